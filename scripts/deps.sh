@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing. Usage: deps.sh build|test|fuzz
+set -euo pipefail
+kind="${1:-build}"
+pkgs=(build-essential cmake ninja-build pkg-config libx11-dev libgl-dev libgl1-mesa-dri
+      libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev unifont python3)
+case "$kind" in
+  test) pkgs+=(xvfb xdotool x11-utils imagemagick sox libsox-fmt-all alsa-utils) ;;
+  fuzz) pkgs+=(clang libclang-rt-14-dev) ;;
+esac
+missing=()
+for p in "${pkgs[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "Instalando: ${missing[*]}"
+  sudo=()
+  if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
