@@ -7,7 +7,7 @@ build="$root/build-test"
 bash "$root/scripts/deps.sh" test
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGH_SANITIZE=ON -DGH_WERROR=ON -DGH_TESTS=ON -DGH_BENCH=ON
-cmake --build "$build"
+cmake --build "$build" -j "${GH_JOBS:-$(nproc)}"
 
 # A virtual display for the window, GL and server tests.
 xvfb_pid=""
@@ -24,4 +24,4 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+ctest --output-on-failure -j "${GH_JOBS:-$(nproc)}" "$@"
