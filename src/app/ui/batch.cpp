@@ -1,0 +1,228 @@
+#include "app/ui/batch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/ui/font.h"
+#include "app/ui/translate.h"
+#include "render/device.h"
+
+namespace game {
+
+namespace {
+
+// Each device call stays within this many vertices; larger batches go in
+// chunks of whole quads.
+constexpr uint32_t kMaxVerticesPerDraw = 16384;
+constexpr uint32_t kQuadsPerChunk = kMaxVerticesPerDraw / 4;
+
+constexpr uint32_t kUndecodable = 0xFFFD;
+
+void PushCell(UiBatch& batch, uint32_t glyph, uint32_t colour, float x, float y, float scale) {
+  const float cx = static_cast<float>((glyph % 16) * 16);
+  const float cy = static_cast<float>((glyph / 16) * 16);
+  const float size = 16.0f * scale;
+  batch.PushQuad(colour, x, y, size, size, (cx + 0.5f) / 256.0f, (cy + 0.5f) / 256.0f,
+                 (cx + 15.5f) / 256.0f, (cy + 15.5f) / 256.0f);
+}
+
+}  // namespace
+
+uint32_t DecodeUiChar(const char*& p) {
+  const auto* s = reinterpret_cast<const unsigned char*>(p);
+  const unsigned char lead = s[0];
+  if (lead < 0x80) {
+    p += 1;
+    return lead;
+  }
+  int extra = 0;
+  uint32_t cp = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = lead & 0x07;
+  } else {
+    p += 1;
+    return kUndecodable;
+  }
+  for (int i = 1; i <= extra; ++i) {
+    // A NUL ends the text, and it is no continuation byte either.
+    if ((s[i] & 0xC0) != 0x80) {
+      p += 1;
+      return kUndecodable;
+    }
+    cp = (cp << 6) | (s[i] & 0x3F);
+  }
+  p += 1 + extra;
+  return cp;
+}
+
+void UiBatch::Reset() {
+  vertices.clear();
+  indices.clear();
+  UiReleaseTranslationCache();
+}
+
+void UiBatch::PushQuad(uint32_t colour, float x, float y, float w, float h, float uLeft, float vTop,
+                       float uRight, float vBottom) {
+  const auto n = static_cast<uint32_t>(vertices.size());
+  vertices.push_back({x, y, uLeft, vTop, colour});
+  vertices.push_back({x + w, y, uRight, vTop, colour});
+  vertices.push_back({x + w, y + h, uRight, vBottom, colour});
+  vertices.push_back({x, y + h, uLeft, vBottom, colour});
+  const uint32_t quad[6] = {n, n + 1, n + 2, n + 2, n + 3, n};
+  indices.insert(indices.end(), quad, quad + 6);
+}
+
+void UiBatch::FillRect(uint32_t colour, float x, float y, float w, float h) {
+  if (w <= 0.0f || h <= 0.0f) return;
+  FillRectUnchecked(colour, x, y, w, h);
+}
+
+void UiBatch::FillRectUnchecked(uint32_t colour, float x, float y, float w, float h) {
+  PushQuad(colour, x, y, w, h, kSolidTexel, kSolidTexel, kSolidTexel, kSolidTexel);
+}
+
+void UiBatch::DrawFrame(uint32_t colour, float x, float y, float w, float h, float t) {
+  FillRectUnchecked(colour, x, y, w, t);
+  FillRectUnchecked(colour, x, y + h - t, w, t);
+  if (h - 2.0f * t > 0.0f) {
+    FillRectUnchecked(colour, x, y + t, t, h - 2.0f * t);
+    FillRectUnchecked(colour, x + w - t, y + t, t, h - 2.0f * t);
+  }
+}
+
+void UiBatch::DrawFrameChecked(uint32_t colour, float x, float y, float w, float h, float t) {
+  if (w <= 0.0f || h <= 0.0f || t <= 0.0f) return;
+  DrawFrame(colour, x, y, w, h, t);
+}
+
+void UiBatch::DrawText(const char* text, uint32_t colour, float x, float y, float textScale) {
+  text = UiTrC(text);
+  if (text == nullptr) return;
+  const float advance = glyphWidth * textScale;
+  const float lineHeight = (glyphHeight + 2.0f) * textScale;
+  float penX = x;
+  float penY = y;
+  const char* p = text;
+  while (*p != '\0') {
+    const uint32_t cp = DecodeUiChar(p);
+    if (cp == '\n') {
+      penX = x;
+      penY += lineHeight;
+      continue;
+    }
+    if (cp != ' ') PushCell(*this, GlyphIndexOf(cp), colour, penX, penY, textScale);
+    penX += advance;
+  }
+}
+
+float UiBatch::MeasureText(const char* text, float textScale) const {
+  text = UiTrC(text);
+  if (text == nullptr) return 0.0f;
+  const float advance = glyphWidth * textScale;
+  float widest = 0.0f;
+  float line = 0.0f;
+  const char* p = text;
+  while (*p != '\0') {
+    if (DecodeUiChar(p) == '\n') {
+      widest = std::max(widest, line);
+      line = 0.0f;
+    } else {
+      line += advance;
+    }
+  }
+  return std::max(widest, line);
+}
+
+void UiBatch::DrawTextShadowed(const char* text, uint32_t colour, float x, float y,
+                               float textScale) {
+  if (!fontLoaded || text == nullptr) return;
+  DrawText(text, kTextShadowColour, x + 1.0f, y + 1.0f, textScale);
+  DrawText(text, colour, x, y, textScale);
+}
+
+void UiBatch::SetFont(const GlyphFont& font) {
+  glyphWidth = static_cast<float>(font.glyphWidth);
+  glyphHeight = static_cast<float>(font.glyphHeight);
+  fontLoaded = font.loaded;
+}
+
+void UiBatch::Flush(IRenderDevice* device) {
+  if (device == nullptr || indices.empty()) return;
+  const UiVertex* source = vertices.data();
+  if (scale != 1.0f) {
+    scaled.assign(vertices.begin(), vertices.end());
+    for (UiVertex& v : scaled) {
+      v.x *= scale;
+      v.y *= scale;
+    }
+    source = scaled.data();
+  }
+  const auto vertexCount = static_cast<uint32_t>(vertices.size());
+  const auto indexCount = static_cast<uint32_t>(indices.size());
+  if (vertexCount <= kMaxVerticesPerDraw) {
+    device->DrawUI(source, vertexCount, indices.data(), indexCount);
+    return;
+  }
+  // Every quad owns four consecutive vertices and six consecutive indices,
+  // so a chunk of quads is a contiguous run of both.
+  std::vector<uint32_t> chunk;
+  chunk.reserve(kQuadsPerChunk * 6);
+  const uint32_t quads = indexCount / 6;
+  for (uint32_t first = 0; first < quads; first += kQuadsPerChunk) {
+    const uint32_t count = std::min(kQuadsPerChunk, quads - first);
+    const uint32_t base = first * 4;
+    chunk.clear();
+    for (uint32_t i = first * 6; i < (first + count) * 6; ++i) chunk.push_back(indices[i] - base);
+    device->DrawUI(source + base, std::min(count * 4, vertexCount - base), chunk.data(),
+                   static_cast<uint32_t>(chunk.size()));
+  }
+}
+
+void UiBatch::FillGradient(uint32_t topColour, uint32_t bottomColour, float x, float y, float w,
+                           float h) {
+  if (w <= 0.0f || h <= 0.0f) return;
+  const auto n = static_cast<uint32_t>(vertices.size());
+  vertices.push_back({x, y, kSolidTexel, kSolidTexel, topColour});
+  vertices.push_back({x + w, y, kSolidTexel, kSolidTexel, topColour});
+  vertices.push_back({x + w, y + h, kSolidTexel, kSolidTexel, bottomColour});
+  vertices.push_back({x, y + h, kSolidTexel, kSolidTexel, bottomColour});
+  const uint32_t quad[6] = {n, n + 1, n + 2, n + 2, n + 3, n};
+  indices.insert(indices.end(), quad, quad + 6);
+}
+
+void UiBatch::DrawLine(uint32_t colourA, uint32_t colourB, float x0, float y0, float x1, float y1,
+                       float thickness) {
+  const float dx = x1 - x0;
+  const float dy = y1 - y0;
+  const float length = std::sqrt(dx * dx + dy * dy);
+  if (length < 0.001f) return;
+  const float half = thickness / 2.0f;
+  const float nx = -dy / length * half;
+  const float ny = dx / length * half;
+  const auto n = static_cast<uint32_t>(vertices.size());
+  vertices.push_back({x0 - nx, y0 - ny, kSolidTexel, kSolidTexel, colourA});
+  vertices.push_back({x0 + nx, y0 + ny, kSolidTexel, kSolidTexel, colourA});
+  vertices.push_back({x1 + nx, y1 + ny, kSolidTexel, kSolidTexel, colourB});
+  vertices.push_back({x1 - nx, y1 - ny, kSolidTexel, kSolidTexel, colourB});
+  const uint32_t quad[6] = {n, n + 1, n + 2, n + 2, n + 3, n};
+  indices.insert(indices.end(), quad, quad + 6);
+}
+
+float UiScaleForWindow(uint32_t width, uint32_t height, float guiScale) {
+  const float h = static_cast<float>(height);
+  const float fit = std::min(h / 640.0f, static_cast<float>(width) / 1180.0f);
+  if (fit < 1.0f) return std::max(fit, 0.6f);
+  const float cap = std::floor(4.0f * fit) / 4.0f;
+  const float wanted = guiScale > 0.0f ? guiScale : std::floor(h / 720.0f * 4.0f) / 4.0f;
+  return std::min(cap, std::max(1.0f, wanted));
+}
+
+}  // namespace game

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/ui/vertex.h"
+
+namespace game {
+
+class IRenderDevice;
+struct GlyphFont;
+
+// Atlas coordinate of the fully covered texel that every solid shape samples.
+inline constexpr float kSolidTexel = 0.96875f;
+
+// Shadow colour of interface text.
+inline constexpr uint32_t kTextShadowColour = 0xBE000000u;
+
+// Glyph index of a code point in the atlas: printable ASCII, then the
+// Latin-1 letters and signs; everything else shows as the question mark.
+inline constexpr uint32_t kQuestionGlyph = 31;
+constexpr uint32_t GlyphIndexOf(uint32_t codePoint) {
+  if (codePoint >= 32 && codePoint <= 126) return codePoint - 32;
+  if (codePoint >= 160 && codePoint <= 255) return codePoint - 65;
+  return kQuestionGlyph;
+}
+
+// The immediate-mode interface batch: widgets push quads during the frame,
+// Flush hands them to the device in as few calls as the device allows.
+struct UiBatch {
+  std::vector<UiVertex> vertices;
+  std::vector<uint32_t> indices;
+  float glyphWidth = 8.0f;
+  float glyphHeight = 16.0f;
+  bool fontLoaded = false;
+  float scale = 1.0f;
+  std::vector<UiVertex> scaled;
+
+  void Reset();
+  void PushQuad(uint32_t colour, float x, float y, float w, float h, float uLeft, float vTop,
+                float uRight, float vBottom);
+  void FillRect(uint32_t colour, float x, float y, float w, float h);
+  void FillRectUnchecked(uint32_t colour, float x, float y, float w, float h);
+  void DrawFrame(uint32_t colour, float x, float y, float w, float h, float t);
+  void DrawFrameChecked(uint32_t colour, float x, float y, float w, float h, float t);
+  void DrawText(const char* text, uint32_t colour, float x, float y, float scale);
+  float MeasureText(const char* text, float scale) const;
+  void DrawTextShadowed(const char* text, uint32_t colour, float x, float y, float scale);
+  void SetFont(const GlyphFont& font);
+  void Flush(IRenderDevice* device);
+
+  // Shapes shared by the menus and panels.
+  void FillGradient(uint32_t topColour, uint32_t bottomColour, float x, float y, float w, float h);
+  void DrawLine(uint32_t colourA, uint32_t colourB, float x0, float y0, float x1, float y1,
+                float thickness);
+  void DrawIsoBlock(const uint32_t faceColours[4], float x, float y, float size, float strip);
+  void DrawArrowMarker(float x, float y, float directionX, float directionY, float size);
+
+  // Line height of interface text at scale 1.
+  float LineHeight() const { return glyphHeight + 2.0f; }
+};
+
+// The interface scale for a window of width x height pixels and the player's
+// guiScale setting (0 or less: automatic).
+float UiScaleForWindow(uint32_t width, uint32_t height, float guiScale);
+
+// Decodes one character of interface text at p (UTF-8). Returns the code
+// point and advances p; a broken sequence yields one question mark per byte.
+uint32_t DecodeUiChar(const char*& p);
+
+}  // namespace game

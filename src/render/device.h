@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/ui/vertex.h"
+
+namespace game {
+
+struct SectionMesh;
+
+// A mesh living on the device. Id 0 is no mesh; ids are never reused.
+struct MeshHandle {
+  uint64_t id = 0;
+  uint64_t reserved = 0;
+  uint32_t indexCount = 0;
+};
+
+// The `graphics` block of settings.json as the device takes it: nine shader
+// switches, farLife, then msaa and horizonKm, one byte each.
+struct GraphicsQuality {
+  uint8_t skyAmbient = 1;
+  uint8_t toneMapping = 1;
+  uint8_t blockLight = 1;
+  uint8_t leafSway = 1;
+  uint8_t fancyWater = 1;
+  uint8_t sunReflections = 1;
+  uint8_t leafTranslucency = 1;
+  uint8_t sunRays = 1;
+  uint8_t sunShadows = 0;
+  uint8_t farLife = 0;
+  uint8_t msaa = 0;
+  uint8_t horizonKm = 0;
+};
+static_assert(sizeof(GraphicsQuality) == 12);
+
+// Light, fog, sky, carried light, season tint and snow: set once a frame.
+struct FrameEnvironment {
+  float values[27] = {};
+};
+
+struct FrameStats {
+  uint32_t drawCalls = 0;
+  uint32_t instancedDrawCalls = 0;
+  uint32_t instances = 0;
+  uint64_t triangles = 0;
+};
+
+struct SwarmInstance {
+  float x = 0, y = 0, z = 0, scale = 0;
+  float yaw = 0, pitch = 0, phase = 0, swayMode = 0;
+};
+static_assert(sizeof(SwarmInstance) == 32);
+
+// Everything the game puts on the screen goes through this device. All calls
+// come from the main thread. The camera and mesh draws that need the world's
+// vector type are added beside the scene code.
+class IRenderDevice {
+ public:
+  virtual ~IRenderDevice() = default;
+
+  virtual bool Initialize(void* windowBinding, uint32_t width, uint32_t height, bool vsync) = 0;
+  virtual void Resize(uint32_t width, uint32_t height) = 0;
+  virtual void Shutdown() = 0;
+  virtual void BeginFrame(float r, float g, float b) = 0;
+  virtual void EndFrame() = 0;
+  virtual void ClearDepth() = 0;
+  virtual void SetQuality(const GraphicsQuality& quality) = 0;
+  virtual void SetRenderScale(float scale) = 0;
+  virtual void SetMinimalShading(bool minimal) = 0;
+  virtual void SetWaterProbe(uint32_t mode) = 0;
+  virtual void BeginShadowPass(const float* lightViewProjection, float radius) = 0;
+  virtual void EndShadowPass() = 0;
+  virtual void DrawMeshInstanced(MeshHandle mesh, const float* instances, uint32_t count,
+                                 float sway) = 0;
+  virtual void DrawSwarm(MeshHandle mesh, const SwarmInstance* instances, uint32_t count) = 0;
+  virtual void DrawModel(MeshHandle mesh, const float* modelMatrix, uint32_t paletteSlot) = 0;
+  virtual void SetModelLight(float blockLight, float skyLight) = 0;
+  virtual void BeginModelBatch() = 0;
+  virtual void EndModelBatch() = 0;
+  virtual bool SetModelPalette(uint32_t slot, const uint8_t* colours) = 0;
+  virtual void SetTime(float seconds) = 0;
+  virtual void SetEnvironment(const FrameEnvironment& environment) = 0;
+  virtual MeshHandle CreateMesh(const SectionMesh& mesh) = 0;
+  virtual void DestroyMesh(MeshHandle& mesh) = 0;
+  // The 256 x 256 single-channel glyph atlas that every interface quad samples.
+  virtual bool UploadFontTexture(const uint8_t* pixels, uint32_t width, uint32_t height) = 0;
+  virtual void DrawUI(const UiVertex* vertices, uint32_t vertexCount, const uint32_t* indices,
+                      uint32_t indexCount) = 0;
+  virtual bool ReadPixels(std::vector<uint8_t>& pixels, uint32_t& width, uint32_t& height) = 0;
+  virtual bool IsOpenGL() const = 0;
+  virtual float GpuFrameMs() const = 0;
+  virtual FrameStats GetFrameStats() const = 0;
+};
+
+}  // namespace game
