@@ -1,0 +1,125 @@
+// Range-checked reading of JSON members and the shape of their messages.
+
+#include "core/problems.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace data {
+
+namespace {
+
+// Kind words of the messages: real numbers and whole numbers.
+constexpr std::string_view kNumberWord = "número";
+constexpr std::string_view kWholeWord = "entero";
+
+void AddRangeProblem(ProblemList& problems, std::string_view context, std::string_view key,
+                     std::string_view kindWord, double lower, double upper) {
+  std::string m;
+  m.reserve(context.size() + key.size() + 48);
+  m.append(context);
+  m.append(": '");
+  m.append(key);
+  m.append("' debe ser un ");
+  m.append(kindWord);
+  m.append(" entre ");
+  m.append(FormatJsonNumber(lower));
+  m.append(" y ");
+  m.append(FormatJsonNumber(upper));
+  problems.push_back(std::move(m));
+}
+
+// The member's number when it is one and lies in [lower, upper] (and is
+// whole when asked); null after a message otherwise, or when absent.
+const double* Accepted(const JsonValue* object, std::string_view key, std::string_view context,
+                       ProblemList& problems, double lower, double upper, bool whole) {
+  if (object == nullptr) return nullptr;
+  const JsonValue* v = object->Find(key);
+  if (v == nullptr) return nullptr;
+  if (v->kind == JsonKind::Number && lower <= v->number && v->number <= upper &&
+      (!whole || v->number == std::floor(v->number))) {
+    return &v->number;
+  }
+  AddRangeProblem(problems, context, key, whole ? kWholeWord : kNumberWord, lower, upper);
+  return nullptr;
+}
+
+}  // namespace
+
+std::int32_t ClampToInt32(double value) {
+  if (!(value == value)) return 0;
+  if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(value);
+}
+
+std::uint32_t ClampToUint32(double value) {
+  if (!(value > 0.0)) return 0;  // NaN too
+  if (value >= 4294967295.0) return std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(value);
+}
+
+std::int64_t ClampToInt64(double value) {
+  if (!(value == value)) return 0;
+  // -2^63 is exact in a double; 2^63 is the first value past the top.
+  if (value <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+  if (value >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(value);
+}
+
+std::uint64_t ClampToUint64(double value) {
+  if (!(value > 0.0)) return 0;
+  if (value >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(value);
+}
+
+std::string FormatJsonNumber(double value) {
+  std::string out;
+  if (std::isfinite(value) && value == std::floor(value)) {
+    // Whole: every digit written out, never a point or an exponent.
+    char buf[330];
+    const std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    out.assign(buf, r.ptr);
+  } else {
+    AppendJsonDouble(out, value);
+  }
+  return out;
+}
+
+void ReadDoubleInRange(const JsonValue* object, std::string_view key, double& dest,
+                       std::string_view context, ProblemList& problems, double lower,
+                       double upper) {
+  if (const double* v = Accepted(object, key, context, problems, lower, upper, false)) dest = *v;
+}
+
+void ReadFloatInRange(const JsonValue* object, std::string_view key, float& dest,
+                      std::string_view context, ProblemList& problems, double lower,
+                      double upper) {
+  if (const double* v = Accepted(object, key, context, problems, lower, upper, false)) {
+    // A bound past the float range would let a huge double through: keep
+    // the conversion defined by saturating at the largest float.
+    const double top = std::numeric_limits<float>::max();
+    dest = static_cast<float>(*v > top ? top : *v < -top ? -top : *v);
+  }
+}
+
+void ReadUintInRange(const JsonValue* object, std::string_view key, std::uint32_t& dest,
+                     std::string_view context, ProblemList& problems, double lower,
+                     double upper) {
+  if (const double* v = Accepted(object, key, context, problems, lower, upper, true)) {
+    dest = ClampToUint32(*v);
+  }
+}
+
+void ReadIntInRange(const JsonValue* object, std::string_view key, std::int32_t& dest,
+                    std::string_view context, ProblemList& problems, double lower,
+                    double upper) {
+  if (const double* v = Accepted(object, key, context, problems, lower, upper, true)) {
+    dest = ClampToInt32(*v);
+  }
+}
+
+}  // namespace data
