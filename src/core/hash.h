@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace game {
+
+// FNV-1a, 32 and 64 bits, with the standard offset bases and primes. The
+// 32-bit form checks region files, map.bin and the world blob sent to LAN
+// guests; the 64-bit form fingerprints the mods folder. Both can be fed in
+// pieces: pass the previous result back as the running hash.
+inline constexpr std::uint32_t kFnv1a32Offset = 0x811C9DC5u;
+inline constexpr std::uint32_t kFnv1a32Prime = 0x01000193u;
+inline constexpr std::uint64_t kFnv1a64Offset = 0xCBF29CE484222325ull;
+inline constexpr std::uint64_t kFnv1a64Prime = 0x100000001B3ull;
+
+constexpr std::uint32_t Fnv1a32(const void* data, std::size_t size,
+                                std::uint32_t h = kFnv1a32Offset) {
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) {
+    h ^= p[i];
+    h *= kFnv1a32Prime;
+  }
+  return h;
+}
+
+constexpr std::uint64_t Fnv1a64(const void* data, std::size_t size,
+                                std::uint64_t h = kFnv1a64Offset) {
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) {
+    h ^= p[i];
+    h *= kFnv1a64Prime;
+  }
+  return h;
+}
+
+constexpr std::uint32_t Fnv1a32(std::string_view s, std::uint32_t h = kFnv1a32Offset) {
+  for (char c : s) {
+    h ^= static_cast<unsigned char>(c);
+    h *= kFnv1a32Prime;
+  }
+  return h;
+}
+
+constexpr std::uint64_t Fnv1a64(std::string_view s, std::uint64_t h = kFnv1a64Offset) {
+  for (char c : s) {
+    h ^= static_cast<unsigned char>(c);
+    h *= kFnv1a64Prime;
+  }
+  return h;
+}
+
+// A 64-bit value enters a hash as its eight bytes, lowest first, whatever
+// the machine's byte order.
+constexpr std::uint64_t Fnv1a64U64(std::uint64_t value, std::uint64_t h = kFnv1a64Offset) {
+  for (int i = 0; i < 8; ++i) {
+    h ^= (value >> (8 * i)) & 0xFFu;
+    h *= kFnv1a64Prime;
+  }
+  return h;
+}
+
+// Folding a 64-bit hash to 32 bits: XOR of its halves.
+constexpr std::uint32_t FoldHash32(std::uint64_t h) {
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+}  // namespace game
