@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "core/json.h"
 
@@ -65,7 +67,7 @@ struct ByteTables {
   bool space[256] = {};
   bool plain[256] = {};
   constexpr ByteTables() {
-    space[' '] = space['\t'] = space['\n'] = space['\r'] = true;
+    space[0x20] = space[0x09] = space[0x0A] = space[0x0D] = true;
     for (int c = 0x20; c < 256; ++c) plain[c] = c != '"' && c != '\\';
   }
 };
@@ -81,6 +83,9 @@ struct Reader {
   std::size_t n;
   std::size_t pos;
   JsonError& error;
+  // One scratch list of members per depth; index 0 is the root container.
+  std::vector<JsonValue> scratchItems[kJsonMaxDepth + 1];
+  std::vector<std::string> scratchKeys[kJsonMaxDepth + 1];
 
   bool Fail(const char* message, std::size_t at) {
     std::uint32_t line = 1;
@@ -105,6 +110,7 @@ struct Reader {
 
   bool Value(JsonValue& v, int depth);
   bool Array(JsonValue& v, int depth);
+  void Settle(JsonValue& v, int depth);
   bool Object(JsonValue& v, int depth);
   bool String(std::string& out);
   bool Unicode(std::string& out);
@@ -161,6 +167,24 @@ bool Reader::Literal(const char* word, std::size_t len) {
   return true;
 }
 
+// Members are gathered in a scratch list kept per depth and moved into the
+// node at its close, so each node allocates its lists once at their final
+// size instead of growing them step by step. After a failure the parse ends
+// and the reader with its scratch lists goes away; the partial tree is the
+// caller's to discard.
+void Reader::Settle(JsonValue& v, int depth) {
+  std::vector<JsonValue>& items = scratchItems[depth];
+  v.items.reserve(items.size());
+  for (JsonValue& item : items) v.items.push_back(std::move(item));
+  items.clear();
+  if (v.kind == JsonKind::Object) {
+    std::vector<std::string>& keys = scratchKeys[depth];
+    v.keys.reserve(keys.size());
+    for (std::string& key : keys) v.keys.push_back(std::move(key));
+    keys.clear();
+  }
+}
+
 bool Reader::Array(JsonValue& v, int depth) {
   ++pos;
   v.kind = JsonKind::Array;
@@ -169,10 +193,11 @@ bool Reader::Array(JsonValue& v, int depth) {
     ++pos;
     return true;
   }
+  std::vector<JsonValue>& items = scratchItems[depth];
   for (;;) {
     SkipSpace();
-    v.items.emplace_back();
-    if (!Value(v.items.back(), depth + 1)) return false;
+    items.emplace_back();
+    if (!Value(items.back(), depth + 1)) return false;
     SkipSpace();
     if (pos >= n) return Fail(kExpectedArrayEnd, pos);
     const unsigned char c = s[pos];
@@ -182,6 +207,7 @@ bool Reader::Array(JsonValue& v, int depth) {
     }
     if (c == ']') {
       ++pos;
+      Settle(v, depth);
       return true;
     }
     return Fail(kExpectedArrayEnd, pos);
@@ -196,17 +222,19 @@ bool Reader::Object(JsonValue& v, int depth) {
     ++pos;
     return true;
   }
+  std::vector<JsonValue>& items = scratchItems[depth];
+  std::vector<std::string>& keys = scratchKeys[depth];
   for (;;) {
     SkipSpace();
     if (pos >= n || s[pos] != '"') return Fail(kExpectedKey, pos);
-    v.keys.emplace_back();
-    if (!String(v.keys.back())) return false;
+    keys.emplace_back();
+    if (!String(keys.back())) return false;
     SkipSpace();
     if (pos >= n || s[pos] != ':') return Fail(kExpectedColon, pos);
     ++pos;
     SkipSpace();
-    v.items.emplace_back();
-    if (!Value(v.items.back(), depth + 1)) return false;
+    items.emplace_back();
+    if (!Value(items.back(), depth + 1)) return false;
     SkipSpace();
     if (pos >= n) return Fail(kExpectedObjectEnd, pos);
     const unsigned char c = s[pos];
@@ -216,6 +244,7 @@ bool Reader::Object(JsonValue& v, int depth) {
     }
     if (c == '}') {
       ++pos;
+      Settle(v, depth);
       return true;
     }
     return Fail(kExpectedObjectEnd, pos);
@@ -441,7 +470,7 @@ bool ParseJson(std::string_view text, JsonValue& out, JsonError& error) {
   error.line = 0;
   error.column = 0;
   error.message.clear();
-  Reader r{reinterpret_cast<const unsigned char*>(text.data()), text.size(), 0, error};
+  Reader r{reinterpret_cast<const unsigned char*>(text.data()), text.size(), 0, error, {}, {}};
   if (r.n >= 3 && r.s[0] == 0xEF && r.s[1] == 0xBB && r.s[2] == 0xBF) r.pos = 3;
   r.SkipSpace();
   if (!r.Value(out, 0)) return false;

@@ -167,7 +167,35 @@ void JsonWriter::Null() {
   out.append("null", 4);
 }
 
+namespace {
+
+// A close upper guess of the text a tree becomes, so that writing a whole
+// tree grows the output once instead of copying it over and over.
+std::size_t EstimateTreeText(const JsonValue& v, std::size_t depth) {
+  const std::size_t line = 2 * depth + 3;  // line feed, indent, comma
+  switch (v.kind) {
+    case JsonKind::Null:
+    case JsonKind::Bool:
+      return line + 5;
+    case JsonKind::Number:
+      return line + 24;
+    case JsonKind::String:
+      return line + v.text.size() + v.text.size() / 8 + 2;
+    case JsonKind::Array:
+    case JsonKind::Object: {
+      std::size_t n = line + 2;
+      for (const JsonValue& item : v.items) n += EstimateTreeText(item, depth + 1);
+      for (const std::string& key : v.keys) n += key.size() + 4;
+      return n;
+    }
+  }
+  return line;
+}
+
+}  // namespace
+
 void JsonWriter::Value(const JsonValue& value) {
+  if (frames.empty()) out.reserve(out.size() + EstimateTreeText(value, 0));
   switch (value.kind) {
     case JsonKind::Null:
       Null();
