@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/ui/icons.h"
+#include "app/ui/input.h"
+
+namespace game {
+
+struct UiBatch;
+
+// Interface sounds: a list selection moving and a row being activated.
+inline constexpr int32_t kUiSoundMove = 29;       // audio/sfx/ui_hover.wav
+inline constexpr float kUiSoundMoveVolume = 0.4f;
+inline constexpr int32_t kUiSoundActivate = 28;   // audio/sfx/ui_click.wav
+inline constexpr float kUiSoundActivateVolume = 0.75f;
+
+// The sound engine lives above the interface: start-up hands down how to play
+// an effect (effect id, volume). Without it the widgets are silent.
+using UiSoundPlayer = std::function<void(int32_t effect, float volume)>;
+void SetUiSoundPlayer(UiSoundPlayer player);
+
+struct UiListRow {
+  std::string label;
+  std::string detail;  // empty for one-line rows
+  bool enabled = true;
+};
+
+// A selectable list: rows 50 units high every 60 units, driven by mouse,
+// keys and wheel. The screen that owns it keeps it between frames.
+struct UiList {
+  static constexpr float kRowHeight = 50.0f;
+  static constexpr float kRowPitch = 60.0f;
+
+  std::vector<UiListRow> rows;
+  int32_t selected = -1;
+  uint32_t visibleRows = 0;  // 0 shows every row
+  int32_t firstRow = 0;
+  bool placed = false;
+  float width = 0.0f;
+  float x = 0.0f;
+  float y = 0.0f;
+  float lastMouseX = std::numeric_limits<float>::quiet_NaN();
+  float lastMouseY = std::numeric_limits<float>::quiet_NaN();
+
+  void Assign(std::vector<UiListRow> newRows);
+  void SetSelection(int32_t index);
+  float ContentHeight() const;
+  int32_t HitTest(float mouseX, float mouseY) const;
+  // Places the list, applies the frame's mouse, keys and wheel, and returns
+  // the row activated this frame or -1.
+  int32_t UpdateMouse(const UiInput& input, float centreX, float top);
+  void Draw(UiBatch& batch, bool showSelection);
+
+  // Rows on screen at once.
+  int32_t ShownCount() const;
+
+ private:
+  void ScrollToSelection();
+};
+
+// What a text-entry field holds and how long typing may make it.
+struct TextFieldValue {
+  std::string text;
+  uint64_t maxBytes = 0;
+};
+
+// A labelled text box, 58 units tall in all; `time` blinks the caret.
+void DrawTextField(const TextFieldValue& value, UiBatch& batch, const char* label,
+                   const char* placeholder, bool focused, float x, float y, float width,
+                   double time);
+
+// Typed characters and backspaces (8). The field keeps code points up to 255.
+void AppendTypedChars(TextFieldValue& value, const wchar_t* codePoints, size_t count);
+
+// The text translated and, when wider than maxWidth at `scale`, cut by whole
+// characters with `suffix` appended.
+std::string FitTextWithEllipsis(const UiBatch& batch, std::string_view text, float maxWidth,
+                                std::string_view suffix = "...", float scale = 1.0f,
+                                bool trimSpaces = true);
+
+void DrawHeaderTag(UiBatch& batch, const char* text, float width, float bottom);
+void DrawFooterBar(UiBatch& batch, const char* text, float width, float height);
+
+// An item's icon centred in a square cell; false when the item has none.
+bool DrawIconCell(const std::vector<ItemIcon>& icons, UiBatch& batch, uint32_t itemId, float x,
+                  float y, float size);
+
+}  // namespace game
