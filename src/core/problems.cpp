@@ -2,6 +2,8 @@
 
 #include "core/problems.h"
 
+#include "core/files.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -120,6 +122,30 @@ void ReadIntInRange(const JsonValue* object, std::string_view key, std::int32_t&
   if (const double* v = Accepted(object, key, context, problems, lower, upper, true)) {
     dest = ClampToInt32(*v);
   }
+}
+
+bool LoadJsonObjectFile(const std::wstring& path, std::string_view name, JsonValue& out,
+                        ProblemList& problems) {
+  std::string text;
+  if (!game::ReadFileText(path, text)) {
+    std::string m(name);
+    m.append(": no se pudo leer");
+    problems.push_back(std::move(m));
+    return false;
+  }
+  JsonError error;
+  if (ParseJson(text, out, error) && out.kind == JsonKind::Object) return true;
+  // A document that parsed but is no object keeps the error's 0:0.
+  std::string m(name);
+  m.push_back(':');
+  m.append(std::to_string(error.line));
+  m.push_back(':');
+  m.append(std::to_string(error.column));
+  m.append(": ");
+  m.append(error.message.empty() ? std::string_view("se esperaba un objeto")
+                                 : std::string_view(error.message));
+  problems.push_back(std::move(m));
+  return false;
 }
 
 }  // namespace data

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <cstdint>
 #include <limits>
 #include <string>
 
 #include "core/json.h"
+#include "core/paths.h"
 #include "core/problems.h"
 
 namespace {
@@ -128,6 +133,82 @@ TEST(Problems, HugeNumbersNeverOverflowAConversion) {
   EXPECT_EQ(data::ClampToUint64(1e300), std::numeric_limits<std::uint64_t>::max());
   EXPECT_EQ(data::ClampToUint64(18446744073709549568.0), 18446744073709549568ull);
   EXPECT_EQ(data::ClampToUint64(nan), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class JsonObjectFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("gh_json_file_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::wstring Write(const std::string& name, const std::string& bytes) {
+    const std::filesystem::path p = dir_ / name;
+    std::ofstream(p, std::ios::binary) << bytes;
+    return game::Utf8ToWide(p.string());
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(JsonObjectFile, MessagesNameTheFile) {
+  struct Case {
+    std::string bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{\"a\":1,}", "economy/prices.json:1:8: se esperaba el nombre de una clave entre comillas"},
+      {"", "economy/prices.json:1:1: fin de archivo inesperado"},
+      {"[]", "economy/prices.json:0:0: se esperaba un objeto"},
+      {"\"texto\"", "economy/prices.json:0:0: se esperaba un objeto"},
+      {"{\n  \"a\": [1,\n  2,,\n]}", "economy/prices.json:3:5: valor no reconocido"},
+  };
+  for (const Case& c : cases) {
+    const std::wstring path = Write("prices.json", c.bytes);
+    ProblemList problems{"antes"};
+    JsonValue out;
+    EXPECT_FALSE(data::LoadJsonObjectFile(path, "economy/prices.json", out, problems));
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0], "antes");
+    EXPECT_EQ(problems[1], c.message);
+  }
+}
+
+TEST_F(JsonObjectFile, MissingOrTooLargeCannotBeRead) {
+  ProblemList problems;
+  JsonValue out;
+  EXPECT_FALSE(data::LoadJsonObjectFile(game::Utf8ToWide((dir_ / "nada.json").string()),
+                                        "items/nada.json", out, problems));
+  // Valid JSON one byte past the 1 MiB limit.
+  std::string big = "{\"a\":\"" + std::string(1048577 - 8, 'x') + "\"}";
+  ASSERT_EQ(big.size(), 1048577u);
+  EXPECT_FALSE(data::LoadJsonObjectFile(Write("big.json", big), "items/big.json", out, problems));
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0], "items/nada.json: no se pudo leer");
+  EXPECT_EQ(problems[1], "items/big.json: no se pudo leer");
+
+  big.erase(6, 1);
+  ASSERT_EQ(big.size(), 1048576u);
+  problems.clear();
+  EXPECT_TRUE(data::LoadJsonObjectFile(Write("max.json", big), "items/max.json", out, problems));
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(out.GetString("a", "").size(), 1048576u - 8);
+}
+
+TEST_F(JsonObjectFile, LoadsAnObjectWithByteOrderMark) {
+  ProblemList problems;
+  JsonValue out;
+  const std::wstring path = Write("reglas.json", "\xEF\xBB\xBF{\r\n  \"vida\": 100\r\n}\r\n");
+  ASSERT_TRUE(data::LoadJsonObjectFile(path, "rules/reglas.json", out, problems));
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(out.GetNumber("vida", 0), 100.0);
 }
 
 }  // namespace
