@@ -66,6 +66,11 @@ inline constexpr int kJsonMaxDepth = 64;
 // `error`; `out` then holds a partial tree to be thrown away.
 bool ParseJson(std::string_view text, JsonValue& out, JsonError& error);
 
+// Strings are kept as the file's bytes, unchecked. A text that becomes part
+// of a file name must pass this first: it refuses overlong forms (C0 AF would
+// decode to '/'), surrogates, code points past U+10FFFF and broken sequences.
+bool IsWellFormedUtf8(std::string_view text);
+
 // Appends `text` quoted and escaped the way the writer writes strings.
 void EscapeJsonString(std::string& out, std::string_view text);
 

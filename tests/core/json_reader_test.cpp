@@ -300,3 +300,49 @@ TEST(JsonValue, GettersReturnFallbackOnOtherKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JsonText, WellFormedUtf8ForFileNames) {
+  struct Case {
+    std::string bytes;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"espada_de_hierro.vox", true},
+      {"ca\xC3\xB1\xC3\xB3n", true},
+      {"\xE2\x82\xAC", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"\xF4\x8F\xBF\xBF", true},           // U+10FFFF
+      {"\xED\x9F\xBF", true},               // U+D7FF
+      {"\xEE\x80\x80", true},               // U+E000
+      {"..\xC0\xAF" "etc", false},          // overlong '/'
+      {"\xC0\xAE\xC0\xAE", false},          // overlong ".."
+      {"\xC1\xBF", false},
+      {"\xE0\x80\xAF", false},              // three-byte overlong '/'
+      {"\xE0\x9F\xBF", false},
+      {"\xF0\x80\x80\xAF", false},          // four-byte overlong '/'
+      {"\xF0\x8F\xBF\xBF", false},
+      {"\xED\xA0\x80", false},              // surrogate U+D800
+      {"\xED\xBF\xBF", false},
+      {"\xF4\x90\x80\x80", false},          // past U+10FFFF
+      {"\xF5\x80\x80\x80", false},
+      {"\xFF", false},
+      {"\x80", false},
+      {"\xC3", false},
+      {"\xE2\x82", false},
+      {"\xC3\x41", false},
+      {"\xE2\x82\x41", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(data::IsWellFormedUtf8(c.bytes), c.ok) << testing::PrintToString(c.bytes);
+  }
+  // Whatever \u escapes the reader decodes is written in shortest form.
+  JsonValue v;
+  JsonError e;
+  ASSERT_TRUE(ParseJson(R"("\u002f\u0000\u007f\u0080\u07ff\u0800\ud7ff\ue000\uffff\udbff\udfff\ud800")", v, e));
+  EXPECT_TRUE(data::IsWellFormedUtf8(v.text));
+}
+
+}  // namespace
