@@ -1,3 +1,9 @@
 #include "app/entry.h"
+#include "app/services.h"
 
-int main(int argc, char** argv) { return game::GlimmerholtMain(argc, argv); }
+// The executable wires the game's parts into start-up: each subsystem above
+// the application shell fills in its doors in GameServices as it arrives.
+int main(int argc, char** argv) {
+  game::GameServices services;
+  return game::GlimmerholtMain(argc, argv, services);
+}

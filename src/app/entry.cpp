@@ -1,11 +1,550 @@
 #include "app/entry.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwctype>
+#include <thread>
+
+#include "app/command_line.h"
+#include "app/context.h"
+#include "app/menu_stars.h"
+#include "app/server_setup.h"
+#include "app/services.h"
+#include "app/ui/batch.h"
+#include "app/ui/font.h"
+#include "core/crash.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "core/paths.h"
+#include "core/version.h"
 
 namespace game {
 
-int GlimmerholtMain(int, char**) {
-  std::fprintf(stderr, "Glimmerholt\n");
+namespace {
+
+constexpr wchar_t kNoModsMessage[] =
+    L"No encuentro la carpeta \x00ABmods\x00BB junto a Glimmerholt.exe: sin ella el juego no tiene sus datos.";
+constexpr wchar_t kNoModsFromZip[] =
+    L"Parece que lo abriste desde dentro del zip. Cierra esto, haz clic derecho en el zip, \x00AB" L"Extraer "
+    L"todo\x2026\x00BB, y abre Glimmerholt.exe de la carpeta extra\x00EDda.";
+constexpr wchar_t kNoModsUnzip[] =
+    L"Descomprime el zip entero (clic derecho, \x00AB" L"Extraer todo\x2026\x00BB) y abre Glimmerholt.exe de esa "
+    L"carpeta, con \x00ABmods\x00BB al lado. Si lo copiaste, copia la carpeta completa.";
+
+std::wstring CharactersFolder(const std::wstring& base) { return base + L"\\characters"; }
+std::wstring SavesFolder(const std::wstring& base) { return base + L"\\saves"; }
+
+// The mods folder stands beside the executable or in its parent folder.
+std::wstring FindModsFolderNearExecutable() {
+  const std::wstring exeDir = ExecutableDirectory();
+  if (exeDir.empty()) return std::wstring();
+  if (IsDirectory(exeDir + L"\\mods")) return exeDir + L"\\mods";
+  const std::wstring parent = ParentDirectory(exeDir);
+  if (!parent.empty() && IsDirectory(parent + L"\\mods")) return parent + L"\\mods";
+  return std::wstring();
+}
+
+bool OpenedFromInsideZip() {
+  std::wstring lower = ExecutablePath();
+  for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return lower.find(L"\\temp") != std::wstring::npos &&
+         (lower.find(L".zip") != std::wstring::npos || lower.find(L"\\temp1_") != std::wstring::npos);
+}
+
+void WriteOut(const std::string& text) { ConsoleWrite(text.size(), text.data()); }
+
+// Every file under the named folders of mods (links never lead a count in
+// circles).
+u32 CountFilesUnder(const std::wstring& modsFolder, std::initializer_list<const wchar_t*> names) {
+  u32 count = 0;
+  for (const wchar_t* name : names) {
+    FolderLoopGuard guard;
+    std::vector<std::wstring> stack{modsFolder + L"\\" + name};
+    std::vector<DirEntry> entries;
+    while (!stack.empty()) {
+      const std::wstring folder = stack.back();
+      stack.pop_back();
+      if (!guard.Enter(folder) || !ListDirectory(folder, entries)) continue;
+      for (const DirEntry& e : entries) {
+        if (e.isDirectory) stack.push_back(folder + L"\\" + e.name);
+        else ++count;
+      }
+    }
+  }
+  return count;
+}
+
+i64 MonotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<i64>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The named steps of loading: each has a stretch of the loading bar and an
+// estimate of its file reads; the time each took goes to the log.
+struct LoadingSteps {
+  const GameServices* services = nullptr;
+  LoadingScreen* screen = nullptr;
+  const char* label = "";
+  i64 stepStart = MonotonicNs();
+  std::string timings;
+
+  void BeginStep(const char* next, u32 /*expectedPulses*/, f32 barFrom, f32 /*barTo*/) {
+    const i64 now = MonotonicNs();
+    if (label[0] != 0) {
+      char text[160];
+      std::snprintf(text, sizeof(text), "%s%s %.1f s", timings.empty() ? "" : ", ", label,
+                    static_cast<double>(now - stepStart) / 1e9);
+      timings += text;
+    }
+    stepStart = now;
+    label = next;
+    if (screen && services->drawLoadingScreen) services->drawLoadingScreen(*screen, label, barFrom);
+  }
+};
+
+// Reads the previous run's crash marker, deletes it and answers the notice
+// for the first main menu (empty when there was no crash).
+std::string TakeCrashNotice() {
+  const std::wstring folder = LogFolder();
+  const std::wstring markerPath = folder + L"\\ultimo_fallo.txt";
+  const int fd = ::open(NativePath(markerPath).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::string();
+  char bytes[199];
+  std::size_t got = 0;
+  while (got < sizeof(bytes)) {
+    const ssize_t n = ::read(fd, bytes + got, sizeof(bytes) - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  DeleteFile(markerPath);
+  const std::size_t slash = folder.find_last_of(L'\\');
+  const std::wstring folderName = slash == std::wstring::npos ? folder : folder.substr(slash + 1);
+  const std::string name = WideToUtf8(folderName + L"\\" + Utf8ToWide(bytes, got));
+  Log("Hubo un cierre de golpe en la sesi\xC3\xB3n anterior: %s", name.c_str());
+  return "La \xC3\xBAltima vez el juego se cerr\xC3\xB3 de golpe: el informe est\xC3\xA1 en " + name +
+         " (m\xC3\xA1ndaselo a Ulmerio)";
+}
+
+// Step 6: servidor.json, or the set-up questions when it is not usable.
+// False when the set-up was cancelled.
+bool SetUpDedicatedServer(const GameServices& services, const std::wstring& base, ServerConfig& config) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  SetLogConsoleEcho(true);
+  const std::wstring path = base + L"\\servidor.json";
+  std::string text;
+  bool usable = ReadFileText(path, text) && ReadServerConfig(text, config);
+  if (usable) {
+    // The file holds the password: keep it away from other users even when
+    // it was written by hand.
+    (void)::chmod(NativePath(path).c_str(), 0600);
+  } else {
+    if (!services.serverFirstTimeSetup) {
+      WriteOut(
+          "Este servidor todav\xC3\xAD" "a no sabe hacer sus preguntas: escribe servidor.json a mano con "
+          "\xC2\xAB" "world\xC2\xBB, la carpeta del mundo dentro de saves/.\n");
+      return false;
+    }
+    if (!services.serverFirstTimeSetup(SavesFolder(base), config)) return false;
+    if (!IsSafePathComponent(config.world)) {
+      WriteOut("El mundo \xC2\xAB" + config.world + "\xC2\xBB no vale como nombre de carpeta.\n");
+      return false;
+    }
+    std::string error;
+    if (SaveServerConfig(path, config, error)) {
+      WriteOut("Guardado en servidor.json.\n");
+    } else {
+      WriteOut("No se pudo guardar servidor.json: " + error + "\n");
+    }
+  }
+  WriteOut("Arrancando el servidor con el mundo \xC2\xAB" + config.world +
+           "\xC2\xBB... (escribe help para ver las \xC3\xB3rdenes)\n");
+  return true;
+}
+
+// Everything that start-up brought up and shutdown must take down, in the
+// fixed order of shutdown. Every way out after the log has started goes
+// through Shutdown, so no thread outlives the objects it uses.
+struct RunningParts {
+  const GameServices* services = nullptr;
+  bool presence = false;
+  PlatformWindow* window = nullptr;
+  bool device = false;
+
+  void Shutdown() {
+    if (presence && services->stopPresence) services->stopPresence();
+    presence = false;
+    if (services->audioStarted && services->audioStarted() && services->stopAudio) services->stopAudio();
+    if (device && services->shutdownDevice) services->shutdownDevice();
+    device = false;
+    if (window && services->destroyWindow) services->destroyWindow(*window);
+    window = nullptr;
+  }
+};
+
+std::string HeroLine(const HeroSummary& hero, const std::string& heroName) {
+  if (!hero.loaded) return heroName;
+  return hero.name + " (Nv. " + std::to_string(hero.level) + (hero.fallenInHardcore ? ", ca\xC3\xAD" "do" : "") + ")";
+}
+
+std::string WorldsLine(const SavedWorldsSummary& worlds) {
+  if (worlds.count == 0) return "A\xC3\xBAn no hay mundos: crea el primero";
+  if (worlds.count == 1) return "1 mundo: " + worlds.firstName;
+  return std::to_string(worlds.count) + " mundos \xC2\xB7 el \xC3\xBAltimo: " + worlds.firstName;
+}
+
+// A hero name becomes a file name in characters: anything that could step
+// out of that folder is refused and the current hero kept.
+std::string AcceptHeroName(const std::string& proposed, const std::string& current) {
+  if (proposed.empty()) return current;
+  if (!IsSafePathComponent(proposed)) {
+    Log("H\xC3\xA9roe: el nombre \xC2\xAB%s\xC2\xBB no vale como nombre de archivo", proposed.c_str());
+    return current;
+  }
+  return proposed;
+}
+
+}  // namespace
+
+int GlimmerholtMain(int argc, char** argv) { return GlimmerholtMain(argc, argv, GameServices()); }
+
+int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
+  // 1. Command line.
+  const CommandLine args = ParseCommandLine(argc, argv);
+  if (args.exportModels) {
+    if (services.exportModels) return services.exportModels();
+    WriteOut("Exportar modelos: esta versi\xC3\xB3n todav\xC3\xAD" "a no trae modelos propios.\n");
+    return 0;
+  }
+
+  // 2. Folders.
+  std::vector<std::string> problems;
+  const std::wstring modsFolder = FindModsFolderNearExecutable();
+  const std::wstring baseFolder = !args.saveFolder.empty() ? args.saveFolder : DirectoryOrDot(modsFolder);
+
+  // 3. and 4. The log and the crash handler. A save folder given on the
+  // command line is made when it does not exist yet, or the log, the saves
+  // and the settings would have nowhere to go.
+  if (!args.saveFolder.empty()) CreateDirectories(baseFolder);
+  StartLog(baseFolder);
+  InstallCrashHandler();
+
+  // 5. Without mods the game has no data.
+  if (modsFolder.empty()) {
+    const bool fromZip = OpenedFromInsideZip();
+    const std::string exe = WideToUtf8(ExecutablePath());
+    Log("Falta mods: no est\xC3\xA1 junto a %s%s", exe.c_str(), fromZip ? " (abierto desde dentro del zip)" : "");
+    const std::wstring message = std::wstring(kNoModsMessage) + L"\n\n" + (fromZip ? kNoModsFromZip : kNoModsUnzip);
+    if (args.serverMode) {
+      std::setvbuf(stdout, nullptr, _IOLBF, 0);
+      WriteOut(WideToUtf8(message) + "\n");
+    } else {
+      const char* quiet = std::getenv("GLIMMERHOLT_SIN_DIALOGOS");
+      if (!quiet || !quiet[0]) PrintTaggedLine(message, L"Glimmerholt");
+    }
+    return 1;
+  }
+
+  // 6. The dedicated server's configuration.
+  ServerConfig serverConfig;
+  if (args.serverMode && !SetUpDedicatedServer(services, baseFolder, serverConfig)) return 1;
+
+  // 7. Settings.
+  const std::wstring settingsPath = args.noSave ? std::wstring() : baseFolder + L"\\settings.json";
+  const bool firstRun = !args.noSave && !IsRegularFile(settingsPath);
+  StartupSettings settings;
+  if (services.loadSettings) {
+    settings = services.loadSettings(settingsPath, firstRun, problems);
+  } else {
+    Log("Opciones: valores de siempre (esta versi\xC3\xB3n todav\xC3\xAD" "a no lee settings.json)");
+  }
+
+  RunningParts running;
+  running.services = &services;
+
+  // 8. Rich presence: never for the server; with --no-save only on request.
+  const bool presenceWanted = !args.serverMode && (!args.noSave || std::getenv("GLIMMERHOLT_DISCORD_IPC"));
+  if (presenceWanted) {
+    if (services.startPresence) {
+      services.startPresence(settings.discordPresence);
+      running.presence = true;
+    } else {
+      Log("Discord: esta versi\xC3\xB3n todav\xC3\xAD" "a no publica la partida");
+    }
+  }
+
+  // 9. Sound.
+  if (services.startAudio) {
+    services.startAudio(modsFolder, settings.volumes);
+  } else {
+    Log("Sonido: esta versi\xC3\xB3n todav\xC3\xAD" "a no suena");
+  }
+
+  // 10. The window; the server hides it at once.
+  if (services.createWindow) {
+    running.window = services.createWindow(L"Glimmerholt");
+    if (!running.window) {
+      PrintTaggedLine(std::wstring(L"Error al inicializar la ventana."), L"Glimmerholt Error");
+      running.Shutdown();
+      return 1;
+    }
+    if (args.serverMode && services.hideWindow) services.hideWindow(*running.window);
+  } else {
+    Log("Ventana: esta versi\xC3\xB3n todav\xC3\xAD" "a no abre ventana; sigue sin ella");
+  }
+
+  // 11. The render device, always OpenGL 3.3 whatever the backend setting
+  // says: it is the only one there is here.
+  if (running.window && services.createDevice) {
+    if (!services.createDevice(*running.window)) {
+      PrintTaggedLine(std::wstring(L"No se pudo inicializar ni Direct3D 11 ni OpenGL 3.3."), L"Glimmerholt Error");
+      running.Shutdown();
+      return 1;
+    }
+    running.device = true;
+    if (services.setGuiScale) services.setGuiScale(*running.window, settings.guiScale);
+    Log("Gr\xC3\xA1" "ficos: %s", services.deviceName ? services.deviceName() : "OpenGL 3.3");
+  } else {
+    Log("Gr\xC3\xA1" "ficos: esta versi\xC3\xB3n todav\xC3\xAD" "a no dibuja");
+  }
+
+  // 12. A crash on purpose, to try the crash reports.
+  if (args.forceCrash) {
+    Log("--forzar-fallo: cayendo a prop\xC3\xB3sito");
+    std::raise(SIGSEGV);
+  }
+
+  // 13. The device follows the window's size.
+  if (running.window && running.device && services.setResizeCallback && services.resizeDevice) {
+    services.setResizeCallback(*running.window, [&services](u32 w, u32 h) { services.resizeDevice(w, h); });
+  }
+
+  // 14. Language.
+  std::string language = args.language;
+  if (language.empty()) {
+    const char* env = std::getenv("GLIMMERHOLT_LANG");
+    if (env && env[0]) language = env;
+  }
+  if (language.empty()) language = settings.language;
+  bool english = false;
+  if (services.loadLanguage) english = services.loadLanguage(language, modsFolder, problems);
+  Log("Idioma: %s", english ? "English" : "Espa\xC3\xB1ol");
+
+  // 15. The glyph font and the three interface batches.
+  GlyphFont font;
+  LoadGlyphFontFromMods(font, modsFolder);
+  if (running.device && services.uploadFont) services.uploadFont(font);
+  UiBatch ui;
+  UiBatch backdropUi;
+  UiBatch overlayUi;
+  ui.SetFont(font);
+  backdropUi.SetFont(font);
+  overlayUi.SetFont(font);
+
+  // 16. The menu sky.
+  std::vector<MenuStar> stars = MakeMenuStars();
+
+  // 17. The loading screen's context and the loading steps.
+  ScreenshotFn screenshot = [&services, &modsFolder](const std::vector<u8>& pixels, u32 w, u32 h) -> std::string {
+    if (!services.saveScreenshot) return "No se pudo guardar la captura";
+    return services.saveScreenshot(modsFolder, pixels, w, h);
+  };
+  ScreenContext loadingContext{running.window, services.device, &backdropUi, &ui, &stars, &font, screenshot};
+  LoadingSteps steps;
+  steps.services = &services;
+
+  // 18. The loading screen, drawn from inside the file reads.
+  LoadingScreen* loadingScreen = nullptr;
+  if (!args.serverMode && running.window && running.device && services.showLoadingScreen) {
+    loadingScreen = services.showLoadingScreen(loadingContext, modsFolder, firstRun, problems);
+    steps.screen = loadingScreen;
+  }
+
+  AppContext app;
+  app.window = running.window;
+  app.device = services.device;
+  app.modsFolder = &modsFolder;
+  app.baseFolder = &baseFolder;
+  app.problems = &problems;
+  app.font = &font;
+  app.ui = &ui;
+  app.backdropUi = &backdropUi;
+  app.overlayUi = &overlayUi;
+  app.stars = &stars;
+  app.noSave = args.noSave;
+  if (services.settingsFile) app.settings = services.settingsFile();
+
+  // 19. The game's data, in named steps.
+  steps.BeginStep("Leyendo los datos",
+                  CountFilesUnder(modsFolder, {L"items", L"equipment", L"recipes", L"furniture", L"farming",
+                                               L"fishing", L"combat", L"progression", L"races", L"skills"}),
+                  0.0f, 0.1f);
+  u32 itemCount = 0;
+  if (services.loadDataFiles) {
+    itemCount = services.loadDataFiles(app, problems);
+  } else {
+    Log("Datos: esta versi\xC3\xB3n todav\xC3\xAD" "a no lee objetos, recetas ni criaturas");
+  }
+  const u32 modelFiles = CountFilesUnder(modsFolder, {L"models"});
+  steps.BeginStep("Cargando modelos y criaturas",
+                  itemCount + modelFiles + CountFilesUnder(modsFolder, {L"mobs", L"factions", L"villagers", L"races"}),
+                  0.1f, 0.6f);
+  if (services.loadModels) {
+    services.loadModels(app, problems);
+  } else {
+    Log("Modelos: esta versi\xC3\xB3n todav\xC3\xAD" "a no carga modelos ni criaturas");
+  }
+  steps.BeginStep("Preparando los modelos", modelFiles, 0.6f, 1.0f);
+  if (services.prepareModels && running.device) services.prepareModels(app);
+  steps.BeginStep("Listo", 1, 1.0f, 1.0f);
+
+  // 20. Loading is over.
+  ReadHook = nullptr;
+  if (loadingScreen) {
+    Log("Arranque: %s (%u pulsos)", steps.timings.c_str(), ReadPulseCount.load());
+  }
+
+  // 21. The application context is complete.
+  app.modsManifest = services.modsManifest;
+  const std::string modsUtf8 = WideToUtf8(modsFolder);
+  Log("Mods: %s (%u problemas al cargar)", modsUtf8.c_str(), static_cast<unsigned>(problems.size()));
+  for (std::size_t i = 0; i < problems.size() && i < 40; ++i) Log("  mods: %s", problems[i].c_str());
+
+  // 22. The last run's crash, told once.
+  app.notice = TakeCrashNotice();
+
+  // 23. The hero to play.
+  std::string heroName = "Jugador";
+  if (services.firstHeroName) {
+    heroName = AcceptHeroName(services.firstHeroName(CharactersFolder(baseFolder), app), heroName);
+  }
+
+  // 24. The dedicated server or the menus.
+  if (args.serverMode) {
+    if (services.setViewDistance) services.setViewDistance(4);
+    app.server = &serverConfig;
+    GameStart start;
+    start.mode = 1;
+    start.worldPath = SavesFolder(baseFolder) + L"\\" + Utf8ToWide(serverConfig.world);
+    start.heroName = "Servidor";
+    const std::wstring commandsFile = baseFolder + L"\\servidor_ordenes.txt";
+    if (isatty(0) && services.serverConsoleReader) std::thread(services.serverConsoleReader).detach();
+    if (services.serverCommandsWatcher) {
+      std::thread(services.serverCommandsWatcher, commandsFile).detach();
+    } else {
+      Log("Servidor: esta versi\xC3\xB3n todav\xC3\xAD" "a no lee servidor_ordenes.txt");
+    }
+    u8 result = 0;
+    if (services.runGame) {
+      result = services.runGame(app, start);
+    } else {
+      Log("Partida: esta versi\xC3\xB3n todav\xC3\xAD" "a no sabe jugar una partida");
+    }
+    if (result != 1) {
+      Log("Servidor: no se pudo abrir el mundo \xC2\xAB%s\xC2\xBB (mira servidor.json)", serverConfig.world.c_str());
+      WriteOut("Pulsa Intro para cerrar.\n");
+      std::string line;
+      ConsoleReadLine(line);
+    }
+    running.Shutdown();
+    return 0;
+  }
+
+  const bool closedWhileLoading =
+      loadingScreen && services.loadingScreenClosed && services.loadingScreenClosed(*loadingScreen);
+  while (!closedWhileLoading) {
+    // 1. and 2. The menu's two lines, rebuilt on every pass.
+    HeroSummary hero;
+    if (services.loadHero) hero = services.loadHero(CharactersFolder(baseFolder), heroName, app);
+    MainMenuState state;
+    state.window = running.window;
+    state.device = services.device;
+    state.backdropUi = &backdropUi;
+    state.ui = &ui;
+    state.stars = &stars;
+    state.font = &font;
+    state.heroLine = HeroLine(hero, heroName);
+    if (args.noSave) {
+      state.worldsLine = "Mundo de prueba, sin guardar";
+    } else {
+      state.worldsLine = WorldsLine(services.listSavedWorlds ? services.listSavedWorlds(SavesFolder(baseFolder))
+                                                             : SavedWorldsSummary());
+    }
+    // 3. Each notice shows in one pass only.
+    state.problemCount = problems.size();
+    state.noSave = args.noSave;
+    state.screenshot = screenshot;
+    state.notice = std::move(app.notice);
+    app.notice.clear();
+
+    // 4. and 5.
+    if (running.presence && services.showMenuPresence) services.showMenuPresence("En el men\xC3\xBA");
+    if (!services.runMainMenu) {
+      Log("Men\xC3\xBA: esta versi\xC3\xB3n todav\xC3\xAD" "a no tiene men\xC3\xBAs; el juego se cierra");
+      break;
+    }
+    const MainMenuChoice choice = services.runMainMenu(state);
+    ScreenContext screen{running.window, services.device, &backdropUi, &ui, &stars, &font, state.screenshot};
+
+    if (choice.quit) break;
+    if (choice.heroes || (!choice.options && hero.loaded && hero.fallenInHardcore)) {
+      // 7. and 9. The heroes screen, with the hardcore message when the
+      // chosen hero has fallen for good.
+      const std::string message =
+          choice.heroes ? std::string()
+                        : "\xC2\xAB" + heroName + "\xC2\xBB cay\xC3\xB3 en hardcore: elige o crea otro personaje";
+      if (services.runHeroesScreen) {
+        const HeroesScreenResult r = services.runHeroesScreen(screen, app, heroName, message);
+        if (r.created || r.chosen || !r.heroName.empty()) heroName = AcceptHeroName(r.heroName, heroName);
+      }
+      continue;
+    }
+    if (choice.options) {
+      if (services.runOptionsScreen && !services.runOptionsScreen(screen, app)) break;
+      continue;
+    }
+
+    // 10. The game to start.
+    GameStart start;
+    start.mode = choice.mode;
+    start.heroName = heroName;
+    if (choice.mode == 2) {
+      if (!services.runJoinScreen || !services.modsManifest) continue;
+      const JoinScreenResult r = services.runJoinScreen(screen, services.modsManifest());
+      if (r.code == 2) break;
+      if (r.code != 1) continue;
+      start.joinTarget = r.target;
+      start.joinPassword = r.password;
+    } else if (!args.noSave) {
+      if (!services.runWorldsScreen) continue;
+      const WorldsScreenResult r = services.runWorldsScreen(
+          screen, SavesFolder(baseFolder), choice.mode == 1 ? "Mundo para la LAN" : "Elige un mundo");
+      if (r.code == 2) break;
+      if (r.code != 1) continue;
+      start.worldPath = r.worldFolder;
+    }
+
+    // 11. The session, again as long as it asks to run again.
+    if (!services.runGame) {
+      Log("Partida: esta versi\xC3\xB3n todav\xC3\xAD" "a no sabe jugar una partida");
+      continue;
+    }
+    u8 result = services.runGame(app, start);
+    while (result == 2) {
+      start.restart = true;
+      result = services.runGame(app, start);
+    }
+    if (result == 1) break;
+  }
+
+  running.Shutdown();
   return 0;
 }
 

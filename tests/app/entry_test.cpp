@@ -1,9 +1,157 @@
-#include <gtest/gtest.h>
+// The real executable, started the way a player or a server admin starts it.
 
-#include <cstdlib>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <string>
 
-TEST(Entry, ExecutableRuns) {
-  const std::string cmd = std::string("\"") + GH_EXE_PATH + "\" >/dev/null 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
+#include "run_game.h"
+
+namespace {
+
+const std::string kNoMods =
+    "No encuentro la carpeta \xC2\xABmods\xC2\xBB junto a Glimmerholt.exe: sin ella el juego no tiene sus datos."
+    "\n\nDescomprime el zip entero (clic derecho, \xC2\xAB" "Extraer todo\xE2\x80\xA6\xC2\xBB) y abre Glimmerholt.exe "
+    "de esa carpeta, con \xC2\xABmods\xC2\xBB al lado. Si lo copiaste, copia la carpeta completa.";
+
+const std::string kHeaderShape =
+    "Glimmerholt Alfa #.#.#.# \xC2\xB7 #-#-# #:#:# \xC2\xB7 Linux \xC2\xB7 # n\xC3\xBA" "cleos \xC2\xB7 # MB de RAM";
+
+TEST(Entry, WithoutModsTellsThePlayerAndEndsWithOne) {
+  GameFolder game;
+  const GameRun run = RunGameProgram(game, {});
+  EXPECT_TRUE(run.Exited(1)) << run.status;
+  EXPECT_EQ(run.err, "[Glimmerholt] " + kNoMods + "\n");
+  EXPECT_EQ(run.out, "");
+  // The log still opens beside the executable.
+  const std::vector<std::string> log = SplitLines(game.Read("informes/registro.txt"));
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(DigitShape(log[0]), kHeaderShape);
+  std::string exe = game.exe;  // the game's own separator
+  for (char& c : exe) c = c == '/' ? '\\' : c;
+  EXPECT_EQ(log[1].substr(10), " Falta mods: no est\xC3\xA1 junto a " + exe);
 }
+
+TEST(Entry, WithoutModsQuietOrOnTheServerConsole) {
+  GameFolder game;
+  const GameRun quiet = RunGameProgram(game, {}, {"GLIMMERHOLT_SIN_DIALOGOS=1"});
+  EXPECT_TRUE(quiet.Exited(1));
+  EXPECT_EQ(quiet.err, "");
+  const GameRun server = RunGameProgram(game, {"--server"});
+  EXPECT_TRUE(server.Exited(1));
+  EXPECT_EQ(server.out, kNoMods + "\n");  // before any set-up question
+  EXPECT_EQ(server.err, "");
+  EXPECT_FALSE(game.Exists("servidor.json"));
+}
+
+TEST(Entry, EachStartKeepsThePreviousLog) {
+  GameFolder game;
+  game.AddMods();
+  ASSERT_TRUE(RunGameProgram(game, {"--lang", "es"}).Exited(0));
+  const std::string first = game.Read("informes/registro.txt");
+  ASSERT_TRUE(RunGameProgram(game, {}).Exited(0));
+  const std::string second = game.Read("informes/registro.txt");
+  EXPECT_EQ(game.Read("informes/registro_anterior.txt"), first);
+  const std::vector<std::string> lines = SplitLines(second);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(DigitShape(lines[0]), kHeaderShape);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_EQ(DigitShape(lines[i].substr(0, 11)), "[#:#:#] ") << lines[i];
+  }
+  EXPECT_NE(second.find("] Idioma: Espa\xC3\xB1ol\n"), std::string::npos);
+  EXPECT_NE(second.find("] Mods: " ), std::string::npos);
+  // Nothing is written under mods.
+  EXPECT_FALSE(game.Exists("mods/informes"));
+}
+
+TEST(Entry, SaveFolderTakesTheLogAndIsMadeWhenMissing) {
+  GameFolder game;
+  game.AddMods();
+  const std::string saves = game.path + "/datos/partidas";
+  ASSERT_TRUE(RunGameProgram(game, {"--save-dir", "/nowhere", "--save-dir", saves}).Exited(0));
+  EXPECT_TRUE(game.Exists("datos/partidas/informes/registro.txt"));
+  EXPECT_FALSE(game.Exists("informes"));
+}
+
+TEST(Entry, ExportModelsRunsNothingElse) {
+  GameFolder game;
+  game.AddMods();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--export-models", "--server"}, std::vector<std::string>{"--server", "--export-models"}}) {
+    const GameRun run = RunGameProgram(game, args);
+    EXPECT_TRUE(run.Exited(0));
+    EXPECT_FALSE(game.Exists("informes"));
+  }
+  // As the value of --lang it is a language code, not an option.
+  EXPECT_TRUE(RunGameProgram(game, {"--lang", "--export-models"}).Exited(0));
+  EXPECT_TRUE(game.Exists("informes/registro.txt"));
+}
+
+// A crash writes its report; the next start announces it once and removes
+// the marker.
+TEST(Entry, CrashReportIsAnnouncedAtTheNextStart) {
+  GameFolder game;
+  game.AddMods();
+  const GameRun crash = RunGameProgram(game, {"--forzar-fallo"});
+  ASSERT_TRUE(crash.KilledBy(SIGSEGV)) << crash.status << crash.err;
+  const std::string report = game.Read("informes/ultimo_fallo.txt");
+  ASSERT_EQ(DigitShape(report), "fallo_#_#.txt");
+  const std::string text = game.Read("informes/" + report);
+  EXPECT_EQ(text.rfind("Glimmerholt Alfa 0.2.3.1: el juego se cerr\xC3\xB3 de golpe\nError: acceso a memoria no v\xC3\xA1lida\n\n"
+                       "\xC3\x9Altimas l\xC3\xADneas del registro:\n", 0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("] --forzar-fallo: cayendo a prop\xC3\xB3sito\n"), std::string::npos);
+  const std::string crashedLog = game.Read("informes/registro.txt");
+  EXPECT_NE(crashedLog.find("EL JUEGO SE CERR\xC3\x93 DE GOLPE: informe " + report + "\n"), std::string::npos);
+
+  ASSERT_TRUE(RunGameProgram(game, {}).Exited(0));
+  EXPECT_FALSE(game.Exists("informes/ultimo_fallo.txt"));
+  EXPECT_TRUE(game.Exists("informes/" + report));
+  EXPECT_NE(game.Read("informes/registro.txt")
+                .find("] Hubo un cierre de golpe en la sesi\xC3\xB3n anterior: informes\\" + report + "\n"),
+            std::string::npos);
+  ASSERT_TRUE(RunGameProgram(game, {}).Exited(0));
+  EXPECT_EQ(game.Read("informes/registro.txt").find("Hubo un cierre"), std::string::npos);
+}
+
+TEST(Entry, ServerReadsItsFileAndNeverShowsThePassword) {
+  GameFolder game;
+  game.AddMods();
+  game.Write("servidor.json",
+             "{\"world\": \"Valle\", \"maxPlayers\": 12, \"password\": \"s3creto-muy-largo\", \"pvp\": \"yes\"}");
+  chmod((game.path + "/servidor.json").c_str(), 0644);
+  const GameRun run = RunGameProgram(game, {"--server"}, {}, "\n");
+  EXPECT_TRUE(run.Exited(0)) << run.status;
+  EXPECT_NE(run.out.find("Arrancando el servidor con el mundo \xC2\xABValle\xC2\xBB... (escribe help para ver las "
+                         "\xC3\xB3rdenes)\n"),
+            std::string::npos)
+      << run.out;
+  // The log is echoed on the console, the world that cannot be opened is
+  // named, and the server waits for Enter.
+  EXPECT_NE(run.out.find("] Servidor: no se pudo abrir el mundo \xC2\xABValle\xC2\xBB (mira servidor.json)\n"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("Pulsa Intro para cerrar.\n"), std::string::npos);
+  EXPECT_EQ(run.out.find("s3creto"), std::string::npos);
+  EXPECT_EQ(game.Read("informes/registro.txt").find("s3creto"), std::string::npos);
+  // A file that holds a password is kept from other users.
+  struct stat st;
+  ASSERT_EQ(stat((game.path + "/servidor.json").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(Entry, ServerRefusesAWorldThatLeavesTheSavesFolder) {
+  GameFolder game;
+  game.AddMods();
+  for (const char* world : {"../fuera", "", "a/b", "..", "a\\\\b"}) {
+    game.Write("servidor.json", std::string("{\"world\": \"") + world + "\"}");
+    const GameRun run = RunGameProgram(game, {"--server"});
+    // Not usable: the set-up questions would run; this build has none, so
+    // the server says how to write the file and ends with 1.
+    EXPECT_TRUE(run.Exited(1)) << world;
+    EXPECT_EQ(run.out.find("Arrancando"), std::string::npos) << world;
+  }
+}
+
+}  // namespace

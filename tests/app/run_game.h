@@ -1,0 +1,122 @@
+#pragma once
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// Runs the real game executable in a folder of its own and collects what it
+// printed. The executable is copied into the folder, so "beside the
+// executable" means inside that folder.
+
+struct GameFolder {
+  std::string path;
+  std::string exe;
+  GameFolder() {
+    char pattern[] = "/tmp/gh_game_XXXXXX";
+    path = mkdtemp(pattern);
+    exe = path + "/glimmerholt";
+    std::ifstream in(GH_EXE_PATH, std::ios::binary);
+    std::ofstream out(exe, std::ios::binary);
+    out << in.rdbuf();
+    out.close();
+    chmod(exe.c_str(), 0755);
+  }
+  ~GameFolder() {
+    const std::string command = "rm -rf '" + path + "'";
+    if (system(command.c_str()) != 0) {
+    }
+  }
+  void AddMods() const { mkdir((path + "/mods").c_str(), 0775); }
+  std::string Read(const std::string& relative) const {
+    std::ifstream in(path + "/" + relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  void Write(const std::string& relative, const std::string& text) const {
+    std::ofstream out(path + "/" + relative, std::ios::binary);
+    out << text;
+  }
+  bool Exists(const std::string& relative) const {
+    struct stat st;
+    return stat((path + "/" + relative).c_str(), &st) == 0;
+  }
+};
+
+struct GameRun {
+  int status = 0;
+  std::string out;
+  std::string err;
+  bool Exited(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+  bool KilledBy(int signal) const { return WIFSIGNALED(status) && WTERMSIG(status) == signal; }
+};
+
+inline GameRun RunGameProgram(const GameFolder& folder, std::vector<std::string> args,
+                              std::vector<std::string> env = {}, const std::string& input = "") {
+  const std::string outPath = folder.path + "/.stdout";
+  const std::string errPath = folder.path + "/.stderr";
+  const std::string inPath = folder.path + "/.stdin";
+  {
+    std::ofstream in(inPath, std::ios::binary);
+    in << input;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open(inPath.c_str(), O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (chdir(folder.path.c_str()) != 0) _exit(120);
+    // A run of the game from a test never looks for a chat client.
+    unsetenv("GLIMMERHOLT_DISCORD_IPC");
+    unsetenv("GLIMMERHOLT_SIN_DIALOGOS");
+    unsetenv("GLIMMERHOLT_LANG");
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(folder.exe.c_str()));
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(folder.exe.c_str(), argv.data());
+    _exit(121);
+  }
+  GameRun run;
+  waitpid(child, &run.status, 0);
+  run.out = folder.Read(".stdout");
+  run.err = folder.Read(".stderr");
+  return run;
+}
+
+// Every run of digits replaced by one '#'.
+inline std::string DigitShape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      if (out.empty() || out.back() != '#') out += '#';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+inline std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
