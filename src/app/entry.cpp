@@ -13,6 +13,7 @@
 
 #include "app/command_line.h"
 #include "app/context.h"
+#include "app/menu_loop.h"
 #include "app/menu_stars.h"
 #include "app/server_setup.h"
 #include "app/services.h"
@@ -37,8 +38,6 @@ constexpr wchar_t kNoModsUnzip[] =
     L"Descomprime el zip entero (clic derecho, \x00AB" L"Extraer todo\x2026\x00BB) y abre Glimmerholt.exe de esa "
     L"carpeta, con \x00ABmods\x00BB al lado. Si lo copiaste, copia la carpeta completa.";
 
-std::wstring CharactersFolder(const std::wstring& base) { return base + L"\\characters"; }
-std::wstring SavesFolder(const std::wstring& base) { return base + L"\\saves"; }
 
 // The mods folder stands beside the executable or in its parent folder.
 std::wstring FindModsFolderNearExecutable() {
@@ -188,28 +187,6 @@ struct RunningParts {
     window = nullptr;
   }
 };
-
-std::string HeroLine(const HeroSummary& hero, const std::string& heroName) {
-  if (!hero.loaded) return heroName;
-  return hero.name + " (Nv. " + std::to_string(hero.level) + (hero.fallenInHardcore ? ", ca\xC3\xAD" "do" : "") + ")";
-}
-
-std::string WorldsLine(const SavedWorldsSummary& worlds) {
-  if (worlds.count == 0) return "A\xC3\xBAn no hay mundos: crea el primero";
-  if (worlds.count == 1) return "1 mundo: " + worlds.firstName;
-  return std::to_string(worlds.count) + " mundos \xC2\xB7 el \xC3\xBAltimo: " + worlds.firstName;
-}
-
-// A hero name becomes a file name in characters: anything that could step
-// out of that folder is refused and the current hero kept.
-std::string AcceptHeroName(const std::string& proposed, const std::string& current) {
-  if (proposed.empty()) return current;
-  if (!IsSafePathComponent(proposed)) {
-    Log("H\xC3\xA9roe: el nombre \xC2\xAB%s\xC2\xBB no vale como nombre de archivo", proposed.c_str());
-    return current;
-  }
-  return proposed;
-}
 
 }  // namespace
 
@@ -459,91 +436,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
 
   const bool closedWhileLoading =
       loadingScreen && services.loadingScreenClosed && services.loadingScreenClosed(*loadingScreen);
-  while (!closedWhileLoading) {
-    // 1. and 2. The menu's two lines, rebuilt on every pass.
-    HeroSummary hero;
-    if (services.loadHero) hero = services.loadHero(CharactersFolder(baseFolder), heroName, app);
-    MainMenuState state;
-    state.window = running.window;
-    state.device = services.device;
-    state.backdropUi = &backdropUi;
-    state.ui = &ui;
-    state.stars = &stars;
-    state.font = &font;
-    state.heroLine = HeroLine(hero, heroName);
-    if (args.noSave) {
-      state.worldsLine = "Mundo de prueba, sin guardar";
-    } else {
-      state.worldsLine = WorldsLine(services.listSavedWorlds ? services.listSavedWorlds(SavesFolder(baseFolder))
-                                                             : SavedWorldsSummary());
-    }
-    // 3. Each notice shows in one pass only.
-    state.problemCount = problems.size();
-    state.noSave = args.noSave;
-    state.screenshot = screenshot;
-    state.notice = std::move(app.notice);
-    app.notice.clear();
-
-    // 4. and 5.
-    if (running.presence && services.showMenuPresence) services.showMenuPresence("En el men\xC3\xBA");
-    if (!services.runMainMenu) {
-      Log("Men\xC3\xBA: esta versi\xC3\xB3n todav\xC3\xAD" "a no tiene men\xC3\xBAs; el juego se cierra");
-      break;
-    }
-    const MainMenuChoice choice = services.runMainMenu(state);
-    ScreenContext screen{running.window, services.device, &backdropUi, &ui, &stars, &font, state.screenshot};
-
-    if (choice.quit) break;
-    if (choice.heroes || (!choice.options && hero.loaded && hero.fallenInHardcore)) {
-      // 7. and 9. The heroes screen, with the hardcore message when the
-      // chosen hero has fallen for good.
-      const std::string message =
-          choice.heroes ? std::string()
-                        : "\xC2\xAB" + heroName + "\xC2\xBB cay\xC3\xB3 en hardcore: elige o crea otro personaje";
-      if (services.runHeroesScreen) {
-        const HeroesScreenResult r = services.runHeroesScreen(screen, app, heroName, message);
-        if (r.created || r.chosen || !r.heroName.empty()) heroName = AcceptHeroName(r.heroName, heroName);
-      }
-      continue;
-    }
-    if (choice.options) {
-      if (services.runOptionsScreen && !services.runOptionsScreen(screen, app)) break;
-      continue;
-    }
-
-    // 10. The game to start.
-    GameStart start;
-    start.mode = choice.mode;
-    start.heroName = heroName;
-    if (choice.mode == 2) {
-      if (!services.runJoinScreen || !services.modsManifest) continue;
-      const JoinScreenResult r = services.runJoinScreen(screen, services.modsManifest());
-      if (r.code == 2) break;
-      if (r.code != 1) continue;
-      start.joinTarget = r.target;
-      start.joinPassword = r.password;
-    } else if (!args.noSave) {
-      if (!services.runWorldsScreen) continue;
-      const WorldsScreenResult r = services.runWorldsScreen(
-          screen, SavesFolder(baseFolder), choice.mode == 1 ? "Mundo para la LAN" : "Elige un mundo");
-      if (r.code == 2) break;
-      if (r.code != 1) continue;
-      start.worldPath = r.worldFolder;
-    }
-
-    // 11. The session, again as long as it asks to run again.
-    if (!services.runGame) {
-      Log("Partida: esta versi\xC3\xB3n todav\xC3\xAD" "a no sabe jugar una partida");
-      continue;
-    }
-    u8 result = services.runGame(app, start);
-    while (result == 2) {
-      start.restart = true;
-      result = services.runGame(app, start);
-    }
-    if (result == 1) break;
-  }
-
+  if (!closedWhileLoading) RunMenuLoop(services, app, heroName, screenshot);
   running.Shutdown();
   return 0;
 }
