@@ -15,6 +15,7 @@
 #include "app/context.h"
 #include "app/menu_loop.h"
 #include "app/menu_stars.h"
+#include "app/dedicated_server.h"
 #include "app/server_setup.h"
 #include "app/services.h"
 #include "app/ui/batch.h"
@@ -130,42 +131,6 @@ std::string TakeCrashNotice() {
   Log("Hubo un cierre de golpe en la sesi\xC3\xB3n anterior: %s", name.c_str());
   return "La \xC3\xBAltima vez el juego se cerr\xC3\xB3 de golpe: el informe est\xC3\xA1 en " + name +
          " (m\xC3\xA1ndaselo a Ulmerio)";
-}
-
-// Step 6: servidor.json, or the set-up questions when it is not usable.
-// False when the set-up was cancelled.
-bool SetUpDedicatedServer(const GameServices& services, const std::wstring& base, ServerConfig& config) {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  SetLogConsoleEcho(true);
-  const std::wstring path = base + L"\\servidor.json";
-  std::string text;
-  bool usable = ReadFileText(path, text) && ReadServerConfig(text, config);
-  if (usable) {
-    // The file holds the password: keep it away from other users even when
-    // it was written by hand.
-    (void)::chmod(NativePath(path).c_str(), 0600);
-  } else {
-    if (!services.serverFirstTimeSetup) {
-      WriteOut(
-          "Este servidor todav\xC3\xAD" "a no sabe hacer sus preguntas: escribe servidor.json a mano con "
-          "\xC2\xAB" "world\xC2\xBB, la carpeta del mundo dentro de saves/.\n");
-      return false;
-    }
-    if (!services.serverFirstTimeSetup(SavesFolder(base), config)) return false;
-    if (!IsSafePathComponent(config.world)) {
-      WriteOut("El mundo \xC2\xAB" + config.world + "\xC2\xBB no vale como nombre de carpeta.\n");
-      return false;
-    }
-    std::string error;
-    if (SaveServerConfig(path, config, error)) {
-      WriteOut("Guardado en servidor.json.\n");
-    } else {
-      WriteOut("No se pudo guardar servidor.json: " + error + "\n");
-    }
-  }
-  WriteOut("Arrancando el servidor con el mundo \xC2\xAB" + config.world +
-           "\xC2\xBB... (escribe help para ver las \xC3\xB3rdenes)\n");
-  return true;
 }
 
 // Everything that start-up brought up and shutdown must take down, in the
@@ -405,33 +370,13 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
 
   // 24. The dedicated server or the menus.
   if (args.serverMode) {
-    if (services.setViewDistance) services.setViewDistance(4);
-    app.server = &serverConfig;
-    GameStart start;
-    start.mode = 1;
-    start.worldPath = SavesFolder(baseFolder) + L"\\" + Utf8ToWide(serverConfig.world);
-    start.heroName = "Servidor";
-    const std::wstring commandsFile = baseFolder + L"\\servidor_ordenes.txt";
-    if (isatty(0) && services.serverConsoleReader) std::thread(services.serverConsoleReader).detach();
-    if (services.serverCommandsWatcher) {
-      std::thread(services.serverCommandsWatcher, commandsFile).detach();
-    } else {
-      Log("Servidor: esta versi\xC3\xB3n todav\xC3\xAD" "a no lee servidor_ordenes.txt");
-    }
-    u8 result = 0;
-    if (services.runGame) {
-      result = services.runGame(app, start);
-    } else {
-      Log("Partida: esta versi\xC3\xB3n todav\xC3\xAD" "a no sabe jugar una partida");
-    }
-    if (result != 1) {
-      Log("Servidor: no se pudo abrir el mundo \xC2\xAB%s\xC2\xBB (mira servidor.json)", serverConfig.world.c_str());
-      WriteOut("Pulsa Intro para cerrar.\n");
-      std::string line;
-      ConsoleReadLine(line);
-    }
+    RunDedicatedServer(services, app, serverConfig);
     running.Shutdown();
-    return 0;
+    // The console reader and the commands-file watcher are detached and may
+    // still be waiting for a line: end here without destroying the
+    // process-wide objects they could touch.
+    std::fflush(nullptr);
+    std::_Exit(0);
   }
 
   const bool closedWhileLoading =

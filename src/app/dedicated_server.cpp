@@ -1,0 +1,98 @@
+#include "app/dedicated_server.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/menu_loop.h"
+#include "app/server_setup.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "core/paths.h"
+
+namespace game {
+
+namespace {
+
+void WriteOut(const std::string& text) { ConsoleWrite(text.size(), text.data()); }
+
+// One line from the admin. While the console reader thread owns standard
+// input, its next line arrives through the command queue instead.
+void WaitForEnter(bool readerRunning) {
+  if (!readerRunning) {
+    std::string line;
+    ConsoleReadLine(line);
+    return;
+  }
+  while (TakeServerCommands().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+}  // namespace
+
+bool SetUpDedicatedServer(const GameServices& services, const std::wstring& baseFolder, ServerConfig& config) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  SetLogConsoleEcho(true);
+  const std::wstring path = baseFolder + L"\\servidor.json";
+  std::string text;
+  bool usable = ReadFileText(path, text) && ReadServerConfig(text, config);
+  if (usable) {
+    // The file holds the password: keep it away from other users even when
+    // it was written by hand.
+    (void)::chmod(NativePath(path).c_str(), 0600);
+  } else {
+    if (!services.serverFirstTimeSetup) {
+      WriteOut(
+          "Este servidor todav\xC3\xAD" "a no sabe hacer sus preguntas: escribe servidor.json a mano con "
+          "\xC2\xAB" "world\xC2\xBB, la carpeta del mundo dentro de saves/.\n");
+      return false;
+    }
+    if (!services.serverFirstTimeSetup(SavesFolder(baseFolder), config)) return false;
+    if (!IsSafePathComponent(config.world)) {
+      WriteOut("El mundo \xC2\xAB" + config.world + "\xC2\xBB no vale como nombre de carpeta.\n");
+      return false;
+    }
+    std::string error;
+    if (SaveServerConfig(path, config, error)) {
+      WriteOut("Guardado en servidor.json.\n");
+    } else {
+      WriteOut("No se pudo guardar servidor.json: " + error + "\n");
+    }
+  }
+  WriteOut("Arrancando el servidor con el mundo \xC2\xAB" + config.world +
+           "\xC2\xBB... (escribe help para ver las \xC3\xB3rdenes)\n");
+  return true;
+}
+
+void RunDedicatedServer(const GameServices& services, AppContext& app, ServerConfig& config) {
+  const std::wstring base = app.baseFolder ? *app.baseFolder : std::wstring();
+  if (services.setViewDistance) services.setViewDistance(4);
+  app.server = &config;
+  GameStart start;
+  start.mode = 1;
+  start.worldPath = SavesFolder(base) + L"\\" + Utf8ToWide(config.world);
+  start.heroName = "Servidor";
+  const std::wstring commandsFile = base + L"\\servidor_ordenes.txt";
+  const bool readerRunning = isatty(0) && services.serverConsoleReader;
+  if (readerRunning) std::thread(services.serverConsoleReader).detach();
+  if (services.serverCommandsWatcher) {
+    std::thread(services.serverCommandsWatcher, commandsFile).detach();
+  } else {
+    Log("Servidor: esta versi\xC3\xB3n todav\xC3\xAD" "a no lee servidor_ordenes.txt");
+  }
+  u8 result = 0;
+  if (services.runGame) {
+    result = services.runGame(app, start);
+  } else {
+    Log("Partida: esta versi\xC3\xB3n todav\xC3\xAD" "a no sabe jugar una partida");
+  }
+  if (result != 1) {
+    Log("Servidor: no se pudo abrir el mundo \xC2\xAB%s\xC2\xBB (mira servidor.json)", config.world.c_str());
+    WriteOut("Pulsa Intro para cerrar.\n");
+    WaitForEnter(readerRunning);
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,118 @@
+#include "app/dedicated_server.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "core/paths.h"
+
+namespace {
+
+struct Folder {
+  std::string path;
+  Folder() {
+    char pattern[] = "/tmp/gh_server_XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~Folder() {
+    if (std::system(("rm -rf '" + path + "'").c_str()) != 0) {
+    }
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(path + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+};
+
+// Runs body in a child with standard output going to a file; answers the
+// child's exit code and what it printed.
+template <typename F>
+std::pair<int, std::string> InChild(const Folder& f, F body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open((f.path + "/.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    const int code = body();
+    std::fflush(stdout);
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, f.Read(".out")};
+}
+
+TEST(DedicatedServer, FirstSetUpSavesAPrivateFileAndNeverPrintsThePassword) {
+  Folder f;
+  const auto [code, out] = InChild(f, [&] {
+    game::GameServices services;
+    services.serverFirstTimeSetup = [](const std::wstring& saves, game::ServerConfig& config) {
+      config.world = game::WideToUtf8(saves).find("saves") != std::string::npos ? "Valle" : "mal";
+      config.password = "clave-secreta";
+      config.maxPlayers = 3;
+      return true;
+    };
+    game::ServerConfig config;
+    return game::SetUpDedicatedServer(services, game::Utf8ToWide(f.path), config) ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(out,
+            "Guardado en servidor.json.\nArrancando el servidor con el mundo \xC2\xABValle\xC2\xBB... (escribe help "
+            "para ver las \xC3\xB3rdenes)\n");
+  struct stat st;
+  ASSERT_EQ(stat((f.path + "/servidor.json").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const std::string file = f.Read("servidor.json");
+  EXPECT_NE(file.find("\"password\": \"clave-secreta\""), std::string::npos);
+  EXPECT_NE(file.find("\"maxPlayers\": 3"), std::string::npos);
+}
+
+TEST(DedicatedServer, CancelledOrUnsafeSetUpEndsStartUp) {
+  for (const char* world : {"", "../x", "a/b"}) {
+    Folder f;
+    const auto [code, out] = InChild(f, [&] {
+      game::GameServices services;
+      services.serverFirstTimeSetup = [world](const std::wstring&, game::ServerConfig& config) {
+        config.world = world;
+        return world[0] != 0;  // the empty one stands for a cancelled set-up
+      };
+      game::ServerConfig config;
+      return game::SetUpDedicatedServer(services, game::Utf8ToWide(f.path), config) ? 0 : 1;
+    });
+    EXPECT_EQ(code, 1) << world;
+    EXPECT_EQ(out.find("Arrancando"), std::string::npos) << world;
+    EXPECT_TRUE(f.Read("servidor.json").empty()) << world;
+  }
+}
+
+TEST(DedicatedServer, RunsTheWorldAsHostWithTheServerHero) {
+  Folder f;
+  const auto [code, out] = InChild(f, [&] {
+    game::GameServices services;
+    std::string seen;
+    services.runGame = [&seen](game::AppContext& app, const game::GameStart& start) -> u8 {
+      if (app.server && app.server->world == "Valle" && start.mode == 1 && start.heroName == "Servidor" &&
+          game::WideToUtf8(start.worldPath) == "\\srv\\saves\\Valle") {
+        seen = "ok";
+      }
+      return 1;
+    };
+    services.serverCommandsWatcher = [](const std::wstring&) {};
+    std::wstring base = L"\\srv";
+    game::AppContext app;
+    app.baseFolder = &base;
+    game::ServerConfig config;
+    config.world = "Valle";
+    game::RunDedicatedServer(services, app, config);
+    return seen == "ok" ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(out.find("Pulsa Intro"), std::string::npos);
+}
+
+}  // namespace
