@@ -244,6 +244,9 @@ TEST(UiInput, ReadsAndConsumesPresses) {
   EXPECT_EQ(w.wheel, 0.0f);
   in = UiInput::BeginFrame(w, false);
   EXPECT_FALSE(in.up || in.click);
+  // A scale factor of 0 means no scaling rather than a mouse at infinity.
+  w.uiScaleFactor = 0.0f;
+  EXPECT_EQ(UiInput::BeginFrame(w, false).mouseX, 200.0f);
 }
 
 TEST(UiInput, TextFieldAndTakenFlags) {

@@ -37,6 +37,9 @@ template <typename Window>
 UiInput UiInput::BeginFrame(Window& window, bool textFieldFocused) {
   float scale = UiScaleForWindow(window.width, window.height, window.guiScale) *
                 window.uiScaleFactor;
+  // Like the flush: a factor that is not above 0 means no scaling, never a
+  // mouse at infinity.
+  if (!(scale > 0.0f)) scale = 1.0f;
   UiInput in;
   in.mouseX = static_cast<float>(window.mouseX) / scale;
   in.mouseY = static_cast<float>(window.mouseY) / scale;
