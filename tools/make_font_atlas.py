@@ -34,9 +34,10 @@ def read_hex(path):
     glyphs = {}
     with opener(path, 'rt', encoding='ascii') as f:
         for line in f:
-            line = line.strip()
-            if not line or ':' not in line:
+            # Only the first 256 code points matter: four hex digits, 00xx.
+            if not line.startswith('00') or line[4:5] != ':':
                 continue
+            line = line.strip()
             cp_text, bits = line.split(':', 1)
             cp = int(cp_text, 16)
             if cp <= 0xFF:

@@ -157,6 +157,19 @@ TEST(GlyphAtlas, ShippedAtlasMatchesUnifont) {
   EXPECT_EQ(font.pixels[200 * 256 + 200], 0);
 }
 
+TEST(GlyphAtlas, ShippedAtlasIsWhatTheToolMakes) {
+  const std::string hex = "/usr/share/unifont/unifont.hex";
+  if (access(hex.c_str(), R_OK) != 0) GTEST_SKIP() << "unifont.hex is not installed";
+  char tmpl[] = "/tmp/gh_atlas_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string out = std::string(tmpl) + "/font_atlas.bin";
+  const std::string cmd = "python3 '" + std::string(GH_SOURCE_DIR) + "/tools/make_font_atlas.py' '" +
+                          hex + "' '" + out + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  EXPECT_TRUE(ReadAll(out) == ReadAll(kAtlasPath));
+  std::system(("rm -rf '" + std::string(tmpl) + "'").c_str());
+}
+
 TEST(GlyphAtlas, TextDrawnWithRealAtlasIsCovered) {
   GlyphFont font;
   ASSERT_TRUE(ReadGlyphAtlas(ReadAll(kAtlasPath), font));
