@@ -7,6 +7,8 @@
 #include "app/ui/batch.h"
 #include "app/ui/font.h"
 #include "app/ui/input.h"
+#include "app/ui/widgets.h"
+#include "core/translation.h"
 #include "recording_device.h"
 
 namespace game {
@@ -279,6 +281,51 @@ TEST(UiInput, TextFieldAndTakenFlags) {
   EXPECT_EQ(in.mouseX, 64.0f);
   EXPECT_EQ(w.keyPressed[kUiKeyDelete], 0);
   EXPECT_FALSE(w.leftClicked);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The interface draws every text in the active language.
+class EnglishInterface : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TranslationTable& table = TranslationTable::Instance();
+    table.english = 1;
+    table.exact.emplace("Opciones", "Options");
+  }
+  void TearDown() override {
+    TranslationTable& table = TranslationTable::Instance();
+    table.english = 0;
+    table.exact.erase("Opciones");
+    table.cache.clear();
+  }
+};
+
+TEST_F(EnglishInterface, TextIsMeasuredAndFittedTranslated) {
+  UiBatch b;
+  EXPECT_EQ(b.MeasureText("Opciones", 1.0f), 7 * 8.0f);
+  EXPECT_EQ(FitTextWithEllipsis(b, "Opciones", 100), "Options");
+  b.DrawText("Opciones", 1, 0, 0, 1.0f);
+  EXPECT_EQ(b.vertices.size(), 7u * 4u);
+  {
+    ScopedNoTranslation asTyped;
+    EXPECT_EQ(b.MeasureText("Opciones", 1.0f), 8 * 8.0f);
+  }
+}
+
+TEST_F(EnglishInterface, ResetReleasesABigTranslationCache) {
+  TranslationTable& table = TranslationTable::Instance();
+  UiBatch b;
+  for (int i = 0; i < 20000; ++i) table.cache.emplace("t" + std::to_string(i), "x");
+  b.Reset();
+  EXPECT_EQ(table.cache.size(), 20000u);
+  table.cache.emplace("one more", "x");
+  b.Reset();
+  EXPECT_TRUE(table.cache.empty());
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #include "app/ui/translate.h"
 
+#include "core/translation.h"
+
 namespace game {
 
-// Spanish is the game's own language: until a language table is loaded the
-// texts pass unchanged.
-const char* UiTrC(const char* text) { return text; }
+const char* UiTrC(const char* text) { return TrC(text); }
 
-std::string UiTr(std::string_view text) { return std::string(text); }
+std::string UiTr(std::string_view text) { return Tr(text); }
 
-void UiReleaseTranslationCache() {}
+// A pointer from TrC lives until the next batch reset, never across frames.
+void UiReleaseTranslationCache() { TranslationTable::Instance().TrimCache(); }
 
 }  // namespace game
