@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "worldgen/caverns.h"
+#include "worldgen/gen_settings.h"
+
+namespace game {
+
+struct StructureRegistry;
+struct DungeonTemplates;
+
+// Generator state of one thread: the noise table, the world centre and the
+// memo caches of the planners. Never shared between threads.
+struct TerrainGenerator {
+  std::uint8_t perm[512] = {};
+  std::uint32_t seed = 0;
+  const StructureRegistry* structures = nullptr;
+  const DungeonTemplates* dungeonTemplates = nullptr;
+  std::uint8_t structureMarkers = 0;
+  // Set by the world once it can turn item names into ids (structure
+  // furniture needs that).
+  std::uint8_t itemLookup = 0;
+  std::int32_t centreX = 0;
+  std::int32_t centreZ = 0;
+  float cradleRadius = 0.0f;
+  // The settings this generator shapes the world with; the process-wide
+  // ones unless a caller (a test, a preview) hands in its own.
+  const GenerationSettings* settings = nullptr;
+  std::unordered_map<std::uint64_t, CavernCacheEntry> caverns;
+
+  // Fresh generator for the seed: table built, centre (0, 0), caches empty.
+  static void Init(TerrainGenerator& gen, std::uint32_t seed);
+};
+
+// Empties every memo cache; only speed changes.
+void ClearGeneratorCaches(TerrainGenerator& gen);
+
+// What every stage and query knows about one block column.
+struct ColumnSample {
+  std::int32_t height = 0;
+  std::uint8_t baseBiome = 2;
+  std::uint8_t biome = 2;
+  float biomeStrength = 0;
+  float oasisLake = 0;
+  float voidMask = 0;
+  float lavaMask = 0;
+  float temperature = 0;
+  float humidity = 0;
+  float mountain = 0;
+  float forest = 0;
+  float wet = 0;
+  float water = 0;
+  float savanna = 0;
+  float desert = 0;
+  float jungle = 0;
+  std::int32_t snowLine = 0;
+};
+static_assert(sizeof(ColumnSample) == 64);
+
+void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, std::int32_t x,
+                         std::int32_t z);
+
+// Zone kilometres of a block position from the generator's centre.
+float ZoneKm(const TerrainGenerator& gen, float x, float z);
+
+}  // namespace game
