@@ -1,6 +1,7 @@
 #include "worldgen/rule_files.h"
 
 #include "core/files.h"
+#include "core/mods_folder.h"
 #include "core/paths.h"
 
 namespace game {
@@ -12,9 +13,9 @@ RuleFileRead ReadRuleFileAt(const std::wstring& widePath, std::string& text) {
 }
 
 RuleFileRead ReadRuleFile(const wchar_t* relativePath, std::string& text) {
-  (void)relativePath;
-  (void)text;
-  return RuleFileRead::Missing;
+  const std::wstring mods = FindModsFolder();
+  if (mods.empty()) return RuleFileRead::Missing;
+  return ReadRuleFileAt(mods + relativePath, text);
 }
 
 }  // namespace game
