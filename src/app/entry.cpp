@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <iterator>
+#include <memory>
 #include <thread>
 
 #include "app/command_line.h"
@@ -18,12 +20,17 @@
 #include "app/dedicated_server.h"
 #include "app/server_setup.h"
 #include "app/services.h"
+#include "app/startup_progress.h"
 #include "app/ui/batch.h"
 #include "app/ui/font.h"
 #include "core/crash.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/manifest.h"
+#include "core/mods_folder.h"
 #include "core/paths.h"
+#include "core/screenshot.h"
+#include "core/translation.h"
 #include "core/version.h"
 
 namespace game {
@@ -40,16 +47,6 @@ constexpr wchar_t kNoModsUnzip[] =
     L"carpeta, con \x00ABmods\x00BB al lado. Si lo copiaste, copia la carpeta completa.";
 
 
-// The mods folder stands beside the executable or in its parent folder.
-std::wstring FindModsFolderNearExecutable() {
-  const std::wstring exeDir = ExecutableDirectory();
-  if (exeDir.empty()) return std::wstring();
-  if (IsDirectory(exeDir + L"\\mods")) return exeDir + L"\\mods";
-  const std::wstring parent = ParentDirectory(exeDir);
-  if (!parent.empty() && IsDirectory(parent + L"\\mods")) return parent + L"\\mods";
-  return std::wstring();
-}
-
 bool OpenedFromInsideZip() {
   std::wstring lower = ExecutablePath();
   for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
@@ -58,56 +55,6 @@ bool OpenedFromInsideZip() {
 }
 
 void WriteOut(const std::string& text) { ConsoleWrite(text.size(), text.data()); }
-
-// Every file under the named folders of mods (links never lead a count in
-// circles).
-u32 CountFilesUnder(const std::wstring& modsFolder, std::initializer_list<const wchar_t*> names) {
-  u32 count = 0;
-  for (const wchar_t* name : names) {
-    FolderLoopGuard guard;
-    std::vector<std::wstring> stack{modsFolder + L"\\" + name};
-    std::vector<DirEntry> entries;
-    while (!stack.empty()) {
-      const std::wstring folder = stack.back();
-      stack.pop_back();
-      if (!guard.Enter(folder) || !ListDirectory(folder, entries)) continue;
-      for (const DirEntry& e : entries) {
-        if (e.isDirectory) stack.push_back(folder + L"\\" + e.name);
-        else ++count;
-      }
-    }
-  }
-  return count;
-}
-
-i64 MonotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<i64>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-// The named steps of loading: each has a stretch of the loading bar and an
-// estimate of its file reads; the time each took goes to the log.
-struct LoadingSteps {
-  const GameServices* services = nullptr;
-  LoadingScreen* screen = nullptr;
-  const char* label = "";
-  i64 stepStart = MonotonicNs();
-  std::string timings;
-
-  void BeginStep(const char* next, u32 /*expectedPulses*/, f32 barFrom, f32 /*barTo*/) {
-    const i64 now = MonotonicNs();
-    if (label[0] != 0) {
-      char text[160];
-      std::snprintf(text, sizeof(text), "%s%s %.1f s", timings.empty() ? "" : ", ", label,
-                    static_cast<double>(now - stepStart) / 1e9);
-      timings += text;
-    }
-    stepStart = now;
-    label = next;
-    if (screen && services->drawLoadingScreen) services->drawLoadingScreen(*screen, label, barFrom);
-  }
-};
 
 // Reads the previous run's crash marker, deletes it and answers the notice
 // for the first main menu (empty when there was no crash).
@@ -168,7 +115,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
 
   // 2. Folders.
   std::vector<std::string> problems;
-  const std::wstring modsFolder = FindModsFolderNearExecutable();
+  const std::wstring modsFolder = FindModsFolder();
   const std::wstring baseFolder = !args.saveFolder.empty() ? args.saveFolder : DirectoryOrDot(modsFolder);
 
   // 3. and 4. The log and the crash handler. A save folder given on the
@@ -275,8 +222,8 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
     if (env && env[0]) language = env;
   }
   if (language.empty()) language = settings.language;
-  bool english = false;
-  if (services.loadLanguage) english = services.loadLanguage(language, modsFolder, problems);
+  const bool english = services.loadLanguage ? services.loadLanguage(language, modsFolder, problems)
+                                             : StartLanguage(language, modsFolder, problems);
   Log("Idioma: %s", english ? "English" : "Espa\xC3\xB1ol");
 
   // 15. The glyph font and the three interface batches.
@@ -295,18 +242,31 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
 
   // 17. The loading screen's context and the loading steps.
   ScreenshotFn screenshot = [&services, &modsFolder](const std::vector<u8>& pixels, u32 w, u32 h) -> std::string {
-    if (!services.saveScreenshot) return "No se pudo guardar la captura";
-    return services.saveScreenshot(modsFolder, pixels, w, h);
+    if (services.saveScreenshot) return services.saveScreenshot(modsFolder, pixels, w, h);
+    std::string relative;
+    if (!SaveScreenshotBmp(modsFolder, pixels, w, h, relative)) return "No se pudo guardar la captura";
+    return "Captura guardada: " + relative;
   };
   ScreenContext loadingContext{running.window, services.device, &backdropUi, &ui, &stars, &font, screenshot};
-  LoadingSteps steps;
-  steps.services = &services;
+  StartupProgress progress;
+  if (services.drawLoadingScreen) {
+    progress.draw = [&services](LoadingScreen& screen, const std::string& label, const std::string&, f32 bar) {
+      services.drawLoadingScreen(screen, label.c_str(), bar);
+    };
+  }
 
   // 18. The loading screen, drawn from inside the file reads.
   LoadingScreen* loadingScreen = nullptr;
   if (!args.serverMode && running.window && running.device && services.showLoadingScreen) {
     loadingScreen = services.showLoadingScreen(loadingContext, modsFolder, firstRun, problems);
-    steps.screen = loadingScreen;
+    // The file reads of the loading redraw the screen: the hook's pointer
+    // first, then the thread, then the function.
+    progress.screen = loadingScreen;
+    if (loadingScreen) {
+      ReadHookUser = &progress;
+      MainThreadId = std::this_thread::get_id();
+      ReadHook = &ShowStartupProgress;
+    }
   }
 
   AppContext app;
@@ -324,37 +284,47 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
   if (services.settingsFile) app.settings = services.settingsFile();
 
   // 19. The game's data, in named steps.
-  steps.BeginStep("Leyendo los datos",
-                  CountFilesUnder(modsFolder, {L"items", L"equipment", L"recipes", L"furniture", L"farming",
-                                               L"fishing", L"combat", L"progression", L"races", L"skills"}),
-                  0.0f, 0.1f);
+  const wchar_t* const dataFolders[] = {L"items",   L"equipment", L"recipes",     L"furniture", L"farming",
+                                       L"fishing", L"combat",    L"progression", L"races",     L"skills"};
+  const wchar_t* const modelFolders[] = {L"models"};
+  const wchar_t* const creatureFolders[] = {L"mobs", L"factions", L"villagers", L"races"};
+  progress.BeginStep("Leyendo los datos", CountModFiles(modsFolder, dataFolders, std::size(dataFolders)), 0.0f,
+                     0.1f);
   u32 itemCount = 0;
   if (services.loadDataFiles) {
     itemCount = services.loadDataFiles(app, problems);
   } else {
     Log("Datos: esta versi\xC3\xB3n todav\xC3\xAD" "a no lee objetos, recetas ni criaturas");
   }
-  const u32 modelFiles = CountFilesUnder(modsFolder, {L"models"});
-  steps.BeginStep("Cargando modelos y criaturas",
-                  itemCount + modelFiles + CountFilesUnder(modsFolder, {L"mobs", L"factions", L"villagers", L"races"}),
-                  0.1f, 0.6f);
+  const u32 modelFiles = CountModFiles(modsFolder, modelFolders, std::size(modelFolders));
+  progress.BeginStep("Cargando modelos y criaturas",
+                     itemCount + modelFiles + CountModFiles(modsFolder, creatureFolders, std::size(creatureFolders)),
+                     0.1f, 0.6f);
   if (services.loadModels) {
     services.loadModels(app, problems);
   } else {
     Log("Modelos: esta versi\xC3\xB3n todav\xC3\xAD" "a no carga modelos ni criaturas");
   }
-  steps.BeginStep("Preparando los modelos", modelFiles, 0.6f, 1.0f);
+  progress.BeginStep("Preparando los modelos", modelFiles, 0.6f, 1.0f);
   if (services.prepareModels && running.device) services.prepareModels(app);
-  steps.BeginStep("Listo", 1, 1.0f, 1.0f);
+  progress.BeginStep("Listo", 1, 1.0f, 1.0f);
 
   // 20. Loading is over.
   ReadHook = nullptr;
   if (loadingScreen) {
-    Log("Arranque: %s (%u pulsos)", steps.timings.c_str(), ReadPulseCount.load());
+    Log("Arranque: %s (%u pulsos)", progress.timings.c_str(), ReadPulseCount.load());
   }
 
   // 21. The application context is complete.
+  // The mods manifest is scanned on its first use and kept for the run.
+  std::unique_ptr<ModsManifest> manifest;
   app.modsManifest = services.modsManifest;
+  if (!app.modsManifest) {
+    app.modsManifest = [&manifest, &modsFolder]() -> const ModsManifest& {
+      if (!manifest) manifest = std::make_unique<ModsManifest>(ScanMods(modsFolder));
+      return *manifest;
+    };
+  }
   const std::string modsUtf8 = WideToUtf8(modsFolder);
   Log("Mods: %s (%u problemas al cargar)", modsUtf8.c_str(), static_cast<unsigned>(problems.size()));
   for (std::size_t i = 0; i < problems.size() && i < 40; ++i) Log("  mods: %s", problems[i].c_str());

@@ -398,15 +398,24 @@ void LoadLanguage(TranslationTable& table, std::vector<std::string>& problems) {
       problems.push_back(std::move(msg));
       continue;
     }
-    const data::JsonValue* strings = root.Find("strings");
-    if (strings == nullptr || strings->kind != data::JsonKind::Object) continue;
-    for (size_t i = 0; i < strings->keys.size(); ++i) {
-      const data::JsonValue& v = strings->items[i];
-      if (v.kind != data::JsonKind::String) continue;
-      if (strings->keys[i].empty() || v.text.empty()) continue;
-      AddLanguageEntry(table, strings->keys[i], v.text);
-    }
+    AddLanguageStrings(table, root);
   }
+  SortLanguagePatterns(table);
+}
+
+void AddLanguageStrings(TranslationTable& table, const data::JsonValue& root) {
+  const data::JsonValue* strings = root.Find("strings");
+  if (strings == nullptr || strings->kind != data::JsonKind::Object) return;
+  for (size_t i = 0; i < strings->keys.size(); ++i) {
+    const data::JsonValue& v = strings->items[i];
+    if (v.kind != data::JsonKind::String) continue;
+    if (strings->keys[i].empty() || v.text.empty()) continue;
+    AddLanguageEntry(table, strings->keys[i], v.text);
+  }
+}
+
+void SortLanguagePatterns(TranslationTable& table) {
+  // Longer literal text first: "Cofre de {0}" must win over "{0} de {1}".
   std::stable_sort(table.patterns.begin(), table.patterns.end(), [](const PatternEntry& a, const PatternEntry& b) {
     size_t la = 0, lb = 0;
     for (const auto& s : a.pieces) la += s.size();

@@ -11,6 +11,10 @@
 #include <unordered_set>
 #include <vector>
 
+namespace data {
+struct JsonValue;
+}  // namespace data
+
 namespace game {
 
 // Lets the hash containers be searched with a string_view without building a
@@ -72,6 +76,10 @@ std::string TranslateKey(std::string_view key, const std::string_view* args, siz
 
 // (Re)reads mods/lang/en/*.json; a file that is not JSON costs one problem.
 void LoadLanguage(TranslationTable& table, std::vector<std::string>& problems);
+// The two halves of loading one language file's document: its "strings"
+// into the table, then, once all files are in, the patterns into match order.
+void AddLanguageStrings(TranslationTable& table, const data::JsonValue& root);
+void SortLanguagePatterns(TranslationTable& table);
 
 // The start-up's language step: English or not from the code, both flags
 // set alike, the mods folder without trailing separators, missing strings

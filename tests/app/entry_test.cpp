@@ -50,7 +50,8 @@ TEST(Entry, EachStartKeepsThePreviousLog) {
   game.AddMods();
   ASSERT_TRUE(RunGameProgram(game, {"--lang", "es"}).Exited(0));
   const std::string first = game.Read("informes/registro.txt");
-  ASSERT_TRUE(RunGameProgram(game, {}).Exited(0));
+  // The language comes from LANG when nothing else names one.
+  ASSERT_TRUE(RunGameProgram(game, {}, {"LANG=es_ES.UTF-8"}).Exited(0));
   const std::string second = game.Read("informes/registro.txt");
   EXPECT_EQ(game.Read("informes/registro_anterior.txt"), first);
   const std::vector<std::string> lines = SplitLines(second);

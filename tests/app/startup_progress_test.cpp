@@ -101,3 +101,95 @@ TEST_F(ProgressFixture, RedrawsAtMostEvery80Ms) {
 }
 
 }  // namespace
+
+// Start-up itself, in this process, with stand-ins for the window, the device
+// and the loading screen: the bar moves while the data files are read, each
+// step starts where the table puts it, and the hook is gone afterwards.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/entry.h"
+#include "app/services.h"
+#include "core/mods_folder.h"
+#include "render/device.h"
+#include "core/paths.h"
+#include "core/translation.h"
+
+namespace {
+
+TEST(StartupLoading, BarMovesWhileDataIsRead) {
+  char tmpl[] = "/tmp/gh_load_XXXXXX";
+  const std::filesystem::path root = mkdtemp(tmpl);
+  for (const char* f : {"items/a.json", "items/b.json", "recipes/c.json", "skills/d.json"}) {
+    std::filesystem::create_directories((root / "mods" / f).parent_path());
+    std::ofstream(root / "mods" / f) << "{}";
+  }
+  const std::string mods = (root / "mods").string();
+  game::ModsFolderOverride() = game::Utf8ToWide(mods);
+
+  struct Draw {
+    std::string label;
+    float bar;
+  };
+  std::vector<Draw> draws;
+  FakeScreen screen;
+  int windowStandIn = 0;
+  std::unique_ptr<game::IRenderDevice> device;
+  game::GameServices services;
+  services.device = &device;
+  services.createWindow = [&](const std::wstring&) { return reinterpret_cast<game::PlatformWindow*>(&windowStandIn); };
+  services.createDevice = [](game::PlatformWindow&) { return true; };
+  services.showLoadingScreen = [&](game::ScreenContext&, const std::wstring&, bool, std::vector<std::string>&) {
+    return reinterpret_cast<game::LoadingScreen*>(&screen);
+  };
+  services.drawLoadingScreen = [&](game::LoadingScreen&, const char* label, float bar) {
+    draws.push_back({label, bar});
+  };
+  services.loadDataFiles = [&](game::AppContext&, std::vector<std::string>&) -> u32 {
+    for (const char* f : {"items/a.json", "items/b.json", "recipes/c.json", "skills/d.json"}) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(90));
+      std::string text;
+      game::ReadFileText(game::Utf8ToWide(mods + "/" + f), text);
+    }
+    return 0;
+  };
+  const std::string saveDir = root.string();
+  std::vector<std::string> args = {"glimmerholt", "--save-dir", saveDir, "--lang", "es"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  EXPECT_EQ(game::GlimmerholtMain(static_cast<int>(argv.size()), argv.data(), services), 0);
+  game::ModsFolderOverride().clear();
+  game::TranslationTable::Instance() = game::TranslationTable();
+
+  EXPECT_EQ(game::ReadHook, nullptr);
+  ASSERT_GE(draws.size(), 6u);
+  EXPECT_EQ(draws.front().label, "Leyendo los datos");
+  EXPECT_FLOAT_EQ(draws.front().bar, 0.0f);
+  // Redraws from inside the reads: one per read at least 80 ms after the
+  // last, each a quarter further along the step's tenth of the bar.
+  for (size_t i = 1; i + 3 < draws.size(); ++i) {
+    EXPECT_EQ(draws[i].label, "Leyendo los datos");
+    EXPECT_FLOAT_EQ(draws[i].bar, 0.025f * static_cast<float>(i));
+  }
+  const size_t n = draws.size();
+  EXPECT_EQ(draws[n - 3].label, "Cargando modelos y criaturas");
+  EXPECT_FLOAT_EQ(draws[n - 3].bar, 0.1f);
+  EXPECT_EQ(draws[n - 2].label, "Preparando los modelos");
+  EXPECT_FLOAT_EQ(draws[n - 2].bar, 0.6f);
+  EXPECT_EQ(draws[n - 1].label, "Listo");
+  EXPECT_FLOAT_EQ(draws[n - 1].bar, 1.0f);
+
+  std::ifstream logFile(root / "informes" / "registro.txt");
+  const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("] Arranque: Leyendo los datos 0."), std::string::npos) << log;
+  EXPECT_NE(log.find(" s, Cargando modelos y criaturas "), std::string::npos) << log;
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace

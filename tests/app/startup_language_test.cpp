@@ -1,0 +1,40 @@
+// The language step of start-up, run as the real program: the code comes
+// from --lang, else LANG through "auto"; the language files' problems reach
+// the log with the others.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "app/run_game.h"
+
+namespace {
+
+TEST(StartupLanguage, CodeFromTheCommandLineOrLang) {
+  GameFolder game;
+  game.AddMods();
+  mkdir((game.path + "/mods/lang").c_str(), 0775);
+  mkdir((game.path + "/mods/lang/en").c_str(), 0775);
+  game.Write("mods/lang/en/ui.json", R"({"strings":{"Listo":"Ready"}})");
+  game.Write("mods/lang/en/roto.json", "{\"strings\":\n{\"a\" \"b\"}}");
+
+  ASSERT_TRUE(RunGameProgram(game, {"--lang", "en"}, {"LANG=es_ES.UTF-8"}).Exited(0));
+  std::string log = game.Read("informes/registro.txt");
+  EXPECT_NE(log.find("] Idioma: English\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("(1 problemas al cargar)"), std::string::npos) << log;
+  // The game names its folders with backslashes, from the executable's path on.
+  std::string folder = game.path;
+  for (char& c : folder) c = c == '/' ? '\\' : c;
+  const std::string problem =
+      "]   mods: lang/en: " + folder + "\\mods\\lang\\en\\roto.json l\xC3\xADnea 2: se esperaba ':' tras la clave\n";
+  EXPECT_NE(log.find(problem), std::string::npos) << log;
+
+  ASSERT_TRUE(RunGameProgram(game, {}, {"LANG=es_ES.UTF-8"}).Exited(0));
+  log = game.Read("informes/registro.txt");
+  EXPECT_NE(log.find("] Idioma: Espa\xC3\xB1ol\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("(0 problemas al cargar)"), std::string::npos) << log;
+
+  ASSERT_TRUE(RunGameProgram(game, {}, {"LANG=C"}).Exited(0));
+  EXPECT_NE(game.Read("informes/registro.txt").find("] Idioma: English\n"), std::string::npos);
+}
+
+}  // namespace
