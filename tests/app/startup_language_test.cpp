@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include "app/run_game.h"
 
 namespace {
@@ -35,6 +37,30 @@ TEST(StartupLanguage, CodeFromTheCommandLineOrLang) {
 
   ASSERT_TRUE(RunGameProgram(game, {}, {"LANG=C"}).Exited(0));
   EXPECT_NE(game.Read("informes/registro.txt").find("] Idioma: English\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The game finds mods beside itself first, else one folder up (an executable
+// kept in a bin folder beside mods).
+TEST(StartupFolders, ModsBesideTheExecutableOrOneUp) {
+  GameFolder game;
+  game.AddMods();
+  mkdir((game.path + "/bin").c_str(), 0775);
+  const std::string moved = game.path + "/bin/glimmerholt";
+  ASSERT_EQ(std::rename(game.exe.c_str(), moved.c_str()), 0);
+  game.exe = moved;
+  std::string folder = game.path;
+  for (char& c : folder) c = c == '/' ? '\\' : c;
+
+  ASSERT_TRUE(RunGameProgram(game, {"--lang", "es"}).Exited(0));
+  EXPECT_NE(game.Read("informes/registro.txt").find("] Mods: " + folder + "\\mods ("), std::string::npos);
+
+  mkdir((game.path + "/bin/mods").c_str(), 0775);
+  ASSERT_TRUE(RunGameProgram(game, {"--lang", "es"}).Exited(0));
+  EXPECT_NE(game.Read("bin/informes/registro.txt").find("] Mods: " + folder + "\\bin\\mods ("), std::string::npos);
 }
 
 }  // namespace
