@@ -60,7 +60,8 @@ TEST(Entry, EachStartKeepsThePreviousLog) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     EXPECT_EQ(DigitShape(lines[i].substr(0, 11)), "[#:#:#] ") << lines[i];
   }
-  EXPECT_NE(second.find("] Idioma: Espa\xC3\xB1ol\n"), std::string::npos);
+  EXPECT_NE(second.find("] Idioma: "), std::string::npos);
+  EXPECT_NE(first.find("] Idioma: Espa\xC3\xB1ol\n"), std::string::npos);  // --lang es
   EXPECT_NE(second.find("] Mods: " ), std::string::npos);
   // Nothing is written under mods.
   EXPECT_FALSE(game.Exists("mods/informes"));

@@ -1,0 +1,239 @@
+// Start-up and shutdown in their order, with every door of the game's
+// services recorded. Each run happens in a child process: start-up installs
+// the crash handler and the log for the whole process.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/entry.h"
+#include "app/services.h"
+#include "core/mods_folder.h"
+#include "core/paths.h"
+
+namespace {
+
+struct StartRun {
+  int status = 0;
+  std::vector<std::string> calls;
+  std::string err;
+  std::string log;
+  bool crashMarker = false;
+};
+
+struct Options {
+  bool windowFails = false;
+  bool deviceFails = false;
+  bool loadingClosed = false;
+  std::vector<std::string> env;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+StartRun Start(std::vector<std::string> args, const Options& options = {}) {
+  char pattern[] = "/tmp/gh_start_XXXXXX";
+  const std::string folder = mkdtemp(pattern);
+  mkdir((folder + "/mods").c_str(), 0775);
+  const std::string record = folder + "/calls";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int err = open((folder + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
+    const int out = open((folder + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    const int in = open("/dev/null", O_RDONLY);
+    dup2(in, 0);
+    unsetenv("GLIMMERHOLT_DISCORD_IPC");
+    for (const std::string& e : options.env) putenv(const_cast<char*>(e.c_str()));
+    const int rec = open(record.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    auto note = [rec](const char* name) {
+      const std::string line = std::string(name) + "\n";
+      (void)!write(rec, line.data(), line.size());
+    };
+    game::ModsFolderOverride() = game::Utf8ToWide(folder) + L"\\mods";
+    static char windowStandIn;
+    static char loadingStandIn;
+    game::PlatformWindow* window = reinterpret_cast<game::PlatformWindow*>(&windowStandIn);
+    game::LoadingScreen* loading = reinterpret_cast<game::LoadingScreen*>(&loadingStandIn);
+    bool audio = false;
+    game::GameServices s;
+    s.loadSettings = [&](const std::wstring& path, bool firstRun, std::vector<std::string>&) {
+      note(path.empty() ? "loadSettings(no file)" : firstRun ? "loadSettings(first run)" : "loadSettings");
+      return game::StartupSettings();
+    };
+    s.startPresence = [&](bool) { note("startPresence"); };
+    s.showMenuPresence = [&](const char*) { note("showMenuPresence"); };
+    s.stopPresence = [&] { note("stopPresence"); };
+    s.startAudio = [&](const std::wstring&, const f32*) {
+      note("startAudio");
+      audio = true;
+    };
+    s.audioStarted = [&] { return audio; };
+    s.stopAudio = [&] { note("stopAudio"); };
+    s.createWindow = [&](const std::wstring&) -> game::PlatformWindow* {
+      note("createWindow");
+      return options.windowFails ? nullptr : window;
+    };
+    s.hideWindow = [&](game::PlatformWindow&) { note("hideWindow"); };
+    s.setResizeCallback = [&](game::PlatformWindow&, std::function<void(u32, u32)>) { note("setResizeCallback"); };
+    s.setGuiScale = [&](game::PlatformWindow&, f32) { note("setGuiScale"); };
+    s.destroyWindow = [&](game::PlatformWindow&) { note("destroyWindow"); };
+    s.createDevice = [&](game::PlatformWindow&) {
+      note("createDevice");
+      return !options.deviceFails;
+    };
+    s.resizeDevice = [&](u32, u32) {};
+    s.uploadFont = [&](const game::GlyphFont&) {
+      note("uploadFont");
+      return true;
+    };
+    s.shutdownDevice = [&] { note("shutdownDevice"); };
+    s.showLoadingScreen = [&](game::ScreenContext&, const std::wstring&, bool, std::vector<std::string>&) {
+      note("showLoadingScreen");
+      return loading;
+    };
+    s.drawLoadingScreen = [&](game::LoadingScreen&, const char*, f32) {};
+    s.loadingScreenClosed = [&](game::LoadingScreen&) { return options.loadingClosed; };
+    s.loadDataFiles = [&](game::AppContext&, std::vector<std::string>& problems) -> u32 {
+      note("loadDataFiles");
+      for (int i = 0; i < 45; ++i) problems.push_back("problema " + std::to_string(i));
+      return 0;
+    };
+    s.loadModels = [&](game::AppContext&, std::vector<std::string>&) { note("loadModels"); };
+    s.prepareModels = [&](game::AppContext&) { note("prepareModels"); };
+    s.firstHeroName = [&](const std::wstring&, game::AppContext&) {
+      note("firstHeroName");
+      return std::string("Ana");
+    };
+    s.loadHero = [&](const std::wstring&, const std::string&, game::AppContext&) {
+      note("loadHero");
+      return game::HeroSummary();
+    };
+    s.listSavedWorlds = [&](const std::wstring&) {
+      note("listSavedWorlds");
+      return game::SavedWorldsSummary();
+    };
+    s.runMainMenu = [&](game::MainMenuState&) {
+      note("runMainMenu");
+      game::MainMenuChoice quit;
+      quit.quit = true;
+      return quit;
+    };
+    s.serverCommandsWatcher = [&](const std::wstring&) {};
+    s.runGame = [&](game::AppContext&, const game::GameStart& start) -> u8 {
+      note(start.heroName == "Servidor" ? "runGame(server)" : "runGame");
+      return 1;
+    };
+    std::vector<std::string> argStore = {"glimmerholt", "--save-dir", folder};
+    for (const std::string& a : args) argStore.push_back(a);
+    std::vector<char*> argv;
+    for (std::string& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int code = game::GlimmerholtMain(static_cast<int>(argStore.size()), argv.data(), s);
+    note("returned");
+    _exit(code);
+  }
+  StartRun run;
+  waitpid(child, &run.status, 0);
+  std::string calls = Slurp(record);
+  std::size_t start = 0;
+  while (start < calls.size()) {
+    const std::size_t end = calls.find('\n', start);
+    run.calls.push_back(calls.substr(start, end - start));
+    start = end + 1;
+  }
+  run.err = Slurp(folder + "/err");
+  run.log = Slurp(folder + "/informes/registro.txt");
+  struct stat st;
+  run.crashMarker = stat((folder + "/informes/ultimo_fallo.txt").c_str(), &st) == 0;
+  if (std::system(("rm -rf '" + folder + "'").c_str()) != 0) {
+  }
+  return run;
+}
+
+std::string Joined(const std::vector<std::string>& calls) {
+  std::string out;
+  for (const std::string& c : calls) out += c + " ";
+  return out;
+}
+
+TEST(StartupOrder, EveryStepInItsPlaceAndShutdownInReverse) {
+  const StartRun run = Start({});
+  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+  const std::vector<std::string> expected = {
+      "loadSettings(first run)", "startPresence", "startAudio", "createWindow", "createDevice", "setGuiScale",
+      "setResizeCallback", "uploadFont", "showLoadingScreen", "loadDataFiles", "loadModels", "prepareModels",
+      "firstHeroName", "loadHero", "listSavedWorlds", "showMenuPresence", "runMainMenu", "stopPresence",
+      "stopAudio", "shutdownDevice", "destroyWindow", "returned"};
+  EXPECT_EQ(Joined(run.calls), Joined(expected));
+  // The log counts every problem and lists the first forty.
+  EXPECT_NE(run.log.find("] Mods: "), std::string::npos);
+  EXPECT_NE(run.log.find(" (45 problemas al cargar)\n"), std::string::npos);
+  EXPECT_NE(run.log.find("]   mods: problema 39\n"), std::string::npos);
+  EXPECT_EQ(run.log.find("]   mods: problema 40\n"), std::string::npos);
+  EXPECT_NE(run.log.find("] Arranque: Leyendo los datos "), std::string::npos);
+  EXPECT_NE(run.log.find("] Gr\xC3\xA1" "ficos: OpenGL 3.3\n"), std::string::npos);
+  EXPECT_EQ(run.log.find("DirectX"), std::string::npos);
+}
+
+TEST(StartupOrder, WindowOrDeviceFailureStopsEverythingAndEndsWithOne) {
+  Options windowFails;
+  windowFails.windowFails = true;
+  const StartRun window = Start({}, windowFails);
+  ASSERT_TRUE(WIFEXITED(window.status) && WEXITSTATUS(window.status) == 1) << window.status;
+  EXPECT_EQ(window.err, "[Glimmerholt Error] Error al inicializar la ventana.\n");
+  EXPECT_EQ(Joined(window.calls),
+            "loadSettings(first run) startPresence startAudio createWindow stopPresence stopAudio returned ");
+  EXPECT_FALSE(window.crashMarker);
+
+  Options deviceFails;
+  deviceFails.deviceFails = true;
+  const StartRun device = Start({}, deviceFails);
+  ASSERT_TRUE(WIFEXITED(device.status) && WEXITSTATUS(device.status) == 1);
+  EXPECT_EQ(device.err, "[Glimmerholt Error] No se pudo inicializar ni Direct3D 11 ni OpenGL 3.3.\n");
+  EXPECT_EQ(Joined(device.calls),
+            "loadSettings(first run) startPresence startAudio createWindow createDevice stopPresence stopAudio "
+            "destroyWindow returned ");
+  EXPECT_FALSE(device.crashMarker);
+}
+
+TEST(StartupOrder, TestModeLeavesPresenceOffUnlessAskedFor) {
+  const StartRun quiet = Start({"--no-save"});
+  EXPECT_EQ(Joined(quiet.calls).find("startPresence"), std::string::npos);
+  EXPECT_EQ(Joined(quiet.calls).find("stopPresence"), std::string::npos);
+  EXPECT_EQ(quiet.calls.front(), "loadSettings(no file)");
+  Options asked;
+  asked.env = {"GLIMMERHOLT_DISCORD_IPC=x"};
+  const StartRun withPresence = Start({"--no-save"}, asked);
+  EXPECT_NE(Joined(withPresence.calls).find("startPresence"), std::string::npos);
+}
+
+TEST(StartupOrder, WindowClosedWhileLoadingSkipsTheMenus) {
+  Options closed;
+  closed.loadingClosed = true;
+  const StartRun run = Start({}, closed);
+  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+  EXPECT_EQ(Joined(run.calls).find("runMainMenu"), std::string::npos);
+  EXPECT_NE(Joined(run.calls).find("prepareModels firstHeroName stopPresence"), std::string::npos);
+}
+
+TEST(StartupOrder, ForcedCrashComesRightAfterTheDevice) {
+  const StartRun run = Start({"--forzar-fallo"});
+  ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGSEGV) << run.status;
+  EXPECT_EQ(run.calls.back(), "setGuiScale");
+  EXPECT_TRUE(run.crashMarker);
+  EXPECT_NE(run.log.find("] --forzar-fallo: cayendo a prop\xC3\xB3sito\n"), std::string::npos);
+}
+
+}  // namespace
