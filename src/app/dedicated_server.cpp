@@ -11,6 +11,7 @@
 #include "app/server_setup.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/mods_folder.h"
 #include "core/paths.h"
 
 namespace game {
@@ -50,7 +51,7 @@ bool SetUpDedicatedServer(const GameServices& services, const std::wstring& base
       return false;
     }
     if (!services.serverFirstTimeSetup(SavesFolder(baseFolder), config)) return false;
-    if (!IsSafePathComponent(config.world)) {
+    if (!IsSafeFileNameUtf8(config.world)) {
       WriteOut("El mundo \xC2\xAB" + config.world + "\xC2\xBB no vale como nombre de carpeta.\n");
       return false;
     }

@@ -1,6 +1,7 @@
 #include "app/menu_loop.h"
 
 #include "core/log.h"
+#include "core/mods_folder.h"
 #include "core/paths.h"
 
 namespace game {
@@ -21,7 +22,7 @@ std::string WorldsLine(const SavedWorldsSummary& worlds) {
 
 std::string AcceptHeroName(const std::string& proposed, const std::string& current) {
   if (proposed.empty()) return current;
-  if (!IsSafePathComponent(proposed)) {
+  if (!IsSafeFileNameUtf8(proposed)) {
     Log("H\xC3\xA9roe: el nombre \xC2\xAB%s\xC2\xBB no vale como nombre de archivo", proposed.c_str());
     return current;
   }

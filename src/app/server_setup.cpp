@@ -4,6 +4,7 @@
 
 #include "core/files.h"
 #include "core/json.h"
+#include "core/mods_folder.h"
 #include "core/paths.h"
 
 namespace game {
@@ -20,7 +21,7 @@ bool ReadServerConfig(const std::string& text, ServerConfig& config) {
   const std::string world(root.GetString("world", ""));
   // The world names a folder inside saves: a name that could step out of it
   // is as good as none.
-  if (world.empty() || !IsSafePathComponent(world)) return false;
+  if (world.empty() || !IsSafeFileNameUtf8(world)) return false;
   ServerConfig read;
   read.world = world;
   read.password = std::string(root.GetString("password", ""));

@@ -31,6 +31,8 @@ TEST(ServerSetup, ReadsAndClampsItsValues) {
       {R"({"world":"../etc"})", false, 0, false},
       {R"({"world":"a\\b"})", false, 0, false},
       {R"({"world":"a\u0000b"})", false, 0, false},
+      {"{\"world\":\"a\xC0\xAF" "b\"}", false, 0, false},  // an overlong '/'
+      {"{\"world\":\"\xC3\x91u\"}", true, 7, false},
   };
   for (const Case& c : kCases) {
     game::ServerConfig config;
