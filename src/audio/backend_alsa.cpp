@@ -11,7 +11,8 @@
 namespace audio {
 namespace {
 
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// A NaN becomes the lower bound: the mixer only ever sees real numbers.
+float Clamp(float v, float lo, float hi) { return !(v > lo) ? lo : (v > hi ? hi : v); }
 
 snd_pcm_t* Pcm(void* p) { return static_cast<snd_pcm_t*>(p); }
 

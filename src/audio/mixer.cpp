@@ -67,8 +67,10 @@ void ConvertMix(const float* mix, std::int16_t* out, int samples, float masterVo
       out[k] = -32767;
     } else if (v > 1.0f) {
       out[k] = 32767;
-    } else {
+    } else if (v == v) {
       out[k] = static_cast<std::int16_t>(v * 32767.0f);
+    } else {
+      out[k] = 0;
     }
   }
 }

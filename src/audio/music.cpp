@@ -19,7 +19,7 @@ constexpr float kCombatRise = 1.0f / 90.0f;      // 1.5 s
 constexpr float kCombatFall = 1.0f / 180.0f;     // 3 s
 constexpr float kHalfPi = 1.5707964f;
 
-float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+float Clamp01(float v) { return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 }  // namespace
 

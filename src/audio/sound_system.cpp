@@ -6,7 +6,8 @@
 namespace audio {
 namespace {
 
-float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+// A NaN counts as 0, so a broken value can never reach the mixer.
+float Clamp01(float v) { return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v); }
 float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vector3 Sub(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vector3 Cross(const Vector3& a, const Vector3& b) {
@@ -92,7 +93,7 @@ void SoundSystem::PlayAt(SoundId id, const Vector3& position, const Vector3& vel
   if (maxDistance - ref > 1.0f) t = t / (maxDistance - ref);
   if (t >= 0.0f) a = t <= 1.0f ? a * (1.0f - t) : 0.0f;
   const float g = CategoryVolume(id) * volume * a;
-  if (g < 0.001f) return;
+  if (!(g >= 0.001f)) return;  // also refuses a NaN from a broken position
 
   Vector3 right = Cross(listenerForward, listenerUp);
   const float rightLength = std::sqrt(Dot(right, right));
@@ -125,7 +126,7 @@ void SoundSystem::Play(SoundId id, float volume) {
   const SoundBuffer* sound = Effect(id);
   if (sound == nullptr) return;
   const float g = volume * CategoryVolume(id);
-  if (g < 0.001f) return;
+  if (!(g >= 0.001f)) return;  // also refuses a NaN from a broken position
   VoiceHandle v = AcquireVoice();
   if (v == nullptr) return;
   StartVoice(v, *sound, Clamp01(g), Clamp01(g), 1.0f);

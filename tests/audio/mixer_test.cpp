@@ -102,6 +102,9 @@ TEST(Mixer, ConversionNeverHoldsMinus32768) {
   EXPECT_EQ(out[3], -32767);
   EXPECT_EQ(out[4], 16383);
   EXPECT_EQ(out[5], -16383);
+  const float broken[1] = {std::nanf("")};
+  audio::ConvertMix(broken, out, 1, 1.0f);
+  EXPECT_EQ(out[0], 0);
   audio::ConvertMix(mix, out, 6, 0.5f);
   EXPECT_EQ(out[2], 32767);
   EXPECT_EQ(out[0], 16383);
@@ -126,6 +129,8 @@ TEST(MixerBackend, SettersClampAndIgnoreNull) {
   EXPECT_EQ(v->targetGainRight, 1.0f);
   backend.SetVolume(v, 1.5f);
   EXPECT_EQ(v->volume, 1.0f);
+  backend.SetVolume(v, std::nanf(""));
+  EXPECT_EQ(v->volume, 0.0f);
   backend.SetLowPass(v, 100.0f);
   EXPECT_EQ(v->lowPassAlpha, 1.0f);
   backend.SetLowPass(lp, 5.0f);

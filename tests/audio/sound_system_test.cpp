@@ -172,6 +172,11 @@ TEST(SoundSystem, PlayVolumesAndCategories) {
   EXPECT_FLOAT_EQ(f.backend->lastPlayed->targetGainLeft, 0.4f);
   f.sound.Play(52, 0.8f);
   EXPECT_FLOAT_EQ(f.backend->lastPlayed->targetGainLeft, 0.2f);
+  before = f.backend->playCalls;
+  const float nan = std::nanf("");
+  f.sound.PlayAt(32, Vector3{nan, 0, 1}, Vector3{}, 1.0f, 1.0f, 2.0f, 20.0f);
+  f.sound.Play(32, nan);
+  EXPECT_EQ(f.backend->playCalls, before) << "a broken position or volume plays nothing";
   f.sound.SetMasterVolume(1.7f);
   EXPECT_EQ(f.backend->master, 1.0f);
 }
