@@ -1,9 +1,25 @@
 #include "app/entry.h"
 #include "app/services.h"
+#include "audio/sound_system.h"
 
 // The executable wires the game's parts into start-up: each subsystem above
 // the application shell fills in its doors in GameServices as it arrives.
 int main(int argc, char** argv) {
   game::GameServices services;
+
+  // Sound: started before the window opens; a machine without a sound device
+  // runs silent (the sound system says so once in the log).
+  services.startAudio = [](const std::wstring& modsFolder, const f32 volumes[5]) {
+    audio::SoundSystem& sound = audio::SoundSystem::Instance();
+    sound.Start(modsFolder);
+    sound.SetMasterVolume(volumes[0]);
+    sound.SetMusicVolume(volumes[1]);
+    sound.SetEffectsVolume(volumes[2]);
+    sound.SetCreaturesVolume(volumes[3]);
+    sound.SetEnvironmentVolume(volumes[4]);
+  };
+  services.audioStarted = [] { return audio::SoundSystem::Instance().IsStarted(); };
+  services.stopAudio = [] { audio::SoundSystem::Instance().Shutdown(); };
+
   return game::GlimmerholtMain(argc, argv, services);
 }
