@@ -1,6 +1,6 @@
 #pragma once
 
-// Small pieces shared by the built-in effect and music recipes. Everything is
+// Small helpers shared by the built-in effect and music recipes. Everything is
 // single precision and evaluated in the written order, so every machine makes
 // the same samples.
 
