@@ -85,10 +85,6 @@ void SleepPrecise(double seconds);
 // The console server writes whole lines as they happen.
 void SetStdoutLineBuffered();
 
-// UTF-8 of a wide text (code points above 0x10FFFF and surrogates become
-// U+FFFD).
-std::string WideToUtf8(const std::wstring& text);
-
 // The 64 x 64 window icon, rows from the top, each pixel 0xAARRGGBB.
 std::array<uint32_t, 64 * 64> BuildWindowIcon();
 

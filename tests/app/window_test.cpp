@@ -5,7 +5,10 @@
 
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include "app/key_bindings.h"
 #include "app/keymap.h"
 #include "app/window_native.h"
+#include "core/paths.h"
 
 using namespace game;
 
@@ -77,11 +81,25 @@ void PumpFor(PlatformWindow& w, int ms) {
   }
 }
 
+// The keyboard focus and the pointer are one per display, and the test
+// programs run side by side: each window test holds this lock (one per
+// display, across processes) while it has the focus.
+int LockDisplayInput() {
+  std::string name = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  for (char& c : name)
+    if (c == '/' || c == ':') c = '_';
+  const std::string path = "/tmp/glimmerholt-x-input" + name + ".lock";
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd >= 0) ::flock(fd, LOCK_EX);
+  return fd;
+}
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     keepAlive = OpenKeepAlive();
     if (!keepAlive) GTEST_SKIP() << "no X display (run under Xvfb)";
+    inputLock = LockDisplayInput();
     ASSERT_TRUE(win.Create(L"Glimmerholt"));
     Display* dpy = win.native->display;
     // Wait until the window can take the keyboard, then give it the focus.
@@ -113,9 +131,11 @@ class WindowTest : public ::testing::Test {
   void TearDown() override {
     win.Destroy();
     if (keepAlive) XCloseDisplay(keepAlive);
+    if (inputLock >= 0) ::close(inputLock);
   }
 
   Display* keepAlive = nullptr;
+  int inputLock = -1;
   PlatformWindow win;
 };
 
@@ -157,12 +177,6 @@ TEST(WindowIcon, TransparentCornersAndOpaqueMiddle) {
   EXPECT_EQ(icon[64 * 64 - 1] >> 24, 0u);
   for (int y = 12; y < 52; ++y)
     for (int x = 12; x < 52; ++x) ASSERT_EQ(icon[y * 64 + x] >> 24, 0xFFu) << x << "," << y;
-}
-
-TEST(WindowText, WideToUtf8) {
-  EXPECT_EQ(WideToUtf8(L"Glimmerholt · Opciones"), "Glimmerholt \xC2\xB7 Opciones");
-  EXPECT_EQ(WideToUtf8(std::wstring{L'a', wchar_t(0x20AC), wchar_t(0x1F600), wchar_t(0xD800)}),
-            "a\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBD");
 }
 
 TEST(SleepPrecise, SleepsAtLeastTheTime) {
