@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/ui/translate.h"
+#include "core/translation.h"
 #include "core/files.h"
 
 namespace game {
@@ -223,7 +223,7 @@ std::string BuildActivityText(const PresenceInfo& info) {
     AppendJsonStringField(t, "small_text", info.smallText);
   }
   t += "},\"buttons\":[{";
-  AppendJsonStringField(t, "label", UiTr("Descargar gratis"));
+  AppendJsonStringField(t, "label", Tr("Descargar gratis"));
   t += ',';
   AppendJsonStringField(t, "url", kDownloadUrl);
   t += "},{";

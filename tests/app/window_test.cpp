@@ -19,6 +19,7 @@
 
 #include "app/key_bindings.h"
 #include "app/keymap.h"
+#include "app/shell_services.h"
 #include "app/window_native.h"
 #include "core/paths.h"
 
@@ -516,4 +517,28 @@ TEST_F(WindowTest, SelectionRequestsAreRefused) {
   EXPECT_EQ(reply.xselection.property, static_cast<Atom>(None));
   XDestroyWindow(other, asker);
   XCloseDisplay(other);
+}
+
+TEST(ShellServices, WindowDoorsOpenHideAndCloseTheWindow) {
+  Display* keepAlive = OpenKeepAlive();
+  if (!keepAlive) GTEST_SKIP() << "no X display (run under Xvfb)";
+  GameServices services;
+  FillShellServices(services);
+  ASSERT_TRUE(services.createWindow && services.destroyWindow && services.hideWindow && services.startPresence &&
+              services.showMenuPresence && services.stopPresence);
+  PlatformWindow* w = services.createWindow(L"Glimmerholt");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->open);
+  u32 got = 0;
+  services.setResizeCallback(*w, [&](u32 width, u32) { got = width; });
+  w->onResize(7, 7);
+  EXPECT_EQ(got, 7u);
+  services.setGuiScale(*w, 1.5f);
+  EXPECT_EQ(w->guiScale, 1.5f);
+  services.hideWindow(*w);
+  XWindowAttributes a{};
+  XGetWindowAttributes(w->native->display, w->native->window, &a);
+  EXPECT_NE(a.map_state, IsViewable);
+  services.destroyWindow(*w);
+  XCloseDisplay(keepAlive);
 }
