@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/key_bindings.h"
 #include "app/keymap.h"
@@ -246,19 +247,40 @@ TEST_F(WindowTest, BackspaceTypesAndControlKeysDoNot) {
 TEST_F(WindowTest, TypedAccentedText) {
   NeedXdotool();
   ASSERT_NE(win.native->inputContext, nullptr);
-  // Characters the US layout of the virtual display lacks: xdotool maps each
-  // onto a spare key for a moment, so the game must read the events while it
-  // types, as it would read a player's compose sequences.
-  // (Lower case only: xdotool types a remapped capital without Shift.)
-  const std::wstring want = L"ñandú, ¿qué? €";
-  std::thread typist([] { EXPECT_EQ(std::system("xdotool type --delay 60 'ñandú, ¿qué? €' >/dev/null 2>&1"), 0); });
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-  while (win.text.size() < want.size() && std::chrono::steady_clock::now() < until) {
-    win.PumpEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The US layout of the virtual display lacks these characters: put them on
+  // spare keys first, as a Spanish layout would have them, so typing them
+  // races nothing.
+  const KeySym wanted[] = {XK_ntilde, XK_uacute, XK_questiondown, XK_eacute, XK_EuroSign};
+  int minCode = 0, maxCode = 0, perCode = 0;
+  XDisplayKeycodes(keepAlive, &minCode, &maxCode);
+  KeySym* map = XGetKeyboardMapping(keepAlive, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+  std::vector<int> spare;
+  for (int kc = minCode; kc <= maxCode && spare.size() < std::size(wanted); ++kc) {
+    bool empty = true;
+    for (int l = 0; l < perCode; ++l) empty &= map[(kc - minCode) * perCode + l] == NoSymbol;
+    if (empty) spare.push_back(kc);
   }
-  typist.join();
+  XFree(map);
+  ASSERT_EQ(spare.size(), std::size(wanted));
+  for (size_t i = 0; i < spare.size(); ++i) {
+    KeySym one[1] = {wanted[i]};
+    XChangeKeyboardMapping(keepAlive, spare[i], 1, one, 1);
+  }
+  XSync(keepAlive, False);
+  PumpFor(win, 100);  // the window hears of the new mapping
+  win.EndInputFrame();
+
+  // (Lower case only: xdotool types a one-level key without Shift.)
+  const std::wstring want = L"ñandú, ¿qué? €";
+  Xdo("type --delay 5 'ñandú, ¿qué? €'");
+  PumpUntil(win, [&] { return win.text.size() >= want.size(); });
   EXPECT_EQ(win.text, want);
+
+  for (int kc : spare) {
+    KeySym none[1] = {NoSymbol};
+    XChangeKeyboardMapping(keepAlive, kc, 1, none, 1);
+  }
+  XSync(keepAlive, False);
 }
 
 TEST_F(WindowTest, TypedTextStopsAt64PerFrame) {
