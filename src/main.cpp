@@ -1,11 +1,15 @@
 #include "app/entry.h"
 #include "app/services.h"
+#include "app/shell_services.h"
 #include "audio/sound_system.h"
 
 // The executable wires the game's parts into start-up: each subsystem above
 // the application shell fills in its doors in GameServices as it arrives.
 int main(int argc, char** argv) {
   game::GameServices services;
+
+  // The window and rich presence: the shell's own doors.
+  game::FillShellServices(services);
 
   // Sound: started before the window opens; a machine without a sound device
   // runs silent (the sound system says so once in the log).

@@ -237,6 +237,16 @@ TEST_F(WindowTest, KeysArriveByCodeAndReleaseClearsThem) {
   }
 }
 
+TEST_F(WindowTest, KeysWithoutACodeChangeNothing) {
+  NeedXdotool();
+  Xdo("keydown XF86AudioLowerVolume keydown Super_L");
+  PumpFor(win, 200);
+  for (int c = 0; c < 256; ++c) EXPECT_EQ(win.keyDown[c], 0) << c;
+  for (int c = 0; c < 256; ++c) EXPECT_EQ(win.keyPressed[c], 0) << c;
+  EXPECT_TRUE(win.text.empty());
+  Xdo("keyup XF86AudioLowerVolume keyup Super_L");
+}
+
 TEST_F(WindowTest, BackspaceTypesAndControlKeysDoNot) {
   NeedXdotool();
   Xdo("key BackSpace Return Tab Escape");
@@ -431,6 +441,19 @@ TEST_F(WindowTest, ResizeCallsBackButMinimisingKeepsTheSize) {
   XSync(dpy, False);
   PumpFor(win, 300);
   EXPECT_EQ(calls, 1);
+  // Minimising reports 0 x 0 on some desktops: the last size stays.
+  XEvent ev{};
+  ev.xconfigure.type = ConfigureNotify;
+  ev.xconfigure.event = win.native->window;
+  ev.xconfigure.window = win.native->window;
+  ev.xconfigure.width = 0;
+  ev.xconfigure.height = 0;
+  XSendEvent(keepAlive, win.native->window, False, StructureNotifyMask, &ev);
+  XSync(keepAlive, False);
+  PumpFor(win, 300);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(win.width, 800u);
+  EXPECT_EQ(win.height, 600u);
 }
 
 TEST_F(WindowTest, CloseRequestClearsOpen) {
