@@ -25,48 +25,6 @@ PlatformWindow* g_currentWindow = nullptr;
 constexpr uint32_t kStartWidth = 1280;
 constexpr uint32_t kStartHeight = 720;
 
-// Decodes UTF-8; broken sequences are skipped rather than guessed at.
-template <typename Sink>
-void DecodeUtf8(const unsigned char* s, int n, Sink&& sink) {
-  int i = 0;
-  while (i < n) {
-    const unsigned c = s[i];
-    int extra = 0;
-    uint32_t cp = 0;
-    if (c < 0x80) {
-      cp = c;
-    } else if ((c & 0xE0) == 0xC0 && c >= 0xC2) {
-      extra = 1;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0 && c <= 0xF4) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      ++i;
-      continue;
-    }
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= n || (s[i + k] & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    if (!ok) {
-      ++i;
-      continue;
-    }
-    i += 1 + extra;
-    const bool overlong = (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000);
-    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
-    sink(cp);
-  }
-}
-
 int64_t MonotonicNanos() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -265,11 +223,11 @@ void PlatformWindow::SetTitle(const std::wstring& title) {
 
 void PlatformWindow::AppendTyped(const char* utf8, int length, uint8_t code) {
   bool any = false;
-  DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8), length, [&](uint32_t cp) {
-    if (cp != 8 && cp <= 31) return;
+  for (wchar_t c : Utf8ToWide(utf8, static_cast<size_t>(length))) {
+    if (c != 8 && c <= 31) continue;
     any = true;
-    if (text.size() < kMaxTypedPerFrame) text.push_back(static_cast<wchar_t>(cp));
-  });
+    if (text.size() < kMaxTypedPerFrame) text.push_back(c);
+  }
   if (!any && code == 8 && text.size() < kMaxTypedPerFrame) text.push_back(L'\b');
 }
 
