@@ -1,12 +1,17 @@
 #include "app/entry.h"
 #include "app/services.h"
+#include "app/settings.h"
+#include "app/settings_startup.h"
 #include "app/shell_services.h"
+#include "app/ui/widgets.h"
 #include "audio/sound_system.h"
 
 // The executable wires the game's parts into start-up: each subsystem above
 // the application shell fills in its doors in GameServices as it arrives.
 int main(int argc, char** argv) {
   game::GameServices services;
+  game::SettingsFile settings;
+  game::UseSettingsFile(services, settings);
 
   // The window and rich presence: the shell's own doors.
   game::FillShellServices(services);
@@ -24,6 +29,8 @@ int main(int argc, char** argv) {
   };
   services.audioStarted = [] { return audio::SoundSystem::Instance().IsStarted(); };
   services.stopAudio = [] { audio::SoundSystem::Instance().Shutdown(); };
-
+  game::SetUiSoundPlayer([](int32_t effect, float volume) {
+    audio::SoundSystem::Instance().Play(static_cast<audio::SoundId>(effect), volume);
+  });
   return game::GlimmerholtMain(argc, argv, services);
 }

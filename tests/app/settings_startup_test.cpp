@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The real executable, started on a base folder of its own.
+class SettingsStartup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/gh_startup_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    base_ = tmpl;
+  }
+  void TearDown() override { std::system(("rm -rf '" + base_ + "'").c_str()); }
+  int Run(const std::string& extra = "") {
+    const std::string cmd = "GLIMMERHOLT_SIN_DIALOGOS=1 \"" + std::string(GH_EXE_PATH) +
+                            "\" --save-dir '" + base_ + "' " + extra + " >/dev/null 2>&1";
+    return std::system(cmd.c_str());
+  }
+  std::string Read(const std::string& rel) const {
+    std::ifstream f(base_ + "/" + rel, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+  std::string base_;
+};
+
+TEST_F(SettingsStartup, FirstRunWritesTheMediumPreset) {
+  ASSERT_EQ(Run(), 0);
+  const std::string text = Read("settings.json");
+  EXPECT_NE(text.find("\"viewDistance\": 10,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"fancyWater\": false,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"leafSway\": true,"), std::string::npos) << text;
+  EXPECT_NE(Read("informes/registro.txt").find("Primer arranque: tarjeta desconocida -> preset Media"),
+            std::string::npos);
+}
+
+TEST_F(SettingsStartup, DamagedFileIsNeverWrittenOver) {
+  std::ofstream(base_ + "/settings.json") << "{\"formatVersion\": 1,";
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Read("settings.json"), "{\"formatVersion\": 1,");
+  EXPECT_NE(Read("informes/registro.txt").find("settings.json: l\xC3\xADnea 1, columna 21"),
+            std::string::npos);
+}
+
+TEST_F(SettingsStartup, NoSaveNeitherReadsNorWrites) {
+  std::ofstream(base_ + "/settings.json") << "{\"formatVersion\": 1, \"fov\": 300}";
+  ASSERT_EQ(Run("--no-save"), 0);
+  EXPECT_EQ(Read("settings.json"), "{\"formatVersion\": 1, \"fov\": 300}");
+  EXPECT_EQ(Read("informes/registro.txt").find("fov debe ser"), std::string::npos);
+}
+
+}  // namespace
