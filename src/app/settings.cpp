@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "app/key_bindings.h"
+#include "app/settings_keys.h"
 #include "core/files.h"
 #include "core/json.h"
 
@@ -78,19 +78,6 @@ void ReadGraphics(const data::JsonValue& graphics, UserSettings& s, Problems& pr
   }
 }
 
-void ReadKeys(const data::JsonValue& keys, UserSettings& s, Problems& problems) {
-  std::vector<std::string_view> texts(keys.items.size());
-  std::vector<KeyBindingMember> members;
-  members.reserve(keys.items.size());
-  for (size_t i = 0; i < keys.items.size(); ++i) {
-    const data::JsonValue& v = keys.items[i];
-    if (v.IsString()) texts[i] = v.text;
-    members.push_back({keys.keys[i], v.IsString() ? &texts[i] : nullptr});
-  }
-  ReadKeyBindings(members, std::span<uint8_t, kKeyActionCount>(s.keys),
-                  [&problems](const std::string& text) { SettingsWarning(problems, text); });
-}
-
 // Where a damaged file goes: beside it, named by the time it was set aside.
 // Two set aside in the same second must not overwrite each other, so a taken
 // name gets a number.
@@ -111,12 +98,7 @@ std::wstring DamagedName(const std::wstring& path) {
 
 }  // namespace
 
-static_assert(kSettingsKeyCount == kKeyActionCount);
-
-UserSettings::UserSettings() {
-  const KeyBindings defaults = DefaultKeyBindings();
-  for (int i = 0; i < kSettingsKeyCount; ++i) keys[i] = defaults[i];
-}
+UserSettings::UserSettings() : keys(DefaultSettingsKeys()) {}
 
 void SettingsWarning(Problems& problems, std::string_view text) {
   std::string line(kPrefix);
@@ -279,7 +261,7 @@ int LoadUserSettings(const char* text, size_t length, UserSettings& s, Problems&
   }
   if (const data::JsonValue* keys = root.Find("keys")) {
     if (keys->IsObject()) {
-      ReadKeys(*keys, s, problems);
+      ReadSettingsKeys(*keys, s.keys, problems);
     } else {
       SettingsWarning(problems,
                       "keys debe ser un objeto {\"acción\": \"tecla\"}; se usan las teclas por "
@@ -350,10 +332,7 @@ std::string WriteUserSettingsJson(const UserSettings& s) {
   w.EndObject();
   w.Key("keys");
   w.BeginObject();
-  for (int i = 0; i < kSettingsKeyCount; ++i) {
-    w.Key(KeyActionTable[i].id);
-    w.String(KeyDisplayName(s.keys[i]));
-  }
+  WriteSettingsKeys(w, s.keys);
   w.EndObject();
   w.EndObject();
   return std::move(w.out);

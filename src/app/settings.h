@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/settings_keys.h"
+
 namespace data {
 struct JsonValue;
 }
@@ -15,7 +17,6 @@ namespace game {
 
 inline constexpr int kGraphicsEffectCount = 10;
 inline constexpr int kVolumeCount = 5;
-inline constexpr int kSettingsKeyCount = 42;
 
 // The ten effect switches inside `graphics`, in the order they are written.
 struct GraphicsEffectRow {
@@ -65,7 +66,7 @@ struct UserSettings {
   uint8_t horizonKm = 0;
   int32_t maxFps = 60;
   bool discordPresence = true;
-  std::array<uint8_t, kSettingsKeyCount> keys{};
+  SettingsKeys keys{};
 
   UserSettings();
 };

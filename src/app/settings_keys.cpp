@@ -1,0 +1,60 @@
+#include "app/settings_keys.h"
+
+#include <span>
+#include <string_view>
+
+#include "app/settings.h"
+#include "core/json.h"
+
+#if __has_include("app/key_bindings.h")
+#include "app/key_bindings.h"
+
+namespace game {
+
+static_assert(kSettingsKeyCount == kKeyActionCount);
+
+SettingsKeys DefaultSettingsKeys() {
+  const KeyBindings defaults = DefaultKeyBindings();
+  SettingsKeys keys{};
+  for (int i = 0; i < kSettingsKeyCount; ++i) keys[i] = defaults[i];
+  return keys;
+}
+
+void ReadSettingsKeys(const data::JsonValue& keysObject, SettingsKeys& keys,
+                      std::vector<std::string>& problems) {
+  std::vector<std::string_view> texts(keysObject.items.size());
+  std::vector<KeyBindingMember> members;
+  members.reserve(keysObject.items.size());
+  for (size_t i = 0; i < keysObject.items.size(); ++i) {
+    const data::JsonValue& v = keysObject.items[i];
+    if (v.IsString()) texts[i] = v.text;
+    members.push_back({keysObject.keys[i], v.IsString() ? &texts[i] : nullptr});
+  }
+  ReadKeyBindings(members, std::span<uint8_t, kKeyActionCount>(keys),
+                  [&problems](const std::string& text) { SettingsWarning(problems, text); });
+}
+
+void WriteSettingsKeys(data::JsonWriter& writer, const SettingsKeys& keys) {
+  for (int i = 0; i < kSettingsKeyCount; ++i) {
+    writer.Key(KeyActionTable[i].id);
+    writer.String(KeyDisplayName(keys[i]));
+  }
+}
+
+}  // namespace game
+
+#else
+
+// Until the keyboard's action table is part of the game, settings.json
+// carries no bindings: nothing is read and the object is written empty.
+namespace game {
+
+SettingsKeys DefaultSettingsKeys() { return SettingsKeys{}; }
+
+void ReadSettingsKeys(const data::JsonValue&, SettingsKeys&, std::vector<std::string>&) {}
+
+void WriteSettingsKeys(data::JsonWriter&, const SettingsKeys&) {}
+
+}  // namespace game
+
+#endif
