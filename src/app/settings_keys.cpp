@@ -6,7 +6,6 @@
 #include "app/settings.h"
 #include "core/json.h"
 
-#if __has_include("app/key_bindings.h")
 #include "app/key_bindings.h"
 
 namespace game {
@@ -42,19 +41,3 @@ void WriteSettingsKeys(data::JsonWriter& writer, const SettingsKeys& keys) {
 }
 
 }  // namespace game
-
-#else
-
-// Until the keyboard's action table is part of the game, settings.json
-// carries no bindings: nothing is read and the object is written empty.
-namespace game {
-
-SettingsKeys DefaultSettingsKeys() { return SettingsKeys{}; }
-
-void ReadSettingsKeys(const data::JsonValue&, SettingsKeys&, std::vector<std::string>&) {}
-
-void WriteSettingsKeys(data::JsonWriter&, const SettingsKeys&) {}
-
-}  // namespace game
-
-#endif

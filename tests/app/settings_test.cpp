@@ -11,9 +11,6 @@
 #include <string>
 #include <vector>
 
-#if __has_include("app/key_bindings.h")
-#define GH_TEST_KEYS 1
-#endif
 #include "app/settings.h"
 #include "core/json.h"
 
@@ -39,11 +36,9 @@ TEST(Settings, DefaultsMatchTheDesign) {
   EXPECT_EQ(s.volumes[1], 0.65f);
   EXPECT_TRUE(s.graphicsEffects[7]);
   EXPECT_FALSE(s.graphicsEffects[8]);
-#ifdef GH_TEST_KEYS
   EXPECT_EQ(s.keys[0], 87);
   EXPECT_EQ(s.keys[33], 187);
   EXPECT_EQ(s.keys[41], 90);
-#endif
 }
 
 TEST(Settings, UnusableFiles) {
@@ -196,7 +191,6 @@ TEST(Settings, ValuesWarningsAndDefaults) {
       {"\"keys\": \"WASD\"",
        {"keys debe ser un objeto {\"acción\": \"tecla\"}; se usan las teclas por defecto"},
        [](const UserSettings& s) { EXPECT_EQ(s.keys, UserSettings().keys); }},
-#ifdef GH_TEST_KEYS
       {"\"keys\": {\"jump\": \"\"}", {}, [](const UserSettings& s) { EXPECT_EQ(s.keys[4], 0); }},
       {"\"keys\": {\"jump\": \"space\"}",
        {"la tecla «space» de «Saltar» no existe o no se puede usar; se deja Espacio"},
@@ -217,7 +211,6 @@ TEST(Settings, ValuesWarningsAndDefaults) {
       {"\"keys\": {\"save\": \"F10\"}",
        {"la tecla «F10» de «Guardar partida» no existe o no se puede usar; se deja F5"},
        [](const UserSettings& s) { EXPECT_EQ(s.keys[35], 116); }},
-#endif
       {"\"graphics\": []", {"graphics debe ser un objeto {...}; se usa la calidad alta"},
        [](const UserSettings& s) { EXPECT_TRUE(s.graphicsEffects[0]); }},
       {"\"unknown\": 5, \"discordPresence\": false, \"mobileTuned\": true", {},
@@ -260,12 +253,10 @@ TEST(Settings, EveryWrittenKeyRoundTrips) {
   s.horizonKm = 3;
   s.maxFps = 144;
   s.discordPresence = false;
-#ifdef GH_TEST_KEYS
   for (int i = 0; i < kSettingsKeyCount; ++i) s.keys[i] = static_cast<uint8_t>(112 + (i % 9));
   s.keys[0] = 0;
   for (int i = 9; i < 35; ++i) s.keys[i] = static_cast<uint8_t>('A' + (i - 9));
   for (int i = 35; i < kSettingsKeyCount; ++i) s.keys[i] = static_cast<uint8_t>('0' + (i - 35));
-#endif
   s.mouseSensitivity = 0.2f;  // the lowest value must read back too
   const std::string text = WriteUserSettingsJson(s);
   UserSettings back;
@@ -323,14 +314,12 @@ TEST(Settings, WrittenLayout) {
             (std::vector<std::string>{"master", "music", "sfx", "creatures", "environment"}));
   const data::JsonValue* keys = root.Find("keys");
   ASSERT_TRUE(keys->IsObject());
-#ifdef GH_TEST_KEYS
   ASSERT_EQ(keys->keys.size(), 42u);
   EXPECT_EQ(keys->keys[33], "view_farther");
   EXPECT_EQ(keys->items[33].text, "Plus");
   EXPECT_EQ(keys->items[4].text, "");
   EXPECT_EQ(keys->items[5].text, "");
   EXPECT_EQ(keys->items[35].text, "F5");
-#endif
   EXPECT_EQ(text.substr(0, 22), "{\n  \"formatVersion\": 1");
   EXPECT_EQ(text.back(), '\n');
   // Read-only keys never reach the file.

@@ -7,6 +7,7 @@
 #include "app/ui/batch.h"
 #include "app/ui/font.h"
 #include "app/ui/input.h"
+#include "app/window.h"
 #include "app/ui/widgets.h"
 #include "core/translation.h"
 #include "recording_device.h"
@@ -212,20 +213,8 @@ TEST(UiBatch, GradientAndLine) {
   EXPECT_EQ(b.indices, (std::vector<uint32_t>{0, 1, 2, 2, 3, 0}));
 }
 
-struct FakeWindow {
-  uint32_t width = 1280, height = 720;
-  float guiScale = 0.0f;
-  float uiScaleFactor = 1.0f;
-  int32_t mouseX = 0, mouseY = 0;
-  uint8_t keyPressed[256] = {};
-  bool leftClicked = false;
-  float wheel = 0.0f;
-  bool inputTaken = false;
-  bool keysTaken = false;
-};
-
 TEST(UiInput, ReadsAndConsumesPresses) {
-  FakeWindow w;
+  PlatformWindow w;
   w.width = 2560;
   w.height = 1440;
   w.mouseX = 200;
@@ -252,7 +241,7 @@ TEST(UiInput, ReadsAndConsumesPresses) {
 }
 
 TEST(UiInput, TextFieldAndTakenFlags) {
-  FakeWindow w;
+  PlatformWindow w;
   w.keyPressed[kUiKeyW] = 1;
   w.keyPressed[kUiKeySpace] = 1;
   EXPECT_FALSE(UiInput::BeginFrame(w, true).up);
