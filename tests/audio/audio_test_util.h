@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_ids.h"
 #include "audio/voice_backend.h"
+#include "audio/wav.h"
 #include "core/files.h"
 #include "core/paths.h"
 
@@ -80,14 +82,18 @@ class RecordingBackend final : public audio::VoiceBackend {
 
   ~RecordingBackend() override { Shutdown(); }
   bool Initialize() override {
-    std::lock_guard<std::recursive_mutex> guard(lock); return initializeResult; }
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    return initializeResult;
+  }
   void Shutdown() override {
     std::lock_guard<std::recursive_mutex> guard(lock);
     for (auto* v : voices) delete v;
     voices.clear();
   }
   void SetMasterVolume(float v) override {
-    std::lock_guard<std::recursive_mutex> guard(lock); master = v; }
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    master = v;
+  }
   audio::VoiceHandle CreateVoice(std::uint16_t channels, bool lowPass) override {
     std::lock_guard<std::recursive_mutex> guard(lock);
     auto* v = new audio::MixerVoice();
@@ -119,7 +125,9 @@ class RecordingBackend final : public audio::VoiceBackend {
     v->buffer = nullptr;
   }
   bool IsPlaying(audio::VoiceHandle v) override {
-    std::lock_guard<std::recursive_mutex> guard(lock); return v != nullptr && v->playing; }
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    return v != nullptr && v->playing;
+  }
   void SetVolume(audio::VoiceHandle v, float x) override {
     std::lock_guard<std::recursive_mutex> guard(lock);
     if (v) v->volume = x < 0 ? 0 : (x > 1 ? 1 : x);
@@ -140,14 +148,7 @@ class RecordingBackend final : public audio::VoiceBackend {
 // A mods folder whose every effect and track is a short file of constant
 // level, so a started sound system has its whole bank at once. Effects are
 // mono 16384 (half scale), music stereo 8192.
-inline void WriteTinyBank(const TempDir& mods, int effectFrames = 4410);
-
-}  // namespace audio_test
-
-#include "audio/sound_ids.h"
-#include "audio/wav.h"
-
-inline void audio_test::WriteTinyBank(const TempDir& mods, int effectFrames) {
+inline void WriteTinyBank(const TempDir& mods, int effectFrames = 4410) {
   game::CreateDirectories(mods.wide + L"\\audio\\sfx");
   game::CreateDirectories(mods.wide + L"\\audio\\music");
   audio::SoundBuffer effect;
@@ -162,3 +163,6 @@ inline void audio_test::WriteTinyBank(const TempDir& mods, int effectFrames) {
     WriteBytes(mods.native + "/audio/music/" + std::string(audio::kMusicNames[t]) + ".wav", audio::EncodeWav(track));
   }
 }
+
+}  // namespace audio_test
+
