@@ -4,17 +4,10 @@
 #include <vector>
 
 #include "app/ui/vertex.h"
+#include "world/mesh_device.h"
+#include "world/section_mesh.h"
 
 namespace game {
-
-struct SectionMesh;
-
-// A mesh living on the device. Id 0 is no mesh; ids are never reused.
-struct MeshHandle {
-  uint64_t id = 0;
-  uint64_t reserved = 0;
-  uint32_t indexCount = 0;
-};
 
 // The `graphics` block of settings.json as the device takes it: nine shader
 // switches, farLife, then msaa and horizonKm, one byte each.
@@ -55,7 +48,7 @@ static_assert(sizeof(SwarmInstance) == 32);
 // Everything the game puts on the screen goes through this device. All calls
 // come from the main thread. The camera and mesh draws that need the world's
 // vector type are added beside the scene code.
-class IRenderDevice {
+class IRenderDevice : public IMeshDevice {
  public:
   virtual ~IRenderDevice() = default;
 
@@ -81,8 +74,8 @@ class IRenderDevice {
   virtual bool SetModelPalette(uint32_t slot, const uint8_t* colours) = 0;
   virtual void SetTime(float seconds) = 0;
   virtual void SetEnvironment(const FrameEnvironment& environment) = 0;
-  virtual MeshHandle CreateMesh(const SectionMesh& mesh) = 0;
-  virtual void DestroyMesh(MeshHandle& mesh) = 0;
+  MeshHandle CreateMesh(const SectionMesh& mesh) override = 0;
+  void DestroyMesh(MeshHandle& mesh) override = 0;
   // The 256 x 256 single-channel glyph atlas that every interface quad samples.
   virtual bool UploadFontTexture(const uint8_t* pixels, uint32_t width, uint32_t height) = 0;
   virtual void DrawUI(const UiVertex* vertices, uint32_t vertexCount, const uint32_t* indices,
