@@ -63,13 +63,6 @@ void FloodFillLight(const uint8_t* blocks, uint32_t dx, uint32_t dy, uint32_t dz
     }
 }
 
-void AdmitLightCell(SkyFloodState& s, uint32_t index) {
-    if (s.light[index] < s.level && IsLightPassing(s.blocks[index])) {
-        s.light[index] = s.level;
-        s.queue->push_back(index);
-    }
-}
-
 int32_t World::BrightestLightNear(int32_t x, int32_t y, int32_t z) {
     const int32_t yLo = std::max(y - 14, 0), yHi = std::min(y + 14, kWorldHeight - 1);
     if (yLo > yHi) return -1;

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "world/blocks.h"
+
 namespace game {
 
 // Per block id: light level 0..15 and the colour of that light.
@@ -33,7 +35,12 @@ struct SkyFloodState {
     uint8_t level = 0;
     std::vector<uint32_t>* queue = nullptr;
 };
-void AdmitLightCell(SkyFloodState& s, uint32_t index);
+inline void AdmitLightCell(SkyFloodState& s, uint32_t index) {
+    if (s.light[index] < s.level && IsLightPassing(s.blocks[index])) {
+        s.light[index] = s.level;
+        s.queue->push_back(index);
+    }
+}
 
 struct World;
 int SampleBlockLight(const World& world, float x, float y, float z);

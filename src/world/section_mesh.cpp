@@ -1,6 +1,7 @@
 #include "world/section_mesh.h"
 
 #include <atomic>
+#include <bit>
 #include <cstring>
 
 #include "world/blocks.h"
@@ -66,23 +67,6 @@ struct Ctx {
         uint8_t c = kFaceClass[b];
         return c == kFcOpaque || c == kFcLeaf;
     }
-
-    // Occluder lookup: the height decides first (a missing grid below is
-    // solid, a missing grid above is open), then cells beyond the sides are open.
-    bool Occludes(int x, int y, int z) const {
-        const VoxelGrid32* g = centre;
-        if (y < 0) {
-            if (!below) return true;
-            g = below;
-            y += 32;
-        } else if (y > 31) {
-            if (!above) return false;
-            g = above;
-            y -= 32;
-        }
-        if (static_cast<unsigned>(x) >= 32u || static_cast<unsigned>(z) >= 32u) return false;
-        return IsOccluder(g->blocks[VoxelGrid32::Index(x, y, z)]);
-    }
 };
 
 constexpr int kCornerOrder[2][4][2] = {
@@ -117,95 +101,173 @@ SectionMesh& MeshSection(SectionMesh& out, const MeshSectionInput& in) {
             in.ambientOcclusion < 0 ? MeshAmbientOcclusion() : in.ambientOcclusion != 0, in.blockLight, in.skyLight};
     const uint8_t* cb = in.centre->blocks;
 
-    // Masks stay clear between slices: merging clears every cell it emits.
+    // Which mask cells hold a face is kept in row bits; the cells themselves
+    // are only read where a bit is set, so they are never cleared.
     static thread_local FaceCell masks[2][32 * 32];
-    static thread_local bool masksReady = false;
-    if (!masksReady) {
-        std::memset(masks, 0, sizeof masks);
-        masksReady = true;
+
+    // Row masks along x: which cells hold a block, and which cells hide the
+    // face of any block beside them.
+    struct Rows {
+        uint32_t any[32][32];
+        uint32_t hide[32][32];
+        uint32_t cand[3][32][32];
+    };
+    static thread_local Rows rows;
+    auto hides = [&](uint8_t nb) { return ctx.allSolid ? nb != 0 : kFaceClass[nb] == kFcOpaque; };
+    auto rowMasks = [&](const VoxelGrid32& g, int y, int z, uint32_t& any, uint32_t& hide) {
+        any = hide = 0;
+        const uint8_t* r = g.blocks + y * 32 + z * 1024;
+        for (int x = 0; x < 32; ++x) {
+            any |= static_cast<uint32_t>(r[x] != 0) << x;
+            hide |= static_cast<uint32_t>(hides(r[x])) << x;
+        }
+    };
+    for (int z = 0; z < 32; ++z)
+        for (int y = 0; y < 32; ++y) rowMasks(*in.centre, y, z, rows.any[y][z], rows.hide[y][z]);
+    uint32_t belowHide[32], aboveHide[32];
+    for (int z = 0; z < 32; ++z) {
+        uint32_t any;
+        if (in.below) rowMasks(*in.below, 31, z, any, belowHide[z]);
+        else belowHide[z] = ~0u;  // a missing grid below counts as solid
+        if (in.above) rowMasks(*in.above, 0, z, any, aboveHide[z]);
+        else aboveHide[z] = 0;
+    }
+    for (int z = 0; z < 32; ++z)
+        for (int y = 0; y < 32; ++y) {
+            const uint32_t any = rows.any[y][z], hide = rows.hide[y][z];
+            rows.cand[0][y][z] = any & ~((hide << 1) & (hide >> 1));
+            const uint32_t yLo = y > 0 ? rows.hide[y - 1][z] : belowHide[z];
+            const uint32_t yHi = y < 31 ? rows.hide[y + 1][z] : aboveHide[z];
+            rows.cand[1][y][z] = any & ~(yLo & yHi);
+            const uint32_t zLo = z > 0 ? rows.hide[y][z - 1] : 0u;
+            const uint32_t zHi = z < 31 ? rows.hide[y][z + 1] : 0u;
+            rows.cand[2][y][z] = any & ~(zLo & zHi);
+        }
+
+    // Occluder flags of every cell the corners can look at, padded like the
+    // light volumes, so a corner costs three loads.
+    static thread_local uint8_t occ[kPaddedSize];
+    {
+        uint8_t occClass[256];
+        for (int b = 0; b < 256; ++b) occClass[b] = ctx.IsOccluder(static_cast<uint8_t>(b));
+        for (int y = -1; y <= 32; ++y) {
+            const VoxelGrid32* g = in.centre;
+            int gy = y;
+            uint8_t fill = 2;  // 2: read the grid
+            if (y < 0) {
+                if (in.below) g = in.below, gy = 31;
+                else fill = 1;
+            } else if (y > 31) {
+                if (in.above) g = in.above, gy = 0;
+                else fill = 0;
+            }
+            uint8_t* layer = occ + (y + 1) * 1156;
+            if (fill != 2) {
+                std::memset(layer, fill, 1156);
+                continue;
+            }
+            std::memset(layer, 0, 1156);  // the sides beyond the grid never occlude
+            for (int z = 0; z < 32; ++z) {
+                const uint8_t* row = g->blocks + gy * 32 + z * 1024;
+                uint8_t* dst = layer + (z + 1) * 34 + 1;
+                for (int x = 0; x < 32; ++x) dst[x] = occClass[row[x]];
+            }
+        }
     }
 
+    constexpr int kStride[3] = {1, 32, 1024};
     for (int d = 0; d < 3; ++d) {
         const int u = (d + 1) % 3;
         const int v = (d + 2) % 3;
+        const int sd = kStride[d];
+        constexpr int kPadStride[3] = {1, 1156, 34};
+        const int pu = kPadStride[u], pv = kPadStride[v];
         for (int s = 0; s < 32; ++s) {
             bool used[2] = {false, false};
-            for (int j = 0; j < 32; ++j) {
-                for (int i = 0; i < 32; ++i) {
-                    int p[3];
-                    p[d] = s;
-                    p[u] = i;
-                    p[v] = j;
-                    const uint8_t b = cb[VoxelGrid32::Index(p[0], p[1], p[2])];
-                    if (b == 0) continue;
-                    const uint8_t bc = ctx.allSolid ? static_cast<uint8_t>(kFcOpaque) : kFaceClass[b];
-                    if (bc == kFcSkipped || bc == kFcWaterPlant) continue;
-                    for (int side = 0; side < 2; ++side) {
-                        int n[3] = {p[0], p[1], p[2]};
-                        n[d] += side ? 1 : -1;
-                        // Neighbour lookup and face visibility.
-                        bool visible;
-                        if (n[1] < 0 || n[1] > 31) {
-                            const VoxelGrid32* g = n[1] < 0 ? in.below : in.above;
-                            if (!g) {
-                                visible = n[1] > 31;  // missing below: solid; missing above: air
-                            } else {
-                                uint8_t nb = g->blocks[VoxelGrid32::Index(n[0], n[1] < 0 ? n[1] + 32 : n[1] - 32, n[2])];
-                                visible = ctx.allSolid ? nb == 0 : kVisible[bc][kFaceClass[nb]];
-                            }
-                        } else if (static_cast<unsigned>(n[0]) >= 32u || static_cast<unsigned>(n[2]) >= 32u) {
-                            visible = ctx.allSolid || b != block::kWater;
+            uint32_t filled[2][32] = {};  // per side and row j: the cells i holding a face
+            // Candidate cells of this slice: rows of x bits, the only cells
+            // that may show a face. Everything else is air or buried.
+            auto face = [&](int i, int j) {
+                int p[3];
+                p[d] = s;
+                p[u] = i;
+                p[v] = j;
+                const int idx = p[0] + p[1] * 32 + p[2] * 1024;
+                const uint8_t b = cb[idx];
+                const uint8_t bc = ctx.allSolid ? static_cast<uint8_t>(kFcOpaque) : kFaceClass[b];
+                if (bc == kFcSkipped || bc == kFcWaterPlant) return;
+                for (int side = 0; side < 2; ++side) {
+                    const int ns = side ? s + 1 : s - 1;
+                    // Neighbour lookup and face visibility.
+                    bool visible;
+                    if (ns >= 0 && ns <= 31) {
+                        const uint8_t nb = cb[side ? idx + sd : idx - sd];
+                        visible = ctx.allSolid ? nb == 0 : kVisible[bc][kFaceClass[nb]];
+                    } else if (d == 1) {
+                        const VoxelGrid32* g = ns < 0 ? in.below : in.above;
+                        if (!g) {
+                            visible = ns > 31;  // missing below: solid; missing above: air
                         } else {
-                            uint8_t nb = cb[VoxelGrid32::Index(n[0], n[1], n[2])];
+                            const uint8_t nb = g->blocks[idx + (ns < 0 ? 31 * 32 : -31 * 32)];
                             visible = ctx.allSolid ? nb == 0 : kVisible[bc][kFaceClass[nb]];
                         }
-                        if (!visible) continue;
-
+                    } else {
+                        // Beyond the horizontal border: water sides there are never drawn.
+                        visible = ctx.allSolid || b != block::kWater;
+                    }
+                    if (!visible) continue;
+                    int n[3];
+                    n[d] = ns;
+                    n[u] = i;
+                    n[v] = j;
                         FaceCell& cell = masks[side][j * 32 + i];
                         cell.block = b;
                         const int nIdx = PaddedIndex(n[0], n[1], n[2]);
                         for (int k = 0; k < 4; ++k) {
                             const int du = kCornerOrder[side][k][0];
                             const int dv = kCornerOrder[side][k][1];
-                            int a[3] = {n[0], n[1], n[2]};
-                            a[u] += du ? 1 : -1;
-                            int bq[3] = {n[0], n[1], n[2]};
-                            bq[v] += dv ? 1 : -1;
-                            int c[3] = {a[0], a[1], a[2]};
-                            c[v] += dv ? 1 : -1;
-                            const bool s1 = ctx.Occludes(a[0], a[1], a[2]);
-                            const bool s2 = ctx.Occludes(bq[0], bq[1], bq[2]);
-                            const bool oc = ctx.Occludes(c[0], c[1], c[2]);
+                            const int ia = nIdx + (du ? pu : -pu);
+                            const int ib = nIdx + (dv ? pv : -pv);
+                            const int ic = ia + (dv ? pv : -pv);
+                            const bool s1 = occ[ia], s2 = occ[ib], oc = occ[ic];
                             uint8_t ao = 0;
                             if (ctx.ao && !(s1 && s2)) ao = static_cast<uint8_t>(3 - (s1 + s2 + oc));
                             cell.ao[k] = ao;
-                            const int ia = PaddedIndex(a[0], a[1], a[2]);
-                            const int ib = PaddedIndex(bq[0], bq[1], bq[2]);
-                            const int ic = PaddedIndex(c[0], c[1], c[2]);
                             cell.bl[k] = in.blockLight ? SmoothLight(in.blockLight, nIdx, ia, ib, ic, s1, s2, oc) : 0;
                             cell.sl[k] = in.skyLight ? SmoothLight(in.skyLight, nIdx, ia, ib, ic, s1, s2, oc) : 15;
                         }
                         used[side] = true;
-                    }
+                        filled[side][j] |= 1u << i;
                 }
+            };
+            if (d == 0) {
+                for (int z = 0; z < 32; ++z)
+                    for (int y = 0; y < 32; ++y)
+                        if ((rows.cand[0][y][z] >> s) & 1u) face(y, z);
+            } else if (d == 1) {
+                for (int z = 0; z < 32; ++z)
+                    for (uint32_t m = rows.cand[1][s][z]; m; m &= m - 1) face(z, std::countr_zero(m));
+            } else {
+                for (int y = 0; y < 32; ++y)
+                    for (uint32_t m = rows.cand[2][y][s]; m; m &= m - 1) face(std::countr_zero(m), y);
             }
 
             for (int side = 0; side < 2; ++side) {
                 if (!used[side]) continue;
                 FaceCell* mask = masks[side];
                 const uint32_t normal = static_cast<uint32_t>(2 * d + (1 - side));
+                uint32_t* rowsFilled = filled[side];
                 for (int j = 0; j < 32; ++j) {
-                    for (int i = 0; i < 32;) {
+                    while (rowsFilled[j]) {
+                        const int i = std::countr_zero(rowsFilled[j]);
                         const FaceCell c = mask[j * 32 + i];
-                        if (c.block == 0) {
-                            ++i;
-                            continue;
-                        }
                         int w = 1, h = 1;
                         const bool waterTop = !ctx.allSolid && d == 1 && side == 1 && c.block == block::kWater;
                         if (!waterTop) {
-                            while (i + w < 32 && SameCell(mask[j * 32 + i + w], c)) ++w;
+                            while (i + w < 32 && ((rowsFilled[j] >> (i + w)) & 1u) && SameCell(mask[j * 32 + i + w], c)) ++w;
+                            const uint32_t span = (w == 32 ? ~0u : ((1u << w) - 1u)) << i;
                             for (; j + h < 32; ++h) {
+                                if ((rowsFilled[j + h] & span) != span) break;
                                 bool rowOk = true;
                                 for (int k = 0; k < w; ++k)
                                     if (!SameCell(mask[(j + h) * 32 + i + k], c)) {
@@ -238,8 +300,8 @@ SectionMesh& MeshSection(SectionMesh& out, const MeshSectionInput& in) {
                             const uint32_t idx[6] = {base + 1, base + 2, base + 3, base + 3, base, base + 1};
                             out.indices.insert(out.indices.end(), idx, idx + 6);
                         }
-                        for (int hh = 0; hh < h; ++hh) std::memset(&mask[(j + hh) * 32 + i], 0, sizeof(FaceCell) * w);
-                        i += w;
+                        const uint32_t done = (w == 32 ? ~0u : ((1u << w) - 1u)) << i;
+                        for (int hh = 0; hh < h; ++hh) rowsFilled[j + hh] &= ~done;
                     }
                 }
             }

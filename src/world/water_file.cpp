@@ -50,7 +50,7 @@ bool SaveWater(const WaterState& state, const std::wstring& path, std::string& e
     }
     std::vector<uint8_t> buf;
     buf.reserve(12 + 13 * state.levels.size());
-    buf.insert(buf.end(), kMagic, kMagic + 4);
+    for (char c : kMagic) buf.push_back(static_cast<uint8_t>(c));
     PutU32(buf, kVersion);
     PutU32(buf, static_cast<uint32_t>(state.levels.size()));
     for (const auto& [key, level] : state.levels) {

@@ -173,7 +173,9 @@ TEST(Streaming, WholePipelineMeshesEveryColumnAndReleasesIt) {
     w->viewDistance = 2;
     w->lodFrom = 2;
     RecordingDevice device;
-    for (int frame = 0; frame < 4000; ++frame) {
+    // Frames until everything is built; generous for slow sanitizer builds.
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; std::chrono::steady_clock::now() - start < std::chrono::seconds(120); ++frame) {
         w->UpdateStreaming(&device, 0, 16.0f, 16.0f);
         if (frame > 0 && w->wantedColumns.empty() && w->remeshQueue.empty() && w->jobsInFlight == 0 &&
             w->relightQueue.empty())
