@@ -30,7 +30,12 @@ bool MoveAside(const std::wstring& path, std::wstring& movedTo) {
                   t.second);
     const std::wstring base = path + Utf8ToWide(std::string(stamp));
     for (int n = 1; n < 100; ++n) {
-        std::wstring candidate = n == 1 ? base : base + Utf8ToWide("-" + std::to_string(n));
+        std::wstring candidate = base;
+        if (n > 1) {
+            std::string suffix = "-";
+            suffix += std::to_string(n);
+            candidate += Utf8ToWide(suffix);
+        }
         if (IsRegularFile(candidate) || IsDirectory(candidate)) continue;
         if (RenamePath(path, candidate, true)) {
             movedTo = candidate;
