@@ -1,0 +1,55 @@
+#include "worldgen/column_gen.h"
+
+#include <cmath>
+
+#include "worldgen/caverns.h"
+#include "worldgen/fill.h"
+#include "worldgen/structure_hooks.h"
+#include "worldgen/terrain.h"
+
+namespace game {
+
+namespace {
+
+// Reused from column to column by the thread; about 74 KB, too big for the
+// stack of a worker and too hot to allocate.
+thread_local ColumnSample tSampleGrid[kSampleGridSide * kSampleGridSide];
+
+}  // namespace
+
+const ColumnSample* ThreadSampleGrid() { return tSampleGrid; }
+
+void GenerateColumn(TerrainGenerator& gen, std::int32_t cx, std::int32_t cz,
+                    VoxelGrid32* sections[6]) {
+  const std::int32_t originX = cx * 32;
+  const std::int32_t originZ = cz * 32;
+
+  // 1. Clear.
+  for (int s = 0; s < 6; ++s) sections[s]->Clear();
+
+  // 2. Sample grid with a one-block margin for slopes and neighbour tests.
+  ColumnSample* grid = tSampleGrid;
+  for (std::int32_t z = 0; z < kSampleGridSide; ++z)
+    for (std::int32_t x = 0; x < kSampleGridSide; ++x)
+      SampleTerrainColumn(grid[z * kSampleGridSide + x], gen, originX - 1 + x, originZ - 1 + z);
+
+  // 3. Caverns that can reach the column.
+  ColumnCaverns caverns;
+  GatherColumnCaverns(gen, originX, originZ, caverns);
+
+  // 4. Far flag.
+  const float dx = static_cast<float>(originX + 16 - gen.centreX);
+  const float dz = static_cast<float>(originZ + 16 - gen.centreZ);
+  const bool far = std::sqrt(dx * dx + dz * dz) * 0.001f / gen.settings->zoneDistance > 4.0f;
+
+  // 5. Ground, strata and liquid.
+  std::int32_t heights[32][32];
+  FillTerrain(gen, originX, originZ, grid, caverns, far, sections, heights);
+
+  // Carving, ores, decoration and vegetation join here as they are built.
+
+  // 12. Structures that reach the column.
+  StampColumnStructures(gen, originX, originZ, sections, heights);
+}
+
+}  // namespace game

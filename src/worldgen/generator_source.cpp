@@ -1,0 +1,38 @@
+#include "worldgen/generator_source.h"
+
+#include "worldgen/column_gen.h"
+#include "worldgen/danger.h"
+#include "worldgen/spawn.h"
+
+namespace game {
+
+void GeneratorSource::Configure(const GeneratorParams& params) {
+  gen_.centreX = params.centreX;
+  gen_.centreZ = params.centreZ;
+  gen_.cradleRadius = params.cradleRadius;
+  gen_.itemLookup = params.hasItemLookup;
+  ClearGeneratorCaches(gen_);
+}
+
+void GeneratorSource::GenerateColumn(std::int32_t cx, std::int32_t cz, VoxelGrid32* grids[6]) {
+  game::GenerateColumn(gen_, cx, cz, grids);
+}
+
+Vector3 GeneratorSource::FindSpawnPoint() { return game::FindSpawnPoint(gen_); }
+
+float GeneratorSource::CradleKm() const { return DangerRules::Get().cradleKm; }
+
+TerrainSourceFactory MakeTerrainSourceFactory() {
+  return [](std::uint32_t seed) -> std::unique_ptr<TerrainSource> {
+    return std::make_unique<GeneratorSource>(seed);
+  };
+}
+
+void AppendTerrainRuleProblems(std::vector<std::string>& problems) {
+  GenerationSettings::Get();
+  for (const std::string& p : GenerationSettings::Problems()) problems.push_back(p);
+  DangerRules::Get();
+  for (const std::string& p : DangerRules::Problems()) problems.push_back(p);
+}
+
+}  // namespace game
