@@ -67,17 +67,17 @@ bool WriteFileBytesMode(const std::wstring& path, const void* data, std::size_t 
 
 }  // namespace
 
-bool IsRegularFile(const std::wstring& path) {
+bool IsRegularFile(const std::wstring& path) noexcept {
   struct stat st;
   return StatNative(NativePath(path), st) && S_ISREG(st.st_mode);
 }
 
-bool IsDirectory(const std::wstring& path) {
+bool IsDirectory(const std::wstring& path) noexcept {
   struct stat st;
   return StatNative(NativePath(path), st) && S_ISDIR(st.st_mode);
 }
 
-bool CreateDirectory(const std::wstring& path) {
+bool CreateDirectory(const std::wstring& path) noexcept {
   const std::string native = NativePath(path);
   return ::mkdir(native.c_str(), 0775) == 0 || errno == EEXIST;
 }
@@ -204,7 +204,7 @@ bool ReadFileText(const std::wstring& path, std::string& out) {
   return ReadFileText(path, out, kReadTextDefaultMax);
 }
 
-FILE* OpenFile(const std::wstring& path, const char* mode) {
+FILE* OpenFile(const std::wstring& path, const char* mode) noexcept {
   return std::fopen(NativePath(path).c_str(), mode);
 }
 
@@ -245,7 +245,7 @@ void CopyFileContents(const std::wstring& source, const std::wstring& target) {
   WriteFileBytes(target, bytes.data(), bytes.size(), false, false, nullptr);
 }
 
-bool DeleteFile(const std::wstring& path) { return ::unlink(NativePath(path).c_str()) == 0; }
+bool DeleteFile(const std::wstring& path) noexcept { return ::unlink(NativePath(path).c_str()) == 0; }
 
 bool RenamePath(const std::wstring& source, const std::wstring& target, bool syncFolder) {
   if (::rename(NativePath(source).c_str(), NativePath(target).c_str()) != 0) return false;
@@ -256,7 +256,7 @@ void RenameFile(const std::wstring& source, const std::wstring& target) {
   (void)::rename(NativePath(source).c_str(), NativePath(target).c_str());
 }
 
-bool SyncDirectoryOf(const std::wstring& path, bool doSync) {
+bool SyncDirectoryOf(const std::wstring& path, bool doSync) noexcept {
   if (!doSync) return true;
   const std::size_t pos = path.find_last_of(L"\\/");
   const std::wstring folder = pos == std::wstring::npos ? std::wstring(L".") : path.substr(0, pos);
@@ -287,12 +287,12 @@ LocalTime LocalTimeNow() {
   return t;
 }
 
-void ConsoleWrite(std::size_t size, const void* data) {
+void ConsoleWrite(std::size_t size, const void* data) noexcept {
   if (size > 0) std::fwrite(data, 1, size, stdout);
   std::fflush(stdout);
 }
 
-void WriteStdout(const void* data, std::size_t size) { ConsoleWrite(size, data); }
+void WriteStdout(const void* data, std::size_t size) noexcept { ConsoleWrite(size, data); }
 
 ConsoleLine ConsoleReadLine(std::string& line) {
   line.clear();
@@ -321,7 +321,7 @@ std::string ConsoleReadLine() {
   return line;
 }
 
-void CloseFileDescriptor(int* fd) {
+void CloseFileDescriptor(int* fd) noexcept {
   if (fd && *fd != -1) {
     ::close(*fd);
     *fd = -1;

@@ -36,10 +36,11 @@ struct LocalTime {
   std::uint32_t millisecond = 0;
 };
 
-// Queries and folders.
-bool IsRegularFile(const std::wstring& path);
-bool IsDirectory(const std::wstring& path);
-bool CreateDirectory(const std::wstring& path);
+// Queries and folders. The operations marked noexcept end the program when
+// memory runs out inside them rather than let an exception out.
+bool IsRegularFile(const std::wstring& path) noexcept;
+bool IsDirectory(const std::wstring& path) noexcept;
+bool CreateDirectory(const std::wstring& path) noexcept;
 bool CreateDirectories(const std::wstring& path);
 bool ListDirectory(const std::wstring& path, std::vector<DirEntry>& out);
 // Removes a folder and everything in it; links are removed as links, never
@@ -62,7 +63,7 @@ bool ReadFileBytes(const std::wstring& path, std::vector<std::uint8_t>& out, std
 // language overlay (when one is installed).
 bool ReadFileText(const std::wstring& path, std::string& out, std::uint64_t maxSize);
 bool ReadFileText(const std::wstring& path, std::string& out);
-FILE* OpenFile(const std::wstring& path, const char* mode);
+FILE* OpenFile(const std::wstring& path, const char* mode) noexcept;
 bool WriteFileBytes(const std::wstring& path, const void* data, std::size_t size, bool createNew,
                     bool sync, std::string* error);
 // Writes path + ".tmp", flushes it, renames it over the path (up to 5 tries,
@@ -76,10 +77,10 @@ bool ReplaceFileAtomically(const std::wstring& path, const void* data, std::size
 bool ReplaceFileAtomicallyWithMode(const std::wstring& path, const void* data, std::size_t size,
                                    unsigned mode, std::string& error);
 void CopyFileContents(const std::wstring& source, const std::wstring& target);
-bool DeleteFile(const std::wstring& path);
+bool DeleteFile(const std::wstring& path) noexcept;
 bool RenamePath(const std::wstring& source, const std::wstring& target, bool syncFolder);
 void RenameFile(const std::wstring& source, const std::wstring& target);
-bool SyncDirectoryOf(const std::wstring& path, bool doSync);
+bool SyncDirectoryOf(const std::wstring& path, bool doSync) noexcept;
 
 // The data-file language overlay: when installed, ReadFileText hands it
 // every text it reads, with the path, and the overlay may replace the text.
@@ -100,8 +101,8 @@ void CountPulse();
 LocalTime LocalTimeNow();
 
 // Console of the dedicated server.
-void ConsoleWrite(std::size_t size, const void* data);
-void WriteStdout(const void* data, std::size_t size);
+void ConsoleWrite(std::size_t size, const void* data) noexcept;
+void WriteStdout(const void* data, std::size_t size) noexcept;
 enum class ConsoleLine : std::uint8_t { Line, TooLong, End };
 // Reads one line of standard input without its line end. A line longer than
 // 511 bytes is read to its end and refused whole (TooLong, empty text), so it
@@ -111,7 +112,7 @@ ConsoleLine ConsoleReadLine(std::string& line);
 std::string ConsoleReadLine();
 
 // Descriptors.
-void CloseFileDescriptor(int* fd);
+void CloseFileDescriptor(int* fd) noexcept;
 void CloseSocketHolder(int* holder);
 
 }  // namespace game
