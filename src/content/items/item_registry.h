@@ -5,6 +5,7 @@
 // data files and the small shared helpers of the item loaders.
 
 #include <array>
+#include <bitset>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -127,7 +128,7 @@ struct ItemDef {
   bool hasTip = false;
   f32 mineInterval = 0;
   bool hasFastOn = false;
-  std::array<bool, 256> fastOn = {};
+  std::bitset<256> fastOn;
   f32 slowFactor = 1.0f;
   u8 grade = 0;
   u8 area = 1;
