@@ -82,6 +82,7 @@ TEST(Mining, GradesAndNumerals) {
   for (std::uint32_t g = 0; g < 8; ++g) EXPECT_STREQ(game::GradeNumeral(g), numerals[g]);
   EXPECT_STREQ(game::GradeNumeral(200), "?");
   EXPECT_EQ(game::GradeNeededMessage(3, 1), "Necesitas un pico de grado III (llevas I)");
+  EXPECT_EQ(game::DrillRefusalMessage(2), "El taladro no puede con eso (rompe hasta el grado II)");
 }
 
 TEST(Mining, AreaAndChainTests) {

@@ -1,30 +1,17 @@
 #include "content/items/furniture_items.h"
 
+#include "core/translation.h"
+
 namespace game {
 
 namespace {
 
 constexpr const char* kNameKey = "@mueble:{0} de {1}";
 
-// The key's template after its colon, with {N} replaced by argument N.
-std::string FallbackTranslate(const std::string& key, const std::vector<std::string>& args) {
-  const std::size_t colon = key.find(':');
-  const std::string tpl = colon == std::string::npos ? key.substr(1) : key.substr(colon + 1);
-  std::string out;
-  for (std::size_t i = 0; i < tpl.size(); ++i) {
-    if (tpl[i] == '{') {
-      std::size_t j = i + 1;
-      std::size_t n = 0;
-      while (j < tpl.size() && tpl[j] >= '0' && tpl[j] <= '9') n = n * 10 + static_cast<std::size_t>(tpl[j++] - '0');
-      if (j > i + 1 && j < tpl.size() && tpl[j] == '}') {
-        if (n < args.size()) out += args[n];
-        i = j;
-        continue;
-      }
-    }
-    out += tpl[i];
-  }
-  return out;
+// The interface language's wording of "<piece> de <material>".
+std::string TranslateName(const std::string& key, const std::vector<std::string>& args) {
+  const std::string_view views[2] = {args[0], args[1]};
+  return TranslateKey(key, views, 2);
 }
 
 void Fail(const FurnitureRegistration& reg, const std::string& text) {
@@ -41,7 +28,7 @@ void RegisterFurnitureVariant(const FurnitureRegistration& reg, u16 pieceIndex, 
   if (material != nullptr) {
     def.id = material->id + "_" + piece.id;
     const std::vector<std::string> args = {piece.name, material->name};
-    def.name = reg.translate ? reg.translate(kNameKey, args) : FallbackTranslate(kNameKey, args);
+    def.name = reg.translate ? reg.translate(kNameKey, args) : TranslateName(kNameKey, args);
   } else {
     def.id = piece.id;
     def.name = piece.name;

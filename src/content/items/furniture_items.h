@@ -13,8 +13,9 @@
 
 namespace game {
 
-// Translates a key with arguments; empty means no translation table, so
-// "@mueble:{0} de {1}" gives "<piece> de <material>".
+// Translates a key with arguments; when empty, the game's translation table
+// does it (without a translation, "@mueble:{0} de {1}" gives
+// "<piece> de <material>").
 using TranslateFn = std::function<std::string(const std::string& key, const std::vector<std::string>& args)>;
 
 struct FurnitureRegistration {

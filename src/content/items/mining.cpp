@@ -89,6 +89,10 @@ std::string GradeNeededMessage(u8 needed, u8 held) {
   return std::string("Necesitas un pico de grado ") + GradeNumeral(needed) + " (llevas " + GradeNumeral(held) + ")";
 }
 
+std::string DrillRefusalMessage(u8 drillGrade) {
+  return std::string("El taladro no puede con eso (rompe hasta el grado ") + GradeNumeral(drillGrade) + ")";
+}
+
 void AreaBreakOffsets(const BlockCell& p, const BlockCell& n, u32 area, std::vector<BlockCell>& out) {
   out.clear();
   const int axes = (n.x != 0) + (n.y != 0) + (n.z != 0);

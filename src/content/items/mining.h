@@ -48,6 +48,9 @@ u32 HitsToBreak(const MiningRules& rules, const ItemDef* item, u8 block);
 // "Necesitas un pico de grado II (llevas I)".
 std::string GradeNeededMessage(u8 needed, u8 held);
 
+// "El taladro no puede con eso (rompe hasta el grado II)".
+std::string DrillRefusalMessage(u8 drillGrade);
+
 void LoadMiningRules(const std::wstring& path, MiningRules& rules, data::ProblemList& problems);
 
 }  // namespace game
