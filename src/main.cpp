@@ -5,6 +5,7 @@
 #include "app/shell_services.h"
 #include "app/ui/widgets.h"
 #include "audio/sound_system.h"
+#include "content/items/item_content.h"
 
 // The executable wires the game's parts into start-up: each subsystem above
 // the application shell fills in its doors in GameServices as it arrives.
@@ -32,5 +33,17 @@ int main(int argc, char** argv) {
   game::SetUiSoundPlayer([](int32_t effect, float volume) {
     audio::SoundSystem::Instance().Play(static_cast<audio::SoundId>(effect), volume);
   });
+
+  // Content: the item rules (items, rarities, recipes, furniture) kept for
+  // the whole run; the creature, race and skill files join this step as
+  // they arrive.
+  services.loadDataFiles = [](game::AppContext& app, std::vector<std::string>& problems) -> u32 {
+    static game::ItemContent content;
+    game::LoadItemContent(*app.modsFolder, content, problems);
+    app.items = &content.items;
+    app.recipes = &content.recipes.recipes;
+    return content.items.Count();
+  };
+
   return game::GlimmerholtMain(argc, argv, services);
 }

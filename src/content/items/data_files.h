@@ -1,0 +1,26 @@
+#pragma once
+
+// What every folder loader of the item rules does the same way: list the
+// folder's JSON files in a fixed order, name a file in its messages, and
+// report a parse error with its line and column.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json.h"
+
+namespace game {
+
+// The folder's files whose names match *.json (letters in any case), each
+// as folder + "\" + name, sorted by the whole path in code-point order. A
+// missing or unreadable folder gives none.
+std::vector<std::wstring> ListJsonFiles(const std::wstring& folder);
+
+// The part of the path after its last separator, as UTF-8.
+std::string FileNameForMessages(const std::wstring& path);
+
+// name + ":<line>:<column>: " + the parser's message.
+std::string ParseErrorMessage(std::string_view name, const data::JsonError& error);
+
+}  // namespace game

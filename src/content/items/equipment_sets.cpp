@@ -1,0 +1,87 @@
+#include "content/items/equipment_sets.h"
+
+#include <cmath>
+
+#include "core/files.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::string_view kFile = "equipment/sets.json";
+
+bool ParseSet(const data::JsonValue& e, const std::vector<EquipmentSet>& sets, EquipmentSet& set, std::string& m) {
+  set.id = e.GetString("id", "");
+  set.name = e.GetString("name", set.id);
+  if (set.id.empty()) return m = "falta 'id'", false;
+  for (const EquipmentSet& s : sets) {
+    if (s.id == set.id) return m = "el id está repetido", false;
+  }
+  const f64 pieces = e.GetNumber("pieces", 4);
+  if (!(pieces >= 2 && pieces <= 9 && pieces == std::trunc(pieces))) {
+    return m = "'pieces' debe ser un entero de 2 a 9", false;
+  }
+  set.pieces = static_cast<i32>(pieces);
+  const data::JsonValue* bonus = e.Find("bonus");
+  if (bonus == nullptr || !bonus->IsObject()) return m = "falta 'bonus' {...}", false;
+  for (std::size_t i = 0; i < bonus->items.size(); ++i) {
+    if (bonus->keys[i] == "effects") continue;
+    std::string why;
+    if (!ParseStatName(set.bonus, bonus->keys[i], bonus->items[i], why)) return m = "'bonus." + why, false;
+  }
+  const StatBlock& b = set.bonus;
+  if (b.glideFall > 0 || b.glideSpeed > 0 || b.block > 0 || b.blockArc > 0 || b.blockMove != 1.0f) {
+    return m = "un conjunto no planea ni bloquea", false;
+  }
+  if (const data::JsonValue* effects = e.Find("effects")) {
+    if (!ParseEffects(*effects, set.bonusEffects, m)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void LoadEquipmentSets(const std::wstring& path, std::vector<EquipmentSet>& sets, data::ProblemList& problems) {
+  sets.clear();
+  if (!IsRegularFile(path)) return;
+  std::string text;
+  if (!ReadFileText(path, text)) {
+    problems.push_back(std::string(kFile) + ": no se pudo leer");
+    return;
+  }
+  data::JsonValue root;
+  data::JsonError error;
+  if (!data::ParseJson(text, root, error)) {
+    problems.push_back(std::string(kFile) + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) +
+                       ": " + error.message);
+    return;
+  }
+  const data::JsonValue* list = root.IsObject() ? root.Find("sets") : nullptr;
+  if (list == nullptr || !list->IsArray()) {
+    problems.push_back(std::string(kFile) + ": se esperaba {\"sets\": [ ... ]}");
+    return;
+  }
+  for (const data::JsonValue& e : list->items) {
+    EquipmentSet set;
+    std::string message;
+    if (!ParseSet(e, sets, set, message)) {
+      problems.push_back(std::string(kFile) + ": conjunto '" + set.id + "': " + message + "; se ignora");
+      continue;
+    }
+    sets.push_back(std::move(set));
+  }
+}
+
+u32 CountEquippedSetPieces(const Inventory& inventory, const ItemRegistry& items, std::string_view setId) {
+  u32 count = 0;
+  for (u32 p = 0; p < kEquipPositions; ++p) {
+    const ItemStack& s = inventory.equipment[p];
+    if (s.id == 65535 || s.count == 0) continue;
+    const ItemDef* def = items.Get(s.id);
+    if (def == nullptr || def->equipSlot != kPositionSlots[p] || def->setId != setId) continue;
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+
+// Equipment sets of equipment/sets.json and the count of worn pieces.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/items/effects.h"
+#include "content/items/item_registry.h"
+#include "content/items/item_stack.h"
+#include "core/problems.h"
+
+namespace game {
+
+struct EquipmentSet {
+  std::string id;
+  std::string name;
+  i32 pieces = 4;
+  StatBlock bonus;
+  std::vector<HitEffect> bonusEffects;
+};
+
+// The slot each equipment position requires, in position order.
+inline constexpr u8 kPositionSlots[11] = {1, 2, 3, 4, 8, 5, 5, 6, 7, 9, 10};
+
+void LoadEquipmentSets(const std::wstring& path, std::vector<EquipmentSet>& sets, data::ProblemList& problems);
+
+u32 CountEquippedSetPieces(const Inventory& inventory, const ItemRegistry& items, std::string_view setId);
+
+}  // namespace game

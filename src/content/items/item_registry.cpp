@@ -1,0 +1,129 @@
+// The item registry and the item folder loader.
+
+#include "content/items/item_registry.h"
+
+#include "content/items/data_files.h"
+#include "content/items/item_def.h"
+#include "core/files.h"
+
+namespace game {
+
+bool BlockIdFromName(std::string_view name, u8& id) {
+  for (const BlockNameRow& row : kBlockNameTable) {
+    if (row.name == name) {
+      id = row.id;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string_view BlockNameOf(u8 id) {
+  if (id < 18) return kBlockNameTable[id].name;
+  if (id == 18 || id > 227) return {};
+  return kBlockNameTable[id - 1].name;
+}
+
+bool IsValidDataId(std::string_view text) {
+  if (text.empty() || text.size() > 48) return false;
+  for (char c : text) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  }
+  return true;
+}
+
+std::string MakeFileMessage(std::string_view file, const std::string& message) {
+  std::string m;
+  m.reserve(file.size() + 2 + message.size());
+  m.append(file);
+  m.append(": ");
+  m.append(message);
+  return m;
+}
+
+std::string MakeFileMessage(std::string_view file, const char* message) {
+  return MakeFileMessage(file, std::string(message));
+}
+
+u32 ItemRegistry::FindById(std::string_view text) const {
+  if (items.empty()) return kNoItemIndex;
+  const auto it = index.find(std::string(text));
+  return it == index.end() ? kNoItemIndex : it->second;
+}
+
+u16 ItemRegistry::Add(ItemDef&& def) {
+  const u32 id = Count();
+  index.emplace(def.id, id);  // an existing id keeps its first item
+  items.push_back(std::move(def));
+  return static_cast<u16>(id);
+}
+
+u16 ItemIdFromNameOrError(const ItemLookupContext& context, std::string_view name, std::string_view where) {
+  const u32 found = context.registry->FindById(name);
+  if (found < 65535u) return static_cast<u16>(found);
+  std::string m = context.file;
+  m += ": '";
+  m += where;
+  m += "' nombra un objeto que no existe ('";
+  m += name;
+  m += "')";
+  context.problems->push_back(std::move(m));
+  if (context.ok != nullptr) *context.ok = false;
+  return 65535;
+}
+
+void LoadItems(ItemRegistry& registry, const std::wstring& folder, data::ProblemList& problems) {
+  for (const std::wstring& path : ListJsonFiles(folder)) {
+    const std::string file = FileNameForMessages(path);
+    std::string text;
+    if (!ReadFileText(path, text)) {
+      problems.push_back(MakeFileMessage(file, "no se pudo leer (¿más de 1 MB?)"));
+      continue;
+    }
+    data::JsonValue root;
+    data::JsonError error;
+    if (!data::ParseJson(text, root, error)) {
+      problems.push_back(ParseErrorMessage(file, error));
+      continue;
+    }
+    const bool many = root.IsArray();
+    const std::size_t count = many ? root.items.size() : 1;
+    for (std::size_t i = 0; i < count; ++i) {
+      const data::JsonValue& object = many ? root.items[i] : root;
+      if (registry.Count() >= kMaxItems) {
+        problems.push_back(MakeFileMessage(file, "demasiados objetos registrados"));
+        return;
+      }
+      ItemDef def;
+      std::string message;
+      if (!ParseItemDef(object, def, message)) {
+        problems.push_back(MakeFileMessage(file, message));
+        continue;
+      }
+      if (registry.FindById(def.id) != kNoItemIndex) {
+        problems.push_back(MakeFileMessage(file, "'" + def.id + "' ya estaba definido; se ignora"));
+        continue;
+      }
+      const u16 newId = static_cast<u16>(registry.Count());
+      if (const data::JsonValue* dropped = object.Find("droppedBy")) {
+        if (dropped->IsArray() || dropped->IsObject()) {
+          for (const data::JsonValue& b : dropped->items) {
+            u8 block = 0;
+            if (b.IsString() && BlockIdFromName(b.text, block) && block != 0) {
+              if (registry.blockDrops[block] != 65535) {
+                problems.push_back(MakeFileMessage(file, "'" + def.id + "': ese bloque ya suelta otro objeto"));
+              } else {
+                registry.blockDrops[block] = newId;
+              }
+            } else {
+              problems.push_back(MakeFileMessage(file, "'" + def.id + "': bloque desconocido en 'droppedBy'"));
+            }
+          }
+        }
+      }
+      registry.Add(std::move(def));
+    }
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,66 @@
+#include "content/items/item_stacks.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace game {
+
+bool StacksMayMerge(const ItemStack& a, const ItemStack& b) {
+  if (a.id != b.id || a.level != b.level || a.rarity != b.rarity) return false;
+  for (int i = 0; i < 5; ++i) {
+    if (a.affix[i] != b.affix[i] || a.roll[i] != b.roll[i]) return false;
+  }
+  return a.sculpt == b.sculpt;
+}
+
+void PutItemInSlot(std::vector<ItemStack>& slots, u32 index, ItemStack& held, const ItemRegistry& items) {
+  if (index >= slots.size()) return;
+  ItemStack& slot = slots[index];
+  if (held.IsEmpty()) {
+    // Picking up; an empty slot stays empty and so does the cursor.
+    if (slot.IsEmpty()) {
+      held.Clear();
+      slot.Clear();
+      return;
+    }
+    held = slot;
+    slot.Clear();
+    return;
+  }
+  if (slot.IsEmpty()) {
+    slot = held;
+    held.Clear();
+    return;
+  }
+  if (StacksMayMerge(slot, held)) {
+    const ItemDef* def = items.Get(slot.id);
+    const u32 room = def != nullptr && def->maxStack > slot.count ? def->maxStack - slot.count : 0u;
+    const u32 moved = std::min<u32>(held.count, room);
+    slot.count = static_cast<u16>(slot.count + moved);
+    held.count = static_cast<u16>(held.count - moved);
+    if (held.count == 0) held.Clear();
+    return;
+  }
+  std::swap(slot, held);
+}
+
+void Inventory::ConsumeOne(u16 itemId) {
+  for (ItemStack& s : slots) {
+    if (s.id == itemId && s.count > 0) {
+      --s.count;
+      if (s.count == 0) s.Clear();
+      return;
+    }
+  }
+}
+
+void AppendItemEntryOnce(const ItemRegistry& items, std::vector<ItemCatalogEntry>& list, u32 itemId) {
+  const ItemDef* def = items.Get(itemId & 0xFFFFu);
+  if (def == nullptr) return;
+  for (const ItemCatalogEntry& e : list) {
+    if (e.id == def->id) return;
+  }
+  list.push_back({def->id, def->name});
+}
+
+}  // namespace game

@@ -1,0 +1,26 @@
+#pragma once
+
+// Small operations on item stacks: a click on a container slot with a stack
+// on the cursor, and the once-only catalogue entry of an item.
+
+#include <string>
+#include <vector>
+
+#include "content/items/item_registry.h"
+#include "content/items/item_stack.h"
+
+namespace game {
+
+// Same item, level, rarity, affixes, rolls and sculpt text.
+bool StacksMayMerge(const ItemStack& a, const ItemStack& b);
+
+void PutItemInSlot(std::vector<ItemStack>& slots, u32 index, ItemStack& held, const ItemRegistry& items);
+
+struct ItemCatalogEntry {
+  std::string id;
+  std::string name;
+};
+
+void AppendItemEntryOnce(const ItemRegistry& items, std::vector<ItemCatalogEntry>& list, u32 itemId);
+
+}  // namespace game

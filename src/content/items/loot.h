@@ -1,0 +1,56 @@
+#pragma once
+
+// Chest and dungeon loot tables, and the fill of a container from them.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "content/items/item_registry.h"
+#include "content/items/item_stack.h"
+#include "core/problems.h"
+
+namespace game {
+
+struct LootEntry {
+  u16 item = 65535;
+  u16 min = 1;
+  u16 max = 1;
+  f32 chance = 1.0f;
+};
+
+struct LevelTier {
+  i32 maxLevel = 1;
+  std::vector<LootEntry> items;
+};
+
+using TierList = std::vector<LevelTier>;
+
+struct ChestLootRules {
+  std::unordered_map<std::string, TierList> tables;
+  std::unordered_map<std::string, std::string> structures;
+  std::unordered_map<std::string, std::string> factions;
+  std::unordered_map<std::string, std::vector<LootEntry>> exclusive;
+  std::string defaultTable = "ruin";
+  std::string underwaterTable = "shipwreck";
+};
+
+void LoadChestLoot(ChestLootRules& rules, const std::wstring& path, const ItemRegistry& registry,
+                   data::ProblemList& problems);
+void LoadDungeonLoot(TierList& tiers, const std::wstring& path, const ItemRegistry& registry,
+                     data::ProblemList& problems);
+
+TierList ParseLevelTiers(const data::JsonValue& array, const std::string& label, const ItemRegistry& registry,
+                         data::ProblemList& problems);
+std::vector<LootEntry> ParseLootEntries(const data::JsonValue& array, const std::string& label,
+                                        const ItemRegistry& registry, data::ProblemList& problems);
+
+// The first tier whose maxLevel reaches the level, else the last; null for
+// an empty list.
+const LevelTier* PickLevelTier(const TierList& tiers, i32 level);
+
+// Fills empty slots from the entries with the caller's generator; returns
+// the number of stacks placed.
+u32 RollLoot(const std::vector<LootEntry>& entries, std::vector<ItemStack>& slots, u32& state);
+
+}  // namespace game

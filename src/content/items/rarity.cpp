@@ -1,0 +1,230 @@
+// equipment/rarity.json: rarities, affixes and luck.
+
+#include "content/items/rarity.h"
+
+#include <algorithm>
+
+#include "content/items/effects.h"
+#include "core/files.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::string_view kFile = "equipment/rarity.json";
+
+struct RarityContext {
+  data::ProblemList* problems;
+  const data::JsonValue* root;
+};
+
+void AddFileWarning(const RarityContext& c, const std::string& message) {
+  c.problems->push_back(std::string(kFile) + ": " + message);
+}
+
+// Reads a number into an f32; out of range keeps the target.
+bool ReadRarityFloat(const RarityContext& c, const data::JsonValue& object, std::string_view key, f32& target,
+                     const std::string& label, f64 min, f64 max) {
+  const data::JsonValue* v = object.Find(key);
+  if (v == nullptr) return false;
+  if (v->IsNumber() && v->number >= min && v->number <= max) {
+    target = static_cast<f32>(v->number);
+    return true;
+  }
+  AddFileWarning(c, label + "'" + std::string(key) + "' debe estar entre " + FormatG(min) + " y " + FormatG(max) +
+                        "; se usa el valor por defecto");
+  return false;
+}
+
+void ReadRarityRef(const RarityContext& c, const RarityRules& rules, std::string_view key, u8& target) {
+  const data::JsonValue* v = c.root->Find(key);
+  if (v == nullptr || !v->IsString() || v->text.empty()) return;
+  const i32 index = FindRarityIndex(rules.rarities, v->text);
+  if (index < 0) {
+    AddFileWarning(c, "'" + std::string(key) + "': la rareza '" + v->text + "' no existe");
+    return;
+  }
+  target = static_cast<u8>(index);
+}
+
+void ReadLevelRarityRows(const RarityContext& c, const RarityRules& rules, std::string_view key,
+                         std::vector<LevelRarityRow>& rows) {
+  rows.clear();
+  const data::JsonValue* v = c.root->Find(key);
+  if (v == nullptr) return;
+  if (!v->IsArray()) {
+    AddFileWarning(c, "'" + std::string(key) + "' debe ser una lista de {\"level\", \"rarity\"}");
+    return;
+  }
+  for (const data::JsonValue& e : v->items) {
+    const data::JsonValue* level = e.Find("level");
+    const data::JsonValue* rarity = e.Find("rarity");
+    const bool levelOk = level != nullptr && level->IsNumber() && level->number >= 1 && level->number <= 100000;
+    const i32 index = rarity != nullptr && rarity->IsString() ? FindRarityIndex(rules.rarities, rarity->text) : -1;
+    if (!levelOk || index < 0) {
+      AddFileWarning(c, "'" + std::string(key) +
+                            "': cada fila lleva \"level\" (1 o más) y una \"rarity\" que exista; se salta");
+      continue;
+    }
+    rows.push_back({static_cast<i32>(level->number), static_cast<u8>(index)});
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const LevelRarityRow& a, const LevelRarityRow& b) {
+    return a.level != b.level ? a.level < b.level : a.rarity < b.rarity;
+  });
+}
+
+int AffixStatIndex(std::string_view id) {
+  for (std::size_t i = 0; i < kAffixStatTable.size(); ++i) {
+    if (kAffixStatTable[i].key == id) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+i32 FindRarityIndex(const std::vector<RarityDef>& rarities, std::string_view id) {
+  for (std::size_t i = 0; i < rarities.size(); ++i) {
+    if (rarities[i].id == id) return static_cast<i32>(i);
+  }
+  return -1;
+}
+
+u8 MinimumRarityForLevel(const std::vector<LevelRarityRow>& rows, u8 fallback, i32 level) {
+  if (rows.empty()) return fallback;
+  u8 result = 0;
+  for (const LevelRarityRow& row : rows) {
+    if (row.level <= level) result = row.rarity;
+  }
+  return result;
+}
+
+void LoadRarityRules(const std::wstring& path, RarityRules& rules, data::ProblemList& problems) {
+  rules = RarityRules{};
+  if (!IsRegularFile(path)) return;
+  data::JsonValue root;
+  std::string text;
+  if (!ReadFileText(path, text)) {
+    problems.push_back(std::string(kFile) + ": no se pudo leer");
+    return;
+  }
+  data::JsonError error;
+  const bool parsed = data::ParseJson(text, root, error);
+  if (!parsed || !root.IsObject()) {
+    problems.push_back(std::string(kFile) + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) +
+                       ": " + (parsed ? std::string("se esperaba un objeto") : error.message));
+    return;
+  }
+  const RarityContext c{&problems, &root};
+  const data::JsonValue* list = root.Find("rarities");
+  if (list == nullptr || !list->IsArray() || list->items.size() < 2) {
+    AddFileWarning(c, "falta la lista 'rarities' (al menos común y otra); sin rarezas");
+    return;
+  }
+  if (list->items.size() > kMaxRarities) AddFileWarning(c, "más de 8 rarezas; se usan las 8 primeras");
+  for (const data::JsonValue& e : list->items) {
+    if (rules.rarities.size() >= kMaxRarities) break;
+    const std::string id(e.GetString("id", ""));
+    if (id.empty() || FindRarityIndex(rules.rarities, id) >= 0) {
+      AddFileWarning(c, "una rareza sin 'id' o repetida; se salta");
+      continue;
+    }
+    RarityDef r;
+    r.id = id;
+    r.name = e.GetString("name", "");
+    if (r.name.empty()) r.name = id;
+    const std::string label = "'" + id + "': ";
+    if (const data::JsonValue* color = e.Find("color")) {
+      bool good = color->IsArray() && color->items.size() == 3;
+      u8* parts[3] = {&r.red, &r.green, &r.blue};
+      if (color->IsArray()) {
+        for (std::size_t k = 0; k < color->items.size() && k < 3; ++k) {
+          const data::JsonValue& part = color->items[k];
+          if (!part.IsNumber() || !(part.number >= 0 && part.number <= 255)) {
+            good = false;
+            break;
+          }
+          *parts[k] = static_cast<u8>(part.number);
+        }
+      }
+      if (!good) AddFileWarning(c, label + "'color' debe ser [r, g, b] de 0 a 255");
+    }
+    ReadRarityFloat(c, e, "bonus", r.bonus, label, 0, 10);
+    f32 affixes = 0;
+    if (ReadRarityFloat(c, e, "affixes", affixes, label, 0, 5)) r.affixes = static_cast<u8>(affixes);
+    ReadRarityFloat(c, e, "chance", r.chance, label, 0, 1);
+    if (const data::JsonValue* d = e.Find("minDanger")) {
+      if (d->IsNumber() && d->number >= 0 && d->number <= 100000) {
+        r.minDanger = static_cast<i32>(d->number);
+      } else {
+        AddFileWarning(c, label + "'minDanger' debe estar entre 0 y 100000; se usa el valor por defecto");
+      }
+    }
+    if (const data::JsonValue* g = e.Find("glow")) r.glow = g->IsBool() && g->boolean;
+    rules.rarities.push_back(std::move(r));
+  }
+
+  if (const data::JsonValue* pool = root.Find("affixes")) {
+    if (!pool->IsArray()) {
+      AddFileWarning(c, "'affixes' debe ser una lista");
+    } else {
+      for (const data::JsonValue& e : pool->items) {
+        const std::string id(e.GetString("id", ""));
+        const int stat = AffixStatIndex(id);
+        if (stat < 0) {
+          AddFileWarning(c, "propiedad con una estadística que no existe ('" + id + "'); se salta");
+          continue;
+        }
+        bool repeated = false;
+        for (const AffixDef& a : rules.affixes) repeated = repeated || a.id == id;
+        if (repeated) {
+          AddFileWarning(c, "'" + id + "' aparece dos veces; vale la primera");
+          continue;
+        }
+        AffixDef a;
+        a.id = id;
+        a.stat = static_cast<u8>(stat);
+        const std::string label = "'" + id + "': ";
+        ReadRarityFloat(c, e, "min", a.min, label, -10, 100000);
+        ReadRarityFloat(c, e, "max", a.max, label, -10, 100000);
+        if (a.max < a.min) {
+          AddFileWarning(c, label + "'max' menor que 'min'; se cambian");
+          std::swap(a.min, a.max);
+        }
+        ReadRarityFloat(c, e, "weight", a.weight, label, 0, 1000);
+        if (const data::JsonValue* b = e.Find("ofBase")) a.ofBase = b->IsBool() && b->boolean;
+        if (const data::JsonValue* on = e.Find("on"); on != nullptr && on->IsArray()) {
+          for (const data::JsonValue& w : on->items) {
+            const std::string_view word = w.IsString() ? std::string_view(w.text) : std::string_view();
+            if (word == "weapon") {
+              a.classMask |= 2;
+            } else if (word == "armor") {
+              a.classMask |= 4;
+            } else if (word == "jewel") {
+              a.classMask |= 8;
+            } else if (word == "shield") {
+              a.classMask |= 16;
+            } else {
+              AddFileWarning(c, label + "clase '" + std::string(word) + "' no existe (weapon, armor, jewel, shield)");
+            }
+          }
+        }
+        if (a.classMask == 0) AddFileWarning(c, label + "sin clases en 'on'; no saldrá nunca");
+        rules.affixes.push_back(std::move(a));
+      }
+    }
+  }
+
+  ReadRarityFloat(c, root, "luckPerLevel", rules.luckPerLevel, "", 0, 1);
+  ReadRarityFloat(c, root, "maxChance", rules.maxChance, "", 0, 1);
+  ReadRarityFloat(c, root, "craftLuck", rules.craftLuck, "", -1, 10);
+  if (const data::JsonValue* rank = root.Find("rankLuck"); rank != nullptr && rank->IsObject()) {
+    static constexpr std::string_view kRanks[] = {"normal", "veteran", "elite", "champion", "legendary"};
+    for (int i = 0; i < 5; ++i) ReadRarityFloat(c, *rank, kRanks[i], rules.rankLuck[i], "rankLuck: ", 0, 100);
+  }
+  ReadRarityRef(c, rules, "bossMin", rules.bossMin);
+  ReadRarityRef(c, rules, "uniqueMin", rules.uniqueMin);
+  ReadLevelRarityRows(c, rules, "bossMinByLevel", rules.bossMinByLevel);
+  ReadLevelRarityRows(c, rules, "uniqueMinByLevel", rules.uniqueMinByLevel);
+}
+
+}  // namespace game

@@ -1,0 +1,128 @@
+// The recipe folder loader and the station vocabulary.
+
+#include "content/items/recipes.h"
+
+#include "content/items/data_files.h"
+#include "core/files.h"
+
+namespace game {
+
+bool IsStationBlock(u8 block) {
+  if (block == 0) return false;
+  for (const StationRow& row : kStationTable) {
+    if (row.block == block) return true;
+  }
+  return false;
+}
+
+bool ParseStation(std::string_view word, CraftingStation& station) {
+  for (u32 i = 0; i < kStationCount; ++i) {
+    if (kStationTable[i].word == word) {
+      station = static_cast<CraftingStation>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void RecipeBook::Add(Recipe&& recipe) {
+  index.emplace(recipe.id, static_cast<u32>(recipes.size()));
+  recipes.push_back(std::move(recipe));
+}
+
+u32 CountPlainItems(const Inventory& inventory, u16 item) {
+  if (item == 65535) return 0;
+  u32 total = 0;
+  for (const ItemStack& s : inventory.slots) {
+    if (s.id == item && s.rarity == 0 && s.affix[0] == 0) total += s.count;
+  }
+  return total;
+}
+
+namespace {
+
+// Checks one recipe; on failure `m` holds the whole message after the file
+// name.
+bool ParseRecipe(const data::JsonValue& o, const ItemRegistry& items, const RecipeBook& book, Recipe& r,
+                 std::string& m) {
+  if (!o.IsObject()) return m = "cada receta debe ser un {...}", false;
+  const std::string_view id = o.GetString("id", "");
+  if (!IsValidDataId(id)) return m = "'id' ausente o inválido (sólo a-z, 0-9 y _, máx. 48)", false;
+  r.id = id;
+  const std::string prefix = "'" + r.id + "': ";
+  const u32 result = items.FindById(o.GetString("result", ""));
+  if (result >= 65535u) return m = prefix + "'result' no es un objeto conocido", false;
+  const ItemDef& def = *items.Get(result);
+  r.result = static_cast<u16>(result);
+  const f64 count = o.GetNumber("count", 1);
+  if (!(count >= 1 && count <= def.maxStack)) {
+    return m = prefix + "'count' debe estar entre 1 y el apilado máximo del resultado", false;
+  }
+  r.count = static_cast<u16>(count);
+  r.name = o.GetString("name", "");
+  if (r.name.empty()) r.name = def.name;
+  CraftingStation station;
+  if (!ParseStation(o.GetString("station", "hand"), station)) {
+    return m = prefix +
+               "'station' debe ser hand, workbench, forge, anvil, cauldron, loom, runic_forge, elven_forge, "
+               "titan_anvil, creation_altar, campfire, cooking_pot, oven o barrel",
+           false;
+  }
+  r.station = static_cast<u8>(station);
+  const data::JsonValue* list = o.Find("ingredients");
+  if (list == nullptr || !list->IsArray() || list->items.empty()) {
+    return m = prefix + "'ingredients' debe ser una lista con al menos un material", false;
+  }
+  if (list->items.size() > kMaxIngredients) return m = prefix + "demasiados materiales (máx. 9)", false;
+  for (const data::JsonValue& e : list->items) {
+    if (!e.IsObject()) return m = prefix + "cada material debe ser { \"item\": ..., \"count\": ... }", false;
+    const std::string_view name = e.GetString("item", "");
+    const u32 item = items.FindById(name);
+    if (item >= 65535u) return m = prefix + "material desconocido '" + std::string(name) + "'", false;
+    const f64 n = e.GetNumber("count", 1);
+    if (!(n >= 1 && n <= kMaxIngredientCount)) {
+      return m = prefix + "la cantidad de un material debe estar entre 1 y 999", false;
+    }
+    for (const RecipeIngredient& earlier : r.ingredients) {
+      if (earlier.item == item) return m = prefix + "el material '" + std::string(name) + "' aparece dos veces", false;
+    }
+    r.ingredients.push_back({static_cast<u16>(item), static_cast<u16>(n)});
+  }
+  r.buildsStation = IsStationBlock(def.placesBlock);
+  r.hiddenUntilFirstIngredient = false;
+  if (book.Has(r.id)) return m = "'" + r.id + "' ya estaba definida; se ignora", false;
+  return true;
+}
+
+}  // namespace
+
+void LoadRecipes(RecipeBook& book, const std::wstring& folder, const ItemRegistry& items,
+                 data::ProblemList& problems) {
+  for (const std::wstring& path : ListJsonFiles(folder)) {
+    const std::string file = FileNameForMessages(path);
+    std::string text;
+    if (!ReadFileText(path, text)) {
+      problems.push_back(MakeFileMessage(file, "no se pudo leer (¿más de 1 MB?)"));
+      continue;
+    }
+    data::JsonValue root;
+    data::JsonError error;
+    if (!data::ParseJson(text, root, error)) {
+      problems.push_back(ParseErrorMessage(file, error));
+      continue;
+    }
+    const bool many = root.IsArray();
+    const std::size_t count = many ? root.items.size() : 1;
+    for (std::size_t i = 0; i < count; ++i) {
+      Recipe recipe;
+      std::string message;
+      if (!ParseRecipe(many ? root.items[i] : root, items, book, recipe, message)) {
+        problems.push_back(MakeFileMessage(file, message));
+        continue;
+      }
+      book.Add(std::move(recipe));
+    }
+  }
+}
+
+}  // namespace game
