@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "content/creature_defs/combat_rules.h"
+#include "content/creature_defs/creature_content.h"
 #include "content/creature_defs/progression.h"
 #include "core/paths.h"
 
@@ -27,6 +28,20 @@ TEST(CreatureShippedTest, RulesStatsAndExperienceLoadClean) {
   EXPECT_EQ(xp.maxLevel, 500);
   EXPECT_EQ(xp.levelsPerPoint, 2u);
   for (const std::string& p : problems) ADD_FAILURE() << p;
+}
+
+// Every one of the ten races with built-in texts has a whole skill tree.
+TEST(CreatureShippedTest, SkillTreesForEveryRace) {
+  data::ProblemList problems;
+  CreatureDefs defs;
+  LoadCreatureDefs(Mods(), defs, problems);
+  for (const std::string& p : problems) ADD_FAILURE() << p;
+  for (const char* race : {"human", "dwarf", "avian", "sylva", "golem", "elf", "orc", "undead", "goblin", "frogman"}) {
+    const SkillTree* tree = FindRaceSkillTree(defs.skillTrees, race);
+    ASSERT_NE(tree, nullptr) << race;
+    EXPECT_GE(tree->branches.size(), 3u) << race;
+    EXPECT_GE(tree->nodes.size(), 12u) << race;
+  }
 }
 
 }  // namespace
