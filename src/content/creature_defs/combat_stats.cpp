@@ -1,0 +1,81 @@
+#include "content/creature_defs/combat_stats.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+namespace {
+
+// The resistance slot a kind is measured against, or -1 for none.
+int ResistSlotOf(DamageKind kind) {
+  switch (kind) {
+    case DamageKind::Fire: return kResistFire;
+    case DamageKind::Ice: return kResistIce;
+    case DamageKind::Lightning: return kResistLightning;
+    case DamageKind::Poison: return kResistPoison;
+    case DamageKind::Shadow: return kResistShadow;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+HitResult CombatStats::TakeDamage(const HitParams& hit, const CombatRules& rules) {
+  f32 amount = hit.amount;
+  if (!(health > 0.0f) || invulnerable > 0.0f || !std::isfinite(amount) || amount <= 0.0f) return {};
+  if (hit.kind != DamageKind::True) {
+    const f32 pierce = (std::isfinite(hit.armourPierce) && hit.armourPierce >= 0.0f) ? hit.armourPierce : 0.0f;
+    if (hit.kind != DamageKind::Poison && !(pierce > 1.0f)) {
+      const f32 a = armor * (1.0f - pierce);
+      if (a > 0.0f) {
+        const f32 k = rules.armorConstant *
+                      (1.0f + static_cast<f32>(std::max(hit.attackerLevel, 1) - 1) * rules.levelGrowth *
+                                  rules.armorScaling);
+        amount = amount * k / (k + a);
+      }
+    }
+    const int slot = ResistSlotOf(hit.kind);
+    if (slot >= 0 && std::isfinite(resist[slot])) {
+      const f32 r = std::min(resist[slot], rules.resistMax);
+      if (r < -1.0f) {
+        amount = amount * 2.0f;
+      } else {
+        amount = amount * (1.0f - r);
+      }
+    }
+    // Widened so that levels far apart cannot overflow the difference.
+    const f32 diff = static_cast<f32>(static_cast<i64>(hit.attackerLevel) - static_cast<i64>(level));
+    f32 factor = 1.0f + diff * rules.levelStep;
+    factor = std::clamp(factor, rules.levelMin, rules.levelMax);
+    amount = amount * factor;
+    if (!(amount > 0.0f)) return {};
+  }
+  HitResult result;
+  result.dealt = std::min(amount, health);
+  health = health - result.dealt;
+  if (health < 0.001f) {
+    health = 0.0f;
+    result.killed = true;
+  }
+  sinceDamage = 0.0f;
+  return result;
+}
+
+void CombatStats::Heal(f32 amount) {
+  if (!(health > 0.0f) || !std::isfinite(amount) || !(amount > 0.0f)) return;
+  health = std::min(maxHealth, health + amount);
+}
+
+void CombatStats::ApplyChill(const CombatRules& rules) {
+  if (!(health > 0.0f)) return;
+  if (slowFactor > rules.chillSlow || slowSeconds <= 0.0f) slowFactor = rules.chillSlow;
+  slowSeconds = rules.chillSeconds;
+  if (chillCount != 255) ++chillCount;
+  if (rules.chillsToFreeze > 0 && chillCount >= rules.chillsToFreeze) {
+    chillCount = 0;
+    frozenSeconds = rules.freezeSeconds;
+  }
+}
+
+}  // namespace game

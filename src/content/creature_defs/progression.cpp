@@ -1,0 +1,163 @@
+#include "content/creature_defs/progression.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/creature_defs/combat_rules.h"
+#include "core/files.h"
+#include "core/json.h"
+#include "core/paths.h"
+
+namespace game {
+
+namespace {
+
+// The member when it is an object; none, silently, when it is missing;
+// none with a message when it is something else.
+const data::JsonValue* ReadJsonObjectMember(const data::JsonValue* object, std::string_view key,
+                                            std::string_view prefix, data::ProblemList& problems) {
+  if (object == nullptr) return nullptr;
+  const data::JsonValue* member = object->Find(key);
+  if (member == nullptr) return nullptr;
+  if (member->IsObject()) return member;
+  problems.push_back(std::string(prefix) + ": '" + std::string(key) + "' debe ser un objeto");
+  return nullptr;
+}
+
+// A need that does not fit a u64 saturates instead of overflowing.
+u64 NeedToU64(f64 need) {
+  if (!(need >= 1.0)) return 1;
+  if (need >= 18446744073709551616.0) return ~u64{0};
+  return static_cast<u64>(need);
+}
+
+}  // namespace
+
+void LoadProgression(const std::wstring& path, ProgressionRules& rules, data::ProblemList& problems) {
+  rules = ProgressionRules{};
+  if (!IsRegularFile(path)) return;
+  const std::string p = WideToUtf8(path);
+  std::string text;
+  if (!ReadFileText(path, text)) {
+    problems.push_back(p + ": no se pudo leer; experiencia por defecto");
+    return;
+  }
+  data::JsonValue root;
+  data::JsonError error;
+  if (!data::ParseJson(text, root, error)) {
+    problems.push_back(p + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " +
+                       error.message + "; experiencia por defecto");
+    return;
+  }
+  if (!root.IsObject()) {
+    problems.push_back(p + ": se esperaba un objeto; experiencia por defecto");
+    return;
+  }
+  ProgressionRules work;
+  data::ProblemList local;
+  data::ReadIntInRange(&root, "maxLevel", work.maxLevel, p, local, 2, 500);
+
+  const data::JsonValue* curve = ReadJsonObjectMember(&root, "curve", p, local);
+  const std::string c = p + ": curve";
+  data::ReadDoubleInRange(curve, "base", work.base, c, local, 1, 1000000);
+  data::ReadDoubleInRange(curve, "exponent", work.exponent, c, local, 0.5, 3);
+
+  const data::JsonValue* sources = ReadJsonObjectMember(&root, "sources", p, local);
+  const std::string s = p + ": sources";
+  const data::JsonValue* kill = ReadJsonObjectMember(sources, "kill", s, local);
+  const std::string k = p + ": sources.kill";
+  data::ReadDoubleInRange(kill, "perLevelOfTarget", work.perLevelOfTarget, k, local, 0, 1000000);
+  data::ReadFloatInRange(kill, "levelDiffStep", work.levelDiffStep, k, local, 0, 1);
+  data::ReadFloatInRange(kill, "levelDiffMin", work.levelDiffMin, k, local, 0, 1);
+  data::ReadFloatInRange(kill, "levelDiffMax", work.levelDiffMax, k, local, 1, 100);
+  if (const data::JsonValue* ranks = ReadJsonObjectMember(kill, "ranks", k, local)) {
+    for (std::size_t i = 0; i < ranks->items.size(); ++i) {
+      const std::string& key = ranks->keys[i];
+      const u8 code = ParseRank(key);
+      if (code == kNoRank) {
+        local.push_back(k + ": el rango '" + key + "' no existe");
+        continue;
+      }
+      const data::JsonValue& v = ranks->items[i];
+      if (v.IsNumber() && v.number >= 0 && v.number <= 1000) {
+        work.rankFactor[code] = static_cast<f32>(v.number);
+      } else {
+        local.push_back(k + ": ranks." + key + " debe ser un n\xC3\xBAmero entre 0 y 1000");
+      }
+    }
+  }
+  const data::JsonValue* craft = ReadJsonObjectMember(sources, "craft", s, local);
+  data::ReadUintInRange(craft, "amount", work.craftXp, p + ": sources.craft", local, 0, 1000000);
+  const data::JsonValue* mine = ReadJsonObjectMember(sources, "mine", s, local);
+  data::ReadUintInRange(mine, "amount", work.mineXp, p + ": sources.mine", local, 0, 1000000);
+  const data::JsonValue* discover = ReadJsonObjectMember(sources, "discover", s, local);
+  const std::string d = p + ": sources.discover";
+  data::ReadUintInRange(discover, "biome", work.biomeXp, d, local, 0, 1000000);
+  data::ReadUintInRange(discover, "structure", work.structureXp, d, local, 0, 1000000);
+  data::ReadFloatInRange(discover, "radius", work.discoverRadius, d, local, 0, 64);
+
+  const data::JsonValue* skills = ReadJsonObjectMember(&root, "skills", p, local);
+  data::ReadUintInRange(skills, "levelsPerPoint", work.levelsPerPoint, p + ": skills", local, 1, 100);
+
+  const data::JsonValue* colors = ReadJsonObjectMember(&root, "levelColors", p, local);
+  const std::string lc = p + ": levelColors";
+  data::ReadIntInRange(colors, "trivialBelow", work.trivialBelow, lc, local, -500, 0);
+  data::ReadIntInRange(colors, "easyBelow", work.easyBelow, lc, local, -500, 0);
+  data::ReadIntInRange(colors, "hardFrom", work.hardFrom, lc, local, 0, 500);
+  data::ReadIntInRange(colors, "deadlyFrom", work.deadlyFrom, lc, local, 0, 500);
+
+  if (work.levelDiffMin > work.levelDiffMax) local.push_back(k + ": 'levelDiffMin' es mayor que 'levelDiffMax'");
+  if (work.trivialBelow > work.easyBelow || work.hardFrom > work.deadlyFrom) {
+    local.push_back(p + ": levelColors fuera de orden (trivialBelow <= easyBelow y hardFrom <= deadlyFrom)");
+  }
+  if (local.empty()) {
+    rules = work;
+    return;
+  }
+  for (std::string& message : local) problems.push_back(std::move(message));
+  problems.push_back(p + ": experiencia por defecto hasta que se corrija");
+}
+
+u64 XpNeeded(const ProgressionRules& rules, i32 level) {
+  return NeedToU64(std::round(rules.base * std::pow(static_cast<f64>(level), rules.exponent)));
+}
+
+void ClampLevelAndXp(LevelAndXp& hero, const ProgressionRules& rules) {
+  if (hero.level < 1) hero.level = 1;
+  if (hero.level >= rules.maxLevel) {
+    hero.level = rules.maxLevel;
+    hero.xp = 0;
+    return;
+  }
+  const u64 need = XpNeeded(rules, hero.level);
+  if (need == 0) {
+    hero.xp = 0;
+    return;
+  }
+  if (hero.xp >= need) hero.xp = need - 1;
+}
+
+u64 KillXp(const ProgressionRules& rules, i32 creatureLevel, u8 rank, i32 heroLevel) {
+  const f64 t = creatureLevel <= 0 ? 1.0 : static_cast<f64>(creatureLevel);
+  const f32 rankFactor = rules.rankFactor[rank < kRankCount ? rank : 0];
+  const f64 diff = t - static_cast<f64>(heroLevel);
+  const f64 factor = std::clamp(1.0 + static_cast<f64>(rules.levelDiffStep) * diff,
+                                static_cast<f64>(rules.levelDiffMin), static_cast<f64>(rules.levelDiffMax));
+  return NeedToU64(std::round(rules.perLevelOfTarget * t * static_cast<f64>(rankFactor) * factor));
+}
+
+LevelColor ColorOfLevel(const ProgressionRules& rules, i32 creatureLevel, i32 heroLevel) {
+  const i64 d = static_cast<i64>(creatureLevel) - heroLevel;
+  if (d >= rules.deadlyFrom) return LevelColor::Deadly;
+  if (d >= rules.hardFrom) return LevelColor::Hard;
+  if (d <= rules.trivialBelow) return LevelColor::Trivial;
+  if (d <= rules.easyBelow) return LevelColor::Easy;
+  return LevelColor::Normal;
+}
+
+u32 SkillPointsForLevel(const ProgressionRules& rules, i32 level) {
+  if (level <= 0 || rules.levelsPerPoint == 0) return 0;
+  return static_cast<u32>(level) / rules.levelsPerPoint;
+}
+
+}  // namespace game

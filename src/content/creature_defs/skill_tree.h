@@ -1,0 +1,94 @@
+#pragma once
+
+// One skill tree per race (the mods' skills folder): branches of nodes on
+// which the hero spends skill points. A tree is checked whole before it is
+// taken: every value in range, every required node present, no requirement
+// cycle and every node reachable. A faulty tree is refused whole.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json.h"
+#include "core/problems.h"
+#include "core/types.h"
+
+namespace game {
+
+inline constexpr u32 kSkillEffectCount = 13;
+
+struct SkillEffectRow {
+  std::string_view key;
+  std::string_view name;  // as the skills screen shows it
+};
+
+inline constexpr SkillEffectRow kSkillEffectTable[kSkillEffectCount] = {
+    {"health", "vida"},
+    {"armor", "armadura"},
+    {"regen", "regeneraci\xC3\xB3n"},
+    {"damage", "da\xC3\xB1o"},
+    {"meleeDamage", "da\xC3\xB1o cuerpo a cuerpo"},
+    {"rangedDamage", "da\xC3\xB1o a distancia"},
+    {"spellDamage", "da\xC3\xB1o de hechizos"},
+    {"attackSpeed", "velocidad de ataque"},
+    {"speed", "velocidad"},
+    {"jump", "salto"},
+    {"swim", "nado"},
+    {"xp", "experiencia"},
+    {"fallResist", "resistencia a ca\xC3\xAD" "das"},
+};
+
+struct SkillNode {
+  std::string id;
+  std::string name;
+  std::string description;
+  u32 branch = 0;
+  u32 maxRank = 1;
+  u32 branchPoints = 0;
+  std::vector<u32> required;  // the file's "requires", as node indices
+  f32 effects[kSkillEffectCount] = {};  // bonus per point, by slot
+  bool ultimate = false;
+};
+
+struct SkillBranch {
+  std::string id;
+  std::string name;
+  std::string role;
+  std::vector<u32> nodes;
+};
+
+// Points put into one tree, by node index; entries past the end count as 0.
+using SkillAllocation = std::vector<u32>;
+
+// Answers of CanRaise.
+enum SkillRaiseCode : u32 {
+  kSkillCanRaise = 0,
+  kSkillFull = 1,
+  kSkillMissingRequirement = 2,
+  kSkillBranchPointsShort = 3,
+  kSkillNoFreePoint = 4,
+};
+
+struct SkillTree {
+  std::string race;
+  std::vector<SkillBranch> branches;
+  std::vector<SkillNode> nodes;
+
+  i32 FindNode(std::string_view id) const;
+  u32 CanRaise(const SkillAllocation& allocation, u32 node, u32 pointsEarned) const;
+  // The node's requirements hold points and the rest of its branch holds
+  // enough; neither its own points nor the budget are looked at.
+  bool IsNodeSupported(const SkillAllocation& allocation, u32 node) const;
+};
+
+// True and `tree` replaced only when the whole file is sound.
+bool ParseSkillTree(const data::JsonValue& root, SkillTree& tree, const std::string& label,
+                    data::ProblemList& problems);
+
+// `folder` is the mods folder joined with \skills. The first tree of a race
+// (in file-name order) wins.
+void LoadRaceSkillTrees(std::vector<SkillTree>& trees, const std::wstring& folder, data::ProblemList& problems);
+
+const SkillTree* FindRaceSkillTree(const std::vector<SkillTree>& trees, std::string_view race);
+
+}  // namespace game
