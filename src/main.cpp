@@ -5,6 +5,7 @@
 #include "app/shell_services.h"
 #include "app/ui/widgets.h"
 #include "audio/sound_system.h"
+#include "render/render_services.h"
 
 // The executable wires the game's parts into start-up: each subsystem above
 // the application shell fills in its doors in GameServices as it arrives.
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
 
   // The window and rich presence: the shell's own doors.
   game::FillShellServices(services);
+
+  // The render device on the window, and the glyph atlas it draws text with.
+  game::FillRenderServices(services);
 
   // Sound: started before the window opens; a machine without a sound device
   // runs silent (the sound system says so once in the log).

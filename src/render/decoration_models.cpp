@@ -1,5 +1,7 @@
 #include "render/decoration_models.h"
 
+#include <initializer_list>
+
 namespace game {
 
 namespace {

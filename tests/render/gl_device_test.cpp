@@ -93,29 +93,37 @@ TEST_F(GlDeviceTest, InitialisesOnBothContextPaths) {
 TEST_F(GlDeviceTest, InitializeRefusesAMissingWindow) {
   OpenGLRenderDevice device;
   EXPECT_FALSE(device.Initialize(nullptr, kW, kH, true));
-  GlWindowBinding noConfig{window_.binding.display, window_.binding.drawable, nullptr};
+  NativeWindowHandoff noConfig{window_.binding.display, window_.binding.window, nullptr};
   EXPECT_FALSE(device.Initialize(&noConfig, kW, kH, true));
 }
 
-// Every combination of the nine switches, with and without minimal shading,
-// must give three linked scene programs.
-TEST_F(GlDeviceTest, EveryQualityCombinationCompilesAndLinks) {
+// Every combination of the nine switches must give three linked scene
+// programs; eight slices of 64 so the runner can spread them over cores.
+class QualitySliceTest : public GlDeviceTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(QualitySliceTest, EveryQualityCombinationCompilesAndLinks) {
   auto device = Make();
   ASSERT_NE(device, nullptr);
   testing::internal::CaptureStderr();
-  for (uint32_t bits = 0; bits < 512; ++bits) {
+  const uint32_t first = GetParam() * 64;
+  for (uint32_t bits = first; bits < first + 64; ++bits) {
     GraphicsQuality q;
     uint8_t* b = reinterpret_cast<uint8_t*>(&q);
     for (int i = 0; i < 9; ++i) b[i] = (bits >> i) & 1u;
     device->SetQuality(q);
     ASSERT_EQ(std::memcmp(&device->Quality(), &q, sizeof q), 0) << "combination " << bits << " fell back";
   }
-  device->SetMinimalShading(true);
-  for (uint32_t probe = 1; probe <= 14; ++probe) device->SetWaterProbe(probe);
+  if (GetParam() == 7) {
+    // Minimal shading and every water probe on top of all switches.
+    device->SetMinimalShading(true);
+    for (uint32_t probe = 1; probe <= 14; ++probe) device->SetWaterProbe(probe);
+  }
   const std::string errors = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(errors.find("[GL]"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("[GL"), std::string::npos) << errors;
   EXPECT_EQ(errors.find("no compila"), std::string::npos) << errors;
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, QualitySliceTest, ::testing::Range(0u, 8u));
 
 TEST_F(GlDeviceTest, OptionSettersRebuildOnlyOnChange) {
   auto device = Make();

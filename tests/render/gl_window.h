@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "app/window_native.h"
 #include "render/gl/device.h"
 
 namespace game::test {
@@ -17,10 +18,18 @@ struct TestGlWindow {
   Display* display = nullptr;
   Window window = 0;
   Colormap colormap = 0;
-  GlWindowBinding binding;
+  NativeWindowHandoff binding;
+
+  // One connection for the whole test program, never closed: closing it
+  // unloads Mesa's driver, and what the driver keeps for itself would then
+  // show up as leaks of an unknown module.
+  static Display* SharedDisplay() {
+    static Display* shared = XOpenDisplay(nullptr);
+    return shared;
+  }
 
   bool Open(uint32_t width, uint32_t height) {
-    display = XOpenDisplay(nullptr);
+    display = SharedDisplay();
     if (display == nullptr) return false;
     const int attributes[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE,
                               GLX_RGBA_BIT, GLX_X_VISUAL_TYPE, GLX_TRUE_COLOR, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
@@ -51,7 +60,7 @@ struct TestGlWindow {
     XMapWindow(display, window);
     XSync(display, False);
     binding.display = display;
-    binding.drawable = window;
+    binding.window = window;
     binding.fbConfig = config;
     return true;
   }
@@ -60,7 +69,7 @@ struct TestGlWindow {
     if (display == nullptr) return;
     if (window) XDestroyWindow(display, window);
     if (colormap) XFreeColormap(display, colormap);
-    XCloseDisplay(display);
+    XSync(display, False);
     display = nullptr;
     window = 0;
     colormap = 0;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/window_native.h"
 #include "core/log.h"
 #include "render/gl/gl_api.h"
 
@@ -19,7 +20,7 @@ using CreateContextAttribsFn = GLXContext (*)(Display*, GLXFBConfig, GLXContext,
 using SwapIntervalExtFn = void (*)(Display*, GLXDrawable, int);
 using SwapIntervalMesaFn = int (*)(unsigned);
 
-Display* DisplayOf(const GlWindowBinding* w) { return static_cast<Display*>(w->display); }
+Display* DisplayOf(const NativeWindowHandoff* w) { return w->display; }
 
 }  // namespace
 
@@ -39,11 +40,11 @@ OpenGLRenderDevice::OpenGLRenderDevice() {
 OpenGLRenderDevice::~OpenGLRenderDevice() { Shutdown(); }
 
 bool OpenGLRenderDevice::Initialize(void* windowBinding, uint32_t width, uint32_t height, bool vsync) {
-  window_ = static_cast<GlWindowBinding*>(windowBinding);
+  window_ = static_cast<NativeWindowHandoff*>(windowBinding);
   screenWidth_ = width;
   screenHeight_ = height;
   vsync_ = vsync ? 1 : 0;
-  if (window_ == nullptr || window_->display == nullptr || window_->drawable == 0 || window_->fbConfig == nullptr) {
+  if (window_ == nullptr || window_->display == nullptr || window_->window == 0 || window_->fbConfig == nullptr) {
     window_ = nullptr;
     return false;
   }
@@ -57,7 +58,7 @@ bool OpenGLRenderDevice::Initialize(void* windowBinding, uint32_t width, uint32_
   // 2. and 3. The context: core 3.3 where the driver offers it.
   const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
   const std::string_view extList = extensions ? extensions : "";
-  auto fbConfig = static_cast<GLXFBConfig>(window_->fbConfig);
+  GLXFBConfig fbConfig = window_->fbConfig;
   GLXContext context = nullptr;
   coreContext_ = false;
   auto createAttribs = reinterpret_cast<CreateContextAttribsFn>(
@@ -74,7 +75,7 @@ bool OpenGLRenderDevice::Initialize(void* windowBinding, uint32_t width, uint32_
     return false;
   }
   // 4. Current on the window.
-  if (!glXMakeContextCurrent(display, window_->drawable, window_->drawable, context)) {
+  if (!glXMakeContextCurrent(display, window_->window, window_->window, context)) {
     glXDestroyContext(display, context);
     window_ = nullptr;
     return false;
@@ -87,7 +88,7 @@ bool OpenGLRenderDevice::Initialize(void* windowBinding, uint32_t width, uint32_
   auto swapMesa = reinterpret_cast<SwapIntervalMesaFn>(
       glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalMESA")));
   if (swapExt && HasGLExtension(extList, "GLX_EXT_swap_control")) {
-    swapExt(display, window_->drawable, interval);
+    swapExt(display, window_->window, interval);
   } else if (swapMesa && HasGLExtension(extList, "GLX_MESA_swap_control")) {
     swapMesa(static_cast<unsigned>(interval));
   }
@@ -247,8 +248,8 @@ void OpenGLRenderDevice::EndFrame() {
     ResolveCanvas();
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   }
-  if (window_ != nullptr && window_->display != nullptr && window_->drawable != 0) {
-    glXSwapBuffers(DisplayOf(window_), window_->drawable);
+  if (window_ != nullptr && window_->display != nullptr && window_->window != 0) {
+    glXSwapBuffers(DisplayOf(window_), window_->window);
   }
 }
 

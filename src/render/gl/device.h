@@ -12,14 +12,10 @@
 
 namespace game {
 
-// What the device needs of the window: the X display, the window as the GLX
-// drawable and the frame-buffer configuration the window was made with. The
-// window hands a pointer to its own record of these three, same layout.
-struct GlWindowBinding {
-  void* display = nullptr;      // Display*
-  unsigned long drawable = 0;   // Window
-  void* fbConfig = nullptr;     // GLXFBConfig
-};
+// The window binding Initialize takes: the window's NativeWindowHandoff
+// (app/window_native.h), with the X display, the window as the GLX drawable
+// and the frame-buffer configuration the window was made with.
+struct NativeWindowHandoff;
 
 // One instance stream: per-draw data goes through one growing buffer.
 struct StreamRecord {
@@ -149,7 +145,7 @@ class OpenGLRenderDevice final : public IRenderDevice {
   void UseModelProgram();
 
   // Window and context.
-  GlWindowBinding* window_ = nullptr;
+  NativeWindowHandoff* window_ = nullptr;
   void* context_ = nullptr;
   bool coreContext_ = false;
   bool forceLegacyContext_ = false;
