@@ -1,7 +1,9 @@
 #include "render/render_services.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "app/settings.h"
 #include "app/ui/font.h"
 #include "app/window.h"
 #include "app/window_native.h"
@@ -24,7 +26,8 @@ constexpr int kOpenGL = 1;
 
 void FillRenderServices(GameServices& services) {
   services.device = &TheDevice();
-  services.createDevice = [](PlatformWindow& window) -> bool {
+  GameServices* doors = &services;
+  services.createDevice = [doors](PlatformWindow& window) -> bool {
     if (!window.native) return false;
     void* binding = &window.native->handoff;
     std::unique_ptr<IRenderDevice> device = CreateRenderDevice(kOpenGL);
@@ -36,10 +39,19 @@ void FillRenderServices(GameServices& services) {
       if (!device->Initialize(binding, window.width, window.height, true)) return false;
       Log("Gr\xC3\xA1" "ficos: OpenGL 3.3 no arranc\xC3\xB3; se usa DirectX 11");
     }
-    device->SetQuality(GraphicsQuality{});
-    device->SetRenderScale(1.0f);
-    device->SetMinimalShading(false);
-    device->SetWaterProbe(0);
+    // The player's graphics options; without a settings file the defaults.
+    UserSettings defaults;
+    const SettingsFile* file = doors->settingsFile ? doors->settingsFile() : nullptr;
+    const UserSettings& s = file ? file->settings : defaults;
+    GraphicsQuality q;
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&q);
+    for (int i = 0; i < kGraphicsEffectCount; ++i) bytes[i] = s.graphicsEffects[i] ? 1 : 0;
+    q.msaa = s.msaa;
+    q.horizonKm = s.horizonKm;
+    device->SetQuality(q);
+    device->SetRenderScale(s.renderScale);
+    device->SetMinimalShading(s.minimalShading);
+    device->SetWaterProbe(static_cast<uint32_t>(std::max(s.waterDebug, 0)));
     TheDevice() = std::move(device);
     return true;
   };
