@@ -27,6 +27,8 @@ class CountingDevice : public game::IRenderDevice {
   void SetWaterProbe(uint32_t) override {}
   void BeginShadowPass(const float*, float) override {}
   void EndShadowPass() override {}
+  void SetCamera(const float*, const game::Vector3&) override {}
+  void DrawMesh(game::MeshHandle, const game::Vector3&, float) override {}
   void DrawMeshInstanced(game::MeshHandle, const float*, uint32_t, float) override {}
   void DrawSwarm(game::MeshHandle, const game::SwarmInstance*, uint32_t) override {}
   void DrawModel(game::MeshHandle, const float*, uint32_t) override {}

@@ -5,7 +5,10 @@
 #include "app/shell_services.h"
 #include "app/ui/widgets.h"
 #include "audio/sound_system.h"
+#include "content/creature_defs/creature_content.h"
 #include "content/items/item_content.h"
+#include "render/render_services.h"
+#include "worldgen/generator_source.h"
 
 // The executable wires the game's parts into start-up: each subsystem above
 // the application shell fills in its doors in GameServices as it arrives.
@@ -16,6 +19,9 @@ int main(int argc, char** argv) {
 
   // The window and rich presence: the shell's own doors.
   game::FillShellServices(services);
+
+  // The render device on the window, and the glyph atlas it draws text with.
+  game::FillRenderServices(services);
 
   // Sound: started before the window opens; a machine without a sound device
   // runs silent (the sound system says so once in the log).
@@ -34,14 +40,18 @@ int main(int argc, char** argv) {
     audio::SoundSystem::Instance().Play(static_cast<audio::SoundId>(effect), volume);
   });
 
-  // Content: the item rules (items, rarities, recipes, furniture) kept for
-  // the whole run; the creature, race and skill files join this step as
-  // they arrive.
+  // Content: the item rules (items, rarities, recipes, furniture), then the
+  // combat rules, experience curve and skill trees, kept for the whole run.
   services.loadDataFiles = [](game::AppContext& app, std::vector<std::string>& problems) -> u32 {
     static game::ItemContent content;
+    static game::CreatureDefs creatureDefs;
     game::LoadItemContent(*app.modsFolder, content, problems);
     app.items = &content.items;
     app.recipes = &content.recipes.recipes;
+    game::LoadCreatureDefs(*app.modsFolder, creatureDefs, problems);
+    // The generation, danger and ore files were read when first needed;
+    // their problems join the start-up list here.
+    game::AppendTerrainRuleProblems(problems);
     return content.items.Count();
   };
 

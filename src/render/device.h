@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "app/ui/vertex.h"
 #include "world/mesh_device.h"
 #include "world/section_mesh.h"
+#include "world/vector.h"
 
 namespace game {
 
@@ -28,6 +30,10 @@ struct GraphicsQuality {
 static_assert(sizeof(GraphicsQuality) == 12);
 
 // Light, fog, sky, carried light, season tint and snow: set once a frame.
+//   0-2 light direction (towards the light), 3-5 light colour, 6-8 fog
+//   colour, 9-11 sky colour (0 = use the fog colour), 12 ambient, 13 fog
+//   start, 14 fog end, 15-18 carried light position and radius, 19-21
+//   carried light colour, 22-25 season tint and strength, 26 snow cover.
 struct FrameEnvironment {
   float values[27] = {};
 };
@@ -46,17 +52,19 @@ struct SwarmInstance {
 static_assert(sizeof(SwarmInstance) == 32);
 
 // Everything the game puts on the screen goes through this device. All calls
-// come from the main thread. The camera and mesh draws that need the world's
-// vector type are added beside the scene code.
+// come from the main thread. Matrices are 16 floats, row-major for row
+// vectors (a point is v times M, translation in 12..14), depth 0 to 1.
+// The mesh uploads it shares with the world model come from IMeshDevice.
 class IRenderDevice : public IMeshDevice {
  public:
-  virtual ~IRenderDevice() = default;
+  ~IRenderDevice() override = default;
 
   virtual bool Initialize(void* windowBinding, uint32_t width, uint32_t height, bool vsync) = 0;
   virtual void Resize(uint32_t width, uint32_t height) = 0;
   virtual void Shutdown() = 0;
   virtual void BeginFrame(float r, float g, float b) = 0;
   virtual void EndFrame() = 0;
+  virtual void SetCamera(const float* viewProjection, const Vector3& position) = 0;
   virtual void ClearDepth() = 0;
   virtual void SetQuality(const GraphicsQuality& quality) = 0;
   virtual void SetRenderScale(float scale) = 0;
@@ -64,6 +72,7 @@ class IRenderDevice : public IMeshDevice {
   virtual void SetWaterProbe(uint32_t mode) = 0;
   virtual void BeginShadowPass(const float* lightViewProjection, float radius) = 0;
   virtual void EndShadowPass() = 0;
+  virtual void DrawMesh(MeshHandle mesh, const Vector3& origin, float scale) = 0;
   virtual void DrawMeshInstanced(MeshHandle mesh, const float* instances, uint32_t count,
                                  float sway) = 0;
   virtual void DrawSwarm(MeshHandle mesh, const SwarmInstance* instances, uint32_t count) = 0;
@@ -80,10 +89,14 @@ class IRenderDevice : public IMeshDevice {
   virtual bool UploadFontTexture(const uint8_t* pixels, uint32_t width, uint32_t height) = 0;
   virtual void DrawUI(const UiVertex* vertices, uint32_t vertexCount, const uint32_t* indices,
                       uint32_t indexCount) = 0;
+  // The finished frame, rows from the top, each pixel blue, green, red, 255.
   virtual bool ReadPixels(std::vector<uint8_t>& pixels, uint32_t& width, uint32_t& height) = 0;
   virtual bool IsOpenGL() const = 0;
   virtual float GpuFrameMs() const = 0;
   virtual FrameStats GetFrameStats() const = 0;
 };
+
+// Kind 1 is the OpenGL 3.3 device; every other kind gives no device.
+std::unique_ptr<IRenderDevice> CreateRenderDevice(int kind);
 
 }  // namespace game

@@ -32,6 +32,8 @@ class RecordingDevice : public IRenderDevice {
   void SetWaterProbe(uint32_t) override {}
   void BeginShadowPass(const float*, float) override {}
   void EndShadowPass() override {}
+  void SetCamera(const float*, const Vector3&) override {}
+  void DrawMesh(MeshHandle, const Vector3&, float) override {}
   void DrawMeshInstanced(MeshHandle, const float*, uint32_t, float) override {}
   void DrawSwarm(MeshHandle, const SwarmInstance*, uint32_t) override {}
   void DrawModel(MeshHandle, const float*, uint32_t) override {}

@@ -1,0 +1,212 @@
+#pragma once
+
+// The OpenGL 3.3 core render device on the game's X11 window.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "render/device.h"
+
+namespace game {
+
+// The window binding Initialize takes: the window's NativeWindowHandoff
+// (app/window_native.h), with the X display, the window as the GLX drawable
+// and the frame-buffer configuration the window was made with.
+struct NativeWindowHandoff;
+
+// One instance stream: per-draw data goes through one growing buffer.
+struct StreamRecord {
+  uint32_t buffer = 0;
+  uint32_t capacity = 0;
+  uint32_t used = 0;
+};
+
+// Where the next write of `size` bytes lands in a mapped ring of the given
+// capacity and fill, and whether the store must be specified anew first.
+struct RingWrite {
+  uint32_t capacity = 0;
+  uint32_t offset = 0;
+  bool respecify = false;
+};
+RingWrite PlanRingWrite(uint32_t capacity, uint32_t used, uint32_t size);
+
+// The shader text with the version line widened and, for scene shaders, the
+// quality defines inserted after the first line break.
+std::string AssembleShaderSource(const char* source, const GraphicsQuality* quality, bool minimalShading,
+                                 uint32_t waterProbe);
+
+// One queued model draw; its last 20 floats are exactly one GPU instance.
+struct ModelDrawRecord {
+  uint64_t meshId = 0;
+  uint64_t reserved = 0;
+  uint32_t indexCount = 0;
+  uint32_t slot = 0;
+  float matrix[16] = {};
+  float light[4] = {};
+};
+
+struct ModelPaletteSlot {
+  uint8_t valid = 0;
+  float colours[256 * 4] = {};
+};
+
+class OpenGLRenderDevice final : public IRenderDevice {
+ public:
+  OpenGLRenderDevice();
+  ~OpenGLRenderDevice() override;
+
+  bool Initialize(void* windowBinding, uint32_t width, uint32_t height, bool vsync) override;
+  void Resize(uint32_t width, uint32_t height) override;
+  void Shutdown() override;
+  void BeginFrame(float r, float g, float b) override;
+  void EndFrame() override;
+  void SetCamera(const float* viewProjection, const Vector3& position) override;
+  void ClearDepth() override;
+  void SetQuality(const GraphicsQuality& quality) override;
+  void SetRenderScale(float scale) override;
+  void SetMinimalShading(bool minimal) override;
+  void SetWaterProbe(uint32_t mode) override;
+  void BeginShadowPass(const float* lightViewProjection, float radius) override;
+  void EndShadowPass() override;
+  void DrawMesh(MeshHandle mesh, const Vector3& origin, float scale) override;
+  void DrawMeshInstanced(MeshHandle mesh, const float* instances, uint32_t count, float sway) override;
+  void DrawSwarm(MeshHandle mesh, const SwarmInstance* instances, uint32_t count) override;
+  void DrawModel(MeshHandle mesh, const float* modelMatrix, uint32_t paletteSlot) override;
+  void SetModelLight(float blockLight, float skyLight) override;
+  void BeginModelBatch() override;
+  void EndModelBatch() override;
+  bool SetModelPalette(uint32_t slot, const uint8_t* colours) override;
+  void SetTime(float seconds) override;
+  void SetEnvironment(const FrameEnvironment& environment) override;
+  MeshHandle CreateMesh(const SectionMesh& mesh) override;
+  void DestroyMesh(MeshHandle& mesh) override;
+  bool UploadFontTexture(const uint8_t* pixels, uint32_t width, uint32_t height) override;
+  void DrawUI(const UiVertex* vertices, uint32_t vertexCount, const uint32_t* indices,
+              uint32_t indexCount) override;
+  bool ReadPixels(std::vector<uint8_t>& pixels, uint32_t& width, uint32_t& height) override;
+  bool IsOpenGL() const override { return true; }
+  float GpuFrameMs() const override { return -1.0f; }
+  FrameStats GetFrameStats() const override { return lastStats_; }
+
+  // For tests and the statistics overlay.
+  const GraphicsQuality& Quality() const { return quality_; }
+  float RenderScale() const { return renderScale_; }
+  uint32_t CanvasSamples() const { return samples_; }
+  uint32_t CanvasWidth() const { return canvasWidth_; }
+  uint32_t CanvasHeight() const { return canvasHeight_; }
+  bool HasCanvas() const { return canvasFramebuffer_ != 0; }
+  bool UsesMappedRing() const { return streamMode_ == 1; }
+  bool ShadowsBroken() const { return shadowsBroken_; }
+  std::size_t LiveMeshCount() const { return meshes_.size(); }
+  uint32_t ProgramBuilds() const { return programBuilds_; }
+  bool UsedCoreContext() const { return coreContext_; }
+  // Forces the legacy context path of Initialize, for tests of both paths.
+  void ForceLegacyContext(bool on) { forceLegacyContext_ = on; }
+
+ private:
+  struct MeshRecord {
+    uint32_t vertexArray = 0;
+    uint32_t vertexBuffer = 0;
+    uint32_t indexBuffer = 0;
+    uint32_t indexType = 0;
+  };
+  struct SceneUniforms {
+    int32_t viewProjection = -1, model = -1, cameraPos = -1, fogStart = -1, fogEnd = -1, time = -1, sway = -1;
+    int32_t lightDirection = -1, lightColor = -1, fogColor = -1, ambient = -1, seasonTint = -1, snowCover = -1;
+    int32_t skyColor = -1, carriedLight = -1, carriedLightColor = -1;
+    int32_t shadowViewProj = -1, shadowParams = -1, shadowMap = -1, palette = -1;
+    int32_t modelPalette = -1, modelLight = -1, modelSky = -1, modelInstanced = -1;
+  };
+
+  // Shaders (shaders.cpp).
+  bool BuildShaders();
+  void DeletePrograms();
+  bool BuildUiProgram();
+  void RebuildAfterOptionChange(const char* failureMessage, bool minimalOption);
+  void UploadFrameUniforms();
+  void UploadSceneValues(const SceneUniforms& u, bool seasonAndSnow);
+  void UploadShadowValues(const SceneUniforms& u);
+  uint32_t CompileShader(uint32_t kind, const std::string& source, const char* tag, bool writeLog);
+  void ReadUniforms(uint32_t program, SceneUniforms& u);
+
+  // Canvas and frames (device.cpp).
+  void BuildCanvas();
+  void DeleteCanvas();
+  void ResolveCanvas();
+  void BindSceneTarget();
+
+  // Streams and models (meshes.cpp, models.cpp).
+  uint32_t StreamBuffer(StreamRecord& stream, uint32_t target, const void* data, uint32_t size);
+  const MeshRecord* FindMesh(const MeshHandle& handle) const;
+  void FlushModelBatch();
+  void UseModelProgram();
+
+  // Window and context.
+  NativeWindowHandoff* window_ = nullptr;
+  void* context_ = nullptr;
+  bool coreContext_ = false;
+  bool forceLegacyContext_ = false;
+  uint32_t screenWidth_ = 0, screenHeight_ = 0;
+  uint8_t vsync_ = 1;
+
+  // Programs.
+  uint32_t terrainProgram_ = 0, terrainVertex_ = 0, sceneFragment_ = 0;
+  uint32_t modelProgram_ = 0, modelVertex_ = 0;
+  uint32_t swarmProgram_ = 0, swarmVertex_ = 0;
+  SceneUniforms terrainU_, modelU_, swarmU_;
+  uint32_t programBuilds_ = 0;
+
+  GraphicsQuality quality_;
+  float time_ = 0.0f;
+  FrameEnvironment environment_;
+
+  uint8_t streamMode_ = 0;
+  StreamRecord instanceStream_, modelStream_, swarmStream_, uiVertexStream_, uiIndexStream_;
+
+  FrameStats stats_, lastStats_;
+
+  // Models.
+  uint8_t batchOpen_ = 0;
+  std::vector<ModelDrawRecord> batch_;
+  std::vector<float> batchInstances_;
+  float modelBlockLight_ = 0.0f, uploadedBlockLight_ = -1.0f;
+  float modelSkyLight_ = 1.0f, uploadedSkyLight_ = -1.0f;
+  std::unique_ptr<ModelPaletteSlot[]> palettes_;
+  int32_t uploadedPaletteSlot_ = -1;
+  uint8_t modelProgramCurrent_ = 0;
+
+  // Camera.
+  float viewProjection_[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  Vector3 cameraPosition_;
+  uint8_t frameDirty_ = 1;
+
+  // Scene canvas.
+  uint32_t canvasFramebuffer_ = 0, canvasColour_ = 0, canvasDepth_ = 0, samples_ = 1;
+  float renderScale_ = 1.0f;
+  uint32_t canvasWidth_ = 0, canvasHeight_ = 0;
+  uint8_t canvasResolved_ = 0, sceneDrawn_ = 0;
+
+  uint8_t minimalShading_ = 0;
+  uint32_t waterProbe_ = 0;
+
+  // Shadows.
+  uint32_t shadowFramebuffer_ = 0, shadowTexture_ = 0;
+  float lightViewProjection_[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float savedViewProjection_[16] = {};
+  float shadowRadius_ = 80.0f;
+  uint8_t shadowPassActive_ = 0, shadowMapReady_ = 0;
+  bool shadowsBroken_ = false;
+
+  // Meshes.
+  std::unordered_map<uint64_t, MeshRecord> meshes_;
+  uint64_t nextMeshId_ = 1;
+
+  // Interface.
+  uint32_t uiProgram_ = 0, uiVertex_ = 0, uiFragment_ = 0, uiVertexArray_ = 0, fontTexture_ = 0;
+  int32_t uScreenSize_ = -1, uFontTexture_ = -1;
+};
+
+}  // namespace game

@@ -1,0 +1,179 @@
+#include <cstring>
+
+#include "render/gl/device.h"
+#include "render/gl/gl_api.h"
+#include "world/section_mesh.h"
+
+namespace game {
+
+namespace {
+
+constexpr uint32_t kRingStart = 2u * 1024u * 1024u;
+// Up to this many bytes of vertex data (65,535 vertices) the indices fit in
+// 16 bits.
+constexpr std::size_t kShortIndexLimit = 524280;
+
+}  // namespace
+
+RingWrite PlanRingWrite(uint32_t capacity, uint32_t used, uint32_t size) {
+  RingWrite w;
+  if (capacity < size) {
+    uint32_t grown = capacity == 0 ? kRingStart : capacity;
+    while (grown < size) grown *= 2;
+    w.capacity = grown;
+    w.respecify = true;
+    w.offset = 0;
+    return w;
+  }
+  w.capacity = capacity;
+  w.offset = (used + 15u) & ~15u;
+  if (static_cast<uint64_t>(w.offset) + size > capacity) {
+    w.respecify = true;
+    w.offset = 0;
+  }
+  return w;
+}
+
+uint32_t OpenGLRenderDevice::StreamBuffer(StreamRecord& stream, uint32_t target, const void* data, uint32_t size) {
+  if (stream.buffer == 0) gl::GenBuffers(1, &stream.buffer);
+  gl::BindBuffer(target, stream.buffer);
+  auto orphan = [&]() -> uint32_t {
+    gl::BufferData(target, size, data, GL_STREAM_DRAW);
+    stream.capacity = size;
+    stream.used = size;
+    return 0;
+  };
+  if (streamMode_ == 0 || gl::MapBufferRange == nullptr || gl::UnmapBuffer == nullptr) return orphan();
+  const RingWrite w = PlanRingWrite(stream.capacity, stream.used, size);
+  if (w.respecify) {
+    gl::BufferData(target, w.capacity, nullptr, GL_STREAM_DRAW);
+    stream.capacity = w.capacity;
+    stream.used = 0;
+  }
+  void* mapped = gl::MapBufferRange(target, w.offset, size,
+                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+  if (mapped == nullptr) return orphan();
+  std::memcpy(mapped, data, size);
+  if (gl::UnmapBuffer(target) == GL_FALSE) return orphan();
+  stream.used = w.offset + size;
+  return w.offset;
+}
+
+MeshHandle OpenGLRenderDevice::CreateMesh(const SectionMesh& mesh) {
+  if (mesh.vertices.empty() || mesh.indices.empty() || context_ == nullptr) return {};
+  MeshRecord r;
+  gl::GenVertexArrays(1, &r.vertexArray);
+  gl::BindVertexArray(r.vertexArray);
+  gl::GenBuffers(1, &r.vertexBuffer);
+  gl::BindBuffer(GL_ARRAY_BUFFER, r.vertexBuffer);
+  const std::size_t vertexBytes = mesh.vertices.size() * sizeof(TerrainVertex);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), mesh.vertices.data(), GL_STATIC_DRAW);
+  gl::GenBuffers(1, &r.indexBuffer);
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.indexBuffer);
+  if (vertexBytes > kShortIndexLimit) {
+    r.indexType = GL_UNSIGNED_INT;
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4), mesh.indices.data(),
+                   GL_STATIC_DRAW);
+  } else {
+    thread_local std::vector<uint16_t> narrow;
+    narrow.resize(mesh.indices.size());
+    for (std::size_t i = 0; i < mesh.indices.size(); ++i) narrow[i] = static_cast<uint16_t>(mesh.indices[i]);
+    r.indexType = GL_UNSIGNED_SHORT;
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * 2), narrow.data(), GL_STATIC_DRAW);
+  }
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribIPointer(0, 1, GL_UNSIGNED_INT, 8, nullptr);
+  gl::EnableVertexAttribArray(2);
+  gl::VertexAttribIPointer(2, 1, GL_UNSIGNED_INT, 8, reinterpret_cast<const void*>(4));
+  gl::BindVertexArray(0);
+  const uint64_t id = nextMeshId_++;
+  meshes_.emplace(id, r);
+  return {id, 0, static_cast<uint32_t>(mesh.indices.size())};
+}
+
+void OpenGLRenderDevice::DestroyMesh(MeshHandle& handle) {
+  auto it = meshes_.find(handle.id);
+  if (it != meshes_.end()) {
+    gl::DeleteVertexArrays(1, &it->second.vertexArray);
+    gl::DeleteBuffers(1, &it->second.vertexBuffer);
+    gl::DeleteBuffers(1, &it->second.indexBuffer);
+    meshes_.erase(it);
+  }
+  handle.id = 0;
+  handle.indexCount = 0;
+}
+
+const OpenGLRenderDevice::MeshRecord* OpenGLRenderDevice::FindMesh(const MeshHandle& handle) const {
+  if (handle.indexCount == 0) return nullptr;
+  auto it = meshes_.find(handle.id);
+  return it == meshes_.end() ? nullptr : &it->second;
+}
+
+void OpenGLRenderDevice::DrawMesh(MeshHandle mesh, const Vector3& origin, float scale) {
+  sceneDrawn_ = 1;
+  const MeshRecord* r = FindMesh(mesh);
+  if (r == nullptr || terrainProgram_ == 0) return;
+  if (frameDirty_) UploadFrameUniforms();
+  gl::UseProgram(terrainProgram_);
+  modelProgramCurrent_ = 0;
+  if (terrainU_.sway >= 0) gl::Uniform1f(terrainU_.sway, 0.0f);
+  gl::BindVertexArray(r->vertexArray);
+  gl::VertexAttrib4f(1, origin.x, origin.y, origin.z, scale);
+  ++stats_.drawCalls;
+  stats_.triangles += mesh.indexCount / 3;
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), r->indexType, nullptr);
+  gl::BindVertexArray(0);
+}
+
+void OpenGLRenderDevice::DrawMeshInstanced(MeshHandle mesh, const float* instances, uint32_t count, float sway) {
+  sceneDrawn_ = 1;
+  const MeshRecord* r = FindMesh(mesh);
+  if (r == nullptr || instances == nullptr || count == 0 || terrainProgram_ == 0) return;
+  if (frameDirty_) UploadFrameUniforms();
+  gl::UseProgram(terrainProgram_);
+  modelProgramCurrent_ = 0;
+  if (terrainU_.sway >= 0) gl::Uniform1f(terrainU_.sway, sway);
+  gl::BindVertexArray(r->vertexArray);
+  const uint32_t offset = StreamBuffer(instanceStream_, GL_ARRAY_BUFFER, instances, count * 16);
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)));
+  gl::VertexAttribDivisor(1, 1);
+  ++stats_.instancedDrawCalls;
+  stats_.instances += count;
+  stats_.triangles += static_cast<uint64_t>(mesh.indexCount / 3) * count;
+  gl::DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), r->indexType, nullptr,
+                            static_cast<GLsizei>(count));
+  gl::VertexAttribDivisor(1, 0);
+  gl::DisableVertexAttribArray(1);
+  gl::BindVertexArray(0);
+}
+
+void OpenGLRenderDevice::DrawSwarm(MeshHandle mesh, const SwarmInstance* instances, uint32_t count) {
+  sceneDrawn_ = 1;
+  const MeshRecord* r = FindMesh(mesh);
+  if (r == nullptr || instances == nullptr || count == 0 || swarmProgram_ == 0) return;
+  gl::UseProgram(swarmProgram_);
+  modelProgramCurrent_ = 0;
+  UploadSceneValues(swarmU_, false);
+  gl::BindVertexArray(r->vertexArray);
+  const uint32_t offset = StreamBuffer(swarmStream_, GL_ARRAY_BUFFER, instances, count * 32);
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)));
+  gl::VertexAttribDivisor(1, 1);
+  gl::EnableVertexAttribArray(3);
+  gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 32,
+                          reinterpret_cast<const void*>(static_cast<uintptr_t>(offset) + 16));
+  gl::VertexAttribDivisor(3, 1);
+  ++stats_.instancedDrawCalls;
+  stats_.instances += count;
+  stats_.triangles += static_cast<uint64_t>(mesh.indexCount / 3) * count;
+  gl::DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), r->indexType, nullptr,
+                            static_cast<GLsizei>(count));
+  gl::VertexAttribDivisor(1, 0);
+  gl::VertexAttribDivisor(3, 0);
+  gl::DisableVertexAttribArray(1);
+  gl::DisableVertexAttribArray(3);
+  gl::BindVertexArray(0);
+}
+
+}  // namespace game

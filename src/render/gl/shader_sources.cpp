@@ -1,0 +1,661 @@
+#include "render/gl/shader_sources.h"
+
+#include <string>
+
+namespace game::shaders {
+
+namespace {
+
+
+// Shared by the three scene vertex shaders and the fragment shader: the
+// packed-vertex decoding, the block sets and the four water waves.
+const char* const kCommon = R"GLSL(
+const vec3 kNormals[6] = vec3[6](vec3(1.0, 0.0, 0.0), vec3(-1.0, 0.0, 0.0), vec3(0.0, 1.0, 0.0),
+                                 vec3(0.0, -1.0, 0.0), vec3(0.0, 0.0, 1.0), vec3(0.0, 0.0, -1.0));
+const vec4 kWaves[4] = vec4[4](vec4(0.96, 0.28, 0.55, 0.110), vec4(-0.37, 0.93, 0.90, 0.070),
+                               vec4(0.66, -0.75, 1.60, 0.035), vec4(-0.95, -0.31, 2.70, 0.018));
+const float kWaveSpeed[4] = float[4](1.1, 1.6, 2.3, 3.1);
+
+// Height and its two slopes; phases are reduced before sin and cos because
+// some drivers lose precision on large arguments.
+vec3 WaveSample(vec2 p, float t, int n) {
+  vec3 r = vec3(0.0);
+  for (int i = 0; i < 4; ++i) {
+    if (i >= n) break;
+    vec4 w = kWaves[i];
+    float phase = mod(dot(w.xy, p) * w.z + t * kWaveSpeed[i], 6.2831853);
+    float slope = w.w * w.z * cos(phase);
+    r += vec3(w.w * sin(phase), w.x * slope, w.y * slope);
+  }
+  return r;
+}
+)GLSL";
+
+const char* const kVertexCommon = R"GLSL(
+struct Packed { vec3 pos; int normal; float ao; int colour; };
+
+Packed Decode(uint d) {
+  Packed p;
+  p.pos = vec3(float(d & 63u), float((d >> 6u) & 63u), float((d >> 12u) & 63u));
+  p.normal = min(int((d >> 18u) & 7u), 5);
+  p.ao = 0.50 + 0.1666 * float((d >> 21u) & 3u);
+  p.colour = int((d >> 23u) & 255u);
+  return p;
+}
+
+float FogFactor(vec3 world) {
+  return clamp((distance(world, u_CameraPos) - u_FogStart) / max(u_FogEnd - u_FogStart, 0.001), 0.0, 1.0);
+}
+
+bool IsLeafColor(int c) {
+  return c == 7 || c == 14 || c == 16 || c == 20 || c == 37 || c == 39 || c == 88 || c == 89 || c == 120 ||
+         c == 123 || c == 134 || c == 136 || c == 167 || c == 168 || c == 178;
+}
+
+bool IsVeinOre(int c) {
+  if (c == 24 || c == 25 || c == 67 || c == 68 || c == 82 || c == 83) return true;
+  if (c >= 70 && c <= 72) return true;
+  if (c >= 74 && c <= 80) return true;
+  if (c >= 96 && c <= 116) return c != 97 && c != 102 && c != 110 && c != 112;
+  if (c >= 137 && c <= 159) return c != 141 && c != 152 && c != 157;
+  return false;
+}
+
+// Pattern number (0 none) and accent colour of the patterned building blocks.
+vec4 BlockPatternOf(int c) {
+  if (c == 214) return vec4(0.55, 0.47, 0.36, 1.0);
+  if (c == 215) return vec4(0.93, 0.92, 0.88, 2.0);
+  if (c == 216) return vec4(0.16, 0.17, 0.21, 3.0);
+  if (c == 217) return vec4(0.40, 0.40, 0.42, 4.0);
+  if (c == 218) return vec4(0.80, 0.62, 0.25, 5.0);
+  if (c == 219) return vec4(0.12, 0.10, 0.08, 6.0);
+  if (c == 220) return vec4(0.62, 0.48, 0.28, 7.0);
+  if (c == 221) return vec4(0.70, 0.75, 0.82, 8.0);
+  if (c == 222) return vec4(0.30, 0.36, 0.14, 6.0);
+  if (c == 223) return vec4(0.30, 0.14, 0.10, 1.0);
+  if (c == 224) return vec4(0.30, 0.30, 0.34, 4.0);
+  if (c == 225) return vec4(1.00, 0.45, 0.10, 9.0);
+  if (c == 226) return vec4(1.00, 1.00, 1.00, 10.0);
+  if (c == 227) return vec4(0.45, 0.85, 1.00, 11.0);
+  return vec4(0.0);
+}
+)GLSL";
+
+const char* const kVertexInterface = R"GLSL(
+uniform mat4 u_ViewProjection;
+uniform vec3 u_CameraPos;
+uniform float u_FogStart;
+uniform float u_FogEnd;
+uniform float u_Time;
+uniform float u_Ambient;
+out vec4 v_Color;
+out vec3 v_Normal;
+out float v_FogFactor;
+out vec3 v_WorldPos;
+flat out vec2 v_Flags;
+out vec2 v_Light;
+flat out vec4 v_Ore;
+)GLSL";
+
+const char* const kTerrainBody = R"GLSL(
+layout(location = 0) in uint inPackedData;
+layout(location = 1) in vec4 inInstance;
+layout(location = 2) in uint inLight;
+uniform float u_Sway;
+uniform vec4 u_SeasonTint;
+uniform float u_SnowCover;
+uniform vec4 u_Palette[256];
+
+void main() {
+  Packed v = Decode(inPackedData);
+  vec3 origin = inInstance.xyz;
+  float w = inInstance.w;
+  bool emissive = w <= -64.0;
+  float scale = emissive ? (-w - 64.0) : abs(w);
+  vec3 world = v.pos * scale + origin;
+  bool leafColour = IsLeafColor(v.colour);
+
+#if LEAF_SWAY
+  if (leafColour) {
+    float phase = u_Time * 1.3 + world.x * 0.35 + world.z * 0.27 + world.y * 0.2;
+    world.x += sin(phase) * 0.045;
+    world.z += cos(phase * 0.8) * 0.045;
+  }
+  if (u_Sway > 0.0) {
+    float bend = v.pos.y * scale;
+    float phase = u_Time * 2.1 + origin.x * 0.31 + origin.z * 0.23;
+    world.x += sin(phase) * 0.12 * bend * u_Sway;
+    world.z += cos(phase * 0.7) * 0.08 * bend * u_Sway;
+  }
+
+#endif
+  bool leaves = leafColour || u_Sway > 0.0;
+  bool waterTop = v.colour == 8 && v.normal == 2;
+  if (waterTop) {
+
+#if FANCY_WATER
+    world.y += WaveSample(world.xz, u_Time, 2).x - 0.16;
+
+#else
+    world.y -= 0.16;
+
+#endif
+  }
+  gl_Position = u_ViewProjection * vec4(world, 1.0);
+  v_Normal = kNormals[v.normal];
+  v_WorldPos = world;
+  float flag = 0.0;
+  if (waterTop) flag = 1.0;
+  else if (leaves) flag = 2.0;
+  else if (v.colour == 48 && scale > 0.99) flag = 3.0;
+  v_Flags = vec2(flag, 0.0);
+  vec3 colour = u_Palette[v.colour].rgb * v.ao;
+  v_Ore = vec4(0.0);
+  if (scale > 0.5 && IsVeinOre(v.colour)) {
+    vec3 host = u_Palette[3].rgb;
+    v_Ore = vec4(u_Palette[v.colour].rgb / max(host, vec3(0.01)), 1.0);
+    colour = host * v.ao;
+  }
+  if (scale > 0.5) {
+    vec4 pattern = BlockPatternOf(v.colour);
+    if (pattern.w > 0.0) v_Ore = vec4(pattern.rgb, pattern.w + 1.0);
+  }
+  if ((leaves || v.colour == 1 || v.colour == 17) && u_SeasonTint.a > 0.0) {
+    colour = mix(colour, colour * u_SeasonTint.rgb, u_SeasonTint.a);
+  }
+  float sky = float((inLight >> 4u) & 15u) / 15.0;
+  if (u_SnowCover > 0.0 && scale > 0.5 && v.normal == 2 && !waterTop) {
+    float open = clamp((sky - 0.55) * 5.0, 0.0, 1.0);
+    colour = mix(colour, vec3(0.95, 0.97, 1.0) * v.ao, u_SnowCover * open);
+  }
+  v_Light = vec2(float(inLight & 15u) / 15.0, sky);
+  if (w < 0.0) {
+    float light = emissive ? 1.1 : clamp(u_Ambient * 1.7, 0.0, 1.0);
+    colour = u_Palette[v.colour].rgb * light;
+    v_Flags.y = 1.0;
+  }
+  v_Color = vec4(colour, 1.0);
+  v_FogFactor = FogFactor(world);
+}
+)GLSL";
+
+const char* const kModelBody = R"GLSL(
+layout(location = 0) in uint inPackedData;
+layout(location = 2) in uint inLight;
+layout(location = 4) in vec4 inModelRow0;
+layout(location = 5) in vec4 inModelRow1;
+layout(location = 6) in vec4 inModelRow2;
+layout(location = 7) in vec4 inModelRow3;
+layout(location = 8) in vec4 inModelLight;
+uniform mat4 u_Model;
+uniform vec4 u_ModelPalette[256];
+uniform float u_ModelLight;
+uniform float u_ModelSky;
+uniform int u_ModelInstanced;
+
+void main() {
+  Packed v = Decode(inPackedData);
+  mat4 m = u_Model;
+  vec2 place = vec2(u_ModelLight, u_ModelSky);
+  if (u_ModelInstanced != 0) {
+    m = mat4(inModelRow0, inModelRow1, inModelRow2, inModelRow3);
+    place = inModelLight.xy;
+  }
+  vec3 world = (m * vec4(v.pos, 1.0)).xyz;
+  gl_Position = u_ViewProjection * vec4(world, 1.0);
+  v_Normal = normalize((m * vec4(kNormals[v.normal], 0.0)).xyz);
+  v_WorldPos = world;
+  v_Flags = vec2(0.0);
+  v_Ore = vec4(0.0);
+  vec2 own = vec2(float(inLight & 15u), float((inLight >> 4u) & 15u)) / 15.0;
+  // At least as bright as the torches around it, never brighter under the
+  // sky than its place allows.
+  v_Light = vec2(max(own.x, place.x), min(own.y, place.y));
+  vec4 entry = u_ModelPalette[v.colour];
+  vec3 colour = entry.rgb * v.ao;
+  if (entry.a > 0.0) {
+    colour = entry.rgb * (0.85 + 0.5 * entry.a);
+    v_Flags.y = 1.0;
+  }
+  v_Color = vec4(colour, 1.0);
+  v_FogFactor = FogFactor(world);
+}
+)GLSL";
+
+const char* const kSwarmBody = R"GLSL(
+layout(location = 0) in uint inPackedData;
+layout(location = 1) in vec4 inInstancePos;
+layout(location = 2) in uint inLight;
+layout(location = 3) in vec4 inInstanceRot;
+uniform vec4 u_Palette[256];
+
+void main() {
+  Packed v = Decode(inPackedData);
+  vec3 p = v.pos - vec3(4.0);
+  float m = inInstanceRot.w;
+  float phase = inInstanceRot.z;
+  if (m > 0.001) {
+    float tail = max(0.0, -p.z);
+    p.x += sin(u_Time * 9.0 + phase + p.z * 1.5) * m * 0.22 * tail;
+  } else if (m < -0.001) {
+    float span = max(0.0, abs(p.x) - 0.35);
+    p.y += sin(phase) * (-m) * span * 0.38;
+  }
+  vec3 n = kNormals[v.normal];
+  float cp = cos(inInstanceRot.y), sp = sin(inInstanceRot.y);
+  float cy = cos(inInstanceRot.x), sy = sin(inInstanceRot.x);
+  p = vec3(p.x, p.y * cp - p.z * sp, p.y * sp + p.z * cp);
+  n = vec3(n.x, n.y * cp - n.z * sp, n.y * sp + n.z * cp);
+  p = vec3(p.x * cy + p.z * sy, p.y, -p.x * sy + p.z * cy);
+  n = vec3(n.x * cy + n.z * sy, n.y, -n.x * sy + n.z * cy);
+  vec3 world = p * inInstancePos.w + inInstancePos.xyz;
+  gl_Position = u_ViewProjection * vec4(world, 1.0);
+  v_Normal = normalize(n);
+  v_WorldPos = world;
+  v_Flags = vec2(0.0);
+  v_Ore = vec4(0.0);
+  v_Light = vec2(float(inLight & 15u), float((inLight >> 4u) & 15u)) / 15.0;
+  v_Color = vec4(u_Palette[v.colour].rgb * v.ao, 1.0);
+  v_FogFactor = FogFactor(world);
+}
+)GLSL";
+
+const char* const kFragmentBody = R"GLSL(
+in vec4 v_Color;
+in vec3 v_Normal;
+in float v_FogFactor;
+in vec3 v_WorldPos;
+flat in vec2 v_Flags;
+in vec2 v_Light;
+flat in vec4 v_Ore;
+out vec4 FragColor;
+uniform vec3 u_CameraPos;
+uniform float u_Time;
+uniform vec3 u_LightDirection;
+uniform vec3 u_LightColor;
+uniform vec3 u_FogColor;
+uniform vec3 u_SkyColor;
+uniform float u_Ambient;
+uniform vec4 u_CarriedLight;
+uniform vec3 u_CarriedLightColor;
+
+#if SUN_SHADOWS
+uniform mat4 u_ShadowViewProj;
+uniform vec4 u_ShadowParams;
+uniform sampler2DShadow u_ShadowMap;
+
+#endif
+
+const vec3 kLuma = vec3(0.2126, 0.7152, 0.0722);
+const vec3 kGround = vec3(0.80, 0.74, 0.66);
+const vec3 kBlockLight = vec3(1.0, 0.60, 0.30);
+const vec3 kLeafTint = vec3(1.15, 1.30, 0.40);
+const vec3 kSunRay = vec3(1.15, 0.65, 0.22);
+
+vec3 ToLinear(vec3 c) {
+
+#if TONE_MAPPING
+  return pow(max(c, vec3(0.0)), vec3(2.2));
+
+#else
+  return c;
+
+#endif
+}
+
+vec3 ToDisplay(vec3 c) {
+
+#if TONE_MAPPING
+  float peak = max(c.r, max(c.g, c.b));
+  if (peak > 0.72) {
+    float over = (peak - 0.72) / (1.0 - 0.72);
+    float mapped = 0.72 + (1.0 - 0.72) * (1.0 - exp(-over));
+    c *= mapped / peak;
+  }
+  return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));
+
+#else
+  return clamp(c, 0.0, 1.0);
+
+#endif
+}
+
+float Luminance(vec3 c) { return dot(c, kLuma); }
+
+vec3 AmbientTint(vec3 n) {
+
+#if SKY_AMBIENT
+  vec3 sky = (u_SkyColor.r + u_SkyColor.g + u_SkyColor.b > 0.001) ? u_SkyColor : u_FogColor;
+  sky = mix(vec3(1.0), sky / max(max(sky.r, max(sky.g, sky.b)), 0.001), 0.35);
+  sky = sky / max(Luminance(sky), 0.001);
+  return mix(kGround, sky * 1.18, n.y * 0.5 + 0.5);
+
+#else
+  return vec3(1.0);
+
+#endif
+}
+
+vec3 BlockLightColor(float level) {
+
+#if BLOCK_LIGHT
+  float intensity = clamp((pow(0.78, 15.0 - 15.0 * level) - 0.024) / (1.0 - 0.024), 0.0, 1.0);
+  return kBlockLight * intensity * 1.5;
+
+#else
+  return vec3(0.0);
+
+#endif
+}
+
+float SunShadow(vec3 p, vec3 n) {
+
+#if SUN_SHADOWS
+  if (u_ShadowParams.w < 0.5) return 1.0;
+  vec4 q = u_ShadowViewProj * vec4(p + n * 0.06, 1.0);
+  vec2 uv = q.xy * 0.5 + 0.5;
+  if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0 || q.z < 0.0 || q.z > 1.0) return 1.0;
+  float ref = (q.z - u_ShadowParams.y) * 0.5 + 0.5;
+  float lit = 0.0;
+  for (int i = -1; i <= 1; ++i)
+    for (int j = -1; j <= 1; ++j)
+      lit += texture(u_ShadowMap, vec3(uv + vec2(float(i), float(j)) * u_ShadowParams.x, ref));
+  lit /= 9.0;
+  float d = distance(p.xz, u_CameraPos.xz);
+  float radius = u_ShadowParams.z;
+  return mix(lit, 1.0, clamp((d - 0.8 * radius) / (0.2 * radius), 0.0, 1.0));
+
+#else
+  return 1.0;
+
+#endif
+}
+
+vec3 SceneLight(vec3 n, vec2 levels, float shadow) {
+  vec3 sun = ToLinear(u_LightColor);
+  float a = ToLinear(vec3(u_Ambient)).r;
+  float ndotl = max(dot(n, u_LightDirection), 0.0) * shadow;
+  float skyLight = mix(0.08, 1.0, levels.y);
+  vec3 light = sun * (a * AmbientTint(n) + (1.0 - a) * ndotl) * skyLight;
+  return light + BlockLightColor(levels.x) * (1.0 - 0.8 * clamp(Luminance(light), 0.0, 1.0));
+}
+
+vec3 CarriedLight(vec3 p, vec3 n) {
+  if (u_CarriedLight.w <= 0.0) return vec3(0.0);
+  vec3 offset = u_CarriedLight.xyz - p;
+  float d = length(offset);
+  float level = clamp(1.0 - d / u_CarriedLight.w, 0.0, 1.0);
+  float facing = 0.45 + 0.55 * clamp(dot(n, offset / max(d, 0.001)), 0.0, 1.0);
+  return ToLinear(u_CarriedLightColor) * level * level * facing * 1.2;
+}
+
+// Integer hash of a cell: exact on every GPU, unlike float hashes.
+float Hash21(vec2 p) {
+  uvec2 cell = uvec2(ivec2(floor(p)) + ivec2(65536));
+  uint h = (cell.x * 73856093u) ^ (cell.y * 19349663u);
+  h ^= h >> 13u;
+  h *= 1540483477u;
+  h ^= h >> 15u;
+  return float(h & 65535u) / 65535.0;
+}
+
+float ValueNoise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = p - i;
+  vec2 s = f * f * (3.0 - 2.0 * f);
+  float a = Hash21(i), b = Hash21(i + vec2(1.0, 0.0));
+  float c = Hash21(i + vec2(0.0, 1.0)), d = Hash21(i + vec2(1.0, 1.0));
+  return mix(mix(a, b, s.x), mix(c, d, s.x), s.y);
+}
+
+void main() {
+  vec3 fog = u_FogColor;
+  if (v_Flags.y > 0.5) {
+    FragColor = vec4(mix(clamp(v_Color.rgb, 0.0, 1.0), fog, v_FogFactor), 1.0);
+    return;
+  }
+  bool water = abs(v_Flags.x - 1.0) < 0.5;
+  bool leaves = abs(v_Flags.x - 2.0) < 0.5;
+
+#if MINIMAL_SHADING
+  if (!water) {
+    vec3 n0 = normalize(v_Normal);
+    float ndl = max(dot(n0, u_LightDirection), 0.0);
+    float skyL = mix(0.08, 1.0, v_Light.y);
+    vec3 flatLight = u_LightColor * (u_Ambient + (1.0 - u_Ambient) * ndl) * skyL;
+    flatLight += vec3(1.0, 0.6, 0.3) * v_Light.x * v_Light.x * (1.0 - 0.8 * clamp(Luminance(flatLight), 0.0, 1.0));
+    FragColor = vec4(mix(clamp(v_Color.rgb * flatLight, 0.0, 1.0), fog, v_FogFactor), 1.0);
+    return;
+  }
+
+#endif
+  vec3 albedo = v_Color.rgb;
+  // Block materials: glass shows only its frame, ores carry specks of their
+  // colour in the host stone, patterned blocks draw their strokes.
+  if (abs(v_Flags.x - 3.0) < 0.5) {
+    vec3 f = fract(v_WorldPos);
+    vec3 edge = min(f, 1.0 - f);
+    vec3 an = abs(v_Normal);
+    float e = an.x > 0.5 ? min(edge.y, edge.z) : (an.y > 0.5 ? min(edge.x, edge.z) : min(edge.x, edge.y));
+    if (e > 0.09) discard;
+  }
+  if (v_Ore.a > 0.5 && v_Ore.a < 1.5) {
+    vec3 cell = floor(v_WorldPos * 4.0 - v_Normal * 0.01);
+    float speck = Hash21(cell.xz + vec2(cell.y * 17.0, cell.y * 31.0));
+    if (speck > 0.62) albedo *= v_Ore.rgb;
+  } else if (v_Ore.a > 1.5) {
+    vec3 f = fract(v_WorldPos - v_Normal * 0.01);
+    vec3 an = abs(v_Normal);
+    vec2 uv = an.x > 0.5 ? f.zy : (an.y > 0.5 ? f.xz : f.xy);
+    float pattern = v_Ore.a - 1.0;
+    float stroke = 0.0;
+    if (pattern < 1.5) stroke = step(0.94, fract(uv.y * 4.0));
+    else if (pattern < 2.5) stroke = max(step(0.92, fract(uv.y * 2.0)), step(0.94, fract(uv.x * 2.0 + step(0.5, uv.y) * 0.5)));
+    else if (pattern < 3.5) stroke = max(step(0.9, fract(uv.x * 3.0)), step(0.9, fract(uv.y * 3.0)));
+    else if (pattern < 4.5) stroke = step(0.97, max(abs(uv.x - 0.5), abs(uv.y - 0.5)) * 2.0);
+    else if (pattern < 5.5) stroke = step(0.85, fract(uv.x * 3.0));
+    else if (pattern < 6.5) stroke = max(step(0.7, fract(uv.x * 4.0)), step(0.7, fract(uv.y * 4.0)));
+    else if (pattern < 7.5) stroke = step(0.8, fract((uv.x + uv.y) * 3.0));
+    else if (pattern < 8.5) stroke = step(0.88, fract(uv.y * 2.0));
+    else stroke = step(0.9, fract((uv.x - uv.y) * 2.0));
+    if (stroke > 0.5) {
+      if (pattern > 8.5) {
+        FragColor = vec4(mix(v_Ore.rgb, fog, v_FogFactor), 1.0);
+        return;
+      }
+      albedo = v_Ore.rgb * (0.5 + 0.5 * v_Color.g / max(v_Color.g, 0.001));
+    }
+  }
+  vec3 geomNormal = normalize(v_Normal);
+  vec3 n = geomNormal;
+  vec3 wave = vec3(0.0);
+
+#if FANCY_WATER
+  if (water) {
+    wave = WaveSample(v_WorldPos.xz, u_Time, 4);
+    n = normalize(vec3(-wave.y, 1.0, -wave.z));
+  }
+
+#endif
+  vec3 toEye = normalize(u_CameraPos - v_WorldPos);
+  float skyLight = mix(0.08, 1.0, v_Light.y);
+  float shadow = SunShadow(v_WorldPos, geomNormal);
+  vec3 light = SceneLight(n, v_Light, shadow);
+  light += CarriedLight(v_WorldPos, n) * (1.0 - 0.8 * clamp(Luminance(light), 0.0, 1.0));
+  vec3 colour = ToLinear(albedo) * light;
+
+#if LEAF_TRANSLUCENCY
+  if (leaves) {
+    float view = clamp(dot(toEye, -u_LightDirection), 0.0, 1.0);
+    float back = clamp(dot(-n, u_LightDirection), 0.0, 1.0);
+    float sss = pow(view * 0.60 + back * 0.40, 2.5) * 1.8;
+    float above = clamp(u_LightDirection.y * 4.0, 0.0, 1.0);
+    colour += ToLinear(v_Color.rgb) * ToLinear(u_LightColor) * kLeafTint * sss * skyLight * above *
+              (0.3 + 0.7 * shadow);
+  }
+
+#endif
+
+#if SUN_REFLECTIONS
+  if (!water && !leaves && dot(n, u_LightDirection) > 0.0) {
+    vec3 halfV = normalize(u_LightDirection + toEye);
+    float spec = pow(clamp(dot(n, halfV), 0.0, 1.0), 28.0) * 0.22;
+    colour += ToLinear(u_LightColor) * spec * skyLight * clamp(u_LightDirection.y * 4.0, 0.0, 1.0) * shadow;
+  }
+
+#endif
+  if (water) {
+    float facing = clamp(dot(n, toEye), 0.0, 1.0);
+    vec3 skyReflection = ToLinear(fog) * mix(0.08, 1.0, v_Light.y);
+    vec2 p = v_WorldPos.xz;
+    float crest = clamp((wave.x - 0.10) * 9.0, 0.0, 1.0);
+
+#if WATER_DEBUG == 7
+    crest = 0.0;
+
+#endif
+
+#if WATER_DEBUG == 1
+    FragColor = vec4(vec3(wave.x * 2.0 + 0.5), 1.0); return;
+
+#elif WATER_DEBUG == 2
+    FragColor = vec4(n * 0.5 + 0.5, 1.0); return;
+
+#elif WATER_DEBUG == 3
+    FragColor = vec4(vec3(ValueNoise(p * 1.7 + u_Time * 0.35) * 0.6 + ValueNoise(p * 4.1 - u_Time * 0.5) * 0.4), 1.0); return;
+
+#elif WATER_DEBUG == 4
+    FragColor = vec4(fract(v_WorldPos.x), fract(v_WorldPos.z), 0.0, 1.0); return;
+
+#elif WATER_DEBUG == 5
+    FragColor = vec4(ToDisplay(colour), 1.0); return;
+
+#elif WATER_DEBUG == 6
+    FragColor = vec4(vec3(facing), 1.0); return;
+
+#elif WATER_DEBUG == 8
+    FragColor = vec4(vec3(Hash21(floor(p))), 1.0); return;
+
+#elif WATER_DEBUG == 9
+    FragColor = vec4(vec3(ValueNoise(p * 1.7)), 1.0); return;
+
+#elif WATER_DEBUG == 10
+    FragColor = vec4(vec3(ValueNoise(p * 1.7 + u_Time * 0.35)), 1.0); return;
+
+#elif WATER_DEBUG == 11
+    FragColor = vec4(vec3(ValueNoise(p * 1.7 + 1200.0)), 1.0); return;
+
+#elif WATER_DEBUG == 12
+    FragColor = vec4(vec3(ValueNoise(p * 4.1)), 1.0); return;
+
+#elif WATER_DEBUG == 13
+    FragColor = vec4(vec3(crest), 1.0); return;
+
+#elif WATER_DEBUG == 14
+    FragColor = vec4(wave.y * 4.0 + 0.5, wave.z * 4.0 + 0.5, 0.0, 1.0); return;
+
+#endif
+
+#if FANCY_WATER
+    float fresnel = 0.04 + 0.76 * pow(1.0 - facing, 4.0);
+    colour = mix(colour, skyReflection, fresnel);
+    vec3 halfW = normalize(u_LightDirection + toEye);
+    float ndoth = clamp(dot(n, halfW), 0.0, 1.0);
+    float aboveW = clamp(u_LightDirection.y * 5.0, 0.0, 1.0);
+
+#if SUN_REFLECTIONS
+    colour += ToLinear(u_LightColor) * (pow(ndoth, 180.0) * 2.5 + pow(ndoth, 20.0) * 0.55) * aboveW * shadow;
+
+#else
+    colour += ToLinear(u_LightColor) * pow(ndoth, 220.0) * 2.2 * aboveW * shadow;
+
+#endif
+    if (crest > 0.02) {
+      float lace = ValueNoise(p * 1.7 + u_Time * 0.35) * 0.6 + ValueNoise(p * 4.1 - u_Time * 0.5) * 0.4;
+      float footprint = fwidth(p.x) + fwidth(p.y);
+      float fade = clamp(1.6 - footprint * 4.0, 0.0, 1.0);
+      float foam = crest * smoothstep(0.45, 0.8, lace) * (1.0 - v_FogFactor) * fade;
+      colour = mix(colour, light * 0.95, foam * 0.6);
+    }
+
+#else
+    colour = mix(colour, skyReflection, 0.04 + 0.5 * pow(1.0 - facing, 4.0));
+
+#endif
+  }
+  vec3 final = mix(ToDisplay(colour), fog, v_FogFactor);
+
+#if SUN_RAYS
+  if (u_LightDirection.y > -0.05) {
+    vec3 viewDir = normalize(v_WorldPos - u_CameraPos);
+    float s = clamp(dot(viewDir, u_LightDirection), 0.0, 1.0);
+    if (s > 0.0) {
+      float glow = pow(s, 6.0) * 0.16 + pow(s, 36.0) * 0.35;
+      vec3 rayColour = mix(ToLinear(u_LightColor), kSunRay, clamp(1.0 - u_LightDirection.y * 2.5, 0.0, 1.0));
+      final += rayColour * glow * (0.25 + 0.75 * v_FogFactor);
+    }
+  }
+
+#endif
+  FragColor = vec4(final, 1.0);
+}
+)GLSL";
+
+const char* const kUiVertex = R"GLSL(
+layout(location = 0) in vec2 inPosition;
+layout(location = 1) in vec2 inUV;
+layout(location = 2) in vec4 inColor;
+uniform vec2 u_ScreenSize;
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+  vec2 size = max(u_ScreenSize, vec2(1.0));
+  gl_Position = vec4(inPosition.x / size.x * 2.0 - 1.0, 1.0 - inPosition.y / size.y * 2.0, 0.0, 1.0);
+  v_UV = inUV;
+  v_Color = inColor;
+}
+)GLSL";
+
+const char* const kUiFragment = R"GLSL(
+in vec2 v_UV;
+in vec4 v_Color;
+out vec4 FragColor;
+uniform sampler2D u_FontTexture;
+void main() { FragColor = vec4(v_Color.rgb, v_Color.a * texture(u_FontTexture, v_UV).r); }
+)GLSL";
+
+
+std::string Build(std::initializer_list<const char*> parts) {
+  std::string text = "#version 330 core\n";
+  for (const char* p : parts) text += p;
+  return text;
+}
+
+}  // namespace
+
+const char* TerrainVertex() {
+  static const std::string s = Build({kCommon, kVertexInterface, kVertexCommon, kTerrainBody});
+  return s.c_str();
+}
+const char* ModelVertex() {
+  static const std::string s = Build({kCommon, kVertexInterface, kVertexCommon, kModelBody});
+  return s.c_str();
+}
+const char* SwarmVertex() {
+  static const std::string s = Build({kCommon, kVertexInterface, kVertexCommon, kSwarmBody});
+  return s.c_str();
+}
+const char* SceneFragment() {
+  static const std::string s = Build({kCommon, kFragmentBody});
+  return s.c_str();
+}
+const char* UiVertex() {
+  static const std::string s = Build({kUiVertex});
+  return s.c_str();
+}
+const char* UiFragment() {
+  static const std::string s = Build({kUiFragment});
+  return s.c_str();
+}
+
+}  // namespace game::shaders

@@ -1,0 +1,330 @@
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "render/block_palette.h"
+#include "render/gl/device.h"
+#include "render/gl/gl_api.h"
+#include "render/gl/shader_sources.h"
+
+namespace game {
+
+namespace {
+
+// The shader source assembly reads the options through these, one device per
+// process.
+uint8_t MinimalShadingMirror = 0;
+uint32_t WaterProbeMirror = 0;
+
+constexpr char kVersionLine[] = "#version 330 core";
+constexpr std::size_t kVersionLength = sizeof(kVersionLine) - 1;
+
+void PrintInfoLog(const char* log) { std::fprintf(stderr, "%s\n", log); }
+
+}  // namespace
+
+std::string AssembleShaderSource(const char* source, const GraphicsQuality* quality, bool minimalShading,
+                                 uint32_t waterProbe) {
+  std::string text = source;
+  if (text.compare(0, kVersionLength, kVersionLine) == 0) {
+    text.replace(0, kVersionLength, "#version 330 core\n#define MEDIUMP\n#define PALETTE_TEXTURE 0");
+  }
+  if (quality == nullptr) return text;
+  const uint8_t switches[9] = {quality->skyAmbient,     quality->toneMapping, quality->blockLight,
+                               quality->leafSway,       quality->fancyWater,  quality->sunReflections,
+                               quality->leafTranslucency, quality->sunRays,   quality->sunShadows};
+  static constexpr const char* kNames[9] = {"SKY_AMBIENT",       "TONE_MAPPING", "BLOCK_LIGHT",
+                                            "LEAF_SWAY",         "FANCY_WATER",  "SUN_REFLECTIONS",
+                                            "LEAF_TRANSLUCENCY", "SUN_RAYS",     "SUN_SHADOWS"};
+  std::string defines;
+  for (int i = 0; i < 9; ++i) {
+    defines += "#define ";
+    defines += kNames[i];
+    defines += switches[i] ? " 1\n" : " 0\n";
+  }
+  defines += minimalShading ? "#define MINIMAL_SHADING 1\n" : "#define MINIMAL_SHADING 0\n";
+  defines += "#define WATER_DEBUG " + std::to_string(waterProbe) + "\n";
+  const std::size_t lineBreak = text.find('\n');
+  text.insert(lineBreak == std::string::npos ? 0 : lineBreak + 1, defines);
+  return text;
+}
+
+uint32_t OpenGLRenderDevice::CompileShader(uint32_t kind, const std::string& source, const char* tag,
+                                           bool writeLog) {
+  const GLuint shader = gl::CreateShader(kind);
+  const char* text = source.c_str();
+  gl::ShaderSource(shader, 1, &text, nullptr);
+  gl::CompileShader(shader);
+  GLint ok = 0;
+  gl::GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return shader;
+  if (writeLog) {
+    char log[1024] = {};
+    gl::GetShaderInfoLog(shader, sizeof log, nullptr, log);
+    PrintInfoLog(log);
+    if (tag != nullptr) std::fprintf(stderr, "%s %s\n", tag, log);
+  }
+  gl::DeleteShader(shader);
+  return 0;
+}
+
+void OpenGLRenderDevice::ReadUniforms(uint32_t program, SceneUniforms& u) {
+  auto at = [program](const char* name) { return gl::GetUniformLocation(program, name); };
+  u.viewProjection = at("u_ViewProjection");
+  u.model = at("u_Model");
+  u.cameraPos = at("u_CameraPos");
+  u.fogStart = at("u_FogStart");
+  u.fogEnd = at("u_FogEnd");
+  u.time = at("u_Time");
+  u.sway = at("u_Sway");
+  u.lightDirection = at("u_LightDirection");
+  u.lightColor = at("u_LightColor");
+  u.fogColor = at("u_FogColor");
+  u.ambient = at("u_Ambient");
+  u.seasonTint = at("u_SeasonTint");
+  u.snowCover = at("u_SnowCover");
+  u.skyColor = at("u_SkyColor");
+  u.carriedLight = at("u_CarriedLight");
+  u.carriedLightColor = at("u_CarriedLightColor");
+  u.shadowViewProj = at("u_ShadowViewProj");
+  u.shadowParams = at("u_ShadowParams");
+  u.shadowMap = at("u_ShadowMap");
+  u.palette = at("u_Palette");
+  u.modelPalette = at("u_ModelPalette");
+  u.modelLight = at("u_ModelLight");
+  u.modelSky = at("u_ModelSky");
+  u.modelInstanced = at("u_ModelInstanced");
+}
+
+bool OpenGLRenderDevice::BuildShaders() {
+  ++programBuilds_;
+  const bool minimal = MinimalShadingMirror != 0;
+  const uint32_t probe = WaterProbeMirror;
+  float palette[256 * 4];
+  BlockPaletteFloats(palette);
+
+  // 1. Terrain program; its fragment shader serves all three scene programs.
+  terrainVertex_ = CompileShader(GL_VERTEX_SHADER, AssembleShaderSource(shaders::TerrainVertex(), &quality_, minimal, probe),
+                                 "[GL]", true);
+  if (terrainVertex_ == 0) return false;
+  sceneFragment_ = CompileShader(GL_FRAGMENT_SHADER,
+                                 AssembleShaderSource(shaders::SceneFragment(), &quality_, minimal, probe), "[GL]", true);
+  if (sceneFragment_ == 0) return false;
+  terrainProgram_ = gl::CreateProgram();
+  gl::AttachShader(terrainProgram_, terrainVertex_);
+  gl::AttachShader(terrainProgram_, sceneFragment_);
+  gl::LinkProgram(terrainProgram_);
+  GLint ok = 0;
+  gl::GetProgramiv(terrainProgram_, GL_LINK_STATUS, &ok);
+  if (!ok) return false;
+  ReadUniforms(terrainProgram_, terrainU_);
+  gl::UseProgram(terrainProgram_);
+  if (terrainU_.palette >= 0) gl::Uniform4fv(terrainU_.palette, 256, palette);
+  gl::UseProgram(0);
+
+  // 2. Model program.
+  modelVertex_ = CompileShader(GL_VERTEX_SHADER, AssembleShaderSource(shaders::ModelVertex(), &quality_, minimal, probe),
+                               "[GL]", true);
+  if (modelVertex_ == 0) return false;
+  modelProgram_ = gl::CreateProgram();
+  gl::AttachShader(modelProgram_, modelVertex_);
+  gl::AttachShader(modelProgram_, sceneFragment_);
+  gl::LinkProgram(modelProgram_);
+  gl::GetProgramiv(modelProgram_, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    gl::GetProgramInfoLog(modelProgram_, sizeof log, nullptr, log);
+    PrintInfoLog(log);
+    std::fprintf(stderr, "[GL] %s\n", log);
+    return false;
+  }
+  ReadUniforms(modelProgram_, modelU_);
+  uploadedBlockLight_ = -1.0f;
+  uploadedSkyLight_ = -1.0f;
+  uploadedPaletteSlot_ = -1;
+
+  // 3. Swarm program.
+  swarmVertex_ = CompileShader(GL_VERTEX_SHADER, AssembleShaderSource(shaders::SwarmVertex(), &quality_, minimal, probe),
+                               "[GL Swarm]", true);
+  if (swarmVertex_ == 0) return false;
+  swarmProgram_ = gl::CreateProgram();
+  gl::AttachShader(swarmProgram_, swarmVertex_);
+  gl::AttachShader(swarmProgram_, sceneFragment_);
+  gl::LinkProgram(swarmProgram_);
+  gl::GetProgramiv(swarmProgram_, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    gl::GetProgramInfoLog(swarmProgram_, sizeof log, nullptr, log);
+    PrintInfoLog(log);
+    std::fprintf(stderr, "[GL Swarm] %s\n", log);
+    return false;
+  }
+  ReadUniforms(swarmProgram_, swarmU_);
+  gl::UseProgram(swarmProgram_);
+  if (swarmU_.palette >= 0) gl::Uniform4fv(swarmU_.palette, 256, palette);
+  gl::UseProgram(0);
+  return true;
+}
+
+void OpenGLRenderDevice::DeletePrograms() {
+  if (gl::DeleteProgram == nullptr) return;
+  if (swarmProgram_) gl::DeleteProgram(swarmProgram_);
+  if (swarmVertex_) gl::DeleteShader(swarmVertex_);
+  if (modelProgram_) gl::DeleteProgram(modelProgram_);
+  if (modelVertex_) gl::DeleteShader(modelVertex_);
+  if (terrainProgram_) gl::DeleteProgram(terrainProgram_);
+  if (terrainVertex_) gl::DeleteShader(terrainVertex_);
+  if (sceneFragment_) gl::DeleteShader(sceneFragment_);
+  swarmProgram_ = swarmVertex_ = modelProgram_ = modelVertex_ = terrainProgram_ = terrainVertex_ = sceneFragment_ = 0;
+  terrainU_ = modelU_ = swarmU_ = {};
+  uploadedPaletteSlot_ = -1;
+}
+
+bool OpenGLRenderDevice::BuildUiProgram() {
+  uiVertex_ = CompileShader(GL_VERTEX_SHADER, AssembleShaderSource(shaders::UiVertex(), nullptr, false, 0), nullptr,
+                            true);
+  uiFragment_ = CompileShader(GL_FRAGMENT_SHADER, AssembleShaderSource(shaders::UiFragment(), nullptr, false, 0),
+                              nullptr, true);
+  if (uiVertex_ == 0 || uiFragment_ == 0) return false;
+  uiProgram_ = gl::CreateProgram();
+  gl::AttachShader(uiProgram_, uiVertex_);
+  gl::AttachShader(uiProgram_, uiFragment_);
+  gl::LinkProgram(uiProgram_);
+  GLint ok = 0;
+  gl::GetProgramiv(uiProgram_, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    gl::GetProgramInfoLog(uiProgram_, sizeof log, nullptr, log);
+    PrintInfoLog(log);
+    return false;
+  }
+  uScreenSize_ = gl::GetUniformLocation(uiProgram_, "u_ScreenSize");
+  uFontTexture_ = gl::GetUniformLocation(uiProgram_, "u_FontTexture");
+  gl::GenVertexArrays(1, &uiVertexArray_);
+  return true;
+}
+
+void OpenGLRenderDevice::SetQuality(const GraphicsQuality& q) {
+  if (std::memcmp(&q, &quality_, sizeof q) == 0) return;
+  const bool switchChanged = std::memcmp(&q, &quality_, 9) != 0;
+  const bool msaaChanged = q.msaa != quality_.msaa;
+  quality_ = q;
+  if (terrainProgram_ == 0) return;
+  if (msaaChanged) BuildCanvas();
+  if (switchChanged) {
+    DeletePrograms();
+    if (!BuildShaders()) {
+      std::fputs("[GL] no compila la calidad pedida; se usa la baja\n", stderr);
+      DeletePrograms();
+      const uint8_t msaa = quality_.msaa;
+      quality_ = GraphicsQuality{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, msaa, 0};
+      BuildShaders();
+    }
+    modelProgramCurrent_ = 0;
+    frameDirty_ = 1;
+  }
+}
+
+void OpenGLRenderDevice::RebuildAfterOptionChange(const char* failureMessage, bool minimalOption) {
+  if (terrainProgram_ == 0) return;
+  DeletePrograms();
+  if (!BuildShaders()) {
+    std::fprintf(stderr, "%s\n", failureMessage);
+    if (minimalOption) {
+      minimalShading_ = 0;
+      MinimalShadingMirror = 0;
+    } else {
+      waterProbe_ = 0;
+      WaterProbeMirror = 0;
+    }
+    DeletePrograms();
+    BuildShaders();
+  }
+  modelProgramCurrent_ = 0;
+  frameDirty_ = 1;
+}
+
+void OpenGLRenderDevice::SetMinimalShading(bool minimal) {
+  const uint8_t value = minimal ? 1 : 0;
+  if (value == minimalShading_) return;
+  minimalShading_ = value;
+  MinimalShadingMirror = value;
+  RebuildAfterOptionChange("GL: el sombreado m\xC3\xADnimo no compila; se vuelve al normal", true);
+}
+
+void OpenGLRenderDevice::SetWaterProbe(uint32_t mode) {
+  if (mode == waterProbe_) return;
+  waterProbe_ = mode;
+  WaterProbeMirror = mode;
+  RebuildAfterOptionChange("GL: la sonda del agua no compila; se vuelve a 0", false);
+}
+
+void OpenGLRenderDevice::SetCamera(const float* viewProjection, const Vector3& position) {
+  if (viewProjection != nullptr) std::memcpy(viewProjection_, viewProjection, sizeof viewProjection_);
+  cameraPosition_ = position;
+  frameDirty_ = 1;
+}
+
+void OpenGLRenderDevice::SetTime(float seconds) {
+  time_ = seconds;
+  frameDirty_ = 1;
+}
+
+void OpenGLRenderDevice::SetEnvironment(const FrameEnvironment& environment) {
+  environment_ = environment;
+  frameDirty_ = 1;
+}
+
+void OpenGLRenderDevice::UploadShadowValues(const SceneUniforms& u) {
+  if (u.shadowParams < 0) return;
+  const float params[4] = {1.0f / 4096.0f, 0.0004f, shadowRadius_, shadowMapReady_ ? 1.0f : 0.0f};
+  gl::Uniform4fv(u.shadowParams, 1, params);
+  if (u.shadowViewProj >= 0) gl::UniformMatrix4fv(u.shadowViewProj, 1, GL_FALSE, lightViewProjection_);
+  if (u.shadowMap >= 0) gl::Uniform1i(u.shadowMap, 1);
+}
+
+void OpenGLRenderDevice::UploadSceneValues(const SceneUniforms& u, bool seasonAndSnow) {
+  const float* e = environment_.values;
+  float lx = e[0], ly = e[1], lz = e[2];
+  const float length = std::sqrt(lx * lx + ly * ly + lz * lz);
+  if (length > 1e-5f) {
+    lx /= length;
+    ly /= length;
+    lz /= length;
+  } else {
+    lx = ly = lz = 0.0f;
+  }
+  if (u.viewProjection >= 0) gl::UniformMatrix4fv(u.viewProjection, 1, GL_FALSE, viewProjection_);
+  if (u.cameraPos >= 0) gl::Uniform3f(u.cameraPos, cameraPosition_.x, cameraPosition_.y, cameraPosition_.z);
+  if (u.fogStart >= 0) gl::Uniform1f(u.fogStart, e[13]);
+  if (u.fogEnd >= 0) gl::Uniform1f(u.fogEnd, e[14]);
+  if (u.time >= 0) gl::Uniform1f(u.time, time_);
+  if (u.lightDirection >= 0) gl::Uniform3f(u.lightDirection, lx, ly, lz);
+  if (u.lightColor >= 0) gl::Uniform3f(u.lightColor, e[3], e[4], e[5]);
+  if (u.fogColor >= 0) gl::Uniform3f(u.fogColor, e[6], e[7], e[8]);
+  if (u.ambient >= 0) gl::Uniform1f(u.ambient, e[12]);
+  if (u.skyColor >= 0) gl::Uniform3f(u.skyColor, e[9], e[10], e[11]);
+  if (seasonAndSnow) {
+    if (u.seasonTint >= 0) gl::Uniform4fv(u.seasonTint, 1, e + 22);
+    if (u.snowCover >= 0) gl::Uniform1f(u.snowCover, e[26]);
+  }
+  if (u.carriedLight >= 0) gl::Uniform4fv(u.carriedLight, 1, e + 15);
+  if (u.carriedLightColor >= 0) gl::Uniform3f(u.carriedLightColor, e[19], e[20], e[21]);
+  UploadShadowValues(u);
+}
+
+void OpenGLRenderDevice::UploadFrameUniforms() {
+  frameDirty_ = 0;
+  if (terrainProgram_ == 0) return;
+  gl::UseProgram(terrainProgram_);
+  UploadSceneValues(terrainU_, true);
+  if (modelProgram_ != 0) {
+    gl::UseProgram(modelProgram_);
+    UploadSceneValues(modelU_, false);
+    gl::UseProgram(terrainProgram_);
+  }
+  modelProgramCurrent_ = 0;
+}
+
+}  // namespace game

@@ -1,0 +1,371 @@
+// The OpenGL device on a real context (Xvfb with Mesa's software renderer in
+// CI). Canvases stay small so the software rasteriser keeps the tests quick.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gl_window.h"
+#include "render/gl/device.h"
+#include "world/section_mesh.h"
+
+namespace game {
+namespace {
+
+constexpr uint32_t kW = 64;
+constexpr uint32_t kH = 48;
+
+uint32_t Pack(uint32_t x, uint32_t y, uint32_t z, uint32_t normal, uint32_t colour) {
+  return x | (y << 6) | (z << 12) | (normal << 18) | (3u << 21) | (colour << 23);
+}
+
+// A square in the z = 0 plane from (0, 0) to (n, n), wound both ways so no
+// culling setting hides it.
+SectionMesh Square(uint32_t n, uint32_t colour) {
+  SectionMesh m;
+  const uint32_t corners[4][2] = {{0, 0}, {n, 0}, {n, n}, {0, n}};
+  for (const auto& c : corners) m.vertices.push_back({Pack(c[0], c[1], 0, 4, colour), 0xF0});
+  m.indices = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+  return m;
+}
+
+// World x, y from 0 to 4 fill the screen; z = 0 lands at depth 0.5.
+void ScreenCamera(float vp[16]) {
+  const float m[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.1f, 0, -1.0f, -1.0f, 0.5f, 1.0f};
+  std::memcpy(vp, m, sizeof m);
+}
+
+// A fully covered atlas: every UI texel has coverage 255.
+std::vector<uint8_t> FullAtlas() { return std::vector<uint8_t>(16 * 16, 255); }
+
+void Quad(std::vector<UiVertex>& v, std::vector<uint32_t>& idx, float x0, float y0, float x1, float y1,
+          uint32_t rgba) {
+  const auto base = static_cast<uint32_t>(v.size());
+  v.push_back({x0, y0, 0.5f, 0.5f, rgba});
+  v.push_back({x1, y0, 0.5f, 0.5f, rgba});
+  v.push_back({x1, y1, 0.5f, 0.5f, rgba});
+  v.push_back({x0, y1, 0.5f, 0.5f, rgba});
+  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(base + i);
+}
+
+class GlDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    if (!window_.Open(kW, kH)) GTEST_SKIP() << "no X display with a GLX configuration (run under Xvfb)";
+  }
+
+  std::unique_ptr<OpenGLRenderDevice> Make(bool legacy = false) {
+    auto device = std::make_unique<OpenGLRenderDevice>();
+    device->ForceLegacyContext(legacy);
+    if (!device->Initialize(&window_.binding, kW, kH, false)) return nullptr;
+    return device;
+  }
+
+  test::TestGlWindow window_;
+};
+
+TEST_F(GlDeviceTest, InitialisesOnBothContextPaths) {
+  for (bool legacy : {false, true}) {
+    auto device = Make(legacy);
+    ASSERT_NE(device, nullptr) << (legacy ? "legacy context" : "core context");
+    EXPECT_EQ(device->UsedCoreContext(), !legacy);
+    EXPECT_TRUE(device->IsOpenGL());
+    EXPECT_FLOAT_EQ(device->GpuFrameMs(), -1.0f);
+    device->BeginFrame(0.1f, 0.2f, 0.3f);
+    std::vector<uint8_t> px;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(device->ReadPixels(px, w, h));
+    EXPECT_EQ(w, kW);
+    EXPECT_EQ(h, kH);
+    EXPECT_NEAR(px[0], 77, 2);  // blue 0.3
+    EXPECT_NEAR(px[1], 51, 2);
+    EXPECT_NEAR(px[2], 26, 2);
+    device->EndFrame();
+    device->Shutdown();
+    device->Shutdown();  // twice is harmless
+  }
+}
+
+TEST_F(GlDeviceTest, InitializeRefusesAMissingWindow) {
+  OpenGLRenderDevice device;
+  EXPECT_FALSE(device.Initialize(nullptr, kW, kH, true));
+  NativeWindowHandoff noConfig{window_.binding.display, window_.binding.window, nullptr};
+  EXPECT_FALSE(device.Initialize(&noConfig, kW, kH, true));
+}
+
+// Every combination of the nine switches must give three linked scene
+// programs; eight slices of 64 so the runner can spread them over cores.
+class QualitySliceTest : public GlDeviceTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(QualitySliceTest, EveryQualityCombinationCompilesAndLinks) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  testing::internal::CaptureStderr();
+  const uint32_t first = GetParam() * 64;
+  for (uint32_t bits = first; bits < first + 64; ++bits) {
+    GraphicsQuality q;
+    uint8_t* b = reinterpret_cast<uint8_t*>(&q);
+    for (int i = 0; i < 9; ++i) b[i] = (bits >> i) & 1u;
+    device->SetQuality(q);
+    ASSERT_EQ(std::memcmp(&device->Quality(), &q, sizeof q), 0) << "combination " << bits << " fell back";
+  }
+  if (GetParam() == 7) {
+    // Minimal shading and every water probe on top of all switches.
+    device->SetMinimalShading(true);
+    for (uint32_t probe = 1; probe <= 14; ++probe) device->SetWaterProbe(probe);
+  }
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errors.find("[GL"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("no compila"), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, QualitySliceTest, ::testing::Range(0u, 8u));
+
+TEST_F(GlDeviceTest, OptionSettersRebuildOnlyOnChange) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  const uint32_t builds = device->ProgramBuilds();
+  device->SetWaterProbe(3);
+  device->SetWaterProbe(3);
+  EXPECT_EQ(device->ProgramBuilds(), builds + 1);
+  GraphicsQuality q = device->Quality();
+  q.farLife = 1;
+  q.horizonKm = 3;
+  device->SetQuality(q);
+  EXPECT_EQ(device->ProgramBuilds(), builds + 1);
+  q.msaa = 4;
+  device->SetQuality(q);
+  EXPECT_EQ(device->ProgramBuilds(), builds + 1);
+  EXPECT_TRUE(device->HasCanvas());
+}
+
+// Known colours in the four corners come back in the right rows and byte
+// order: top-down rows, blue-green-red-255 pixels.
+TEST_F(GlDeviceTest, ReadBackGivesTopDownBgraRows) {
+  struct Case {
+    uint8_t msaa;
+    float scale;
+  };
+  const Case cases[] = {{0, 1.0f}, {2, 1.0f}, {4, 1.0f}, {8, 1.0f}, {0, 0.75f}, {4, 0.5f}};
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  const std::vector<uint8_t> atlas = FullAtlas();
+  ASSERT_TRUE(device->UploadFontTexture(atlas.data(), 16, 16));
+  for (const Case& c : cases) {
+    GraphicsQuality q = device->Quality();
+    q.msaa = c.msaa;
+    device->SetQuality(q);
+    device->SetRenderScale(c.scale);
+    if (c.scale < 0.999f) {
+      EXPECT_TRUE(device->HasCanvas());
+      EXPECT_EQ(device->CanvasSamples(), 1u);
+      EXPECT_EQ(device->CanvasWidth(), static_cast<uint32_t>(kW * c.scale + 0.5f));
+    } else if (c.msaa >= 2) {
+      EXPECT_TRUE(device->HasCanvas()) << "msaa " << int(c.msaa);
+      EXPECT_GE(device->CanvasSamples(), 2u);
+    } else {
+      EXPECT_FALSE(device->HasCanvas());
+    }
+    device->BeginFrame(0, 0, 0);
+    // A scene draw first, so the interface lands over the resolved canvas.
+    float vp[16];
+    ScreenCamera(vp);
+    device->SetCamera(vp, Vector3{2, 2, -10});
+    SectionMesh square = Square(2, 3);
+    MeshHandle mesh = device->CreateMesh(square);
+    device->DrawMesh(mesh, Vector3{0, 0, 0}, 1.0f);
+    std::vector<UiVertex> v;
+    std::vector<uint32_t> idx;
+    Quad(v, idx, 0, 0, 8, 8, 0xFF0000FFu);                  // top left red
+    Quad(v, idx, kW - 8, 0, kW, 8, 0xFF00FF00u);            // top right green
+    Quad(v, idx, 0, kH - 8, 8, kH, 0xFFFF0000u);            // bottom left blue
+    Quad(v, idx, kW - 8, kH - 8, kW, kH, 0xFFFFFFFFu);      // bottom right white
+    device->DrawUI(v.data(), static_cast<uint32_t>(v.size()), idx.data(), static_cast<uint32_t>(idx.size()));
+    std::vector<uint8_t> px;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(device->ReadPixels(px, w, h));
+    auto at = [&](uint32_t x, uint32_t y) { return px.data() + (y * w + x) * 4; };
+    const uint8_t* tl = at(2, 2);
+    const uint8_t* tr = at(kW - 3, 2);
+    const uint8_t* bl = at(2, kH - 3);
+    const uint8_t* br = at(kW - 3, kH - 3);
+    EXPECT_EQ(std::vector<uint8_t>(tl, tl + 4), (std::vector<uint8_t>{0, 0, 255, 255})) << int(c.msaa) << " " << c.scale;
+    EXPECT_EQ(std::vector<uint8_t>(tr, tr + 4), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(bl, bl + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(br, br + 4), (std::vector<uint8_t>{255, 255, 255, 255}));
+    // The stone square covers the lower left half of the screen, lit.
+    const uint8_t* lit = at(kW / 4, kH * 3 / 4);
+    EXPECT_GT(lit[0] + lit[1] + lit[2], 30) << int(c.msaa) << " " << c.scale;
+    const uint8_t* dark = at(kW * 3 / 4, kH / 4);
+    EXPECT_EQ(dark[0] + dark[1] + dark[2], 0);
+    device->EndFrame();
+    device->DestroyMesh(mesh);
+  }
+}
+
+TEST_F(GlDeviceTest, RenderScaleIsClampedAndSmallChangesIgnored) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  device->SetRenderScale(0.3f);
+  EXPECT_FLOAT_EQ(device->RenderScale(), 0.5f);
+  device->SetRenderScale(1.4f);
+  EXPECT_FLOAT_EQ(device->RenderScale(), 1.0f);
+  device->SetRenderScale(0.9995f);
+  EXPECT_FLOAT_EQ(device->RenderScale(), 1.0f);
+  device->Resize(0, 600);
+  EXPECT_EQ(device->CanvasWidth(), kW);
+}
+
+TEST_F(GlDeviceTest, MeshesDrawCountAndRelease) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->CreateMesh(SectionMesh{}).id, 0u);
+  SectionMesh cube;
+  for (int i = 0; i < 24; ++i) cube.vertices.push_back({Pack(i % 2, (i / 2) % 2, (i / 4) % 2, 0, 3), 0});
+  for (int i = 0; i < 36; ++i) cube.indices.push_back(static_cast<uint32_t>(i % 24));
+  MeshHandle a = device->CreateMesh(cube);
+  MeshHandle b = device->CreateMesh(cube);
+  EXPECT_EQ(a.id, 1u);
+  EXPECT_EQ(b.id, 2u);
+  EXPECT_EQ(a.indexCount, 36u);
+  std::vector<float> instances(1000 * 4, 0.0f);
+  for (int i = 0; i < 1000; ++i) instances[i * 4 + 3] = 1.0f;
+  device->BeginFrame(0, 0, 0);
+  device->DrawMeshInstanced(a, instances.data(), 1000, 0.0f);
+  device->DrawMesh(b, Vector3{}, 1.0f);
+  MeshHandle unknown{99, 0, 36};
+  device->DrawMesh(unknown, Vector3{}, 1.0f);
+  device->EndFrame();
+  device->BeginFrame(0, 0, 0);
+  const FrameStats s = device->GetFrameStats();
+  EXPECT_EQ(s.instancedDrawCalls, 1u);
+  EXPECT_EQ(s.instances, 1000u);
+  EXPECT_EQ(s.drawCalls, 1u);
+  EXPECT_EQ(s.triangles, 12000u + 12u);
+  device->EndFrame();
+  device->DestroyMesh(a);
+  EXPECT_EQ(a.id, 0u);
+  EXPECT_EQ(a.indexCount, 0u);
+  device->DestroyMesh(a);
+  EXPECT_EQ(device->LiveMeshCount(), 1u);
+  // The one still alive is named at shutdown.
+  testing::internal::CaptureStderr();
+  device->Shutdown();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("1 mallas sin liberar"), std::string::npos) << err;
+  EXPECT_EQ(device->LiveMeshCount(), 0u);
+}
+
+TEST_F(GlDeviceTest, ModelBatchRunsByMeshAndPalette) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  std::vector<uint8_t> palette(1024, 200);
+  EXPECT_TRUE(device->SetModelPalette(4095, palette.data()));
+  EXPECT_FALSE(device->SetModelPalette(4096, palette.data()));
+  EXPECT_TRUE(device->SetModelPalette(2, palette.data()));
+  EXPECT_TRUE(device->SetModelPalette(3, palette.data()));
+  SectionMesh square = Square(8, 5);
+  MeshHandle mesh = device->CreateMesh(square);
+  const float identity[16] = {0.1f, 0, 0, 0, 0, 0.1f, 0, 0, 0, 0, 0.1f, 0, 0, 0, 0, 1};
+  device->BeginFrame(0, 0, 0);
+  device->BeginModelBatch();
+  for (int i = 0; i < 3; ++i) device->DrawModel(mesh, identity, 2);
+  device->DrawModel(mesh, identity, 3);
+  device->DrawModel(mesh, identity, 7);  // never set: nothing
+  device->EndModelBatch();
+  device->DrawModel(mesh, identity, 2);
+  device->EndFrame();
+  device->BeginFrame(0, 0, 0);
+  const FrameStats s = device->GetFrameStats();
+  EXPECT_EQ(s.instancedDrawCalls, 2u);
+  EXPECT_EQ(s.instances, 4u);
+  EXPECT_EQ(s.drawCalls, 1u);
+  device->EndFrame();
+  device->DestroyMesh(mesh);
+}
+
+TEST_F(GlDeviceTest, ShadowPassWritesDepthAndRestoresTheCamera) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  float vp[16];
+  ScreenCamera(vp);
+  const float light[16] = {0.01f, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0.5f, 1};
+  // Off: nothing happens.
+  device->BeginFrame(0, 0, 0);
+  device->BeginShadowPass(light, 120.0f);
+  device->EndShadowPass();
+  device->EndFrame();
+  GraphicsQuality q = device->Quality();
+  q.sunShadows = 1;
+  device->SetQuality(q);
+  SectionMesh square = Square(4, 3);
+  MeshHandle mesh = device->CreateMesh(square);
+  device->SetCamera(vp, Vector3{2, 2, -10});
+  device->BeginFrame(0, 0, 0);
+  device->BeginShadowPass(light, 120.0f);
+  device->DrawMesh(mesh, Vector3{}, 1.0f);
+  device->EndShadowPass();
+  device->DrawMesh(mesh, Vector3{}, 1.0f);
+  std::vector<uint8_t> px;
+  uint32_t w = 0, h = 0;
+  ASSERT_TRUE(device->ReadPixels(px, w, h));
+  const uint8_t* mid = px.data() + ((h / 2) * w + w / 2) * 4;
+  EXPECT_GT(mid[0] + mid[1] + mid[2], 30);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_FALSE(device->ShadowsBroken());
+  device->EndFrame();
+  device->DestroyMesh(mesh);
+}
+
+TEST_F(GlDeviceTest, UiWithoutFontOrIndicesDrawsNothing) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  std::vector<UiVertex> v;
+  std::vector<uint32_t> idx;
+  Quad(v, idx, 0, 0, 8, 8, 0xFFFFFFFFu);
+  device->BeginFrame(0, 0, 0);
+  device->DrawUI(v.data(), 4, idx.data(), 6);  // no font texture yet
+  const std::vector<uint8_t> atlas = FullAtlas();
+  ASSERT_TRUE(device->UploadFontTexture(atlas.data(), 16, 16));
+  ASSERT_TRUE(device->UploadFontTexture(atlas.data(), 16, 16));
+  device->DrawUI(v.data(), 4, idx.data(), 0);
+  device->EndFrame();
+  device->BeginFrame(0, 0, 0);
+  EXPECT_EQ(device->GetFrameStats().drawCalls, 0u);
+  device->EndFrame();
+}
+
+TEST_F(GlDeviceTest, MappedRingStreamsTheSameInterface) {
+  setenv("GLIMMERHOLT_GL_STREAM", "map", 1);
+  auto device = Make();
+  unsetenv("GLIMMERHOLT_GL_STREAM");
+  ASSERT_NE(device, nullptr);
+  EXPECT_TRUE(device->UsesMappedRing());
+  const std::vector<uint8_t> atlas = FullAtlas();
+  ASSERT_TRUE(device->UploadFontTexture(atlas.data(), 16, 16));
+  for (int frame = 0; frame < 3; ++frame) {
+    device->BeginFrame(0, 0, 0);
+    std::vector<UiVertex> v;
+    std::vector<uint32_t> idx;
+    Quad(v, idx, 0, 0, kW, kH, 0xFF00FF00u);
+    device->DrawUI(v.data(), 4, idx.data(), 6);
+    std::vector<uint8_t> px;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(device->ReadPixels(px, w, h));
+    EXPECT_EQ(px[1], 255);
+    EXPECT_EQ(px[0], 0);
+    device->EndFrame();
+  }
+  setenv("GLIMMERHOLT_GL_STREAM", "Map", 1);
+  auto other = Make();
+  unsetenv("GLIMMERHOLT_GL_STREAM");
+  ASSERT_NE(other, nullptr);
+  EXPECT_FALSE(other->UsesMappedRing());
+}
+
+}  // namespace
+}  // namespace game
