@@ -1,4 +1,5 @@
 #include "worldgen/generator_source.h"
+#include "worldgen/ores.h"
 
 #include "worldgen/column_gen.h"
 #include "worldgen/danger.h"
@@ -33,6 +34,8 @@ void AppendTerrainRuleProblems(std::vector<std::string>& problems) {
   for (const std::string& p : GenerationSettings::Problems()) problems.push_back(p);
   DangerRules::Get();
   for (const std::string& p : DangerRules::Problems()) problems.push_back(p);
+  OreTable::Get();
+  for (const std::string& p : OreTable::Problems()) problems.push_back(p);
 }
 
 }  // namespace game
