@@ -4,11 +4,13 @@
 // folder's JSON files in a fixed order, name a file in its messages, and
 // report a parse error with its line and column.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/json.h"
+#include "core/problems.h"
 
 namespace game {
 
@@ -22,5 +24,12 @@ std::string FileNameForMessages(const std::wstring& path);
 
 // name + ":<line>:<column>: " + the parser's message.
 std::string ParseErrorMessage(std::string_view name, const data::JsonError& error);
+
+// Every definition of every *.json file of a folder, in listing order: a
+// root array gives its elements in order, any other root is one definition.
+// A file that cannot be read (over 1 MiB included) or parsed gets its one
+// message and is skipped. `visit` answers false to end the whole load.
+void ForEachDefinition(const std::wstring& folder, data::ProblemList& problems,
+                       const std::function<bool(const std::string& file, const data::JsonValue& definition)>& visit);
 
 }  // namespace game

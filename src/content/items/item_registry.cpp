@@ -73,57 +73,41 @@ u16 ItemIdFromNameOrError(const ItemLookupContext& context, std::string_view nam
 }
 
 void LoadItems(ItemRegistry& registry, const std::wstring& folder, data::ProblemList& problems) {
-  for (const std::wstring& path : ListJsonFiles(folder)) {
-    const std::string file = FileNameForMessages(path);
-    std::string text;
-    if (!ReadFileText(path, text)) {
-      problems.push_back(MakeFileMessage(file, "no se pudo leer (¿más de 1 MB?)"));
-      continue;
+  ForEachDefinition(folder, problems, [&](const std::string& file, const data::JsonValue& object) {
+    if (registry.Count() >= kMaxItems) {
+      problems.push_back(MakeFileMessage(file, "demasiados objetos registrados"));
+      return false;
     }
-    data::JsonValue root;
-    data::JsonError error;
-    if (!data::ParseJson(text, root, error)) {
-      problems.push_back(ParseErrorMessage(file, error));
-      continue;
+    ItemDef def;
+    std::string message;
+    if (!ParseItemDef(object, def, message)) {
+      problems.push_back(MakeFileMessage(file, message));
+      return true;
     }
-    const bool many = root.IsArray();
-    const std::size_t count = many ? root.items.size() : 1;
-    for (std::size_t i = 0; i < count; ++i) {
-      const data::JsonValue& object = many ? root.items[i] : root;
-      if (registry.Count() >= kMaxItems) {
-        problems.push_back(MakeFileMessage(file, "demasiados objetos registrados"));
-        return;
-      }
-      ItemDef def;
-      std::string message;
-      if (!ParseItemDef(object, def, message)) {
-        problems.push_back(MakeFileMessage(file, message));
-        continue;
-      }
-      if (registry.FindById(def.id) != kNoItemIndex) {
-        problems.push_back(MakeFileMessage(file, "'" + def.id + "' ya estaba definido; se ignora"));
-        continue;
-      }
-      const u16 newId = static_cast<u16>(registry.Count());
-      if (const data::JsonValue* dropped = object.Find("droppedBy")) {
-        if (dropped->IsArray() || dropped->IsObject()) {
-          for (const data::JsonValue& b : dropped->items) {
-            u8 block = 0;
-            if (b.IsString() && BlockIdFromName(b.text, block) && block != 0) {
-              if (registry.blockDrops[block] != 65535) {
-                problems.push_back(MakeFileMessage(file, "'" + def.id + "': ese bloque ya suelta otro objeto"));
-              } else {
-                registry.blockDrops[block] = newId;
-              }
+    if (registry.FindById(def.id) != kNoItemIndex) {
+      problems.push_back(MakeFileMessage(file, "'" + def.id + "' ya estaba definido; se ignora"));
+      return true;
+    }
+    const u16 newId = static_cast<u16>(registry.Count());
+    if (const data::JsonValue* dropped = object.Find("droppedBy")) {
+      if (dropped->IsArray() || dropped->IsObject()) {
+        for (const data::JsonValue& b : dropped->items) {
+          u8 block = 0;
+          if (b.IsString() && BlockIdFromName(b.text, block) && block != 0) {
+            if (registry.blockDrops[block] != 65535) {
+              problems.push_back(MakeFileMessage(file, "'" + def.id + "': ese bloque ya suelta otro objeto"));
             } else {
-              problems.push_back(MakeFileMessage(file, "'" + def.id + "': bloque desconocido en 'droppedBy'"));
+              registry.blockDrops[block] = newId;
             }
+          } else {
+            problems.push_back(MakeFileMessage(file, "'" + def.id + "': bloque desconocido en 'droppedBy'"));
           }
         }
       }
-      registry.Add(std::move(def));
     }
-  }
+    registry.Add(std::move(def));
+    return true;
+  });
 }
 
 }  // namespace game

@@ -98,31 +98,16 @@ bool ParseRecipe(const data::JsonValue& o, const ItemRegistry& items, const Reci
 
 void LoadRecipes(RecipeBook& book, const std::wstring& folder, const ItemRegistry& items,
                  data::ProblemList& problems) {
-  for (const std::wstring& path : ListJsonFiles(folder)) {
-    const std::string file = FileNameForMessages(path);
-    std::string text;
-    if (!ReadFileText(path, text)) {
-      problems.push_back(MakeFileMessage(file, "no se pudo leer (¿más de 1 MB?)"));
-      continue;
+  ForEachDefinition(folder, problems, [&](const std::string& file, const data::JsonValue& object) {
+    Recipe recipe;
+    std::string message;
+    if (!ParseRecipe(object, items, book, recipe, message)) {
+      problems.push_back(MakeFileMessage(file, message));
+      return true;
     }
-    data::JsonValue root;
-    data::JsonError error;
-    if (!data::ParseJson(text, root, error)) {
-      problems.push_back(ParseErrorMessage(file, error));
-      continue;
-    }
-    const bool many = root.IsArray();
-    const std::size_t count = many ? root.items.size() : 1;
-    for (std::size_t i = 0; i < count; ++i) {
-      Recipe recipe;
-      std::string message;
-      if (!ParseRecipe(many ? root.items[i] : root, items, book, recipe, message)) {
-        problems.push_back(MakeFileMessage(file, message));
-        continue;
-      }
-      book.Add(std::move(recipe));
-    }
-  }
+    book.Add(std::move(recipe));
+    return true;
+  });
 }
 
 }  // namespace game
