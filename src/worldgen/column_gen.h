@@ -17,12 +17,17 @@ constexpr std::int32_t kSampleGridSide = 34;
 struct GenColumn {
   static void SetBlock(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
                        std::uint8_t id) {
-    if (static_cast<std::uint32_t>(x) > 31u || static_cast<std::uint32_t>(z) > 31u) return;
+    // Placers reach past the column's top and bottom: such writes are dropped.
+    if (static_cast<std::uint32_t>(x) > 31u || static_cast<std::uint32_t>(z) > 31u ||
+        static_cast<std::uint32_t>(y) > 191u)
+      return;
     sections[y >> 5]->SetAt(x + 32 * (y & 31) + 1024 * z, id);
   }
   static std::uint8_t GetBlock(VoxelGrid32* const sections[6], std::int32_t x, std::int32_t y,
                                std::int32_t z) {
-    if (static_cast<std::uint32_t>(x) > 31u || static_cast<std::uint32_t>(z) > 31u) return 0;
+    if (static_cast<std::uint32_t>(x) > 31u || static_cast<std::uint32_t>(z) > 31u ||
+        static_cast<std::uint32_t>(y) > 191u)
+      return 0;
     return sections[y >> 5]->blocks[x + 32 * (y & 31) + 1024 * z];
   }
 };

@@ -59,6 +59,12 @@ TEST(GenColumn, SetAndGetStayInsideTheColumn) {
   GenColumn::SetBlock(c.ptrs, -1, 10, 5, block::kStone);
   GenColumn::SetBlock(c.ptrs, 5, 10, 32, block::kStone);
   GenColumn::SetBlock(c.ptrs, 5, 10, -1, block::kStone);
+  GenColumn::SetBlock(c.ptrs, 5, 192, 5, block::kStone);
+  GenColumn::SetBlock(c.ptrs, 5, -1, 5, block::kStone);
+  GenColumn::SetBlock(c.ptrs, 5, -2147483647 - 1, 5, block::kStone);
+  for (const VoxelGrid32* g : c.ptrs) EXPECT_EQ(g->nonAirCount, 0u);
+  EXPECT_EQ(GenColumn::GetBlock(c.ptrs, 5, 192, 5), 0);
+  EXPECT_EQ(GenColumn::GetBlock(c.ptrs, 5, -1, 5), 0);
   EXPECT_EQ(c.grids[0]->nonAirCount, 0u);
   EXPECT_EQ(c.grids[0]->dirty, 0);
   EXPECT_EQ(GenColumn::GetBlock(c.ptrs, 32, 10, 5), 0);
