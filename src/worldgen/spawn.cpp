@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "worldgen/biomes.h"
-#include "worldgen/gen_blocks.h"
+#include "world/blocks.h"
 #include "worldgen/noise.h"
 #include "worldgen/terrain.h"
 

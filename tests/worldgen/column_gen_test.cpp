@@ -11,7 +11,7 @@
 
 #include "worldgen/caverns.h"
 #include "worldgen/fill.h"
-#include "worldgen/gen_blocks.h"
+#include "world/blocks.h"
 #include "worldgen/terrain.h"
 
 namespace game {

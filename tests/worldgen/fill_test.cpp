@@ -9,7 +9,7 @@
 #include "worldgen/biomes.h"
 #include "worldgen/caverns.h"
 #include "worldgen/column_gen.h"
-#include "worldgen/gen_blocks.h"
+#include "world/blocks.h"
 #include "worldgen/surface.h"
 #include "worldgen/terrain.h"
 

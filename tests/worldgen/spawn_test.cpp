@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "worldgen/biomes.h"
-#include "worldgen/gen_blocks.h"
+#include "world/blocks.h"
 #include "worldgen/terrain.h"
 
 namespace game {

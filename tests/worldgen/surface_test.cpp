@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "worldgen/biomes.h"
-#include "worldgen/gen_blocks.h"
+#include "world/blocks.h"
 #include "worldgen/noise.h"
 #include "worldgen/terrain.h"
 
