@@ -6,7 +6,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-test"
 bash "$root/scripts/deps.sh" test
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DGH_SANITIZE=ON -DGH_WERROR=ON -DGH_TESTS=ON -DGH_BENCH=ON
+  -DGH_SANITIZE=ON -DGH_WERROR=ON -DGH_TESTS=ON -DGH_BENCH=ON \
+  -DGH_CCACHE="${GH_CCACHE:-OFF}"
 cmake --build "$build" -j "${GH_JOBS:-$(nproc)}"
 
 # A virtual display for the window, GL and server tests.

@@ -46,7 +46,17 @@ void GenerateColumn(TerrainGenerator& gen, std::int32_t cx, std::int32_t cz,
   std::int32_t heights[32][32];
   FillTerrain(gen, originX, originZ, grid, caverns, far, sections, heights);
 
-  // Carving, ores, decoration and vegetation join here as they are built.
+  // 6. Cave carving.
+
+  // 7. Ore veins.
+
+  // 8. Cave decoration, then cavern features.
+
+  // 9. Surface features: mounds, reefs and wrecks, surface scatter, water plants.
+
+  // 10. Vegetation by biome.
+
+  // 11. Bushes, sky islands and bone remains.
 
   // 12. Structures that reach the column.
   StampColumnStructures(gen, originX, originZ, sections, heights);
