@@ -1,0 +1,203 @@
+// The real executable under the test display: its window, its title and the
+// events it takes while loading.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run_game.h"
+
+// Xlib's macros (Bool, None, Success) would break the test framework's
+// headers, so Xlib comes last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// Runs a shell command and answers what it printed.
+std::string Capture(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// A started copy of the game whose standard input stays open until Finish.
+struct RunningGame {
+  pid_t pid = -1;
+  int input = -1;
+  std::string outPath;
+
+  RunningGame(const GameFolder& folder, std::vector<std::string> args) {
+    outPath = folder.path + "/.stdout";
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      dup2(pipeFds[0], 0);
+      close(pipeFds[1]);
+      const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      dup2(out, 2);
+      if (chdir(folder.path.c_str()) != 0) _exit(120);
+      unsetenv("GLIMMERHOLT_DISCORD_IPC");
+      unsetenv("GLIMMERHOLT_LANG");
+      std::vector<char*> argv;
+      argv.push_back(const_cast<char*>(folder.exe.c_str()));
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(folder.exe.c_str(), argv.data());
+      _exit(121);
+    }
+    close(pipeFds[0]);
+    input = pipeFds[1];
+  }
+
+  // Waits for the process; kills it when it outlives the deadline.
+  int Finish(std::chrono::seconds deadline) {
+    if (input >= 0) close(input);
+    input = -1;
+    const auto end = Clock::now() + deadline;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (Clock::now() > end) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    pid = -1;
+    return status;
+  }
+
+  ~RunningGame() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (input >= 0) close(input);
+  }
+};
+
+bool WaitForText(const GameFolder& folder, const std::string& file, const std::string& text,
+                 std::chrono::seconds deadline) {
+  const auto end = Clock::now() + deadline;
+  while (Clock::now() < end) {
+    if (folder.Read(file).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+std::string WindowName(Display* display, Window w) {
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string name;
+  if (XGetWindowProperty(display, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+          Success &&
+      data != nullptr) {
+    name.assign(reinterpret_cast<char*>(data), count);
+  }
+  if (data != nullptr) XFree(data);
+  return name;
+}
+
+class ExecutableWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "sin pantalla (DISPLAY): la prueba abre ventanas";
+    display_ = XOpenDisplay(nullptr);
+    if (display_ == nullptr) GTEST_SKIP() << "no se pudo abrir la pantalla " << std::getenv("DISPLAY");
+    previousHandler_ = XSetErrorHandler(IgnoreXErrors);
+  }
+  void TearDown() override {
+    if (display_ != nullptr) {
+      XSetErrorHandler(previousHandler_);
+      XCloseDisplay(display_);
+    }
+  }
+
+  // The real mods folder, linked entry by entry, so that a test may add
+  // files of its own beside it.
+  static void LinkMods(const GameFolder& folder, const std::string& except = "") {
+    folder.AddMods();
+    const std::string mods = std::string(GH_SOURCE_DIR) + "/mods";
+    for (const std::string& name : SplitLines(Capture("ls '" + mods + "'"))) {
+      if (name == except) continue;
+      const std::string from = mods + "/" + name;
+      const std::string to = folder.path + "/mods/" + name;
+      if (symlink(from.c_str(), to.c_str()) != 0) ADD_FAILURE() << "symlink " << to;
+    }
+  }
+
+  Display* display_ = nullptr;
+  int (*previousHandler_)(Display*, XErrorEvent*) = nullptr;
+};
+
+// The dedicated server makes its window too (the device needs one) but never
+// shows it; while it waits for the admin after a world that did not open,
+// the window is there to be read.
+TEST_F(ExecutableWindow, ServerWindowIsTitledAndNeverShown) {
+  GameFolder folder;
+  LinkMods(folder);
+  folder.Write("servidor.json", "{\"world\": \"Prueba\", \"password\": \"\", \"maxPlayers\": 4}");
+
+  XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+  XSync(display_, False);
+  RunningGame game(folder, {"--server"});
+  ASSERT_GT(game.pid, 0);
+  ASSERT_TRUE(WaitForText(folder, ".stdout", "Pulsa Intro para cerrar.", std::chrono::seconds(120)))
+      << folder.Read(".stdout");
+
+  // The windows created since the game started.
+  std::vector<Window> created;
+  while (XPending(display_) > 0) {
+    XEvent e;
+    XNextEvent(display_, &e);
+    if (e.type == CreateNotify) created.push_back(e.xcreatewindow.window);
+  }
+  Window gameWindow = 0;
+  for (Window w : created) {
+    if (WindowName(display_, w) == "Glimmerholt") gameWindow = w;
+  }
+  ASSERT_NE(gameWindow, 0u) << "no window titled Glimmerholt among " << created.size();
+
+  // Read back by an outside tool too.
+  const std::string id = std::to_string(gameWindow);
+  const std::string prop = Capture("xprop -id " + id + " _NET_WM_NAME WM_NAME 2>&1");
+  EXPECT_NE(prop.find("_NET_WM_NAME(UTF8_STRING) = \"Glimmerholt\""), std::string::npos) << prop;
+  EXPECT_NE(prop.find("WM_NAME"), std::string::npos) << prop;
+  XWindowAttributes attributes{};
+  ASSERT_TRUE(XGetWindowAttributes(display_, gameWindow, &attributes));
+  EXPECT_EQ(attributes.map_state, IsUnmapped);
+
+  // One line from the admin ends the run.
+  ASSERT_EQ(write(game.input, "\n", 1), 1);
+  const int status = game.Finish(std::chrono::seconds(60));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+}  // namespace
