@@ -41,14 +41,21 @@ int main(int argc, char** argv) {
   });
 
   // Content: the item rules (items, rarities, recipes, furniture), then the
-  // combat rules, experience curve and skill trees, kept for the whole run.
+  // crops, fishing, combat rules, experience curve, races and skill trees,
+  // kept for the whole run.
   services.loadDataFiles = [](game::AppContext& app, std::vector<std::string>& problems) -> u32 {
     static game::ItemContent content;
     static game::CreatureDefs creatureDefs;
     game::LoadItemContent(*app.modsFolder, content, problems);
     app.items = &content.items;
     app.recipes = &content.recipes.recipes;
-    game::LoadCreatureDefs(*app.modsFolder, creatureDefs, problems);
+    game::LoadCreatureDefs(*app.modsFolder, content.items, creatureDefs, problems);
+    app.farming = &creatureDefs.farming;
+    app.fishing = &creatureDefs.fishing;
+    app.combatRules = &creatureDefs.combat;
+    app.progression = &creatureDefs.progression;
+    app.races = &creatureDefs.races.races;
+    app.skillTrees = &creatureDefs.skillTrees;
     // The generation, danger and ore files were read when first needed;
     // their problems join the start-up list here.
     game::AppendTerrainRuleProblems(problems);
