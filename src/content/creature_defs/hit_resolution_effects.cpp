@@ -1,0 +1,90 @@
+#include <algorithm>
+#include <cmath>
+
+#include "content/creature_defs/hit_resolution.h"
+
+namespace game {
+
+namespace {
+
+// The damage slot a bleed, burn or poison effect fills.
+DamageKind OverTimeKindOf(EffectKind kind) {
+  switch (kind) {
+    case EffectKind::Burn: return DamageKind::Fire;
+    case EffectKind::Poison: return DamageKind::Poison;
+    default: return DamageKind::Physical;
+  }
+}
+
+bool FinitePositive(f32 v) { return std::isfinite(v) && v > 0.0f; }
+
+// The stronger damage over time wins the slot (a tie goes to the newer); the
+// slot keeps running for the longer of the two.
+void StartOverTime(CombatStats& stats, EffectKind kind, const HitEffect& e, i32 attackerLevel, f32 dealt) {
+  const f32 dps = dealt * e.value;
+  if (!(stats.health > 0.0f) || !FinitePositive(dps) || !FinitePositive(e.seconds)) return;
+  if (stats.dotSeconds <= 0.0f) {
+    stats.dotKind = OverTimeKindOf(kind);
+    stats.dotDps = dps;
+    stats.dotLevel = attackerLevel;
+    stats.dotSeconds = e.seconds;
+    return;
+  }
+  if (dps >= stats.dotDps) {
+    stats.dotKind = OverTimeKindOf(kind);
+    stats.dotDps = dps;
+    stats.dotLevel = attackerLevel;
+  }
+  stats.dotSeconds = std::max(stats.dotSeconds, e.seconds);
+}
+
+}  // namespace
+
+HitEffectsOutcome ApplyHitEffects(CombatStats& stats, const std::vector<HitEffect>& effects, bool killed, bool crit,
+                                  i32 attackerLevel, const RandomSource& random, f32 dealt) {
+  HitEffectsOutcome out;
+  for (const HitEffect& e : effects) {
+    const auto trigger = static_cast<EffectTrigger>(e.trigger);
+    if (trigger == EffectTrigger::Hurt) continue;
+    if (trigger == EffectTrigger::Crit && !crit) continue;
+    // The draw comes before the kind is looked at: entries that do nothing
+    // here still use up their draw, so adding one never reshuffles the rest.
+    if (e.chance < 1.0f) {
+      if (!random) continue;
+      if (!(random() < e.chance)) continue;
+    }
+    const auto kind = static_cast<EffectKind>(e.kind);
+    if (killed) {
+      // Only the killing blow's life steal matters on a corpse.
+      if (kind == EffectKind::Lifesteal) out.heal += dealt * e.value;
+      continue;
+    }
+    switch (kind) {
+      case EffectKind::Bleed:
+      case EffectKind::Burn:
+      case EffectKind::Poison:
+        out.fired = true;
+        StartOverTime(stats, kind, e, attackerLevel, dealt);
+        break;
+      case EffectKind::Stun:
+        stats.frozenSeconds = std::max(stats.frozenSeconds, e.seconds);
+        stats.stunSeconds = std::max(stats.stunSeconds, e.seconds);
+        break;
+      case EffectKind::Slow:
+        // A stronger slow in progress stays.
+        if (stats.slowFactor > e.value || stats.slowSeconds <= 0.0f) stats.slowFactor = e.value;
+        stats.slowSeconds = std::max(stats.slowSeconds, e.seconds);
+        break;
+      case EffectKind::Knockback: out.knock += e.value; break;
+      case EffectKind::Lifesteal: out.heal += dealt * e.value; break;
+      default: break;
+    }
+  }
+  if (killed) {
+    out.knock = 0.0f;
+    out.fired = false;
+  }
+  return out;
+}
+
+}  // namespace game
