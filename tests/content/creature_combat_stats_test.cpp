@@ -157,3 +157,34 @@ TEST(CombatStatsTest, ThreeChillsFreeze) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(CombatStatsTest, HolyResistanceAndFarLevels) {
+  const CombatRules rules;
+  struct Case {
+    const char* what;
+    i32 attacker;
+    i32 level;
+    DamageKind kind;
+    f64 expected;
+  };
+  const Case cases[] = {
+      {"no kind reaches the holy slot", 1, 1, static_cast<DamageKind>(7), 10},
+      {"nor any kind above it", 1, 1, static_cast<DamageKind>(200), 10},
+      {"levels far apart do not wrap", 2147483647, -2147483647 - 1, DamageKind::Physical, 30},
+      {"and the other way round", -2147483647 - 1, 2147483647, DamageKind::Physical, 2},
+  };
+  for (const Case& c : cases) {
+    CombatStats s;
+    s.level = c.level;
+    s.maxHealth = 1000;
+    s.health = 1000;
+    s.resist[kResistHoly] = 1;
+    EXPECT_NEAR(s.TakeDamage({10, c.attacker, c.kind, 0}, rules).dealt, c.expected, 1e-4) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace game
