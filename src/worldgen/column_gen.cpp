@@ -4,6 +4,8 @@
 
 #include "worldgen/caverns.h"
 #include "worldgen/fill.h"
+#include "worldgen/ground_cover.h"
+#include "worldgen/sea_floor.h"
 #include "worldgen/structure_hooks.h"
 #include "worldgen/terrain.h"
 
@@ -53,6 +55,10 @@ void GenerateColumn(TerrainGenerator& gen, std::int32_t cx, std::int32_t cz,
   // 8. Cave decoration, then cavern features.
 
   // 9. Surface features: mounds, reefs and wrecks, surface scatter, water plants.
+  PlaceRockMounds(gen, originX, originZ, grid, caverns, sections);
+  PlaceReefsAndWrecks(gen, originX, originZ, grid, sections);
+  PlaceSurfacePlants(gen, originX, originZ, grid, sections);
+  PlaceWaterPlants(gen, originX, originZ, grid, sections);
 
   // 10. Vegetation by biome.
 

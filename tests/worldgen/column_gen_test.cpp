@@ -158,15 +158,29 @@ int GroundTop(const Column& c, int x, int z) {
   return -1;
 }
 
+// The ground of a column as the fill leaves it, before the surface stages
+// dress it; the thread's sample grid is the column's afterwards.
+void FillOnly(TerrainGenerator& gen, Column& c) {
+  GenerateColumn(gen, c.cx, c.cz, c.ptrs);
+  for (VoxelGrid32* g : c.ptrs) g->Clear();
+  ColumnCaverns caverns;
+  GatherColumnCaverns(gen, c.cx * 32, c.cz * 32, caverns);
+  const float dx = static_cast<float>(c.cx * 32 + 16 - gen.centreX);
+  const float dz = static_cast<float>(c.cz * 32 + 16 - gen.centreZ);
+  const bool far = std::sqrt(dx * dx + dz * dz) * 0.001f > 4.0f;
+  std::int32_t heights[32][32];
+  FillTerrain(gen, c.cx * 32, c.cz * 32, ThreadSampleGrid(), caverns, far, c.ptrs, heights);
+}
+
 TEST(ColumnGen, NeighboursAgreeAlongTheirBorder) {
   TerrainGenerator gen = MakeGenerator(12345);
   // A hilly stretch so the slopes at the border matter.
   for (const auto& k : {std::pair{77, 144}, std::pair{-3, 2}}) {
     Column a(k.first, k.second), east(k.first + 1, k.second), south(k.first, k.second + 1);
-    GenerateColumn(gen, a.cx, a.cz, a.ptrs);
+    FillOnly(gen, a);
     std::vector<ColumnSample> grid(ThreadSampleGrid(), ThreadSampleGrid() + 34 * 34);
-    GenerateColumn(gen, east.cx, east.cz, east.ptrs);
-    GenerateColumn(gen, south.cx, south.cz, south.ptrs);
+    FillOnly(gen, east);
+    FillOnly(gen, south);
     for (int i = 0; i < 32; ++i) {
       // What column a saw beyond its border is what its neighbours hold.
       const ColumnSample& beyondEast = grid[(i + 1) * 34 + 33];
@@ -193,7 +207,7 @@ TEST(ColumnGen, CavernListMissesNoCavernThatReachesTheColumn) {
   for (int cx = -6; cx < 6; cx += 2) {
     for (int cz = -4; cz < 4; cz += 3) {
       Column c(cx, cz), all(cx, cz);
-      GenerateColumn(gen, cx, cz, c.ptrs);
+      FillOnly(gen, c);
       ColumnCaverns caverns;
       GatherColumnCaverns(gen, cx * 32, cz * 32, caverns);
       withCaverns += caverns.count > 0;
