@@ -1,0 +1,272 @@
+#include "render/terrain_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "render/decoration_models.h"
+#include "render/device.h"
+#include "world/section_mesh.h"
+
+namespace game {
+
+FrustumPlanes SideFrustumPlanes(const float* m) {
+  // Clip coordinates of (p, 1) are p times M; column j of M gives clip
+  // component j. Inside means w + x, w - x, w + y, w - y all >= 0.
+  FrustumPlanes f{};
+  const float sign[4] = {1.0f, -1.0f, 1.0f, -1.0f};
+  const int axis[4] = {0, 0, 1, 1};
+  for (int p = 0; p < 4; ++p) {
+    const int j = axis[p];
+    const float s = sign[p];
+    f.plane[p][0] = m[3] + s * m[j];
+    f.plane[p][1] = m[7] + s * m[4 + j];
+    f.plane[p][2] = m[11] + s * m[8 + j];
+    f.plane[p][3] = m[15] + s * m[12 + j];
+  }
+  return f;
+}
+
+bool BoxOutsideFrustum(const FrustumPlanes& f, float minX, float minY, float minZ, float maxX, float maxY,
+                       float maxZ) {
+  for (const auto& p : f.plane) {
+    const float x = p[0] >= 0.0f ? maxX : minX;
+    const float y = p[1] >= 0.0f ? maxY : minY;
+    const float z = p[2] >= 0.0f ? maxZ : minZ;
+    if (p[0] * x + p[1] * y + p[2] * z + p[3] < 0.0f) return true;
+  }
+  return false;
+}
+
+uint32_t DecorationStride(float plantDensity) {
+  if (plantDensity >= 0.999f) return 1;
+  if (!(plantDensity > 0.0f)) return 0;
+  const float n = std::floor(1.0f / plantDensity + 0.5f);
+  if (n > 4.0e9f) return 0xFFFFFFFFu;
+  return std::max<uint32_t>(1, static_cast<uint32_t>(n));
+}
+
+namespace {
+
+bool SectionOutside(const FrustumPlanes& f, int32_t cx, int32_t sy, int32_t cz) {
+  const float x = static_cast<float>(cx) * 32.0f, y = static_cast<float>(sy) * 32.0f,
+              z = static_cast<float>(cz) * 32.0f;
+  return BoxOutsideFrustum(f, x, y, z, x + 32.0f, y + 32.0f, z + 32.0f);
+}
+
+const Column* ReadyColumn(const World& world, int32_t cx, int32_t cz) {
+  const Column* c = world.ColumnAt(cx, cz);
+  return c != nullptr && !c->meshDeferred ? c : nullptr;
+}
+
+int32_t FloorDiv32(float v) { return static_cast<int32_t>(std::floor(v / 32.0f)); }
+
+// The flood from the camera's section through the faces its open cells
+// connect. Sections sealed off from the eye never reach the draw list.
+void SearchVisibleSections(const World& world, const FrustumPlanes& frustum, int32_t camCx, int32_t camSy,
+                           int32_t camCz, std::unordered_map<uint64_t, uint8_t>& visited) {
+  thread_local std::vector<SearchNode> queue;
+  queue.clear();
+  queue.push_back(SearchNode{camCx, camCz, camSy, 0, 6});
+  visited[MakeColumnKey(camCx, camCz)] |= static_cast<uint8_t>(1u << camSy);
+  for (size_t i = 0; i < queue.size(); ++i) {
+    const SearchNode node = queue[i];
+    const Column* column = world.ColumnAt(node.cx, node.cz);
+    const SectionRecord& section = column->sections[node.sy];
+    const bool useLinks = section.grid != nullptr && section.meshed != 0;
+    for (uint8_t f = 0; f < 6; ++f) {
+      // A path never turns back along an axis it already travelled the other way.
+      if (node.directions & (1u << (f ^ 1))) continue;
+      if (useLinks && node.entryFace != 6 && !(section.faceConnectivity[node.entryFace] & (1u << f))) continue;
+      const SectionStep& step = kSectionFaceSteps[f];
+      const int32_t ncx = node.cx + step.dx, nsy = node.sy + step.dy, ncz = node.cz + step.dz;
+      if (nsy < 0 || nsy >= kSectionsPerColumn) continue;
+      if (ReadyColumn(world, ncx, ncz) == nullptr) continue;
+      const uint64_t key = MakeColumnKey(ncx, ncz);
+      auto it = visited.find(key);
+      if (it != visited.end() && (it->second & (1u << nsy))) continue;
+      if (SectionOutside(frustum, ncx, nsy, ncz)) continue;
+      visited[key] |= static_cast<uint8_t>(1u << nsy);
+      queue.push_back(SearchNode{ncx, ncz, nsy, static_cast<uint8_t>(node.directions | (1u << f)),
+                                 static_cast<uint8_t>(f ^ 1)});
+    }
+  }
+}
+
+bool HasDecorations(const SectionRecord& s) {
+  for (const auto& list : s.plantInstances)
+    if (!list.empty()) return true;
+  return false;
+}
+
+// The eighteen plant models, meshed once with every voxel solid.
+void BuildDecorationMeshes(World& world, IRenderDevice& device) {
+  auto grid = std::make_unique<VoxelGrid32>();
+  auto floor = std::make_unique<VoxelGrid32>();
+  SectionMesh mesh;
+  for (int k = 0; k < kPlantVariants; ++k) {
+    BuildDecorationModel(*grid, k);
+    MeshSectionInput in;
+    in.centre = grid.get();
+    in.below = floor.get();
+    in.above = nullptr;
+    in.allSolid = 1;
+    MeshSection(mesh, in);
+    device.DestroyMesh(world.plantMeshes[k]);
+    world.plantMeshes[k] = device.CreateMesh(mesh);
+  }
+  world.plantMeshesBuilt = 1;
+}
+
+}  // namespace
+
+void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjection, const Vector3& eye,
+                 TerrainPass& pass) {
+  if (device == nullptr || viewProjection == nullptr) return;
+
+  // 1. Plant radii, squared.
+  const float k1 = world.farLife ? 154.0f : 96.0f;
+  const float k2 = world.farLife ? 32.0f : 20.0f;
+  const float r1 = kDecorationBaseRadius + k1 * world.plantDistance;
+  const float r2 = kDecorationBaseRadius + k2 * world.plantDistance;
+  const float r1Squared = r1 * r1, r2Squared = r2 * r2;
+
+  // 2. The side planes; near and far are left to the depth buffer.
+  const FrustumPlanes frustum = SideFrustumPlanes(viewProjection);
+
+  // 3. The flood from the eye's section.
+  const int32_t camCx = FloorDiv32(eye.x), camCz = FloorDiv32(eye.z), camSy = FloorDiv32(eye.y);
+  pass.visited.clear();
+  pass.searched = world.caveCulling && camSy >= 0 && camSy < kSectionsPerColumn &&
+                  ReadyColumn(world, camCx, camCz) != nullptr;
+  if (pass.searched) SearchVisibleSections(world, frustum, camCx, camSy, camCz, pass.visited);
+
+  // 4. The draw list, near to far.
+  pass.drawList.clear();
+  for (const auto& [key, column] : world.columns) {
+    if (column.meshDeferred) continue;
+    uint8_t mask = 63;
+    if (pass.searched) {
+      auto it = pass.visited.find(key);
+      mask = it == pass.visited.end() ? 0 : it->second;
+    }
+    if (mask == 0) continue;
+    const int32_t cx = ColumnKeyX(key), cz = ColumnKeyZ(key);
+    const int32_t c = std::max(std::abs(cx - camCx), std::abs(cz - camCz));
+    for (int32_t s = 0; s < kSectionsPerColumn; ++s) {
+      if (!(mask & (1u << s))) continue;
+      const SectionRecord& section = column.sections[s];
+      const bool decorated = HasDecorations(section);
+      if (!decorated && section.meshes[0].indexCount == 0 && section.blockEntities.empty()) continue;
+      if (SectionOutside(frustum, cx, s, cz)) continue;
+      const float dx = static_cast<float>(cx) * 32.0f + 16.0f - eye.x;
+      const float dy = static_cast<float>(s) * 32.0f + 16.0f - eye.y;
+      const float dz = static_cast<float>(cz) * 32.0f + 16.0f - eye.z;
+      DrawItem item;
+      item.section = &section;
+      item.distance2 = dx * dx + dy * dy + dz * dz;
+      item.cx = cx;
+      item.sy = s;
+      item.cz = cz;
+      item.useLod1 = world.lodFrom >= 1 && c >= world.lodFrom && section.meshes[1].indexCount != 0;
+      item.useLod2 = item.useLod1 && world.lodFarFrom >= 1 && c >= world.lodFarFrom &&
+                     section.meshes[2].indexCount != 0;
+      item.nearDecorations = decorated && item.distance2 < r1Squared;
+      pass.drawList.push_back(item);
+    }
+  }
+  std::sort(pass.drawList.begin(), pass.drawList.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.distance2 < b.distance2; });
+
+  // 5. The sections themselves; the coarse meshes sit one block up so their
+  // rounded-off tops do not sink under the water line.
+  world.drawnSections = 0;
+  for (const DrawItem& item : pass.drawList) {
+    const float ox = static_cast<float>(item.cx) * 32.0f, oy = static_cast<float>(item.sy) * 32.0f,
+                oz = static_cast<float>(item.cz) * 32.0f;
+    if (item.useLod1) {
+      if (item.useLod2) device->DrawMesh(item.section->meshes[2], Vector3{ox, oy + 1.0f, oz}, 4.0f);
+      else device->DrawMesh(item.section->meshes[1], Vector3{ox, oy + 1.0f, oz}, 2.0f);
+    } else if (item.section->meshes[0].indexCount != 0) {
+      device->DrawMesh(item.section->meshes[0], Vector3{ox, oy, oz}, 1.0f);
+    } else {
+      continue;
+    }
+    ++world.drawnSections;
+  }
+
+  // 6. Model blocks near the eye, for the block-model pass.
+  pass.nearModelBlocks.clear();
+  const float nearSquared = kNearModelBlockDistance * kNearModelBlockDistance;
+  for (const DrawItem& item : pass.drawList) {
+    for (const BlockEntity& b : item.section->blockEntities) {
+      const float dx = static_cast<float>(b.x) + 0.5f - eye.x;
+      const float dy = static_cast<float>(b.y) + 0.5f - eye.y;
+      const float dz = static_cast<float>(b.z) + 0.5f - eye.z;
+      if (dx * dx + dy * dy + dz * dz < nearSquared) pass.nearModelBlocks.push_back(b);
+    }
+  }
+
+  // 7. The plant models, once per set of world meshes.
+  if (!world.plantMeshesBuilt) BuildDecorationMeshes(world, *device);
+
+  // 8. Plants: one instanced draw per kind, thinned by the density.
+  const uint32_t stride = DecorationStride(world.plantDensity);
+  for (int k = 0; k < kPlantVariants; ++k) {
+    pass.instances.clear();
+    if (world.plantDensity > 0.001f) {
+      const float radiusSquared = (k >= 11 && k <= 14) ? r2Squared : r1Squared;
+      for (const DrawItem& item : pass.drawList) {
+        if (!item.nearDecorations || item.distance2 > radiusSquared) continue;
+        const std::vector<PlantInstance>& list = item.section->plantInstances[k];
+        for (size_t i = 0; i < list.size(); i += stride) {
+          const PlantInstance& p = list[i];
+          pass.instances.insert(pass.instances.end(), {p.x, p.y, p.z, p.scale});
+        }
+      }
+    }
+    if (!pass.instances.empty())
+      device->DrawMeshInstanced(world.plantMeshes[k], pass.instances.data(),
+                                static_cast<uint32_t>(pass.instances.size() / 4), kDecorationKindInfo[k].sway);
+  }
+}
+
+void ApplyTerrainSettings(World& world, const TerrainSettings& s) {
+  const int32_t view = std::clamp(s.viewDistance, 2, 16);
+  if (view != world.viewDistance) world.replanRequested = 1;
+  world.viewDistance = view;
+  world.caveCulling = s.caveCulling ? 1 : 0;
+  world.lodFrom = std::max(s.lodFrom, 0);
+  world.lodFarFrom = std::max(s.lodFarFrom, 0);
+  world.farLife = s.farLife ? 1 : 0;
+  float density, distance;
+  if (s.plantDensity >= 0.0f) {
+    density = s.plantDensity;
+    switch (s.plantLevel) {
+      case 0: distance = 0.0f; break;
+      case 1: distance = 0.5f; break;
+      case 2: distance = 0.6f; break;
+      default: distance = 1.0f; break;
+    }
+  } else {
+    switch (s.plantLevel) {
+      case 0: density = 0.0f, distance = 0.0f; break;
+      case 1: density = 0.25f, distance = 0.5f; break;
+      case 2: density = 0.5f, distance = 0.6f; break;
+      default: density = 1.0f, distance = 1.0f; break;
+    }
+  }
+  if (s.plantDistance >= 0.0f) distance = s.plantDistance;
+  world.plantDensity = density;
+  world.plantDistance = distance;
+}
+
+std::string TerrainDebugLine(const World& world, bool loading) {
+  char line[96];
+  std::snprintf(line, sizeof line, "VISTA %d  CHUNKS %u/%zu%s", world.viewDistance, world.drawnSections,
+                world.columns.size() * kSectionsPerColumn, loading ? "  (cargando)" : "");
+  return line;
+}
+
+}  // namespace game

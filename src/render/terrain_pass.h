@@ -1,0 +1,108 @@
+#pragma once
+
+// The terrain pass: which loaded sections the camera can see, in what detail,
+// front to back; the model blocks near the eye for the block-model pass; and
+// the small plants of the nearby sections as eighteen instanced draws.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "world/vector.h"
+#include "world/world.h"
+
+namespace game {
+
+class IRenderDevice;
+
+// The six faces of a section, in the order of the connectivity masks; the
+// opposite of face f is f ^ 1.
+struct SectionStep {
+  int32_t dx, dy, dz;
+};
+inline constexpr SectionStep kSectionFaceSteps[6] = {{-1, 0, 0}, {1, 0, 0},  {0, -1, 0},
+                                                     {0, 1, 0},  {0, 0, -1}, {0, 0, 1}};
+
+// How each decoration kind sways in the wind and how far out it is drawn
+// (radius = 27.84 + factor x plantDistance; the second factor with farLife).
+struct DecorationKindInfo {
+  float sway;
+  float radiusFactor;
+  float radiusFactorFarLife;
+};
+inline constexpr DecorationKindInfo kDecorationKindInfo[kPlantVariants] = {
+    {1.0f, 96, 154},  {1.0f, 96, 154},  {1.0f, 96, 154},  {1.0f, 96, 154},  {0.0f, 96, 154},  {0.0f, 96, 154},
+    {0.25f, 96, 154}, {0.25f, 96, 154}, {1.0f, 96, 154},  {1.0f, 96, 154},  {0.25f, 96, 154}, {0.7f, 20, 32},
+    {0.7f, 20, 32},   {0.85f, 20, 32},  {0.85f, 20, 32},  {1.0f, 96, 154},  {1.0f, 96, 154},  {1.0f, 96, 154}};
+inline constexpr float kDecorationBaseRadius = 27.84f;
+// Model blocks are handed to the block-model pass within this distance.
+inline constexpr float kNearModelBlockDistance = 80.0f;
+
+// One section that made it into this frame's draw list.
+struct DrawItem {
+  const SectionRecord* section = nullptr;
+  float distance2 = 0.0f;  // squared, camera to section centre
+  int32_t cx = 0, sy = 0, cz = 0;
+  uint8_t nearDecorations = 0;
+  uint8_t useLod1 = 0;
+  uint8_t useLod2 = 0;
+};
+
+// A step of the visibility flood through the sections.
+struct SearchNode {
+  int32_t cx = 0, cz = 0, sy = 0;
+  uint8_t directions = 0;  // bit f: the path has stepped through face f
+  uint8_t entryFace = 6;   // face this section was entered through; 6 = start
+};
+static_assert(sizeof(SearchNode) == 16);
+
+// What the pass keeps between frames besides the World's own members. The
+// session owns one for its world; every container keeps its capacity, so a
+// pass in a steady scene allocates nothing.
+struct TerrainPass {
+  std::unordered_map<uint64_t, uint8_t> visited;  // column key -> mask of reached sections
+  std::vector<DrawItem> drawList;
+  std::vector<float> instances;  // four floats per decoration instance
+  std::vector<BlockEntity> nearModelBlocks;
+  bool searched = false;  // whether the last pass ran the visibility flood
+};
+
+// Draws the terrain of `world` as seen through `viewProjection` (row-major
+// for row vectors, depth 0..1) from `eye`. Leaves the drawn-section count in
+// the World and the near model blocks in `pass`. A null device does nothing.
+void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjection, const Vector3& eye,
+                 TerrainPass& pass);
+
+// The four side planes of a view-projection (left, right, bottom, top) as
+// a, b, c, d with a x + b y + c z + d >= 0 inside.
+struct FrustumPlanes {
+  float plane[4][4];
+};
+FrustumPlanes SideFrustumPlanes(const float* viewProjection);
+// True when the box [min, max] lies wholly behind one of the planes.
+bool BoxOutsideFrustum(const FrustumPlanes& planes, float minX, float minY, float minZ, float maxX, float maxY,
+                       float maxZ);
+
+// Every n-th plant is drawn at a density below one: n for a density.
+uint32_t DecorationStride(float plantDensity);
+
+// The terrain options of the player's settings as the session copies them
+// into the World, whenever they change.
+struct TerrainSettings {
+  int32_t viewDistance = 12;
+  bool caveCulling = true;
+  int32_t lodFrom = 0;
+  int32_t lodFarFrom = 0;
+  bool farLife = false;
+  float plantDensity = -1.0f;   // negative: from plantLevel
+  float plantDistance = -1.0f;  // negative: from plantLevel (or the density rule)
+  int32_t plantLevel = -1;
+};
+void ApplyTerrainSettings(World& world, const TerrainSettings& settings);
+
+// The debug line of the play screen: view distance, drawn over loaded
+// sections, and whether columns are still coming in.
+std::string TerrainDebugLine(const World& world, bool loading);
+
+}  // namespace game

@@ -1,0 +1,580 @@
+#include "render/terrain_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <random>
+#include <set>
+#include <tuple>
+
+#include "render/recording_render_device.h"
+
+namespace game {
+namespace {
+
+using test::RecordingRenderDevice;
+using SectionId = std::tuple<int32_t, int32_t, int32_t>;  // cx, sy, cz
+
+// A terrain source that is never asked for anything: the tests lay their
+// columns by hand.
+struct NoSource : TerrainSource {
+  void Configure(const GeneratorParams&) override {}
+  void GenerateColumn(int32_t, int32_t, VoxelGrid32*[6]) override {}
+};
+
+std::unique_ptr<World> EmptyWorld() {
+  auto w = std::make_unique<World>(7u, [](uint32_t) { return std::make_unique<NoSource>(); }, 1);
+  w->caveCulling = 0;
+  return w;
+}
+
+// Mesh ids say which section and which detail they stand for.
+uint64_t MeshId(int32_t cx, int32_t sy, int32_t cz, int lod) {
+  return (static_cast<uint64_t>(cx + 500) * 1000 + static_cast<uint64_t>(cz + 500)) * 100 + sy * 10 + lod + 1;
+}
+SectionId SectionOfId(uint64_t id) {
+  const uint64_t v = (id - 1) / 10;
+  const int32_t sy = static_cast<int32_t>(v % 10);
+  const uint64_t rest = v / 10;
+  return {static_cast<int32_t>(rest / 1000) - 500, sy, static_cast<int32_t>(rest % 1000) - 500};
+}
+int LodOfId(uint64_t id) { return static_cast<int>((id - 1) % 10); }
+
+Column& AddColumn(World& w, int32_t cx, int32_t cz, bool withLods = false) {
+  Column& c = w.columns[MakeColumnKey(cx, cz)];
+  for (int32_t s = 0; s < kSectionsPerColumn; ++s) {
+    SectionRecord& r = c.sections[s];
+    r.meshes[0] = MeshHandle{MeshId(cx, s, cz, 0), 0, 36};
+    if (withLods) {
+      r.meshes[1] = MeshHandle{MeshId(cx, s, cz, 1), 0, 12};
+      r.meshes[2] = MeshHandle{MeshId(cx, s, cz, 2), 0, 6};
+    }
+  }
+  return c;
+}
+
+// ---- Matrices in the device's convention: p' = p M, row-major.
+
+using Mat = std::array<float, 16>;
+
+Mat Multiply(const Mat& a, const Mat& b) {
+  Mat r{};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      float s = 0;
+      for (int k = 0; k < 4; ++k) s += a[i * 4 + k] * b[k * 4 + j];
+      r[i * 4 + j] = s;
+    }
+  return r;
+}
+
+// Camera at eye looking along (yaw, pitch), 70 degree vertical field, 16:9.
+Mat ViewProjection(const Vector3& eye, float yaw, float pitch, float fovDeg = 70.0f) {
+  const float fx = std::cos(pitch) * std::sin(yaw), fy = std::sin(pitch), fz = -std::cos(pitch) * std::cos(yaw);
+  // Right = forward x up, then true up = right x forward.
+  float rx = -fz, ry = 0, rz = fx;
+  const float rl = std::sqrt(rx * rx + rz * rz);
+  rx /= rl;
+  rz /= rl;
+  const float ux = ry * fz - rz * fy, uy = rz * fx - rx * fz, uz = rx * fy - ry * fx;
+  Mat view{rx, ux, -fx, 0, ry, uy, -fy, 0, rz, uz, -fz, 0, 0, 0, 0, 1};
+  view[12] = -(rx * eye.x + ry * eye.y + rz * eye.z);
+  view[13] = -(ux * eye.x + uy * eye.y + uz * eye.z);
+  view[14] = fx * eye.x + fy * eye.y + fz * eye.z;
+  const float f = 1.0f / std::tan(fovDeg * 3.14159265f / 360.0f), aspect = 16.0f / 9.0f;
+  const float n = 0.1f, far = 1000.0f;
+  Mat proj{f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, far / (n - far), -1, 0, 0, n * far / (n - far), 0};
+  return Multiply(view, proj);
+}
+
+// The brute-force answer: a box is out when all eight corners fall on the
+// outer side of one of the four side planes in clip space.
+bool OutsideByCorners(const Mat& m, int32_t cx, int32_t sy, int32_t cz) {
+  int out[4] = {0, 0, 0, 0};
+  for (int corner = 0; corner < 8; ++corner) {
+    const double p[4] = {32.0 * cx + ((corner & 1) ? 32 : 0), 32.0 * sy + ((corner & 2) ? 32 : 0),
+                         32.0 * cz + ((corner & 4) ? 32 : 0), 1.0};
+    double clip[4] = {0, 0, 0, 0};
+    for (int j = 0; j < 4; ++j)
+      for (int k = 0; k < 4; ++k) clip[j] += p[k] * m[k * 4 + j];
+    if (clip[3] + clip[0] < 0) ++out[0];
+    if (clip[3] - clip[0] < 0) ++out[1];
+    if (clip[3] + clip[1] < 0) ++out[2];
+    if (clip[3] - clip[1] < 0) ++out[3];
+  }
+  for (int o : out)
+    if (o == 8) return true;
+  return false;
+}
+
+std::set<SectionId> DrawnFullSections(const RecordingRenderDevice& d) {
+  std::set<SectionId> s;
+  for (const auto& draw : d.meshDraws) s.insert(SectionOfId(draw.id));
+  return s;
+}
+
+float CentreDistance2(const SectionId& s, const Vector3& eye) {
+  const float dx = 32.0f * std::get<0>(s) + 16 - eye.x, dy = 32.0f * std::get<1>(s) + 16 - eye.y,
+              dz = 32.0f * std::get<2>(s) + 16 - eye.z;
+  return dx * dx + dy * dy + dz * dz;
+}
+
+TEST(TerrainPass, FrustumCullingEqualsCornerTestAndDrawsNearToFar) {
+  auto w = EmptyWorld();
+  for (int32_t cz = -5; cz <= 5; ++cz)
+    for (int32_t cx = -5; cx <= 5; ++cx) AddColumn(*w, cx, cz);
+  RecordingRenderDevice device;
+  TerrainPass pass;
+  std::mt19937 rng(12345);
+  std::uniform_real_distribution<float> pos(-150.0f, 150.0f), height(-20.0f, 230.0f), angle(-3.14f, 3.14f),
+      tilt(-1.4f, 1.4f);
+  for (int trial = 0; trial < 60; ++trial) {
+    const Vector3 eye{pos(rng), height(rng), pos(rng)};
+    const Mat vp = ViewProjection(eye, angle(rng), tilt(rng));
+    device.ClearDraws();
+    DrawTerrain(*w, &device, vp.data(), eye, pass);
+
+    std::set<SectionId> expected;
+    for (int32_t cz = -5; cz <= 5; ++cz)
+      for (int32_t cx = -5; cx <= 5; ++cx)
+        for (int32_t s = 0; s < kSectionsPerColumn; ++s)
+          if (!OutsideByCorners(vp, cx, s, cz)) expected.insert({cx, s, cz});
+    EXPECT_EQ(DrawnFullSections(device), expected) << "trial " << trial;
+    EXPECT_EQ(w->drawnSections, expected.size());
+    for (size_t i = 1; i < device.meshDraws.size(); ++i)
+      EXPECT_LE(CentreDistance2(SectionOfId(device.meshDraws[i - 1].id), eye),
+                CentreDistance2(SectionOfId(device.meshDraws[i].id), eye));
+    for (const auto& d : device.meshDraws) {
+      const SectionId s = SectionOfId(d.id);
+      EXPECT_EQ(d.scale, 1.0f);
+      EXPECT_EQ(d.origin.x, 32.0f * std::get<0>(s));
+      EXPECT_EQ(d.origin.y, 32.0f * std::get<1>(s));
+      EXPECT_EQ(d.origin.z, 32.0f * std::get<2>(s));
+    }
+  }
+}
+
+// ---- The flood, written again from the rules with other containers.
+
+struct Links {
+  std::map<SectionId, std::array<uint8_t, 6>> masks;  // missing: no grid, everything open
+};
+
+std::set<SectionId> FloodOracle(const std::set<std::pair<int32_t, int32_t>>& ready, const Links& links,
+                                const Mat& vp, SectionId start) {
+  struct Step {
+    SectionId at;
+    unsigned dirs;
+    int entry;
+  };
+  std::set<SectionId> seen{start};
+  std::deque<Step> open{{start, 0u, 6}};
+  const int d[6][3] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+  while (!open.empty()) {
+    const Step st = open.front();
+    open.pop_front();
+    auto found = links.masks.find(st.at);
+    for (int f = 0; f < 6; ++f) {
+      const int back = f % 2 == 0 ? f + 1 : f - 1;
+      if (st.dirs & (1u << back)) continue;
+      if (found != links.masks.end() && st.entry != 6 && !(found->second[st.entry] >> f & 1)) continue;
+      const SectionId next{std::get<0>(st.at) + d[f][0], std::get<1>(st.at) + d[f][1],
+                           std::get<2>(st.at) + d[f][2]};
+      if (std::get<1>(next) < 0 || std::get<1>(next) > 5) continue;
+      if (!ready.count({std::get<0>(next), std::get<2>(next)})) continue;
+      if (seen.count(next) || OutsideByCorners(vp, std::get<0>(next), std::get<1>(next), std::get<2>(next)))
+        continue;
+      seen.insert(next);
+      open.push_back({next, st.dirs | (1u << f), back});
+    }
+  }
+  return seen;
+}
+
+TEST(TerrainPass, CaveCullingEqualsFloodOracle) {
+  std::mt19937 rng(777);
+  int trialsThatCulled = 0;
+  for (int trial = 0; trial < 15; ++trial) {
+    auto w = EmptyWorld();
+    w->caveCulling = 1;
+    std::set<std::pair<int32_t, int32_t>> ready;
+    Links links;
+    std::bernoulli_distribution openLink(0.45), hasGrid(0.8), notReady(0.08);
+    for (int32_t cz = -3; cz <= 3; ++cz)
+      for (int32_t cx = -3; cx <= 3; ++cx) {
+        Column& c = AddColumn(*w, cx, cz);
+        if (notReady(rng) && !(cx == 0 && cz == 0)) {
+          c.meshDeferred = 1;
+        } else {
+          ready.insert({cx, cz});
+        }
+        for (int32_t s = 0; s < kSectionsPerColumn; ++s) {
+          SectionRecord& r = c.sections[s];
+          if (!hasGrid(rng)) continue;
+          r.grid = std::make_unique<VoxelGrid32>();
+          r.meshed = 1;
+          std::array<uint8_t, 6> m{};
+          for (int f = 0; f < 6; ++f)
+            for (int g = 0; g < 6; ++g)
+              if (openLink(rng)) m[f] |= static_cast<uint8_t>(1u << g);
+          std::copy(m.begin(), m.end(), r.faceConnectivity);
+          links.masks[{cx, s, cz}] = m;
+        }
+      }
+    std::uniform_real_distribution<float> pos(0.0f, 32.0f), height(1.0f, 191.0f), angle(-3.14f, 3.14f),
+        tilt(-1.2f, 1.2f);
+    const Vector3 eye{pos(rng), height(rng), pos(rng)};
+    const Mat vp = ViewProjection(eye, angle(rng), tilt(rng), 100.0f);
+    RecordingRenderDevice device;
+    TerrainPass pass;
+    DrawTerrain(*w, &device, vp.data(), eye, pass);
+    ASSERT_TRUE(pass.searched);
+
+    const SectionId start{0, static_cast<int32_t>(std::floor(eye.y / 32)), 0};
+    std::set<SectionId> expected;
+    for (const SectionId& s : FloodOracle(ready, links, vp, start))
+      if (!OutsideByCorners(vp, std::get<0>(s), std::get<1>(s), std::get<2>(s))) expected.insert(s);
+    EXPECT_EQ(DrawnFullSections(device), expected) << "trial " << trial;
+    size_t inView = 0;
+    for (const auto& [cx, cz] : ready)
+      for (int32_t s = 0; s < kSectionsPerColumn; ++s) inView += OutsideByCorners(vp, cx, s, cz) ? 0 : 1;
+    if (expected.size() < inView) ++trialsThatCulled;
+  }
+  EXPECT_GE(trialsThatCulled, 5);
+}
+
+// A cave sealed off from the surface is not drawn from above, and the
+// surface is not drawn from inside the sealed cave.
+TEST(TerrainPass, SealedCaveAndSurfaceHideEachOther) {
+  auto w = EmptyWorld();
+  w->caveCulling = 1;
+  for (int32_t cz = -1; cz <= 1; ++cz)
+    for (int32_t cx = -1; cx <= 1; ++cx) {
+      Column& c = AddColumn(*w, cx, cz);
+      for (int32_t s = 0; s < kSectionsPerColumn; ++s) {
+        SectionRecord& r = c.sections[s];
+        r.grid = std::make_unique<VoxelGrid32>();
+        r.meshed = 1;
+        // Sections 0..1 are solid rock around closed caves: nothing links.
+        const uint8_t m = s <= 1 ? 0 : 63;
+        std::fill(std::begin(r.faceConnectivity), std::end(r.faceConnectivity), m);
+      }
+    }
+  const Vector3 surface{16, 100, 16};
+  const Mat down = ViewProjection(surface, 0.0f, -1.5f, 120.0f);
+  RecordingRenderDevice device;
+  TerrainPass pass;
+  DrawTerrain(*w, &device, down.data(), surface, pass);
+  std::set<int32_t> levels;
+  for (const SectionId& s : DrawnFullSections(device)) levels.insert(std::get<1>(s));
+  // Section 1 is entered (it touches section 2) but leads nowhere; section 0 is never reached.
+  EXPECT_EQ(levels.count(0), 0u);
+  EXPECT_EQ(levels.count(1), 1u);
+
+  const Vector3 cave{16, 10, 16};
+  const Mat up = ViewProjection(cave, 0.0f, 1.5f, 120.0f);
+  device.ClearDraws();
+  DrawTerrain(*w, &device, up.data(), cave, pass);
+  // The eye's own section opens on every side; past its neighbours the rock
+  // lets nothing through, so nothing of the surface is drawn.
+  for (const SectionId& s : DrawnFullSections(device)) EXPECT_LE(std::get<1>(s), 1) << std::get<0>(s);
+  EXPECT_FALSE(DrawnFullSections(device).count({1, 1, 1}));
+
+  // With cave culling off everything in view is drawn again.
+  w->caveCulling = 0;
+  device.ClearDraws();
+  DrawTerrain(*w, &device, up.data(), cave, pass);
+  EXPECT_GT(device.meshDraws.size(), 1u);
+  EXPECT_TRUE(pass.visited.empty());
+}
+
+// Up and then down again is a turn back: a section reachable only that way
+// is never entered, while the same chain bent sideways is.
+TEST(TerrainPass, PathsNeverTurnBackAlongAnAxis) {
+  auto w = EmptyWorld();
+  w->caveCulling = 1;
+  for (auto [cx, cz] : {std::pair{0, 0}, {1, 0}, {0, -1}, {1, -1}, {1, -2}}) {
+    Column& c = AddColumn(*w, cx, cz);
+    for (SectionRecord& r : c.sections) {
+      r.grid = std::make_unique<VoxelGrid32>();
+      r.meshed = 1;
+      std::fill(std::begin(r.faceConnectivity), std::end(r.faceConnectivity), uint8_t{0});
+    }
+  }
+  auto section = [&](int32_t cx, int32_t sy, int32_t cz) -> SectionRecord& {
+    return w->columns[MakeColumnKey(cx, cz)].sections[sy];
+  };
+  // Start (0, 1, 0) -Z-> A (0, 1, -1) +Y-> B (0, 2, -1) +X-> C (1, 2, -1);
+  // from C, -Y to D (1, 1, -1) turns back, -Z to E (1, 2, -2) does not.
+  section(0, 1, -1).faceConnectivity[5] = 1u << 3;
+  section(0, 2, -1).faceConnectivity[2] = 1u << 1;
+  section(1, 2, -1).faceConnectivity[0] = (1u << 2) | (1u << 4);
+  const Vector3 eye{16, 40, 31};
+  const Mat vp = ViewProjection(eye, 0.0f, 0.0f, 150.0f);
+  for (const SectionId& s : {SectionId{0, 1, -1}, {0, 2, -1}, {1, 2, -1}, {1, 1, -1}, {1, 2, -2}})
+    ASSERT_FALSE(OutsideByCorners(vp, std::get<0>(s), std::get<1>(s), std::get<2>(s)));
+  RecordingRenderDevice device;
+  TerrainPass pass;
+  DrawTerrain(*w, &device, vp.data(), eye, pass);
+  const std::set<SectionId> drawn = DrawnFullSections(device);
+  EXPECT_TRUE(drawn.count({1, 2, -1}));
+  EXPECT_TRUE(drawn.count({1, 2, -2}));
+  EXPECT_FALSE(drawn.count({1, 1, -1}));
+}
+
+TEST(TerrainPass, NoSearchOutsideTheWorldHeight) {
+  for (float y : {192.0f, 250.0f, -0.5f, -40.0f}) {
+    auto w = EmptyWorld();
+    w->caveCulling = 1;
+    for (int32_t cx = -2; cx <= 2; ++cx) {
+      Column& c = AddColumn(*w, cx, 0);
+      for (SectionRecord& r : c.sections) {
+        r.grid = std::make_unique<VoxelGrid32>();
+        r.meshed = 1;
+        std::fill(std::begin(r.faceConnectivity), std::end(r.faceConnectivity), uint8_t{0});
+      }
+    }
+    const Vector3 eye{16, y, 16};
+    const Mat vp = ViewProjection(eye, 0.0f, y > 0 ? -1.2f : 1.2f, 120.0f);
+    RecordingRenderDevice device;
+    TerrainPass pass;
+    DrawTerrain(*w, &device, vp.data(), eye, pass);
+    EXPECT_FALSE(pass.searched);
+    EXPECT_TRUE(pass.visited.empty());
+    std::set<SectionId> expected;
+    for (int32_t cx = -2; cx <= 2; ++cx)
+      for (int32_t s = 0; s < 6; ++s)
+        if (!OutsideByCorners(vp, cx, s, 0)) expected.insert({cx, s, 0});
+    EXPECT_EQ(DrawnFullSections(device), expected) << y;
+  }
+}
+
+TEST(TerrainPass, CoarseMeshesFollowTheColumnDistance) {
+  struct Case {
+    int32_t lodFrom, lodFarFrom;
+    int32_t columnsAway;
+    bool hasLod1, hasLod2;
+    int expectLod;  // -1: not drawn
+  };
+  const Case cases[] = {
+      {0, 0, 9, true, true, 0},   {0, 2, 9, true, true, 0},    // lodFrom 0: never coarse
+      {4, 0, 3, true, true, 0},   {4, 0, 4, true, true, 1},    {4, 0, 9, true, true, 1},
+      {4, 6, 5, true, true, 1},   {4, 6, 6, true, true, 2},    {4, 6, 6, true, false, 1},
+      {4, 6, 6, false, true, 0},  {4, 2, 3, true, true, 0},    // far level below near: only where near applies
+      {4, 2, 4, true, true, 2},   {1, 1, 0, true, true, 0},    {1, 1, 1, true, true, 2},
+  };
+  for (const Case& c : cases) {
+    auto w = EmptyWorld();
+    w->lodFrom = c.lodFrom;
+    w->lodFarFrom = c.lodFarFrom;
+    Column& col = AddColumn(*w, c.columnsAway, 0, true);
+    for (SectionRecord& r : col.sections) {
+      if (!c.hasLod1) r.meshes[1] = {};
+      if (!c.hasLod2) r.meshes[2] = {};
+    }
+    // Looking straight down the +X axis from the middle of column 0.
+    const Vector3 eye{16, 48, 16};
+    const Mat vp = ViewProjection(eye, 1.5707963f, 0.0f, 120.0f);
+    RecordingRenderDevice device;
+    TerrainPass pass;
+    DrawTerrain(*w, &device, vp.data(), eye, pass);
+    ASSERT_FALSE(device.meshDraws.empty());
+    for (const auto& d : device.meshDraws) {
+      const SectionId s = SectionOfId(d.id);
+      EXPECT_EQ(LodOfId(d.id), c.expectLod) << c.lodFrom << " " << c.lodFarFrom << " " << c.columnsAway;
+      const float scale = c.expectLod == 0 ? 1.0f : (c.expectLod == 1 ? 2.0f : 4.0f);
+      EXPECT_EQ(d.scale, scale);
+      EXPECT_EQ(d.origin.y, 32.0f * std::get<1>(s) + (c.expectLod == 0 ? 0.0f : 1.0f));
+      EXPECT_EQ(d.origin.x, 32.0f * c.columnsAway);
+    }
+  }
+}
+
+TEST(TerrainPass, DensityStride) {
+  struct Case {
+    float density;
+    uint32_t stride;
+  };
+  for (const Case& c : {Case{1.0f, 1}, Case{0.999f, 1}, Case{0.6f, 2}, Case{0.5f, 2}, Case{0.3f, 3},
+                        Case{0.25f, 4}, Case{0.1f, 10}})
+    EXPECT_EQ(DecorationStride(c.density), c.stride) << c.density;
+}
+
+// One section 38 blocks out with ten plants of every kind: what each
+// density and distance draws.
+TEST(TerrainPass, PlantsThinnedAndLimitedByRadius) {
+  struct Case {
+    float density, distance;
+    bool farLife;
+    size_t land;   // instances drawn per kind other than 11..14
+    size_t water;  // kinds 11..14
+  };
+  const Case cases[] = {
+      {1.0f, 1.0f, false, 10, 10},  // radii 123.84 and 47.84
+      {0.3f, 1.0f, false, 4, 4},    // instances 0, 3, 6, 9
+      {0.6f, 1.0f, false, 5, 5},      {0.001f, 1.0f, false, 0, 0}, {0.0005f, 1.0f, false, 0, 0},
+      {1.0f, 0.0f, false, 0, 0},    // only sections closer than 27.84
+      {1.0f, 0.4f, false, 10, 0},   // water radius 35.84
+      {1.0f, 0.4f, true, 10, 10},   // water radius 40.64
+      {1.0f, 0.3f, true, 10, 0},    // water radius 37.44
+  };
+  for (const Case& c : cases) {
+    auto w = EmptyWorld();
+    w->plantDensity = c.density;
+    w->plantDistance = c.distance;
+    w->farLife = c.farLife;
+    Column& col = AddColumn(*w, 1, 0);
+    for (int k = 0; k < kPlantVariants; ++k)
+      for (int i = 0; i < 10; ++i)
+        col.sections[1].plantInstances[k].push_back(PlantInstance{40.0f + i, 40, 40, 0.125f});
+    // Eye at (10, 48, 16); section (1, 1, 0) has its centre at (48, 48, 16).
+    const Vector3 eye{10, 48, 16};
+    const Mat vp = ViewProjection(eye, 1.5707963f, 0.0f, 120.0f);
+    RecordingRenderDevice device;
+    TerrainPass pass;
+    DrawTerrain(*w, &device, vp.data(), eye, pass);
+    std::map<uint64_t, size_t> counts;
+    std::map<uint64_t, float> sways;
+    for (const auto& d : device.instancedDraws) {
+      counts[d.id] += d.instances.size() / 4;
+      sways[d.id] = d.sway;
+    }
+    for (int k = 0; k < kPlantVariants; ++k) {
+      const size_t want = (k >= 11 && k <= 14) ? c.water : c.land;
+      const uint64_t id = w->plantMeshes[k].id;
+      EXPECT_EQ(counts.count(id) ? counts[id] : 0u, want)
+          << "kind " << k << " density " << c.density << " distance " << c.distance;
+      if (want) {
+        EXPECT_EQ(sways[id], kDecorationKindInfo[k].sway);
+      }
+    }
+    EXPECT_LE(device.instancedDraws.size(), 18u);
+    if (c.land == 4) {
+      const auto& first = device.instancedDraws.front().instances;
+      EXPECT_EQ((std::vector<float>{first[0], first[4], first[8], first[12]}),
+                (std::vector<float>{40, 43, 46, 49}));
+    }
+  }
+}
+
+TEST(TerrainPass, WaterPlantsHaveTheShorterRadius) {
+  auto w = EmptyWorld();
+  w->plantDistance = 0.5f;  // land radius 75.84, water radius 37.84
+  for (int32_t cx = 0; cx <= 2; ++cx) {
+    Column& col = AddColumn(*w, cx, 0);
+    col.sections[1].plantInstances[0].push_back(PlantInstance{32.0f * cx, 40, 8, 0.125f});
+    col.sections[1].plantInstances[13].push_back(PlantInstance{32.0f * cx, 40, 8, 0.125f});
+  }
+  // Eye at the centre of section (0, 1, 0): the others lie 32 and 64 away.
+  const Vector3 eye{16, 48, 16};
+  const Mat vp = ViewProjection(eye, 1.5707963f, 0.0f, 170.0f);
+  RecordingRenderDevice device;
+  TerrainPass pass;
+  DrawTerrain(*w, &device, vp.data(), eye, pass);
+  std::map<uint64_t, size_t> counts;
+  for (const auto& d : device.instancedDraws) counts[d.id] += d.instances.size() / 4;
+  EXPECT_EQ(counts[w->plantMeshes[0].id], 3u);
+  EXPECT_EQ(counts[w->plantMeshes[13].id], 2u);
+}
+
+TEST(TerrainPass, ModelBlocksWithinEightyBlocks) {
+  auto w = EmptyWorld();
+  Column& col = AddColumn(*w, 0, 0);
+  // Centres 79.9 and 80 blocks from the eye along +Y... the eye sits at the
+  // bottom of the world looking up.
+  auto& list = col.sections[0].blockEntities;
+  list.push_back(BlockEntity{0, 0, 0, 57, 0, 0xFFFF});
+  const Vector3 eye{0.5f, 0.5f - 79.9f, 0.5f};
+  const Vector3 eye80{0.5f, 0.5f - 80.0f, 0.5f};
+  const Mat vp = ViewProjection(eye, 0.0f, 1.55f, 120.0f);
+  RecordingRenderDevice device;
+  TerrainPass pass;
+  DrawTerrain(*w, &device, vp.data(), eye, pass);
+  EXPECT_EQ(pass.nearModelBlocks.size(), 1u);
+  DrawTerrain(*w, &device, vp.data(), eye80, pass);
+  EXPECT_EQ(pass.nearModelBlocks.size(), 0u);
+
+  // A section with nothing but a model block stays in the list without a draw.
+  col.sections[0].meshes[0] = {};
+  for (int s = 1; s < 6; ++s) col.sections[s].meshes[0] = {};
+  device.ClearDraws();
+  DrawTerrain(*w, &device, vp.data(), eye, pass);
+  EXPECT_EQ(pass.nearModelBlocks.size(), 1u);
+  EXPECT_EQ(pass.drawList.size(), 1u);
+  EXPECT_EQ(w->drawnSections, 0u);
+  EXPECT_TRUE(device.meshDraws.empty());
+}
+
+TEST(TerrainPass, DecorationMeshesBuiltOnceAndReleasedWithTheWorld) {
+  auto w = EmptyWorld();
+  RecordingRenderDevice device;
+  TerrainPass pass;
+  const Vector3 eye{0, 80, 0};
+  const Mat vp = ViewProjection(eye, 0, 0);
+  DrawTerrain(*w, nullptr, vp.data(), eye, pass);
+  EXPECT_EQ(device.created, 0u);
+  EXPECT_FALSE(w->plantMeshesBuilt);
+
+  DrawTerrain(*w, &device, vp.data(), eye, pass);  // nothing to draw, meshes still built
+  EXPECT_EQ(device.created, 18u);
+  EXPECT_TRUE(w->plantMeshesBuilt);
+  EXPECT_EQ(w->drawnSections, 0u);
+  EXPECT_TRUE(device.instancedDraws.empty());
+  for (const MeshHandle& m : w->plantMeshes) EXPECT_GT(m.indexCount, 0u);
+  DrawTerrain(*w, &device, vp.data(), eye, pass);
+  EXPECT_EQ(device.created, 18u);
+
+  w->ReleaseMeshes(&device);
+  EXPECT_TRUE(device.live.empty());
+  DrawTerrain(*w, &device, vp.data(), eye, pass);
+  EXPECT_EQ(device.created, 36u);
+  w->ReleaseMeshes(&device);
+  EXPECT_TRUE(device.live.empty());
+}
+
+TEST(TerrainSettings, CopiedIntoTheWorld) {
+  struct Case {
+    float density, distance;
+    int32_t level;
+    float wantDensity, wantDistance;
+  };
+  const Case cases[] = {
+      {-1, -1, -1, 1.0f, 1.0f}, {-1, -1, 0, 0.0f, 0.0f},  {-1, -1, 1, 0.25f, 0.5f}, {-1, -1, 2, 0.5f, 0.6f},
+      {-1, -1, 7, 1.0f, 1.0f},  {-1, 0.3f, 1, 0.25f, 0.3f}, {0.4f, -1, 0, 0.4f, 0.0f}, {0.4f, -1, 1, 0.4f, 0.5f},
+      {0.4f, -1, 2, 0.4f, 0.6f}, {0.4f, -1, 3, 0.4f, 1.0f}, {0.0f, 0.7f, 2, 0.0f, 0.7f},
+  };
+  for (const Case& c : cases) {
+    auto w = EmptyWorld();
+    TerrainSettings s;
+    s.plantDensity = c.density;
+    s.plantDistance = c.distance;
+    s.plantLevel = c.level;
+    ApplyTerrainSettings(*w, s);
+    EXPECT_EQ(w->plantDensity, c.wantDensity) << c.density << " " << c.distance << " " << c.level;
+    EXPECT_EQ(w->plantDistance, c.wantDistance) << c.density << " " << c.distance << " " << c.level;
+  }
+  auto w = EmptyWorld();
+  TerrainSettings s;
+  s.viewDistance = 40;
+  s.lodFrom = -3;
+  s.lodFarFrom = 5;
+  s.caveCulling = false;
+  s.farLife = true;
+  ApplyTerrainSettings(*w, s);
+  EXPECT_EQ(w->viewDistance, 16);
+  EXPECT_EQ(w->lodFrom, 0);
+  EXPECT_EQ(w->lodFarFrom, 5);
+  EXPECT_EQ(w->caveCulling, 0);
+  EXPECT_EQ(w->farLife, 1);
+  s.viewDistance = 1;
+  ApplyTerrainSettings(*w, s);
+  EXPECT_EQ(w->viewDistance, 2);
+  w->drawnSections = 17;
+  EXPECT_EQ(TerrainDebugLine(*w, true), "VISTA 2  CHUNKS 17/0  (cargando)");
+}
+
+}  // namespace
+}  // namespace game
