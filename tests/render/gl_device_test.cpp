@@ -321,6 +321,54 @@ TEST_F(GlDeviceTest, ShadowPassWritesDepthAndRestoresTheCamera) {
   device->DestroyMesh(mesh);
 }
 
+// A shadow frame buffer the driver refuses is said once; shadows then stay
+// off for the run instead of a 4096 x 4096 map being rebuilt every frame.
+TEST_F(GlDeviceTest, IncompleteShadowMapIsReportedOnceAndShadowsStayOff) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  device->ForceShadowMapSize(0);  // a zero-sized depth attachment is never complete
+  GraphicsQuality q = device->Quality();
+  q.sunShadows = 1;
+  device->SetQuality(q);
+  float vp[16];
+  ScreenCamera(vp);
+  const float light[16] = {0.01f, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0.5f, 1};
+  SectionMesh square = Square(4, 3);
+  MeshHandle mesh = device->CreateMesh(square);
+  device->SetCamera(vp, Vector3{2, 2, -10});
+  testing::internal::CaptureStderr();
+  for (int frame = 0; frame < 4; ++frame) {
+    if (frame == 2) {
+      // Switching the option off and on again does not bring the map back.
+      q.sunShadows = 0;
+      device->SetQuality(q);
+      q.sunShadows = 1;
+      device->SetQuality(q);
+    }
+    device->BeginFrame(0, 0, 0);
+    device->BeginShadowPass(light, 120.0f);
+    device->DrawMesh(mesh, Vector3{}, 1.0f);
+    device->EndShadowPass();
+    device->DrawMesh(mesh, Vector3{}, 1.0f);
+    std::vector<uint8_t> px;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(device->ReadPixels(px, w, h));
+    // The scene is still drawn with the normal camera.
+    const uint8_t* mid = px.data() + ((h / 2) * w + w / 2) * 4;
+    EXPECT_GT(mid[0] + mid[1] + mid[2], 30) << frame;
+    device->EndFrame();
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(device->ShadowsBroken());
+  EXPECT_EQ(device->ShadowMapBuilds(), 1u);
+  const std::string said = "framebuffer de las sombras no est";
+  const size_t first = err.find(said);
+  ASSERT_NE(first, std::string::npos) << err;
+  EXPECT_EQ(err.find(said, first + 1), std::string::npos) << err;
+  EXPECT_EQ(device->TakeGlError(), 0u);
+  device->DestroyMesh(mesh);
+}
+
 TEST_F(GlDeviceTest, UiWithoutFontOrIndicesDrawsNothing) {
   auto device = Make();
   ASSERT_NE(device, nullptr);

@@ -298,4 +298,15 @@ void OpenGLRenderDevice::Shutdown() {
   window_ = nullptr;
 }
 
+uint32_t OpenGLRenderDevice::TakeGlError() {
+  if (context_ == nullptr) return 0;
+  uint32_t first = 0;
+  for (int i = 0; i < 32; ++i) {
+    const GLenum e = glGetError();
+    if (e == GL_NO_ERROR) break;
+    if (first == 0) first = e;
+  }
+  return first;
+}
+
 }  // namespace game

@@ -100,6 +100,12 @@ class OpenGLRenderDevice final : public IRenderDevice {
   bool HasCanvas() const { return canvasFramebuffer_ != 0; }
   bool UsesMappedRing() const { return streamMode_ == 1; }
   bool ShadowsBroken() const { return shadowsBroken_; }
+  // Shadow-map edge in texels; tests shrink it to 0 to see an incomplete
+  // frame buffer handled.
+  void ForceShadowMapSize(int32_t texels) { shadowMapSize_ = texels; }
+  uint32_t ShadowMapBuilds() const { return shadowMapBuilds_; }
+  // The first GL error since the last call (0 for none); drains the queue.
+  uint32_t TakeGlError();
   std::size_t LiveMeshCount() const { return meshes_.size(); }
   uint32_t ProgramBuilds() const { return programBuilds_; }
   bool UsedCoreContext() const { return coreContext_; }
@@ -199,6 +205,8 @@ class OpenGLRenderDevice final : public IRenderDevice {
   float shadowRadius_ = 80.0f;
   uint8_t shadowPassActive_ = 0, shadowMapReady_ = 0;
   bool shadowsBroken_ = false;
+  int32_t shadowMapSize_ = 4096;
+  uint32_t shadowMapBuilds_ = 0;
 
   // Meshes.
   std::unordered_map<uint64_t, MeshRecord> meshes_;

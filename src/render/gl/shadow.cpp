@@ -2,22 +2,20 @@
 #include <cstring>
 
 #include "render/gl/device.h"
+#include "core/log.h"
 #include "render/gl/gl_api.h"
 
 namespace game {
-
-namespace {
-constexpr GLsizei kShadowSize = 4096;
-}
 
 void OpenGLRenderDevice::BeginShadowPass(const float* lightViewProjection, float radius) {
   if (!quality_.sunShadows || shadowPassActive_ || shadowsBroken_ || context_ == nullptr) return;
   if (lightViewProjection == nullptr) return;
   if (shadowFramebuffer_ == 0) {
     if (!gl::HasFramebuffers() || gl::FramebufferTexture2D == nullptr) return;
+    ++shadowMapBuilds_;
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize_, shadowMapSize_, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -39,6 +37,8 @@ void OpenGLRenderDevice::BeginShadowPass(const float* lightViewProjection, float
       // Said once: building a 4096 x 4096 map every frame only to throw it
       // away again would cost far more than the shadows are worth.
       std::fputs("[GL] el framebuffer de las sombras no est\xC3\xA1 completo\n", stderr);
+      Log("Gr\xC3\xA1" "ficos: el framebuffer de las sombras no est\xC3\xA1 completo (0x%X); sombras apagadas",
+          static_cast<unsigned>(status));
       gl::DeleteFramebuffers(1, &shadowFramebuffer_);
       glDeleteTextures(1, &shadowTexture_);
       shadowFramebuffer_ = shadowTexture_ = 0;
@@ -54,7 +54,7 @@ void OpenGLRenderDevice::BeginShadowPass(const float* lightViewProjection, float
   glBindTexture(GL_TEXTURE_2D, 0);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-  glViewport(0, 0, kShadowSize, kShadowSize);
+  glViewport(0, 0, shadowMapSize_, shadowMapSize_);
   glClear(GL_DEPTH_BUFFER_BIT);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glDisable(GL_CULL_FACE);

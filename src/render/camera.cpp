@@ -1,0 +1,56 @@
+#include "render/camera.h"
+
+#include <cmath>
+
+namespace game {
+
+namespace {
+
+Vector3 Normalised(const Vector3& v) {
+  const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (l <= 1e-5f) return Vector3{0, 0, -1};
+  return Vector3{v.x / l, v.y / l, v.z / l};
+}
+
+Vector3 Cross(const Vector3& a, const Vector3& b) {
+  return Vector3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+}  // namespace
+
+void MakeViewProjection(float out[16], const Vector3& eye, const Vector3& forward, float fovYDegrees,
+                        float aspect, float nearPlane, float farPlane) {
+  const Vector3 f = Normalised(forward);
+  const Vector3 worldUp = std::fabs(f.y) > 0.99f ? Vector3{1, 0, 0} : Vector3{0, 1, 0};
+  // Left-handed like the meshes' winding: x right, y up, +z into the screen.
+  const Vector3 r = Normalised(Cross(worldUp, f));
+  const Vector3 u = Cross(f, r);
+  const float view[16] = {r.x, u.x, f.x, 0, r.y, u.y, f.y, 0, r.z, u.z, f.z, 0,
+                          -Dot(r, eye), -Dot(u, eye), -Dot(f, eye), 1};
+  const float t = 1.0f / std::tan(fovYDegrees * 3.14159265f / 360.0f);
+  const float a = aspect > 0.0f ? aspect : 1.0f;
+  const float depth = farPlane / (farPlane - nearPlane);
+  const float proj[16] = {t / a, 0, 0, 0, 0, t, 0, 0, 0, 0, depth, 1, 0, 0, -nearPlane * depth, 0};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      float s = 0.0f;
+      for (int k = 0; k < 4; ++k) s += view[i * 4 + k] * proj[k * 4 + j];
+      out[i * 4 + j] = s;
+    }
+}
+
+bool ProjectPoint(const float m[16], const Vector3& p, float& x, float& y, float& depth) {
+  const float cx = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
+  const float cy = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
+  const float cz = p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14];
+  const float cw = p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15];
+  if (cw <= 1e-6f) return false;
+  x = cx / cw;
+  y = cy / cw;
+  depth = cz / cw;
+  return true;
+}
+
+}  // namespace game

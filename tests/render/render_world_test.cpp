@@ -1,0 +1,101 @@
+// The render_world tool on a real display: a generated world seen from its
+// spawn point through the OpenGL device. The picture it writes stays in the
+// build folder (render_world_spawn.bmp) for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Image {
+  int32_t width = 0, height = 0;
+  std::vector<uint8_t> bgra;  // rows from the top
+  const uint8_t* At(int32_t x, int32_t y) const { return bgra.data() + (static_cast<size_t>(y) * width + x) * 4; }
+};
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+// Read by the letter of the BMP format, not through the game's writer.
+bool ReadBmp(const std::string& path, Image& img) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return false;
+  const uint32_t offset = U32(b, 10);
+  img.width = static_cast<int32_t>(U32(b, 18));
+  const int32_t h = static_cast<int32_t>(U32(b, 22));
+  const uint32_t bits = b[28] | (b[29] << 8);
+  if (bits != 32 || img.width <= 0 || h == 0) return false;
+  img.height = h < 0 ? -h : h;
+  const size_t bytes = static_cast<size_t>(img.width) * img.height * 4;
+  if (b.size() < offset + bytes) return false;
+  img.bgra.resize(bytes);
+  const size_t row = static_cast<size_t>(img.width) * 4;
+  for (int32_t y = 0; y < img.height; ++y) {
+    const int32_t src = h < 0 ? y : img.height - 1 - y;
+    std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(offset + src * row), row,
+                img.bgra.begin() + static_cast<std::ptrdiff_t>(y * row));
+  }
+  return true;
+}
+
+// The clear colour of the tool's midday sky, as bytes.
+bool IsSky(const uint8_t* p) {
+  const int b = p[0], g = p[1], r = p[2];
+  return std::abs(r - 135) <= 6 && std::abs(g - 184) <= 6 && std::abs(b - 242) <= 6;
+}
+
+double SkyShare(const Image& img, int32_t y0, int32_t y1) {
+  size_t sky = 0, all = 0;
+  for (int32_t y = y0; y < y1; ++y)
+    for (int32_t x = 0; x < img.width; x += 4, ++all) sky += IsSky(img.At(x, y)) ? 1 : 0;
+  return all ? static_cast<double>(sky) / static_cast<double>(all) : 0.0;
+}
+
+TEST(RenderWorldTool, SpawnViewHasSkyAboveAndTerrainBelow) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display (run under Xvfb)";
+  const std::string dir = GH_BINARY_DIR;
+  const std::string bmp = dir + "/render_world_spawn.bmp";
+  const std::string log = dir + "/render_world_spawn.txt";
+  std::remove(bmp.c_str());
+  const std::string command = "LIBGL_ALWAYS_SOFTWARE=1 '" + dir + "/render_world' --seed 20261213 --view 6 --out '" +
+                              bmp + "' >'" + log + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream logFile(log);
+  const std::string output((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  if (output.find("no hay pantalla X") != std::string::npos) GTEST_SKIP() << "no GLX display: " << output;
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("error GL 0x0\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find("sin liberar"), std::string::npos) << output;
+  EXPECT_EQ(output.find("no termin"), std::string::npos) << output;
+
+  Image img;
+  ASSERT_TRUE(ReadBmp(bmp, img)) << bmp;
+  EXPECT_EQ(img.width, 1280);
+  EXPECT_EQ(img.height, 720);
+  // The top tenth is open sky; the bottom third is ground, not sky.
+  EXPECT_GT(SkyShare(img, 0, img.height / 10), 0.8);
+  EXPECT_LT(SkyShare(img, img.height * 2 / 3, img.height), 0.05);
+  // The ground is lit and shaded, not a flat fill.
+  std::vector<int> lows;
+  int distinct = 0;
+  uint32_t last = 0;
+  for (int32_t x = 0; x < img.width; x += 8) {
+    const uint8_t* p = img.At(x, img.height - 40);
+    const uint32_t c = p[0] | (p[1] << 8) | (p[2] << 16);
+    if (c != last) ++distinct;
+    last = c;
+  }
+  EXPECT_GT(distinct, 10);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// Renders a generated world through the game's OpenGL device and writes the
+// frame as a BMP: a look at the terrain from a seed, a position and a
+// direction, for developers and for the render test. Not part of the game.
+//
+//   render_world [--seed N] [--at X Y Z] [--dir DX DY DZ] [--view COLUMNS]
+//                [--out FILE.bmp]
+//
+// Without --at the eye stands at the world's spawn point. Exit status: 0
+// written, 1 bad arguments, 2 no window or device, 3 the GL reported an
+// error, 4 the file could not be written.
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/window.h"
+#include "app/window_native.h"
+#include "core/files.h"
+#include "core/paths.h"
+#include "core/screenshot.h"
+#include "render/camera.h"
+#include "render/gl/device.h"
+#include "render/terrain_pass.h"
+#include "render/terrain_preload.h"
+#include "worldgen/generator_source.h"
+
+namespace {
+
+using namespace game;
+
+bool ParseFloat(const char* text, float& out) {
+  const char* end = text + std::strlen(text);
+  auto r = std::from_chars(text, end, out);
+  return r.ec == std::errc() && r.ptr == end;
+}
+
+bool ParseInt(const char* text, long long& out) {
+  const char* end = text + std::strlen(text);
+  auto r = std::from_chars(text, end, out);
+  return r.ec == std::errc() && r.ptr == end;
+}
+
+struct Options {
+  uint32_t seed = 1337;
+  bool hasEye = false;
+  Vector3 eye;
+  Vector3 direction{0.8f, -0.22f, 0.56f};
+  int32_t view = 12;
+  std::string out = "render_world.bmp";
+};
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto floats = [&](int n, float* dst) {
+      if (i + n >= argc) return false;
+      for (int k = 0; k < n; ++k)
+        if (!ParseFloat(argv[i + 1 + k], dst[k])) return false;
+      i += n;
+      return true;
+    };
+    long long v = 0;
+    if (a == "--seed" && i + 1 < argc && ParseInt(argv[i + 1], v) && v >= 0 && v <= 0xFFFFFFFFll) {
+      o.seed = static_cast<uint32_t>(v);
+      ++i;
+    } else if (a == "--view" && i + 1 < argc && ParseInt(argv[i + 1], v) && v >= 2 && v <= 16) {
+      o.view = static_cast<int32_t>(v);
+      ++i;
+    } else if (a == "--out" && i + 1 < argc) {
+      o.out = argv[++i];
+    } else if (a == "--at") {
+      float p[3];
+      if (!floats(3, p)) return false;
+      o.eye = Vector3{p[0], p[1], p[2]};
+      o.hasEye = true;
+    } else if (a == "--dir") {
+      float d[3];
+      if (!floats(3, d)) return false;
+      o.direction = Vector3{d[0], d[1], d[2]};
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A clear midday: sun high in the south-east, blue haze at the edge of the
+// loaded ground.
+FrameEnvironment Midday(int32_t view, const float sky[3]) {
+  FrameEnvironment e;
+  float* v = e.values;
+  const float light[3] = {0.35f, 0.85f, 0.4f}, colour[3] = {1.0f, 0.96f, 0.88f};
+  for (int i = 0; i < 3; ++i) {
+    v[i] = light[i];
+    v[3 + i] = colour[i];
+    v[6 + i] = sky[i];
+    v[9 + i] = sky[i];
+  }
+  v[12] = 0.45f;
+  v[13] = 32.0f * static_cast<float>(view) * 0.6f;
+  v[14] = 32.0f * static_cast<float>(view);
+  return e;
+}
+
+}  // namespace
+
+// Mesa's software driver keeps a few allocations for the life of the
+// process; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libgallium\nleak:swrast_dri\nleak:libGLX_mesa\nleak:libGLX\nleak:libglapi\nleak:libLLVM\nleak:libX11\n"
+         "leak:libxcb\nleak:libdrm\n";
+}
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "uso: render_world [--seed N] [--at X Y Z] [--dir DX DY DZ] [--view 2..16] [--out FILE.bmp]\n");
+    return 1;
+  }
+
+  // The window stays open until the process ends: closing the display
+  // unloads the GL driver, and what it keeps for itself would then look
+  // like leaks of no known module.
+  static PlatformWindow& window = *new PlatformWindow;
+  if (!window.Create(L"Glimmerholt \u00B7 render_world")) {
+    std::fprintf(stderr, "render_world: no hay pantalla X con GLX\n");
+    return 2;
+  }
+  std::unique_ptr<IRenderDevice> device = CreateRenderDevice(1);
+  if (!device || !device->Initialize(&window.native->handoff, window.width, window.height, false)) {
+    std::fprintf(stderr, "render_world: el dispositivo OpenGL 3.3 no arranc\xC3\xB3\n");
+    return 2;
+  }
+  GraphicsQuality quality;
+  device->SetQuality(quality);
+
+  int status = 0;
+  {
+    World world(options.seed, MakeTerrainSourceFactory());
+    const Vector3 eye = options.hasEye ? options.eye : Vector3{world.spawn.x, world.spawn.y + 1.62f, world.spawn.z};
+    if (!LoadTerrainAround(world, *device, eye.x, eye.z, options.view, 600.0))
+      std::fprintf(stderr, "render_world: el terreno no termin\xC3\xB3 de cargar; se dibuja lo que hay\n");
+
+    float viewProjection[16];
+    const float aspect = static_cast<float>(window.width) / static_cast<float>(window.height);
+    MakeViewProjection(viewProjection, eye, options.direction, 70.0f, aspect, 0.1f,
+                       32.0f * static_cast<float>(options.view + 2));
+    const float sky[3] = {0.53f, 0.72f, 0.95f};
+    TerrainPass pass;
+    device->SetCamera(viewProjection, eye);
+    device->SetTime(0.0f);
+    device->SetEnvironment(Midday(options.view, sky));
+    device->BeginFrame(sky[0], sky[1], sky[2]);
+    DrawTerrain(world, device.get(), viewProjection, eye, pass);
+    std::vector<uint8_t> pixels;
+    uint32_t width = 0, height = 0;
+    const bool read = device->ReadPixels(pixels, width, height);
+    device->EndFrame();
+
+    auto* gl = dynamic_cast<OpenGLRenderDevice*>(device.get());
+    const uint32_t glError = gl ? gl->TakeGlError() : 0;
+    std::printf("render_world: semilla %u, ojo (%.2f, %.2f, %.2f), %u secciones dibujadas, error GL 0x%X\n",
+                options.seed, static_cast<double>(eye.x), static_cast<double>(eye.y), static_cast<double>(eye.z),
+                world.drawnSections, glError);
+    if (glError != 0) status = 3;
+
+    const std::vector<uint8_t> bmp = read ? BuildScreenshotBmp(pixels, width, height) : std::vector<uint8_t>{};
+    std::string error;
+    if (bmp.empty() || !WriteFileBytes(Utf8ToWide(options.out), bmp.data(), bmp.size(), false, true, &error)) {
+      std::fprintf(stderr, "render_world: no se pudo escribir %s %s\n", options.out.c_str(), error.c_str());
+      if (status == 0) status = 4;
+    } else {
+      std::printf("render_world: %ux%u en %s\n", width, height, options.out.c_str());
+    }
+    // Every mesh goes back before the device closes.
+    world.ReleaseMeshes(device.get());
+  }
+  device->Shutdown();
+  device.reset();
+  return status;
+}
