@@ -251,6 +251,10 @@ TEST(ForageTest, OrderOfDropsAndWhereTheyFall) {
     EXPECT_EQ(f.drops[i].at.z, 9.5f);
   }
   EXPECT_EQ(f.state, StepN(1359758873u, 4));
+  f.context.randomState = nullptr;
+  f.drops.clear();
+  DropForageItems(f.context, 0, 0, 0, Block("tall_grass"));
+  EXPECT_TRUE(f.drops.empty());
 }
 
 TEST(ForageTest, TerrainSamplerReadsTheColumn) {

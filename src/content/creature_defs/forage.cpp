@@ -36,6 +36,9 @@ bool GrowsIn(const std::vector<std::string>& biomes, std::string_view biome, std
 }  // namespace
 
 void DropForageItems(const ForageContext& context, i32 x, i32 y, i32 z, u8 block) {
+  // Every extra drop hangs on a draw: without the session's generator there
+  // is nothing to decide with.
+  if (context.randomState == nullptr) return;
   u8 biomeId = kBiomePlains;
   u8 baseId = kBiomePlains;
   if (context.sampleBiomes) context.sampleBiomes(x, z, biomeId, baseId);
