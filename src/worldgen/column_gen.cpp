@@ -8,6 +8,7 @@
 #include "worldgen/sea_floor.h"
 #include "worldgen/structure_hooks.h"
 #include "worldgen/terrain.h"
+#include "worldgen/vegetation.h"
 
 namespace game {
 
@@ -61,6 +62,7 @@ void GenerateColumn(TerrainGenerator& gen, std::int32_t cx, std::int32_t cz,
   PlaceWaterPlants(gen, originX, originZ, grid, sections);
 
   // 10. Vegetation by biome.
+  PlantVegetation(gen, originX, originZ, caverns, sections);
 
   // 11. Bushes, sky islands and bone remains.
 
