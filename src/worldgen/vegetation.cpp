@@ -8,7 +8,7 @@
 #include "worldgen/noise.h"
 #include "worldgen/plant_primitives.h"
 #include "worldgen/plant_shapes.h"
-#include "worldgen/settlement_queries.h"
+#include "worldgen/structure_hooks.h"
 #include "worldgen/terrain.h"
 #include "worldgen/tree_placers.h"
 

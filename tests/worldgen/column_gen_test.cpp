@@ -147,10 +147,11 @@ TEST(ColumnGen, SameColumnWhateverThreadsOrderOrCache) {
   for (std::size_t i = 0; i < order.size(); ++i) EXPECT_TRUE(threaded[i]->SameBlocks(*single[i])) << i;
 }
 
-// The highest block of a block column that is not air or liquid.
+// The highest block of a block column that is not air, liquid or plant.
 int GroundTop(const Column& c, int x, int z) {
   for (int y = 191; y >= 0; --y) {
     const std::uint8_t b = c.At(x, y, z);
+    if (IsLeafBlock(b) || IsTrunkBlock(b) || IsSmallPlant(b)) continue;
     if (b != 0 && b != block::kWater && b != block::kMagma && b != block::kToxicSludge &&
         !(y == kSeaLevel && b == block::kToxicMud))
       return y;
@@ -222,6 +223,10 @@ TEST(ColumnGen, CavernListMissesNoCavernThatReachesTheColumn) {
       const float dz = static_cast<float>(cz * 32 + 16 - gen.centreZ);
       const bool far = std::sqrt(dx * dx + dz * dz) * 0.001f > 4.0f;
       FillTerrain(gen, cx * 32, cz * 32, ThreadSampleGrid(), every, far, all.ptrs, heights);
+      // The same fill from the column's own list; later stages (plants and
+      // the like) are not the cavern list's business.
+      for (VoxelGrid32* g : c.ptrs) g->Clear();
+      FillTerrain(gen, cx * 32, cz * 32, ThreadSampleGrid(), caverns, far, c.ptrs, heights);
       EXPECT_TRUE(c.SameBlocks(all)) << cx << "," << cz;
     }
   }

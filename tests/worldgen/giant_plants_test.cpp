@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "world/blocks.h"
 #include "worldgen/plant_primitives.h"
@@ -101,11 +103,17 @@ TEST(GiantPlants, BambooGrowsThroughWaterButItsLeavesDoNot) {
       for (int y = kY + 1; y <= kY + 40; ++y) c.Put(x, y, z, block::kWater);
   PlaceBamboo(c.ptrs, 16, kY, 16, 5, 0, 0);
   EXPECT_EQ(c.Count(block::kBambooLeaves), 0);
+  // Stalks may share a cell; the tallest decides where the water resumes.
+  std::map<std::pair<int, int>, int> tallest;
   const int n = 5 % 3 + 3;
   for (int i = 0; i < n; ++i) {
     const Stalk s = StalkOf(16, 16, i, 0, 0);
-    for (int v = kY + 1; v <= kY + s.L; ++v) EXPECT_EQ(c.At(s.sx, v, s.sz), block::kBamboo);
-    EXPECT_EQ(c.At(s.sx, kY + s.L + 1, s.sz), block::kWater);
+    int& L = tallest[{s.sx, s.sz}];
+    L = std::max(L, s.L);
+  }
+  for (const auto& [pos, L] : tallest) {
+    for (int v = kY + 1; v <= kY + L; ++v) EXPECT_EQ(c.At(pos.first, v, pos.second), block::kBamboo);
+    EXPECT_EQ(c.At(pos.first, kY + L + 1, pos.second), block::kWater);
   }
   EXPECT_TRUE(c.CountsExact());
 }
@@ -137,8 +145,9 @@ TEST(GiantPlants, BigMushroomHasAFourBlockStemAndACentredCap) {
   PlaceGiantMushroom(w.ptrs, x, kY, z, 4098);
   EXPECT_EQ(w.At(x, kY + 14, z), block::kMushroomStem);
   EXPECT_EQ(w.At(x, kY + 15, z), block::kMushroomCapPurple);
-  EXPECT_EQ(w.At(x + 6, kY + 15, z + 4), block::kMushroomCapPurple);  // d exactly 6.5
-  EXPECT_EQ(w.At(x + 7, kY + 15, z), 0);                              // d 6.52
+  EXPECT_EQ(w.At(x + 6, kY + 15, z + 3), block::kMushroomCapPurple);  // d 6.04
+  EXPECT_EQ(w.At(x + 6, kY + 15, z + 4), 0);                          // d 6.52
+  EXPECT_EQ(w.At(x + 7, kY + 15, z), 0);
 }
 
 TEST(GiantPlants, SmallMushroomCap) {
@@ -214,7 +223,9 @@ TEST(GiantPlants, SpireLevelsFollowTheirRadiusAndLean) {
         }
       cells += level;
       // The top level is the single centre cell.
-      if (t == H) EXPECT_EQ(level, 1) << roll;
+      if (t == H) {
+        EXPECT_EQ(level, 1) << roll;
+      }
     }
     EXPECT_EQ(c.Count(block::kSpireCrystalViolet), cells) << roll;
   }

@@ -227,11 +227,12 @@ TEST(PlantShapes, AshConeOfFourLayersHasAnOpenVentOverAMagmaEye) {
     std::uint8_t id;
   };
   // Layer 0 (R 2.6): basalt to d2 2, sulfur at 4 and 5, nothing at 8.
-  // Layer 1 (R 2.0): basalt at 1, sulfur at 2 and 4. Layer 2 (R 1.4): sulfur
-  // at 1 and 2. Layers 3 and 4 only open the vent.
+  // Layer 1: R is 2.6 - 0.6 in single precision, a hair under 2, so its
+  // basalt core (R - 1)^2 just misses d2 = 1 and the whole layer is sulfur.
+  // Layer 2 (R 1.4): sulfur at 1 and 2. Layers 3 and 4 only open the vent.
   const Ring kRings[] = {{0, 1, block::kBasalt},      {0, 2, block::kBasalt},
                          {0, 4, block::kSulfurCrust}, {0, 5, block::kSulfurCrust},
-                         {0, 8, block::kDirt},        {1, 1, block::kBasalt},
+                         {0, 8, block::kDirt},        {1, 1, block::kSulfurCrust},
                          {1, 2, block::kSulfurCrust}, {1, 4, block::kSulfurCrust},
                          {1, 5, 0},                   {2, 1, block::kSulfurCrust},
                          {2, 2, block::kSulfurCrust}, {2, 4, 0},

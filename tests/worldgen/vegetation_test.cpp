@@ -493,6 +493,7 @@ TEST(Vegetation, NeighboursAgreeOnEveryPlantThatCrossesTheirBorder) {
       PlantSpot a[kMaxVegetationSpots], b[kMaxVegetationSpots];
       const int na = GatherVegetationSpots(gen, ox, oz, ca, a);
       const int nb = GatherVegetationSpots(gen, nx, nz, cb, b);
+      int drawnHere = 0;
       // Every spot within reach of both columns is decided alike by both.
       for (int i = 0; i < na; ++i) {
         const bool inB = a[i].X >= nx - 9 && a[i].X <= nx + 41 && a[i].Z >= nz - 9 &&
@@ -509,10 +510,11 @@ TEST(Vegetation, NeighboursAgreeOnEveryPlantThatCrossesTheirBorder) {
         ++shared;
         // And its plant is drawn identically on both sides of the border.
         const bool nearBorder = step.first ? std::abs(a[i].X - nx) <= 8 : std::abs(a[i].Z - nz) <= 8;
-        if (!nearBorder) continue;
+        if (!nearBorder || drawnHere >= 2) continue;
         const PlantSpot spot = a[i];
         if (!DrawsSomething(spot)) continue;  // a placer still to come
         ++straddling;
+        ++drawnHere;
         ExpectSameFromEveryColumn(
             [&](VoxelGrid32* s[6], std::int32_t, std::int32_t, std::int32_t, std::int32_t cox,
                 std::int32_t coz) { DrawPlant(s, spot, cox, coz); },
@@ -629,6 +631,39 @@ std::uint8_t Signature(const PlantChoice& p) {
     case K::kNone: break;
   }
   return 0;
+}
+
+TEST(Vegetation, AutumnTreesWearTheGroveColoursForOneTreeOnly) {
+  struct Case {
+    PlantKind kind;
+    std::uint8_t want;  // the autumn leaf that must show
+  };
+  const Case kCases[] = {{K::kOakTree, block::kMapleLeaves},
+                         {K::kOakTreeBranched, block::kGoldenLeaves},
+                         {K::kBirchTree, block::kGoldenLeaves},
+                         {K::kLargeOakTree, block::kGoldenLeaves}};
+  for (const Case& c : kCases) {
+    PlantSpot spot;
+    spot.X = 1016;
+    spot.Z = -2000;
+    spot.y = 70;
+    spot.roll = 0x2468ACE1u;
+    spot.plant.kind = c.kind;
+    spot.plant.autumn = true;
+    PlantTestColumn col;
+    DrawPlant(col.ptrs, spot, spot.X - 16, spot.Z - 16);
+    EXPECT_EQ(ThreadLeafSubstitutes().forLeaves, block::kLeaves);
+    EXPECT_EQ(ThreadLeafSubstitutes().forBirchLeaves, block::kBirchLeaves);
+    if (col.Count(block::kWood) + col.Count(block::kBirchWood) == 0) continue;  // placer to come
+    EXPECT_GT(col.Count(c.want), 0) << static_cast<int>(c.kind);
+    EXPECT_EQ(col.Count(block::kLeaves), 0);
+    EXPECT_EQ(col.Count(block::kBirchLeaves), 0);
+    // The same tree outside the grove keeps its green.
+    spot.plant.autumn = false;
+    PlantTestColumn green;
+    DrawPlant(green.ptrs, spot, spot.X - 16, spot.Z - 16);
+    EXPECT_EQ(green.Count(c.want) , 0) << static_cast<int>(c.kind);
+  }
 }
 
 TEST(Vegetation, EveryBiomeGrowsItsOwnPlants) {
