@@ -3,8 +3,10 @@
 
 #include <memory>
 
+#include "worldgen/caverns.h"
 #include "worldgen/column_gen.h"
 #include "worldgen/terrain.h"
+#include "worldgen/vegetation.h"
 
 namespace {
 
@@ -52,6 +54,24 @@ void BM_GenerateColumnFar(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GenerateColumnFar)->Unit(benchmark::kMillisecond);
+
+// The vegetation stage alone (spots, gates and drawing) over the columns of a
+// wooded stretch near the centre; part of the whole-column figures above.
+void BM_PlantVegetation(benchmark::State& state) {
+  TerrainGenerator gen;
+  TerrainGenerator::Init(gen, 12345);
+  Sections sections;
+  std::int32_t i = 0;
+  for (auto _ : state) {
+    const std::int32_t ox = 32 * ((i % 32) - 16), oz = 32 * ((i / 32) % 32 - 16);
+    game::ColumnCaverns caverns;
+    game::GatherColumnCaverns(gen, ox, oz, caverns);
+    game::PlantVegetation(gen, ox, oz, caverns, sections.ptrs);
+    benchmark::DoNotOptimize(sections.grids[2]->blocks[0]);
+    ++i;
+  }
+}
+BENCHMARK(BM_PlantVegetation)->Unit(benchmark::kMillisecond);
 
 void BM_SampleTerrainColumn(benchmark::State& state) {
   TerrainGenerator gen;
