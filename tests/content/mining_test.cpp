@@ -2,6 +2,7 @@
 
 #include "content/items/mining.h"
 #include "items_fixture.h"
+#include "world/blocks.h"
 
 namespace {
 
@@ -114,8 +115,25 @@ TEST(Mining, AreaAndChainTests) {
   EXPECT_TRUE(game::IsChainOre(Id("alpha_stone")));
   EXPECT_FALSE(game::IsChainOre(Id("titan_anvil")));
   EXPECT_FALSE(game::IsChainOre(Id("runic_forge")));
-  EXPECT_TRUE(game::IsTrunkBlockName(Id("birch_mark")));
-  EXPECT_TRUE(game::IsLeafBlockName(Id("giant_fern")));
+  // The chain rule takes the world's leaf and trunk classes; by name they
+  // are exactly these.
+  const char* const leaves[] = {"leaves",         "birch_leaves", "pine_leaves",   "bush_leaves",
+                                "acacia_leaves",  "jungle_leaves", "maple_leaves", "golden_leaves",
+                                "bamboo_leaves",  "mangrove_leaves", "dark_leaves", "palm_leaves",
+                                "primordial_leaves", "giant_fern", "celestial_leaves"};
+  const char* const trunks[] = {"wood",        "birch_wood",   "birch_mark",    "pine_wood",
+                                "cactus",      "acacia_wood",  "jungle_wood",   "maple_wood",
+                                "bamboo",      "mangrove_wood", "mushroom_stem", "dark_wood",
+                                "palm_wood",   "charred_wood", "primordial_wood", "celestial_wood"};
+  int leafCount = 0, trunkCount = 0;
+  for (int b = 0; b < 256; ++b) {
+    leafCount += game::IsLeafBlock(static_cast<u8>(b));
+    trunkCount += game::IsTrunkBlock(static_cast<u8>(b));
+  }
+  EXPECT_EQ(leafCount, static_cast<int>(std::size(leaves)));
+  EXPECT_EQ(trunkCount, static_cast<int>(std::size(trunks)));
+  for (const char* name : leaves) EXPECT_TRUE(game::IsLeafBlock(Id(name))) << name;
+  for (const char* name : trunks) EXPECT_TRUE(game::IsTrunkBlock(Id(name))) << name;
   EXPECT_TRUE(game::IsAreaProtectedBlock(Id("flare")));
   EXPECT_FALSE(game::IsAreaProtectedBlock(Id("stone")));
 }

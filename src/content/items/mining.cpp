@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/files.h"
+#include "world/blocks.h"
 
 namespace game {
 
@@ -26,16 +27,6 @@ constexpr BlockSet MakeSet(const std::string_view (&names)[N]) {
   return set;
 }
 
-constexpr std::string_view kLeafNames[] = {
-    "leaves",          "birch_leaves", "pine_leaves",  "bush_leaves",       "acacia_leaves",
-    "jungle_leaves",   "maple_leaves", "golden_leaves", "bamboo_leaves",    "mangrove_leaves",
-    "dark_leaves",     "palm_leaves",  "primordial_leaves", "giant_fern",   "celestial_leaves",
-};
-constexpr std::string_view kTrunkNames[] = {
-    "wood",         "birch_wood",     "birch_mark", "pine_wood",  "cactus",        "acacia_wood",
-    "jungle_wood",  "maple_wood",     "bamboo",     "mangrove_wood", "mushroom_stem", "dark_wood",
-    "palm_wood",    "charred_wood",   "primordial_wood", "celestial_wood",
-};
 constexpr std::string_view kProtectedNames[] = {
     "air",          "water",           "kelp",           "sea_grass",        "workbench",  "forge",
     "ladder",       "anvil",           "alchemy_cauldron", "loom",           "chest",      "campfire",
@@ -46,8 +37,6 @@ constexpr std::string_view kProtectedNames[] = {
     "stalactite_lime_tip", "icicle",   "icicle_tip",     "flare",
 };
 
-constexpr BlockSet kLeaves = MakeSet(kLeafNames);
-constexpr BlockSet kTrunks = MakeSet(kTrunkNames);
 constexpr BlockSet kProtected = MakeSet(kProtectedNames);
 
 constexpr BlockSet MakeOres() {
@@ -73,8 +62,6 @@ bool IsWholeInRange(const data::JsonValue& v, f64 lo, f64 hi) {
 }  // namespace
 
 bool IsAreaProtectedBlock(u8 block) { return kProtected[block]; }
-bool IsLeafBlockName(u8 block) { return kLeaves[block]; }
-bool IsTrunkBlockName(u8 block) { return kTrunks[block]; }
 bool IsChainOre(u8 block) { return kOres[block]; }
 
 u8 ToolGrade(const ItemDef* item) { return item != nullptr && item->mineInterval > 0 ? item->grade : 0; }
@@ -122,8 +109,8 @@ bool ChainBreakTest(const ItemDef* item, u8 startBlock, u8 block, const std::arr
   bool pair = false;
   if (kOres[startBlock]) {
     pair = block == startBlock;
-  } else if (kTrunks[startBlock]) {
-    pair = block == startBlock || kLeaves[block];
+  } else if (IsTrunkBlock(startBlock)) {
+    pair = block == startBlock || IsLeafBlock(block);
   }
   return pair && item->mineInterval > 0 && item->hasFastOn && !kProtected[block] && item->fastOn[block] &&
          ToolGrade(item) >= grades[block];

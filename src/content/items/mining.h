@@ -34,8 +34,6 @@ const char* GradeNumeral(u32 grade);
 // Blocks area and chain tools never take as extra blocks.
 bool IsAreaProtectedBlock(u8 block);
 // The chain tests' classes of the item rules' own block vocabulary.
-bool IsLeafBlockName(u8 block);
-bool IsTrunkBlockName(u8 block);
 bool IsChainOre(u8 block);
 
 void AreaBreakOffsets(const BlockCell& position, const BlockCell& normal, u32 area, std::vector<BlockCell>& out);
