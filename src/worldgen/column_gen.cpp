@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "worldgen/bones.h"
+#include "worldgen/bushes.h"
 #include "worldgen/caverns.h"
 #include "worldgen/fill.h"
 #include "worldgen/ground_cover.h"
 #include "worldgen/sea_floor.h"
+#include "worldgen/sky_islands.h"
 #include "worldgen/structure_hooks.h"
 #include "worldgen/terrain.h"
 #include "worldgen/vegetation.h"
@@ -65,6 +68,10 @@ void GenerateColumn(TerrainGenerator& gen, std::int32_t cx, std::int32_t cz,
   PlantVegetation(gen, originX, originZ, caverns, sections);
 
   // 11. Bushes, sky islands and bone remains.
+  PlaceBushes(gen, originX, originZ, grid, caverns, sections);
+  FillSkyIslands(gen, originX, originZ, grid, sections);
+  PlantSkyIslands(gen, originX, originZ, grid, sections);
+  PlaceBoneSites(gen, originX, originZ, grid, sections);
 
   // 12. Structures that reach the column.
   StampColumnStructures(gen, originX, originZ, sections, heights);
