@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
   });
 
   // Content: the item rules (items, rarities, recipes, furniture), then the
-  // crops, fishing, combat rules, experience curve, races and skill trees,
-  // kept for the whole run.
+  // crops, fishing, combat rules, experience curve, races, skill trees and
+  // creature types, kept for the whole run.
   services.loadDataFiles = [](game::AppContext& app, std::vector<std::string>& problems) -> u32 {
     static game::ItemContent content;
     static game::CreatureDefs creatureDefs;
@@ -56,6 +56,10 @@ int main(int argc, char** argv) {
     app.progression = &creatureDefs.progression;
     app.races = &creatureDefs.races.races;
     app.skillTrees = &creatureDefs.skillTrees;
+    // Creature bodies are rigs of voxel models; until the model registry is
+    // built at start-up, one that knows no model stands in, so a creature
+    // file waits with its own message instead of loading without a body.
+    game::LoadCreatureTypes(*app.modsFolder, game::EmptyModelRegistry(), content.items, creatureDefs, problems);
     // The generation, danger and ore files were read when first needed;
     // their problems join the start-up list here.
     game::AppendTerrainRuleProblems(problems);

@@ -9,6 +9,7 @@
 #include "content/creature_defs/combat_rules.h"
 #include "content/creature_defs/farming.h"
 #include "content/creature_defs/fishing.h"
+#include "content/creature_defs/creature_type.h"
 #include "content/creature_defs/progression.h"
 #include "content/creature_defs/races.h"
 #include "content/creature_defs/skill_tree.h"
@@ -25,6 +26,10 @@ struct CreatureDefs {
   ProgressionRules progression;
   RaceRegistry races;
   std::vector<SkillTree> skillTrees;
+  // Bodies of the playable races, and every other creature type; indexes
+  // into either stay valid for the whole run.
+  std::vector<CreatureType> raceTypes;
+  std::vector<CreatureType> creatureTypes;
 };
 
 // The farming and fishing folders (which name items, so after the item
@@ -32,5 +37,14 @@ struct CreatureDefs {
 // the skills folder.
 void LoadCreatureDefs(const std::wstring& modsFolder, const ItemRegistry& items, CreatureDefs& defs,
                       data::ProblemList& problems);
+
+// The creature folders (races, mobs, factions, villagers) once the items are
+// known, registering their body models through `models`.
+void LoadCreatureTypes(const std::wstring& modsFolder, const ModelRegistryAccess& models, const ItemRegistry& items,
+                       CreatureDefs& defs, data::ProblemList& problems);
+
+// A model registry that knows no model yet: every body fails to load, with
+// the part's own message. Start-up uses it until the voxel models arrive.
+ModelRegistryAccess EmptyModelRegistry();
 
 }  // namespace game

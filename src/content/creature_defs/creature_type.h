@@ -61,7 +61,7 @@ inline constexpr std::array<std::string_view, 40> kSpawnBiomeTable = {
     "thunder_spire_peaks", "titans_graveyard", "floating_sky_islands", "glass_desert", "worlds_edge"};
 
 // Cave strata as the terrain generator numbers them: bit s of the cave mask.
-inline constexpr std::array<std::string_view, 7> kCaveStratumNames = {"limestone", "fault", "geode", "glacial",
+inline constexpr std::array<std::string_view, 7> kSpawnCaveNames = {"limestone", "fault", "geode", "glacial",
                                                                       "fungal",    "magma", "void"};
 
 struct RangedKindRow {

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "creature_file_fixture.h"
+#include "items_fixture.h"
+
+namespace game {
+namespace {
+
+std::string Body(const std::string& id, const std::string& members = "") {
+  std::string text = "{\"id\": \"" + id + "\", ";
+  if (!members.empty()) text += members + ", ";
+  return text + R"("parts": [{"bone": "body", "model": "mobs/body", "at": [0, 0, 0]}]})";
+}
+
+struct Loaded {
+  std::vector<CreatureType> list;
+  data::ProblemList problems;
+};
+
+Loaded LoadFolder(const ItemsTempFolder& tmp, const std::string& folder, bool withItems = true) {
+  creature_test::FakeModels models;
+  const ItemRegistry items = creature_test::TestItems();
+  Loaded out;
+  LoadCreatureTypesFolder(out.list, tmp.Wide(folder), models.Access(), out.problems, withItems ? &items : nullptr);
+  return out;
+}
+
+TEST(CreatureLoaderTest, MissingOrEmptyFolderSaysNothing) {
+  ItemsTempFolder tmp;
+  EXPECT_TRUE(LoadFolder(tmp, "mobs").problems.empty());
+  tmp.Write("mobs/readme.txt", "no es JSON");
+  const Loaded l = LoadFolder(tmp, "mobs");
+  EXPECT_TRUE(l.list.empty());
+  EXPECT_TRUE(l.problems.empty());
+}
+
+TEST(CreatureLoaderTest, OneMessagePerBadFileAndTheFirstIdWins) {
+  ItemsTempFolder tmp;
+  tmp.Write("mobs/a_wolf.json", Body("wolf", R"("name": "Lobo")"));
+  tmp.Write("mobs/b_wolf.json", Body("wolf", R"("name": "Otro lobo")"));
+  tmp.Write("mobs/c_bad.json", Body("bad", R"("temper": "grumpy")"));
+  tmp.Write("mobs/d_list.json", "[" + Body("listed") + "]");
+  tmp.Write("mobs/e_syntax.json", "{\n  \"id\": \"x\",\n  \"a\" 1\n}");
+  tmp.Write("mobs/f_big.json", "{\"id\": \"big\", \"description\": \"" + std::string(1024 * 1024, 'x') + "\"}");
+  tmp.Write("mobs/g_warn.json", Body("boar", R"("stats": {"level": 0}, "loot": [{"item": "bone"}, {"item": "ghost"}])"));
+  tmp.Write("mobs/h_warn_then_fail.json", Body("crab", R"("stats": {"level": 0}, "halo": {})"));
+  tmp.Write("mobs/I_upper.JSON", Body("owl"));
+  const Loaded l = LoadFolder(tmp, "mobs");
+  ASSERT_EQ(l.list.size(), 3u);
+  // Upper-case names sort before lower-case ones.
+  EXPECT_EQ(l.list[0].id, "owl");
+  EXPECT_EQ(l.list[1].id, "wolf");
+  EXPECT_EQ(l.list[1].name, "Lobo");
+  EXPECT_EQ(l.list[2].id, "boar");
+  ASSERT_EQ(l.list[2].loot.size(), 1u);
+  EXPECT_EQ(l.list[2].loot[0].item, 1);
+
+  data::JsonValue ignored;
+  data::JsonError syntax;
+  ASSERT_FALSE(data::ParseJson("{\n  \"id\": \"x\",\n  \"a\" 1\n}", ignored, syntax));
+  ASSERT_EQ(syntax.line, 3u);
+  const std::vector<std::string> expected = {
+      "b_wolf.json: 'wolf' ya estaba definido; se ignora",
+      "c_bad.json: 'temper' debe ser passive, defensive o hostile",
+      "d_list.json: el archivo debe ser un objeto {...}",
+      "e_syntax.json:3:7: " + syntax.message,
+      "f_big.json: no se pudo leer (¿más de 1 MB?)",
+      "boar: 'level' debe ser un entero entre 1 y 500",
+      "boar: loot[1]: el objeto 'ghost' no existe",
+      "crab: 'level' debe ser un entero entre 1 y 500",
+      "h_warn_then_fail.json: 'halo' necesita \"color\": \"RRGGBB\", size 0-8 y pulse 0-10",
+  };
+  EXPECT_EQ(l.problems, expected);
+  EXPECT_EQ(syntax.column, 7u);
+}
+
+TEST(CreatureLoaderTest, RaceFilesIgnoreLootAndKeepFoodAsText) {
+  ItemsTempFolder tmp;
+  tmp.Write("races/human.json",
+            Body("human", R"("loot": [{"item": "ghost"}], "tame": {"food": "bread"}, "modifiers": {"x": 1})"));
+  const Loaded l = LoadFolder(tmp, "races", false);
+  EXPECT_TRUE(l.problems.empty());
+  ASSERT_EQ(l.list.size(), 1u);
+  EXPECT_TRUE(l.list[0].loot.empty());
+  EXPECT_EQ(l.list[0].tameFood, "bread");
+  EXPECT_EQ(l.list[0].tameFoodItem, 65535);
+  EXPECT_EQ(l.list[0].tameable, 1);
+}
+
+TEST(CreatureLoaderTest, TheFourFoldersAndTheirLists) {
+  ItemsTempFolder tmp;
+  tmp.Write("races/wolf.json", Body("wolf", R"("name": "Raza lobo")"));
+  tmp.Write("mobs/wolf.json", Body("wolf", R"("name": "Lobo salvaje")"));
+  tmp.Write("villagers/wolf.json", Body("wolf", R"("name": "Lobo aldeano")"));
+  tmp.Write("villagers/baker.json", Body("baker", R"("faction": {"id": "town", "role": "villager"})"));
+  tmp.Write("factions/ogre.json", Body("ogre", R"("faction": {"id": "ogres"})"));
+  creature_test::FakeModels models;
+  const ItemRegistry items = creature_test::TestItems();
+  std::vector<CreatureType> races, creatures;
+  data::ProblemList problems;
+  LoadAllCreatureTypes(tmp.wide, models.Access(), races, creatures, problems, &items);
+  ASSERT_EQ(races.size(), 1u);
+  EXPECT_EQ(races[0].name, "Raza lobo");
+  ASSERT_EQ(creatures.size(), 3u);
+  EXPECT_EQ(creatures[0].name, "Lobo salvaje");
+  EXPECT_EQ(creatures[1].id, "ogre");
+  EXPECT_EQ(creatures[2].id, "baker");
+  EXPECT_EQ(problems, std::vector<std::string>{"wolf.json: 'wolf' ya estaba definido; se ignora"});
+}
+
+TEST(CreatureLoaderTest, NoRaceBodyIsReported) {
+  ItemsTempFolder tmp;
+  tmp.Write("races/broken.json", Body("elf", R"("style": "elvish")"));
+  creature_test::FakeModels models;
+  std::vector<CreatureType> races, creatures;
+  data::ProblemList problems;
+  LoadAllCreatureTypes(tmp.wide, models.Access(), races, creatures, problems, nullptr);
+  const std::vector<std::string> expected = {
+      "broken.json: 'style' debe ser biped, quadruped, hopper, flyer, insect o swim",
+      "mods/races: no hay ninguna raza válida; los jugadores no se dibujarán"};
+  EXPECT_EQ(problems, expected);
+}
+
+}  // namespace
+}  // namespace game
