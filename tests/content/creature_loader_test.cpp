@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "content/creature_defs/creature_content.h"
 #include "creature_file_fixture.h"
 #include "items_fixture.h"
 
@@ -115,10 +116,28 @@ TEST(CreatureLoaderTest, NoRaceBodyIsReported) {
   std::vector<CreatureType> races, creatures;
   data::ProblemList problems;
   LoadAllCreatureTypes(tmp.wide, models.Access(), races, creatures, problems, nullptr);
+  CheckRaceBodies(races, problems);
   const std::vector<std::string> expected = {
       "broken.json: 'style' debe ser biped, quadruped, hopper, flyer, insect o swim",
       "mods/races: no hay ninguna raza válida; los jugadores no se dibujarán"};
   EXPECT_EQ(problems, expected);
+  tmp.Write("races/human.json", Body("human"));
+  races.clear();
+  problems.clear();
+  LoadAllCreatureTypes(tmp.wide, models.Access(), races, creatures, problems, nullptr);
+  CheckRaceBodies(races, problems);
+  EXPECT_EQ(problems, std::vector<std::string>{expected[0]});
+}
+
+// The shipped mods hold no creature file that needs a model yet: start-up
+// with the stand-in registry loads them without a word.
+TEST(CreatureLoaderTest, ShippedCreatureFoldersLoadWithTheStandIn) {
+  const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
+  const ItemRegistry items = creature_test::TestItems();
+  std::vector<CreatureType> races, creatures;
+  data::ProblemList problems;
+  LoadAllCreatureTypes(mods, EmptyModelRegistry(), races, creatures, problems, &items);
+  for (const std::string& p : problems) ADD_FAILURE() << p;
 }
 
 }  // namespace

@@ -39,7 +39,9 @@ void LoadCreatureDefs(const std::wstring& modsFolder, const ItemRegistry& items,
                       data::ProblemList& problems);
 
 // The creature folders (races, mobs, factions, villagers) once the items are
-// known, registering their body models through `models`.
+// known, registering their body models through `models`. Whether any race
+// body loaded is the model step's question (CheckRaceBodies), asked once
+// the real model registry is there.
 void LoadCreatureTypes(const std::wstring& modsFolder, const ModelRegistryAccess& models, const ItemRegistry& items,
                        CreatureDefs& defs, data::ProblemList& problems);
 

@@ -53,6 +53,9 @@ void LoadAllCreatureTypes(const std::wstring& modsFolder, const ModelRegistryAcc
   LoadCreatureTypesFolder(creatureTypes, modsFolder + L"\\mobs", registry, problems, items);
   LoadCreatureTypesFolder(creatureTypes, modsFolder + L"\\factions", registry, problems, items);
   LoadCreatureTypesFolder(creatureTypes, modsFolder + L"\\villagers", registry, problems, items);
+}
+
+void CheckRaceBodies(const std::vector<CreatureType>& raceTypes, data::ProblemList& problems) {
   if (raceTypes.empty()) {
     problems.push_back("mods/races: no hay ninguna raza v\xC3\xA1lida; los jugadores no se dibujar\xC3\xA1n");
   }
