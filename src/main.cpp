@@ -58,8 +58,9 @@ int main(int argc, char** argv) {
     app.skillTrees = &creatureDefs.skillTrees;
     // Creature bodies are rigs of voxel models; until the model registry is
     // built at start-up, one that knows no model stands in, so a creature
-    // file waits with its own message instead of loading without a body. The
-    // missing-race-bodies notice comes with the real registry.
+    // file waits with its own message instead of loading without a body.
+    // The race bodies (LoadRaceBodies) come with that registry: the race
+    // files carry no rig yet.
     game::LoadCreatureTypes(*app.modsFolder, game::EmptyModelRegistry(), content.items, creatureDefs, problems);
     // The generation, danger and ore files were read when first needed;
     // their problems join the start-up list here.

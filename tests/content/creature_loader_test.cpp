@@ -90,22 +90,25 @@ TEST(CreatureLoaderTest, RaceFilesIgnoreLootAndKeepFoodAsText) {
 
 TEST(CreatureLoaderTest, TheFourFoldersAndTheirLists) {
   ItemsTempFolder tmp;
-  tmp.Write("races/wolf.json", Body("wolf", R"("name": "Raza lobo")"));
+  tmp.Write("races/wolf.json", Body("wolf", R"("name": "Raza lobo", "loot": [{"item": "ghost"}])"));
   tmp.Write("mobs/wolf.json", Body("wolf", R"("name": "Lobo salvaje")"));
   tmp.Write("villagers/wolf.json", Body("wolf", R"("name": "Lobo aldeano")"));
   tmp.Write("villagers/baker.json", Body("baker", R"("faction": {"id": "town", "role": "villager"})"));
   tmp.Write("factions/ogre.json", Body("ogre", R"("faction": {"id": "ogres"})"));
   creature_test::FakeModels models;
   const ItemRegistry items = creature_test::TestItems();
-  std::vector<CreatureType> races, creatures;
+  CreatureDefs defs;
   data::ProblemList problems;
-  LoadAllCreatureTypes(tmp.wide, models.Access(), races, creatures, problems, &items);
-  ASSERT_EQ(races.size(), 1u);
-  EXPECT_EQ(races[0].name, "Raza lobo");
-  ASSERT_EQ(creatures.size(), 3u);
-  EXPECT_EQ(creatures[0].name, "Lobo salvaje");
-  EXPECT_EQ(creatures[1].id, "ogre");
-  EXPECT_EQ(creatures[2].id, "baker");
+  LoadRaceBodies(tmp.wide, models.Access(), defs, problems);
+  LoadCreatureTypes(tmp.wide, models.Access(), items, defs, problems);
+  // The race list is separate: a race body may share its id with a creature.
+  ASSERT_EQ(defs.raceTypes.size(), 1u);
+  EXPECT_EQ(defs.raceTypes[0].name, "Raza lobo");
+  EXPECT_TRUE(defs.raceTypes[0].loot.empty());
+  ASSERT_EQ(defs.creatureTypes.size(), 3u);
+  EXPECT_EQ(defs.creatureTypes[0].name, "Lobo salvaje");
+  EXPECT_EQ(defs.creatureTypes[1].id, "ogre");
+  EXPECT_EQ(defs.creatureTypes[2].id, "baker");
   EXPECT_EQ(problems, std::vector<std::string>{"wolf.json: 'wolf' ya estaba definido; se ignora"});
 }
 
@@ -113,20 +116,19 @@ TEST(CreatureLoaderTest, NoRaceBodyIsReported) {
   ItemsTempFolder tmp;
   tmp.Write("races/broken.json", Body("elf", R"("style": "elvish")"));
   creature_test::FakeModels models;
-  std::vector<CreatureType> races, creatures;
+  CreatureDefs defs;
   data::ProblemList problems;
-  LoadAllCreatureTypes(tmp.wide, models.Access(), races, creatures, problems, nullptr);
-  CheckRaceBodies(races, problems);
+  LoadRaceBodies(tmp.wide, models.Access(), defs, problems);
   const std::vector<std::string> expected = {
       "broken.json: 'style' debe ser biped, quadruped, hopper, flyer, insect o swim",
       "mods/races: no hay ninguna raza válida; los jugadores no se dibujarán"};
   EXPECT_EQ(problems, expected);
   tmp.Write("races/human.json", Body("human"));
-  races.clear();
+  CreatureDefs again;
   problems.clear();
-  LoadAllCreatureTypes(tmp.wide, models.Access(), races, creatures, problems, nullptr);
-  CheckRaceBodies(races, problems);
+  LoadRaceBodies(tmp.wide, models.Access(), again, problems);
   EXPECT_EQ(problems, std::vector<std::string>{expected[0]});
+  ASSERT_EQ(again.raceTypes.size(), 1u);
 }
 
 // The shipped mods hold no creature file that needs a model yet: start-up
@@ -134,9 +136,9 @@ TEST(CreatureLoaderTest, NoRaceBodyIsReported) {
 TEST(CreatureLoaderTest, ShippedCreatureFoldersLoadWithTheStandIn) {
   const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
   const ItemRegistry items = creature_test::TestItems();
-  std::vector<CreatureType> races, creatures;
+  CreatureDefs defs;
   data::ProblemList problems;
-  LoadAllCreatureTypes(mods, EmptyModelRegistry(), races, creatures, problems, &items);
+  LoadCreatureTypes(mods, EmptyModelRegistry(), items, defs, problems);
   for (const std::string& p : problems) ADD_FAILURE() << p;
 }
 

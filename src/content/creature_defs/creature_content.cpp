@@ -12,9 +12,19 @@ void LoadCreatureDefs(const std::wstring& modsFolder, const ItemRegistry& items,
   LoadRaceSkillTrees(defs.skillTrees, modsFolder + L"\\skills", problems);
 }
 
+void LoadRaceBodies(const std::wstring& modsFolder, const ModelRegistryAccess& models, CreatureDefs& defs,
+                    data::ProblemList& problems) {
+  LoadCreatureTypesFolder(defs.raceTypes, modsFolder + L"\\races", models, problems, nullptr);
+  if (defs.raceTypes.empty()) {
+    problems.push_back("mods/races: no hay ninguna raza v\xC3\xA1lida; los jugadores no se dibujar\xC3\xA1n");
+  }
+}
+
 void LoadCreatureTypes(const std::wstring& modsFolder, const ModelRegistryAccess& models, const ItemRegistry& items,
                        CreatureDefs& defs, data::ProblemList& problems) {
-  LoadAllCreatureTypes(modsFolder, models, defs.raceTypes, defs.creatureTypes, problems, &items);
+  for (const wchar_t* folder : {L"\\mobs", L"\\factions", L"\\villagers"}) {
+    LoadCreatureTypesFolder(defs.creatureTypes, modsFolder + folder, models, problems, &items);
+  }
 }
 
 ModelRegistryAccess EmptyModelRegistry() {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "content/creature_defs/combat_rules.h"
+#include "content/creature_defs/creature_type.h"
 #include "content/creature_defs/farming.h"
 #include "content/creature_defs/fishing.h"
-#include "content/creature_defs/creature_type.h"
 #include "content/creature_defs/progression.h"
 #include "content/creature_defs/races.h"
 #include "content/creature_defs/skill_tree.h"
@@ -38,10 +38,16 @@ struct CreatureDefs {
 void LoadCreatureDefs(const std::wstring& modsFolder, const ItemRegistry& items, CreatureDefs& defs,
                       data::ProblemList& problems);
 
-// The creature folders (races, mobs, factions, villagers) once the items are
-// known, registering their body models through `models`. Whether any race
-// body loaded is the model step's question (CheckRaceBodies), asked once
-// the real model registry is there.
+// The body of each playable race from the races folder, into `raceTypes`,
+// then the notice when no race has a body. Race files are read without the
+// item registry: their loot is ignored and their taming food stays text.
+// The model step runs this before LoadCreatureTypes, with the real model
+// registry; the race files ship their rigs together with the models.
+void LoadRaceBodies(const std::wstring& modsFolder, const ModelRegistryAccess& models, CreatureDefs& defs,
+                    data::ProblemList& problems);
+
+// The mobs, factions and villagers folders, in that order, into one list
+// of creature types (an id repeated across them keeps the earlier folder's).
 void LoadCreatureTypes(const std::wstring& modsFolder, const ModelRegistryAccess& models, const ItemRegistry& items,
                        CreatureDefs& defs, data::ProblemList& problems);
 

@@ -45,20 +45,4 @@ void LoadCreatureTypesFolder(std::vector<CreatureType>& list, const std::wstring
   }
 }
 
-void LoadAllCreatureTypes(const std::wstring& modsFolder, const ModelRegistryAccess& registry,
-                          std::vector<CreatureType>& raceTypes, std::vector<CreatureType>& creatureTypes,
-                          data::ProblemList& problems, const ItemRegistry* items) {
-  // Race bodies carry no loot and name their taming food as text only.
-  LoadCreatureTypesFolder(raceTypes, modsFolder + L"\\races", registry, problems, nullptr);
-  LoadCreatureTypesFolder(creatureTypes, modsFolder + L"\\mobs", registry, problems, items);
-  LoadCreatureTypesFolder(creatureTypes, modsFolder + L"\\factions", registry, problems, items);
-  LoadCreatureTypesFolder(creatureTypes, modsFolder + L"\\villagers", registry, problems, items);
-}
-
-void CheckRaceBodies(const std::vector<CreatureType>& raceTypes, data::ProblemList& problems) {
-  if (raceTypes.empty()) {
-    problems.push_back("mods/races: no hay ninguna raza v\xC3\xA1lida; los jugadores no se dibujar\xC3\xA1n");
-  }
-}
-
 }  // namespace game

@@ -242,16 +242,6 @@ void LoadCreatureTypesFolder(std::vector<CreatureType>& list, const std::wstring
                              const ModelRegistryAccess& registry, data::ProblemList& problems,
                              const ItemRegistry* items);
 
-// The four creature folders of the mods folder: races into `raceTypes`,
-// then mobs, factions and villagers into `creatureTypes`.
-void LoadAllCreatureTypes(const std::wstring& modsFolder, const ModelRegistryAccess& registry,
-                          std::vector<CreatureType>& raceTypes, std::vector<CreatureType>& creatureTypes,
-                          data::ProblemList& problems, const ItemRegistry* items);
-
-// Said once the race bodies have loaded against the real model registry:
-// without one, heroes and other players have nothing to be drawn with.
-void CheckRaceBodies(const std::vector<CreatureType>& raceTypes, data::ProblemList& problems);
-
 // Fills `type` (holding the defaults) from a file's root. False with the one
 // fatal message, without the file name, in `error`; warnings go straight
 // onto `problems`.
