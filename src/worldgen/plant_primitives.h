@@ -124,6 +124,15 @@ struct LeafSubstitutes {
 
 LeafSubstitutes& ThreadLeafSubstitutes();
 
+// The autumn grove's colours for the four ordinary trees it recolours.
+enum class AutumnTree : std::uint8_t { kOak, kBirch, kBranchedOak, kLargeOak };
+constexpr LeafSubstitutes kAutumnLeafSubstitutes[4] = {
+    {block::kMapleLeaves, block::kGoldenLeaves},   // oak
+    {block::kGoldenLeaves, block::kGoldenLeaves},  // birch
+    {block::kGoldenLeaves, block::kGoldenLeaves},  // branched oak
+    {block::kGoldenLeaves, block::kGoldenLeaves},  // large oak
+};
+
 // Sets the thread's substitutes for one placer call and puts the plain
 // leaves back when it goes out of scope, so no later tree inherits them.
 class ScopedLeafSubstitutes {
@@ -133,6 +142,9 @@ class ScopedLeafSubstitutes {
     s.forLeaves = forLeaves;
     s.forBirchLeaves = forBirchLeaves;
   }
+  explicit ScopedLeafSubstitutes(AutumnTree tree)
+      : ScopedLeafSubstitutes(kAutumnLeafSubstitutes[static_cast<int>(tree)].forLeaves,
+                              kAutumnLeafSubstitutes[static_cast<int>(tree)].forBirchLeaves) {}
   ~ScopedLeafSubstitutes() { ThreadLeafSubstitutes() = LeafSubstitutes{}; }
   ScopedLeafSubstitutes(const ScopedLeafSubstitutes&) = delete;
   ScopedLeafSubstitutes& operator=(const ScopedLeafSubstitutes&) = delete;

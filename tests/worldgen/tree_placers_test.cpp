@@ -268,23 +268,24 @@ TEST(TreePlacersTest, AutumnOakBirchAndLargeOakTakeTheSubstitutedColours) {
   struct Case {
     const char* name;
     std::function<void(VoxelGrid32**)> draw;
-    std::uint8_t forLeaves, forBirch, plain, coloured;
+    AutumnTree tree;
+    std::uint8_t plain, coloured;
   };
   const Case kCases[] = {
-      {"oak", [](VoxelGrid32** s) { PlaceOakTree(s, 16, 70, 16, 7u, 0, 0); }, block::kMapleLeaves,
-       block::kGoldenLeaves, block::kLeaves, block::kMapleLeaves},
-      {"birch", [](VoxelGrid32** s) { PlaceBirchTree(s, 16, 70, 16, 7u, 0, 0); }, block::kGoldenLeaves,
-       block::kGoldenLeaves, block::kBirchLeaves, block::kGoldenLeaves},
+      {"oak", [](VoxelGrid32** s) { PlaceOakTree(s, 16, 70, 16, 7u, 0, 0); }, AutumnTree::kOak, block::kLeaves,
+       block::kMapleLeaves},
+      {"birch", [](VoxelGrid32** s) { PlaceBirchTree(s, 16, 70, 16, 7u, 0, 0); }, AutumnTree::kBirch,
+       block::kBirchLeaves, block::kGoldenLeaves},
       {"branched", [](VoxelGrid32** s) { PlaceOakTreeBranched(s, 16, 70, 16, 7u, 0, 0); },
-       block::kGoldenLeaves, block::kGoldenLeaves, block::kLeaves, block::kGoldenLeaves},
-      {"large oak", [](VoxelGrid32** s) { PlaceLargeOakTree(s, 16, 70, 16, 7u, 0, 0); }, block::kGoldenLeaves,
-       block::kGoldenLeaves, block::kLeaves, block::kGoldenLeaves},
+       AutumnTree::kBranchedOak, block::kLeaves, block::kGoldenLeaves},
+      {"large oak", [](VoxelGrid32** s) { PlaceLargeOakTree(s, 16, 70, 16, 7u, 0, 0); }, AutumnTree::kLargeOak,
+       block::kLeaves, block::kGoldenLeaves},
   };
   for (const Case& c : kCases) {
     Column plain, autumn;
     c.draw(plain.ptrs);
     {
-      ScopedLeafSubstitutes scope(c.forLeaves, c.forBirch);
+      ScopedLeafSubstitutes scope(c.tree);
       c.draw(autumn.ptrs);
     }
     ASSERT_GT(plain.CountOf(c.plain), 20) << c.name;
