@@ -15,8 +15,9 @@ struct VoxelGrid32;
 // column border is drawn whole, half by each side.
 
 constexpr std::int32_t kVegetationCell = 5;
-// Cells floor((o - 9) / 5) .. floor((o + 41) / 5) on each axis: at most 12.
-constexpr int kMaxVegetationSpots = 12 * 12;
+// Cells floor((o - 9) / 5) .. floor((o + 41) / 5) on each axis: always 11,
+// enough for any plant whose base stands up to 9 blocks outside the column.
+constexpr int kMaxVegetationSpots = 11 * 11;
 
 // Every plant the stage can draw.
 enum class PlantKind : std::uint8_t {

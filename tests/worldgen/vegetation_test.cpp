@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -727,8 +726,8 @@ TEST(Vegetation, EveryBiomeGrowsItsOwnPlants) {
   std::string missing;
   for (const BiomePlants& bp : kBiomePlants)
     if (!found.count(bp.biome)) missing += std::string(" ") + std::string(kBiomeTable[bp.biome].key);
-  std::printf("biomes planted: %zu of %zu; not met:%s\n", found.size(), std::size(kBiomePlants),
-              missing.c_str());
+  // Both seeds together meet every biome that grows anything.
+  EXPECT_EQ(missing, "") << "biomes never planted";
 }
 
 }  // namespace
