@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/loading_screen.h"
 #include "app/settings.h"
+#include "app/startup_progress.h"
 #include "app/ui/font.h"
 #include "app/window.h"
 #include "app/window_native.h"
 #include "core/log.h"
 #include "render/device.h"
+#include "render/loading_frame.h"
 
 namespace game {
 
@@ -64,6 +67,18 @@ void FillRenderServices(GameServices& services) {
   services.uploadFont = [](const GlyphFont& font) -> bool {
     return TheDevice() && TheDevice()->UploadFontTexture(font.pixels.data(), 256, 256);
   };
+  // The loading screen of start-up: the step label and the bar through the
+  // interface batch, redrawn from inside the file reads.
+  services.showLoadingScreen = [](ScreenContext& screen, const std::wstring&, bool firstRun,
+                                  std::vector<std::string>&) -> LoadingScreen* {
+    static LoadingScreen loading;
+    BeginLoadingScreen(loading, screen, firstRun, MonotonicNanoseconds());
+    return &loading;
+  };
+  services.drawLoadingScreen = [](LoadingScreen& loading, const char* label, f32 bar) {
+    DrawLoadingFrame(loading, label, "", bar);
+  };
+  services.loadingScreenClosed = [](LoadingScreen& loading) { return loading.closed; };
   services.shutdownDevice = [] {
     if (!TheDevice()) return;
     TheDevice()->Shutdown();

@@ -78,6 +78,10 @@ inline GameRun RunGameProgram(const GameFolder& folder, std::vector<std::string>
     unsetenv("GLIMMERHOLT_DISCORD_IPC");
     unsetenv("GLIMMERHOLT_SIN_DIALOGOS");
     unsetenv("GLIMMERHOLT_LANG");
+    // The software rasteriser draws the loading screen on the calling thread:
+    // the leak checker stops every thread at exit and now and then trips
+    // over the rasteriser's own workers.
+    setenv("LP_NUM_THREADS", "0", 1);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(folder.exe.c_str()));

@@ -1,6 +1,8 @@
 #include "render/gl/device.h"
 
 #include <GL/glx.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +40,24 @@ OpenGLRenderDevice::OpenGLRenderDevice() {
 }
 
 OpenGLRenderDevice::~OpenGLRenderDevice() { Shutdown(); }
+
+namespace {
+
+// Keeps every library loaded with the GL driver for the rest of the process.
+// Closing the window's display connection would otherwise unload the driver
+// while its threads' allocations are still alive, and the leak checker of the
+// test builds would report those as leaks of no known module; reopening the
+// driver for a second device is slower too.
+int PinLibrary(dl_phdr_info* info, size_t, void*) {
+  if (info->dlpi_name == nullptr || info->dlpi_name[0] == '\0') return 0;
+  void* handle = dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  if (handle != nullptr) dlclose(handle);
+  return 0;
+}
+
+void PinLoadedDriver() { dl_iterate_phdr(&PinLibrary, nullptr); }
+
+}  // namespace
 
 bool OpenGLRenderDevice::Initialize(void* windowBinding, uint32_t width, uint32_t height, bool vsync) {
   window_ = static_cast<NativeWindowHandoff*>(windowBinding);
@@ -81,6 +101,7 @@ bool OpenGLRenderDevice::Initialize(void* windowBinding, uint32_t width, uint32_
     return false;
   }
   context_ = context;
+  PinLoadedDriver();
   // 5. Swap interval.
   const int interval = vsync_ ? 1 : 0;
   auto swapExt = reinterpret_cast<SwapIntervalExtFn>(
