@@ -1,17 +1,19 @@
-#include "worldgen/column_gen.h"
-
-#include <cmath>
 
 #include "worldgen/bones.h"
 #include "worldgen/bushes.h"
+#include "worldgen/cave_decoration.h"
 #include "worldgen/caverns.h"
+#include "worldgen/caves.h"
+#include "worldgen/column_gen.h"
 #include "worldgen/fill.h"
 #include "worldgen/ground_cover.h"
+#include "worldgen/ores.h"
 #include "worldgen/sea_floor.h"
 #include "worldgen/sky_islands.h"
 #include "worldgen/structure_hooks.h"
 #include "worldgen/terrain.h"
 #include "worldgen/vegetation.h"
+#include <cmath>
 
 namespace game {
 
@@ -53,10 +55,19 @@ void GenerateColumn(TerrainGenerator& gen, std::int32_t cx, std::int32_t cz,
   FillTerrain(gen, originX, originZ, grid, caverns, far, sections, heights);
 
   // 6. Cave carving.
+  const bool caves = gen.settings->caves;
+  CarveCaves(gen, originX, originZ, caverns, heights, caves, sections);
 
   // 7. Ore veins.
+  OreSections ore;
+  for (int s = 0; s < 6; ++s) {
+    ore.blocks[s] = sections[s]->blocks;
+    ore.dirty[s] = &sections[s]->dirty;
+  }
+  PlaceOreVeins(OreTable::Get(), gen, cx, cz, ore);
 
   // 8. Cave decoration, then cavern features.
+  DecorateCaves(gen, originX, originZ, grid, caverns, far, sections);
 
   // 9. Surface features: mounds, reefs and wrecks, surface scatter, water plants.
   PlaceRockMounds(gen, originX, originZ, grid, caverns, sections);

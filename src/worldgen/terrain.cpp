@@ -22,7 +22,10 @@ void TerrainGenerator::Init(TerrainGenerator& gen, std::uint32_t seed) {
   ClearGeneratorCaches(gen);
 }
 
-void ClearGeneratorCaches(TerrainGenerator& gen) { gen.caverns.clear(); }
+void ClearGeneratorCaches(TerrainGenerator& gen) {
+  gen.caverns.clear();
+  gen.settlementCells.clear();
+}
 
 namespace {
 

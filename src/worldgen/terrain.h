@@ -5,6 +5,7 @@
 
 #include "worldgen/caverns.h"
 #include "worldgen/gen_settings.h"
+#include "worldgen/structure_hooks.h"
 
 namespace game {
 
@@ -29,6 +30,8 @@ struct TerrainGenerator {
   // ones unless a caller (a test, a preview) hands in its own.
   const GenerationSettings* settings = nullptr;
   std::unordered_map<std::uint64_t, CavernCacheEntry> caverns;
+  // Settlement cell (i << 32 | k) -> its building placements.
+  std::unordered_map<std::uint64_t, std::vector<SettlementPlacement>> settlementCells;
 
   // Fresh generator for the seed: table built, centre (0, 0), caches empty.
   static void Init(TerrainGenerator& gen, std::uint32_t seed);

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <thread>
 #include <vector>
 
+#include "worldgen/cave_decoration.h"
 #include "worldgen/caverns.h"
+#include "worldgen/caves.h"
 #include "worldgen/fill.h"
 #include "world/blocks.h"
 #include "worldgen/terrain.h"
@@ -200,15 +203,28 @@ TEST(ColumnGen, NeighboursAgreeAlongTheirBorder) {
   }
 }
 
+// The stages that read the column's cavern list, from an empty column on.
+void RunCavernStages(TerrainGenerator& gen, std::int32_t cx, std::int32_t cz,
+                     const ColumnSample* grid, const ColumnCaverns& caverns, bool far,
+                     Column& out) {
+  for (VoxelGrid32* g : out.ptrs) g->Clear();
+  std::int32_t heights[32][32];
+  FillTerrain(gen, cx * 32, cz * 32, grid, caverns, far, out.ptrs, heights);
+  CarveCaves(gen, cx * 32, cz * 32, caverns, heights, gen.settings->caves, out.ptrs);
+  DecorateCaves(gen, cx * 32, cz * 32, grid, caverns, far, out.ptrs);
+}
+
 TEST(ColumnGen, CavernListMissesNoCavernThatReachesTheColumn) {
-  // Oracle: fill with every cavern of the 6 x 6 cells; the pruned list of the
-  // column must give the same blocks.
+  // Oracle: the stages that read the cavern list, run once with every cavern
+  // of the 6 x 6 cells, must give the same blocks as with the column's own
+  // pruned list.
   TerrainGenerator gen = MakeGenerator(4242);
   int withCaverns = 0;
   for (int cx = -6; cx < 6; cx += 2) {
     for (int cz = -4; cz < 4; cz += 3) {
-      Column c(cx, cz), all(cx, cz);
-      FillOnly(gen, c);
+      Column scratch(cx, cz), pruned(cx, cz), all(cx, cz);
+      GenerateColumn(gen, cx, cz, scratch.ptrs);  // leaves the column's sample grid
+      const std::vector<ColumnSample> grid(ThreadSampleGrid(), ThreadSampleGrid() + 34 * 34);
       ColumnCaverns caverns;
       GatherColumnCaverns(gen, cx * 32, cz * 32, caverns);
       withCaverns += caverns.count > 0;
@@ -217,17 +233,12 @@ TEST(ColumnGen, CavernListMissesNoCavernThatReachesTheColumn) {
       for (int j = 0; j < 6; ++j)
         for (int i = 0; i < 6; ++i)
           if (caverns.found[j][i]) every.list[every.count++] = caverns.cells[j][i];
-      for (VoxelGrid32* g : all.ptrs) g->Clear();
-      std::int32_t heights[32][32];
       const float dx = static_cast<float>(cx * 32 + 16 - gen.centreX);
       const float dz = static_cast<float>(cz * 32 + 16 - gen.centreZ);
       const bool far = std::sqrt(dx * dx + dz * dz) * 0.001f > 4.0f;
-      FillTerrain(gen, cx * 32, cz * 32, ThreadSampleGrid(), every, far, all.ptrs, heights);
-      // The same fill from the column's own list; later stages (plants and
-      // the like) are not the cavern list's business.
-      for (VoxelGrid32* g : c.ptrs) g->Clear();
-      FillTerrain(gen, cx * 32, cz * 32, ThreadSampleGrid(), caverns, far, c.ptrs, heights);
-      EXPECT_TRUE(c.SameBlocks(all)) << cx << "," << cz;
+      RunCavernStages(gen, cx, cz, grid.data(), caverns, far, pruned);
+      RunCavernStages(gen, cx, cz, grid.data(), every, far, all);
+      EXPECT_TRUE(pruned.SameBlocks(all)) << cx << "," << cz;
     }
   }
   EXPECT_GT(withCaverns, 0);

@@ -315,41 +315,48 @@ TEST(OreStage, StepHashReference) {
   EXPECT_NE(OreStepHash(0, -1, 0), OreStepHash(0, 1, 0));
 }
 
-// Every ore of the shipped file shows up within its heights somewhere in a
-// handful of columns of its own distance band.
+// Every ore of the shipped file shows up within its heights, and only in
+// its own distance band, in a handful of columns of each band, whatever
+// the seed.
 TEST(OreStage, EveryShippedOreIsFound) {
   OreTable t = OreTable::BuiltIn();
   std::vector<std::string> problems;
   LoadOreVeins(t, Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods/world/ores.json"), problems);
+  EXPECT_TRUE(problems.empty());
   ASSERT_GT(t.veins.size(), 60u);
-  TerrainGenerator gen;
-  TerrainGenerator::Init(gen, 2024);
-  const float zd = gen.settings ? gen.settings->zoneDistance : 1.0f;
   const float bands[][2] = {{0.0f, 1.5f}, {1.5f, 4.0f}, {4.0f, 10.0f}, {10.0f, 20.0f},
                             {20.0f, 40.0f}, {40.0f, 50.0f}, {50.0f, 60.0f}};
-  bool found[256] = {};
-  for (const auto& band : bands) {
-    const float km = (band[0] + band[1]) * 0.5f;
-    const int cx = static_cast<int>(km * zd * 1000.0f / 32.0f);
-    for (int n = 0; n < 40; ++n) {
-      StoneColumn col;
-      PlaceOreVeins(t, gen, cx + n % 8, n / 8, col.View());
-      for (int y = 0; y < 192; ++y)
-        for (int z = 0; z < 32; ++z)
-          for (int x = 0; x < 32; ++x) {
-            const std::uint8_t b = col.At(x, y, z);
-            if (b == kStone) continue;
-            const auto it = std::find_if(t.veins.begin(), t.veins.end(),
-                                         [b](const OreVein& v) { return v.block == b; });
-            ASSERT_NE(it, t.veins.end());
-            EXPECT_GE(y, it->yMin - 4) << int(b);
-            EXPECT_LE(y, it->yMax + 4) << int(b);
-            EXPECT_LT(it->fromKm, band[1]) << int(b);
-            found[b] = true;
-          }
+  for (std::uint32_t seed : {2024u, 77u, 4000000000u}) {
+    TerrainGenerator gen;
+    TerrainGenerator::Init(gen, seed);
+    const float zd = gen.settings ? gen.settings->zoneDistance : 1.0f;
+    bool found[256] = {};
+    for (const auto& band : bands) {
+      const float km = (band[0] + band[1]) * 0.5f;
+      const int cx = static_cast<int>(km * zd * 1000.0f / 32.0f);
+      for (int n = 0; n < 40; ++n) {
+        StoneColumn col;
+        PlaceOreVeins(t, gen, cx + n % 8, n / 8, col.View());
+        for (int y = 0; y < 192; ++y)
+          for (int z = 0; z < 32; ++z)
+            for (int x = 0; x < 32; ++x) {
+              const std::uint8_t b = col.At(x, y, z);
+              if (b == kStone) continue;
+              const auto it = std::find_if(t.veins.begin(), t.veins.end(),
+                                           [b](const OreVein& v) { return v.block == b; });
+              ASSERT_NE(it, t.veins.end());
+              // A vein starts within its heights and wanders at most 4 from there.
+              EXPECT_GE(y, it->yMin - 4) << int(b);
+              EXPECT_LE(y, it->yMax + 4) << int(b);
+              EXPECT_LT(it->fromKm, band[1]) << int(b);
+              EXPECT_GT(it->toKm, band[0]) << int(b);
+              found[b] = true;
+            }
+      }
     }
+    for (const OreVein& v : t.veins)
+      EXPECT_TRUE(found[v.block]) << "seed " << seed << " never found: " << int(v.block);
   }
-  for (const OreVein& v : t.veins) EXPECT_TRUE(found[v.block]) << "never found: " << int(v.block);
 }
 
 }  // namespace
