@@ -1,10 +1,12 @@
+#include "worldgen/column_gen.h"
+
+#include <cmath>
 
 #include "worldgen/bones.h"
 #include "worldgen/bushes.h"
 #include "worldgen/cave_decoration.h"
 #include "worldgen/caverns.h"
 #include "worldgen/caves.h"
-#include "worldgen/column_gen.h"
 #include "worldgen/fill.h"
 #include "worldgen/ground_cover.h"
 #include "worldgen/ores.h"
@@ -13,7 +15,6 @@
 #include "worldgen/structure_hooks.h"
 #include "worldgen/terrain.h"
 #include "worldgen/vegetation.h"
-#include <cmath>
 
 namespace game {
 
