@@ -525,6 +525,51 @@ TEST(Vegetation, NeighboursAgreeOnEveryPlantThatCrossesTheirBorder) {
   EXPECT_GT(straddling, 3);
 }
 
+TEST(Vegetation, GeneratedNeighboursBothHoldTheirHalfOfABorderTree) {
+  // Trees whose base stands within 8 blocks of the border between two
+  // generated columns: every cell the tree fills on either side is taken in
+  // that side's column, nearly always by the tree's own block.
+  TerrainGenerator gen = MakeGenerator(12345);
+  int trees = 0, cells = 0, own = 0;
+  for (const auto& col : kColumns) {
+    if (trees >= 6) break;
+    const std::int32_t cx = col[0], cz = col[1];
+    ColumnCaverns caverns;
+    GatherColumnCaverns(gen, cx * 32, cz * 32, caverns);
+    PlantSpot spots[kMaxVegetationSpots];
+    const int n = GatherVegetationSpots(gen, cx * 32, cz * 32, caverns, spots);
+    Column a(cx, cz), b(cx + 1, cz);
+    bool generated = false;
+    for (int i = 0; i < n; ++i) {
+      const std::int32_t border = (cx + 1) * 32;
+      if (std::abs(spots[i].X - border) > 8 || spots[i].Z < cz * 32 + 8 || spots[i].Z > cz * 32 + 23)
+        continue;
+      if (!DrawsSomething(spots[i])) continue;
+      if (!generated) {
+        GenerateColumn(gen, a.cx, a.cz, a.c.ptrs);
+        GenerateColumn(gen, b.cx, b.cz, b.c.ptrs);
+        generated = true;
+      }
+      ++trees;
+      for (const Column* side : {&a, &b}) {
+        PlantTestColumn alone;
+        DrawPlant(alone.ptrs, spots[i], side->cx * 32, side->cz * 32);
+        for (int y = 0; y < 192; ++y)
+          for (int z = 0; z < 32; ++z)
+            for (int x = 0; x < 32; ++x) {
+              const std::uint8_t want = alone.At(x, y, z);
+              if (want == 0) continue;
+              ++cells;
+              EXPECT_NE(side->c.At(x, y, z), 0) << spots[i].X << "," << spots[i].Z;
+              own += side->c.At(x, y, z) == want;
+            }
+      }
+    }
+  }
+  EXPECT_GT(trees, 2);
+  EXPECT_GT(own, cells * 3 / 4);
+}
+
 TEST(Vegetation, SameColumnsOnAnyThreadInAnyOrder) {
   const std::uint32_t seed = 99;
   std::vector<std::unique_ptr<Column>> ref;
