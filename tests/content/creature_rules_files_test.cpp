@@ -109,6 +109,9 @@ TEST(PlayerStatsFileTest, ReadsAndReports) {
       {R"({"stats": {"level": 0}})", ": 'level' debe ser un entero entre 1 y 500", {}},
       {R"({"other": 1})", "", {}},
       {R"({"stats": )", ":1:11: ", {}},
+      // A root that parses but is no object is as broken as one that does not.
+      {R"(0)", ": se esperaba un objeto; estad\xC3\xADsticas por defecto", {}},
+      {R"([{"stats": {"health": 40}}])", ": se esperaba un objeto; estad\xC3\xADsticas por defecto", {}},
   };
   for (const Case& c : cases) {
     const std::wstring path = WriteFile(folder / "player" / "stats.json", c.text);

@@ -182,4 +182,22 @@ TEST(Mining, RulesFile) {
   EXPECT_EQ(rules.hardness[3], 0.0f);
 }
 
+TEST(Mining, RulesFileWhoseRootIsNoObject) {
+  // Each parses as JSON, yet none is a rules file: the player who wrote it
+  // must hear so, and the rules stay the defaults.
+  const char* const kTexts[] = {"11", "[]", R"([{"drillGrade": 5}])", R"("drillGrade")", "null", "true"};
+  ItemsTempFolder dir;
+  for (const char* text : kTexts) {
+    dir.Write("world/mining.json", text);
+    game::MiningRules rules;
+    rules.drillGrade = 6;
+    data::ProblemList problems;
+    game::LoadMiningRules(dir.Wide("world/mining.json"), rules, problems);
+    EXPECT_EQ(problems, std::vector<std::string>{
+                            "world/mining.json: se esperaba un objeto {\"drillGrade\": ..., \"hardness\": {...}}"})
+        << text;
+    EXPECT_EQ(rules.drillGrade, 2) << text;
+  }
+}
+
 }  // namespace

@@ -168,6 +168,10 @@ void LoadPlayerStats(const std::wstring& path, BaseStats& stats, data::ProblemLi
     problems.push_back(ParseErrorText(p, error) + "; estad\xC3\xADsticas por defecto");
     return;
   }
+  if (!root.IsObject()) {
+    problems.push_back(p + ": se esperaba un objeto; estad\xC3\xADsticas por defecto");
+    return;
+  }
   const data::JsonValue* member = root.Find("stats");
   if (member == nullptr) return;
   ParseStats(*member, stats, p, problems);

@@ -139,6 +139,10 @@ void LoadMiningRules(const std::wstring& path, MiningRules& rules, data::Problem
                        ": " + error.message);
     return;
   }
+  if (!root.IsObject()) {
+    problems.push_back(std::string(kName) + ": se esperaba un objeto {\"drillGrade\": ..., \"hardness\": {...}}");
+    return;
+  }
   if (const data::JsonValue* d = root.Find("drillGrade")) {
     if (IsWholeInRange(*d, 0, 6)) {
       rules.drillGrade = static_cast<u8>(d->number);

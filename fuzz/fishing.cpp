@@ -1,0 +1,24 @@
+// Feeds one fishing file to the fishing loader, with the shipped items to
+// name. Every fish it keeps must lie in the ranges the catch draw and the
+// reel-in game count on.
+
+#include <cstdlib>
+
+#include "content/creature_defs/fishing.h"
+#include "loader_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  const game::ItemRegistry& items = fuzz_input::ShippedItems();
+  fuzz_input::WriteInput("fishing/fishing.json", bytes, size);
+  game::FishingData data;
+  data::ProblemList problems;
+  game::LoadFishing(data, fuzz_input::ScratchWide("fishing"), items, problems);
+  fuzz_input::CheckProblems(problems, 0, fuzz_input::AsText(bytes, size));
+  for (const game::FishDef& fish : data.fish) {
+    if (fish.id.empty() || fish.zone < 1 || fish.zone > 6 || fish.minDepth < 1) std::abort();
+    if (!(fish.weight > 0.0f && fish.weight <= 1000.0f)) std::abort();
+    if (!(fish.strength >= 1.0f && fish.strength <= 100000.0f)) std::abort();
+    if (!(fish.agility >= 0.0f && fish.agility <= 1.0f)) std::abort();
+  }
+  return 0;
+}
