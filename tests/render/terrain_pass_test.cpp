@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "render/recording_render_device.h"
+#include "render/terrain_preload.h"
 
 namespace game {
 namespace {
@@ -533,6 +534,49 @@ TEST(TerrainPass, DecorationMeshesBuiltOnceAndReleasedWithTheWorld) {
   EXPECT_EQ(device.created, 36u);
   w->ReleaseMeshes(&device);
   EXPECT_TRUE(device.live.empty());
+}
+
+// Flat ground at 64 with a tuft of grass on every fourth block and one chest
+// beside the origin.
+struct MeadowSource : TerrainSource {
+  void Configure(const GeneratorParams&) override {}
+  void GenerateColumn(int32_t cx, int32_t cz, VoxelGrid32* grids[6]) override {
+    for (int z = 0; z < 32; ++z)
+      for (int x = 0; x < 32; ++x) {
+        for (int y = 0; y <= 64; ++y) grids[y >> 5]->Set(x, y & 31, z, y == 64 ? 1 : 3);
+        if ((x + z) % 4 == 0) grids[2]->Set(x, 65 & 31, z, 17);
+      }
+    if (cx == 0 && cz == 0) grids[2]->Set(5, 65 & 31, 6, 57);
+  }
+  Vector3 FindSpawnPoint() override { return Vector3{16.5f, 65.0f, 16.5f}; }
+};
+
+// The whole road on a small world: streamed in and meshed by the world's
+// own jobs, drawn, and every mesh handed back when the world lets go.
+TEST(TerrainPass, StreamedWorldDrawsAndGivesEveryMeshBack) {
+  World world(3u, [](uint32_t) { return std::make_unique<MeadowSource>(); }, 1);
+  RecordingRenderDevice device;
+  ASSERT_TRUE(LoadTerrainAround(world, device, 16.5f, 16.5f, 2, 120.0));
+  EXPECT_GE(world.columns.size(), 9u);
+  const Vector3 eye{16.5f, 67.0f, 16.5f};
+  const Mat vp = ViewProjection(eye, 0.0f, -0.6f, 90.0f);
+  TerrainPass pass;
+  DrawTerrain(world, &device, vp.data(), eye, pass);
+  EXPECT_GT(world.drawnSections, 0u);
+  EXPECT_EQ(world.drawnSections, device.meshDraws.size());
+  ASSERT_EQ(pass.nearModelBlocks.size(), 1u);
+  EXPECT_EQ(pass.nearModelBlocks[0].x, 5);
+  EXPECT_EQ(pass.nearModelBlocks[0].y, 65);
+  EXPECT_EQ(pass.nearModelBlocks[0].block, 57);
+  size_t grass = 0;
+  for (const auto& d : device.instancedDraws) {
+    EXPECT_TRUE(d.id == world.plantMeshes[0].id || d.id == world.plantMeshes[1].id) << d.id;
+    grass += d.instances.size() / 4;
+  }
+  EXPECT_GT(grass, 100u);
+  EXPECT_GT(device.live.size(), 18u);
+  world.ReleaseMeshes(&device);
+  EXPECT_TRUE(device.live.empty()) << device.live.size() << " meshes still alive";
 }
 
 TEST(TerrainSettings, CopiedIntoTheWorld) {
