@@ -1,16 +1,17 @@
-#include "worldgen/bones.h"
 
-#include <cmath>
-#include <cstdlib>
 
 #include "world/blocks.h"
 #include "world/voxel_grid.h"
 #include "worldgen/biomes.h"
+#include "worldgen/bones.h"
 #include "worldgen/column_gen.h"
+#include "worldgen/feature_sites.h"
 #include "worldgen/gen_hash.h"
 #include "worldgen/plant_primitives.h"
 #include "worldgen/structure_hooks.h"
 #include "worldgen/terrain.h"
+#include <cmath>
+#include <cstdlib>
 
 namespace game {
 
@@ -19,8 +20,6 @@ namespace {
 using namespace block;
 
 constexpr std::int32_t kBoneCell = 48;
-
-inline std::uint32_t U(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
 // Nearest integer, halves away from zero.
 inline std::int32_t Nearest(float v) { return static_cast<std::int32_t>(std::lround(v)); }
@@ -119,7 +118,7 @@ void PlaceBoneSites(TerrainGenerator& gen, std::int32_t originX, std::int32_t or
        k <= LatticeCell(originZ + 52, kBoneCell); ++k) {
     for (std::int32_t i = LatticeCell(originX - 20, kBoneCell);
          i <= LatticeCell(originX + 52, kBoneCell); ++i) {
-      const std::uint32_t key = (U(i) * kHashX) ^ (U(k) * kHashZ);
+      const std::uint32_t key = LatticeKey(i, k);
       const std::uint32_t h = Mix(key ^ 0xFC003844u);
       const std::int32_t X = kBoneCell * i + 12 + static_cast<std::int32_t>((h >> 8) % 24);
       const std::int32_t Z = kBoneCell * k + 12 + static_cast<std::int32_t>((h >> 16) % 24);

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "worldgen/ground_probe.h"
+#include "worldgen/feature_sites.h"
 
 namespace game {
 

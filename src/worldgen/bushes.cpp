@@ -1,18 +1,18 @@
-#include "worldgen/bushes.h"
 
-#include <cstdlib>
 
 #include "world/blocks.h"
 #include "world/voxel_grid.h"
 #include "worldgen/biomes.h"
+#include "worldgen/bushes.h"
 #include "worldgen/caverns.h"
 #include "worldgen/column_gen.h"
+#include "worldgen/feature_sites.h"
 #include "worldgen/gen_hash.h"
-#include "worldgen/ground_probe.h"
 #include "worldgen/noise.h"
 #include "worldgen/plant_primitives.h"
 #include "worldgen/structure_hooks.h"
 #include "worldgen/terrain.h"
+#include <cstdlib>
 
 namespace game {
 
@@ -21,24 +21,6 @@ namespace {
 using namespace block;
 
 constexpr std::int32_t kBushCell = 4;
-
-inline std::uint32_t U(std::int32_t v) { return static_cast<std::uint32_t>(v); }
-
-// Bushes keep clear of cavern shafts so the shafts stay open.
-bool NearCavernShaft(const ColumnCaverns& caverns, std::int32_t x, std::int32_t z) {
-  for (int j = 0; j < 6; ++j) {
-    for (int i = 0; i < 6; ++i) {
-      if (!caverns.found[j][i]) continue;
-      const CavernSite& c = caverns.cells[j][i];
-      if (!c.entrance) continue;
-      const float dx = static_cast<float>(x - c.entranceX);
-      const float dz = static_cast<float>(z - c.entranceZ);
-      const float r = c.entranceRadius + 1.5f + 1.0f;
-      if (dx * dx + dz * dz < r * r) return true;
-    }
-  }
-  return false;
-}
 
 std::uint8_t BushLeaf(const ColumnSample& s, std::uint32_t h) {
   switch (s.biome) {
@@ -60,7 +42,7 @@ std::uint8_t BushLeaf(const ColumnSample& s, std::uint32_t h) {
 
 void PlaceBush(VoxelGrid32* sections[6], std::int32_t originX, std::int32_t originZ,
                std::int32_t X, std::int32_t Z, std::int32_t y, std::uint8_t leaf) {
-  const std::uint32_t h2 = Mix((U(X) * kHashX) ^ (U(Z) * kHashZ) ^ 0xBE82B54Au);
+  const std::uint32_t h2 = CellHash(X, 0, Z, 0xBE82B54Au);
   const std::int32_t stem = static_cast<std::int32_t>((h2 >> 6) & 1);
   const bool berry = leaf == kBushLeaves && (h2 >> 17) % 5 == 0;
   const std::int32_t x = X - originX, z = Z - originZ;
@@ -121,13 +103,13 @@ void PlaceBushes(TerrainGenerator& gen, std::int32_t originX, std::int32_t origi
   const std::int32_t i1 = LatticeCell(originX + 35, kBushCell);
   for (std::int32_t k = k0; k <= k1; ++k) {
     for (std::int32_t i = i0; i <= i1; ++i) {
-      const std::uint32_t h = Mix((U(i) * kHashX) ^ (U(k) * kHashZ) ^ 0x36C1DC8Du);
+      const std::uint32_t h = Mix(LatticeKey(i, k) ^ 0x36C1DC8Du);
       const std::int32_t X = kBushCell * i + static_cast<std::int32_t>(h & 3);
       const std::int32_t Z = kBushCell * k + static_cast<std::int32_t>((h >> 3) & 3);
       ColumnSample S;
       ground.Sample(S, X, Z);
       const std::int32_t y = S.height;
-      if (NearCavernShaft(caverns, X, Z)) continue;
+      if (NearCavernShaft(caverns, X, Z, 1.5f + 1.0f)) continue;
       const float n = SimplexNoise2D(gen.perm, 0.021f * static_cast<float>(X) - 611.0f,
                                      0.021f * static_cast<float>(Z) + 233.0f);
       const std::int32_t D = BushDensity(S.biome, n > 0.15f);

@@ -1,18 +1,19 @@
-#include "worldgen/ground_cover.h"
 
-#include <algorithm>
-#include <cmath>
 
 #include "world/blocks.h"
 #include "world/voxel_grid.h"
 #include "worldgen/biomes.h"
 #include "worldgen/caverns.h"
 #include "worldgen/column_gen.h"
+#include "worldgen/feature_sites.h"
 #include "worldgen/gen_hash.h"
-#include "worldgen/ground_probe.h"
+#include "worldgen/ground_cover.h"
 #include "worldgen/noise.h"
+#include "worldgen/plant_primitives.h"
 #include "worldgen/structure_hooks.h"
 #include "worldgen/terrain.h"
+#include <algorithm>
+#include <cmath>
 
 namespace game {
 
@@ -22,34 +23,8 @@ using namespace block;
 
 constexpr std::int32_t kMoundCell = 13;
 
-inline std::uint32_t U(std::int32_t v) { return static_cast<std::uint32_t>(v); }
-
-inline std::uint32_t ColumnHash(std::int32_t X, std::int32_t Z, std::uint32_t salt) {
-  return Mix((U(X) * kHashX) ^ (U(Z) * kHashZ) ^ salt);
-}
-
-inline std::uint32_t BlockHash(std::int32_t X, std::int32_t y, std::int32_t Z, std::uint32_t salt) {
-  return Mix((U(y) * kHashY) ^ (U(X) * kHashX) ^ (U(Z) * kHashZ) ^ salt);
-}
-
 inline const ColumnSample& GridAt(const ColumnSample* grid, std::int32_t x, std::int32_t z) {
   return grid[(z + 1) * kSampleGridSide + (x + 1)];
-}
-
-// A mound must leave room around a cavern shaft so the shaft stays open.
-bool NearCavernShaft(const ColumnCaverns& caverns, std::int32_t x, std::int32_t z) {
-  for (int j = 0; j < 6; ++j) {
-    for (int i = 0; i < 6; ++i) {
-      if (!caverns.found[j][i]) continue;
-      const CavernSite& c = caverns.cells[j][i];
-      if (!c.entrance) continue;
-      const float dx = static_cast<float>(x - c.entranceX);
-      const float dz = static_cast<float>(z - c.entranceZ);
-      const float r = c.entranceRadius + 4.5f;
-      if (dx * dx + dz * dz < r * r) return true;
-    }
-  }
-  return false;
 }
 
 void DrawMound(VoxelGrid32* sections[6], const ColumnSample* grid, std::int32_t originX,
@@ -69,18 +44,18 @@ void DrawMound(VoxelGrid32* sections[6], const ColumnSample* grid, std::int32_t 
       if (q > 1.0f) continue;
       const std::int32_t X = cx + dx, Z = cz + dz;
       const std::int32_t x = X - originX, z = Z - originZ;
-      if (U(x) > 31u || U(z) > 31u) continue;
+      if (!InsideColumnXZ(x, z)) continue;
       // A ragged rim keeps mounds from looking stamped.
-      if (q > 0.55f && (ColumnHash(X, Z, 0xDAD677FDu) & 3u) == 0) continue;
+      if (q > 0.55f && (CellHash(X, 0, Z, 0xDAD677FDu) & 3u) == 0) continue;
       const std::int32_t h = GridAt(grid, x, z).height;
       const std::int32_t t = static_cast<std::int32_t>(ry * std::sqrt(1.0f - q));
       const std::int32_t top = h + t;
       for (std::int32_t y = std::max(h - 1, 0); y <= top && y < kColumnHeight; ++y) {
-        const std::uint32_t v = BlockHash(X, y, Z, 0x39BE9D13u) & 7u;
+        const std::uint32_t v = CellHash(X, y, Z, 0x39BE9D13u) & 7u;
         std::uint8_t id = desert ? (v == 0 ? kSand : kSandstone) : (v == 0 ? kDarkStone : kStone);
         if (y == top) {
           if (h > 138) id = kSnow;
-          else if (moss && (BlockHash(X, y, Z, 0x8E8C4273u) & 3u) != 0) id = kMossyStone;
+          else if (moss && (CellHash(X, y, Z, 0x8E8C4273u) & 3u) != 0) id = kMossyStone;
         }
         sections[y >> 5]->SetUnchecked(x, y & 31, z, id);
       }
@@ -180,7 +155,7 @@ std::uint8_t GrassPlant(const std::uint8_t* perm, const ColumnSample& s, std::in
 
 std::uint8_t SurfacePlantFor(const std::uint8_t* perm, const ColumnSample& s, std::uint8_t surface,
                              std::int32_t X, std::int32_t Z) {
-  const std::uint32_t h = ColumnHash(X, Z, 0xF7622ACAu);
+  const std::uint32_t h = CellHash(X, 0, Z, 0xF7622ACAu);
   const std::uint32_t r = h % 100, r12 = (h >> 12) % 100, r18 = (h >> 18) % 100;
   const std::uint32_t r1000 = h % 1000;
   switch (surface) {
@@ -259,7 +234,7 @@ void PlaceRockMounds(TerrainGenerator& gen, std::int32_t originX, std::int32_t o
   const std::int32_t i1 = LatticeCell(originX + 45, kMoundCell);
   for (std::int32_t k = k0; k <= k1; ++k) {
     for (std::int32_t i = i0; i <= i1; ++i) {
-      const std::uint32_t b = (U(i) * kHashX) ^ (U(k) * kHashZ);
+      const std::uint32_t b = LatticeKey(i, k);
       const std::uint32_t g = Mix(b ^ 0x2A681EC9u);
       if (g % 100 > 37) continue;
       const std::uint32_t p = Mix(b ^ 0xF27E2688u);
@@ -269,7 +244,7 @@ void PlaceRockMounds(TerrainGenerator& gen, std::int32_t originX, std::int32_t o
       ColumnSample s;
       ground.Sample(s, cx, cz);
       if (s.height < 65 || s.water > 0.1f || s.baseBiome == kBiomeSwamp) continue;
-      if (NearCavernShaft(caverns, cx, cz)) continue;
+      if (NearCavernShaft(caverns, cx, cz, 4.5f)) continue;
       if (NearSettlement(gen, cx, cz)) continue;
       if (RoadPassesBlock(gen, cx, cz, 6, 6.0f)) continue;
       DrawMound(sections, grid, originX, originZ, cx, cz, g, s.baseBiome == kBiomeDesert);
@@ -314,7 +289,7 @@ void PlaceWaterPlants(const TerrainGenerator& gen, std::int32_t originX, std::in
       }
       if (!found || GenColumn::GetBlock(sections, x, y + 1, z) != kWater) continue;
       const std::int32_t X = originX + x, Z = originZ + z;
-      const std::uint32_t h = BlockHash(X, y, Z, 0x7116401Bu);
+      const std::uint32_t h = CellHash(X, y, Z, 0x7116401Bu);
       if (s.baseBiome == kBiomeRiver || s.water > 0.18f) {
         if (h % 100 <= 11) GenColumn::SetBlock(sections, x, y + 1, z, kSeaGrass);
         continue;

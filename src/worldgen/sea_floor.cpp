@@ -1,15 +1,16 @@
-#include "worldgen/sea_floor.h"
 
-#include <cmath>
 
 #include "world/blocks.h"
 #include "world/voxel_grid.h"
 #include "worldgen/biomes.h"
 #include "worldgen/column_gen.h"
+#include "worldgen/feature_sites.h"
 #include "worldgen/gen_hash.h"
-#include "worldgen/ground_probe.h"
+#include "worldgen/plant_primitives.h"
+#include "worldgen/sea_floor.h"
 #include "worldgen/structure_hooks.h"
 #include "worldgen/terrain.h"
+#include <cmath>
 
 namespace game {
 
@@ -19,12 +20,6 @@ using namespace block;
 
 constexpr std::int32_t kReefCell = 18;
 constexpr std::int32_t kWreckCell = 84;
-
-inline std::uint32_t U(std::int32_t v) { return static_cast<std::uint32_t>(v); }
-
-inline std::uint32_t BlockHash(std::int32_t X, std::int32_t y, std::int32_t Z, std::uint32_t salt) {
-  return Mix((U(y) * kHashY) ^ (U(Z) * kHashZ) ^ (U(X) * kHashX) ^ salt);
-}
 
 // Main and second coral of a reef by two bits of its hash.
 constexpr std::uint8_t kCoralA[4] = {kCoralCyan, kCoralYellow, kCoralPurple, kCoralPink};
@@ -46,9 +41,7 @@ struct ReefWriter {
     if (y > kCoralCeiling) return;
     Put(X, y, Z, id);
   }
-  bool Inside(std::int32_t X, std::int32_t Z) const {
-    return U(X - originX) <= 31u && U(Z - originZ) <= 31u;
-  }
+  bool Inside(std::int32_t X, std::int32_t Z) const { return InsideColumnXZ(X - originX, Z - originZ); }
 };
 
 void CoralDome(const ReefWriter& w, const GroundProbe& ground, std::int32_t sx, std::int32_t sz,
@@ -73,7 +66,7 @@ void CoralDome(const ReefWriter& w, const GroundProbe& ground, std::int32_t sx, 
       std::int32_t top = h + t;
       if (top > kCoralCeiling) top = kCoralCeiling;
       for (std::int32_t y = h; y <= top && y < kColumnHeight; ++y) {
-        const std::uint32_t v = BlockHash(X, y, Z, 0xBD828B9Du);
+        const std::uint32_t v = CellHash(X, y, Z, 0xBD828B9Du);
         std::uint8_t id = (v & 7u) != 0 ? B : A;
         if (y == top) {
           if (dx == 0 && dz == 0 && m == 0) id = kBubbleCoral;
@@ -82,7 +75,7 @@ void CoralDome(const ReefWriter& w, const GroundProbe& ground, std::int32_t sx, 
         w.Coral(X, y, Z, id);
       }
       if (top != kCoralCeiling &&
-          Mix((U(Z) * kHashZ) ^ (U(X) * kHashX) ^ 0x98BA3328u) % 100 < 45)
+          CellHash(X, 0, Z, 0x98BA3328u) % 100 < 45)
         w.Put(X, top + 1, Z, kSeaGrass);
     }
   }
@@ -98,7 +91,7 @@ void CoralPillar(const ReefWriter& w, std::int32_t sx, std::int32_t sz, std::int
         // The top layer is a plus, not a square.
         if (y == h + n && dx != 0 && dz != 0) continue;
         const std::int32_t X = sx + dx, Z = sz + dz;
-        std::uint8_t id = (BlockHash(X, y, Z, 0xF4CC39CBu) & 3u) != 0 ? B : A;
+        std::uint8_t id = (CellHash(X, y, Z, 0xF4CC39CBu) & 3u) != 0 ? B : A;
         if (y == h + n && dx == 0 && dz == 0) {
           if (g & 1u) id = kSeaLantern;
           else if (g & (1u << 15)) id = kBubbleCoral;
@@ -217,7 +210,7 @@ void PlaceReefsAndWrecks(TerrainGenerator& gen, std::int32_t originX, std::int32
        k <= LatticeCell(originZ + 38, kReefCell); ++k) {
     for (std::int32_t i = LatticeCell(originX - 6, kReefCell);
          i <= LatticeCell(originX + 38, kReefCell); ++i) {
-      const std::uint32_t b = (U(i) * kHashX) ^ (U(k) * kHashZ);
+      const std::uint32_t b = LatticeKey(i, k);
       const std::uint32_t g = Mix(b ^ 0xD88C6184u);
       if (g % 100 >= 55) continue;
       const std::uint32_t p = Mix(b ^ 0xB172A843u);
@@ -238,7 +231,7 @@ void PlaceReefsAndWrecks(TerrainGenerator& gen, std::int32_t originX, std::int32
        k <= LatticeCell(originZ + 40, kWreckCell); ++k) {
     for (std::int32_t i = LatticeCell(originX - 8, kWreckCell);
          i <= LatticeCell(originX + 40, kWreckCell); ++i) {
-      const std::uint32_t b = (U(i) * kHashX) ^ (U(k) * kHashZ);
+      const std::uint32_t b = LatticeKey(i, k);
       const std::uint32_t g = Mix(b ^ 0x3DA5C65Cu);
       if (g % 100 >= 38) continue;
       const std::uint32_t p = Mix(b ^ 0xD5CF0E9Fu);

@@ -1,12 +1,12 @@
-#include "worldgen/sky_islands.h"
 
 #include "world/blocks.h"
 #include "world/voxel_grid.h"
 #include "worldgen/biomes.h"
 #include "worldgen/column_gen.h"
+#include "worldgen/feature_sites.h"
 #include "worldgen/gen_hash.h"
-#include "worldgen/ground_probe.h"
 #include "worldgen/plant_primitives.h"
+#include "worldgen/sky_islands.h"
 #include "worldgen/spawn.h"
 #include "worldgen/terrain.h"
 #include "worldgen/tree_placers.h"
@@ -18,8 +18,6 @@ namespace {
 using namespace block;
 
 constexpr std::int32_t kIslandTreeCell = 6;
-
-inline std::uint32_t U(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
 bool IsIslandBiome(std::uint8_t biome) {
   return biome == kBiomeCloudHighlands || biome == kBiomeFloatingSkyIslands ||
@@ -69,7 +67,7 @@ void PlantSkyIslands(const TerrainGenerator& gen, std::int32_t originX, std::int
        k <= LatticeCell(originZ + 37, kIslandTreeCell); ++k) {
     for (std::int32_t i = LatticeCell(originX - 5, kIslandTreeCell);
          i <= LatticeCell(originX + 37, kIslandTreeCell); ++i) {
-      const std::uint32_t h = Mix((U(i) * kHashX) ^ (U(k) * kHashZ) ^ 0x2F8D000Eu);
+      const std::uint32_t h = Mix(LatticeKey(i, k) ^ 0x2F8D000Eu);
       if (h % 100 >= 34) continue;
       const std::int32_t X = kIslandTreeCell * i + static_cast<std::int32_t>((h >> 8) & 3) + 1;
       const std::int32_t Z = kIslandTreeCell * k + static_cast<std::int32_t>((h >> 12) & 3) + 1;
@@ -92,7 +90,7 @@ void PlantSkyIslands(const TerrainGenerator& gen, std::int32_t originX, std::int
         }
       }
       if (!flat) continue;
-      const std::uint32_t roll = Mix((U(X) * kHashX) ^ (U(Z) * kHashZ) ^ 0x2FE25635u);
+      const std::uint32_t roll = CellHash(X, 0, Z, 0x2FE25635u);
       const std::int32_t x = X - originX, z = Z - originZ;
       if ((h >> 20) % 100 >= 60) PlaceBirchTree(sections, x, top, z, roll, originX, originZ);
       else PlaceOakTree(sections, x, top, z, roll, originX, originZ);

@@ -155,26 +155,11 @@ TEST(BoneRemains, NeighbouringColumnsDrawTheSameBones) {
   for (std::uint32_t i = 0; i < 12; ++i) {
     const std::uint32_t seed = Mix(i * 977u + 3u);
     const int X = 30 + static_cast<int>(i % 5), Z = 29 + static_cast<int>(i % 4);
-    std::set<std::tuple<int, int, int, std::uint8_t>> whole, middle;
-    auto draw = [&](int ox, int oz, auto& out) {
-      TestColumn c;
+    auto place = [&](VoxelGrid32** sections, std::int32_t ox, std::int32_t oz) {
       GroundMemo memo{ground};
-      PlaceBoneRemains(c.ptrs, ox, oz, X, Z, seed, memo);
-      for (int z = 0; z < 32; ++z)
-        for (int y = 0; y < 192; ++y)
-          for (int x = 0; x < 32; ++x)
-            if (c.At(x, y, z)) out.insert({ox + x, y, oz + z, c.At(x, y, z)});
+      PlaceBoneRemains(sections, ox, oz, X, Z, seed, memo);
     };
-    for (int oz : {0, 32})
-      for (int ox : {0, 32}) draw(ox, oz, whole);
-    draw(16, 16, middle);
-    std::set<std::tuple<int, int, int, std::uint8_t>> clipped;
-    for (const auto& e : whole) {
-      const auto [x, y, z, id] = e;
-      if (x >= 16 && x < 48 && z >= 16 && z < 48) clipped.insert(e);
-    }
-    EXPECT_FALSE(clipped.empty());
-    EXPECT_EQ(clipped, middle) << "seed " << seed;
+    EXPECT_GT(testing::ExpectBordersAgree(0, 0, place), 0) << "seed " << seed;
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <tuple>
 #include <vector>
 
@@ -143,43 +142,18 @@ TEST(Bushes, LeavesNeverReplaceSolidBlocks) {
   EXPECT_EQ(c.At(x + 1, 71, z), kBushLeaves);
 }
 
-using Canvas = std::map<std::tuple<int, int, int>, std::uint8_t>;
-
 TEST(Bushes, NeighbouringColumnsDrawTheSameBushes) {
-  auto draw = [](std::uint32_t seed, std::int32_t ox, std::int32_t oz) {
-    TerrainGenerator gen;
-    TerrainGenerator::Init(gen, seed);
-    std::vector<ColumnSample> grid(kSampleGridSide * kSampleGridSide);
-    for (std::int32_t z = 0; z < kSampleGridSide; ++z)
-      for (std::int32_t x = 0; x < kSampleGridSide; ++x)
-        SampleTerrainColumn(grid[z * kSampleGridSide + x], gen, ox - 1 + x, oz - 1 + z);
-    ColumnCaverns caverns;
-    GatherColumnCaverns(gen, ox, oz, caverns);
-    TestColumn c;
-    PlaceBushes(gen, ox, oz, grid.data(), caverns, c.ptrs);
-    Canvas out;
-    for (int z = 0; z < 32; ++z)
-      for (int y = 0; y < 192; ++y)
-        for (int x = 0; x < 32; ++x)
-          if (c.At(x, y, z)) out[{ox + x, y, oz + z}] = c.At(x, y, z);
-    return out;
-  };
   int compared = 0;
   for (const auto& [seed, bx, bz] :
        std::vector<std::tuple<std::uint32_t, int, int>>{{12345, 0, 0}, {12345, 320, -192}, {2, 64, 64}}) {
-    Canvas whole;
-    for (int oz : {bz, bz + 32})
-      for (int ox : {bx, bx + 32}) whole.merge(draw(seed, ox, oz));
-    const Canvas middle = draw(seed, bx + 16, bz + 16);
-    for (const auto& [pos, id] : whole) {
-      const auto [x, y, z] = pos;
-      if (x < bx + 16 || x >= bx + 48 || z < bz + 16 || z >= bz + 48) continue;
-      auto it = middle.find(pos);
-      ASSERT_NE(it, middle.end());
-      EXPECT_EQ(it->second, id);
-      ++compared;
-    }
-    for (const auto& [pos, id] : middle) EXPECT_TRUE(whole.count(pos));
+    TerrainGenerator gen;
+    TerrainGenerator::Init(gen, seed);
+    compared += testing::ExpectBordersAgree(bx, bz, [&](VoxelGrid32** sections, std::int32_t ox, std::int32_t oz) {
+      const std::vector<ColumnSample> grid = testing::SampleGrid(gen, ox, oz);
+      ColumnCaverns caverns;
+      GatherColumnCaverns(gen, ox, oz, caverns);
+      PlaceBushes(gen, ox, oz, grid.data(), caverns, sections);
+    });
   }
   EXPECT_GT(compared, 0);
 }

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include "world/voxel_grid.h"
+#include "worldgen/column_gen.h"
+#include "worldgen/terrain.h"
 
 namespace game::testing {
 
@@ -38,5 +45,58 @@ struct TestColumn {
     return true;
   }
 };
+
+// The 34 x 34 sample grid of the column at (originX, originZ), as the
+// column generator takes it.
+inline std::vector<ColumnSample> SampleGrid(const TerrainGenerator& gen, std::int32_t originX,
+                                            std::int32_t originZ) {
+  std::vector<ColumnSample> grid(kSampleGridSide * kSampleGridSide);
+  for (std::int32_t z = 0; z < kSampleGridSide; ++z)
+    for (std::int32_t x = 0; x < kSampleGridSide; ++x)
+      SampleTerrainColumn(grid[z * kSampleGridSide + x], gen, originX - 1 + x, originZ - 1 + z);
+  return grid;
+}
+
+// Non-air cells by world position (x, y, z).
+using Canvas = std::map<std::tuple<int, int, int>, std::uint8_t>;
+
+// What place(sections, originX, originZ) draws into a fresh column.
+template <typename Place>
+Canvas DrawColumn(std::int32_t originX, std::int32_t originZ, Place place) {
+  TestColumn c;
+  place(c.ptrs, originX, originZ);
+  Canvas out;
+  for (int z = 0; z < 32; ++z)
+    for (int y = 0; y < 192; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (c.At(x, y, z) != 0) out[{originX + x, y, originZ + z}] = c.At(x, y, z);
+  return out;
+}
+
+// Features crossing column borders: the 64 x 64 square at (x0, z0) drawn as
+// four columns must agree, cell for cell, with a column straddling all
+// their borders (stages take any origin). Returns the cells compared.
+template <typename Place>
+int ExpectBordersAgree(std::int32_t x0, std::int32_t z0, Place place) {
+  Canvas whole;
+  for (std::int32_t oz : {z0, z0 + 32})
+    for (std::int32_t ox : {x0, x0 + 32}) whole.merge(DrawColumn(ox, oz, place));
+  const Canvas middle = DrawColumn(x0 + 16, z0 + 16, place);
+  int compared = 0;
+  for (const auto& [pos, id] : whole) {
+    const auto [x, y, z] = pos;
+    if (x < x0 + 16 || x >= x0 + 48 || z < z0 + 16 || z >= z0 + 48) continue;
+    auto it = middle.find(pos);
+    EXPECT_NE(it, middle.end()) << x << "," << y << "," << z;
+    if (it == middle.end()) continue;
+    EXPECT_EQ(it->second, id) << x << "," << y << "," << z;
+    ++compared;
+  }
+  for (const auto& [pos, id] : middle) {
+    const auto [x, y, z] = pos;
+    EXPECT_TRUE(whole.count(pos)) << x << "," << y << "," << z;
+  }
+  return compared;
+}
 
 }  // namespace game::testing

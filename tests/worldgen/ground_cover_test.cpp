@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <tuple>
 #include <vector>
 
@@ -159,10 +158,7 @@ struct FilledColumn {
 
   FilledColumn(std::uint32_t seed, std::int32_t ox, std::int32_t oz) : originX(ox), originZ(oz) {
     TerrainGenerator::Init(gen, seed);
-    grid.resize(kSampleGridSide * kSampleGridSide);
-    for (std::int32_t z = 0; z < kSampleGridSide; ++z)
-      for (std::int32_t x = 0; x < kSampleGridSide; ++x)
-        SampleTerrainColumn(grid[z * kSampleGridSide + x], gen, ox - 1 + x, oz - 1 + z);
+    grid = testing::SampleGrid(gen, ox, oz);
     GatherColumnCaverns(gen, ox, oz, caverns);
     std::int32_t heights[32][32];
     FillTerrain(gen, ox, oz, grid.data(), caverns, false, column.ptrs, heights);
@@ -273,45 +269,17 @@ TEST(RockMounds, StandOnHighDryGroundInTheirOwnRock) {
   (void)cells;
 }
 
-using Canvas = std::map<std::tuple<int, int, int>, std::uint8_t>;
-
 TEST(RockMounds, NeighbouringColumnsDrawTheSameMounds) {
-  // The same stretch of land drawn by four columns and by one straddling
-  // their borders (every stage takes any origin) holds the same mounds.
-  const std::uint32_t seed = 12345;
-  auto draw = [&](std::int32_t ox, std::int32_t oz) {
-    TerrainGenerator gen;
-    TerrainGenerator::Init(gen, seed);
-    std::vector<ColumnSample> grid(kSampleGridSide * kSampleGridSide);
-    for (std::int32_t z = 0; z < kSampleGridSide; ++z)
-      for (std::int32_t x = 0; x < kSampleGridSide; ++x)
-        SampleTerrainColumn(grid[z * kSampleGridSide + x], gen, ox - 1 + x, oz - 1 + z);
-    ColumnCaverns caverns;
-    GatherColumnCaverns(gen, ox, oz, caverns);
-    TestColumn c;
-    PlaceRockMounds(gen, ox, oz, grid.data(), caverns, c.ptrs);
-    Canvas out;
-    for (int z = 0; z < 32; ++z)
-      for (int y = 0; y < 192; ++y)
-        for (int x = 0; x < 32; ++x)
-          if (c.At(x, y, z)) out[{ox + x, y, oz + z}] = c.At(x, y, z);
-    return out;
-  };
+  TerrainGenerator gen;
+  TerrainGenerator::Init(gen, 12345);
   int compared = 0;
   for (const auto& [bx, bz] : std::vector<std::pair<int, int>>{{0, 0}, {192, 64}, {-256, 320}}) {
-    Canvas whole;
-    for (int oz : {bz, bz + 32})
-      for (int ox : {bx, bx + 32}) whole.merge(draw(ox, oz));
-    const Canvas middle = draw(bx + 16, bz + 16);
-    for (const auto& [pos, id] : whole) {
-      const auto [x, y, z] = pos;
-      if (x < bx + 16 || x >= bx + 48 || z < bz + 16 || z >= bz + 48) continue;
-      auto it = middle.find(pos);
-      ASSERT_NE(it, middle.end()) << x << "," << y << "," << z;
-      EXPECT_EQ(it->second, id);
-      ++compared;
-    }
-    for (const auto& [pos, id] : middle) EXPECT_TRUE(whole.count(pos));
+    compared += testing::ExpectBordersAgree(bx, bz, [&](VoxelGrid32** sections, std::int32_t ox, std::int32_t oz) {
+      const std::vector<ColumnSample> grid = testing::SampleGrid(gen, ox, oz);
+      ColumnCaverns caverns;
+      GatherColumnCaverns(gen, ox, oz, caverns);
+      PlaceRockMounds(gen, ox, oz, grid.data(), caverns, sections);
+    });
   }
   EXPECT_GT(compared, 0);
 }

@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
-#include <tuple>
 
 #include "world/blocks.h"
 #include "worldgen/column_gen.h"
 #include "worldgen/gen_hash.h"
-#include "worldgen/ground_probe.h"
+#include "worldgen/feature_sites.h"
 #include "worldgen/terrain.h"
 #include "gen_test_column.h"
 
@@ -46,22 +44,6 @@ std::uint32_t ReefHash(std::uint32_t shape, std::uint32_t extra) {
     const std::uint32_t g = Mix(i * 2654435761u + extra);
     if ((g >> 6) % 3 == shape) return g;
   }
-}
-
-// Blocks drawn into a canvas of world cells by running a placer for each of
-// several columns.
-using Canvas = std::map<std::tuple<int, int, int>, std::uint8_t>;
-
-template <typename Place>
-Canvas Draw(std::int32_t originX, std::int32_t originZ, Place place) {
-  TestColumn c;
-  place(c.ptrs, originX, originZ);
-  Canvas out;
-  for (int z = 0; z < 32; ++z)
-    for (int y = 0; y < 192; ++y)
-      for (int x = 0; x < 32; ++x)
-        if (c.At(x, y, z) != 0) out[{originX + x, y, originZ + z}] = c.At(x, y, z);
-  return out;
 }
 
 TEST(CoralReef, NeverGrowsAboveTheSeaOnAnyFloor) {
@@ -345,22 +327,7 @@ TEST(SeaFloor, NeighbouringColumnsDrawTheSameFeatures) {
       if (s.wreck) PlaceShipwreckOn(sec, kSteps, ox, oz, s.x, s.z, static_cast<std::uint8_t>(s.g));
       else PlaceCoralReefOn(sec, kSteps, ox, oz, s.x, s.z, s.g);
     };
-    Canvas whole;
-    for (std::int32_t oz : {0, 32})
-      for (std::int32_t ox : {0, 32}) whole.merge(Draw(ox, oz, place));
-    ASSERT_FALSE(whole.empty());
-    const Canvas middle = Draw(16, 16, place);
-    for (const auto& [pos, id] : middle) {
-      auto it = whole.find(pos);
-      ASSERT_NE(it, whole.end());
-      EXPECT_EQ(it->second, id);
-    }
-    for (const auto& [pos, id] : whole) {
-      const auto [x, y, z] = pos;
-      if (x >= 16 && x < 48 && z >= 16 && z < 48) {
-        EXPECT_TRUE(middle.count(pos)) << x << "," << y << "," << z;
-      }
-    }
+    EXPECT_GT(testing::ExpectBordersAgree(0, 0, place), 0);
   }
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <tuple>
 #include <vector>
 
 #include "world/blocks.h"
@@ -32,11 +31,7 @@ struct NearZones {
     gen.settings = &settings;
   }
   std::vector<ColumnSample> Grid(std::int32_t ox, std::int32_t oz) const {
-    std::vector<ColumnSample> grid(kSampleGridSide * kSampleGridSide);
-    for (std::int32_t z = 0; z < kSampleGridSide; ++z)
-      for (std::int32_t x = 0; x < kSampleGridSide; ++x)
-        SampleTerrainColumn(grid[z * kSampleGridSide + x], gen, ox - 1 + x, oz - 1 + z);
-    return grid;
+    return testing::SampleGrid(gen, ox, oz);
   }
 };
 
@@ -135,42 +130,22 @@ TEST(SkyIslands, FillFollowsTheSpanOfEveryBlockColumn) {
   }
 }
 
-using Canvas = std::map<std::tuple<int, int, int>, std::uint8_t>;
-
 TEST(SkyIslands, TreesStandOnFlatTopsAndCrossBordersWhole) {
   NearZones w(12345);
   const auto found = FindIslands(w, 4);
   auto it = found.find(kBiomeFloatingSkyIslands);
   if (it == found.end()) GTEST_SKIP() << "no floating islands near this world's centre";
-  auto draw = [&](std::int32_t ox, std::int32_t oz) {
-    const std::vector<ColumnSample> grid = w.Grid(ox, oz);
-    TestColumn c;
-    FillSkyIslands(w.gen, ox, oz, grid.data(), c.ptrs);
-    PlantSkyIslands(w.gen, ox, oz, grid.data(), c.ptrs);
-    Canvas out;
-    for (int z = 0; z < 32; ++z)
-      for (int y = 0; y < 192; ++y)
-        for (int x = 0; x < 32; ++x)
-          if (c.At(x, y, z)) out[{ox + x, y, oz + z}] = c.At(x, y, z);
-    return out;
-  };
   int wood = 0, compared = 0;
+  auto place = [&](VoxelGrid32** sections, std::int32_t ox, std::int32_t oz) {
+    const std::vector<ColumnSample> grid = w.Grid(ox, oz);
+    FillSkyIslands(w.gen, ox, oz, grid.data(), sections);
+    PlantSkyIslands(w.gen, ox, oz, grid.data(), sections);
+    for (int s = 0; s < 6; ++s)
+      for (std::uint8_t b : sections[s]->blocks) wood += b == kWood || b == kBirchWood;
+  };
   for (int step = 0; step < 4; ++step) {
     const int bx = it->second.first + 64 * (step % 2) - 32, bz = it->second.second + 64 * (step / 2) - 32;
-    Canvas whole;
-    for (int oz : {bz, bz + 32})
-      for (int ox : {bx, bx + 32}) whole.merge(draw(ox, oz));
-    const Canvas middle = draw(bx + 16, bz + 16);
-    for (const auto& [pos, id] : whole) {
-      const auto [x, y, z] = pos;
-      wood += id == kWood || id == kBirchWood;
-      if (x < bx + 16 || x >= bx + 48 || z < bz + 16 || z >= bz + 48) continue;
-      auto m = middle.find(pos);
-      ASSERT_NE(m, middle.end()) << x << "," << y << "," << z;
-      EXPECT_EQ(m->second, id);
-      ++compared;
-    }
-    for (const auto& [pos, id] : middle) EXPECT_TRUE(whole.count(pos));
+    compared += testing::ExpectBordersAgree(bx, bz, place);
   }
   EXPECT_GT(compared, 0);
   EXPECT_GT(wood, 0);

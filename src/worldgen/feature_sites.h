@@ -2,8 +2,13 @@
 
 #include <cstdint>
 
+#include "worldgen/caverns.h"
 #include "worldgen/column_gen.h"
+#include "worldgen/gen_hash.h"
 #include "worldgen/terrain.h"
+
+// How the surface stages find their sites: cells of world lattices, the
+// ground under a site, and the room they leave around cavern shafts.
 
 namespace game {
 
@@ -51,6 +56,30 @@ inline std::int32_t LatticeCell(std::int32_t a, std::int32_t size) {
   std::int32_t q = a / size;
   if (a % size != 0 && a < 0) --q;
   return q;
+}
+
+// The key of lattice cell (i, k); a stage mixes it with its own salts.
+inline std::uint32_t LatticeKey(std::int32_t i, std::int32_t k) {
+  return (static_cast<std::uint32_t>(i) * kHashX) ^ (static_cast<std::uint32_t>(k) * kHashZ);
+}
+
+// True when (x, z) lies closer than the shaft's radius plus margin to the
+// shaft of a cavern among the column's cavern cells: features keep clear so
+// the shafts stay open.
+inline bool NearCavernShaft(const ColumnCaverns& caverns, std::int32_t x, std::int32_t z,
+                            float margin) {
+  for (int j = 0; j < 6; ++j) {
+    for (int i = 0; i < 6; ++i) {
+      if (!caverns.found[j][i]) continue;
+      const CavernSite& c = caverns.cells[j][i];
+      if (!c.entrance) continue;
+      const float dx = static_cast<float>(x - c.entranceX);
+      const float dz = static_cast<float>(z - c.entranceZ);
+      const float r = c.entranceRadius + margin;
+      if (dx * dx + dz * dz < r * r) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace game
