@@ -5,6 +5,7 @@
 #include "worldgen/bones.h"
 #include "worldgen/bushes.h"
 #include "worldgen/cave_decoration.h"
+#include "worldgen/cavern_features.h"
 #include "worldgen/caverns.h"
 #include "worldgen/caves.h"
 #include "worldgen/fill.h"
@@ -69,6 +70,7 @@ void GenerateColumn(TerrainGenerator& gen, std::int32_t cx, std::int32_t cz,
 
   // 8. Cave decoration, then cavern features.
   DecorateCaves(gen, originX, originZ, grid, caverns, far, sections);
+  PlaceCavernFeatures(gen, originX, originZ, grid, caverns, sections);
 
   // 9. Surface features: mounds, reefs and wrecks, surface scatter, water plants.
   PlaceRockMounds(gen, originX, originZ, grid, caverns, sections);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "worldgen/cave_decoration.h"
+#include "worldgen/cavern_features.h"
 #include "worldgen/caverns.h"
 #include "worldgen/caves.h"
 #include "worldgen/fill.h"
@@ -212,6 +213,7 @@ void RunCavernStages(TerrainGenerator& gen, std::int32_t cx, std::int32_t cz,
   FillTerrain(gen, cx * 32, cz * 32, grid, caverns, far, out.ptrs, heights);
   CarveCaves(gen, cx * 32, cz * 32, caverns, heights, gen.settings->caves, out.ptrs);
   DecorateCaves(gen, cx * 32, cz * 32, grid, caverns, far, out.ptrs);
+  PlaceCavernFeatures(gen, cx * 32, cz * 32, grid, caverns, out.ptrs);
 }
 
 TEST(ColumnGen, CavernListMissesNoCavernThatReachesTheColumn) {
