@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -198,6 +201,90 @@ TEST_F(ExecutableWindow, ServerWindowIsTitledAndNeverShown) {
   ASSERT_EQ(write(game.input, "\n", 1), 1);
   const int status = game.Finish(std::chrono::seconds(60));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Closing the window while start-up loads ends the run once loading is over,
+// with status 0 and no menu. Thousands of empty item files keep the loading
+// screen up long enough for the close to arrive while it shows.
+TEST_F(ExecutableWindow, ClosingTheWindowWhileLoadingEndsWithoutMenu) {
+  GameFolder folder;
+  LinkMods(folder, "items");
+  const std::string items = std::string(GH_SOURCE_DIR) + "/mods/items";
+  mkdir((folder.path + "/mods/items").c_str(), 0775);
+  for (const std::string& name : SplitLines(Capture("ls '" + items + "'"))) {
+    const std::string from = items + "/" + name;
+    const std::string to = folder.path + "/mods/items/" + name;
+    if (symlink(from.c_str(), to.c_str()) != 0) ADD_FAILURE() << "symlink " << to;
+  }
+  for (int i = 0; i < 6000; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "mods/items/zz_relleno_%04d.json", i);
+    folder.Write(name, "[]");
+  }
+
+  const Window root = DefaultRootWindow(display_);
+  XSelectInput(display_, root, SubstructureNotifyMask);
+  XSync(display_, False);
+  const Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
+  const Atom deleteWindow = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+  const Atom netName = XInternAtom(display_, "_NET_WM_NAME", False);
+
+  RunningGame game(folder, {"--no-save"});
+  ASSERT_GT(game.pid, 0);
+  Window gameWindow = 0;
+  bool closeSent = false;
+  std::vector<std::string> titles;
+  int status = -1;
+  const auto end = Clock::now() + std::chrono::seconds(120);
+  while (Clock::now() < end) {
+    while (XPending(display_) > 0) {
+      XEvent e;
+      XNextEvent(display_, &e);
+      if (e.type == CreateNotify && gameWindow == 0) {
+        // Titles are read from here on; the first one may already be set.
+        XSelectInput(display_, e.xcreatewindow.window, PropertyChangeMask);
+        XSync(display_, False);
+        const std::string name = WindowName(display_, e.xcreatewindow.window);
+        if (name.rfind("Glimmerholt", 0) == 0) {
+          gameWindow = e.xcreatewindow.window;
+          titles.push_back(name);
+        } else if (name.empty()) {
+          gameWindow = e.xcreatewindow.window;
+        }
+      } else if (e.type == PropertyNotify && e.xproperty.window == gameWindow && e.xproperty.atom == netName) {
+        const std::string name = WindowName(display_, gameWindow);
+        if (titles.empty() || titles.back() != name) titles.push_back(name);
+      } else if (e.type == MapNotify && e.xmap.window == gameWindow && !closeSent) {
+        // What a window manager sends when the player clicks the close box.
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = gameWindow;
+        close.xclient.message_type = protocols;
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(deleteWindow);
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, gameWindow, False, NoEventMask, &close);
+        XFlush(display_);
+        closeSent = true;
+      }
+    }
+    if (waitpid(game.pid, &status, WNOHANG) == game.pid) {
+      game.pid = -1;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(game.pid, -1) << "the game did not end";
+  ASSERT_TRUE(closeSent) << "the game's window was never shown";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  ASSERT_FALSE(titles.empty());
+  EXPECT_EQ(titles.front(), "Glimmerholt");
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "Glimmerholt \xC2\xB7 Cargando 0%"), titles.end())
+      << titles.back();
+  const std::string log = folder.Read("informes/registro.txt");
+  EXPECT_NE(log.find("Arranque: "), std::string::npos) << log;
+  EXPECT_EQ(log.find("Men\xC3\xBA: "), std::string::npos) << log;
 }
 
 }  // namespace
