@@ -1,10 +1,18 @@
 // Speed of the terrain generator on one thread.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
+#include <vector>
 
+#include "worldgen/cave_decoration.h"
+#include "worldgen/cavern_features.h"
 #include "worldgen/caverns.h"
+#include "worldgen/caves.h"
 #include "worldgen/column_gen.h"
+#include "worldgen/fill.h"
+#include "worldgen/ores.h"
 #include "worldgen/terrain.h"
 #include "worldgen/vegetation.h"
 
@@ -72,6 +80,86 @@ void BM_PlantVegetation(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlantVegetation)->Unit(benchmark::kMillisecond);
+
+// The underground stages one at a time, each on columns left as the stage
+// before leaves them: 0 cave carving, 1 ore veins, 2 cave decoration,
+// 3 cavern features. Part of the whole-column figures above.
+struct UndergroundColumn {
+  std::int32_t cx = 0, cz = 0;
+  bool far = false;
+  std::vector<game::ColumnSample> grid;
+  game::ColumnCaverns caverns;
+  std::int32_t heights[32][32] = {};
+  std::vector<std::uint8_t> before[4];  // blocks as each stage finds them
+};
+
+void Snapshot(const Sections& s, std::vector<std::uint8_t>& out) {
+  out.resize(6 * 32768);
+  for (int i = 0; i < 6; ++i) std::memcpy(out.data() + i * 32768, s.grids[i]->blocks, 32768);
+}
+
+void Restore(const std::vector<std::uint8_t>& in, Sections& s) {
+  for (int i = 0; i < 6; ++i) {
+    std::memcpy(s.grids[i]->blocks, in.data() + i * 32768, 32768);
+    std::uint32_t n = 0;
+    for (std::uint8_t b : s.grids[i]->blocks) n += b != 0;
+    s.grids[i]->nonAirCount = n;
+  }
+}
+
+void RunUndergroundStage(int stage, TerrainGenerator& gen, UndergroundColumn& c, Sections& s) {
+  const std::int32_t ox = c.cx * 32, oz = c.cz * 32;
+  switch (stage) {
+    case 0: game::CarveCaves(gen, ox, oz, c.caverns, c.heights, true, s.ptrs); break;
+    case 1: {
+      game::OreSections ore;
+      for (int i = 0; i < 6; ++i) {
+        ore.blocks[i] = s.grids[i]->blocks;
+        ore.dirty[i] = &s.grids[i]->dirty;
+      }
+      game::PlaceOreVeins(game::OreTable::Get(), gen, c.cx, c.cz, ore);
+      break;
+    }
+    case 2: game::DecorateCaves(gen, ox, oz, c.grid.data(), c.caverns, c.far, s.ptrs); break;
+    default: game::PlaceCavernFeatures(gen, ox, oz, c.grid.data(), c.caverns, s.ptrs); break;
+  }
+}
+
+void BM_UndergroundStage(benchmark::State& state) {
+  const int stage = static_cast<int>(state.range(0));
+  TerrainGenerator gen;
+  TerrainGenerator::Init(gen, 12345);
+  Sections s;
+  std::vector<UndergroundColumn> columns(16);
+  for (int i = 0; i < 16; ++i) {
+    UndergroundColumn& c = columns[static_cast<std::size_t>(i)];
+    c.cx = 3 * (i % 4) - 6;
+    c.cz = 3 * (i / 4) - 6;
+    game::GenerateColumn(gen, c.cx, c.cz, s.ptrs);
+    c.grid.assign(game::ThreadSampleGrid(), game::ThreadSampleGrid() + 34 * 34);
+    game::GatherColumnCaverns(gen, c.cx * 32, c.cz * 32, c.caverns);
+    const float dx = static_cast<float>(c.cx * 32 + 16 - gen.centreX);
+    const float dz = static_cast<float>(c.cz * 32 + 16 - gen.centreZ);
+    c.far = std::sqrt(dx * dx + dz * dz) * 0.001f > 4.0f;
+    for (VoxelGrid32* g : s.ptrs) g->Clear();
+    game::FillTerrain(gen, c.cx * 32, c.cz * 32, c.grid.data(), c.caverns, c.far, s.ptrs,
+                      c.heights);
+    for (int st = 0; st < 4; ++st) {
+      Snapshot(s, c.before[st]);
+      RunUndergroundStage(st, gen, c, s);
+    }
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    UndergroundColumn& c = columns[i++ % columns.size()];
+    state.PauseTiming();
+    Restore(c.before[stage], s);
+    state.ResumeTiming();
+    RunUndergroundStage(stage, gen, c, s);
+    benchmark::DoNotOptimize(s.grids[1]->blocks[0]);
+  }
+}
+BENCHMARK(BM_UndergroundStage)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 void BM_SampleTerrainColumn(benchmark::State& state) {
   TerrainGenerator gen;
