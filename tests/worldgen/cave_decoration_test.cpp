@@ -156,5 +156,59 @@ TEST(CaveDecoration, DependsOnlyOnTheCellsAround) {
       for (int y = 25; y < 40; ++y) ASSERT_EQ(a.At(x, y, z), b.At(x, y, z));
 }
 
+
+// Ceilings over a floor of sand (no floor dressing), worked out cell by cell
+// from the rule: within a limestone or glacial stratum a ceiling cell hangs
+// a stalactite of (h >> 4) mod 3 + 1 cells with its tip lowest when
+// (h >> 20) mod 1000 <= 54; above height 63 the rock over it may turn to
+// moss instead.
+TEST(CaveDecoration, CeilingsHangStalactitesCellByCell) {
+  struct Case {
+    const char* name;
+    int climate;
+    int ceiling;
+    std::uint8_t body, tip;
+  };
+  const Case cases[] = {
+      {"caliza", 0, 80, block::kStalactiteLime, block::kStalactiteLimeTip},
+      {"glaciar", 1, 40, block::kIcicle, block::kIcicleTip},
+  };
+  for (const Case& k : cases) {
+    const int y0 = k.ceiling - 4;
+    Slab s(150, y0, 5, block::kStone, block::kSand);
+    const std::int32_t cx = 2, cz = -3;
+    Decorate(s, kClimates[k.climate], cx, cz);
+    int hung = 0, mossy = 0;
+    for (int z = 0; z < 32; ++z)
+      for (int x = 0; x < 32; ++x) {
+        const std::uint32_t X = static_cast<std::uint32_t>(cx * 32 + x);
+        const std::uint32_t Z = static_cast<std::uint32_t>(cz * 32 + z);
+        const std::uint32_t y = static_cast<std::uint32_t>(k.ceiling);
+        std::uint32_t h = (y * 0xD8163841u) ^ (Z * 0xCB1AB31Fu) ^ (X * 0x8DA6B343u) ^ 0x91BA6233u;
+        h ^= h >> 13;
+        h *= 0x5BD1E995u;
+        h ^= h >> 15;
+        const std::uint32_t r3 = (h >> 20) % 1000;
+        std::uint8_t want[6] = {block::kSand, 0, 0, 0, 0, 0};  // y0 - 1 .. ceiling
+        std::uint8_t above = block::kStone;
+        if (r3 <= 54) {
+          const int n = static_cast<int>((h >> 4) % 3) + 1;
+          for (int i = 0; i < n; ++i) want[5 - i] = i == n - 1 ? k.tip : k.body;
+          ++hung;
+        } else if (r3 <= 149 && k.ceiling >= 64) {
+          above = block::kMossyStone;
+          ++mossy;
+        }
+        for (int i = 0; i < 6; ++i)
+          ASSERT_EQ(s.At(x, y0 - 1 + i, z), want[i]) << k.name << " " << x << "," << z;
+        ASSERT_EQ(s.At(x, k.ceiling + 1, z), above) << k.name << " " << x << "," << z;
+      }
+    EXPECT_GT(hung, 0) << k.name;
+    if (k.ceiling >= 64) {
+      EXPECT_GT(mossy, 0) << k.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace game
