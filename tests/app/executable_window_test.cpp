@@ -63,6 +63,9 @@ struct RunningGame {
       if (chdir(folder.path.c_str()) != 0) _exit(120);
       unsetenv("GLIMMERHOLT_DISCORD_IPC");
       unsetenv("GLIMMERHOLT_LANG");
+      // The software renderer draws on this thread only: its worker threads
+      // can trip the leak checker at exit.
+      setenv("LP_NUM_THREADS", "0", 1);
       std::vector<char*> argv;
       argv.push_back(const_cast<char*>(folder.exe.c_str()));
       for (std::string& a : args) argv.push_back(a.data());
