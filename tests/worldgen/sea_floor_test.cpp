@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "world/blocks.h"
 #include "worldgen/column_gen.h"
@@ -329,6 +331,32 @@ TEST(SeaFloor, NeighbouringColumnsDrawTheSameFeatures) {
     };
     EXPECT_GT(testing::ExpectBordersAgree(0, 0, place), 0);
   }
+}
+
+TEST(SeaFloor, TerrainPlacersMatchTheColumnsOwnGround) {
+  // The placers on the generator's terrain draw what the stage draws from
+  // the column's sample grid: the grid only saves samples.
+  TerrainGenerator gen;
+  TerrainGenerator::Init(gen, 12345);
+  int drawn = 0;
+  for (const auto& [ox, oz] : std::vector<std::pair<int, int>>{{-28 * 32, -28 * 32}, {-34 * 32, -34 * 32}}) {
+    const std::vector<ColumnSample> grid = testing::SampleGrid(gen, ox, oz);
+    const ColumnGround ground{&gen, grid.data(), ox, oz};
+    for (int i = 0; i < 12; ++i) {
+      const int x = ox - 4 + 3 * i, z = oz + 36 - 3 * i;
+      const std::uint32_t g = Mix(static_cast<std::uint32_t>(i) * 0x9E3779B9u);
+      TestColumn a, b, c, d;
+      PlaceCoralReef(a.ptrs, gen, ox, oz, x, z, g);
+      PlaceCoralReefOn(b.ptrs, ground.Probe(), ox, oz, x, z, g);
+      PlaceShipwreck(c.ptrs, gen, ox, oz, x, z, static_cast<std::uint8_t>(g));
+      PlaceShipwreckOn(d.ptrs, ground.Probe(), ox, oz, x, z, static_cast<std::uint8_t>(g));
+      EXPECT_TRUE(a.Same(b)) << x << "," << z;
+      EXPECT_TRUE(c.Same(d)) << x << "," << z;
+      for (const VoxelGrid32* s : a.ptrs) drawn += s->nonAirCount;
+      for (const VoxelGrid32* s : c.ptrs) drawn += s->nonAirCount;
+    }
+  }
+  EXPECT_GT(drawn, 0);
 }
 
 TEST(SeaFloor, GeneratedSeasHoldReefsAndWrecksUnderTheSurface) {
