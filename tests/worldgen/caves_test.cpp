@@ -279,6 +279,81 @@ TEST(CaveCarving, TunnelsJoinOnlyCavernsOfSimilarDepth) {
   EXPECT_GT(linked, 0);
 }
 
+// Ravines cut through solid ground, worked out from the ravine's own line:
+// where the cut reaches the heights just under and over a bridge, the two
+// bridge heights stay rock within 1.5 blocks of the bridge along the ravine
+// and are open well away from both bridges, since the ravine widens upwards.
+TEST(CaveCarving, RavineBridgesAreTwoBlocksThick) {
+  TerrainGenerator gen = MakeGenerator(2468);
+  const std::uint32_t salt = ((gen.seed * 0x9E3779B1u) ^ 0x6CA7Eu) * 0x9E3779B9u;
+  auto mix = [](std::uint32_t v) {
+    v ^= v >> 13;
+    v *= 0x5BD1E995u;
+    v ^= v >> 15;
+    return v;
+  };
+  int ravines = 0, bridgeCells = 0, openCells = 0;
+  for (int i = -3; i <= 3 && ravines < 4; ++i) {
+    for (int k = -3; k <= 3 && ravines < 4; ++k) {
+      const std::uint32_t base = (static_cast<std::uint32_t>(k) * 0xCB1AB31Fu) ^ salt ^
+                                 (static_cast<std::uint32_t>(i) * 0x8DA6B343u);
+      const std::uint32_t u = mix(base ^ 0xB9D29D55u);
+      if (u % 100 >= 40) continue;
+      const std::uint32_t v = mix(base ^ 0x91E8D596u);
+      ++ravines;
+      const double sx = 176.0 * i + (u >> 7) % 176, sz = 176.0 * k + (u >> 16) % 176;
+      const double a = (v % 628) * 0.01, L = (v >> 10) % 61 + 70;
+      const int yb = 26 + static_cast<int>((v >> 26) % 11);
+      const std::uint32_t g = u ^ v;
+      const double w[2] = {((g % 20) * 0.01 + 0.2) * L, (((g >> 5) % 20) * 0.01 + 0.5) * L};
+      const int b[2] = {yb + 9 + static_cast<int>((g >> 12) % 12),
+                        yb + 9 + static_cast<int>((g >> 16) % 12)};
+      for (int bridge = 0; bridge < 2; ++bridge) {
+        // The window around the bridge, solid stone 150 high.
+        const double bx = sx + std::cos(a) * w[bridge], bz = sz + std::sin(a) * w[bridge];
+        const std::int32_t ox = static_cast<std::int32_t>(std::floor(bx)) - 16;
+        const std::int32_t oz = static_cast<std::int32_t>(std::floor(bz)) - 16;
+        std::unique_ptr<VoxelGrid32> grids[6];
+        VoxelGrid32* ptrs[6];
+        for (int q = 0; q < 6; ++q) {
+          grids[q] = std::make_unique<VoxelGrid32>();
+          ptrs[q] = grids[q].get();
+          for (int z = 0; z < 32; ++z)
+            for (int y = 0; y < 32; ++y)
+              for (int x = 0; x < 32; ++x) grids[q]->Set(x, y, z, block::kStone);
+        }
+        std::int32_t heights[32][32];
+        for (auto& row : heights) std::fill(std::begin(row), std::end(row), 150);
+        ColumnCaverns none;
+        CaveCarveInput in{&gen, ox, oz, &none, heights, true, nullptr};
+        CarveRavines(in, ptrs);
+        auto at = [&](int x, int y, int z) { return grids[y >> 5]->Get(x, y & 31, z); };
+        for (int z = 0; z < 32; ++z)
+          for (int x = 0; x < 32; ++x) {
+            const double t = std::cos(a) * (ox + x - sx) + std::sin(a) * (oz + z - sz);
+            const int y = b[bridge];
+            if (at(x, y - 1, z) != block::kAir || at(x, y + 2, z) != block::kAir) continue;
+            const double near = std::fabs(t - w[bridge]);
+            const double other = std::fabs(t - w[1 - bridge]);
+            if (near < 1.5) {
+              EXPECT_NE(at(x, y, z), block::kAir) << x << "," << z;
+              EXPECT_NE(at(x, y + 1, z), block::kAir) << x << "," << z;
+              ++bridgeCells;
+            } else if (near > 1.7 && (other > 1.7 || b[1 - bridge] > y + 1 ||
+                                      b[1 - bridge] + 1 < y)) {
+              EXPECT_EQ(at(x, y, z), block::kAir) << x << "," << z;
+              EXPECT_EQ(at(x, y + 1, z), block::kAir) << x << "," << z;
+              ++openCells;
+            }
+          }
+      }
+    }
+  }
+  EXPECT_GT(ravines, 0);
+  EXPECT_GT(bridgeCells, 0);
+  EXPECT_GT(openCells, 0);
+}
+
 TEST(CaveCarving, PillarsOfACavern) {
   CavernSite c;
   c.x = 500;
