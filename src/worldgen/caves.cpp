@@ -62,7 +62,7 @@ struct Point3 {
   float x, y, z;
 };
 
-// One straight piece of a tunnel, cut as a capsule that is lower than wide.
+// One straight stretch of a tunnel, cut as a capsule that is lower than wide.
 void CarveCapsule(const CaveCarveInput& in, VoxelGrid32* sections[6], const Point3& a,
                   const Point3& b, float r) {
   const std::int32_t e = static_cast<std::int32_t>(r) + 2;
