@@ -1,11 +1,13 @@
 // Feeds one rarity file to the rarity loader, then rolls rarities and
 // affixes for every shipped piece of equipment with it: whatever the file
-// says, a roll must name a rarity and affixes that exist.
+// says, a roll must name a rarity and affixes that exist, and the tooltip
+// must describe them.
 
 #include <cstdlib>
 
 #include "content/items/rarity.h"
 #include "content/items/rarity_rolls.h"
+#include "content/items/tooltips.h"
 #include "loader_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -29,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       if (!rules.rarities.empty() && stack.rarity >= rules.rarities.size()) std::abort();
       for (std::uint8_t a : stack.affix)
         if (a > rules.affixes.size()) std::abort();
+      (void)game::DescribeAffixes(rules, def, stack);
     }
   }
   return 0;

@@ -243,4 +243,38 @@ TEST(FurnitureItems, LongIdsTenIngredientsAndTranslation) {
   EXPECT_TRUE(w.recipes.recipes.empty());
 }
 
+TEST(FurnitureItems, FullRegistryIsSaidOnceAndEndsTheRegistration) {
+  // Three materials by three pieces and a collection piece, with room for
+  // three more items: the fourth variant finds the registry full, and so
+  // would every one after it.
+  World w;
+  AddItem(w.items, "oak_log");
+  for (u32 i = 1; w.items.Count() < game::kMaxItems - 3; ++i) AddItem(w.items, ("x" + std::to_string(i)).c_str());
+  for (const char* id : {"chair", "table", "stool"}) {
+    game::FurniturePiece piece;
+    piece.id = id;
+    piece.name = id;
+    piece.fromMaterials = true;
+    w.catalog.pieces.push_back(piece);
+  }
+  game::FurniturePiece lamp;
+  lamp.id = "lamp";
+  lamp.name = "Lámpara";
+  lamp.ingredients.push_back({"oak_log", 1});
+  w.catalog.pieces.push_back(lamp);
+  for (const char* id : {"oak", "pine", "birch"}) {
+    game::FurnitureMaterial mat;
+    mat.id = id;
+    mat.name = id;
+    mat.item = "oak_log";
+    w.catalog.materials.push_back(mat);
+  }
+  game::RegisterFurnitureItems(w.Reg());
+  EXPECT_EQ(w.problems, std::vector<std::string>{"furniture: demasiados objetos registrados"});
+  EXPECT_EQ(w.items.Count(), game::kMaxItems);
+  ASSERT_EQ(w.catalog.variants.size(), 3u);
+  EXPECT_EQ(w.items.Get(w.catalog.variants[2].itemId)->id, "oak_stool");
+  EXPECT_EQ(w.recipes.recipes.size(), 3u);
+}
+
 }  // namespace

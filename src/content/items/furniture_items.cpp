@@ -108,15 +108,26 @@ void RegisterFurnitureVariant(const FurnitureRegistration& reg, u16 pieceIndex, 
 void RegisterFurnitureItems(const FurnitureRegistration& reg) {
   reg.catalog->variants.clear();
   reg.catalog->variantByItem.clear();
+  // Pieces times materials can run to millions for a file of a few hundred
+  // of each; once the registry is full every further variant would fail the
+  // same way, so that is said once and the rest is not tried.
+  const auto full = [&reg] {
+    if (reg.items->Count() < kMaxItems) return false;
+    Fail(reg, "demasiados objetos registrados");
+    return true;
+  };
   for (std::size_t m = 0; m < reg.catalog->materials.size(); ++m) {
     for (std::size_t p = 0; p < reg.catalog->pieces.size(); ++p) {
       if (reg.catalog->pieces[p].fromMaterials) {
+        if (full()) return;
         RegisterFurnitureVariant(reg, static_cast<u16>(p), static_cast<u16>(m));
       }
     }
   }
   for (std::size_t p = 0; p < reg.catalog->pieces.size(); ++p) {
-    if (!reg.catalog->pieces[p].fromMaterials) RegisterFurnitureVariant(reg, static_cast<u16>(p), 65535);
+    if (reg.catalog->pieces[p].fromMaterials) continue;
+    if (full()) return;
+    RegisterFurnitureVariant(reg, static_cast<u16>(p), 65535);
   }
 }
 
