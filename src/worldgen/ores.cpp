@@ -1,11 +1,11 @@
 #include "worldgen/ores.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 
 #include "core/json.h"
 #include "core/log.h"
+#include "world/block_names.h"
 #include "worldgen/biomes.h"
 #include "worldgen/gen_hash.h"
 #include "worldgen/gen_settings.h"
@@ -17,99 +17,6 @@ namespace {
 
 constexpr const char* kLabel = "world/ores.json";
 
-struct NamedBlock {
-  const char* name;
-  std::uint8_t id;
-};
-
-// The names the generator resolves by itself before the world's block table
-// is handed in: every ore and mineral, and the host rock (a vein of
-// limestone is a fair thing for a mod to ask for).
-constexpr NamedBlock kKnownBlocks[] = {
-    {"stone", 3},
-    {"dark_stone", 4},
-    {"mossy_stone", 23},
-    {"coal_ore", 24},
-    {"iron_ore", 25},
-    {"copper_ore", 67},
-    {"tin_ore", 68},
-    {"red_clay", 69},
-    {"saltpeter", 70},
-    {"milky_quartz", 71},
-    {"flint", 72},
-    {"gypsum", 73},
-    {"amber", 74},
-    {"silver_ore", 75},
-    {"lead_ore", 76},
-    {"sulfur", 77},
-    {"hematite", 78},
-    {"lapis", 79},
-    {"chalcopyrite", 80},
-    {"marble", 81},
-    {"turquoise", 82},
-    {"pyrite", 83},
-    {"gold_ore", 96},
-    {"obsidian", 97},
-    {"emerald", 98},
-    {"titanium_ore", 99},
-    {"cinnabar", 100},
-    {"jade", 101},
-    {"fossil_ice", 102},
-    {"magnetite", 103},
-    {"bauxite", 104},
-    {"topaz", 105},
-    {"abyssal_pearl", 106},
-    {"mithril_ore", 107},
-    {"fire_ruby", 108},
-    {"glacial_sapphire", 109},
-    {"basalt_heart", 110},
-    {"sporite", 111},
-    {"eternal_ice", 112},
-    {"dusk_obsidian", 113},
-    {"electrum", 114},
-    {"aerolite", 115},
-    {"mirage_crystal", 116},
-    {"basalt", 130},
-    {"adamantite", 137},
-    {"resonant_amethyst", 138},
-    {"orichalcum", 139},
-    {"black_sulfurite", 140},
-    {"draconic_fossil", 141},
-    {"shadow_crystal", 142},
-    {"green_vitriol", 143},
-    {"stygian_frost", 144},
-    {"leviathan_pearl", 145},
-    {"pure_platinum", 146},
-    {"iron_blood", 147},
-    {"cosmic_ether", 148},
-    {"primal_magma_ore", 149},
-    {"void_matter", 150},
-    {"celestial_fulgurite", 151},
-    {"titan_ivory", 152},
-    {"pure_graviton", 153},
-    {"solar_prism", 154},
-    {"chronolite", 155},
-    {"astralite", 156},
-    {"void_obsidian", 157},
-    {"stormite", 158},
-    {"alpha_stone", 159},
-    {"void_stone", 180},
-    {"limestone", 189},
-    {"slate", 190},
-    {"calcite", 191},
-};
-
-bool KnownBlockLookup(std::string_view name, std::uint8_t* id) {
-  for (const NamedBlock& b : kKnownBlocks) {
-    if (name == b.name) {
-      *id = b.id;
-      return true;
-    }
-  }
-  return false;
-}
-
-std::atomic<OreBlockLookup> g_lookup{&KnownBlockLookup};
 
 
 struct HostTable {
@@ -188,10 +95,6 @@ const OreTable& OreTable::Get() { return Holder().table; }
 
 const std::vector<std::string>& OreTable::Problems() { return Holder().problems; }
 
-void SetOreBlockLookup(OreBlockLookup lookup) {
-  g_lookup.store(lookup ? lookup : &KnownBlockLookup);
-}
-
 bool IsOreHostBlock(std::uint8_t id) { return kHostTable.host[id]; }
 
 void LoadOreVeinsText(OreTable& table, std::string_view text, std::vector<std::string>& problems) {
@@ -221,13 +124,12 @@ void LoadOreVeinsText(OreTable& table, std::string_view text, std::vector<std::s
     problems.push_back(label + ": falta la lista 'ores'; vetas por defecto");
     return;
   }
-  const OreBlockLookup lookup = g_lookup.load();
   std::vector<OreVein> veins;
   for (const data::JsonValue& item : ores->items) {
     const std::string name(item.GetString("block", ""));
     const std::string prefix = label + ": '" + name + "': ";
     std::uint8_t id = 0;
-    if (!lookup(name, &id) || id == 0) {
+    if (!BlockIdFromName(name, id) || id == 0) {
       problems.push_back(prefix + "el bloque no existe; se ignora");
       continue;
     }

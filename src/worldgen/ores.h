@@ -42,12 +42,6 @@ struct OreTable {
   static const std::vector<std::string>& Problems();
 };
 
-// Turns a block name into its id; false for an unknown name. The world's
-// block table fills this in; until then the generator knows the ore, mineral
-// and host-rock names itself.
-using OreBlockLookup = bool (*)(std::string_view name, std::uint8_t* id);
-void SetOreBlockLookup(OreBlockLookup lookup);
-
 // Reads the ores file at a wide path into the table. A missing file changes
 // nothing; every problem appends one Spanish message and the table stays
 // usable.

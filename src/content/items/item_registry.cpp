@@ -8,22 +8,6 @@
 
 namespace game {
 
-bool BlockIdFromName(std::string_view name, u8& id) {
-  for (const BlockNameRow& row : kBlockNameTable) {
-    if (row.name == name) {
-      id = row.id;
-      return true;
-    }
-  }
-  return false;
-}
-
-std::string_view BlockNameOf(u8 id) {
-  if (id < 18) return kBlockNameTable[id].name;
-  if (id == 18 || id > 227) return {};
-  return kBlockNameTable[id - 1].name;
-}
-
 bool IsValidDataId(std::string_view text) {
   if (text.empty() || text.size() > 48) return false;
   for (char c : text) {

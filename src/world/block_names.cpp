@@ -1,0 +1,21 @@
+#include "world/block_names.h"
+
+namespace game {
+
+bool BlockIdFromName(std::string_view name, u8& id) {
+  for (const BlockNameRow& row : kBlockNameTable) {
+    if (row.name == name) {
+      id = row.id;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string_view BlockNameOf(u8 id) {
+  if (id < 18) return kBlockNameTable[id].name;
+  if (id == 18 || id > 227) return {};
+  return kBlockNameTable[id - 1].name;
+}
+
+}  // namespace game
