@@ -277,4 +277,37 @@ TEST(FurnitureItems, FullRegistryIsSaidOnceAndEndsTheRegistration) {
   EXPECT_EQ(w.recipes.recipes.size(), 3u);
 }
 
+TEST(FurnitureItems, ThousandsOfFailingVariantsStopAfterAThousandMessages) {
+  // Three materials of an item nobody defines, times four hundred pieces:
+  // twelve hundred variants that each fail, of which the first thousand are
+  // told and the rest is not tried.
+  World w;
+  AddItem(w.items, "oak_log");
+  for (int i = 0; i < 400; ++i) {
+    game::FurniturePiece piece;
+    piece.id = "p" + std::to_string(i);
+    piece.name = piece.id;
+    piece.fromMaterials = true;
+    w.catalog.pieces.push_back(piece);
+  }
+  game::FurniturePiece lamp;
+  lamp.id = "lamp";
+  lamp.name = "Lámpara";
+  lamp.ingredients.push_back({"oak_log", 1});
+  w.catalog.pieces.push_back(lamp);
+  for (const char* id : {"ghost", "mist", "void"}) {
+    game::FurnitureMaterial mat;
+    mat.id = id;
+    mat.name = id;
+    mat.item = "ectoplasm";
+    w.catalog.materials.push_back(mat);
+  }
+  game::RegisterFurnitureItems(w.Reg());
+  ASSERT_EQ(w.problems.size(), 1001u);
+  EXPECT_EQ(w.problems[0], "furniture: 'ghost_p0': el ingrediente 'ectoplasm' no existe");
+  EXPECT_EQ(w.problems[999], "furniture: 'void_p199': el ingrediente 'ectoplasm' no existe");
+  EXPECT_EQ(w.problems[1000], "furniture: demasiados problemas; el resto de muebles no se registra");
+  EXPECT_TRUE(w.catalog.variants.empty());
+}
+
 }  // namespace

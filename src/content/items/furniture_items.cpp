@@ -8,6 +8,9 @@ namespace {
 
 constexpr const char* kNameKey = "@mueble:{0} de {1}";
 
+// Messages of one registration before it gives up on the rest.
+constexpr std::size_t kMaxRegistrationProblems = 1000;
+
 // The interface language's wording of "<piece> de <material>".
 std::string TranslateName(const std::string& key, const std::vector<std::string>& args) {
   const std::string_view views[2] = {args[0], args[1]};
@@ -109,9 +112,17 @@ void RegisterFurnitureItems(const FurnitureRegistration& reg) {
   reg.catalog->variants.clear();
   reg.catalog->variantByItem.clear();
   // Pieces times materials can run to millions for a file of a few hundred
-  // of each; once the registry is full every further variant would fail the
-  // same way, so that is said once and the rest is not tried.
-  const auto full = [&reg] {
+  // of each. Once the registry is full every further variant would fail the
+  // same way, so that is said once and the rest is not tried; and a file
+  // whose variants fail by the thousand (a material made of an item that
+  // does not exist, times every piece) stops there too, before its messages
+  // fill the memory.
+  const std::size_t firstProblem = reg.problems->size();
+  const auto full = [&reg, firstProblem] {
+    if (reg.problems->size() - firstProblem >= kMaxRegistrationProblems) {
+      Fail(reg, "demasiados problemas; el resto de muebles no se registra");
+      return true;
+    }
     if (reg.items->Count() < kMaxItems) return false;
     Fail(reg, "demasiados objetos registrados");
     return true;
