@@ -11,9 +11,6 @@
 
 namespace game {
 
-const char* const kCaveStratumNames[7] = {"limestone", "fault", "geode", "glacial",
-                                          "fungal",    "magma", "void"};
-
 namespace {
 
 constexpr std::size_t kCavernCacheLimit = 16384;

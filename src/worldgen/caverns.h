@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <string_view>
+
 #include <cstdint>
 
 namespace game {
@@ -18,7 +21,8 @@ enum CaveStratum : std::uint8_t {
   kStratumVoid = 6,
 };
 
-extern const char* const kCaveStratumNames[7];
+inline constexpr std::array<std::string_view, 7> kCaveStratumNames = {"limestone", "fault", "geode", "glacial",
+                                                                        "fungal",    "magma", "void"};
 
 // One large cavern; at most one stands in each 112 x 112 cell.
 struct CavernSite {

@@ -2,6 +2,8 @@
 
 #include "content/creature_defs/creature_blocks.h"
 #include "content/items/item_registry.h"
+#include "worldgen/biomes.h"
+#include "worldgen/caverns.h"
 
 namespace game {
 
@@ -122,8 +124,9 @@ bool ReadSpawn(const data::JsonValue& value, CreatureType& type, std::string& er
     }
     u64 mask = 0;
     for (const data::JsonValue& name : biomes->items) {
-      const int biome = name.IsString() ? WordIndex(kSpawnBiomeTable, name.text) : -1;
-      if (biome < 0) {
+      // Bit b of the spawn mask is the terrain's biome id b.
+      std::uint8_t biome = 0;
+      if (!name.IsString() || !BiomeIdFromKey(name.text, &biome)) {
         return Fail(error,
                     "'spawn.biomes': bioma desconocido (ocean, beach, plains, forest, swamp, mountains, snowy, "
                     "river, savanna, desert, jungle)");
@@ -137,7 +140,7 @@ bool ReadSpawn(const data::JsonValue& value, CreatureType& type, std::string& er
       return Fail(error, "'spawn.caves' debe ser una lista de estratos");
     }
     for (const data::JsonValue& name : caves->items) {
-      const int stratum = name.IsString() ? WordIndex(kSpawnCaveNames, name.text) : -1;
+      const int stratum = name.IsString() ? WordIndex(kCaveStratumNames, name.text) : -1;
       if (stratum < 0) {
         return Fail(error, "'spawn.caves': estrato desconocido (limestone, fault, geode, glacial, fungal, magma, void)");
       }

@@ -49,21 +49,7 @@ inline constexpr std::array<std::string_view, kRigSlotCount> kBoneTable = {
     "body",        "head", "hand_r", "hand_l", "foot_r", "foot_l",     "foot_back_r",
     "foot_back_l", "tail", "wing_r", "wing_l", "foot_mid_r", "foot_mid_l", "extra"};
 
-// Where natural spawning may place a type: bit b of the mask is biome id b.
-inline constexpr std::array<std::string_view, 40> kSpawnBiomeTable = {
-    "ocean",           "beach",           "plains",           "forest",          "swamp",
-    "mountains",       "snowy",           "river",            "savanna",         "desert",
-    "jungle",          "flower_meadow",   "autumn_grove",     "pine_taiga",      "clay_canyon",
-    "bamboo_sanctuary", "windy_steppe",   "mangrove_bayou",   "deep_ocean",      "fungal_canopy",
-    "blue_glacier",    "volcanic_ridge",  "darkwood_mire",    "mystic_oasis",    "cloud_highlands",
-    "toxic_bog",       "ash_wasteland",   "primordial_forest", "permafrost_wastes", "crystal_spire_forest",
-    "abyssal_trench",  "shadowblight",    "celestial_glade",  "infernal_core",   "void_tear_wastes",
-    "thunder_spire_peaks", "titans_graveyard", "floating_sky_islands", "glass_desert", "worlds_edge"};
-
 // Cave strata as the terrain generator numbers them: bit s of the cave mask.
-inline constexpr std::array<std::string_view, 7> kSpawnCaveNames = {"limestone", "fault", "geode", "glacial",
-                                                                      "fungal",    "magma", "void"};
-
 struct RangedKindRow {
   std::string_view name;
   u8 kind;
