@@ -165,9 +165,13 @@ std::vector<std::uint8_t> EncodeWav(const SoundBuffer& buffer) {
   const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames * channels * 2);
   std::vector<std::uint8_t> out;
   out.reserve(44 + dataBytes);
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  const auto putTag = [&out](const char* tag) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
+  };
+  putTag("RIFF");
   Put32(out, 36 + dataBytes);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  putTag("WAVE");
+  putTag("fmt ");
   Put32(out, 16);
   Put16(out, kTagPcm);
   Put16(out, channels);
@@ -175,7 +179,7 @@ std::vector<std::uint8_t> EncodeWav(const SoundBuffer& buffer) {
   Put32(out, buffer.sampleRate * channels * 2);
   Put16(out, channels * 2u);
   Put16(out, 16);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  putTag("data");
   Put32(out, dataBytes);
   for (std::size_t i = 0; i < frames * channels; ++i) Put16(out, static_cast<std::uint16_t>(buffer.samples[i]));
   return out;
