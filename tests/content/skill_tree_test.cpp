@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include "content/creature_defs/skill_tree.h"
 #include "creature_test_files.h"
@@ -113,6 +114,45 @@ TEST(SkillTreeTest, RefusedWholeWithEveryMessage) {
       {"id": "p", "nodes": [{"id": "a", "maxRank": 2, "effects": {"xp": 1}},
                             {"id": "b", "branchPoints": 2, "requires": ["c"], "effects": {"xp": 1}}]},
       {"id": "q", "nodes": [{"id": "c", "requires": ["a"], "effects": {"xp": 1}}]}]})").ok);
+}
+
+// A chain of requirements five thousand nodes long, closed into a cycle,
+// is found on a thread with a small stack: the check must not recurse once
+// per node.
+TEST(SkillTreeTest, DeepRequirementChainOnASmallStack) {
+  constexpr int kNodes = 5000;
+  std::string nodes;
+  for (int i = 0; i < kNodes; ++i) {
+    if (i > 0) nodes += ',';
+    nodes += R"({"id": "n)" + std::to_string(i) + R"(", "requires": ["n)" + std::to_string((i + 1) % kNodes) +
+             R"("], "effects": {"xp": 1}})";
+  }
+  struct Job {
+    std::string text;
+    Parsed parsed;
+  } job{Tree(nodes), {}};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 128 * 1024);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attr,
+                [](void* arg) -> void* {
+                  auto* j = static_cast<Job*>(arg);
+                  j->parsed = Parse(j->text);
+                  return nullptr;
+                },
+                &job),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_FALSE(job.parsed.ok);
+  ASSERT_EQ(job.parsed.problems.size(), 1u);
+  const std::string& message = job.parsed.problems[0];
+  EXPECT_EQ(message.rfind(kLabel + ": ciclo de requisitos: n0 -> n1 -> n2 -> ", 0), 0u);
+  const std::string tail = " -> n4998 -> n4999 -> n0";
+  ASSERT_GT(message.size(), tail.size());
+  EXPECT_EQ(message.substr(message.size() - tail.size()), tail);
 }
 
 TEST(SkillTreeTest, FolderLoaderKeepsTheFirstTreeOfARace) {

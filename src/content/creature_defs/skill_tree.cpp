@@ -26,10 +26,25 @@ struct CycleCheck {
 
 // Depth-first along the requirements; the first cycle found is written out
 // as a chain of ids.
-bool CheckSkillRequirementCycle(CycleCheck& check, u32 node) {
-  check.state[node] = 1;
-  check.path.push_back(node);
-  for (u32 req : check.tree.nodes[node].required) {
+bool CheckSkillRequirementCycle(CycleCheck& check, u32 start) {
+  // An explicit stack instead of recursion: a hostile file can chain tens of
+  // thousands of nodes, deeper than a thread's stack. Each frame is a node
+  // on the path and the next of its requirements to look at, so nodes are
+  // visited in the order a recursion would take.
+  std::vector<u32> next;
+  check.state[start] = 1;
+  check.path.push_back(start);
+  next.push_back(0);
+  while (!check.path.empty()) {
+    const u32 node = check.path.back();
+    const std::vector<u32>& required = check.tree.nodes[node].required;
+    if (next.back() == required.size()) {
+      check.path.pop_back();
+      next.pop_back();
+      check.state[node] = 2;
+      continue;
+    }
+    const u32 req = required[next.back()++];
     if (check.state[req] == 1) {
       std::size_t first = 0;
       while (check.path[first] != req) ++first;
@@ -40,10 +55,12 @@ bool CheckSkillRequirementCycle(CycleCheck& check, u32 node) {
       check.chain += check.tree.nodes[req].id;
       return false;
     }
-    if (check.state[req] == 0 && !CheckSkillRequirementCycle(check, req)) return false;
+    if (check.state[req] == 0) {
+      check.state[req] = 1;
+      check.path.push_back(req);
+      next.push_back(0);
+    }
   }
-  check.path.pop_back();
-  check.state[node] = 2;
   return true;
 }
 
