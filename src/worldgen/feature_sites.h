@@ -50,6 +50,22 @@ struct ColumnGround {
   }
 };
 
+// Calls fn(dx, dz, q) for every offset of the ellipse of radii rx, rz around
+// a site, rows in z then x, where q = (dx / rx)^2 + (dz / rz)^2 is at most 1.
+template <typename Fn>
+inline void ForEachInEllipse(float rx, float rz, Fn&& fn) {
+  const std::int32_t ex = static_cast<std::int32_t>(rx) + 1;
+  const std::int32_t ez = static_cast<std::int32_t>(rz) + 1;
+  for (std::int32_t dz = -ez; dz <= ez; ++dz) {
+    for (std::int32_t dx = -ex; dx <= ex; ++dx) {
+      const float ax = static_cast<float>(dx) / rx;
+      const float az = static_cast<float>(dz) / rz;
+      const float q = ax * ax + az * az;
+      if (q <= 1.0f) fn(dx, dz, q);
+    }
+  }
+}
+
 // Index of the lattice cell of size `size` that holds coordinate a, rounding
 // toward minus infinity so that negative coordinates get cells of full size.
 inline std::int32_t LatticeCell(std::int32_t a, std::int32_t size) {

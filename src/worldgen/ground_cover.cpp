@@ -34,33 +34,25 @@ void DrawMound(VoxelGrid32* sections[6], const ColumnSample* grid, std::int32_t 
   const float rz = static_cast<float>((g >> 5) & 3) * 0.7f + 1.6f;
   const float ry = static_cast<float>((g >> 7) & 3) * 0.6f + 1.1f;
   const bool moss = !desert && (g & 0x1800u) != 0;
-  const std::int32_t ex = static_cast<std::int32_t>(rx) + 1;
-  const std::int32_t ez = static_cast<std::int32_t>(rz) + 1;
-  for (std::int32_t dz = -ez; dz <= ez; ++dz) {
-    for (std::int32_t dx = -ex; dx <= ex; ++dx) {
-      const float ax = static_cast<float>(dx) / rx;
-      const float az = static_cast<float>(dz) / rz;
-      const float q = ax * ax + az * az;
-      if (q > 1.0f) continue;
-      const std::int32_t X = cx + dx, Z = cz + dz;
-      const std::int32_t x = X - originX, z = Z - originZ;
-      if (!InsideColumnXZ(x, z)) continue;
-      // A ragged rim keeps mounds from looking stamped.
-      if (q > 0.55f && (CellHash(X, 0, Z, 0xDAD677FDu) & 3u) == 0) continue;
-      const std::int32_t h = GridAt(grid, x, z).height;
-      const std::int32_t t = static_cast<std::int32_t>(ry * std::sqrt(1.0f - q));
-      const std::int32_t top = h + t;
-      for (std::int32_t y = std::max(h - 1, 0); y <= top && y < kColumnHeight; ++y) {
-        const std::uint32_t v = CellHash(X, y, Z, 0x39BE9D13u) & 7u;
-        std::uint8_t id = desert ? (v == 0 ? kSand : kSandstone) : (v == 0 ? kDarkStone : kStone);
-        if (y == top) {
-          if (h > 138) id = kSnow;
-          else if (moss && (CellHash(X, y, Z, 0x8E8C4273u) & 3u) != 0) id = kMossyStone;
-        }
-        sections[y >> 5]->SetUnchecked(x, y & 31, z, id);
+  ForEachInEllipse(rx, rz, [&](std::int32_t dx, std::int32_t dz, float q) {
+    const std::int32_t X = cx + dx, Z = cz + dz;
+    const std::int32_t x = X - originX, z = Z - originZ;
+    if (!InsideColumnXZ(x, z)) return;
+    // A ragged rim keeps mounds from looking stamped.
+    if (q > 0.55f && (CellHash(X, 0, Z, 0xDAD677FDu) & 3u) == 0) return;
+    const std::int32_t h = GridAt(grid, x, z).height;
+    const std::int32_t t = static_cast<std::int32_t>(ry * std::sqrt(1.0f - q));
+    const std::int32_t top = h + t;
+    for (std::int32_t y = std::max(h - 1, 0); y <= top && y < kColumnHeight; ++y) {
+      const std::uint32_t v = CellHash(X, y, Z, 0x39BE9D13u) & 7u;
+      std::uint8_t id = desert ? (v == 0 ? kSand : kSandstone) : (v == 0 ? kDarkStone : kStone);
+      if (y == top) {
+        if (h > 138) id = kSnow;
+        else if (moss && (CellHash(X, y, Z, 0x8E8C4273u) & 3u) != 0) id = kMossyStone;
       }
+      sections[y >> 5]->SetUnchecked(x, y & 31, z, id);
     }
-  }
+  });
 }
 
 inline std::uint8_t Mushroom(std::uint32_t h) {

@@ -50,35 +50,25 @@ void CoralDome(const ReefWriter& w, const GroundProbe& ground, std::int32_t sx, 
   const float rz = static_cast<float>((g >> 10) & 3) * 0.5f + 2.2f;
   const float d = static_cast<float>((g >> 12) & 3) * 0.6f + 2.0f;
   const std::uint32_t m = (g >> 14) % 3;
-  const std::int32_t ex = static_cast<std::int32_t>(rx) + 1;
-  const std::int32_t ez = static_cast<std::int32_t>(rz) + 1;
-  for (std::int32_t dz = -ez; dz <= ez; ++dz) {
-    for (std::int32_t dx = -ex; dx <= ex; ++dx) {
-      const float ax = static_cast<float>(dx) / rx;
-      const float az = static_cast<float>(dz) / rz;
-      const float q = ax * ax + az * az;
-      if (q > 1.0f) continue;
-      const std::int32_t X = sx + dx, Z = sz + dz;
-      if (!w.Inside(X, Z)) continue;
-      const std::int32_t h = ground(X, Z);
-      if (h > kCoralCeiling) continue;
-      const std::int32_t t = static_cast<std::int32_t>(d * std::sqrt(1.0f - q));
-      std::int32_t top = h + t;
-      if (top > kCoralCeiling) top = kCoralCeiling;
-      for (std::int32_t y = h; y <= top && y < kColumnHeight; ++y) {
-        const std::uint32_t v = CellHash(X, y, Z, 0xBD828B9Du);
-        std::uint8_t id = (v & 7u) != 0 ? B : A;
-        if (y == top) {
-          if (dx == 0 && dz == 0 && m == 0) id = kBubbleCoral;
-          else if (t >= 2 && (v >> 4) % 12 == 0) id = kSeaLantern;
-        }
-        w.Coral(X, y, Z, id);
+  ForEachInEllipse(rx, rz, [&](std::int32_t dx, std::int32_t dz, float q) {
+    const std::int32_t X = sx + dx, Z = sz + dz;
+    if (!w.Inside(X, Z)) return;
+    const std::int32_t h = ground(X, Z);
+    if (h > kCoralCeiling) return;
+    const std::int32_t t = static_cast<std::int32_t>(d * std::sqrt(1.0f - q));
+    std::int32_t top = h + t;
+    if (top > kCoralCeiling) top = kCoralCeiling;
+    for (std::int32_t y = h; y <= top && y < kColumnHeight; ++y) {
+      const std::uint32_t v = CellHash(X, y, Z, 0xBD828B9Du);
+      std::uint8_t id = (v & 7u) != 0 ? B : A;
+      if (y == top) {
+        if (dx == 0 && dz == 0 && m == 0) id = kBubbleCoral;
+        else if (t >= 2 && (v >> 4) % 12 == 0) id = kSeaLantern;
       }
-      if (top != kCoralCeiling &&
-          CellHash(X, 0, Z, 0x98BA3328u) % 100 < 45)
-        w.Put(X, top + 1, Z, kSeaGrass);
+      w.Coral(X, y, Z, id);
     }
-  }
+    if (top != kCoralCeiling && CellHash(X, 0, Z, 0x98BA3328u) % 100 < 45) w.Put(X, top + 1, Z, kSeaGrass);
+  });
 }
 
 void CoralPillar(const ReefWriter& w, std::int32_t sx, std::int32_t sz, std::int32_t h,

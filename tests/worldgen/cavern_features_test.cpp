@@ -12,43 +12,18 @@
 #include "worldgen/caverns.h"
 #include "worldgen/caves.h"
 #include "worldgen/column_gen.h"
+#include "gen_window.h"
 #include "worldgen/fill.h"
 #include "worldgen/terrain.h"
 
 namespace game {
 namespace {
 
-// A 32 x 32 window of the world at any block origin, filled and carved the
-// way a column is.
-struct Window {
-  std::int32_t ox = 0, oz = 0;
-  std::unique_ptr<VoxelGrid32> grids[6];
-  VoxelGrid32* ptrs[6] = {};
-  std::vector<ColumnSample> samples = std::vector<ColumnSample>(34 * 34);
-  std::int32_t heights[32][32] = {};
-  ColumnCaverns caverns;
-
+// Filled and carved the way a column is.
+struct Window : window_test::GenWindow {
   Window(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ)
-      : ox(originX), oz(originZ) {
-    for (int s = 0; s < 6; ++s) {
-      grids[s] = std::make_unique<VoxelGrid32>();
-      ptrs[s] = grids[s].get();
-    }
-    for (int z = 0; z < 34; ++z)
-      for (int x = 0; x < 34; ++x)
-        SampleTerrainColumn(samples[z * 34 + x], gen, ox - 1 + x, oz - 1 + z);
-    GatherColumnCaverns(gen, ox, oz, caverns);
-    const float dx = static_cast<float>(ox + 16 - gen.centreX);
-    const float dz = static_cast<float>(oz + 16 - gen.centreZ);
-    const bool far = std::sqrt(dx * dx + dz * dz) * 0.001f > 4.0f;
-    FillTerrain(gen, ox, oz, samples.data(), caverns, far, ptrs, heights);
+      : GenWindow(gen, originX, originZ, window_test::FarFromCentre(gen, originX, originZ)) {
     CarveCaves(gen, ox, oz, caverns, heights, true, ptrs);
-  }
-  std::uint8_t At(int x, int y, int z) const { return grids[y >> 5]->Get(x, y & 31, z); }
-  std::vector<std::uint8_t> Snapshot() const {
-    std::vector<std::uint8_t> v;
-    for (const auto& g : grids) v.insert(v.end(), g->blocks, g->blocks + 32768);
-    return v;
   }
   void Features(const TerrainGenerator& gen) {
     PlaceCavernFeatures(gen, ox, oz, samples.data(), caverns, ptrs);

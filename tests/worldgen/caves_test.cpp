@@ -13,44 +13,17 @@
 #include "worldgen/caverns.h"
 #include "worldgen/column_gen.h"
 #include "worldgen/fill.h"
+#include "gen_window.h"
 #include "worldgen/noise.h"
 #include "worldgen/terrain.h"
 
 namespace game {
 namespace {
 
-// A 32 x 32 window of the world at any block origin, filled the way a
-// column is. Windows that straddle two columns show whether carving agrees
-// across the seam.
-struct Window {
-  std::int32_t ox = 0, oz = 0;
-  std::unique_ptr<VoxelGrid32> grids[6];
-  VoxelGrid32* ptrs[6] = {};
-  std::vector<ColumnSample> samples = std::vector<ColumnSample>(34 * 34);
-  std::int32_t heights[32][32] = {};
-  ColumnCaverns caverns;
-
+// Filled the way a column is, before carving.
+struct Window : window_test::GenWindow {
   Window(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ)
-      : ox(originX), oz(originZ) {
-    for (int s = 0; s < 6; ++s) {
-      grids[s] = std::make_unique<VoxelGrid32>();
-      ptrs[s] = grids[s].get();
-    }
-    for (int z = 0; z < 34; ++z)
-      for (int x = 0; x < 34; ++x)
-        SampleTerrainColumn(samples[z * 34 + x], gen, ox - 1 + x, oz - 1 + z);
-    GatherColumnCaverns(gen, ox, oz, caverns);
-    FillTerrain(gen, ox, oz, samples.data(), caverns, false, ptrs, heights);
-  }
-  std::uint8_t At(int x, int y, int z) const { return grids[y >> 5]->Get(x, y & 31, z); }
-  std::vector<std::uint8_t> Snapshot() const {
-    std::vector<std::uint8_t> v;
-    for (const auto& g : grids) v.insert(v.end(), g->blocks, g->blocks + 32768);
-    return v;
-  }
-  static std::uint8_t Of(const std::vector<std::uint8_t>& v, int x, int y, int z) {
-    return v[(y >> 5) * 32768 + x + 32 * (y & 31) + 1024 * z];
-  }
+      : GenWindow(gen, originX, originZ, false) {}
 };
 
 TerrainGenerator MakeGenerator(std::uint32_t seed) {
