@@ -8,6 +8,7 @@
 
 #include "render/camera.h"
 #include "render/device.h"
+#include "render/null_render_device.h"
 #include "render/terrain_pass.h"
 #include "render/terrain_preload.h"
 #include "worldgen/generator_source.h"
@@ -16,46 +17,19 @@ namespace {
 
 using namespace game;
 
-class CountingDevice : public IRenderDevice {
+class CountingDevice : public NullRenderDevice {
  public:
   uint64_t nextId = 1;
   uint64_t draws = 0;
   uint64_t instances = 0;
 
-  bool Initialize(void*, uint32_t, uint32_t, bool) override { return true; }
-  void Resize(uint32_t, uint32_t) override {}
-  void Shutdown() override {}
-  void BeginFrame(float, float, float) override {}
-  void EndFrame() override {}
-  void ClearDepth() override {}
-  void SetQuality(const GraphicsQuality&) override {}
-  void SetRenderScale(float) override {}
-  void SetMinimalShading(bool) override {}
-  void SetWaterProbe(uint32_t) override {}
-  void BeginShadowPass(const float*, float) override {}
-  void EndShadowPass() override {}
-  void SetCamera(const float*, const Vector3&) override {}
   void DrawMesh(MeshHandle, const Vector3&, float) override { ++draws; }
   void DrawMeshInstanced(MeshHandle, const float*, uint32_t count, float) override { instances += count; }
-  void DrawSwarm(MeshHandle, const SwarmInstance*, uint32_t) override {}
-  void DrawModel(MeshHandle, const float*, uint32_t) override {}
-  void SetModelLight(float, float) override {}
-  void BeginModelBatch() override {}
-  void EndModelBatch() override {}
-  bool SetModelPalette(uint32_t, const uint8_t*) override { return false; }
-  void SetTime(float) override {}
-  void SetEnvironment(const FrameEnvironment&) override {}
+
   MeshHandle CreateMesh(const SectionMesh& mesh) override {
     if (mesh.vertices.empty() || mesh.indices.empty()) return {};
     return MeshHandle{nextId++, 0, static_cast<uint32_t>(mesh.indices.size())};
   }
-  void DestroyMesh(MeshHandle& mesh) override { mesh = {}; }
-  bool UploadFontTexture(const uint8_t*, uint32_t, uint32_t) override { return true; }
-  void DrawUI(const UiVertex*, uint32_t, const uint32_t*, uint32_t) override {}
-  bool ReadPixels(std::vector<uint8_t>&, uint32_t&, uint32_t&) override { return false; }
-  bool IsOpenGL() const override { return true; }
-  float GpuFrameMs() const override { return -1.0f; }
-  FrameStats GetFrameStats() const override { return {}; }
 };
 
 struct Scene {

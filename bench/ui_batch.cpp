@@ -9,45 +9,16 @@
 #include "app/ui/batch.h"
 #include "app/ui/widgets.h"
 #include "render/device.h"
+#include "render/null_render_device.h"
 
 namespace {
 
-class CountingDevice : public game::IRenderDevice {
+class CountingDevice : public game::NullRenderDevice {
  public:
   uint64_t vertices = 0;
-  bool Initialize(void*, uint32_t, uint32_t, bool) override { return true; }
-  void Resize(uint32_t, uint32_t) override {}
-  void Shutdown() override {}
-  void BeginFrame(float, float, float) override {}
-  void EndFrame() override {}
-  void ClearDepth() override {}
-  void SetQuality(const game::GraphicsQuality&) override {}
-  void SetRenderScale(float) override {}
-  void SetMinimalShading(bool) override {}
-  void SetWaterProbe(uint32_t) override {}
-  void BeginShadowPass(const float*, float) override {}
-  void EndShadowPass() override {}
-  void SetCamera(const float*, const game::Vector3&) override {}
-  void DrawMesh(game::MeshHandle, const game::Vector3&, float) override {}
-  void DrawMeshInstanced(game::MeshHandle, const float*, uint32_t, float) override {}
-  void DrawSwarm(game::MeshHandle, const game::SwarmInstance*, uint32_t) override {}
-  void DrawModel(game::MeshHandle, const float*, uint32_t) override {}
-  void SetModelLight(float, float) override {}
-  void BeginModelBatch() override {}
-  void EndModelBatch() override {}
-  bool SetModelPalette(uint32_t, const uint8_t*) override { return false; }
-  void SetTime(float) override {}
-  void SetEnvironment(const game::FrameEnvironment&) override {}
-  game::MeshHandle CreateMesh(const game::SectionMesh&) override { return {}; }
-  void DestroyMesh(game::MeshHandle& mesh) override { mesh = {}; }
-  bool UploadFontTexture(const uint8_t*, uint32_t, uint32_t) override { return true; }
   void DrawUI(const game::UiVertex*, uint32_t count, const uint32_t*, uint32_t) override {
     vertices += count;
   }
-  bool ReadPixels(std::vector<uint8_t>&, uint32_t&, uint32_t&) override { return false; }
-  bool IsOpenGL() const override { return true; }
-  float GpuFrameMs() const override { return -1.0f; }
-  game::FrameStats GetFrameStats() const override { return {}; }
 };
 
 void BM_MenuFrame(benchmark::State& state) {

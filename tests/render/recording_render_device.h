@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "render/device.h"
+#include "render/null_render_device.h"
 
 namespace game::test {
 
-class RecordingRenderDevice : public IRenderDevice {
+class RecordingRenderDevice : public NullRenderDevice {
  public:
   struct MeshDraw {
     uint64_t id;
@@ -35,19 +36,6 @@ class RecordingRenderDevice : public IRenderDevice {
     instancedDraws.clear();
   }
 
-  bool Initialize(void*, uint32_t, uint32_t, bool) override { return true; }
-  void Resize(uint32_t, uint32_t) override {}
-  void Shutdown() override {}
-  void BeginFrame(float, float, float) override {}
-  void EndFrame() override {}
-  void ClearDepth() override {}
-  void SetQuality(const GraphicsQuality&) override {}
-  void SetRenderScale(float) override {}
-  void SetMinimalShading(bool) override {}
-  void SetWaterProbe(uint32_t) override {}
-  void BeginShadowPass(const float*, float) override {}
-  void EndShadowPass() override {}
-  void SetCamera(const float*, const Vector3&) override {}
   void DrawMesh(MeshHandle mesh, const Vector3& origin, float scale) override {
     meshDraws.push_back({mesh.id, origin, scale});
   }
@@ -57,14 +45,6 @@ class RecordingRenderDevice : public IRenderDevice {
     else d.instances.resize(static_cast<size_t>(count) * 4);
     instancedDraws.push_back(std::move(d));
   }
-  void DrawSwarm(MeshHandle, const SwarmInstance*, uint32_t) override {}
-  void DrawModel(MeshHandle, const float*, uint32_t) override {}
-  void SetModelLight(float, float) override {}
-  void BeginModelBatch() override {}
-  void EndModelBatch() override {}
-  bool SetModelPalette(uint32_t, const uint8_t*) override { return false; }
-  void SetTime(float) override {}
-  void SetEnvironment(const FrameEnvironment&) override {}
   MeshHandle CreateMesh(const SectionMesh& mesh) override {
     if (mesh.vertices.empty() || mesh.indices.empty()) return {};
     MeshHandle h;
@@ -79,12 +59,6 @@ class RecordingRenderDevice : public IRenderDevice {
     mesh.id = 0;
     mesh.indexCount = 0;
   }
-  bool UploadFontTexture(const uint8_t*, uint32_t, uint32_t) override { return true; }
-  void DrawUI(const UiVertex*, uint32_t, const uint32_t*, uint32_t) override {}
-  bool ReadPixels(std::vector<uint8_t>&, uint32_t&, uint32_t&) override { return false; }
-  bool IsOpenGL() const override { return true; }
-  float GpuFrameMs() const override { return -1.0f; }
-  FrameStats GetFrameStats() const override { return {}; }
 };
 
 }  // namespace game::test
