@@ -66,8 +66,8 @@ TEST(GiantPlants, BambooStalksStandWhereTheirHashesSay) {
       EXPECT_EQ(c.At(s.sx, kY + 1, s.sz), block::kBamboo) << roll << " " << i;
     }
     // Nothing grows below the ground or replaces it.
-    EXPECT_EQ(c.Count(block::kDirt), 32 * 32 * (kY + 1));
-    EXPECT_GT(c.Count(block::kBambooLeaves), 0);
+    EXPECT_EQ(c.CountOf(block::kDirt), 32 * 32 * (kY + 1));
+    EXPECT_GT(c.CountOf(block::kBambooLeaves), 0);
   }
 }
 
@@ -102,7 +102,7 @@ TEST(GiantPlants, BambooGrowsThroughWaterButItsLeavesDoNot) {
     for (int x = 0; x < 32; ++x)
       for (int y = kY + 1; y <= kY + 40; ++y) c.Put(x, y, z, block::kWater);
   PlaceBamboo(c.ptrs, 16, kY, 16, 5, 0, 0);
-  EXPECT_EQ(c.Count(block::kBambooLeaves), 0);
+  EXPECT_EQ(c.CountOf(block::kBambooLeaves), 0);
   // Stalks may share a cell; the tallest decides where the water resumes.
   std::map<std::pair<int, int>, int> tallest;
   const int n = 5 % 3 + 3;
@@ -127,7 +127,7 @@ TEST(GiantPlants, BigMushroomHasAFourBlockStemAndACentredCap) {
   for (int v = kY + 1; v <= kY + 12; ++v)
     for (int d = 0; d < 4; ++d) EXPECT_EQ(c.At(x + (d & 1), v, z + (d >> 1)), block::kMushroomStem);
   EXPECT_EQ(c.At(x, kY + 13, z), block::kMushroomCapPurple);
-  EXPECT_EQ(c.Count(block::kMushroomCapBlue), 0);
+  EXPECT_EQ(c.CountOf(block::kMushroomCapBlue), 0);
   // The cap reaches 5.5 from the centre between the stem blocks.
   EXPECT_EQ(c.At(x + 5, kY + 13, z), block::kMushroomCapPurple);  // d 4.53
   EXPECT_EQ(c.At(x - 4, kY + 13, z), block::kMushroomCapPurple);
@@ -227,7 +227,7 @@ TEST(GiantPlants, SpireLevelsFollowTheirRadiusAndLean) {
         EXPECT_EQ(level, 1) << roll;
       }
     }
-    EXPECT_EQ(c.Count(block::kSpireCrystalViolet), cells) << roll;
+    EXPECT_EQ(c.CountOf(block::kSpireCrystalViolet), cells) << roll;
   }
 }
 
@@ -259,17 +259,17 @@ TEST(GiantPlants, PillarThicknessHeightAndCap) {
     }
     EXPECT_EQ(c.At(x, kY + k.height + 1, z), block::kVoidGlow);
     EXPECT_EQ(c.At(x + 1, kY + k.height + 1, z), 0);
-    EXPECT_EQ(c.Count(block::kVoidGlow), 1);
+    EXPECT_EQ(c.CountOf(block::kVoidGlow), 1);
   }
   // A stone top stays and takes no cap; without a cap block nothing sits on top.
   PlantTestColumn s;
   s.Put(10, kY + 5, 20, block::kStone);
   PlacePillar(s.ptrs, 10, kY, 20, 0, block::kVoidStone, block::kVoidGlow, 4);
   EXPECT_EQ(s.At(10, kY + 5, 20), block::kStone);
-  EXPECT_EQ(s.Count(block::kVoidGlow), 0);
+  EXPECT_EQ(s.CountOf(block::kVoidGlow), 0);
   PlantTestColumn b;
   PlacePillar(b.ptrs, 10, kY, 20, 0, block::kBasalt, 0, 3);
-  EXPECT_EQ(b.Count(block::kBasalt), 4 * 3);
+  EXPECT_EQ(b.CountOf(block::kBasalt), 4 * 3);
   EXPECT_EQ(b.At(10, kY + 4, 20), 0);
 }
 

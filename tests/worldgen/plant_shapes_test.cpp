@@ -121,7 +121,7 @@ TEST(PlantShapes, PalmLeavesNeverTakeWaterButIceGlassAndBasaltDo) {
       for (int x = 0; x < 32; ++x)
         for (int y = kY; y <= kY + 30; ++y) c.Put(x, y, z, block::kWater);
     k.draw(c.ptrs, 16, kY, 16, 0x5A5A5A5Au, 0, 0);
-    EXPECT_EQ(c.Count(k.block) > 0, k.takesWater);
+    EXPECT_EQ(c.CountOf(k.block) > 0, k.takesWater);
     EXPECT_TRUE(c.CountsExact());
   }
 }
@@ -260,7 +260,7 @@ TEST(PlantShapes, MonolithEndsOnADiagonalPair) {
       EXPECT_EQ(c.At(x + 1, kY + j, z), full || !main ? id : 0);
       EXPECT_EQ(c.At(x, kY + j, z + 1), full || !main ? id : 0);
     }
-    EXPECT_EQ(c.Count(block::kMonolith) + c.Count(block::kVoidStone), 4 * (n - 1) + 2);
+    EXPECT_EQ(c.CountOf(block::kMonolith) + c.CountOf(block::kVoidStone), 4 * (n - 1) + 2);
   }
 }
 

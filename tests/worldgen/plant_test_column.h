@@ -36,7 +36,7 @@ struct PlantTestColumn {
       for (int y = 0; y <= top; ++y)
         for (int x = 0; x < 32; ++x) Put(x, y, z, id);
   }
-  int Count(std::uint8_t id) const {
+  int CountOf(std::uint8_t id) const {
     int n = 0;
     for (const auto& g : grids)
       for (std::uint8_t b : g->blocks) n += b == id;

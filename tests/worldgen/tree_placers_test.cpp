@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "worldgen/plant_test_column.h"
+
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -15,32 +17,7 @@
 namespace game {
 namespace {
 
-struct Column {
-  std::unique_ptr<VoxelGrid32> grids[6];
-  VoxelGrid32* ptrs[6] = {};
-  Column() {
-    for (int s = 0; s < 6; ++s) {
-      grids[s] = std::make_unique<VoxelGrid32>();
-      grids[s]->sectionY = s;
-      ptrs[s] = grids[s].get();
-    }
-  }
-  std::uint8_t At(int x, int y, int z) const { return grids[y >> 5]->Get(x, y & 31, z); }
-  void Put(int x, int y, int z, std::uint8_t id) { grids[y >> 5]->Set(x, y & 31, z, id); }
-  bool CountsExact() const {
-    for (const auto& g : grids) {
-      std::uint32_t n = 0;
-      for (std::uint8_t b : g->blocks) n += b != 0;
-      if (n != g->nonAirCount) return false;
-    }
-    return true;
-  }
-  int CountOf(std::uint8_t id) const {
-    int n = 0;
-    for (const auto& g : grids)
-      for (std::uint8_t b : g->blocks) n += b == id;
-    return n;
-  }
+struct Column : PlantTestColumn {
   int CountOfOnLevel(std::uint8_t id, int y) const {
     int n = 0;
     for (int z = 0; z < 32; ++z)

@@ -698,15 +698,15 @@ TEST(Vegetation, AutumnTreesWearTheGroveColoursForOneTreeOnly) {
     DrawPlant(col.ptrs, spot, spot.X - 16, spot.Z - 16);
     EXPECT_EQ(ThreadLeafSubstitutes().forLeaves, block::kLeaves);
     EXPECT_EQ(ThreadLeafSubstitutes().forBirchLeaves, block::kBirchLeaves);
-    if (col.Count(block::kWood) + col.Count(block::kBirchWood) == 0) continue;  // placer to come
-    EXPECT_GT(col.Count(c.want), 0) << static_cast<int>(c.kind);
-    EXPECT_EQ(col.Count(block::kLeaves), 0);
-    EXPECT_EQ(col.Count(block::kBirchLeaves), 0);
+    if (col.CountOf(block::kWood) + col.CountOf(block::kBirchWood) == 0) continue;  // placer to come
+    EXPECT_GT(col.CountOf(c.want), 0) << static_cast<int>(c.kind);
+    EXPECT_EQ(col.CountOf(block::kLeaves), 0);
+    EXPECT_EQ(col.CountOf(block::kBirchLeaves), 0);
     // The same tree outside the grove keeps its green.
     spot.plant.autumn = false;
     PlantTestColumn green;
     DrawPlant(green.ptrs, spot, spot.X - 16, spot.Z - 16);
-    EXPECT_EQ(green.Count(c.want) , 0) << static_cast<int>(c.kind);
+    EXPECT_EQ(green.CountOf(c.want) , 0) << static_cast<int>(c.kind);
   }
 }
 
