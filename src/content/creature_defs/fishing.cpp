@@ -235,16 +235,16 @@ bool ParseCatchList(const data::JsonValue* value, const ItemRegistry& items, std
 const CatchEntry* PickWeighted(const std::vector<CatchEntry>& list, f32 roll) {
   f32 sum = 0.0f;
   for (const CatchEntry& entry : list) sum += entry.weight;
-  if (list.empty() || !(sum > 0.0f)) return nullptr;
-  // A NaN roll fails both tests and would walk past every entry; it counts
-  // as 0 like any roll below the range.
-  if (!(roll >= 0.0f)) roll = 0.0f;
+  if (list.empty() || sum <= 0.0f) return nullptr;
+  if (roll < 0.0f) roll = 0.0f;
   if (roll > 0.99999f) roll = 0.99999f;
   f32 t = roll * sum;
   for (const CatchEntry& entry : list) {
     if (entry.weight > t) return &entry;
     t -= entry.weight;
   }
+  // Rounding can leave t a hair above the last weight; a NaN roll or a NaN
+  // weight never beats t at all. Either way the walk ends on the last entry.
   return &list.back();
 }
 

@@ -101,7 +101,8 @@ bool ParseCatchList(const data::JsonValue* value, const ItemRegistry& items, std
                     std::string_view key, std::string& error);
 
 // `roll` is a uniform number in [0, 1) from the session's generator; it is
-// clamped into [0, 0.99999]. Null for an empty list or one weighing nothing.
+// clamped into [0, 0.99999]. Null for an empty list or one weighing 0 or
+// less; a walk that picks nothing (rounding, NaN) answers the last entry.
 const CatchEntry* PickWeighted(const std::vector<CatchEntry>& list, f32 roll);
 
 }  // namespace game
