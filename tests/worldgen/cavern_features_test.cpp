@@ -129,5 +129,106 @@ TEST(CavernFeatures, NeighbouringColumnsAgreeAcrossTheSeam) {
   }
 }
 
+
+// One hand-made cavern in a column of stone up to height 29 and air above,
+// under a flat surface at 100: every feature follows from the cavern's
+// hashes alone. The expected cells were worked out by hand from the draws.
+struct HandColumn {
+  std::unique_ptr<VoxelGrid32> grids[6];
+  VoxelGrid32* ptrs[6] = {};
+  std::vector<ColumnSample> samples = std::vector<ColumnSample>(kSampleGridSide * kSampleGridSide);
+  ColumnCaverns caverns;
+
+  explicit HandColumn(const CavernSite& site) {
+    for (int s = 0; s < 6; ++s) {
+      grids[s] = std::make_unique<VoxelGrid32>();
+      grids[s]->sectionY = s;
+      ptrs[s] = grids[s].get();
+    }
+    for (int z = 0; z < 32; ++z)
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 32; ++x) GenColumn::SetBlock(ptrs, x, y, z, block::kStone);
+    for (ColumnSample& s : samples) s.height = 100;
+    caverns.list[0] = site;
+    caverns.count = 1;
+  }
+  std::uint8_t At(int x, int y, int z) const { return GenColumn::GetBlock(ptrs, x, y, z); }
+};
+
+CavernSite HandCavern(std::uint8_t kind, std::int32_t x, std::int32_t y, std::int32_t z, float rx,
+                      float ry, float rz, std::int32_t floor) {
+  CavernSite c;
+  c.x = x, c.y = y, c.z = z;
+  c.rx = rx, c.ry = ry, c.rz = rz;
+  c.floor = floor;
+  c.kind = kind;
+  return c;
+}
+
+// World seed 7. The two falls of the cavern at (15, 40, 13) draw the angles
+// 5.36 and 3.64 at 0.42 and 0.43 of the radius 20: offsets (5.07, -6.70) and
+// (-7.55, -4.11), cut toward zero to (5, -6) and (-7, -4). From the roof,
+// trunc(1.3 * 10) + 40 = 53, the first fall steps down past a block left at
+// 53 and pours to the floor at 30; the second pours from 53 onto a block at 45.
+TEST(CavernFeatures, MagmaFallsStandWhereTheirDrawsPutThem) {
+  TerrainGenerator gen;
+  TerrainGenerator::Init(gen, 7);
+  HandColumn col(HandCavern(kStratumMagma, 15, 40, 13, 20.0f, 10.0f, 20.0f, 30));
+  GenColumn::SetBlock(col.ptrs, 20, 53, 7, block::kStone);
+  GenColumn::SetBlock(col.ptrs, 8, 45, 9, block::kStone);
+  PlaceCavernFeatures(gen, 0, 0, col.samples.data(), col.caverns, col.ptrs);
+
+  struct Fall {
+    int x, z, low, high;
+  };
+  const Fall kFalls[] = {{20, 7, 30, 52}, {8, 9, 46, 53}};
+  int magma = 0;
+  for (int z = 0; z < 32; ++z)
+    for (int y = 0; y < 192; ++y)
+      for (int x = 0; x < 32; ++x) magma += col.At(x, y, z) == block::kMagma;
+  int expected = 0;
+  for (const Fall& f : kFalls) {
+    SCOPED_TRACE(testing::Message() << f.x << "," << f.z);
+    for (int y = f.low; y <= f.high; ++y) EXPECT_EQ(col.At(f.x, y, f.z), block::kMagma) << y;
+    EXPECT_NE(col.At(f.x, f.low - 1, f.z), block::kMagma);
+    EXPECT_NE(col.At(f.x, f.high + 1, f.z), block::kMagma);
+    expected += f.high - f.low + 1;
+  }
+  EXPECT_EQ(magma, expected);
+}
+
+// World seed 7, the void cavern at (16, 60, 16) with radii 14, 12, 14 and its
+// floor at 40: the four islands centre on (21.19, 12.43), (15.53, 14.39),
+// (13.97, 13.87) and (17.77, 15.60), flat tops at 53.68, 54.74, 53.20 and
+// 52.14, all three deep, radii 3, 5, 5 and 3. The counts and the digest of
+// every written cell (z, then y, then x) come from working the draws through
+// in single precision.
+TEST(CavernFeatures, VoidIslandsFollowTheirDraws) {
+  TerrainGenerator gen;
+  TerrainGenerator::Init(gen, 7);
+  HandColumn col(HandCavern(kStratumVoid, 16, 60, 16, 14.0f, 12.0f, 14.0f, 40));
+  PlaceCavernFeatures(gen, 0, 0, col.samples.data(), col.caverns, col.ptrs);
+
+  int stone = 0, glow = 0, aerolite = 0;
+  std::uint32_t digest = 2166136261u;
+  for (int z = 0; z < 32; ++z)
+    for (int y = 30; y < 192; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const std::uint8_t b = col.At(x, y, z);
+        if (b == block::kAir) continue;
+        stone += b == block::kVoidStone;
+        glow += b == block::kVoidGlow;
+        aerolite += b == block::kAerolite;
+        for (std::uint32_t v : {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
+                                static_cast<std::uint32_t>(z), static_cast<std::uint32_t>(b)})
+          digest = (digest ^ v) * 16777619u;
+      }
+  EXPECT_EQ(stone, 580);
+  EXPECT_EQ(glow, 17);
+  EXPECT_EQ(aerolite, 44);
+  EXPECT_EQ(digest, 0x8247da69u);
+  EXPECT_EQ(col.At(9, 51, 13), block::kVoidStone);
+}
+
 }  // namespace
 }  // namespace game
