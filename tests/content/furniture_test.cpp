@@ -243,6 +243,32 @@ TEST(FurnitureItems, LongIdsTenIngredientsAndTranslation) {
   EXPECT_TRUE(w.recipes.recipes.empty());
 }
 
+// A piece made in every material, named after its id.
+game::FurniturePiece MaterialPiece(const std::string& id) {
+  game::FurniturePiece piece;
+  piece.id = id;
+  piece.name = id;
+  piece.fromMaterials = true;
+  return piece;
+}
+
+// The lamp: one piece with a recipe of its own.
+game::FurniturePiece OakLamp() {
+  game::FurniturePiece lamp;
+  lamp.id = "lamp";
+  lamp.name = "L\xC3\xA1mpara";
+  lamp.ingredients.push_back({"oak_log", 1});
+  return lamp;
+}
+
+game::FurnitureMaterial MaterialOf(const std::string& id, const std::string& item) {
+  game::FurnitureMaterial mat;
+  mat.id = id;
+  mat.name = id;
+  mat.item = item;
+  return mat;
+}
+
 TEST(FurnitureItems, FullRegistryIsSaidOnceAndEndsTheRegistration) {
   // Three materials by three pieces and a collection piece, with room for
   // three more items: the fourth variant finds the registry full, and so
@@ -250,25 +276,9 @@ TEST(FurnitureItems, FullRegistryIsSaidOnceAndEndsTheRegistration) {
   World w;
   AddItem(w.items, "oak_log");
   for (u32 i = 1; w.items.Count() < game::kMaxItems - 3; ++i) AddItem(w.items, ("x" + std::to_string(i)).c_str());
-  for (const char* id : {"chair", "table", "stool"}) {
-    game::FurniturePiece piece;
-    piece.id = id;
-    piece.name = id;
-    piece.fromMaterials = true;
-    w.catalog.pieces.push_back(piece);
-  }
-  game::FurniturePiece lamp;
-  lamp.id = "lamp";
-  lamp.name = "Lámpara";
-  lamp.ingredients.push_back({"oak_log", 1});
-  w.catalog.pieces.push_back(lamp);
-  for (const char* id : {"oak", "pine", "birch"}) {
-    game::FurnitureMaterial mat;
-    mat.id = id;
-    mat.name = id;
-    mat.item = "oak_log";
-    w.catalog.materials.push_back(mat);
-  }
+  for (const char* id : {"chair", "table", "stool"}) w.catalog.pieces.push_back(MaterialPiece(id));
+  w.catalog.pieces.push_back(OakLamp());
+  for (const char* id : {"oak", "pine", "birch"}) w.catalog.materials.push_back(MaterialOf(id, "oak_log"));
   game::RegisterFurnitureItems(w.Reg());
   EXPECT_EQ(w.problems, std::vector<std::string>{"furniture: demasiados objetos registrados"});
   EXPECT_EQ(w.items.Count(), game::kMaxItems);
@@ -283,25 +293,9 @@ TEST(FurnitureItems, ThousandsOfFailingVariantsStopAfterAThousandMessages) {
   // told and the rest is not tried.
   World w;
   AddItem(w.items, "oak_log");
-  for (int i = 0; i < 400; ++i) {
-    game::FurniturePiece piece;
-    piece.id = "p" + std::to_string(i);
-    piece.name = piece.id;
-    piece.fromMaterials = true;
-    w.catalog.pieces.push_back(piece);
-  }
-  game::FurniturePiece lamp;
-  lamp.id = "lamp";
-  lamp.name = "Lámpara";
-  lamp.ingredients.push_back({"oak_log", 1});
-  w.catalog.pieces.push_back(lamp);
-  for (const char* id : {"ghost", "mist", "void"}) {
-    game::FurnitureMaterial mat;
-    mat.id = id;
-    mat.name = id;
-    mat.item = "ectoplasm";
-    w.catalog.materials.push_back(mat);
-  }
+  for (int i = 0; i < 400; ++i) w.catalog.pieces.push_back(MaterialPiece("p" + std::to_string(i)));
+  w.catalog.pieces.push_back(OakLamp());
+  for (const char* id : {"ghost", "mist", "void"}) w.catalog.materials.push_back(MaterialOf(id, "ectoplasm"));
   game::RegisterFurnitureItems(w.Reg());
   ASSERT_EQ(w.problems.size(), 1001u);
   EXPECT_EQ(w.problems[0], "furniture: 'ghost_p0': el ingrediente 'ectoplasm' no existe");

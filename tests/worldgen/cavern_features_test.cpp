@@ -115,16 +115,7 @@ TEST(CavernFeatures, NeighbouringColumnsAgreeAcrossTheSeam) {
       Window a(gen, ox, oz), east(gen, ox + 32, oz), south(gen, ox, oz + 32);
       Window acrossX(gen, ox + 16, oz), acrossZ(gen, ox, oz + 16);
       for (Window* w : {&a, &east, &south, &acrossX, &acrossZ}) w->Features(gen);
-      int differing = 0;
-      for (int y = 0; y < 192; ++y)
-        for (int i = 0; i < 32; ++i)
-          for (int j = 0; j < 32; ++j) {
-            const std::uint8_t wantX = j < 16 ? a.At(j + 16, y, i) : east.At(j - 16, y, i);
-            const std::uint8_t wantZ = i < 16 ? a.At(j, y, i + 16) : south.At(j, y, i - 16);
-            differing += acrossX.At(j, y, i) != wantX;
-            differing += acrossZ.At(j, y, i) != wantZ;
-          }
-      EXPECT_EQ(differing, 0) << k.name << " " << col.first << "," << col.second;
+      EXPECT_EQ(window_test::SeamMismatches(a, east, south, acrossX, acrossZ), 0) << k.name << " " << col.first << "," << col.second;
     }
   }
 }

@@ -177,15 +177,8 @@ TEST(CaveCarving, NeighbouringColumnsAgreeAcrossTheSeam) {
     Window acrossX(gen, ox + 16, oz), acrossZ(gen, ox, oz + 16);
     for (Window* w : {&a, &east, &south, &acrossX, &acrossZ})
       CarveCaves(gen, w->ox, w->oz, w->caverns, w->heights, true, w->ptrs);
-    for (int y = 0; y < 192; ++y)
-      for (int i = 0; i < 32; ++i)
-        for (int j = 0; j < 32; ++j) {
-          const std::uint8_t wantX = j < 16 ? a.At(j + 16, y, i) : east.At(j - 16, y, i);
-          const std::uint8_t wantZ = i < 16 ? a.At(j, y, i + 16) : south.At(j, y, i - 16);
-          differing += acrossX.At(j, y, i) != wantX;
-          differing += acrossZ.At(j, y, i) != wantZ;
-          checked += 2;
-        }
+    differing += window_test::SeamMismatches(a, east, south, acrossX, acrossZ);
+    checked += 2 * 192 * 32 * 32;
   }
   EXPECT_EQ(differing, 0) << "of " << checked;
 }

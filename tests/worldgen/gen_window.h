@@ -46,6 +46,23 @@ struct GenWindow {
   }
 };
 
+// Cells of two windows that straddle the seams of a (west of east, north of
+// south) that differ from the columns they overlap: acrossX starts 16 blocks
+// east of a, acrossZ 16 blocks south.
+inline int SeamMismatches(const GenWindow& a, const GenWindow& east, const GenWindow& south,
+                          const GenWindow& acrossX, const GenWindow& acrossZ) {
+  int differing = 0;
+  for (int y = 0; y < 192; ++y)
+    for (int i = 0; i < 32; ++i)
+      for (int j = 0; j < 32; ++j) {
+        const std::uint8_t wantX = j < 16 ? a.At(j + 16, y, i) : east.At(j - 16, y, i);
+        const std::uint8_t wantZ = i < 16 ? a.At(j, y, i + 16) : south.At(j, y, i - 16);
+        differing += acrossX.At(j, y, i) != wantX;
+        differing += acrossZ.At(j, y, i) != wantZ;
+      }
+  return differing;
+}
+
 // The column generator's far flag for a window at the default zone distance.
 inline bool FarFromCentre(const TerrainGenerator& gen, std::int32_t ox, std::int32_t oz) {
   const float dx = static_cast<float>(ox + 16 - gen.centreX);
