@@ -7,24 +7,6 @@
 
 namespace game {
 
-namespace {
-
-inline bool InColumn(std::int32_t x, std::int32_t z) {
-  return static_cast<std::uint32_t>(x) <= 31u && static_cast<std::uint32_t>(z) <= 31u;
-}
-
-inline void Soft(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
-                 std::uint8_t id) {
-  WritePlantCell(sections, x, y, z, id, PlantWrite::kSoft);
-}
-
-inline void Wet(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
-                std::uint8_t id) {
-  WritePlantCell(sections, x, y, z, id, PlantWrite::kWet);
-}
-
-}  // namespace
-
 void PlaceBamboo(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
                  std::uint32_t roll, std::int32_t ox, std::int32_t oz) {
   const std::int32_t n = static_cast<std::int32_t>(roll % 3) + 3;
@@ -37,9 +19,9 @@ void PlaceBamboo(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::
     const std::int32_t sx = x + static_cast<std::int32_t>(h % 3) - 1;
     const std::int32_t sz = z + static_cast<std::int32_t>((h >> 2) % 3) - 1;
     const std::int32_t L = static_cast<std::int32_t>((h >> 4) % 9) + 9;
-    if (InColumn(sx, sz)) {
-      for (std::int32_t v = y + 1; v <= y + L; ++v) Wet(sections, sx, v, sz, block::kBamboo);
-      Soft(sections, sx, y + L + 1, sz, block::kBambooLeaves);
+    if (InsideColumnXZ(sx, sz)) {
+      for (std::int32_t v = y + 1; v <= y + L; ++v) SetWetBlock(sections, sx, v, sz, block::kBamboo);
+      SetSoftBlock(sections, sx, y + L + 1, sz, block::kBambooLeaves);
     }
     // Side leaves hash the stalk's cell and land on the neighbour, which may
     // lie in this column even when the stalk does not.
@@ -48,9 +30,9 @@ void PlaceBamboo(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::
       const std::uint32_t salt = plant_salt::BambooSideLeaves(j);
       for (std::int32_t v = y + L - 3; v <= y + L - 1; ++v) {
         if (CellHash(WorldCoord(ox, sx), v, WorldCoord(oz, sz), salt) % 4 == 0)
-          Soft(sections, sx + d.dx, v, sz + d.dz, block::kBambooLeaves);
+          SetSoftBlock(sections, sx + d.dx, v, sz + d.dz, block::kBambooLeaves);
       }
-      Soft(sections, sx + d.dx, y + L, sz + d.dz, block::kBambooLeaves);
+      SetSoftBlock(sections, sx + d.dx, y + L, sz + d.dz, block::kBambooLeaves);
     }
   }
 }
@@ -61,11 +43,11 @@ void PlaceGiantMushroom(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y
   const bool big = roll % 3 == 0;
   const std::int32_t S = (big ? 5 : 0) + static_cast<std::int32_t>((roll >> 3) % 5) + 7;
   for (std::int32_t v = y + 1; v <= y + S; ++v) {
-    Wet(sections, x, v, z, block::kMushroomStem);
+    SetWetBlock(sections, x, v, z, block::kMushroomStem);
     if (big) {
-      Wet(sections, x + 1, v, z, block::kMushroomStem);
-      Wet(sections, x, v, z + 1, block::kMushroomStem);
-      Wet(sections, x + 1, v, z + 1, block::kMushroomStem);
+      SetWetBlock(sections, x + 1, v, z, block::kMushroomStem);
+      SetWetBlock(sections, x, v, z + 1, block::kMushroomStem);
+      SetWetBlock(sections, x + 1, v, z + 1, block::kMushroomStem);
     }
   }
   const float R = (big ? 5.5f : 3.6f) + (RollBit(roll, 12) ? 1.0f : 0.0f);
@@ -80,9 +62,9 @@ void PlaceGiantMushroom(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y
       const float dz = static_cast<float>(cz) - fz;
       const float d = std::sqrt(dx * dx + dz * dz);
       if (d > R) continue;
-      Soft(sections, cx, y + S + 1, cz, cap);
-      if (d < 0.55f * R) Soft(sections, cx, y + S + 2, cz, cap);  // the dome
-      if (d > R - 1.2f) Soft(sections, cx, y + S, cz, cap);       // the hanging rim
+      SetSoftBlock(sections, cx, y + S + 1, cz, cap);
+      if (d < 0.55f * R) SetSoftBlock(sections, cx, y + S + 2, cz, cap);  // the dome
+      if (d > R - 1.2f) SetSoftBlock(sections, cx, y + S, cz, cap);       // the hanging rim
     }
   }
 }
@@ -93,16 +75,16 @@ void PlaceGiantFern(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, st
   for (std::int32_t v = y + 1; v <= y + s + 1; ++v) SetWoodBlock(sections, x, v, z, block::kPrimordialWood);
   const std::int32_t top = y + s + 1;
   // The crown takes only a free cell.
-  Soft(sections, x, top + 1, z, block::kGiantFern);
+  SetSoftBlock(sections, x, top + 1, z, block::kGiantFern);
   // Each frond starts a level above the crown and droops to the stem top.
   const bool longer = RollBit(roll, 3) != 0;
   for (int i = 0; i < 8; ++i) {
     const std::int32_t dx = kEightDirections[i].dx, dz = kEightDirections[i].dz;
     const std::int32_t n = i < 4 ? (longer ? 4 : 3) : (longer ? 3 : 2);
-    Soft(sections, x + dx, top + 2, z + dz, block::kGiantFern);
-    Soft(sections, x + 2 * dx, n >= 3 ? top + 1 : top, z + 2 * dz, block::kGiantFern);
-    if (n >= 3) Soft(sections, x + 3 * dx, n == 4 ? top + 1 : top, z + 3 * dz, block::kGiantFern);
-    if (n == 4) Soft(sections, x + 4 * dx, top, z + 4 * dz, block::kGiantFern);
+    SetSoftBlock(sections, x + dx, top + 2, z + dz, block::kGiantFern);
+    SetSoftBlock(sections, x + 2 * dx, n >= 3 ? top + 1 : top, z + 2 * dz, block::kGiantFern);
+    if (n >= 3) SetSoftBlock(sections, x + 3 * dx, n == 4 ? top + 1 : top, z + 3 * dz, block::kGiantFern);
+    if (n == 4) SetSoftBlock(sections, x + 4 * dx, top, z + 4 * dz, block::kGiantFern);
   }
 }
 
@@ -127,7 +109,7 @@ void PlaceSpire(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::i
     for (std::int32_t dz = -R - 1; dz <= R + 1; ++dz)
       for (std::int32_t dx = -R - 1; dx <= R + 1; ++dx)
         if (static_cast<float>(dx * dx + dz * dz) <= limit)
-          Wet(sections, x + lx + dx, v, z + lz + dz, block);
+          SetWetBlock(sections, x + lx + dx, v, z + lz + dz, block);
   }
 }
 
@@ -136,16 +118,16 @@ void PlacePillar(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::
   const std::int32_t H = static_cast<std::int32_t>(roll % 6) + minH;
   const bool thick = (roll & 0xC0u) == 0;
   for (std::int32_t v = y + 1; v <= y + H; ++v) {
-    Wet(sections, x, v, z, block);
+    SetWetBlock(sections, x, v, z, block);
     if (thick) {
-      Wet(sections, x + 1, v, z, block);
-      Wet(sections, x, v, z + 1, block);
-      Wet(sections, x + 1, v, z + 1, block);
+      SetWetBlock(sections, x + 1, v, z, block);
+      SetWetBlock(sections, x, v, z + 1, block);
+      SetWetBlock(sections, x + 1, v, z + 1, block);
     }
   }
   // The cap sits only on a free top; it never replaces the pillar's
   // surroundings.
-  if (capBlock != 0 && y + H + 1 <= 191) Wet(sections, x, y + H + 1, z, capBlock);
+  if (capBlock != 0 && y + H + 1 <= 191) SetWetBlock(sections, x, y + H + 1, z, capBlock);
 }
 
 }  // namespace game

@@ -58,6 +58,17 @@ inline void SetWoodBlock(VoxelGrid32* sections[6], std::int32_t x, std::int32_t 
   WritePlantCell(sections, x, y, z, id, PlantWrite::kOverwrite);
 }
 
+// Soft: leaves, caps and fronds flow around what stands; wet: stalks and
+// stems also take the place of water.
+inline void SetSoftBlock(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
+                         std::uint8_t id) {
+  WritePlantCell(sections, x, y, z, id, PlantWrite::kSoft);
+}
+inline void SetWetBlock(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
+                        std::uint8_t id) {
+  WritePlantCell(sections, x, y, z, id, PlantWrite::kWet);
+}
+
 // The trunk (x, y + 1, z) .. (x, y + height, z); with wide set also at x + 1,
 // z + 1 and both, a 2x2 trunk.
 inline void PlaceTrunk(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,

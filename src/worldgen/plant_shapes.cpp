@@ -11,16 +11,6 @@ namespace {
 
 constexpr std::uint32_t kStormSparkSalt = 0xA0234295u;
 
-inline void Soft(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
-                 std::uint8_t id) {
-  WritePlantCell(sections, x, y, z, id, PlantWrite::kSoft);
-}
-
-inline void Wet(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
-                std::uint8_t id) {
-  WritePlantCell(sections, x, y, z, id, PlantWrite::kWet);
-}
-
 // A round level of a cone: every cell within r (plus a little, so small radii
 // still make a cross) of (x, z).
 template <typename Put>
@@ -77,13 +67,13 @@ void DrawPalm(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int
   for (std::int32_t j = half + 1; j <= n; ++j) SetWoodBlock(sections, x + s, y + j, z, block::kPalmWood);
   const std::int32_t xt = x + s;
   const std::int32_t top = y + n + 1;
-  Soft(sections, xt, top, z, block::kPalmLeaves);
+  SetSoftBlock(sections, xt, top, z, block::kPalmLeaves);
   for (int i = 0; i < 8; ++i) {
     const std::int32_t dx = kEightDirections[i].dx, dz = kEightDirections[i].dz;
-    Soft(sections, xt + dx, top, z + dz, block::kPalmLeaves);
-    Soft(sections, xt + 2 * dx, top, z + 2 * dz, block::kPalmLeaves);
-    Soft(sections, xt + 3 * dx, top - 1, z + 3 * dz, block::kPalmLeaves);
-    if (i < 4) Soft(sections, xt + 4 * dx, top - 2, z + 4 * dz, block::kPalmLeaves);
+    SetSoftBlock(sections, xt + dx, top, z + dz, block::kPalmLeaves);
+    SetSoftBlock(sections, xt + 2 * dx, top, z + 2 * dz, block::kPalmLeaves);
+    SetSoftBlock(sections, xt + 3 * dx, top - 1, z + 3 * dz, block::kPalmLeaves);
+    if (i < 4) SetSoftBlock(sections, xt + 4 * dx, top - 2, z + 4 * dz, block::kPalmLeaves);
   }
 }
 
@@ -95,7 +85,7 @@ void DrawIceSpike(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std:
   for (std::int32_t j = 0; j <= m + 5; ++j) {
     const float r = (1.0f - static_cast<float>(j) / static_cast<float>(m + 6)) * base;
     Disc(x, z, r, [&](std::int32_t cx, std::int32_t cz, std::int32_t, std::int32_t) {
-      Wet(sections, cx, y + j, cz, block::kBlueIce);
+      SetWetBlock(sections, cx, y + j, cz, block::kBlueIce);
     });
   }
 }
@@ -108,8 +98,8 @@ void DrawGlassShard(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, st
   const bool alongX = RollBit(roll, 4) != 0;
   // along: offset within the row; across: the lean.
   auto put = [&](std::int32_t along, std::int32_t across, std::int32_t level) {
-    if (alongX) Wet(sections, x + along, level, z + across, block::kGlass);
-    else Wet(sections, x + across, level, z + along, block::kGlass);
+    if (alongX) SetWetBlock(sections, x + along, level, z + across, block::kGlass);
+    else SetWetBlock(sections, x + across, level, z + along, block::kGlass);
   };
   for (std::int32_t j = 0; j <= a + 3; ++j) {
     const std::int32_t shift = (j * s) / 3;  // truncated toward zero
@@ -142,14 +132,14 @@ void DrawBasaltColumn(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, 
                       std::uint32_t roll, std::int32_t, std::int32_t) {
   const std::int32_t n = static_cast<std::int32_t>(roll % 5) + 3;
   for (std::int32_t j = 1; j <= n; ++j)
-    Wet(sections, x, y + j, z, j < n ? block::kBasalt : block::kMagma);
+    SetWetBlock(sections, x, y + j, z, j < n ? block::kBasalt : block::kMagma);
   // Ledges on the first two levels: bits 12..15, then 16..19.
   for (std::int32_t j = 1; j <= 2; ++j) {
     const int b = 15 + 4 * (j - 1);
-    if (RollBit(roll, b - 3)) Wet(sections, x + 1, y + j, z, block::kBasalt);
-    if (RollBit(roll, b - 2)) Wet(sections, x - 1, y + j, z, block::kBasalt);
-    if (RollBit(roll, b - 1)) Wet(sections, x, y + j, z + 1, block::kBasalt);
-    if (RollBit(roll, b)) Wet(sections, x, y + j, z - 1, block::kBasalt);
+    if (RollBit(roll, b - 3)) SetWetBlock(sections, x + 1, y + j, z, block::kBasalt);
+    if (RollBit(roll, b - 2)) SetWetBlock(sections, x - 1, y + j, z, block::kBasalt);
+    if (RollBit(roll, b - 1)) SetWetBlock(sections, x, y + j, z + 1, block::kBasalt);
+    if (RollBit(roll, b)) SetWetBlock(sections, x, y + j, z - 1, block::kBasalt);
   }
 }
 
