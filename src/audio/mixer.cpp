@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "audio/synth.h"
+
 namespace audio {
 
 void MixVoice(MixerVoice& voice, float* mix, int frames) {
@@ -61,18 +63,7 @@ void MixVoice(MixerVoice& voice, float* mix, int frames) {
 }
 
 void ConvertMix(const float* mix, std::int16_t* out, int samples, float masterVolume) {
-  for (int k = 0; k < samples; ++k) {
-    const float v = mix[k] * masterVolume;
-    if (v < -1.0f) {
-      out[k] = -32767;
-    } else if (v > 1.0f) {
-      out[k] = 32767;
-    } else if (v == v) {
-      out[k] = static_cast<std::int16_t>(v * 32767.0f);
-    } else {
-      out[k] = 0;
-    }
-  }
+  for (int k = 0; k < samples; ++k) out[k] = synth::ToSample(mix[k] * masterVolume);
 }
 
 float LowPassAlpha(float hz) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio/synth.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/paths.h"
@@ -113,15 +114,7 @@ bool DecodeWav(const std::uint8_t* data, std::size_t size, SoundBuffer& out, std
       const std::uint32_t raw = U32(samples + 4 * i);
       float v;
       std::memcpy(&v, &raw, sizeof v);
-      std::int16_t s = 0;  // a NaN in the file is silence
-      if (v > 1.0f) {
-        s = 32767;
-      } else if (v < -1.0f) {
-        s = -32767;
-      } else if (v == v) {
-        s = static_cast<std::int16_t>(v * 32767.0f);
-      }
-      out.samples[i] = s;
+      out.samples[i] = synth::ToSample(v);  // a NaN in the file is silence
     }
   } else {
     error = Format("codificación no admitida (formato %u, %u bits); se admiten PCM de 8 o 16 bits y "
