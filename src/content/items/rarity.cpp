@@ -102,18 +102,7 @@ void LoadRarityRules(const std::wstring& path, RarityRules& rules, data::Problem
   rules = RarityRules{};
   if (!IsRegularFile(path)) return;
   data::JsonValue root;
-  std::string text;
-  if (!ReadFileText(path, text)) {
-    problems.push_back(std::string(kFile) + ": no se pudo leer");
-    return;
-  }
-  data::JsonError error;
-  const bool parsed = data::ParseJson(text, root, error);
-  if (!parsed || !root.IsObject()) {
-    problems.push_back(std::string(kFile) + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) +
-                       ": " + (parsed ? std::string("se esperaba un objeto") : error.message));
-    return;
-  }
+  if (!data::LoadJsonObjectFile(path, kFile, root, problems)) return;
   const RarityContext c{&problems, &root};
   const data::JsonValue* list = root.Find("rarities");
   if (list == nullptr || !list->IsArray() || list->items.size() < 2) {
