@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/items/data_files.h"
 #include "core/files.h"
 
 namespace game {
@@ -52,8 +53,7 @@ void LoadEquipmentSets(const std::wstring& path, std::vector<EquipmentSet>& sets
   data::JsonValue root;
   data::JsonError error;
   if (!data::ParseJson(text, root, error)) {
-    problems.push_back(std::string(kFile) + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) +
-                       ": " + error.message);
+    problems.push_back(ParseErrorMessage(kFile, error));
     return;
   }
   const data::JsonValue* list = root.IsObject() ? root.Find("sets") : nullptr;

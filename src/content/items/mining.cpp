@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "content/items/data_files.h"
 #include "core/files.h"
 #include "world/blocks.h"
 
@@ -135,8 +136,7 @@ void LoadMiningRules(const std::wstring& path, MiningRules& rules, data::Problem
   data::JsonValue root;
   data::JsonError error;
   if (!data::ParseJson(text, root, error)) {
-    problems.push_back(std::string(kName) + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) +
-                       ": " + error.message);
+    problems.push_back(ParseErrorMessage(kName, error));
     return;
   }
   if (!root.IsObject()) {
