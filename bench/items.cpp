@@ -48,9 +48,8 @@ void BM_ChainTestsPerBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_ChainTestsPerBlock);
 
-// Ten thousand items in one folder: the duplicate test stays a hash lookup.
+// Twenty thousand items in one folder: the duplicate test stays a hash lookup.
 void BM_LoadManyItems(benchmark::State& state) {
-  game::ItemRegistry base;
   std::string text = "[";
   for (int i = 0; i < 20000; ++i) text += "{\"id\":\"item_" + std::to_string(i) + "\"},";
   text += "{\"id\":\"last\"}]";
