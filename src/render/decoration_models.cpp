@@ -2,15 +2,17 @@
 
 #include <initializer_list>
 
+#include "world/blocks.h"
+
 namespace game {
 
 namespace {
 
 // Block ids used as colours.
-constexpr uint8_t kGrass = 1, kDarkStone = 4, kSand = 5, kWood = 6, kFlowerRed = 9, kFlowerYellow = 10,
-                  kSnow = 11, kStone = 3, kTallGrass = 17, kMushroomRed = 27, kMushroomBrown = 28, kDryGrass = 31,
-                  kDryTallGrass = 32, kDeadBush = 35, kKelp = 60, kSeaGrass = 61, kFlowerBlue = 84,
-                  kFlowerWhite = 85, kFlowerPink = 86;
+using block::kDarkStone, block::kDeadBush, block::kDryGrass, block::kDryTallGrass, block::kFlowerBlue,
+    block::kFlowerPink, block::kFlowerRed, block::kFlowerWhite, block::kFlowerYellow, block::kGrass, block::kKelp,
+    block::kMushroomBrown, block::kMushroomRed, block::kSand, block::kSeaGrass, block::kSnow, block::kStone,
+    block::kTallGrass, block::kWood;
 
 struct Blade {
   int x, z, n;
