@@ -125,12 +125,16 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
                  TerrainPass& pass) {
   if (device == nullptr || viewProjection == nullptr) return;
 
-  // 1. Plant radii, squared.
-  const float k1 = world.farLife ? 154.0f : 96.0f;
-  const float k2 = world.farLife ? 32.0f : 20.0f;
-  const float r1 = kDecorationBaseRadius + k1 * world.plantDistance;
-  const float r2 = kDecorationBaseRadius + k2 * world.plantDistance;
-  const float r1Squared = r1 * r1, r2Squared = r2 * r2;
+  // 1. Plant radii, squared, per kind; a section is near when the widest reaches it.
+  float radiusSquared[kPlantVariants];
+  float widestSquared = 0.0f;
+  for (int k = 0; k < kPlantVariants; ++k) {
+    const DecorationKindInfo& info = kDecorationKindInfo[k];
+    const float r = kDecorationBaseRadius + (world.farLife ? info.radiusFactorFarLife : info.radiusFactor) *
+                                                world.plantDistance;
+    radiusSquared[k] = r * r;
+    widestSquared = std::max(widestSquared, radiusSquared[k]);
+  }
 
   // 2. The side planes; near and far are left to the depth buffer.
   const FrustumPlanes frustum = SideFrustumPlanes(viewProjection);
@@ -172,7 +176,7 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
       item.useLod1 = world.lodFrom >= 1 && c >= world.lodFrom && section.meshes[1].indexCount != 0;
       item.useLod2 = item.useLod1 && world.lodFarFrom >= 1 && c >= world.lodFarFrom &&
                      section.meshes[2].indexCount != 0;
-      item.nearDecorations = decorated && item.distance2 < r1Squared;
+      item.nearDecorations = decorated && item.distance2 < widestSquared;
       pass.drawList.push_back(item);
     }
   }
@@ -216,9 +220,8 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
   for (int k = 0; k < kPlantVariants; ++k) {
     pass.instances.clear();
     if (world.plantDensity > 0.001f) {
-      const float radiusSquared = (k >= 11 && k <= 14) ? r2Squared : r1Squared;
       for (const DrawItem& item : pass.drawList) {
-        if (!item.nearDecorations || item.distance2 > radiusSquared) continue;
+        if (!item.nearDecorations || item.distance2 > radiusSquared[k]) continue;
         const std::vector<PlantInstance>& list = item.section->plantInstances[k];
         for (size_t i = 0; i < list.size(); i += stride) {
           const PlantInstance& p = list[i];
