@@ -166,19 +166,7 @@ inline uint8_t ReduceCell(const uint8_t ids[8]) {
 }  // namespace
 
 void DownsampleSection(const VoxelGrid32& src, VoxelGrid32& dst, int32_t n, int32_t y0) {
-    dst.Clear();
-    const int half = n / 2;
-    for (int z = 0; z < half; ++z)
-        for (int y = 0; y < half; ++y)
-            for (int x = 0; x < half; ++x) {
-                uint8_t ids[8];
-                for (int i = 0; i < 8; ++i) {
-                    const int sx = 2 * x + (i & 1), sy = y0 + 2 * y + ((i >> 1) & 1), sz = 2 * z + (i >> 2);
-                    ids[i] = sy >= n ? 0 : src.Get(sx, sy, sz);
-                }
-                uint8_t b = ReduceCell(ids);
-                if (b) dst.SetUnchecked(x, y, z, b);
-            }
+    DownsampleWithAbove(src, nullptr, dst, n, y0);
 }
 
 // Same rule with the rows shifted by y0, reading heights past the grid's
