@@ -294,4 +294,54 @@ std::unique_ptr<ColumnJobResult> World::MakeJob(Column& column, int32_t s) {
     return job;
 }
 
+namespace {
+// Level-of-detail cell rule: four solid cells win with their most frequent
+// id, else four wet-or-solid cells make water, else air.
+inline uint8_t ReduceCell(const uint8_t ids[8]) {
+    int solid = 0, water = 0;
+    for (int i = 0; i < 8; ++i) {
+        uint8_t b = ids[i];
+        if (b == 0) continue;
+        if (b == block::kWater) ++water;
+        else if (!IsSmallPlant(b) && !IsModelBlock(b)) ++solid;
+    }
+    if (solid >= 4) {
+        uint8_t best = 0;
+        int bestCount = 0;
+        for (int i = 0; i < 8; ++i) {
+            uint8_t b = ids[i];
+            if (b == 0 || b == block::kWater || IsSmallPlant(b) || IsModelBlock(b)) continue;
+            int count = 0;
+            for (int k = 0; k < 8; ++k) count += ids[k] == b;
+            if (count > bestCount) best = b, bestCount = count;
+        }
+        return best;
+    }
+    if (solid + water >= 4) return block::kWater;
+    return 0;
+}
+}  // namespace
+
+void DownsampleSection(const VoxelGrid32& src, VoxelGrid32& dst, int32_t n, int32_t y0) {
+    DownsampleWithAbove(src, nullptr, dst, n, y0);
+}
+
+// Same rule with the rows shifted by y0, reading heights past the grid's
+// top from the first layer of `above` (air when there is none).
+void DownsampleWithAbove(const VoxelGrid32& src, const VoxelGrid32* above, VoxelGrid32& dst, int32_t n, int32_t y0) {
+    dst.Clear();
+    const int half = n / 2;
+    for (int z = 0; z < half; ++z)
+        for (int y = 0; y < half; ++y)
+            for (int x = 0; x < half; ++x) {
+                uint8_t ids[8];
+                for (int i = 0; i < 8; ++i) {
+                    const int sx = 2 * x + (i & 1), sy = y0 + 2 * y + ((i >> 1) & 1), sz = 2 * z + (i >> 2);
+                    ids[i] = sy < n ? src.Get(sx, sy, sz) : (above ? above->Get(sx, sy - n, sz) : 0);
+                }
+                uint8_t b = ReduceCell(ids);
+                if (b) dst.SetUnchecked(x, y, z, b);
+            }
+}
+
 }  // namespace game
