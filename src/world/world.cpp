@@ -115,7 +115,10 @@ void World::LightSourcesInBox(int32_t x0, int32_t y0, int32_t z0, int32_t x1, in
             for (int32_t sy = y0 >> 5; sy <= (y1 >> 5); ++sy) {
                 for (uint16_t e : SectionLightEmitters(*this, c->sections[sy])) {
                     const int32_t ex = cx * 32 + (e & 31), ey = sy * 32 + ((e >> 5) & 31), ez = cz * 32 + (e >> 10);
-                    if (ex >= x0 && ex <= x1 && ey >= y0 && ey <= y1 && ez >= z0 && ez <= z1) *found = true;
+                    if (ex >= x0 && ex <= x1 && ey >= y0 && ey <= y1 && ez >= z0 && ez <= z1) {
+                        *found = true;
+                        return;  // one source is all the callers ask about
+                    }
                 }
             }
         }
