@@ -11,6 +11,7 @@
 
 #include "app/key_bindings.h"
 #include "app/keymap.h"
+#include "app/startup_progress.h"
 #include "app/window_native.h"
 #include "core/paths.h"
 
@@ -24,12 +25,6 @@ PlatformWindow* g_currentWindow = nullptr;
 
 constexpr uint32_t kStartWidth = 1280;
 constexpr uint32_t kStartHeight = 720;
-
-int64_t MonotonicNanos() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
 
 }  // namespace
 
@@ -487,7 +482,7 @@ uint32_t VirtualKeyToChar(uint8_t code) {
 }
 
 void SleepPrecise(double seconds) {
-  const int64_t t0 = MonotonicNanos();
+  const int64_t t0 = MonotonicNanoseconds();
   if (seconds > 0.0005) {
     const double s = seconds - 0.0005;
     timespec req{};
@@ -497,7 +492,7 @@ void SleepPrecise(double seconds) {
     while (nanosleep(&req, &rem) != 0 && errno == EINTR) req = rem;
   }
   const int64_t end = t0 + static_cast<int64_t>(seconds * 1e9);
-  while (MonotonicNanos() < end) sched_yield();
+  while (MonotonicNanoseconds() < end) sched_yield();
 }
 
 void SetStdoutLineBuffered() { std::setvbuf(stdout, nullptr, _IOLBF, 0); }
