@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "app/settings.h"
 #include "core/json.h"
@@ -10,14 +11,9 @@
 
 namespace game {
 
-static_assert(kSettingsKeyCount == kKeyActionCount);
+static_assert(std::is_same_v<SettingsKeys, KeyBindings>);
 
-SettingsKeys DefaultSettingsKeys() {
-  const KeyBindings defaults = DefaultKeyBindings();
-  SettingsKeys keys{};
-  for (int i = 0; i < kSettingsKeyCount; ++i) keys[i] = defaults[i];
-  return keys;
-}
+SettingsKeys DefaultSettingsKeys() { return DefaultKeyBindings(); }
 
 void ReadSettingsKeys(const data::JsonValue& keysObject, SettingsKeys& keys,
                       std::vector<std::string>& problems) {
