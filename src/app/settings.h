@@ -30,6 +30,13 @@ inline constexpr GraphicsEffectRow GraphicsEffectTable[kGraphicsEffectCount] = {
     {"farLife", false},
 };
 
+// Every effect switch as the table sets it.
+constexpr std::array<bool, kGraphicsEffectCount> DefaultGraphicsEffects() {
+  std::array<bool, kGraphicsEffectCount> on{};
+  for (int i = 0; i < kGraphicsEffectCount; ++i) on[i] = GraphicsEffectTable[i].defaultOn;
+  return on;
+}
+
 // Names of the volume slots inside `audio`, in slot order.
 inline constexpr std::string_view kVolumeNames[kVolumeCount] = {"master", "music", "sfx",
                                                                 "creatures", "environment"};
@@ -60,8 +67,7 @@ struct UserSettings {
   bool caveCulling = true;
   bool meshAO = true;
   std::array<float, kVolumeCount> volumes = {0.8f, 0.65f, 1.0f, 1.0f, 1.0f};
-  std::array<bool, kGraphicsEffectCount> graphicsEffects = {true, true, true, true, true,
-                                                            true, true, true, false, false};
+  std::array<bool, kGraphicsEffectCount> graphicsEffects = DefaultGraphicsEffects();
   uint8_t msaa = 0;
   uint8_t horizonKm = 0;
   int32_t maxFps = 60;
