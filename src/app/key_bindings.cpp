@@ -28,13 +28,6 @@ const NamedKey* FindNamedKey(uint8_t code) {
   return nullptr;
 }
 
-std::string Quote(std::string_view s) {
-  std::string out = "«";
-  out += s;
-  out += "»";
-  return out;
-}
-
 void AppendUtf8(std::string& out, uint32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -47,6 +40,13 @@ void AppendUtf8(std::string& out, uint32_t c) {
 bool UsableLabelChar(uint32_t c) { return c >= 33 && c <= 255 && c != 127; }
 
 }  // namespace
+
+std::string QuoteName(std::string_view text) {
+  std::string out = "«";
+  out += text;
+  out += "»";
+  return out;
+}
 
 KeyBindings DefaultKeyBindings() {
   KeyBindings keys{};
@@ -117,21 +117,21 @@ void ReadKeyBindings(std::span<const KeyBindingMember> members, std::span<uint8_
       }
     }
     if (row < 0) {
-      warn("la acción " + Quote(m.name) + " no existe; se ignora");
+      warn("la acción " + QuoteName(m.name) + " no existe; se ignora");
       continue;
     }
-    if (seen[row]) warn(Quote(m.name) + " aparece dos veces; vale la última");
+    if (seen[row]) warn(QuoteName(m.name) + " aparece dos veces; vale la última");
     seen[row] = true;
     const KeyAction& action = KeyActionTable[row];
     const uint8_t def = static_cast<uint8_t>(action.defaultKey & 0xFF);
     if (!m.text) {
-      warn("la tecla de " + Quote(action.label) + " debe ser un texto; se deja " + KeyLabel(def));
+      warn("la tecla de " + QuoteName(action.label) + " debe ser un texto; se deja " + KeyLabel(def));
       keys[row] = def;
       continue;
     }
     const int code = KeyCodeFromName(*m.text);
     if (code < 0) {
-      warn("la tecla " + Quote(*m.text) + " de " + Quote(action.label) + " no existe o no se puede usar; se deja " +
+      warn("la tecla " + QuoteName(*m.text) + " de " + QuoteName(action.label) + " no existe o no se puede usar; se deja " +
            KeyLabel(def));
       keys[row] = def;
       continue;
@@ -166,8 +166,8 @@ void CleanSharedKeys(std::span<uint8_t, kKeyActionCount> keys, const KeyWarning&
       keys[i] = 0;
       tail = " queda sin tecla";
     }
-    const std::string labelI = Quote(KeyActionTable[i].label);
-    warn(Quote(KeyActionTable[j].label) + " y " + labelI + " tenían la misma tecla (" + KeyLabel(c) + "); " + labelI +
+    const std::string labelI = QuoteName(KeyActionTable[i].label);
+    warn(QuoteName(KeyActionTable[j].label) + " y " + labelI + " tenían la misma tecla (" + KeyLabel(c) + "); " + labelI +
          tail);
   }
 }

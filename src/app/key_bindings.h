@@ -140,6 +140,9 @@ using KeyBindings = std::array<uint8_t, kKeyActionCount>;
 // Every action bound to its default key.
 KeyBindings DefaultKeyBindings();
 
+// The text between « and », as the problem messages name things.
+std::string QuoteName(std::string_view text);
+
 // The settings name of a key; empty for a key without a name (0, F10, keys
 // outside the tables).
 std::string_view KeyDisplayName(uint8_t code);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "app/key_bindings.h"
 #include "app/settings_keys.h"
 #include "core/files.h"
 #include "core/json.h"
@@ -104,13 +105,6 @@ void SettingsWarning(Problems& problems, std::string_view text) {
   std::string line(kPrefix);
   line += text;
   problems.push_back(std::move(line));
-}
-
-std::string QuoteName(std::string_view text) {
-  std::string out = "\u00AB";
-  out += text;
-  out += "\u00BB";
-  return out;
 }
 
 void ReadSettingsInt(const data::JsonValue& root, std::string_view key, int32_t minimum,

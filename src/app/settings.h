@@ -112,8 +112,6 @@ std::string WriteUserSettingsJson(const UserSettings& settings);
 void SettingsWarning(std::vector<std::string>& problems, std::string_view text);
 void ReadSettingsInt(const data::JsonValue& root, std::string_view key, int32_t minimum,
                      int32_t maximum, int32_t& field, std::vector<std::string>& problems);
-// The text between « and ».
-std::string QuoteName(std::string_view text);
 
 // The quality preset "Media" that a first run starts with.
 void ApplyMediumQuality(UserSettings& settings);
