@@ -106,13 +106,8 @@ DangerRules::DangerRules()
 void LoadDangerRules(DangerRules& rules, std::vector<std::string>& problems) {
   const std::size_t first = problems.size();
   std::string text;
-  switch (ReadRuleFile(L"\\world\\danger.json", text)) {
-    case RuleFileRead::Missing: break;
-    case RuleFileRead::Unreadable:
-      problems.push_back(std::string(kLabel) + ": no se pudo leer");
-      break;
-    case RuleFileRead::Ok: LoadDangerRulesText(rules, text, problems); break;
-  }
+  if (ReadRuleFile(L"\\world\\danger.json", kLabel, text, problems))
+    LoadDangerRulesText(rules, text, problems);
   // A modder's mistake in the danger rules must be seen: every line goes to
   // the log as well as to the list that start-up shows.
   for (std::size_t i = first; i < problems.size(); ++i) Log("%s", problems[i].c_str());

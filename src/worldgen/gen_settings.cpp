@@ -14,13 +14,8 @@ constexpr const char* kLabel = "world/generation.json";
 void LoadWorldGenSettingsFromMods(GenerationSettings& settings,
                                   std::vector<std::string>& problems) {
   std::string text;
-  switch (ReadRuleFile(L"\\world\\generation.json", text)) {
-    case RuleFileRead::Missing: return;
-    case RuleFileRead::Unreadable:
-      problems.push_back(std::string(kLabel) + ": no se pudo leer");
-      return;
-    case RuleFileRead::Ok: LoadWorldGenSettingsText(settings, text, problems); return;
-  }
+  if (ReadRuleFile(L"\\world\\generation.json", kLabel, text, problems))
+    LoadWorldGenSettingsText(settings, text, problems);
 }
 
 struct SettingsHolder {
@@ -113,13 +108,8 @@ void LoadWorldGenSettingsText(GenerationSettings& s, std::string_view text,
 void LoadWorldGenSettings(GenerationSettings& settings, const std::wstring& widePath,
                           std::vector<std::string>& problems) {
   std::string text;
-  switch (ReadRuleFileAt(widePath, text)) {
-    case RuleFileRead::Missing: return;
-    case RuleFileRead::Unreadable:
-      problems.push_back(std::string(kLabel) + ": no se pudo leer");
-      return;
-    case RuleFileRead::Ok: LoadWorldGenSettingsText(settings, text, problems); return;
-  }
+  if (ReadRuleFileAt(widePath, kLabel, text, problems))
+    LoadWorldGenSettingsText(settings, text, problems);
 }
 
 const GenerationSettings* GenerationSettings::Get() { return &Holder().settings; }

@@ -60,13 +60,8 @@ OreHolder& Holder() {
     OreHolder h;
     h.table = OreTable::BuiltIn();
     std::string text;
-    switch (ReadRuleFile(L"\\world\\ores.json", text)) {
-      case RuleFileRead::Missing: break;
-      case RuleFileRead::Unreadable:
-        h.problems.push_back(std::string(kLabel) + ": no se pudo leer");
-        break;
-      case RuleFileRead::Ok: LoadOreVeinsText(h.table, text, h.problems); break;
-    }
+    if (ReadRuleFile(L"\\world\\ores.json", kLabel, text, h.problems))
+      LoadOreVeinsText(h.table, text, h.problems);
     for (const std::string& p : h.problems) Log("%s", p.c_str());
     return h;
   }();
@@ -175,11 +170,7 @@ void LoadOreVeinsText(OreTable& table, std::string_view text, std::vector<std::s
 void LoadOreVeins(OreTable& table, const std::wstring& widePath,
                   std::vector<std::string>& problems) {
   std::string text;
-  switch (ReadRuleFileAt(widePath, text)) {
-    case RuleFileRead::Missing: return;
-    case RuleFileRead::Unreadable: problems.push_back(std::string(kLabel) + ": no se pudo leer"); return;
-    case RuleFileRead::Ok: LoadOreVeinsText(table, text, problems); return;
-  }
+  if (ReadRuleFileAt(widePath, kLabel, text, problems)) LoadOreVeinsText(table, text, problems);
 }
 
 std::uint32_t OreStepHash(std::uint32_t n, std::int32_t i, std::int32_t k) {

@@ -6,16 +6,21 @@
 
 namespace game {
 
-RuleFileRead ReadRuleFileAt(const std::wstring& widePath, std::string& text) {
-  if (!IsRegularFile(widePath)) return RuleFileRead::Missing;
-  if (!ReadFileText(widePath, text, kReadTextDefaultMax)) return RuleFileRead::Unreadable;
-  return RuleFileRead::Ok;
+bool ReadRuleFileAt(const std::wstring& widePath, const char* label, std::string& text,
+                    std::vector<std::string>& problems) {
+  if (!IsRegularFile(widePath)) return false;
+  if (!ReadFileText(widePath, text, kReadTextDefaultMax)) {
+    problems.push_back(std::string(label) + ": no se pudo leer");
+    return false;
+  }
+  return true;
 }
 
-RuleFileRead ReadRuleFile(const wchar_t* relativePath, std::string& text) {
+bool ReadRuleFile(const wchar_t* relativePath, const char* label, std::string& text,
+                  std::vector<std::string>& problems) {
   const std::wstring mods = FindModsFolder();
-  if (mods.empty()) return RuleFileRead::Missing;
-  return ReadRuleFileAt(mods + relativePath, text);
+  if (mods.empty()) return false;
+  return ReadRuleFileAt(mods + relativePath, label, text, problems);
 }
 
 }  // namespace game
