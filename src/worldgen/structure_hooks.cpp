@@ -117,8 +117,6 @@ void MarkCounters(StructureStampers& st, TerrainGenerator& gen, std::int32_t ori
 
 void SetStructureStampers(StructureStampers* stampers) { gStampers.store(stampers); }
 
-StructureStampers* GetStructureStampers() { return gStampers.load(); }
-
 bool IsInsideSettlement(TerrainGenerator& gen, std::int32_t x, std::int32_t z,
                         std::int32_t margin) {
   StructureStampers* st = gStampers.load();

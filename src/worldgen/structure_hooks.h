@@ -92,7 +92,6 @@ class StructureStampers {
 
 // Installs the structures code (null: none). Set before generation starts.
 void SetStructureStampers(StructureStampers* stampers);
-StructureStampers* GetStructureStampers();
 
 // A settlement cell's placements are built once per generator; the cache is
 // emptied on a miss once it holds more than this many cells.
