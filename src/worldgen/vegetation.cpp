@@ -3,6 +3,7 @@
 #include "world/blocks.h"
 #include "worldgen/biomes.h"
 #include "worldgen/caverns.h"
+#include "worldgen/feature_sites.h"
 #include "worldgen/gen_hash.h"
 #include "worldgen/giant_plants.h"
 #include "worldgen/noise.h"
@@ -64,12 +65,6 @@ constexpr std::int16_t kDensity[kBiomeCount] = {
     45,   // glass_desert
     7,    // worlds_edge
 };
-
-inline std::int32_t FloorDiv(std::int32_t a, std::int32_t b) {
-  std::int32_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
 
 PlantChoice Plant(PlantKind kind) {
   PlantChoice c;
@@ -303,15 +298,14 @@ PlantChoice ChoosePlant(std::uint8_t b, std::uint32_t r, std::uint32_t roll,
 int GatherVegetationSpots(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
                           const ColumnCaverns& caverns, PlantSpot out[kMaxVegetationSpots]) {
   int count = 0;
-  const std::int32_t i0 = FloorDiv(originX - 9, kVegetationCell);
-  const std::int32_t i1 = FloorDiv(originX + 41, kVegetationCell);
-  const std::int32_t k0 = FloorDiv(originZ - 9, kVegetationCell);
-  const std::int32_t k1 = FloorDiv(originZ + 41, kVegetationCell);
+  const std::int32_t i0 = LatticeCell(originX - 9, kVegetationCell);
+  const std::int32_t i1 = LatticeCell(originX + 41, kVegetationCell);
+  const std::int32_t k0 = LatticeCell(originZ - 9, kVegetationCell);
+  const std::int32_t k1 = LatticeCell(originZ + 41, kVegetationCell);
   ColumnSample s, s1, s2;
   for (std::int32_t k = k0; k <= k1; ++k) {
     for (std::int32_t i = i0; i <= i1; ++i) {
-      const std::uint32_t key = (static_cast<std::uint32_t>(i) * kHashX) ^
-                                (static_cast<std::uint32_t>(k) * kHashZ);
+      const std::uint32_t key = LatticeKey(i, k);
       const std::uint32_t h = Mix(key ^ kCellSalt);
       const std::int32_t X = kVegetationCell * i + static_cast<std::int32_t>(h % 3) + 1;
       const std::int32_t Z = kVegetationCell * k + static_cast<std::int32_t>((h >> 2) % 3) + 1;
