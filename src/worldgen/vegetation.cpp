@@ -396,7 +396,7 @@ void DrawPlant(VoxelGrid32* sections[6], const PlantSpot& spot, std::int32_t ori
     case PlantKind::kNone: break;
     case PlantKind::kOakTree:
       if (p.autumn) {
-        ScopedLeafSubstitutes autumn(block::kMapleLeaves, block::kGoldenLeaves);
+        ScopedLeafSubstitutes autumn(AutumnTree::kOak);
         PlaceOakTree(sections, x, y, z, roll, ox, oz);
       } else {
         PlaceOakTree(sections, x, y, z, roll, ox, oz);
@@ -404,7 +404,7 @@ void DrawPlant(VoxelGrid32* sections[6], const PlantSpot& spot, std::int32_t ori
       break;
     case PlantKind::kOakTreeBranched:
       if (p.autumn) {
-        ScopedLeafSubstitutes autumn(block::kGoldenLeaves, block::kGoldenLeaves);
+        ScopedLeafSubstitutes autumn(AutumnTree::kBranchedOak);
         PlaceOakTreeBranched(sections, x, y, z, roll, ox, oz);
       } else {
         PlaceOakTreeBranched(sections, x, y, z, roll, ox, oz);
@@ -412,7 +412,7 @@ void DrawPlant(VoxelGrid32* sections[6], const PlantSpot& spot, std::int32_t ori
       break;
     case PlantKind::kBirchTree:
       if (p.autumn) {
-        ScopedLeafSubstitutes autumn(block::kGoldenLeaves, block::kGoldenLeaves);
+        ScopedLeafSubstitutes autumn(AutumnTree::kBirch);
         PlaceBirchTree(sections, x, y, z, roll, ox, oz);
       } else {
         PlaceBirchTree(sections, x, y, z, roll, ox, oz);
@@ -420,7 +420,7 @@ void DrawPlant(VoxelGrid32* sections[6], const PlantSpot& spot, std::int32_t ori
       break;
     case PlantKind::kLargeOakTree:
       if (p.autumn) {
-        ScopedLeafSubstitutes autumn(block::kGoldenLeaves, block::kGoldenLeaves);
+        ScopedLeafSubstitutes autumn(AutumnTree::kLargeOak);
         PlaceLargeOakTree(sections, x, y, z, roll, ox, oz);
       } else {
         PlaceLargeOakTree(sections, x, y, z, roll, ox, oz);
