@@ -103,13 +103,10 @@ void PlaceSpire(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::i
     const float r = (1.0f - ft / static_cast<float>(H + 1)) * width;
     const std::int32_t lx = static_cast<std::int32_t>(std::round(leanX * ft));
     const std::int32_t lz = static_cast<std::int32_t>(std::round(ft * leanZ));
-    const std::int32_t R = static_cast<std::int32_t>(r);
-    if (R < -1 || static_cast<std::uint32_t>(v) > 191u) continue;
-    const float limit = r * r + 0.3f;
-    for (std::int32_t dz = -R - 1; dz <= R + 1; ++dz)
-      for (std::int32_t dx = -R - 1; dx <= R + 1; ++dx)
-        if (static_cast<float>(dx * dx + dz * dz) <= limit)
-          SetWetBlock(sections, x + lx + dx, v, z + lz + dz, block);
+    if (static_cast<std::uint32_t>(v) > 191u) continue;
+    Disc(x + lx, z + lz, r, [&](std::int32_t cx, std::int32_t cz, std::int32_t, std::int32_t) {
+      SetWetBlock(sections, cx, v, cz, block);
+    });
   }
 }
 

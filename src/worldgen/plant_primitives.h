@@ -83,6 +83,17 @@ inline void PlaceTrunk(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y,
   }
 }
 
+// A round level of a cone or spire: every cell within r (plus a little, so
+// small radii still make a cross) of (x, z), rows in z then x.
+template <typename Put>
+inline void Disc(std::int32_t x, std::int32_t z, float r, Put put) {
+  const std::int32_t K = static_cast<std::int32_t>(r);
+  const float limit = r * r + 0.3f;
+  for (std::int32_t dz = -(K + 1); dz <= K + 1; ++dz)
+    for (std::int32_t dx = -(K + 1); dx <= K + 1; ++dx)
+      if (static_cast<float>(dx * dx + dz * dz) <= limit) put(x + dx, z + dz, dx, dz);
+}
+
 // Bit k of a roll, and the sign it stands for: +1 when set, -1 when clear.
 inline std::uint32_t RollBit(std::uint32_t roll, int k) { return (roll >> k) & 1u; }
 inline std::int32_t RollSign(std::uint32_t roll, int k) { return RollBit(roll, k) ? 1 : -1; }

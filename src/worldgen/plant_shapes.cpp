@@ -11,17 +11,6 @@ namespace {
 
 constexpr std::uint32_t kStormSparkSalt = 0xA0234295u;
 
-// A round level of a cone: every cell within r (plus a little, so small radii
-// still make a cross) of (x, z).
-template <typename Put>
-void Disc(std::int32_t x, std::int32_t z, float r, Put put) {
-  const std::int32_t K = static_cast<std::int32_t>(r);
-  const float limit = r * r + 0.3f;
-  for (std::int32_t dz = -(K + 1); dz <= K + 1; ++dz)
-    for (std::int32_t dx = -(K + 1); dx <= K + 1; ++dx)
-      if (static_cast<float>(dx * dx + dz * dz) <= limit) put(x + dx, z + dz, dx, dz);
-}
-
 }  // namespace
 
 void DrawCactus(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
