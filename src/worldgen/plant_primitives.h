@@ -105,6 +105,12 @@ inline std::uint32_t CellHash(std::int32_t wx, std::int32_t y, std::int32_t wz, 
              (static_cast<std::uint32_t>(wz) * kHashZ) ^ salt);
 }
 
+// The roll of a plant whose base stands at world (X, Z): every column that
+// draws the plant, and every stage that places one there, gets the same.
+inline std::uint32_t PlantRoll(std::int32_t X, std::int32_t Z) {
+  return CellHash(X, 0, Z, 0x2FE25635u);
+}
+
 // World coordinate of a local one: ox + x, wrapping like all coordinate
 // arithmetic of the placers.
 inline std::int32_t WorldCoord(std::int32_t origin, std::int32_t local) {

@@ -90,7 +90,7 @@ void PlantSkyIslands(const TerrainGenerator& gen, std::int32_t originX, std::int
         }
       }
       if (!flat) continue;
-      const std::uint32_t roll = CellHash(X, 0, Z, 0x2FE25635u);
+      const std::uint32_t roll = PlantRoll(X, Z);
       const std::int32_t x = X - originX, z = Z - originZ;
       if ((h >> 20) % 100 >= 60) PlaceBirchTree(sections, x, top, z, roll, originX, originZ);
       else PlaceOakTree(sections, x, top, z, roll, originX, originZ);

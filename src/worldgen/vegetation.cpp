@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::uint32_t kCellSalt = 0xDD6BF00Au;
 constexpr std::uint32_t kRimSalt = 0x45AC094Fu;
-constexpr std::uint32_t kRollSalt = 0x2FE25635u;
 
 // Plants per thousand spots by biome id; the few that depend on the spot are
 // settled in VegetationDensity. 0: nothing grows.
@@ -351,8 +350,7 @@ int GatherVegetationSpots(TerrainGenerator& gen, std::int32_t originX, std::int3
 
       // 7. Choice.
       const std::uint32_t r = (h >> 18) % 100;
-      const std::uint32_t roll = Mix((static_cast<std::uint32_t>(X) * kHashX) ^
-                                     (static_cast<std::uint32_t>(Z) * kHashZ) ^ kRollSalt);
+      const std::uint32_t roll = PlantRoll(X, Z);
       PlantSpot& spot = out[count];
       spot.X = X;
       spot.Z = Z;
