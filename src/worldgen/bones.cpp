@@ -4,7 +4,6 @@
 #include "world/voxel_grid.h"
 #include "worldgen/biomes.h"
 #include "worldgen/bones.h"
-#include "worldgen/column_gen.h"
 #include "worldgen/feature_sites.h"
 #include "worldgen/gen_hash.h"
 #include "worldgen/plant_primitives.h"
@@ -71,7 +70,7 @@ void DrawSkeleton(const BoneWriter& w, std::int32_t X, std::int32_t Z, std::int3
     cell(j, 0, sx, sz);
     w.Put(sx, yj, sz, kBone);
     const bool even = j % 2 == 0;
-    if (even && yj + 1 <= 191) GenColumn::SetBlock(w.sections, sx - w.originX, yj + 1, sz - w.originZ, kBone);
+    if (even) w.Put(sx, yj + 1, sz, kBone);
     if (!even || j < 3 - n || j > n - 3) continue;
     const float reach = 5.0f - static_cast<float>(std::abs(j)) * 0.18f;
     for (const std::int32_t side : {-1, 1}) {
