@@ -79,7 +79,7 @@ void GenerateColumn(TerrainGenerator& gen, std::int32_t cx, std::int32_t cz,
   PlaceWaterPlants(gen, originX, originZ, grid, sections);
 
   // 10. Vegetation by biome.
-  PlantVegetation(gen, originX, originZ, caverns, sections);
+  PlantVegetation(gen, originX, originZ, caverns, sections, grid);
 
   // 11. Bushes, sky islands and bone remains.
   PlaceBushes(gen, originX, originZ, grid, caverns, sections);

@@ -295,7 +295,9 @@ PlantChoice ChoosePlant(std::uint8_t b, std::uint32_t r, std::uint32_t roll,
 }
 
 int GatherVegetationSpots(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
-                          const ColumnCaverns& caverns, PlantSpot out[kMaxVegetationSpots]) {
+                          const ColumnCaverns& caverns, PlantSpot out[kMaxVegetationSpots],
+                          const ColumnSample* grid) {
+  const ColumnGround terrain{&gen, grid, originX, originZ};
   int count = 0;
   const std::int32_t i0 = LatticeCell(originX - 9, kVegetationCell);
   const std::int32_t i1 = LatticeCell(originX + 41, kVegetationCell);
@@ -308,8 +310,8 @@ int GatherVegetationSpots(TerrainGenerator& gen, std::int32_t originX, std::int3
       const std::uint32_t h = Mix(key ^ kCellSalt);
       const std::int32_t X = kVegetationCell * i + static_cast<std::int32_t>(h % 3) + 1;
       const std::int32_t Z = kVegetationCell * k + static_cast<std::int32_t>((h >> 2) % 3) + 1;
-      // The spot may lie outside the column's sample grid: sampled afresh.
-      SampleTerrainColumn(s, gen, X, Z);
+      // Spots on the column's sample grid are read from it, the rest sampled afresh.
+      terrain.Sample(s, X, Z);
       const std::int32_t y = s.height;
 
       // 1. Height and water.
@@ -342,8 +344,8 @@ int GatherVegetationSpots(TerrainGenerator& gen, std::int32_t originX, std::int3
       if (IsNearRoad(gen, X, Z)) continue;
 
       // 6. No plant on a steep slope.
-      SampleTerrainColumn(s1, gen, X + 1, Z);
-      SampleTerrainColumn(s2, gen, X, Z + 1);
+      terrain.Sample(s1, X + 1, Z);
+      terrain.Sample(s2, X, Z + 1);
       const std::int32_t d1 = s1.height - y;
       const std::int32_t d2 = s2.height - y;
       if (d1 < -2 || d1 > 2 || d2 < -2 || d2 > 2) continue;
@@ -464,9 +466,10 @@ void DrawPlant(VoxelGrid32* sections[6], const PlantSpot& spot, std::int32_t ori
 }
 
 void PlantVegetation(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
-                     const ColumnCaverns& caverns, VoxelGrid32* sections[6]) {
+                     const ColumnCaverns& caverns, VoxelGrid32* sections[6],
+                     const ColumnSample* grid) {
   PlantSpot spots[kMaxVegetationSpots];
-  const int count = GatherVegetationSpots(gen, originX, originZ, caverns, spots);
+  const int count = GatherVegetationSpots(gen, originX, originZ, caverns, spots, grid);
   for (int i = 0; i < count; ++i) DrawPlant(sections, spots[i], originX, originZ);
 }
 

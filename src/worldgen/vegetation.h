@@ -108,9 +108,12 @@ PlantChoice ChoosePlant(std::uint8_t b, std::uint32_t r, std::uint32_t roll,
                         std::int32_t Z);
 
 // The spots of every lattice cell that can reach the column at (originX,
-// originZ), in drawing order, with their plants; returns the count.
+// originZ), in drawing order, with their plants; returns the count. grid, when
+// given, is the column's sample grid: spots on it are read from there instead
+// of sampled again.
 int GatherVegetationSpots(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
-                          const ColumnCaverns& caverns, PlantSpot out[kMaxVegetationSpots]);
+                          const ColumnCaverns& caverns, PlantSpot out[kMaxVegetationSpots],
+                          const ColumnSample* grid = nullptr);
 
 // Draws one spot's plant into the column; cells outside it are dropped.
 void DrawPlant(VoxelGrid32* sections[6], const PlantSpot& spot, std::int32_t originX,
@@ -118,6 +121,7 @@ void DrawPlant(VoxelGrid32* sections[6], const PlantSpot& spot, std::int32_t ori
 
 // The vegetation stage of a column: gathers its spots and draws them in order.
 void PlantVegetation(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
-                     const ColumnCaverns& caverns, VoxelGrid32* sections[6]);
+                     const ColumnCaverns& caverns, VoxelGrid32* sections[6],
+                     const ColumnSample* grid = nullptr);
 
 }  // namespace game

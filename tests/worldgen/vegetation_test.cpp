@@ -421,6 +421,29 @@ TEST(Vegetation, SpotsFollowTheLatticeRules) {
   EXPECT_GT(total, 50);
 }
 
+TEST(Vegetation, SpotsReadFromTheColumnsSampleGridAreTheSame) {
+  // The generator hands the stage its sample grid; spots on it are read from
+  // there and must come out exactly as when every spot is sampled afresh.
+  TerrainGenerator gen = MakeGenerator(12345);
+  std::vector<ColumnSample> grid(kSampleGridSide * kSampleGridSide);
+  int total = 0;
+  for (const auto& col : kColumns) {
+    const std::int32_t ox = col[0] * 32, oz = col[1] * 32;
+    for (std::int32_t z = 0; z < kSampleGridSide; ++z)
+      for (std::int32_t x = 0; x < kSampleGridSide; ++x)
+        SampleTerrainColumn(grid[z * kSampleGridSide + x], gen, ox - 1 + x, oz - 1 + z);
+    ColumnCaverns caverns;
+    GatherColumnCaverns(gen, ox, oz, caverns);
+    PlantSpot spots[kMaxVegetationSpots];
+    const int n = GatherVegetationSpots(gen, ox, oz, caverns, spots, grid.data());
+    const std::vector<PlantSpot> want = ExpectedSpots(gen, ox, oz, caverns);
+    ASSERT_EQ(n, static_cast<int>(want.size())) << col[0] << "," << col[1];
+    for (int i = 0; i < n; ++i) EXPECT_TRUE(SameSpot(spots[i], want[i])) << i;
+    total += n;
+  }
+  EXPECT_GT(total, 50);
+}
+
 TEST(Vegetation, ShaftLipsStayBare) {
   // A made-up entrance shaft right on a spot removes exactly the spots within
   // its radius + 3.5.
