@@ -25,9 +25,6 @@ constexpr std::int32_t kWreckCell = 84;
 constexpr std::uint8_t kCoralA[4] = {kCoralCyan, kCoralYellow, kCoralPurple, kCoralPink};
 constexpr std::uint8_t kCoralB[4] = {kCoralPink, kCoralCyan, kCoralYellow, kCoralPurple};
 
-// Branches of a coral tree, one per bit 12..15 of the hash.
-constexpr std::int32_t kBranchDirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-
 // Writes inside the column (x, z local); every coral goes through here so
 // that none ever stands above the sea.
 struct ReefWriter {
@@ -97,9 +94,10 @@ void CoralTree(const ReefWriter& w, std::int32_t sx, std::int32_t sz, std::int32
   const std::int32_t s = static_cast<std::int32_t>((g >> 8) % 3) + 2;
   for (std::int32_t y = h; y <= h + s; ++y) w.Coral(sx, y, sz, B);
   const std::int32_t base = h + s;
+  // One branch per bit 12..15 of the hash, in the four side directions.
   for (int i = 12; i <= 15; ++i) {
     if ((g & (1u << i)) == 0) continue;
-    const std::int32_t dx = kBranchDirs[i - 12][0], dz = kBranchDirs[i - 12][1];
+    const std::int32_t dx = kSideDirections[i - 12].dx, dz = kSideDirections[i - 12].dz;
     if (base + 1 <= 63) w.Coral(sx + dx, base + 1, sz + dz, A);
     if (base + 2 != 64) w.Coral(sx + 2 * dx, base + 2, sz + 2 * dz, A);
     if ((g & (1u << (i + 4))) == 0) {
