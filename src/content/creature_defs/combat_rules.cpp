@@ -1,7 +1,6 @@
 #include "content/creature_defs/combat_rules.h"
 
-#include <cmath>
-
+#include "content/items/data_files.h"
 #include "core/files.h"
 #include "core/paths.h"
 
@@ -14,62 +13,17 @@ u8 ParseRank(std::string_view name) {
   return kNoRank;
 }
 
-void CheckedNumber(const data::JsonValue& value, std::string_view key, f32& out, std::string_view prefix,
-                   data::ProblemList& problems, f64 min, f64 max) {
-  const data::JsonValue* member = value.Find(key);
-  if (member == nullptr) return;
-  if (member->IsNumber() && min <= member->number && member->number <= max) {
-    out = static_cast<f32>(member->number);
-    return;
-  }
-  std::string message(prefix);
-  message += ": '";
-  message += key;
-  message += "' debe ser un n\xC3\xBAmero entre ";
-  message += data::FormatJsonNumber(min);
-  message += " y ";
-  message += data::FormatJsonNumber(max);
-  problems.push_back(std::move(message));
-}
-
-void CheckedInt(const data::JsonValue& value, std::string_view key, i32 min, i32 max, i32& out,
-                std::string_view prefix, data::ProblemList& problems) {
-  const data::JsonValue* member = value.Find(key);
-  if (member == nullptr) return;
-  if (member->IsNumber() && member->number == std::floor(member->number) && member->number >= min &&
-      member->number <= max) {
-    out = static_cast<i32>(member->number);
-    return;
-  }
-  std::string message(prefix);
-  message += ": '";
-  message += key;
-  message += "' debe ser un entero entre ";
-  message += std::to_string(min);
-  message += " y ";
-  message += std::to_string(max);
-  problems.push_back(std::move(message));
-}
-
 void ParseStats(const data::JsonValue& value, BaseStats& out, std::string_view prefix, data::ProblemList& problems) {
   if (!value.IsObject()) {
     problems.push_back(std::string(prefix) + ": 'stats' debe ser un objeto");
     return;
   }
-  CheckedNumber(value, "health", out.health, prefix, problems, 1, 1000000);
-  CheckedNumber(value, "armor", out.armor, prefix, problems, 0, 1000000);
-  CheckedNumber(value, "damage", out.damage, prefix, problems, 0, 1000000);
-  CheckedNumber(value, "regen", out.regen, prefix, problems, 0, 1000000);
-  CheckedInt(value, "level", 1, 500, out.level, prefix, problems);
+  data::ReadFloatInRange(&value, "health", out.health, prefix, problems, 1, 1000000);
+  data::ReadFloatInRange(&value, "armor", out.armor, prefix, problems, 0, 1000000);
+  data::ReadFloatInRange(&value, "damage", out.damage, prefix, problems, 0, 1000000);
+  data::ReadFloatInRange(&value, "regen", out.regen, prefix, problems, 0, 1000000);
+  data::ReadIntInRange(&value, "level", out.level, prefix, problems, 1, 500);
 }
-
-namespace {
-
-std::string ParseErrorText(const std::string& prefix, const data::JsonError& error) {
-  return prefix + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " + error.message;
-}
-
-}  // namespace
 
 void LoadCombatRules(const std::wstring& path, CombatRules& rules, data::ProblemList& problems) {
   rules = CombatRules{};
@@ -83,35 +37,35 @@ void LoadCombatRules(const std::wstring& path, CombatRules& rules, data::Problem
   data::JsonValue root;
   data::JsonError error;
   if (!data::ParseJson(text, root, error)) {
-    problems.push_back(ParseErrorText(p, error) + "; reglas de combate por defecto");
+    problems.push_back(ParseErrorMessage(p, error) + "; reglas de combate por defecto");
     return;
   }
   if (!root.IsObject()) {
     problems.push_back(p + ": se esperaba un objeto; reglas de combate por defecto");
     return;
   }
-  CheckedNumber(root, "armorConstant", rules.armorConstant, p, problems, 1, 1000000);
-  CheckedNumber(root, "armorScaling", rules.armorScaling, p, problems, 0, 1);
-  CheckedNumber(root, "levelStep", rules.levelStep, p, problems, 0, 1);
-  CheckedNumber(root, "levelMin", rules.levelMin, p, problems, 0, 1);
-  CheckedNumber(root, "levelMax", rules.levelMax, p, problems, 1, 100);
-  CheckedNumber(root, "levelGrowth", rules.levelGrowth, p, problems, 0, 10);
-  CheckedNumber(root, "safeFallSpeed", rules.safeFallSpeed, p, problems, 0, 100);
-  CheckedNumber(root, "fallDamagePerSpeed", rules.fallDamagePerSpeed, p, problems, 0, 1);
-  CheckedNumber(root, "regenDelay", rules.regenDelay, p, problems, 0, 600);
-  CheckedNumber(root, "respawnGrace", rules.respawnGrace, p, problems, 0, 60);
+  data::ReadFloatInRange(&root, "armorConstant", rules.armorConstant, p, problems, 1, 1000000);
+  data::ReadFloatInRange(&root, "armorScaling", rules.armorScaling, p, problems, 0, 1);
+  data::ReadFloatInRange(&root, "levelStep", rules.levelStep, p, problems, 0, 1);
+  data::ReadFloatInRange(&root, "levelMin", rules.levelMin, p, problems, 0, 1);
+  data::ReadFloatInRange(&root, "levelMax", rules.levelMax, p, problems, 1, 100);
+  data::ReadFloatInRange(&root, "levelGrowth", rules.levelGrowth, p, problems, 0, 10);
+  data::ReadFloatInRange(&root, "safeFallSpeed", rules.safeFallSpeed, p, problems, 0, 100);
+  data::ReadFloatInRange(&root, "fallDamagePerSpeed", rules.fallDamagePerSpeed, p, problems, 0, 1);
+  data::ReadFloatInRange(&root, "regenDelay", rules.regenDelay, p, problems, 0, 600);
+  data::ReadFloatInRange(&root, "respawnGrace", rules.respawnGrace, p, problems, 0, 60);
 
   if (const data::JsonValue* effects = root.Find("effects")) {
     const std::string e = p + ": effects";
     if (effects->IsObject()) {
-      CheckedNumber(*effects, "chillSlow", rules.chillSlow, e, problems, 0, 1);
-      CheckedNumber(*effects, "chillSeconds", rules.chillSeconds, e, problems, 0, 60);
-      CheckedInt(*effects, "chillsToFreeze", 0, 100, rules.chillsToFreeze, e, problems);
-      CheckedNumber(*effects, "freezeSeconds", rules.freezeSeconds, e, problems, 0, 60);
-      CheckedNumber(*effects, "poisonSeconds", rules.poisonSeconds, e, problems, 0, 60);
-      CheckedNumber(*effects, "lifesteal", rules.lifesteal, e, problems, 0, 1);
-      CheckedNumber(*effects, "bloomHeal", rules.bloomHeal, e, problems, 0, 1);
-      CheckedNumber(*effects, "timeStopSeconds", rules.timeStopSeconds, e, problems, 0, 60);
+      data::ReadFloatInRange(effects, "chillSlow", rules.chillSlow, e, problems, 0, 1);
+      data::ReadFloatInRange(effects, "chillSeconds", rules.chillSeconds, e, problems, 0, 60);
+      data::ReadIntInRange(effects, "chillsToFreeze", rules.chillsToFreeze, e, problems, 0, 100);
+      data::ReadFloatInRange(effects, "freezeSeconds", rules.freezeSeconds, e, problems, 0, 60);
+      data::ReadFloatInRange(effects, "poisonSeconds", rules.poisonSeconds, e, problems, 0, 60);
+      data::ReadFloatInRange(effects, "lifesteal", rules.lifesteal, e, problems, 0, 1);
+      data::ReadFloatInRange(effects, "bloomHeal", rules.bloomHeal, e, problems, 0, 1);
+      data::ReadFloatInRange(effects, "timeStopSeconds", rules.timeStopSeconds, e, problems, 0, 60);
     } else {
       problems.push_back(e + " debe ser un objeto");
     }
@@ -119,10 +73,10 @@ void LoadCombatRules(const std::wstring& path, CombatRules& rules, data::Problem
   if (const data::JsonValue* secondary = root.Find("secondary")) {
     const std::string s = p + ": secondary";
     if (secondary->IsObject()) {
-      CheckedNumber(*secondary, "critMultiplier", rules.critMultiplier, s, problems, 1, 10);
-      CheckedNumber(*secondary, "critChanceMax", rules.critChanceMax, s, problems, 0, 1);
-      CheckedNumber(*secondary, "dodgeMax", rules.dodgeMax, s, problems, 0, 0.95);
-      CheckedNumber(*secondary, "resistMax", rules.resistMax, s, problems, 0, 0.95);
+      data::ReadFloatInRange(secondary, "critMultiplier", rules.critMultiplier, s, problems, 1, 10);
+      data::ReadFloatInRange(secondary, "critChanceMax", rules.critChanceMax, s, problems, 0, 1);
+      data::ReadFloatInRange(secondary, "dodgeMax", rules.dodgeMax, s, problems, 0, 0.95);
+      data::ReadFloatInRange(secondary, "resistMax", rules.resistMax, s, problems, 0, 0.95);
     } else {
       problems.push_back(s + " debe ser un objeto");
     }
@@ -139,9 +93,9 @@ void LoadCombatRules(const std::wstring& path, CombatRules& rules, data::Problem
         const data::JsonValue& row = ranks->items[i];
         if (!row.IsObject()) continue;
         const std::string r = p + ": ranks." + key;
-        CheckedNumber(row, "health", rules.ranks[code].health, r, problems, 0.01, 1000);
-        CheckedNumber(row, "damage", rules.ranks[code].damage, r, problems, 0.01, 1000);
-        CheckedNumber(row, "armor", rules.ranks[code].armor, r, problems, 0, 1000);
+        data::ReadFloatInRange(&row, "health", rules.ranks[code].health, r, problems, 0.01, 1000);
+        data::ReadFloatInRange(&row, "damage", rules.ranks[code].damage, r, problems, 0.01, 1000);
+        data::ReadFloatInRange(&row, "armor", rules.ranks[code].armor, r, problems, 0, 1000);
       }
     } else {
       problems.push_back(p + ": 'ranks' debe ser un objeto {\"veteran\": {...}}");
@@ -165,7 +119,7 @@ void LoadPlayerStats(const std::wstring& path, BaseStats& stats, data::ProblemLi
   data::JsonValue root;
   data::JsonError error;
   if (!data::ParseJson(text, root, error)) {
-    problems.push_back(ParseErrorText(p, error) + "; estad\xC3\xADsticas por defecto");
+    problems.push_back(ParseErrorMessage(p, error) + "; estad\xC3\xADsticas por defecto");
     return;
   }
   if (!root.IsObject()) {

@@ -64,15 +64,6 @@ struct BaseStats {
 
 u8 ParseRank(std::string_view name);
 
-// A number member inside [min, max] is stored; anything else leaves `out`
-// alone and costs "<prefix>: '<key>' debe ser un número entre <min> y <max>".
-// No object or no member: nothing at all.
-void CheckedNumber(const data::JsonValue& value, std::string_view key, f32& out, std::string_view prefix,
-                   data::ProblemList& problems, f64 min, f64 max);
-// The same for whole numbers, "... debe ser un entero entre ...".
-void CheckedInt(const data::JsonValue& value, std::string_view key, i32 min, i32 max, i32& out,
-                std::string_view prefix, data::ProblemList& problems);
-
 // Reads health, armor, damage, regen and level of a `stats` object.
 void ParseStats(const data::JsonValue& value, BaseStats& out, std::string_view prefix, data::ProblemList& problems);
 

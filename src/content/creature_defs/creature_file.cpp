@@ -228,15 +228,15 @@ void ParseCreatureLoot(const data::JsonValue& list, const ItemRegistry& items, s
       continue;
     }
     i32 minCount = 1;
-    CheckedInt(entry, "min", 0, 999, minCount, prefix, problems);
+    data::ReadIntInRange(&entry, "min", minCount, prefix, problems, 0, 999);
     i32 maxCount = minCount;
-    CheckedInt(entry, "max", 0, 999, maxCount, prefix, problems);
+    data::ReadIntInRange(&entry, "max", maxCount, prefix, problems, 0, 999);
     if (minCount > maxCount) {
       problems.push_back(prefix + ": 'max' no puede ser menor que 'min'");
       maxCount = minCount;
     }
     f32 chance = 1.0f;
-    CheckedNumber(entry, "chance", chance, prefix, problems, 0, 1);
+    data::ReadFloatInRange(&entry, "chance", chance, prefix, problems, 0, 1);
     loot.push_back({static_cast<u16>(item), static_cast<u16>(minCount), static_cast<u16>(maxCount), chance});
   }
 }
