@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/creature_defs/combat_rules.h"
+#include "content/creature_defs/skill_points.h"
 #include "core/files.h"
 #include "core/json.h"
 #include "core/paths.h"
@@ -156,8 +157,7 @@ LevelColor ColorOfLevel(const ProgressionRules& rules, i32 creatureLevel, i32 he
 }
 
 u32 SkillPointsForLevel(const ProgressionRules& rules, i32 level) {
-  if (level <= 0 || rules.levelsPerPoint == 0) return 0;
-  return static_cast<u32>(level) / rules.levelsPerPoint;
+  return SkillPointsEarned(level, rules.levelsPerPoint);
 }
 
 }  // namespace game
