@@ -3,21 +3,27 @@
 #include "content/items/rarity_rolls.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace game {
 
 namespace {
 
-// The StatBlock field of each affix stat row, in row order.
-constexpr f32 StatBlock::*kAffixFields[22] = {
-    &StatBlock::armor,      &StatBlock::health,     &StatBlock::regen,        &StatBlock::damage,
-    &StatBlock::attackSpeed, &StatBlock::moveSpeed, &StatBlock::mana,         &StatBlock::manaRegen,
-    &StatBlock::stamina,    &StatBlock::critChance, &StatBlock::critDamage,   &StatBlock::dodge,
-    &StatBlock::mineSpeed,  &StatBlock::spellCost,  &StatBlock::staminaRegen, &StatBlock::swimSpeed,
-    &StatBlock::resistFire, &StatBlock::resistIce,  &StatBlock::resistLightning, &StatBlock::resistPoison,
-    &StatBlock::resistShadow, &StatBlock::resistHoly,
-};
+// The StatBlock field of each affix stat row, in row order, found by the
+// row's key among the stat names the data files use.
+constexpr f32 StatBlock::*StatFieldOf(std::string_view key) {
+  for (const StatNameRow& row : kStatNameTable) {
+    if (row.key == key) return row.field;
+  }
+  throw "unknown stat key";  // a compile-time error in the table below
+}
+
+constexpr std::array<f32 StatBlock::*, kAffixStatTable.size()> kAffixFields = [] {
+  std::array<f32 StatBlock::*, kAffixStatTable.size()> fields = {};
+  for (std::size_t i = 0; i < kAffixStatTable.size(); ++i) fields[i] = StatFieldOf(kAffixStatTable[i].key);
+  return fields;
+}();
 
 f32 OwnStat(const ItemDef& def, u32 stat) {
   const f32* f = StatFieldByIndex(def.equipStats, stat);
