@@ -72,14 +72,18 @@ void LoadEquipmentSets(const std::wstring& path, std::vector<EquipmentSet>& sets
   }
 }
 
+const ItemDef* WornItemAt(const Inventory& inventory, const ItemRegistry& items, u32 position) {
+  const ItemStack& s = inventory.equipment[position];
+  if (s.id == 65535 || s.count == 0) return nullptr;
+  const ItemDef* def = items.Get(s.id);
+  return def != nullptr && def->equipSlot == kPositionSlots[position] ? def : nullptr;
+}
+
 u32 CountEquippedSetPieces(const Inventory& inventory, const ItemRegistry& items, std::string_view setId) {
   u32 count = 0;
   for (u32 p = 0; p < kEquipPositions; ++p) {
-    const ItemStack& s = inventory.equipment[p];
-    if (s.id == 65535 || s.count == 0) continue;
-    const ItemDef* def = items.Get(s.id);
-    if (def == nullptr || def->equipSlot != kPositionSlots[p] || def->setId != setId) continue;
-    ++count;
+    const ItemDef* def = WornItemAt(inventory, items, p);
+    if (def != nullptr && def->setId == setId) ++count;
   }
   return count;
 }

@@ -24,6 +24,11 @@ struct EquipmentSet {
 // The slot each equipment position requires, in position order.
 inline constexpr u8 kPositionSlots[11] = {1, 2, 3, 4, 8, 5, 5, 6, 7, 9, 10};
 
+// The item worn at an equipment position, or null when the position is
+// empty or holds an item that does not belong there (it then counts for
+// nothing).
+const ItemDef* WornItemAt(const Inventory& inventory, const ItemRegistry& items, u32 position);
+
 void LoadEquipmentSets(const std::wstring& path, std::vector<EquipmentSet>& sets, data::ProblemList& problems);
 
 u32 CountEquippedSetPieces(const Inventory& inventory, const ItemRegistry& items, std::string_view setId);

@@ -248,10 +248,9 @@ EquipmentTotals EquipmentStatTotals(const Inventory& inventory, const ItemRegist
   EquipmentTotals totals;
   const RarityRules* rules = items.rarityRules;
   for (u32 p = 0; p < kEquipPositions; ++p) {
+    const ItemDef* def = WornItemAt(inventory, items, p);
+    if (def == nullptr) continue;
     const ItemStack& s = inventory.equipment[p];
-    if (s.id == 65535 || s.count == 0) continue;
-    const ItemDef* def = items.Get(s.id);
-    if (def == nullptr || def->equipSlot != kPositionSlots[p]) continue;
     const StatBlock stats = rules != nullptr ? ItemStatsWithAffixes(*rules, *def, s) : def->equipStats;
     AddScaledStats(totals.stats, stats, FlatUpgradeFactor(s.level), FractionUpgradeFactor(s.level));
     totals.maxLevel = std::max(totals.maxLevel, s.level);
