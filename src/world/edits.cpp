@@ -142,15 +142,8 @@ void World::EditBlock(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice* 
     sec.emittersValid = 0;
     UpdateLightAfterEdit(*column, x, y, z, id);
 
-    const uint64_t own = MakeColumnKey(cx, cz);
     std::vector<SectionRef> list;
-    list.push_back({own, static_cast<uint32_t>(sy)});
-    if (ly == 0) list.push_back({own, static_cast<uint32_t>(sy - 1)});
-    else if (ly == 31) list.push_back({own, static_cast<uint32_t>(sy + 1)});
-    if (lx == 0) list.push_back({MakeColumnKey(cx - 1, cz), static_cast<uint32_t>(sy)});
-    else if (lx == 31) list.push_back({MakeColumnKey(cx + 1, cz), static_cast<uint32_t>(sy)});
-    if (lz == 0) list.push_back({MakeColumnKey(cx, cz - 1), static_cast<uint32_t>(sy)});
-    else if (lz == 31) list.push_back({MakeColumnKey(cx, cz + 1), static_cast<uint32_t>(sy)});
+    AppendSectionsShowingCell(list, x, y, z);
     RemeshSections(list, device);
 
     if (lightingEnabled) {

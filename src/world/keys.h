@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace game {
 
@@ -34,5 +35,20 @@ struct SectionRef {
     uint32_t section = 0;
     bool operator==(const SectionRef&) const = default;
 };
+
+// The section holding block (x, y, z) and the neighbouring sections whose
+// meshes show its faces: a block on a section's border changes two or more.
+inline void AppendSectionsShowingCell(std::vector<SectionRef>& out, int32_t x, int32_t y, int32_t z) {
+    const int32_t cx = ColumnOf(x), cz = ColumnOf(z);
+    const int32_t sy = y >> 5, lx = LocalOf(x), ly = y & 31, lz = LocalOf(z);
+    const uint64_t own = MakeColumnKey(cx, cz);
+    out.push_back({own, static_cast<uint32_t>(sy)});
+    if (ly == 0) out.push_back({own, static_cast<uint32_t>(sy - 1)});
+    else if (ly == 31) out.push_back({own, static_cast<uint32_t>(sy + 1)});
+    if (lx == 0) out.push_back({MakeColumnKey(cx - 1, cz), static_cast<uint32_t>(sy)});
+    else if (lx == 31) out.push_back({MakeColumnKey(cx + 1, cz), static_cast<uint32_t>(sy)});
+    if (lz == 0) out.push_back({MakeColumnKey(cx, cz - 1), static_cast<uint32_t>(sy)});
+    else if (lz == 31) out.push_back({MakeColumnKey(cx, cz + 1), static_cast<uint32_t>(sy)});
+}
 
 }  // namespace game

@@ -79,14 +79,7 @@ struct Tick {
             sec.grid->Set(lx, ly, lz, t);
             sec.emittersValid = 0;
             world.UpdateLightAfterEdit(*column, x, y, z, t);
-            const uint64_t own = MakeColumnKey(cx, cz);
-            remesh.push_back({own, static_cast<uint32_t>(sy)});
-            if (ly == 0) remesh.push_back({own, static_cast<uint32_t>(sy - 1)});
-            else if (ly == 31) remesh.push_back({own, static_cast<uint32_t>(sy + 1)});
-            if (lx == 0) remesh.push_back({MakeColumnKey(cx - 1, cz), static_cast<uint32_t>(sy)});
-            else if (lx == 31) remesh.push_back({MakeColumnKey(cx + 1, cz), static_cast<uint32_t>(sy)});
-            if (lz == 0) remesh.push_back({MakeColumnKey(cx, cz - 1), static_cast<uint32_t>(sy)});
-            else if (lz == 31) remesh.push_back({MakeColumnKey(cx, cz + 1), static_cast<uint32_t>(sy)});
+            AppendSectionsShowingCell(remesh, x, y, z);
         }
         if (world.lightingEnabled) {
             const int32_t m = std::max({world.emission[old].level - 1, world.emission[t].level - 1,
