@@ -23,17 +23,17 @@ inline int64_t Dist2(int32_t x, int32_t z, int32_t cx, int32_t cz) {
 }
 inline int64_t Dist2(uint64_t key, int32_t cx, int32_t cz) { return Dist2(ColumnKeyX(key), ColumnKeyZ(key), cx, cz); }
 
-bool InRange(const World& w, int32_t x, int32_t z) {
-    const int32_t v = w.viewDistance;
-    if (Dist2(x, z, w.playerColumnX, w.playerColumnZ) <= (v + 1) * (v + 1) + (v + 1)) return true;
-    for (const ColumnCoord& e : w.extraColumns)
-        if (Dist2(x, z, e.cx, e.cz) < 43) return true;
-    return false;
-}
-
 bool InKeepArea(const World& w, int32_t x, int32_t z) {
     const int32_t v = w.viewDistance;
     return Dist2(x, z, w.playerColumnX, w.playerColumnZ) <= (v + 1) * (v + 1) + (v + 1);
+}
+
+// The keep area, or near one of the extra columns.
+bool InRange(const World& w, int32_t x, int32_t z) {
+    if (InKeepArea(w, x, z)) return true;
+    for (const ColumnCoord& e : w.extraColumns)
+        if (Dist2(x, z, e.cx, e.cz) < 43) return true;
+    return false;
 }
 
 }  // namespace
