@@ -38,8 +38,6 @@ struct ColumnJobResult {
     SectionMesh lod1Mesh;
     uint8_t buildLod2 = 0;
     SectionMesh lod2Mesh;
-
-    static void Free(ColumnJobResult* job) { delete job; }
 };
 
 // Runs a job on the calling thread; touches only the job and this thread's
