@@ -124,7 +124,9 @@ struct World {
 
     // --- Edits.
     void EditBlock(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice* device);
-    void SetIronBars(int32_t x, int32_t y, int32_t z, IMeshDevice* device) { EditBlock(x, y, z, 51, device); }
+    void SetIronBars(int32_t x, int32_t y, int32_t z, IMeshDevice* device) {
+        EditBlock(x, y, z, block::kIronBars, device);
+    }
     bool PlantCrop(const Vector3i& cell, uint16_t crop, uint64_t time, IMeshDevice* device);
     bool TryPlaceObject(const PlacedObject& object, bool lightOnTop, IMeshDevice* device);
     static bool PlaceObject(ObjectIndex& index, const PlacedObject& object);
