@@ -216,9 +216,9 @@ void PlatformWindow::SetTitle(const std::wstring& title) {
   XFlush(native->display);
 }
 
-void PlatformWindow::AppendTyped(const char* utf8, int length, uint8_t code) {
+void PlatformWindow::AppendTyped(const std::wstring& typed, uint8_t code) {
   bool any = false;
-  for (wchar_t c : Utf8ToWide(utf8, static_cast<size_t>(length))) {
+  for (wchar_t c : typed) {
     if (c != 8 && c <= 31) continue;
     any = true;
     if (text.size() < kMaxTypedPerFrame) text.push_back(c);
@@ -287,25 +287,14 @@ bool PlatformWindow::PumpEvents() {
           Status status = 0;
           n = Xutf8LookupString(native->inputContext, &ev.xkey, buf, 31, &ks, &status);
           if (status != XLookupChars && status != XLookupBoth) n = 0;
-          AppendTyped(buf, n, code);
+          AppendTyped(Utf8ToWide(buf, static_cast<size_t>(n)), code);
         } else {
           KeySym ks = 0;
           n = XLookupString(&ev.xkey, buf, 31, &ks, nullptr);
-          // Latin-1 bytes to UTF-8.
-          char utf8[32];
-          int m = 0;
-          for (int i = 0; i < n; ++i) {
-            const unsigned char b = static_cast<unsigned char>(buf[i]);
-            if (b < 0x80) {
-              if (m + 1 > 31) break;
-              utf8[m++] = static_cast<char>(b);
-            } else {
-              if (m + 2 > 31) break;
-              utf8[m++] = static_cast<char>(0xC0 | (b >> 6));
-              utf8[m++] = static_cast<char>(0x80 | (b & 0x3F));
-            }
-          }
-          AppendTyped(utf8, m, code);
+          // Latin-1 bytes are their own code points.
+          std::wstring latin1;
+          for (int i = 0; i < n; ++i) latin1.push_back(static_cast<unsigned char>(buf[i]));
+          AppendTyped(latin1, code);
         }
         break;
       }

@@ -69,7 +69,7 @@ class PlatformWindow {
 
  private:
   void ReleaseCapture();
-  void AppendTyped(const char* utf8, int length, uint8_t code);
+  void AppendTyped(const std::wstring& typed, uint8_t code);
   void OnMotion(int x, int y);
 };
 
