@@ -8,6 +8,7 @@
 #include "worldgen/caverns.h"
 #include "worldgen/caves.h"
 #include "worldgen/column_gen.h"
+#include "worldgen/floor_div.h"
 #include "worldgen/gen_hash.h"
 #include "worldgen/noise.h"
 #include "worldgen/plant_primitives.h"
@@ -18,12 +19,6 @@ namespace game {
 namespace {
 
 inline std::uint32_t U(std::int32_t v) { return static_cast<std::uint32_t>(v); }
-
-inline std::int32_t FloorDiv(std::int32_t a, std::int32_t b) {
-  std::int32_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
 
 struct Stage {
   const TerrainGenerator& gen;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "worldgen/biomes.h"
+#include "worldgen/floor_div.h"
 #include "worldgen/gen_hash.h"
 #include "worldgen/noise.h"
 #include "worldgen/structure_hooks.h"
@@ -14,12 +15,6 @@ namespace game {
 namespace {
 
 constexpr std::size_t kCavernCacheLimit = 16384;
-
-inline std::int32_t FloorDiv(std::int32_t a, std::int32_t b) {
-  std::int32_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
 
 inline std::uint64_t CellKey(std::int32_t cx, std::int32_t cz) {
   return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cx)) << 32) |

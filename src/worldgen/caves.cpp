@@ -7,6 +7,7 @@
 #include "world/blocks.h"
 #include "world/voxel_grid.h"
 #include "worldgen/caverns.h"
+#include "worldgen/floor_div.h"
 #include "worldgen/gen_hash.h"
 #include "worldgen/noise.h"
 #include "worldgen/terrain.h"
@@ -14,12 +15,6 @@
 namespace game {
 
 namespace {
-
-inline std::int32_t FloorDiv(std::int32_t a, std::int32_t b) {
-  std::int32_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
 
 inline std::uint32_t U(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 

@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "world/block_names.h"
 #include "worldgen/biomes.h"
+#include "worldgen/floor_div.h"
 #include "worldgen/gen_hash.h"
 #include "worldgen/gen_settings.h"
 #include "worldgen/rule_files.h"
@@ -180,8 +181,6 @@ std::uint32_t OreStepHash(std::uint32_t n, std::int32_t i, std::int32_t k) {
 
 namespace {
 
-std::int32_t FloorDiv9(std::int32_t v) { return v >= 0 ? v / 9 : -((8 - v) / 9); }
-
 void WriteBlob(const OreSections& s, std::int32_t originX, std::int32_t originZ, std::int32_t cxw,
                std::int32_t cy, std::int32_t czw, bool large, std::uint8_t block) {
   const std::int32_t r = large ? 2 : 1;
@@ -212,8 +211,8 @@ void PlaceOreVeins(const OreTable& table, const TerrainGenerator& gen, std::int3
   const std::int32_t originZ = cz * 32;
   const std::size_t kept = table.veins.size() < kMaxOreVeins ? table.veins.size() : kMaxOreVeins;
   std::uint32_t w[kMaxOreVeins];
-  for (std::int32_t k = FloorDiv9(originZ - 8); k <= FloorDiv9(originZ + 39); ++k) {
-    for (std::int32_t i = FloorDiv9(originX - 8); i <= FloorDiv9(originX + 39); ++i) {
+  for (std::int32_t k = FloorDiv(originZ - 8, 9); k <= FloorDiv(originZ + 39, 9); ++k) {
+    for (std::int32_t i = FloorDiv(originX - 8, 9); i <= FloorDiv(originX + 39, 9); ++i) {
       const std::int32_t centreX = 9 * i + 4;
       const std::int32_t centreZ = 9 * k + 4;
       ColumnSample sample;

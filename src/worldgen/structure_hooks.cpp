@@ -4,6 +4,7 @@
 
 #include "world/blocks.h"
 #include "worldgen/column_gen.h"
+#include "worldgen/floor_div.h"
 #include "worldgen/terrain.h"
 
 namespace game {
@@ -11,12 +12,6 @@ namespace game {
 namespace {
 
 std::atomic<StructureStampers*> gStampers{nullptr};
-
-inline std::int32_t FloorDiv(std::int32_t a, std::int32_t b) {
-  std::int32_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
 
 // Reused by the thread from column to column; each step empties its own
 // list first, so nothing of one column reaches the next.
