@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "world/keys.h"
 #include "worldgen/biomes.h"
 #include "worldgen/floor_div.h"
 #include "worldgen/gen_hash.h"
@@ -15,11 +16,6 @@ namespace game {
 namespace {
 
 constexpr std::size_t kCavernCacheLimit = 16384;
-
-inline std::uint64_t CellKey(std::int32_t cx, std::int32_t cz) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cx)) << 32) |
-         static_cast<std::uint32_t>(cz);
-}
 
 bool IsColdCentre(const ColumnSample& s, float threshold) {
   return s.baseBiome == kBiomeSnowy || s.temperature < -0.5f ||
@@ -118,7 +114,7 @@ bool ComputeCavern(TerrainGenerator& gen, std::int32_t cellX, std::int32_t cellZ
 }  // namespace
 
 bool CavernAt(TerrainGenerator& gen, std::int32_t cellX, std::int32_t cellZ, CavernSite& out) {
-  const std::uint64_t key = CellKey(cellX, cellZ);
+  const std::uint64_t key = MakeColumnKey(cellX, cellZ);
   auto it = gen.caverns.find(key);
   if (it != gen.caverns.end()) {
     out = it->second.site;

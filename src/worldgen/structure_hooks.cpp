@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "world/blocks.h"
+#include "world/keys.h"
 #include "worldgen/column_gen.h"
 #include "worldgen/floor_div.h"
 #include "worldgen/terrain.h"
@@ -57,8 +58,7 @@ void StampSettlements(StructureStampers& st, TerrainGenerator& gen, std::int32_t
   tPlacements.clear();
   for (std::int32_t k = FloorDiv(originZ - 6, 160); k <= FloorDiv(originZ + 38, 160); ++k) {
     for (std::int32_t i = FloorDiv(originX - 6, 160); i <= FloorDiv(originX + 38, 160); ++i) {
-      const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(i)) << 32) |
-                                static_cast<std::uint32_t>(k);
+      const std::uint64_t key = MakeColumnKey(i, k);
       auto it = gen.settlementCells.find(key);
       if (it == gen.settlementCells.end()) {
         if (gen.settlementCells.size() > kSettlementCellCacheLimit) gen.settlementCells.clear();
