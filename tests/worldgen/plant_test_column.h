@@ -11,20 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "world/voxel_grid.h"
+#include "worldgen/gen_test_column.h"
 
 namespace game {
 
-struct PlantTestColumn {
-  std::unique_ptr<VoxelGrid32> grids[6];
-  VoxelGrid32* ptrs[6] = {};
-
-  PlantTestColumn() {
-    for (int s = 0; s < 6; ++s) {
-      grids[s] = std::make_unique<VoxelGrid32>();
-      grids[s]->sectionY = s;
-      ptrs[s] = grids[s].get();
-    }
-  }
+// The column of the generator tests, read back with bounds: cells outside
+// the column read as air.
+struct PlantTestColumn : testing::TestColumn {
   std::uint8_t At(int x, int y, int z) const {
     if (x < 0 || x > 31 || z < 0 || z > 31 || y < 0 || y > 191) return 0;
     return grids[y >> 5]->Get(x, y & 31, z);
@@ -41,14 +34,6 @@ struct PlantTestColumn {
     for (const auto& g : grids)
       for (std::uint8_t b : g->blocks) n += b == id;
     return n;
-  }
-  bool CountsExact() const {
-    for (const auto& g : grids) {
-      std::uint32_t n = 0;
-      for (std::uint8_t b : g->blocks) n += b != 0;
-      if (n != g->nonAirCount) return false;
-    }
-    return true;
   }
 };
 

@@ -425,13 +425,10 @@ TEST(Vegetation, SpotsReadFromTheColumnsSampleGridAreTheSame) {
   // The generator hands the stage its sample grid; spots on it are read from
   // there and must come out exactly as when every spot is sampled afresh.
   TerrainGenerator gen = MakeGenerator(12345);
-  std::vector<ColumnSample> grid(kSampleGridSide * kSampleGridSide);
   int total = 0;
   for (const auto& col : kColumns) {
     const std::int32_t ox = col[0] * 32, oz = col[1] * 32;
-    for (std::int32_t z = 0; z < kSampleGridSide; ++z)
-      for (std::int32_t x = 0; x < kSampleGridSide; ++x)
-        SampleTerrainColumn(grid[z * kSampleGridSide + x], gen, ox - 1 + x, oz - 1 + z);
+    const std::vector<ColumnSample> grid = testing::SampleGrid(gen, ox, oz);
     ColumnCaverns caverns;
     GatherColumnCaverns(gen, ox, oz, caverns);
     PlantSpot spots[kMaxVegetationSpots];
