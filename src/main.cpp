@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     app.farming = &creatureDefs.farming;
     app.fishing = &creatureDefs.fishing;
     app.combatRules = &creatureDefs.combat;
+    app.playerStats = &creatureDefs.playerStats;
     app.progression = &creatureDefs.progression;
     app.races = &creatureDefs.races.races;
     app.skillTrees = &creatureDefs.skillTrees;

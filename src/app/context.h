@@ -22,6 +22,7 @@ struct Recipe;
 struct FurnitureRegistry;
 struct FarmingData;
 struct FishingData;
+struct BaseStats;
 struct CombatRules;
 struct ProgressionRules;
 struct RaceDef;
@@ -75,6 +76,7 @@ struct AppContext {
   FarmingData* farming = nullptr;
   FishingData* fishing = nullptr;
   CombatRules* combatRules = nullptr;
+  BaseStats* playerStats = nullptr;
   ProgressionRules* progression = nullptr;
   std::vector<RaceDef>* races = nullptr;
   std::vector<SkillTree>* skillTrees = nullptr;

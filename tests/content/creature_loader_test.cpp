@@ -131,6 +131,19 @@ TEST(CreatureLoaderTest, NoRaceBodyIsReported) {
   ASSERT_EQ(again.raceTypes.size(), 1u);
 }
 
+// The hero's statistics come from player/stats.json with the other rules.
+TEST(CreatureLoaderTest, PlayerStatsAreReadWithTheRules) {
+  ItemsTempFolder tmp;
+  tmp.Write("player/stats.json", R"({"stats": {"health": 55, "damage": 7}})");
+  const ItemRegistry items = creature_test::TestItems();
+  CreatureDefs defs;
+  data::ProblemList problems;
+  LoadCreatureDefs(tmp.wide, items, defs, problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(defs.playerStats.health, 55.0f);
+  EXPECT_EQ(defs.playerStats.damage, 7.0f);
+}
+
 // The shipped mods hold no creature file that needs a model yet: start-up
 // with the stand-in registry loads them without a word.
 TEST(CreatureLoaderTest, ShippedCreatureFoldersLoadWithTheStandIn) {

@@ -7,6 +7,7 @@ void LoadCreatureDefs(const std::wstring& modsFolder, const ItemRegistry& items,
   LoadFarming(defs.farming, modsFolder + L"\\farming", items, problems);
   LoadFishing(defs.fishing, modsFolder + L"\\fishing", items, problems);
   LoadCombatRules(modsFolder + L"\\combat\\rules.json", defs.combat, problems);
+  LoadPlayerStats(modsFolder + L"\\player\\stats.json", defs.playerStats, problems);
   LoadProgression(modsFolder + L"\\progression\\xp.json", defs.progression, problems);
   LoadRaces(defs.races.races, modsFolder + L"\\races", problems);
   LoadRaceSkillTrees(defs.skillTrees, modsFolder + L"\\skills", problems);

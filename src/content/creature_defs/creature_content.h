@@ -24,6 +24,8 @@ struct CreatureDefs {
   FishingData fishing;
   CombatRules combat;
   ProgressionRules progression;
+  // The hero's statistics before level, race and equipment.
+  BaseStats playerStats;
   RaceRegistry races;
   std::vector<SkillTree> skillTrees;
   // Bodies of the playable races, and every other creature type; indexes
@@ -33,8 +35,8 @@ struct CreatureDefs {
 };
 
 // The farming and fishing folders (which name items, so after the item
-// registry), combat/rules.json, progression/xp.json, the races folder, then
-// the skills folder.
+// registry), combat/rules.json, player/stats.json, progression/xp.json, the
+// races folder, then the skills folder.
 void LoadCreatureDefs(const std::wstring& modsFolder, const ItemRegistry& items, CreatureDefs& defs,
                       data::ProblemList& problems);
 
