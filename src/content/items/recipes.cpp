@@ -41,6 +41,16 @@ u32 CountPlainItems(const Inventory& inventory, u16 item) {
 
 namespace {
 
+// Every station word in table order: "hand, workbench, ... oven o barrel".
+std::string StationWords() {
+  std::string words;
+  for (u32 i = 0; i < kStationCount; ++i) {
+    if (i > 0) words += i + 1 == kStationCount ? " o " : ", ";
+    words += kStationTable[i].word;
+  }
+  return words;
+}
+
 // Checks one recipe; on failure `m` holds the whole message after the file
 // name.
 bool ParseRecipe(const data::JsonValue& o, const ItemRegistry& items, const RecipeBook& book, Recipe& r,
@@ -63,10 +73,7 @@ bool ParseRecipe(const data::JsonValue& o, const ItemRegistry& items, const Reci
   if (r.name.empty()) r.name = def.name;
   CraftingStation station;
   if (!ParseStation(o.GetString("station", "hand"), station)) {
-    return m = prefix +
-               "'station' debe ser hand, workbench, forge, anvil, cauldron, loom, runic_forge, elven_forge, "
-               "titan_anvil, creation_altar, campfire, cooking_pot, oven o barrel",
-           false;
+    return m = prefix + "'station' debe ser " + StationWords(), false;
   }
   r.station = static_cast<u8>(station);
   const data::JsonValue* list = o.Find("ingredients");

@@ -2,6 +2,7 @@
 
 // Recipes and crafting stations.
 
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,7 +42,7 @@ inline constexpr StationRow kStationTable[] = {
     {"loom", 56},     {"runic_forge", 117}, {"elven_forge", 118}, {"titan_anvil", 160}, {"creation_altar", 161},
     {"campfire", 58}, {"cooking_pot", 194}, {"oven", 195},     {"barrel", 196},
 };
-inline constexpr u32 kStationCount = 14;
+inline constexpr u32 kStationCount = static_cast<u32>(std::size(kStationTable));
 
 // True for the thirteen blocks that stand for stations.
 bool IsStationBlock(u8 block);
