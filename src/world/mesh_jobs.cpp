@@ -28,19 +28,19 @@ inline uint32_t PositionHash(int32_t x, int32_t y, int32_t z) {
 // Decoration variant of a plant block, -1 when the block is no plant.
 int PlantVariant(uint8_t b, uint32_t h) {
     switch (b) {
-        case 17: return 0 + (h & 1);
-        case 9: return 2;
-        case 10: return 3;
-        case 19: return 4 + (h & 1);
-        case 27: return 6;
-        case 28: return 7;
-        case 32: return 8 + (h & 1);
-        case 35: return 10;
-        case 61: return 11 + (h & 1);
-        case 60: return 13 + (h & 1);
-        case 84: return 15;
-        case 85: return 16;
-        case 86: return 17;
+        case block::kTallGrass: return 0 + (h & 1);
+        case block::kFlowerRed: return 2;
+        case block::kFlowerYellow: return 3;
+        case block::kPebbles: return 4 + (h & 1);
+        case block::kMushroomRed: return 6;
+        case block::kMushroomBrown: return 7;
+        case block::kDryTallGrass: return 8 + (h & 1);
+        case block::kDeadBush: return 10;
+        case block::kSeaGrass: return 11 + (h & 1);
+        case block::kKelp: return 13 + (h & 1);
+        case block::kFlowerBlue: return 15;
+        case block::kFlowerWhite: return 16;
+        case block::kFlowerPink: return 17;
         default: return -1;
     }
 }
