@@ -14,7 +14,7 @@ bool BlockIdFromName(std::string_view name, u8& id) {
 
 std::string_view BlockNameOf(u8 id) {
   if (id < 18) return kBlockNameTable[id].name;
-  if (id == 18 || id > 227) return {};
+  if (id == 18 || id > kBlockNameCount) return {};
   return kBlockNameTable[id - 1].name;
 }
 
