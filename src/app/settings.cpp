@@ -39,6 +39,20 @@ void StoreBool(const data::JsonValue* v, bool& field) {
   if (v != nullptr && v->IsBool()) field = v->boolean;
 }
 
+// A switch that must be true or false; anything else keeps the field's
+// value (the default, as the record was just reset) and says which.
+void ReadSettingsSwitch(const data::JsonValue& root, std::string_view key, bool& field,
+                        Problems& problems) {
+  const data::JsonValue* v = root.Find(key);
+  if (v == nullptr) return;
+  if (v->IsBool()) {
+    field = v->boolean;
+    return;
+  }
+  SettingsWarning(problems, std::string(key) + " debe ser true o false; se usa " +
+                                (field ? "true" : "false"));
+}
+
 std::string Decimal(int64_t v) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -203,20 +217,8 @@ int LoadUserSettings(const char* text, size_t length, UserSettings& s, Problems&
     }
   }
   StoreBool(root.Find("mobileTuned"), s.mobileTuned);
-  if (const data::JsonValue* v = root.Find("captureMouse")) {
-    if (v->IsBool()) {
-      s.captureMouse = v->boolean;
-    } else {
-      SettingsWarning(problems, "captureMouse debe ser true o false; se usa true");
-    }
-  }
-  if (const data::JsonValue* v = root.Find("wheelHotbar")) {
-    if (v->IsBool()) {
-      s.wheelHotbar = v->boolean;
-    } else {
-      SettingsWarning(problems, "wheelHotbar debe ser true o false; se usa true");
-    }
-  }
+  ReadSettingsSwitch(root, "captureMouse", s.captureMouse, problems);
+  ReadSettingsSwitch(root, "wheelHotbar", s.wheelHotbar, problems);
   if (const data::JsonValue* v = root.Find("language")) {
     if (v->IsString() && (v->text == "auto" || v->text == "es" || v->text == "en")) {
       s.language = v->text;
@@ -225,13 +227,7 @@ int LoadUserSettings(const char* text, size_t length, UserSettings& s, Problems&
     }
   }
   StoreBool(root.Find("discordPresence"), s.discordPresence);
-  if (const data::JsonValue* v = root.Find("devMode")) {
-    if (v->IsBool()) {
-      s.devMode = v->boolean;
-    } else {
-      SettingsWarning(problems, "devMode debe ser true o false; se usa false");
-    }
-  }
+  ReadSettingsSwitch(root, "devMode", s.devMode, problems);
   if (const data::JsonValue* v = root.Find("backend")) {
     if (v->IsString() && v->text == "d3d11") {
       s.backend = 0;
