@@ -66,4 +66,18 @@ constexpr std::uint32_t FoldHash32(std::uint64_t h) {
   return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
+// The 32-bit finaliser of position hashes: the terrain generator's stages
+// and the mesher's plant offsets hash world positions with it.
+inline std::uint32_t Mix(std::uint32_t v) {
+  v ^= v >> 13;
+  v *= 0x5BD1E995u;
+  v ^= v >> 15;
+  return v;
+}
+
+// Multipliers with which coordinates enter position hashes.
+constexpr std::uint32_t kHashX = 0x8DA6B343u;
+constexpr std::uint32_t kHashY = 0xD8163841u;
+constexpr std::uint32_t kHashZ = 0xCB1AB31Fu;
+
 }  // namespace game

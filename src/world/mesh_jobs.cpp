@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "core/hash.h"
 #include "world/world.h"
 
 namespace game {
@@ -13,16 +14,9 @@ double NowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-inline uint32_t Mix(uint32_t v) {
-    v ^= v >> 13;
-    v *= 0x5BD1E995u;
-    v ^= v >> 15;
-    return v;
-}
-
 inline uint32_t PositionHash(int32_t x, int32_t y, int32_t z) {
-    return Mix((static_cast<uint32_t>(x) * 0x8DA6B343u) ^ (static_cast<uint32_t>(y) * 0xD8163841u) ^
-               (static_cast<uint32_t>(z) * 0xCB1AB31Fu));
+    return Mix((static_cast<uint32_t>(x) * kHashX) ^ (static_cast<uint32_t>(y) * kHashY) ^
+               (static_cast<uint32_t>(z) * kHashZ));
 }
 
 // Decoration variant of a plant block, -1 when the block is no plant.
@@ -213,8 +207,8 @@ void World::UploadSectionMeshes(SectionRecord& section, const ColumnJobResult& j
                     PlantInstance inst;
                     if (b == block::kKelp) {
                         // One offset per stalk: the hash leaves the height out.
-                        const uint32_t k = Mix((static_cast<uint32_t>(wx) * 0x8DA6B343u) ^
-                                               (static_cast<uint32_t>(wz) * 0xCB1AB31Fu));
+                        const uint32_t k = Mix((static_cast<uint32_t>(wx) * kHashX) ^
+                                               (static_cast<uint32_t>(wz) * kHashZ));
                         const float ox = (static_cast<float>((k >> 4) & 255) / 255.0f) * 0.12f - 0.06f;
                         const float oz = (static_cast<float>((k >> 12) & 255) / 255.0f) * 0.12f - 0.06f;
                         inst = {static_cast<float>(wx) + ox, static_cast<float>(wy), static_cast<float>(wz) + oz, 0.125f};
