@@ -14,7 +14,7 @@ namespace {
 
 void BM_Utf8ToWide(benchmark::State& state) {
   std::string text;
-  while (text.size() < 64 * 1024) text += "Espada de hierro forjada en la monta\xC3\xB1" "a \xE2\x80\x94 ";
+  while (text.size() < 64 * 1024) text += "Espada de hierro forjada en la montaña — ";
   for (auto _ : state) {
     std::wstring wide = game::Utf8ToWide(text);
     benchmark::DoNotOptimize(wide.data());

@@ -34,12 +34,12 @@ std::string MakeItemFile() {
     w.Key("id");
     w.String(kind + "_" + material + "_" + std::to_string(i));
     w.Key("nombre");
-    w.String("Espada de " + material + " \xC2\xAB" "afilada\xC2\xBB n.\xC2\xBA " + std::to_string(i));
-    w.Key("descripci\xC3\xB3n");
-    w.String("Forjada en las minas del norte; corta ra\xC3\xAD" "ces y ramas.\n\"Pesa\" lo suyo.");
+    w.String("Espada de " + material + " «afilada» n.º " + std::to_string(i));
+    w.Key("descripción");
+    w.String("Forjada en las minas del norte; corta raíces y ramas.\n\"Pesa\" lo suyo.");
     w.Key("tipo");
     w.String(kind);
-    w.Key("da\xC3\xB1o");
+    w.Key("daño");
     w.Float(static_cast<float>(next() % 4000) / 16.0f);
     w.Key("velocidad");
     w.Float(0.5f + static_cast<float>(next() % 100) / 37.0f);

@@ -20,7 +20,7 @@ void FillTable() {
     if (i) doc += ',';
     doc += "\"Texto de prueba " + std::to_string(i) + "\":\"Test text " + std::to_string(i) + "\"";
   }
-  for (int i = 0; i < 60; ++i) doc += ",\"Patr\xC3\xB3n " + std::to_string(i) + " de {0} con {1}\":\"Pattern {1} {0}\"";
+  for (int i = 0; i < 60; ++i) doc += ",\"Patrón " + std::to_string(i) + " de {0} con {1}\":\"Pattern {1} {0}\"";
   doc += ",\"Nivel {0}\":\"Level {0}\",\"Espada\":\"Sword\"}}";
   data::JsonValue root;
   data::JsonError error;
@@ -46,7 +46,7 @@ BENCHMARK(BM_TrCCachedHit);
 
 void BM_TrPatternWithSeparator(benchmark::State& state) {
   FillTable();
-  const std::string text = "Espada \xC2\xB7 Nivel 12";
+  const std::string text = "Espada · Nivel 12";
   for (auto _ : state) benchmark::DoNotOptimize(game::Tr(text));
 }
 BENCHMARK(BM_TrPatternWithSeparator);

@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<IRenderDevice> device = CreateRenderDevice(1);
   if (!device || !device->Initialize(&window.native->handoff, window.width, window.height, false)) {
-    std::fprintf(stderr, "render_world: el dispositivo OpenGL 3.3 no arranc\xC3\xB3\n");
+    std::fprintf(stderr, "render_world: el dispositivo OpenGL 3.3 no arrancó\n");
     return 2;
   }
   GraphicsQuality quality;
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     World world(options.seed, MakeTerrainSourceFactory());
     const Vector3 eye = options.hasEye ? options.eye : Vector3{world.spawn.x, world.spawn.y + 1.62f, world.spawn.z};
     if (!LoadTerrainAround(world, *device, eye.x, eye.z, options.view, 600.0))
-      std::fprintf(stderr, "render_world: el terreno no termin\xC3\xB3 de cargar; se dibuja lo que hay\n");
+      std::fprintf(stderr, "render_world: el terreno no terminó de cargar; se dibuja lo que hay\n");
 
     float viewProjection[16];
     const float aspect = static_cast<float>(window.width) / static_cast<float>(window.height);

@@ -46,13 +46,13 @@ bool SetUpDedicatedServer(const GameServices& services, const std::wstring& base
   } else {
     if (!services.serverFirstTimeSetup) {
       WriteOut(
-          "Este servidor todav\xC3\xAD" "a no sabe hacer sus preguntas: escribe servidor.json a mano con "
-          "\xC2\xAB" "world\xC2\xBB, la carpeta del mundo dentro de saves/.\n");
+          "Este servidor todavía no sabe hacer sus preguntas: escribe servidor.json a mano con "
+          "«world», la carpeta del mundo dentro de saves/.\n");
       return false;
     }
     if (!services.serverFirstTimeSetup(SavesFolder(baseFolder), config)) return false;
     if (!IsSafeFileNameUtf8(config.world)) {
-      WriteOut("El mundo \xC2\xAB" + config.world + "\xC2\xBB no vale como nombre de carpeta.\n");
+      WriteOut("El mundo «" + config.world + "» no vale como nombre de carpeta.\n");
       return false;
     }
     std::string error;
@@ -62,8 +62,8 @@ bool SetUpDedicatedServer(const GameServices& services, const std::wstring& base
       WriteOut("No se pudo guardar servidor.json: " + error + "\n");
     }
   }
-  WriteOut("Arrancando el servidor con el mundo \xC2\xAB" + config.world +
-           "\xC2\xBB... (escribe help para ver las \xC3\xB3rdenes)\n");
+  WriteOut("Arrancando el servidor con el mundo «" + config.world +
+           "»... (escribe help para ver las órdenes)\n");
   return true;
 }
 
@@ -81,16 +81,16 @@ void RunDedicatedServer(const GameServices& services, AppContext& app, ServerCon
   if (services.serverCommandsWatcher) {
     std::thread(services.serverCommandsWatcher, commandsFile).detach();
   } else {
-    Log("Servidor: esta versi\xC3\xB3n todav\xC3\xAD" "a no lee servidor_ordenes.txt");
+    Log("Servidor: esta versión todavía no lee servidor_ordenes.txt");
   }
   u8 result = 0;
   if (services.runGame) {
     result = services.runGame(app, start);
   } else {
-    Log("Partida: esta versi\xC3\xB3n todav\xC3\xAD" "a no sabe jugar una partida");
+    Log("Partida: esta versión todavía no sabe jugar una partida");
   }
   if (result != 1) {
-    Log("Servidor: no se pudo abrir el mundo \xC2\xAB%s\xC2\xBB (mira servidor.json)", config.world.c_str());
+    Log("Servidor: no se pudo abrir el mundo «%s» (mira servidor.json)", config.world.c_str());
     WriteOut("Pulsa Intro para cerrar.\n");
     WaitForEnter(readerRunning);
   }

@@ -75,9 +75,9 @@ std::string TakeCrashNotice() {
   const std::size_t slash = folder.find_last_of(L'\\');
   const std::wstring folderName = slash == std::wstring::npos ? folder : folder.substr(slash + 1);
   const std::string name = WideToUtf8(folderName + L"\\" + Utf8ToWide(bytes, got));
-  Log("Hubo un cierre de golpe en la sesi\xC3\xB3n anterior: %s", name.c_str());
-  return "La \xC3\xBAltima vez el juego se cerr\xC3\xB3 de golpe: el informe est\xC3\xA1 en " + name +
-         " (m\xC3\xA1ndaselo a Ulmerio)";
+  Log("Hubo un cierre de golpe en la sesión anterior: %s", name.c_str());
+  return "La última vez el juego se cerró de golpe: el informe está en " + name +
+         " (mándaselo a Ulmerio)";
 }
 
 // Everything that start-up brought up and shutdown must take down, in the
@@ -109,7 +109,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
   const CommandLine args = ParseCommandLine(argc, argv);
   if (args.exportModels) {
     if (services.exportModels) return services.exportModels();
-    WriteOut("Exportar modelos: esta versi\xC3\xB3n todav\xC3\xAD" "a no trae modelos propios.\n");
+    WriteOut("Exportar modelos: esta versión todavía no trae modelos propios.\n");
     return 0;
   }
 
@@ -129,7 +129,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
   if (modsFolder.empty()) {
     const bool fromZip = OpenedFromInsideZip();
     const std::string exe = WideToUtf8(ExecutablePath());
-    Log("Falta mods: no est\xC3\xA1 junto a %s%s", exe.c_str(), fromZip ? " (abierto desde dentro del zip)" : "");
+    Log("Falta mods: no está junto a %s%s", exe.c_str(), fromZip ? " (abierto desde dentro del zip)" : "");
     const std::wstring message = std::wstring(kNoModsMessage) + L"\n\n" + (fromZip ? kNoModsFromZip : kNoModsUnzip);
     if (args.serverMode) {
       std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -152,7 +152,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
   if (services.loadSettings) {
     settings = services.loadSettings(settingsPath, firstRun, problems);
   } else {
-    Log("Opciones: valores de siempre (esta versi\xC3\xB3n todav\xC3\xAD" "a no lee settings.json)");
+    Log("Opciones: valores de siempre (esta versión todavía no lee settings.json)");
   }
 
   RunningParts running;
@@ -165,7 +165,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
       services.startPresence(settings.discordPresence);
       running.presence = true;
     } else {
-      Log("Discord: esta versi\xC3\xB3n todav\xC3\xAD" "a no publica la partida");
+      Log("Discord: esta versión todavía no publica la partida");
     }
   }
 
@@ -173,7 +173,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
   if (services.startAudio) {
     services.startAudio(modsFolder, settings.volumes);
   } else {
-    Log("Sonido: esta versi\xC3\xB3n todav\xC3\xAD" "a no suena");
+    Log("Sonido: esta versión todavía no suena");
   }
 
   // 10. The window; the server hides it at once.
@@ -186,7 +186,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
     }
     if (args.serverMode && services.hideWindow) services.hideWindow(*running.window);
   } else {
-    Log("Ventana: esta versi\xC3\xB3n todav\xC3\xAD" "a no abre ventana; sigue sin ella");
+    Log("Ventana: esta versión todavía no abre ventana; sigue sin ella");
   }
 
   // 11. The render device, always OpenGL 3.3 whatever the backend setting
@@ -199,14 +199,14 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
     }
     running.device = true;
     if (services.setGuiScale) services.setGuiScale(*running.window, settings.guiScale);
-    Log("Gr\xC3\xA1" "ficos: %s", services.deviceName ? services.deviceName() : "OpenGL 3.3");
+    Log("Gráficos: %s", services.deviceName ? services.deviceName() : "OpenGL 3.3");
   } else {
-    Log("Gr\xC3\xA1" "ficos: esta versi\xC3\xB3n todav\xC3\xAD" "a no dibuja");
+    Log("Gráficos: esta versión todavía no dibuja");
   }
 
   // 12. A crash on purpose, to try the crash reports.
   if (args.forceCrash) {
-    Log("--forzar-fallo: cayendo a prop\xC3\xB3sito");
+    Log("--forzar-fallo: cayendo a propósito");
     std::raise(SIGSEGV);
   }
 
@@ -224,7 +224,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
   if (language.empty()) language = settings.language;
   const bool english = services.loadLanguage ? services.loadLanguage(language, modsFolder, problems)
                                              : StartLanguage(language, modsFolder, problems);
-  Log("Idioma: %s", english ? "English" : "Espa\xC3\xB1ol");
+  Log("Idioma: %s", english ? "English" : "Español");
 
   // 15. The glyph font and the three interface batches.
   GlyphFont font;
@@ -294,7 +294,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
   if (services.loadDataFiles) {
     itemCount = services.loadDataFiles(app, problems);
   } else {
-    Log("Datos: esta versi\xC3\xB3n todav\xC3\xAD" "a no lee objetos, recetas ni criaturas");
+    Log("Datos: esta versión todavía no lee objetos, recetas ni criaturas");
   }
   const u32 modelFiles = CountModFiles(modsFolder, modelFolders, std::size(modelFolders));
   progress.BeginStep("Cargando modelos y criaturas",
@@ -303,7 +303,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
   if (services.loadModels) {
     services.loadModels(app, problems);
   } else {
-    Log("Modelos: esta versi\xC3\xB3n todav\xC3\xAD" "a no carga modelos ni criaturas");
+    Log("Modelos: esta versión todavía no carga modelos ni criaturas");
   }
   progress.BeginStep("Preparando los modelos", modelFiles, 0.6f, 1.0f);
   if (services.prepareModels && running.device) services.prepareModels(app);

@@ -11,19 +11,19 @@ std::wstring SavesFolder(const std::wstring& baseFolder) { return baseFolder + L
 
 std::string HeroLine(const HeroSummary& hero, const std::string& heroName) {
   if (!hero.loaded) return heroName;
-  return hero.name + " (Nv. " + std::to_string(hero.level) + (hero.fallenInHardcore ? ", ca\xC3\xAD" "do" : "") + ")";
+  return hero.name + " (Nv. " + std::to_string(hero.level) + (hero.fallenInHardcore ? ", caído" : "") + ")";
 }
 
 std::string WorldsLine(const SavedWorldsSummary& worlds) {
-  if (worlds.count == 0) return "A\xC3\xBAn no hay mundos: crea el primero";
+  if (worlds.count == 0) return "Aún no hay mundos: crea el primero";
   if (worlds.count == 1) return "1 mundo: " + worlds.firstName;
-  return std::to_string(worlds.count) + " mundos \xC2\xB7 el \xC3\xBAltimo: " + worlds.firstName;
+  return std::to_string(worlds.count) + " mundos · el último: " + worlds.firstName;
 }
 
 std::string AcceptHeroName(const std::string& proposed, const std::string& current) {
   if (proposed.empty()) return current;
   if (!IsSafeFileNameUtf8(proposed)) {
-    Log("H\xC3\xA9roe: el nombre \xC2\xAB%s\xC2\xBB no vale como nombre de archivo", proposed.c_str());
+    Log("Héroe: el nombre «%s» no vale como nombre de archivo", proposed.c_str());
     return current;
   }
   return proposed;
@@ -57,9 +57,9 @@ void RunMenuLoop(const GameServices& services, AppContext& app, std::string hero
     state.notice = std::move(app.notice);
     app.notice.clear();
 
-    if (services.showMenuPresence) services.showMenuPresence("En el men\xC3\xBA");
+    if (services.showMenuPresence) services.showMenuPresence("En el menú");
     if (!services.runMainMenu) {
-      Log("Men\xC3\xBA: esta versi\xC3\xB3n todav\xC3\xAD" "a no tiene men\xC3\xBAs; el juego se cierra");
+      Log("Menú: esta versión todavía no tiene menús; el juego se cierra");
       break;
     }
     const MainMenuChoice choice = services.runMainMenu(state);
@@ -71,9 +71,9 @@ void RunMenuLoop(const GameServices& services, AppContext& app, std::string hero
       // leads there too, with a word on why.
       const std::string message =
           choice.heroes ? std::string()
-                        : "\xC2\xAB" + heroName + "\xC2\xBB cay\xC3\xB3 en hardcore: elige o crea otro personaje";
+                        : "«" + heroName + "» cayó en hardcore: elige o crea otro personaje";
       if (!services.runHeroesScreen) {
-        Log("Men\xC3\xBA: esta versi\xC3\xB3n todav\xC3\xAD" "a no tiene la pantalla de h\xC3\xA9roes");
+        Log("Menú: esta versión todavía no tiene la pantalla de héroes");
       } else {
         const HeroesScreenResult r = services.runHeroesScreen(screen, app, heroName, message);
         if (r.created || r.chosen || !r.heroName.empty()) heroName = AcceptHeroName(r.heroName, heroName);
@@ -82,7 +82,7 @@ void RunMenuLoop(const GameServices& services, AppContext& app, std::string hero
     }
     if (choice.options) {
       if (!services.runOptionsScreen) {
-        Log("Men\xC3\xBA: esta versi\xC3\xB3n todav\xC3\xAD" "a no tiene la pantalla de opciones");
+        Log("Menú: esta versión todavía no tiene la pantalla de opciones");
       } else if (!services.runOptionsScreen(screen, app)) {
         break;  // the window was closed
       }
@@ -95,7 +95,7 @@ void RunMenuLoop(const GameServices& services, AppContext& app, std::string hero
     start.heroName = heroName;
     if (choice.mode == 2) {
       if (!services.runJoinScreen || !app.modsManifest) {
-        Log("Men\xC3\xBA: esta versi\xC3\xB3n todav\xC3\xAD" "a no sabe unirse a una partida en la LAN");
+        Log("Menú: esta versión todavía no sabe unirse a una partida en la LAN");
         continue;
       }
       const JoinScreenResult r = services.runJoinScreen(screen, app.modsManifest());
@@ -105,7 +105,7 @@ void RunMenuLoop(const GameServices& services, AppContext& app, std::string hero
       start.joinPassword = r.password;
     } else if (!app.noSave) {
       if (!services.runWorldsScreen) {
-        Log("Men\xC3\xBA: esta versi\xC3\xB3n todav\xC3\xAD" "a no sabe elegir un mundo");
+        Log("Menú: esta versión todavía no sabe elegir un mundo");
         continue;
       }
       const WorldsScreenResult r = services.runWorldsScreen(
@@ -117,7 +117,7 @@ void RunMenuLoop(const GameServices& services, AppContext& app, std::string hero
 
     // The session, again as long as it asks to run again.
     if (!services.runGame) {
-      Log("Partida: esta versi\xC3\xB3n todav\xC3\xAD" "a no sabe jugar una partida");
+      Log("Partida: esta versión todavía no sabe jugar una partida");
       continue;
     }
     u8 result = services.runGame(app, start);

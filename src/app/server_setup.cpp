@@ -10,8 +10,8 @@
 namespace game {
 
 const char kServerConfigComment[] =
-    "Servidor de Glimmerholt (servidor.exe). B\xC3\xB3rralo para que vuelva a preguntar. world = carpeta en "
-    "saves/; maxPlayers 1-7; password vac\xC3\xADo = sin contrase\xC3\xB1" "a; difficulty = la m\xC3\xADnima del "
+    "Servidor de Glimmerholt (servidor.exe). Bórralo para que vuelva a preguntar. world = carpeta en "
+    "saves/; maxPlayers 1-7; password vacío = sin contraseña; difficulty = la mínima del "
     "mundo (peaceful, normal, medium, hard, hardcore); pvp = combate entre jugadores que lo acepten.";
 
 bool ReadServerConfig(const std::string& text, ServerConfig& config) {

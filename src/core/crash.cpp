@@ -24,11 +24,11 @@ struct SignalText {
 };
 
 constexpr SignalText kSignalTexts[] = {
-    {SIGILL, "instrucci\xC3\xB3n ilegal"},
+    {SIGILL, "instrucción ilegal"},
     {SIGABRT, "abort, terminate o llamada pura"},
     {SIGBUS, "acceso a memoria no alineado"},
-    {SIGFPE, "error aritm\xC3\xA9tico"},
-    {SIGSEGV, "acceso a memoria no v\xC3\xA1lida"},
+    {SIGFPE, "error aritmético"},
+    {SIGSEGV, "acceso a memoria no válida"},
 };
 
 constexpr int kCaughtSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -99,7 +99,7 @@ const char* SignalDescription(int signal) {
   for (const SignalText& s : kSignalTexts) {
     if (s.signal == signal) return s.text;
   }
-  return "se\xC3\xB1" "al desconocida";
+  return "señal desconocida";
 }
 
 [[noreturn]] void AbortOnTerminate() { std::abort(); }
@@ -136,9 +136,9 @@ void CrashSignalHandler(int signal) {
     WriteText(fd, kGameName);
     WriteText(fd, " ");
     WriteText(fd, kGameVersion);
-    WriteText(fd, ": el juego se cerr\xC3\xB3 de golpe\nError: ");
+    WriteText(fd, ": el juego se cerró de golpe\nError: ");
     WriteText(fd, SignalDescription(signal));
-    WriteText(fd, "\n\n\xC3\x9Altimas l\xC3\xADneas del registro:\n");
+    WriteText(fd, "\n\nÚltimas líneas del registro:\n");
     const std::uint32_t count = g_logRing.count.load(std::memory_order_acquire);
     const std::uint32_t next = g_logRing.next.load(std::memory_order_acquire);
     const std::uint32_t held = count < static_cast<std::uint32_t>(kLogRingLines) ? count : kLogRingLines;
@@ -162,7 +162,7 @@ void CrashSignalHandler(int signal) {
 
   const int logFd = g_logFd.load(std::memory_order_acquire);
   if (logFd >= 0) {
-    WriteText(logFd, "EL JUEGO SE CERR\xC3\x93 DE GOLPE: informe ");
+    WriteText(logFd, "EL JUEGO SE CERRÓ DE GOLPE: informe ");
     WriteText(logFd, g_reportName);
     WriteText(logFd, "\n");
   }

@@ -109,7 +109,7 @@ void StartLog(const std::wstring& baseFolder) {
       }
       char header[256];
       const int n = std::snprintf(header, sizeof(header),
-                                  "%s %s \xC2\xB7 %s \xC2\xB7 %s \xC2\xB7 %u n\xC3\xBA" "cleos \xC2\xB7 %llu MB de RAM\n",
+                                  "%s %s · %s · %s · %u núcleos · %llu MB de RAM\n",
                                   kGameName, kGameVersion, FormatTimestamp(false).c_str(), "Linux",
                                   static_cast<unsigned>(cpus), megabytes);
       if (n > 0) WriteAllFd(fd, header, std::strlen(header));

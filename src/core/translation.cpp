@@ -70,7 +70,7 @@ std::string FillPlaceholders(std::string_view tmpl, Lookup lookup) {
   return out;
 }
 
-constexpr std::string_view kSeparators[] = {" \xC2\xB7 ", ": ", " - ", ", ", "  "};
+constexpr std::string_view kSeparators[] = {" · ", ": ", " - ", ", ", "  "};
 
 constexpr std::string_view kSpanishWords[] = {"de",  "la",  "el",  "los", "las", "del", "con", "para",
                                               "por", "que", "un",  "una", "y",   "en",  "al",  "sin",

@@ -28,7 +28,7 @@ void BeginLoadingScreen(LoadingScreen& loading, const ScreenContext& screen, boo
   loading.startNs = nowNs;
   loading.closed = false;
   loading.ignoreEsc = true;
-  loading.note = firstRun ? "La primera vez tarda un poco m\xC3\xA1s" : "";
+  loading.note = firstRun ? "La primera vez tarda un poco más" : "";
   loading.shownPercent = 0;
   if (screen.window != nullptr) {
     screen.window->EndInputFrame();

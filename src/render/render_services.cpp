@@ -40,7 +40,7 @@ void FillRenderServices(GameServices& services) {
       device = CreateRenderDevice(0);
       if (!device) return false;
       if (!device->Initialize(binding, window.width, window.height, true)) return false;
-      Log("Gr\xC3\xA1" "ficos: OpenGL 3.3 no arranc\xC3\xB3; se usa DirectX 11");
+      Log("Gráficos: OpenGL 3.3 no arrancó; se usa DirectX 11");
     }
     // The player's graphics options; without a settings file the defaults.
     UserSettings defaults;

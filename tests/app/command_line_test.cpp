@@ -39,7 +39,7 @@ TEST(CommandLine, OptionsAndTheirValues) {
       {{"--save-dir", "--save-dir", "x"}, false, false, false, false, "", L"x"},
       {{"--save-dir", "--server"}, false, false, false, true, "", L"--server"},
       {{"--SERVER", "-server", "server"}, false, false, false, false, "", L""},
-      {{"--save-dir", "partidas/\xC3\xB1"}, false, false, false, false, "", L"partidas\\\x00F1"},
+      {{"--save-dir", "partidas/ñ"}, false, false, false, false, "", L"partidas\\\x00F1"},
   };
   for (const Case& c : kCases) {
     const game::CommandLine line = Parse(c.args);

@@ -62,8 +62,8 @@ TEST(DedicatedServer, FirstSetUpSavesAPrivateFileAndNeverPrintsThePassword) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(out,
-            "Guardado en servidor.json.\nArrancando el servidor con el mundo \xC2\xABValle\xC2\xBB... (escribe help "
-            "para ver las \xC3\xB3rdenes)\n");
+            "Guardado en servidor.json.\nArrancando el servidor con el mundo «Valle»... (escribe help "
+            "para ver las órdenes)\n");
   struct stat st;
   ASSERT_EQ(stat((f.path + "/servidor.json").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);

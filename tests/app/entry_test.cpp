@@ -11,12 +11,12 @@
 namespace {
 
 const std::string kNoMods =
-    "No encuentro la carpeta \xC2\xABmods\xC2\xBB junto a Glimmerholt.exe: sin ella el juego no tiene sus datos."
-    "\n\nDescomprime el zip entero (clic derecho, \xC2\xAB" "Extraer todo\xE2\x80\xA6\xC2\xBB) y abre Glimmerholt.exe "
-    "de esa carpeta, con \xC2\xABmods\xC2\xBB al lado. Si lo copiaste, copia la carpeta completa.";
+    "No encuentro la carpeta «mods» junto a Glimmerholt.exe: sin ella el juego no tiene sus datos."
+    "\n\nDescomprime el zip entero (clic derecho, «Extraer todo…») y abre Glimmerholt.exe "
+    "de esa carpeta, con «mods» al lado. Si lo copiaste, copia la carpeta completa.";
 
 const std::string kHeaderShape =
-    "Glimmerholt Alfa #.#.#.# \xC2\xB7 #-#-# #:#:# \xC2\xB7 Linux \xC2\xB7 # n\xC3\xBA" "cleos \xC2\xB7 # MB de RAM";
+    "Glimmerholt Alfa #.#.#.# · #-#-# #:#:# · Linux · # núcleos · # MB de RAM";
 
 TEST(Entry, WithoutModsTellsThePlayerAndEndsWithOne) {
   GameFolder game;
@@ -30,7 +30,7 @@ TEST(Entry, WithoutModsTellsThePlayerAndEndsWithOne) {
   EXPECT_EQ(DigitShape(log[0]), kHeaderShape);
   std::string exe = game.exe;  // the game's own separator
   for (char& c : exe) c = c == '/' ? '\\' : c;
-  EXPECT_EQ(log[1].substr(10), " Falta mods: no est\xC3\xA1 junto a " + exe);
+  EXPECT_EQ(log[1].substr(10), " Falta mods: no está junto a " + exe);
 }
 
 TEST(Entry, WithoutModsQuietOrOnTheServerConsole) {
@@ -61,7 +61,7 @@ TEST(Entry, EachStartKeepsThePreviousLog) {
     EXPECT_EQ(DigitShape(lines[i].substr(0, 11)), "[#:#:#] ") << lines[i];
   }
   EXPECT_NE(second.find("] Idioma: "), std::string::npos);
-  EXPECT_NE(first.find("] Idioma: Espa\xC3\xB1ol\n"), std::string::npos);  // --lang es
+  EXPECT_NE(first.find("] Idioma: Español\n"), std::string::npos);  // --lang es
   EXPECT_NE(second.find("] Mods: " ), std::string::npos);
   // Nothing is written under mods.
   EXPECT_FALSE(game.Exists("mods/informes"));
@@ -100,19 +100,19 @@ TEST(Entry, CrashReportIsAnnouncedAtTheNextStart) {
   const std::string report = game.Read("informes/ultimo_fallo.txt");
   ASSERT_EQ(DigitShape(report), "fallo_#_#.txt");
   const std::string text = game.Read("informes/" + report);
-  EXPECT_EQ(text.rfind("Glimmerholt Alfa 0.2.3.1: el juego se cerr\xC3\xB3 de golpe\nError: acceso a memoria no v\xC3\xA1lida\n\n"
-                       "\xC3\x9Altimas l\xC3\xADneas del registro:\n", 0),
+  EXPECT_EQ(text.rfind("Glimmerholt Alfa 0.2.3.1: el juego se cerró de golpe\nError: acceso a memoria no válida\n\n"
+                       "Últimas líneas del registro:\n", 0),
             0u)
       << text;
-  EXPECT_NE(text.find("] --forzar-fallo: cayendo a prop\xC3\xB3sito\n"), std::string::npos);
+  EXPECT_NE(text.find("] --forzar-fallo: cayendo a propósito\n"), std::string::npos);
   const std::string crashedLog = game.Read("informes/registro.txt");
-  EXPECT_NE(crashedLog.find("EL JUEGO SE CERR\xC3\x93 DE GOLPE: informe " + report + "\n"), std::string::npos);
+  EXPECT_NE(crashedLog.find("EL JUEGO SE CERRÓ DE GOLPE: informe " + report + "\n"), std::string::npos);
 
   ASSERT_TRUE(RunGameProgram(game, {}).Exited(0));
   EXPECT_FALSE(game.Exists("informes/ultimo_fallo.txt"));
   EXPECT_TRUE(game.Exists("informes/" + report));
   EXPECT_NE(game.Read("informes/registro.txt")
-                .find("] Hubo un cierre de golpe en la sesi\xC3\xB3n anterior: informes\\" + report + "\n"),
+                .find("] Hubo un cierre de golpe en la sesión anterior: informes\\" + report + "\n"),
             std::string::npos);
   ASSERT_TRUE(RunGameProgram(game, {}).Exited(0));
   EXPECT_EQ(game.Read("informes/registro.txt").find("Hubo un cierre"), std::string::npos);
@@ -126,13 +126,13 @@ TEST(Entry, ServerReadsItsFileAndNeverShowsThePassword) {
   chmod((game.path + "/servidor.json").c_str(), 0644);
   const GameRun run = RunGameProgram(game, {"--server"}, {}, "\n");
   EXPECT_TRUE(run.Exited(0)) << run.status;
-  EXPECT_NE(run.out.find("Arrancando el servidor con el mundo \xC2\xABValle\xC2\xBB... (escribe help para ver las "
-                         "\xC3\xB3rdenes)\n"),
+  EXPECT_NE(run.out.find("Arrancando el servidor con el mundo «Valle»... (escribe help para ver las "
+                         "órdenes)\n"),
             std::string::npos)
       << run.out;
   // The log is echoed on the console, the world that cannot be opened is
   // named, and the server waits for Enter.
-  EXPECT_NE(run.out.find("] Servidor: no se pudo abrir el mundo \xC2\xABValle\xC2\xBB (mira servidor.json)\n"),
+  EXPECT_NE(run.out.find("] Servidor: no se pudo abrir el mundo «Valle» (mira servidor.json)\n"),
             std::string::npos);
   EXPECT_NE(run.out.find("Pulsa Intro para cerrar.\n"), std::string::npos);
   EXPECT_EQ(run.out.find("s3creto"), std::string::npos);

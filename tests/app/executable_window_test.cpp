@@ -283,11 +283,11 @@ TEST_F(ExecutableWindow, ClosingTheWindowWhileLoadingEndsWithoutMenu) {
 
   ASSERT_FALSE(titles.empty());
   EXPECT_EQ(titles.front(), "Glimmerholt");
-  EXPECT_NE(std::find(titles.begin(), titles.end(), "Glimmerholt \xC2\xB7 Cargando 0%"), titles.end())
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "Glimmerholt · Cargando 0%"), titles.end())
       << titles.back();
   const std::string log = folder.Read("informes/registro.txt");
   EXPECT_NE(log.find("Arranque: "), std::string::npos) << log;
-  EXPECT_EQ(log.find("Men\xC3\xBA: "), std::string::npos) << log;
+  EXPECT_EQ(log.find("Menú: "), std::string::npos) << log;
 }
 
 }  // namespace

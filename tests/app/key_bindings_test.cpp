@@ -116,7 +116,7 @@ TEST(KeyBindings, LabelsWithoutWindow) {
 
 TEST(KeyBindings, LabelsAskTheLayout) {
   SetKeyCharacterHook(&HookN);
-  EXPECT_EQ(KeyLabel(192), "\xC3\x91");  // Ñ as UTF-8
+  EXPECT_EQ(KeyLabel(192), "Ñ");  // Ñ as UTF-8
   EXPECT_EQ(KeyLabel(32), "Espacio") << "Spanish labels never ask the layout";
   SetKeyCharacterHook(&HookDel);
   EXPECT_EQ(KeyLabel(187), "Plus");

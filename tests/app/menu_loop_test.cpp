@@ -109,15 +109,15 @@ TEST(MenuLoop, NoticeShowsInOnePassOnly) {
   Script script;
   script.choices = {Heroes(), Heroes()};
   Fixture f;
-  f.app.notice = "La \xC3\xBAltima vez...";
+  f.app.notice = "La última vez...";
   game::RunMenuLoop(script.Services(), f.app, "Jugador", nullptr);
   ASSERT_EQ(script.menus.size(), 3u);
-  EXPECT_EQ(script.menus[0].notice, "La \xC3\xBAltima vez...");
+  EXPECT_EQ(script.menus[0].notice, "La última vez...");
   EXPECT_EQ(script.menus[1].notice, "");
   EXPECT_EQ(script.menus[2].notice, "");
   EXPECT_EQ(script.menus[0].problemCount, 2u);
   EXPECT_EQ(script.menus[0].heroLine, "Jugador");
-  EXPECT_EQ(script.menus[0].worldsLine, "A\xC3\xBAn no hay mundos: crea el primero");
+  EXPECT_EQ(script.menus[0].worldsLine, "Aún no hay mundos: crea el primero");
   EXPECT_TRUE(f.app.notice.empty());
 }
 
@@ -197,8 +197,8 @@ TEST(MenuLoop, AHeroFallenInHardcoreLeadsToTheHeroesScreen) {
   game::RunMenuLoop(script.Services(), f.app, "Ana", nullptr);
   EXPECT_TRUE(script.sessions.empty());
   ASSERT_EQ(script.heroesMessages.size(), 1u);
-  EXPECT_EQ(script.heroesMessages[0], "\xC2\xAB" "Ana\xC2\xBB cay\xC3\xB3 en hardcore: elige o crea otro personaje");
-  EXPECT_EQ(script.menus[0].heroLine, "Ana (Nv. 7, ca\xC3\xAD" "do)");
+  EXPECT_EQ(script.heroesMessages[0], "«Ana» cayó en hardcore: elige o crea otro personaje");
+  EXPECT_EQ(script.menus[0].heroLine, "Ana (Nv. 7, caído)");
 }
 
 TEST(MenuLoop, HeroNamesThatCouldLeaveTheFolderAreRefused) {
@@ -230,7 +230,7 @@ TEST(MenuLoop, MenuLines) {
   worlds.firstName = "Valle";
   EXPECT_EQ(game::WorldsLine(worlds), "1 mundo: Valle");
   worlds.count = 3;
-  EXPECT_EQ(game::WorldsLine(worlds), "3 mundos \xC2\xB7 el \xC3\xBAltimo: Valle");
+  EXPECT_EQ(game::WorldsLine(worlds), "3 mundos · el último: Valle");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(ModSummary, LabelsAndFingerprints) {
       Entry("vacio", 6, 0),
       Entry("abcdefghijklmno", 7),            // 15 bytes: kept whole
       Entry("abcdefghijklmnop", 8),           // 16 bytes: cut and tagged
-      Entry("a\xC3\xB1o_muy_largo_de_verdad", 9),  // the cut falls after byte 10 whatever it splits
+      Entry("año_muy_largo_de_verdad", 9),  // the cut falls after byte 10 whatever it splits
   };
   std::vector<game::ModSummaryLine> lines = game::BuildModSummary(folders);
   ASSERT_EQ(lines.size(), 5u);
@@ -37,7 +37,7 @@ TEST(ModSummary, LabelsAndFingerprints) {
   std::snprintf(tag, sizeof tag, "~%04x", static_cast<unsigned>(RefFnv("abcdefghijklmnop") & 0xFFFF));
   EXPECT_EQ(lines[3].label, std::string("abcdefghij") + tag);
   EXPECT_EQ(lines[3].label.size(), 15u);
-  EXPECT_EQ(lines[4].label.substr(0, 10), std::string("a\xC3\xB1o_muy_l"));
+  EXPECT_EQ(lines[4].label.substr(0, 10), std::string("año_muy_l"));
   EXPECT_EQ(lines[4].label.size(), 15u);
   EXPECT_EQ(lines[4].fingerprint, 9u);
 }

@@ -32,7 +32,7 @@ TEST(ServerSetup, ReadsAndClampsItsValues) {
       {R"({"world":"a\\b"})", false, 0, false},
       {R"({"world":"a\u0000b"})", false, 0, false},
       {"{\"world\":\"a\xC0\xAF" "b\"}", false, 0, false},  // an overlong '/'
-      {"{\"world\":\"\xC3\x91u\"}", true, 7, false},
+      {"{\"world\":\"Ñu\"}", true, 7, false},
   };
   for (const Case& c : kCases) {
     game::ServerConfig config;
@@ -50,7 +50,7 @@ TEST(ServerSetup, ReadsAndClampsItsValues) {
 
 TEST(ServerSetup, WritesItsMembersInOrderAndReadsThemBack) {
   game::ServerConfig config;
-  config.world = "Mundo \xC3\x91";
+  config.world = "Mundo Ñ";
   config.maxPlayers = 4;
   config.password = "clave";
   config.difficulty = "hard";
@@ -62,7 +62,7 @@ TEST(ServerSetup, WritesItsMembersInOrderAndReadsThemBack) {
   const std::vector<std::string> keys = {"_comment", "world", "maxPlayers", "password", "difficulty", "pvp"};
   EXPECT_EQ(root.keys, keys);
   EXPECT_EQ(root.GetString("_comment", ""), game::kServerConfigComment);
-  EXPECT_NE(text.find("\n  \"world\": \"Mundo \xC3\x91\",\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n  \"world\": \"Mundo Ñ\",\n"), std::string::npos) << text;
   game::ServerConfig back;
   ASSERT_TRUE(game::ReadServerConfig(text, back));
   EXPECT_EQ(back.world, config.world);

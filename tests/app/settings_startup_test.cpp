@@ -48,7 +48,7 @@ TEST_F(SettingsStartup, DamagedFileIsNeverWrittenOver) {
   EXPECT_EQ(Read("settings.json"), "{\"formatVersion\": 1,");
   // The start-up problems reach the log once loading is done, past the window.
   if (std::getenv("DISPLAY") != nullptr) {
-    EXPECT_NE(Read("informes/registro.txt").find("settings.json: l\xC3\xADnea 1, columna 21"),
+    EXPECT_NE(Read("informes/registro.txt").find("settings.json: línea 1, columna 21"),
               std::string::npos);
   }
 }

@@ -27,12 +27,12 @@ TEST(StartupLanguage, CodeFromTheCommandLineOrLang) {
   std::string folder = game.path;
   for (char& c : folder) c = c == '/' ? '\\' : c;
   const std::string problem =
-      "]   mods: lang/en: " + folder + "\\mods\\lang\\en\\roto.json l\xC3\xADnea 2: se esperaba ':' tras la clave\n";
+      "]   mods: lang/en: " + folder + "\\mods\\lang\\en\\roto.json línea 2: se esperaba ':' tras la clave\n";
   EXPECT_NE(log.find(problem), std::string::npos) << log;
 
   ASSERT_TRUE(RunGameProgram(game, {}, {"LANG=es_ES.UTF-8"}).Exited(0));
   log = game.Read("informes/registro.txt");
-  EXPECT_NE(log.find("] Idioma: Espa\xC3\xB1ol\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("] Idioma: Español\n"), std::string::npos) << log;
   EXPECT_NE(log.find("(0 problemas al cargar)"), std::string::npos) << log;
 
   ASSERT_TRUE(RunGameProgram(game, {}, {"LANG=C"}).Exited(0));

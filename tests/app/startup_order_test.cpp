@@ -183,7 +183,7 @@ TEST(StartupOrder, EveryStepInItsPlaceAndShutdownInReverse) {
   EXPECT_NE(run.log.find("]   mods: problema 39\n"), std::string::npos);
   EXPECT_EQ(run.log.find("]   mods: problema 40\n"), std::string::npos);
   EXPECT_NE(run.log.find("] Arranque: Leyendo los datos "), std::string::npos);
-  EXPECT_NE(run.log.find("] Gr\xC3\xA1" "ficos: OpenGL 3.3\n"), std::string::npos);
+  EXPECT_NE(run.log.find("] Gráficos: OpenGL 3.3\n"), std::string::npos);
   EXPECT_EQ(run.log.find("DirectX"), std::string::npos);
 }
 
@@ -233,7 +233,7 @@ TEST(StartupOrder, ForcedCrashComesRightAfterTheDevice) {
   ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGSEGV) << run.status;
   EXPECT_EQ(run.calls.back(), "setGuiScale");
   EXPECT_TRUE(run.crashMarker);
-  EXPECT_NE(run.log.find("] --forzar-fallo: cayendo a prop\xC3\xB3sito\n"), std::string::npos);
+  EXPECT_NE(run.log.find("] --forzar-fallo: cayendo a propósito\n"), std::string::npos);
 }
 
 }  // namespace

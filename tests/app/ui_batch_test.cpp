@@ -85,12 +85,12 @@ TEST(UiBatch, TextDecodesUtf8) {
     std::vector<uint32_t> glyphs;
   };
   const Case cases[] = {
-      {"\xC3\xA9", {168}},              // é
-      {"\xE2\x82\xAC", {31}},           // the euro sign: one question mark
+      {"é", {168}},              // é
+      {"€", {31}},           // the euro sign: one question mark
       {"\xC3\x41", {31, 33}},           // broken sequence, then A
       {"A B", {33, 34}},                // a space advances but draws nothing
       {"\x80\x80", {31, 31}},           // each stray byte its own mark
-      {"\xF0\x9F\x98\x80", {31}},       // a four-byte character
+      {"😀", {31}},       // a four-byte character
       {"\t", {31}},                     // control characters too
       {"~\xC2\xA0\xC3\xBF", {94, 95, 190}},
   };
@@ -125,11 +125,11 @@ TEST(UiBatch, Measuring) {
   EXPECT_EQ(b.MeasureText("abc\nd", 2.0f), 48.0f);
   EXPECT_EQ(b.MeasureText("", 1.0f), 0.0f);
   EXPECT_EQ(b.MeasureText(nullptr, 1.0f), 0.0f);
-  EXPECT_EQ(b.MeasureText("\xC3\xB1o\xE2\x82\xAC", 1.0f), 24.0f);
+  EXPECT_EQ(b.MeasureText("ño€", 1.0f), 24.0f);
   GlyphFont font;
   EXPECT_EQ(GlyphFont::MeasureText(font, "ab\ncde", 1.0f), 48.0f);
   // The title walk decodes only two-byte characters: the euro sign is one.
-  EXPECT_EQ(GlyphFont::MeasureText(font, "\xE2\x82\xAC" "a", 1.0f), 16.0f);
+  EXPECT_EQ(GlyphFont::MeasureText(font, "€a", 1.0f), 16.0f);
   EXPECT_EQ(GlyphFont::MeasureText(font, "\xC3\x41", 0.5f), 8.0f);
 }
 

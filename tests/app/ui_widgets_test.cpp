@@ -255,7 +255,7 @@ TEST(TextField, Typing) {
   EXPECT_EQ(v.text, "abc");
   TextFieldValue e{"", 10};
   AppendTypedChars(e, enye.data(), 1);
-  EXPECT_EQ(e.text, "\xC3\xB1");
+  EXPECT_EQ(e.text, "ñ");
   const wchar_t back[] = {8};
   AppendTypedChars(e, back, 1);
   EXPECT_EQ(e.text, "");

@@ -110,8 +110,8 @@ TEST(PlayerStatsFileTest, ReadsAndReports) {
       {R"({"other": 1})", "", {}},
       {R"({"stats": )", ":1:11: ", {}},
       // A root that parses but is no object is as broken as one that does not.
-      {R"(0)", ": se esperaba un objeto; estad\xC3\xADsticas por defecto", {}},
-      {R"([{"stats": {"health": 40}}])", ": se esperaba un objeto; estad\xC3\xADsticas por defecto", {}},
+      {R"(0)", ": se esperaba un objeto; estadísticas por defecto", {}},
+      {R"([{"stats": {"health": 40}}])", ": se esperaba un objeto; estadísticas por defecto", {}},
   };
   for (const Case& c : cases) {
     const std::wstring path = WriteFile(folder / "player" / "stats.json", c.text);

@@ -256,7 +256,7 @@ game::FurniturePiece MaterialPiece(const std::string& id) {
 game::FurniturePiece OakLamp() {
   game::FurniturePiece lamp;
   lamp.id = "lamp";
-  lamp.name = "L\xC3\xA1mpara";
+  lamp.name = "Lámpara";
   lamp.ingredients.push_back({"oak_log", 1});
   return lamp;
 }

@@ -193,7 +193,7 @@ TEST(Files, CreatesFoldersAndTheirParents) {
 TEST(Files, ListsWithoutDotsAndClassifiesLinks) {
   TempFolder t;
   ASSERT_TRUE(game::CreateDirectories(t / L"d\\sub"));
-  Spit(t.native + "/d/f\xC3\xB1.json", "{}");
+  Spit(t.native + "/d/fñ.json", "{}");
   ASSERT_EQ(symlink((t.native + "/d/sub").c_str(), (t.native + "/d/link").c_str()), 0);
   std::vector<DirEntry> entries;
   ASSERT_TRUE(game::ListDirectory(t / L"d", entries));

@@ -111,10 +111,10 @@ TEST(JsonSuite, LoneSurrogatesBecomeReplacementCharacters) {
   // ["\uDADA"]
   ASSERT_TRUE(ParseJson(Slurp(kSuite / "test_parsing" / "i_string_1st_surrogate_but_2nd_missing.json"), v, e));
   ASSERT_EQ(v.items.size(), 1u);
-  EXPECT_EQ(v.items[0].text, "\xEF\xBF\xBD");
+  EXPECT_EQ(v.items[0].text, "�");
   // ["\uDd1e\uD834"]: a low half first, then a high half with nothing after.
   ASSERT_TRUE(ParseJson(Slurp(kSuite / "test_parsing" / "i_string_inverted_surrogates_U+1D11E.json"), v, e));
-  EXPECT_EQ(v.items[0].text, "\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(v.items[0].text, "��");
 }
 
 TEST(JsonSuite, TransformsAreStable) {
@@ -196,20 +196,20 @@ TEST(JsonPython, FilesWrittenByPythonLoad) {
     ASSERT_TRUE(ParseJson(Slurp(p), v, e)) << name << ": " << e.line << ":" << e.column << " " << e.message;
     ASSERT_TRUE(v.IsObject()) << name;
     EXPECT_EQ(v.GetNumber("formatVersion", 0), 3.0) << name;
-    EXPECT_EQ(v.GetString("nombre", ""), "Espada de hierro \xC2\xAB" "afilada\xC2\xBB") << name;
-    const std::string desc(v.GetString("descripci\xC3\xB3n", ""));
-    EXPECT_NE(desc.find("\xC3\x91" "and\xC3\xBA"), std::string::npos) << name;   // Ñandú
-    EXPECT_NE(desc.find("\xE9\xBE\x8D"), std::string::npos) << name;             // 龍
-    EXPECT_NE(desc.find("\xF0\x9F\x98\x80"), std::string::npos) << name;         // 😀
-    EXPECT_EQ(v.GetNumber("da\xC3\xB1o", 0), 12.5) << name;
+    EXPECT_EQ(v.GetString("nombre", ""), "Espada de hierro «afilada»") << name;
+    const std::string desc(v.GetString("descripción", ""));
+    EXPECT_NE(desc.find("Ñandú"), std::string::npos) << name;   // Ñandú
+    EXPECT_NE(desc.find("龍"), std::string::npos) << name;             // 龍
+    EXPECT_NE(desc.find("😀"), std::string::npos) << name;         // 😀
+    EXPECT_EQ(v.GetNumber("daño", 0), 12.5) << name;
     EXPECT_EQ(v.GetNumber("peso", 0), 0.1) << name;
     EXPECT_EQ(v.GetNumber("grande", 0), 1e300) << name;
-    EXPECT_EQ(v.GetNumber("peque\xC3\xB1o", 0), 5e-324) << name;
+    EXPECT_EQ(v.GetNumber("pequeño", 0), 5e-324) << name;
     EXPECT_TRUE(std::signbit(v.GetNumber("negativo", 1))) << name;
     EXPECT_EQ(v.GetNumber("entero", 0), -9007199254740992.0) << name;
     EXPECT_EQ(v.GetString("control", ""),
               "tab\there\nline \"quoted\" back\\slash \x01 \x1F \x7F") << name;
-    EXPECT_EQ(v.GetString("", ""), "clave vac\xC3\xAD" "a") << name;
+    EXPECT_EQ(v.GetString("", ""), "clave vacía") << name;
     const JsonValue* list = v.Find("lista");
     ASSERT_TRUE(list && list->IsArray() && list->items.size() == 8) << name;
     EXPECT_TRUE(list->items[4].IsNull());

@@ -311,9 +311,9 @@ TEST(JsonText, WellFormedUtf8ForFileNames) {
   const Case cases[] = {
       {"", true},
       {"espada_de_hierro.vox", true},
-      {"ca\xC3\xB1\xC3\xB3n", true},
-      {"\xE2\x82\xAC", true},
-      {"\xF0\x9F\x98\x80", true},
+      {"cañón", true},
+      {"€", true},
+      {"😀", true},
       {"\xF4\x8F\xBF\xBF", true},           // U+10FFFF
       {"\xED\x9F\xBF", true},               // U+D7FF
       {"\xEE\x80\x80", true},               // U+E000

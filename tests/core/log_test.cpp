@@ -31,13 +31,13 @@ TEST(Log, CutsLongMessagesOnCharacterBoundaries) {
   const Case kCases[] = {
       {"abcdef", 10, 6},
       {"abcdef", 3, 3},
-      {"ab\xC3\xB1", 3, 2},             // a two-byte character would be split
-      {"ab\xC3\xB1", 4, 4},
-      {"a\xE2\x82\xAC" "b", 2, 1},      // three-byte character cut after its lead
-      {"a\xE2\x82\xAC" "b", 3, 1},      // ... and after its first continuation
-      {"a\xE2\x82\xAC" "b", 4, 4},
-      {"\xF0\x9F\x98\x80x", 3, 0},
-      {"\xF0\x9F\x98\x80x", 4, 4},
+      {"abñ", 3, 2},             // a two-byte character would be split
+      {"abñ", 4, 4},
+      {"a€b", 2, 1},      // three-byte character cut after its lead
+      {"a€b", 3, 1},      // ... and after its first continuation
+      {"a€b", 4, 4},
+      {"😀x", 3, 0},
+      {"😀x", 4, 4},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(game::Utf8CutLength(c.text.data(), c.text.size(), c.max), c.kept) << c.text << " " << c.max;
@@ -54,7 +54,7 @@ TEST(Log, LinesCarryTheTimeAndStayInTheRing) {
   // A 2,000-byte message of two-byte characters keeps 1022 bytes: the 1023rd
   // would have split a character.
   std::string wide;
-  for (int i = 0; i < 1000; ++i) wide += "\xC3\xB1";
+  for (int i = 0; i < 1000; ++i) wide += "ñ";
   game::Log("%s", wide.c_str());
   const std::string last = game::RecentLogLines().back();
   EXPECT_EQ(last.size(), 11u + 1022u);
@@ -115,8 +115,8 @@ TEST(Log, StartRotatesThePreviousLogAndWritesTheHeader) {
   const std::string now = Slurp(t.native + "/informes/registro.txt");
   const std::string before = Slurp(t.native + "/informes/registro_anterior.txt");
   EXPECT_EQ(DigitShape(now),
-            "Glimmerholt Alfa #.#.#.# \xC2\xB7 #-#-# #:#:# \xC2\xB7 Linux \xC2\xB7 # n\xC3\xBA"
-            "cleos \xC2\xB7 # MB de RAM\n[#:#:#] corrida #\n");
+            "Glimmerholt Alfa #.#.#.# · #-#-# #:#:# · Linux · # nú"
+            "cleos · # MB de RAM\n[#:#:#] corrida #\n");
   EXPECT_NE(now.find("Alfa 0.2.3.1"), std::string::npos);
   EXPECT_NE(now.find("] corrida 3\n"), std::string::npos);
   EXPECT_NE(before.find("] corrida 2\n"), std::string::npos) << before;
@@ -143,8 +143,8 @@ void ExpectCrashReport(const TempFolder& t, const ChildResult& r, int signal, co
   const std::string marker = Slurp(t.native + "/informes/ultimo_fallo.txt");
   ASSERT_TRUE(DigitShape(marker) == "fallo_#_#.txt" || DigitShape(marker) == "fallo_#_#_#.txt") << marker;
   const std::string report = Slurp(t.native + "/informes/" + marker);
-  std::string expected = "Glimmerholt Alfa 0.2.3.1: el juego se cerr\xC3\xB3 de golpe\nError: " + error +
-                         "\n\n\xC3\x9Altimas l\xC3\xADneas del registro:\n";
+  std::string expected = "Glimmerholt Alfa 0.2.3.1: el juego se cerró de golpe\nError: " + error +
+                         "\n\nÚltimas líneas del registro:\n";
   ASSERT_EQ(report.substr(0, expected.size()), expected);
   std::string rest = report.substr(expected.size());
   std::string wanted;
@@ -156,7 +156,7 @@ void ExpectCrashReport(const TempFolder& t, const ChildResult& r, int signal, co
     }
   }
   const std::string log = Slurp(t.native + "/informes/registro.txt");
-  const std::string tail = "EL JUEGO SE CERR\xC3\x93 DE GOLPE: informe " + marker + "\n";
+  const std::string tail = "EL JUEGO SE CERRÓ DE GOLPE: informe " + marker + "\n";
   ASSERT_GE(log.size(), tail.size());
   EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
 }
@@ -172,7 +172,7 @@ TEST(Crash, SegmentationFaultWritesReportMarkerAndLogLine) {
   std::vector<std::string> lines;
   // The ring already held this process's earlier lines: only the last 200 stay.
   for (int i = 2; i <= 201; ++i) lines.push_back("paso " + std::to_string(i));
-  ExpectCrashReport(t, r, SIGSEGV, "acceso a memoria no v\xC3\xA1lida", lines);
+  ExpectCrashReport(t, r, SIGSEGV, "acceso a memoria no válida", lines);
 }
 
 TEST(Crash, UncaughtExceptionAbortsSilentlyWithAReport) {
@@ -210,7 +210,7 @@ TEST(Crash, StackOverflowStillReports) {
   });
   std::vector<std::string> lines;
   for (int i = 1; i <= 200; ++i) lines.push_back("z " + std::to_string(i));
-  ExpectCrashReport(t, r, SIGSEGV, "acceso a memoria no v\xC3\xA1lida", lines);
+  ExpectCrashReport(t, r, SIGSEGV, "acceso a memoria no válida", lines);
 }
 
 TEST(Crash, ArithmeticFault) {
@@ -223,7 +223,7 @@ TEST(Crash, ArithmeticFault) {
   });
   std::vector<std::string> lines;
   for (int i = 1; i <= 200; ++i) lines.push_back("x " + std::to_string(i));
-  ExpectCrashReport(t, r, SIGFPE, "error aritm\xC3\xA9tico", lines);
+  ExpectCrashReport(t, r, SIGFPE, "error aritmético", lines);
 }
 
 // A thread stuck inside Log (its console write blocked on a full pipe, with

@@ -100,7 +100,7 @@ TEST_F(TempTree, OverlongNamesNeverBecomePaths) {
   EXPECT_FALSE(game::IsSafeFileNameUtf8("\xED\xA0\x80"));  // a surrogate
   EXPECT_FALSE(game::IsSafeFileNameUtf8("\xC3"));
   EXPECT_TRUE(game::IsSafeFileNameUtf8("Ñandú 7"));
-  EXPECT_TRUE(game::IsSafeFileNameUtf8("\xF0\x9F\x98\x80"));
+  EXPECT_TRUE(game::IsSafeFileNameUtf8("😀"));
 }
 
 TEST_F(TempTree, CountModFiles) {

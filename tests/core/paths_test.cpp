@@ -16,8 +16,8 @@ TEST(Paths, DecodesAndRecoversFromBrokenSequences) {
   const Case kCases[] = {
       {"\xC3\x41", L"\xFFFD" L"A"},
       {"\xC3", L"\xFFFD"},
-      {"\xE2\x82\xAC", L"\x20AC"},
-      {"\xF0\x9F\x98\x80", L"\x1F600"},
+      {"€", L"\x20AC"},
+      {"😀", L"\x1F600"},
       {"\x80", L"\xFFFD"},
       {"\xF8z", L"\xFFFD" L"z"},
       {"\xE2\x82z", L"\xFFFD" L"z"},  // resumes at the byte that broke it
@@ -32,9 +32,9 @@ TEST(Paths, DecodesAndRecoversFromBrokenSequences) {
 }
 
 TEST(Paths, EncodesEveryCodePoint) {
-  EXPECT_EQ(game::WideToUtf8(std::wstring(L"\x00F1")), "\xC3\xB1");
-  EXPECT_EQ(game::WideToUtf8(std::wstring(L"\x1F600")), "\xF0\x9F\x98\x80");
-  EXPECT_EQ(game::WideToUtf8(std::wstring(L"\x20AC")), "\xE2\x82\xAC");
+  EXPECT_EQ(game::WideToUtf8(std::wstring(L"\x00F1")), "ñ");
+  EXPECT_EQ(game::WideToUtf8(std::wstring(L"\x1F600")), "😀");
+  EXPECT_EQ(game::WideToUtf8(std::wstring(L"\x20AC")), "€");
   EXPECT_EQ(game::WideToUtf8(std::wstring(L"\xD800")), "\xED\xA0\x80");
   // Round trip over every scalar value outside the surrogates.
   for (std::uint32_t c = 1; c < 0x110000; c += 97) {
@@ -47,7 +47,7 @@ TEST(Paths, EncodesEveryCodePoint) {
 TEST(Paths, NativeAndParent) {
   EXPECT_EQ(game::NativePath(L"a\\b/c"), "a/b/c");
   EXPECT_EQ(game::NativePath(L""), "");
-  EXPECT_EQ(game::NativePath(L"sav\x00E9s\\x"), "sav\xC3\xA9s/x");
+  EXPECT_EQ(game::NativePath(L"sav\x00E9s\\x"), "savés/x");
   EXPECT_EQ(game::ParentDirectory(L"saves\\mundo\\world.json"), L"saves\\mundo");
   EXPECT_EQ(game::ParentDirectory(L"world.json"), L"");
   EXPECT_EQ(game::ParentDirectory(L"\\x"), L"");

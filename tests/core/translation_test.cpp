@@ -251,7 +251,7 @@ TEST(TranslationWords, LooksSpanish) {
     const char* text;
     bool spanish;
   } cases[] = {
-      {"Año", true},      {"\xC2\xBFQu\xC3\xA9?", true}, {"ping\xC3\xBCino", false}, {"Casa DE campo", true},
+      {"Año", true},      {"¿Qué?", true}, {"pingüino", false}, {"Casa DE campo", true},
       {"Dead", false},    {"MAS", true},                 {"y", true},                {"", false},
       {"hello world", false}, {"a1de2", true},
   };

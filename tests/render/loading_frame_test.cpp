@@ -66,7 +66,7 @@ TEST_F(LoadingFrameTest, BeginsWithNothingDrawnAndTheFirstRunNote) {
   EXPECT_TRUE(deviceRecord_->uiCalls.empty());
   EXPECT_FALSE(loading_.closed);
   EXPECT_TRUE(loading_.ignoreEsc);
-  EXPECT_EQ(loading_.note, "La primera vez tarda un poco m\xC3\xA1s");
+  EXPECT_EQ(loading_.note, "La primera vez tarda un poco más");
   EXPECT_EQ(loading_.shownPercent, 0);
 }
 

@@ -113,17 +113,17 @@ void LoadPlayerStats(const std::wstring& path, BaseStats& stats, data::ProblemLi
   const std::string p = WideToUtf8(path);
   std::string text;
   if (!ReadFileText(path, text)) {
-    problems.push_back(p + ":0:0: no se pudo leer; estad\xC3\xADsticas por defecto");
+    problems.push_back(p + ":0:0: no se pudo leer; estadísticas por defecto");
     return;
   }
   data::JsonValue root;
   data::JsonError error;
   if (!data::ParseJson(text, root, error)) {
-    problems.push_back(ParseErrorMessage(p, error) + "; estad\xC3\xADsticas por defecto");
+    problems.push_back(ParseErrorMessage(p, error) + "; estadísticas por defecto");
     return;
   }
   if (!root.IsObject()) {
-    problems.push_back(p + ": se esperaba un objeto; estad\xC3\xADsticas por defecto");
+    problems.push_back(p + ": se esperaba un objeto; estadísticas por defecto");
     return;
   }
   const data::JsonValue* member = root.Find("stats");

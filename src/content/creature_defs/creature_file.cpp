@@ -72,19 +72,19 @@ bool ReadMovement(const data::JsonValue& value, CreatureType& type, std::string&
   const f64 depthMin = m.GetNumber("depthMin", 1.0);
   const f64 depthMax = m.GetNumber("depthMax", 8.0);
   if (!(0.0 <= depthMin && depthMin <= depthMax && depthMax <= 256.0)) {
-    return Fail(error, "'movement.depthMin/depthMax' fuera de rango (0 <= m\xC3\xADn <= m\xC3\xA1x <= 256)");
+    return Fail(error, "'movement.depthMin/depthMax' fuera de rango (0 <= mín <= máx <= 256)");
   }
   type.depthMin = static_cast<f32>(depthMin);
   type.depthMax = static_cast<f32>(depthMax);
   f32 flyMin = type.flyHeightMin;
   f32 flyMax = type.flyHeightMax;
   if (const data::JsonValue* fly = m.Find("flyHeight")) {
-    if (!IsNumberPair(*fly)) return Fail(error, "'movement.flyHeight' debe ser [m\xC3\xADn, m\xC3\xA1x] en metros");
+    if (!IsNumberPair(*fly)) return Fail(error, "'movement.flyHeight' debe ser [mín, máx] en metros");
     flyMin = static_cast<f32>(fly->items[0].number);
     flyMax = static_cast<f32>(fly->items[1].number);
   }
   if (!(0.1f <= flyMin && flyMin <= flyMax && flyMax <= 40.0f)) {
-    return Fail(error, "'movement.flyHeight' fuera de rango (0.1 <= m\xC3\xADn <= m\xC3\xA1x <= 40)");
+    return Fail(error, "'movement.flyHeight' fuera de rango (0.1 <= mín <= máx <= 40)");
   }
   type.flyHeightMin = flyMin;
   type.flyHeightMax = flyMax;
@@ -151,7 +151,7 @@ bool ReadSpawn(const data::JsonValue& value, CreatureType& type, std::string& er
   }
   if (!ReadUnitRange(s, "temperature", type.temperatureMin, type.temperatureMax) ||
       !ReadUnitRange(s, "humidity", type.humidityMin, type.humidityMax)) {
-    return Fail(error, "'spawn.temperature' y 'spawn.humidity' deben ser [m\xC3\xADn, m\xC3\xA1x] entre -1 y 1");
+    return Fail(error, "'spawn.temperature' y 'spawn.humidity' deben ser [mín, máx] entre -1 y 1");
   }
   return true;
 }
@@ -246,7 +246,7 @@ bool ParseCreatureDef(const data::JsonValue& json, const ModelRegistryAccess& re
   if (!json.IsObject()) return Fail(error, "el archivo debe ser un objeto {...}");
   type.id = json.GetString("id", "");
   if (!IsValidDataId(type.id)) {
-    return Fail(error, "'id' ausente o inv\xC3\xA1lido (s\xC3\xB3lo a-z, 0-9 y _, m\xC3\xA1x. 48)");
+    return Fail(error, "'id' ausente o inválido (sólo a-z, 0-9 y _, máx. 48)");
   }
   type.name = json.GetString("name", type.id);
   type.description = json.GetString("description", "");

@@ -61,7 +61,7 @@ bool ReadPart(const data::JsonValue& value, const std::string& label, const Mode
   if (part.saddle) {
     part.bone = kRigSlotExtra;
   } else if (part.bone != kRigSlotExtra && type.partOfBone[part.bone] >= 0) {
-    return Fail(error, label + ": el hueso '" + std::string(boneName) + "' est\xC3\xA1 repetido");
+    return Fail(error, label + ": el hueso '" + std::string(boneName) + "' está repetido");
   }
   if (const data::JsonValue* parent = value.Find("parent")) {
     u8 slot = 0;
@@ -133,7 +133,7 @@ bool ReadOffset3(const data::JsonValue& object, std::string_view key, f32 xyz[3]
 bool ReadFactionBlock(const data::JsonValue& value, const ModelRegistryAccess& registry, CreatureType& type,
                       std::string& error, data::ProblemList& problems) {
   type.factionId = value.GetString("id", "");
-  if (!IsValidDataId(type.factionId)) return Fail(error, "'faction.id' ausente o inv\xC3\xA1lido");
+  if (!IsValidDataId(type.factionId)) return Fail(error, "'faction.id' ausente o inválido");
   const std::string_view role = value.GetString("role", "warrior");
   u8 roleCode = 0;
   for (u8 i = 0; i < 6; ++i) {
@@ -204,7 +204,7 @@ bool ReadAppearance(const data::JsonValue& value, CreatureType& type, std::strin
     }
     if (option.id.empty() || option.indices.empty() || option.choiceColors.size() < 2) {
       return Fail(error,
-                  "'appearance': cada opci\xC3\xB3n necesita id, \xC3\xADndices y al menos dos elecciones con color "
+                  "'appearance': cada opción necesita id, índices y al menos dos elecciones con color "
                   "RRGGBB");
     }
     type.appearance.push_back(std::move(option));
@@ -215,7 +215,7 @@ bool ReadAppearance(const data::JsonValue& value, CreatureType& type, std::strin
 bool ReadRigParts(const data::JsonValue* parts, const ModelRegistryAccess& registry, CreatureType& type,
                   std::string& error, data::ProblemList& problems) {
   if (parts == nullptr || !parts->IsArray() || parts->items.empty()) return Fail(error, "falta la lista 'parts'");
-  if (parts->items.size() > kMaxRigParts) return Fail(error, "demasiadas piezas (m\xC3\xA1x. 32)");
+  if (parts->items.size() > kMaxRigParts) return Fail(error, "demasiadas piezas (máx. 32)");
   for (std::size_t i = 0; i < parts->items.size(); ++i) {
     if (!ReadPart(parts->items[i], "pieza " + std::to_string(i + 1), registry, type, error, problems)) return false;
   }
@@ -231,10 +231,10 @@ bool ReadVariants(const data::JsonValue& value, const ModelRegistryAccess& regis
                   std::string& error) {
   if (!value.IsArray() || value.items.size() > kMaxCreatureVariants) {
     return Fail(error,
-                "'variants' debe ser una lista de hasta 15 objetos { \"\xC3\xADndice\": \"RRGGBB\" }");
+                "'variants' debe ser una lista de hasta 15 objetos { \"índice\": \"RRGGBB\" }");
   }
   for (const data::JsonValue& variant : value.items) {
-    if (!variant.IsObject()) return Fail(error, "cada variante debe ser un objeto { \"\xC3\xADndice\": \"RRGGBB\" }");
+    if (!variant.IsObject()) return Fail(error, "cada variante debe ser un objeto { \"índice\": \"RRGGBB\" }");
     std::vector<MaterialColor> colours;
     colours.reserve(variant.items.size());
     for (std::size_t m = 0; m < variant.items.size(); ++m) {
@@ -243,7 +243,7 @@ bool ReadVariants(const data::JsonValue& value, const ModelRegistryAccess& regis
       if (!ParsePaletteKey(variant.keys[m], colour.paletteIndex) || !variant.items[m].IsString() ||
           !ParseHexColour(variant.items[m].text, rgba)) {
         return Fail(error,
-                    "variante con color mal escrito: la clave es un \xC3\xADndice 1-255 y el valor \"RRGGBB\"");
+                    "variante con color mal escrito: la clave es un índice 1-255 y el valor \"RRGGBB\"");
       }
       colour.red = rgba[0];
       colour.green = rgba[1];

@@ -52,7 +52,7 @@ bool ReadTrigger(const data::JsonValue& trigger, CreatureType& type, std::string
   if (const data::JsonValue* what = trigger.Find("what")) {
     if (!what->IsArray()) return Fail(error, "'unique.trigger.what' debe ser una lista de ids");
     for (const data::JsonValue& id : what->items) {
-      if (!IsLowercaseId(id)) return Fail(error, "'unique.trigger.what': cada uno es un id en min\xC3\xBAsculas");
+      if (!IsLowercaseId(id)) return Fail(error, "'unique.trigger.what': cada uno es un id en minúsculas");
       type.uniqueTriggerWhat.push_back(id.text);
     }
   }
@@ -139,17 +139,17 @@ bool ReadUniqueBlock(const data::JsonValue& value, CreatureType& type, std::stri
   }
   const data::JsonValue* biomes = value.Find("biomes");
   if (biomes == nullptr || !biomes->IsArray() || biomes->items.empty()) {
-    return Fail(error, "'unique' necesita 'biomes' (d\xC3\xB3nde aparece)");
+    return Fail(error, "'unique' necesita 'biomes' (dónde aparece)");
   }
   for (const data::JsonValue& biome : biomes->items) {
-    if (!IsLowercaseId(biome)) return Fail(error, "'unique.biomes': cada bioma es un id en min\xC3\xBAsculas");
+    if (!IsLowercaseId(biome)) return Fail(error, "'unique.biomes': cada bioma es un id en minúsculas");
     type.uniqueBiomes.push_back(biome.text);
   }
   if (!ReadUniqueRange(value, "hours", type.uniqueHourFrom, type.uniqueHourTo, error, 0, 24) ||
       !ReadUniqueRange(value, "y", type.uniqueYMin, type.uniqueYMax, error, -512, 512)) {
     return false;
   }
-  if (type.uniqueYMin > type.uniqueYMax) return Fail(error, "'unique.y': la m\xC3\xADnima es mayor que la m\xC3\xA1xima");
+  if (type.uniqueYMin > type.uniqueYMax) return Fail(error, "'unique.y': la mínima es mayor que la máxima");
   const std::string_view weather = value.GetString("weather", "any");
   int w = -1;
   for (int i = 0; i < 3; ++i) {

@@ -22,7 +22,7 @@ void LoadCreatureTypesFolder(std::vector<CreatureType>& list, const std::wstring
     const std::string file = FileNameForMessages(path);
     std::string text;
     if (!ReadFileText(path, text)) {
-      problems.push_back(MakeFileMessage(file, "no se pudo leer (\xC2\xBFm\xC3\xA1s de 1 MB?)"));
+      problems.push_back(MakeFileMessage(file, "no se pudo leer (¿más de 1 MB?)"));
       continue;
     }
     data::JsonValue root;

@@ -83,7 +83,7 @@ void LoadProgression(const std::wstring& path, ProgressionRules& rules, data::Pr
       if (v.IsNumber() && v.number >= 0 && v.number <= 1000) {
         work.rankFactor[code] = static_cast<f32>(v.number);
       } else {
-        local.push_back(k + ": ranks." + key + " debe ser un n\xC3\xBAmero entre 0 y 1000");
+        local.push_back(k + ": ranks." + key + " debe ser un número entre 0 y 1000");
       }
     }
   }

@@ -78,7 +78,7 @@ SkillAllocation RestoreSkillAllocation(const SkillTree& tree, std::string_view r
     if (allocation[i] > 0) fits = tree.IsNodeSupported(allocation, i);
   }
   if (!fits) {
-    messages.push_back(head + "el reparto guardado ya no cuadra con el \xC3\xA1rbol; se devuelven los puntos");
+    messages.push_back(head + "el reparto guardado ya no cuadra con el árbol; se devuelven los puntos");
     std::fill(allocation.begin(), allocation.end(), 0);
   }
   return allocation;

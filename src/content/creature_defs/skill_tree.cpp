@@ -111,7 +111,7 @@ bool ParseSkillTree(const data::JsonValue& root, SkillTree& tree, const std::str
   bool fault = false;
   work.race = StringOr(root, "race", "");
   if (work.race.empty()) {
-    problems.push_back(label + ": falta 'race' (la raza del \xC3\xA1rbol)");
+    problems.push_back(label + ": falta 'race' (la raza del árbol)");
     return false;
   }
   const data::JsonValue* branches = root.Find("branches");
@@ -184,7 +184,7 @@ bool ParseSkillTree(const data::JsonValue& root, SkillTree& tree, const std::str
           }
           const data::JsonValue& v = effects->items[e];
           if (!v.IsNumber() || !(v.number > 0) || !(v.number <= 1)) {
-            problems.push_back(nodeLabel + ": el efecto '" + key + "' debe ser un n\xC3\xBAmero entre 0 y 1 por rango");
+            problems.push_back(nodeLabel + ": el efecto '" + key + "' debe ser un número entre 0 y 1 por rango");
             fault = true;
             continue;
           }
@@ -213,7 +213,7 @@ bool ParseSkillTree(const data::JsonValue& root, SkillTree& tree, const std::str
         problems.push_back(label + ": el nodo '" + work.nodes[i].id + "' pide '" + id + "', que no existe");
         fault = true;
       } else if (static_cast<std::size_t>(found) == i) {
-        problems.push_back(label + ": el nodo '" + work.nodes[i].id + "' se pide a s\xC3\xAD mismo");
+        problems.push_back(label + ": el nodo '" + work.nodes[i].id + "' se pide a sí mismo");
         fault = true;
       } else {
         work.nodes[i].required.push_back(static_cast<u32>(found));
@@ -283,11 +283,11 @@ void LoadRaceSkillTrees(std::vector<SkillTree>& trees, const std::wstring& folde
     }
     SkillTree tree;
     if (!ParseSkillTree(root, tree, label, problems)) {
-      problems.push_back(label + ": \xC3\xA1rbol rechazado; esa raza queda sin habilidades hasta que se corrija");
+      problems.push_back(label + ": árbol rechazado; esa raza queda sin habilidades hasta que se corrija");
       continue;
     }
     if (FindRaceSkillTree(trees, tree.race) != nullptr) {
-      problems.push_back(label + ": la raza '" + tree.race + "' ya ten\xC3\xAD" "a un \xC3\xA1rbol; se ignora este");
+      problems.push_back(label + ": la raza '" + tree.race + "' ya tenía un árbol; se ignora este");
       continue;
     }
     trees.push_back(std::move(tree));

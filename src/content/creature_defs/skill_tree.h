@@ -25,17 +25,17 @@ struct SkillEffectRow {
 inline constexpr SkillEffectRow kSkillEffectTable[kSkillEffectCount] = {
     {"health", "vida"},
     {"armor", "armadura"},
-    {"regen", "regeneraci\xC3\xB3n"},
-    {"damage", "da\xC3\xB1o"},
-    {"meleeDamage", "da\xC3\xB1o cuerpo a cuerpo"},
-    {"rangedDamage", "da\xC3\xB1o a distancia"},
-    {"spellDamage", "da\xC3\xB1o de hechizos"},
+    {"regen", "regeneración"},
+    {"damage", "daño"},
+    {"meleeDamage", "daño cuerpo a cuerpo"},
+    {"rangedDamage", "daño a distancia"},
+    {"spellDamage", "daño de hechizos"},
     {"attackSpeed", "velocidad de ataque"},
     {"speed", "velocidad"},
     {"jump", "salto"},
     {"swim", "nado"},
     {"xp", "experiencia"},
-    {"fallResist", "resistencia a ca\xC3\xAD" "das"},
+    {"fallResist", "resistencia a caídas"},
 };
 
 struct SkillNode {

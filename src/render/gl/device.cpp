@@ -209,7 +209,7 @@ void OpenGLRenderDevice::BuildCanvas() {
   const GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
-    std::fprintf(stderr, "[GL] el framebuffer del MSAA x%d no est\xC3\xA1 completo; sin antialiasing\n", count);
+    std::fprintf(stderr, "[GL] el framebuffer del MSAA x%d no está completo; sin antialiasing\n", count);
     DeleteCanvas();
     return;
   }
@@ -297,7 +297,7 @@ void OpenGLRenderDevice::Shutdown() {
   // Every mesh should have been handed back by its owner before now; the
   // ones that were not are named here so a leak never goes unnoticed.
   if (!meshes_.empty()) {
-    Log("Gr\xC3\xA1" "ficos: %zu mallas sin liberar al cerrar el dispositivo", meshes_.size());
+    Log("Gráficos: %zu mallas sin liberar al cerrar el dispositivo", meshes_.size());
     std::fprintf(stderr, "GL: %zu mallas sin liberar al cerrar\n", meshes_.size());
   }
   for (auto& [id, m] : meshes_) {

@@ -42,7 +42,7 @@ void* LoadGLFunction(const char* name) {
   // Mesa hands out a dispatch stub for any name at all; asking the process's
   // symbols as well keeps a real answer for the core names it exports.
   if (fn == nullptr) fn = dlsym(RTLD_DEFAULT, name);
-  if (fn == nullptr) std::fprintf(stderr, "GL: falta la funci\xC3\xB3n %s\n", name);
+  if (fn == nullptr) std::fprintf(stderr, "GL: falta la función %s\n", name);
   return fn;
 }
 

@@ -250,7 +250,7 @@ void OpenGLRenderDevice::SetMinimalShading(bool minimal) {
   if (value == minimalShading_) return;
   minimalShading_ = value;
   MinimalShadingMirror = value;
-  RebuildAfterOptionChange("GL: el sombreado m\xC3\xADnimo no compila; se vuelve al normal", true);
+  RebuildAfterOptionChange("GL: el sombreado mínimo no compila; se vuelve al normal", true);
 }
 
 void OpenGLRenderDevice::SetWaterProbe(uint32_t mode) {

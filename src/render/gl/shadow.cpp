@@ -36,8 +36,8 @@ void OpenGLRenderDevice::BeginShadowPass(const float* lightViewProjection, float
     if (status != GL_FRAMEBUFFER_COMPLETE) {
       // Said once: building a 4096 x 4096 map every frame only to throw it
       // away again would cost far more than the shadows are worth.
-      std::fputs("[GL] el framebuffer de las sombras no est\xC3\xA1 completo\n", stderr);
-      Log("Gr\xC3\xA1" "ficos: el framebuffer de las sombras no est\xC3\xA1 completo (0x%X); sombras apagadas",
+      std::fputs("[GL] el framebuffer de las sombras no está completo\n", stderr);
+      Log("Gráficos: el framebuffer de las sombras no está completo (0x%X); sombras apagadas",
           static_cast<unsigned>(status));
       gl::DeleteFramebuffers(1, &shadowFramebuffer_);
       glDeleteTextures(1, &shadowTexture_);
