@@ -21,7 +21,7 @@ class SilentBackend final : public audio::VoiceBackend {
   bool Initialize() override { return true; }
   void Shutdown() override {}
   void SetMasterVolume(float) override {}
-  audio::VoiceHandle CreateVoice(std::uint16_t, bool) override {
+  audio::VoiceHandle CreateVoice(uint16_t, bool) override {
     voices.push_back(std::make_unique<audio::MixerVoice>());
     return voices.back().get();
   }
@@ -53,7 +53,7 @@ void BM_MixFortyMillisecondsAllVoices(benchmark::State& state) {
     v.volume = 0.4f;
   }
   std::vector<float> mix(audio::kBlockSamples);
-  std::vector<std::int16_t> out(audio::kBlockSamples);
+  std::vector<int16_t> out(audio::kBlockSamples);
   for (auto _ : state) {
     for (int block = 0; block < 4; ++block) {
       std::fill(mix.begin(), mix.end(), 0.0f);

@@ -15,14 +15,14 @@ struct OneTarget final : game::CreatureHitTargets {
   game::Vector3 position{4, 64, 4};
   game::Vector3 velocity;
   game::Vector3 push;
-  game::CombatStats* CombatStatsOf(i32 id) override { return id == 1 ? &stats : nullptr; }
-  u32 TypeIndexOf(i32 id) override { return id == 1 ? 0u : game::kNoCreatureType; }
-  bool CenterOf(i32 id, game::Vector3& centre) override {
+  game::CombatStats* CombatStatsOf(int32_t id) override { return id == 1 ? &stats : nullptr; }
+  uint32_t TypeIndexOf(int32_t id) override { return id == 1 ? 0u : game::kNoCreatureType; }
+  bool CenterOf(int32_t id, game::Vector3& centre) override {
     if (id != 1) return false;
     centre = {position.x, position.y + 0.5f, position.z};
     return true;
   }
-  bool FindBody(i32 id, game::HitBody& body) override {
+  bool FindBody(int32_t id, game::HitBody& body) override {
     if (id != 1) return false;
     body = {};
     body.position = position;
@@ -30,12 +30,12 @@ struct OneTarget final : game::CreatureHitTargets {
     body.pushVelocity = &push;
     return true;
   }
-  void ReactToCreatureHit(i32, game::Vector3, bool, bool) override {}
+  void ReactToCreatureHit(int32_t, game::Vector3, bool, bool) override {}
 };
 
-game::HitEffect Effect(game::EffectKind kind, f32 chance, f32 value, f32 seconds) {
+game::HitEffect Effect(game::EffectKind kind, float chance, float value, float seconds) {
   game::HitEffect e;
-  e.kind = static_cast<u8>(kind);
+  e.kind = static_cast<uint8_t>(kind);
   e.chance = chance;
   e.value = value;
   e.seconds = seconds;
@@ -57,7 +57,7 @@ void BM_WeaponHit(benchmark::State& state) {
   effects.back().tag = "undead";
   std::vector<game::DamageNumber> numbers;
   numbers.reserve(1);
-  u32 random = 12345;
+  uint32_t random = 12345;
   game::HitContext ctx;
   ctx.creatures = &target;
   ctx.types = &types;

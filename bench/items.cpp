@@ -39,10 +39,10 @@ void BM_ChainTestsPerBlock(benchmark::State& state) {
   axe.chain = 64;
   axe.hasFastOn = true;
   axe.fastOn.set();
-  std::array<std::uint8_t, 256> grades = {};
-  std::uint32_t n = 0;
+  std::array<uint8_t, 256> grades = {};
+  uint32_t n = 0;
   for (auto _ : state) {
-    for (int b = 0; b < 256; ++b) n += game::ChainBreakTest(&axe, 6, static_cast<std::uint8_t>(b), grades);
+    for (int b = 0; b < 256; ++b) n += game::ChainBreakTest(&axe, 6, static_cast<uint8_t>(b), grades);
   }
   benchmark::DoNotOptimize(n);
 }

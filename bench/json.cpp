@@ -22,7 +22,7 @@ std::string MakeItemFile() {
   w.Int(1);
   w.Key("items");
   w.BeginArray();
-  std::uint32_t seed = 12345;
+  uint32_t seed = 12345;
   auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 8;
@@ -94,7 +94,7 @@ void BM_ParseItemFile(benchmark::State& state) {
     benchmark::DoNotOptimize(ok);
     benchmark::DoNotOptimize(v.items.data());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseItemFile)->Unit(benchmark::kMillisecond);
 
@@ -112,7 +112,7 @@ void BM_WriteItemFile(benchmark::State& state) {
     bytes = w.out.size();
     benchmark::DoNotOptimize(w.out.data());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_WriteItemFile)->Unit(benchmark::kMillisecond);
 

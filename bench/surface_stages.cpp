@@ -33,8 +33,8 @@ struct Sections {
   }
 };
 
-void RunSurfaceStages(benchmark::State& state, float zoneDistance, std::int32_t firstX,
-                      std::int32_t firstZ) {
+void RunSurfaceStages(benchmark::State& state, float zoneDistance, int32_t firstX,
+                      int32_t firstZ) {
   GenerationSettings settings = *GenerationSettings::Get();
   settings.zoneDistance = zoneDistance;
   TerrainGenerator gen;
@@ -42,17 +42,17 @@ void RunSurfaceStages(benchmark::State& state, float zoneDistance, std::int32_t 
   gen.settings = &settings;
   Sections sections;
   std::vector<ColumnSample> grid(kSampleGridSide * kSampleGridSide);
-  std::int32_t i = 0;
+  int32_t i = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const std::int32_t ox = 32 * (firstX + i % 16), oz = 32 * (firstZ + (i / 16) % 16);
-    for (std::int32_t z = 0; z < kSampleGridSide; ++z)
-      for (std::int32_t x = 0; x < kSampleGridSide; ++x)
+    const int32_t ox = 32 * (firstX + i % 16), oz = 32 * (firstZ + (i / 16) % 16);
+    for (int32_t z = 0; z < kSampleGridSide; ++z)
+      for (int32_t x = 0; x < kSampleGridSide; ++x)
         SampleTerrainColumn(grid[z * kSampleGridSide + x], gen, ox - 1 + x, oz - 1 + z);
     ColumnCaverns caverns;
     GatherColumnCaverns(gen, ox, oz, caverns);
     for (VoxelGrid32* s : sections.ptrs) s->Clear();
-    std::int32_t heights[32][32];
+    int32_t heights[32][32];
     FillTerrain(gen, ox, oz, grid.data(), caverns, false, sections.ptrs, heights);
     state.ResumeTiming();
 

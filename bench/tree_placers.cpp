@@ -22,9 +22,9 @@ struct Sections {
 // A forest column draws a few dozen trees; each is one placer call.
 void BM_OakTree(benchmark::State& state) {
   Sections s;
-  std::uint32_t i = 0;
+  uint32_t i = 0;
   for (auto _ : state) {
-    game::PlaceOakTree(s.ptrs, static_cast<std::int32_t>(i % 40) - 4, 70, 16, game::Mix(i), 0, 0);
+    game::PlaceOakTree(s.ptrs, static_cast<int32_t>(i % 40) - 4, 70, 16, game::Mix(i), 0, 0);
     ++i;
   }
 }
@@ -32,9 +32,9 @@ BENCHMARK(BM_OakTree);
 
 void BM_PrimordialTree(benchmark::State& state) {
   Sections s;
-  std::uint32_t i = 0;
+  uint32_t i = 0;
   for (auto _ : state) {
-    game::PlacePrimordialTree(s.ptrs, static_cast<std::int32_t>(i % 40) - 4, 70, 16, game::Mix(i), 0, 0);
+    game::PlacePrimordialTree(s.ptrs, static_cast<int32_t>(i % 40) - 4, 70, 16, game::Mix(i), 0, 0);
     ++i;
   }
 }
@@ -42,9 +42,9 @@ BENCHMARK(BM_PrimordialTree);
 
 void BM_PineTree(benchmark::State& state) {
   Sections s;
-  std::uint32_t i = 0;
+  uint32_t i = 0;
   for (auto _ : state) {
-    game::PlacePineTree(s.ptrs, static_cast<std::int32_t>(i % 40) - 4, 70, 16, game::Mix(i), 1, 9);
+    game::PlacePineTree(s.ptrs, static_cast<int32_t>(i % 40) - 4, 70, 16, game::Mix(i), 1, 9);
     ++i;
   }
 }
@@ -52,7 +52,7 @@ BENCHMARK(BM_PineTree);
 
 void BM_LeafBlob(benchmark::State& state) {
   Sections s;
-  std::int32_t i = 0;
+  int32_t i = 0;
   for (auto _ : state) {
     game::FillLeafBlob(s.ptrs, i % 40 - 4, 100, 16, game::block::kLeaves, 0, 0, 4.2f, 3.0f, 4.2f);
     ++i;

@@ -39,9 +39,9 @@ void BM_GenerateColumn(benchmark::State& state) {
   TerrainGenerator gen;
   TerrainGenerator::Init(gen, 12345);
   Sections sections;
-  std::int32_t i = 0;
+  int32_t i = 0;
   for (auto _ : state) {
-    const std::int32_t cx = (i % 64) - 32, cz = (i / 64) % 64 - 32;
+    const int32_t cx = (i % 64) - 32, cz = (i / 64) % 64 - 32;
     game::GenerateColumn(gen, cx, cz, sections.ptrs);
     benchmark::DoNotOptimize(sections.grids[2]->blocks[0]);
     ++i;
@@ -54,7 +54,7 @@ void BM_GenerateColumnFar(benchmark::State& state) {
   TerrainGenerator gen;
   TerrainGenerator::Init(gen, 12345);
   Sections sections;
-  std::int32_t i = 0;
+  int32_t i = 0;
   for (auto _ : state) {
     game::GenerateColumn(gen, 1200 + (i % 64), -900 + (i / 64) % 64, sections.ptrs);
     benchmark::DoNotOptimize(sections.grids[2]->blocks[0]);
@@ -69,9 +69,9 @@ void BM_PlantVegetation(benchmark::State& state) {
   TerrainGenerator gen;
   TerrainGenerator::Init(gen, 12345);
   Sections sections;
-  std::int32_t i = 0;
+  int32_t i = 0;
   for (auto _ : state) {
-    const std::int32_t ox = 32 * ((i % 32) - 16), oz = 32 * ((i / 32) % 32 - 16);
+    const int32_t ox = 32 * ((i % 32) - 16), oz = 32 * ((i / 32) % 32 - 16);
     game::ColumnCaverns caverns;
     game::GatherColumnCaverns(gen, ox, oz, caverns);
     game::PlantVegetation(gen, ox, oz, caverns, sections.ptrs);
@@ -85,30 +85,30 @@ BENCHMARK(BM_PlantVegetation)->Unit(benchmark::kMillisecond);
 // before leaves them: 0 cave carving, 1 ore veins, 2 cave decoration,
 // 3 cavern features. Part of the whole-column figures above.
 struct UndergroundColumn {
-  std::int32_t cx = 0, cz = 0;
+  int32_t cx = 0, cz = 0;
   bool far = false;
   std::vector<game::ColumnSample> grid;
   game::ColumnCaverns caverns;
-  std::int32_t heights[32][32] = {};
-  std::vector<std::uint8_t> before[4];  // blocks as each stage finds them
+  int32_t heights[32][32] = {};
+  std::vector<uint8_t> before[4];  // blocks as each stage finds them
 };
 
-void Snapshot(const Sections& s, std::vector<std::uint8_t>& out) {
+void Snapshot(const Sections& s, std::vector<uint8_t>& out) {
   out.resize(6 * 32768);
   for (int i = 0; i < 6; ++i) std::memcpy(out.data() + i * 32768, s.grids[i]->blocks, 32768);
 }
 
-void Restore(const std::vector<std::uint8_t>& in, Sections& s) {
+void Restore(const std::vector<uint8_t>& in, Sections& s) {
   for (int i = 0; i < 6; ++i) {
     std::memcpy(s.grids[i]->blocks, in.data() + i * 32768, 32768);
-    std::uint32_t n = 0;
-    for (std::uint8_t b : s.grids[i]->blocks) n += b != 0;
+    uint32_t n = 0;
+    for (uint8_t b : s.grids[i]->blocks) n += b != 0;
     s.grids[i]->nonAirCount = n;
   }
 }
 
 void RunUndergroundStage(int stage, TerrainGenerator& gen, UndergroundColumn& c, Sections& s) {
-  const std::int32_t ox = c.cx * 32, oz = c.cz * 32;
+  const int32_t ox = c.cx * 32, oz = c.cz * 32;
   switch (stage) {
     case 0: game::CarveCaves(gen, ox, oz, c.caverns, c.heights, true, s.ptrs); break;
     case 1: {
@@ -165,7 +165,7 @@ void BM_SampleTerrainColumn(benchmark::State& state) {
   TerrainGenerator gen;
   TerrainGenerator::Init(gen, 12345);
   game::ColumnSample s;
-  std::int32_t i = 0;
+  int32_t i = 0;
   for (auto _ : state) {
     game::SampleTerrainColumn(s, gen, i * 7, i * 3);
     benchmark::DoNotOptimize(s.height);

@@ -11,7 +11,7 @@
 namespace {
 
 void FillFromTiers(const game::TierList& tiers, const game::ItemRegistry& items) {
-  std::uint32_t state = 99;
+  uint32_t state = 99;
   for (const game::LevelTier& tier : tiers) {
     for (const game::LootEntry& e : tier.items)
       if (e.min > e.max || items.Get(e.item) == nullptr || !(e.chance >= 0.0f && e.chance <= 1.0f)) std::abort();
@@ -24,7 +24,7 @@ void FillFromTiers(const game::TierList& tiers, const game::ItemRegistry& items)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   const game::ItemRegistry& items = fuzz_input::ShippedItems();
   const std::wstring path = fuzz_input::WriteInput("world/chest_loot.json", bytes, size);
   game::ChestLootRules rules;

@@ -7,7 +7,7 @@
 #include "content/creature_defs/combat_rules.h"
 #include "loader_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   const std::wstring path = fuzz_input::WriteInput("combat/rules.json", bytes, size);
   game::CombatRules rules;
   data::ProblemList problems;

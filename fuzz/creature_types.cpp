@@ -19,12 +19,12 @@ namespace {
 // Two entries per name, the plain model and its mirrored copy, with a size
 // taken from the name; recoloured copies are appended after them.
 struct AnyModels {
-  std::vector<std::array<i32, 3>> sizes;
-  std::unordered_map<std::string, u16> byName;
+  std::vector<std::array<int32_t, 3>> sizes;
+  std::unordered_map<std::string, uint16_t> byName;
 
   game::ModelRegistryAccess Access() {
     game::ModelRegistryAccess access;
-    access.loadModel = [this](std::string_view name, u8 mirror, data::ProblemList& problems) -> u16 {
+    access.loadModel = [this](std::string_view name, uint8_t mirror, data::ProblemList& problems) -> uint16_t {
       auto found = byName.find(std::string(name));
       if (found == byName.end()) {
         if (name.empty() || sizes.size() + 2 >= 60000) {
@@ -32,22 +32,22 @@ struct AnyModels {
           return 65535;
         }
         const std::size_t h = std::hash<std::string_view>{}(name);
-        const std::array<i32, 3> size = {1 + static_cast<i32>(h % 16),
-                                               1 + static_cast<i32>((h >> 4) % 16),
-                                               1 + static_cast<i32>((h >> 8) % 16)};
-        found = byName.emplace(std::string(name), static_cast<u16>(sizes.size())).first;
+        const std::array<int32_t, 3> size = {1 + static_cast<int32_t>(h % 16),
+                                               1 + static_cast<int32_t>((h >> 4) % 16),
+                                               1 + static_cast<int32_t>((h >> 8) % 16)};
+        found = byName.emplace(std::string(name), static_cast<uint16_t>(sizes.size())).first;
         sizes.push_back(size);
         sizes.push_back(size);
       }
-      return static_cast<u16>(found->second + (mirror ? 1 : 0));
+      return static_cast<uint16_t>(found->second + (mirror ? 1 : 0));
     };
-    access.addVariant = [this](u16 model, u8, const std::vector<game::MaterialColor>&) -> u16 {
+    access.addVariant = [this](uint16_t model, uint8_t, const std::vector<game::MaterialColor>&) -> uint16_t {
       if (model >= sizes.size() || sizes.size() >= 60000) return model;
       sizes.push_back(sizes[model]);
-      return static_cast<u16>(sizes.size() - 1);
+      return static_cast<uint16_t>(sizes.size() - 1);
     };
-    access.modelCount = [this] { return static_cast<u32>(sizes.size()); };
-    access.modelSize = [this](u16 model) {
+    access.modelCount = [this] { return static_cast<uint32_t>(sizes.size()); };
+    access.modelSize = [this](uint16_t model) {
       if (model >= sizes.size()) std::abort();  // the loader asked about a model it was never given
       return sizes[model];
     };
@@ -57,7 +57,7 @@ struct AnyModels {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   const game::ItemRegistry& shipped = fuzz_input::ShippedItems();
   const game::ItemRegistry* items = size % 2 == 0 ? &shipped : nullptr;
   fuzz_input::WriteInput("mobs/fuzz.json", bytes, size);
@@ -71,14 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (type.id.empty()) std::abort();
     for (std::size_t i = 0; i < type.parts.size(); ++i) {
       const game::RigPart& part = type.parts[i];
-      if (part.parent >= static_cast<i32>(i) || part.parent < -1) std::abort();
+      if (part.parent >= static_cast<int32_t>(i) || part.parent < -1) std::abort();
       if (part.bone >= game::kRigSlotCount) std::abort();
       if (part.model != game::kNoModel && part.model >= models.sizes.size()) std::abort();
     }
-    for (i32 p : type.partOfBone)
-      if (p < -1 || p >= static_cast<i32>(type.parts.size())) std::abort();
-    for (const std::vector<u16>& variant : type.variantModels)
-      for (u16 m : variant)
+    for (int32_t p : type.partOfBone)
+      if (p < -1 || p >= static_cast<int32_t>(type.parts.size())) std::abort();
+    for (const std::vector<uint16_t>& variant : type.variantModels)
+      for (uint16_t m : variant)
         if (m != game::kNoModel && m >= models.sizes.size()) std::abort();
     for (const game::CreatureLootEntry& loot : type.loot)
       if (items == nullptr || items->Get(loot.item) == nullptr || loot.minCount > loot.maxCount) std::abort();

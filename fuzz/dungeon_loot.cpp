@@ -7,14 +7,14 @@
 #include "content/items/loot.h"
 #include "loader_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   const game::ItemRegistry& items = fuzz_input::ShippedItems();
   const std::wstring path = fuzz_input::WriteInput("world/dungeon_loot.json", bytes, size);
   game::TierList tiers;
   data::ProblemList problems;
   game::LoadDungeonLoot(tiers, path, items, problems);
   fuzz_input::CheckProblems(problems, 0, fuzz_input::AsText(bytes, size));
-  std::uint32_t state = 7;
+  uint32_t state = 7;
   for (const int level : {-5, 1, 10, 100, 1000}) {
     const game::LevelTier* tier = game::PickLevelTier(tiers, level);
     if ((tier == nullptr) != tiers.empty()) std::abort();

@@ -9,7 +9,7 @@
 #include "content/items/tooltips.h"
 #include "loader_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   const std::wstring path = fuzz_input::WriteInput("equipment/sets.json", bytes, size);
   std::vector<game::EquipmentSet> sets;
   data::ProblemList problems;

@@ -7,7 +7,7 @@
 #include "content/creature_defs/farming.h"
 #include "loader_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   const game::ItemRegistry& items = fuzz_input::ShippedItems();
   fuzz_input::WriteInput("farming/crops.json", bytes, size);
   game::FarmingData data;

@@ -9,7 +9,7 @@
 #include "content/creature_defs/fishing.h"
 #include "loader_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   const game::ItemRegistry& items = fuzz_input::ShippedItems();
   fuzz_input::WriteInput("fishing/fishing.json", bytes, size);
   game::FishingData data;

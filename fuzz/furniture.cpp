@@ -10,7 +10,7 @@
 #include "content/items/recipes.h"
 #include "loader_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   fuzz_input::WriteInput("furniture/furniture.json", bytes, size);
   game::FurnitureCatalog catalog;
   data::ProblemList problems;

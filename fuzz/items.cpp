@@ -10,7 +10,7 @@
 #include "content/items/tooltips.h"
 #include "loader_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   fuzz_input::WriteInput("items/fuzz.json", bytes, size);
   game::ItemRegistry registry;
   data::ProblemList problems;
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   for (const game::ItemDef& def : registry.items) {
     if (def.id.empty() || def.maxStack < 1) std::abort();
     (void)game::DescribeFood(def);
-    for (const std::uint8_t level : {0, 15}) (void)game::DescribeEquipment(def, level, sets, rarity, game::ItemStack{});
+    for (const uint8_t level : {0, 15}) (void)game::DescribeEquipment(def, level, sets, rarity, game::ItemStack{});
     for (const game::HitEffect& e : def.effects) (void)game::DescribeEffect(e);
     for (const game::HitEffect& e : def.foodEffects) (void)game::DescribeEffect(e);
     (void)game::StatModifierLines(def.permanentStats);

@@ -14,13 +14,13 @@ namespace {
 
 // A second, plainer judge of UTF-8 for the file-name check: decode each
 // sequence to its code point and compare with the shortest length it needs.
-bool ReferenceUtf8(const std::uint8_t* s, std::size_t n) {
+bool ReferenceUtf8(const uint8_t* s, std::size_t n) {
   std::size_t i = 0;
   while (i < n) {
     const unsigned c = s[i];
     std::size_t len = c < 0x80 ? 1 : c >> 5 == 6 ? 2 : c >> 4 == 14 ? 3 : c >> 3 == 30 ? 4 : 0;
     if (len == 0 || n - i < len) return false;
-    std::uint32_t cp = len == 1 ? c : c & (0x7F >> len);
+    uint32_t cp = len == 1 ? c : c & (0x7F >> len);
     for (std::size_t k = 1; k < len; ++k) {
       if ((s[i + k] & 0xC0) != 0x80) return false;
       cp = cp << 6 | (s[i + k] & 0x3F);
@@ -34,7 +34,7 @@ bool ReferenceUtf8(const std::uint8_t* s, std::size_t n) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(bytes), size);
   if (data::IsWellFormedUtf8(text) != ReferenceUtf8(bytes, size)) std::abort();
   data::JsonValue value;

@@ -51,7 +51,7 @@ bool SameShape(const data::JsonValue& base, const data::JsonValue& merged) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   const std::string_view all(reinterpret_cast<const char*>(bytes), size);
   const size_t cut = all.find('\0');
   const std::string_view baseText = all.substr(0, cut);

@@ -50,7 +50,7 @@ inline std::wstring ScratchWide(const std::string& relative) {
 
 // Writes the input as the file at `relative` (its folder made when needed)
 // and answers the file's wide path.
-inline std::wstring WriteInput(const std::string& relative, const std::uint8_t* bytes, std::size_t size) {
+inline std::wstring WriteInput(const std::string& relative, const uint8_t* bytes, std::size_t size) {
   const std::string native = ScratchRoot() + "/" + relative;
   const std::size_t slash = native.rfind('/');
   game::CreateDirectories(game::Utf8ToWide(native.substr(0, slash)));
@@ -96,7 +96,7 @@ inline void CheckProblems(const data::ProblemList& problems, std::size_t firstPr
   if (problems.size() == firstProblem && !MayPassSilently(text, root)) std::abort();
 }
 
-inline std::string_view AsText(const std::uint8_t* bytes, std::size_t size) {
+inline std::string_view AsText(const uint8_t* bytes, std::size_t size) {
   return std::string_view(reinterpret_cast<const char*>(bytes), size);
 }
 

@@ -6,7 +6,7 @@
 #include "content/items/mining.h"
 #include "loader_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   const game::ItemRegistry& items = fuzz_input::ShippedItems();
   const std::wstring path = fuzz_input::WriteInput("world/mining.json", bytes, size);
   game::MiningRules rules;
@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   game::LoadMiningRules(path, rules, problems);
   fuzz_input::CheckProblems(problems, 0, fuzz_input::AsText(bytes, size));
   for (unsigned block = 0; block < 256; ++block) {
-    (void)game::HitsToBreak(rules, nullptr, static_cast<std::uint8_t>(block));
+    (void)game::HitsToBreak(rules, nullptr, static_cast<uint8_t>(block));
     for (const game::ItemDef& def : items.items)
-      if (def.IsTool()) (void)game::HitsToBreak(rules, &def, static_cast<std::uint8_t>(block));
+      if (def.IsTool()) (void)game::HitsToBreak(rules, &def, static_cast<uint8_t>(block));
   }
   return 0;
 }

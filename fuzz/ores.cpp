@@ -10,7 +10,7 @@
 #include "loader_input.h"
 #include "worldgen/ores.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   game::OreTable table = game::OreTable::BuiltIn();
   std::vector<std::string> problems;
   const std::string_view text = fuzz_input::AsText(bytes, size);

@@ -23,7 +23,7 @@ bool SameRules(const game::ProgressionRules& a, const game::ProgressionRules& b)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   const std::wstring path = fuzz_input::WriteInput("progression/xp.json", bytes, size);
   game::ProgressionRules rules;
   data::ProblemList problems;

@@ -8,7 +8,7 @@
 #include "content/creature_defs/races.h"
 #include "loader_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   fuzz_input::WriteInput("races/fuzz.json", bytes, size);
   std::vector<game::RaceDef> races;
   data::ProblemList problems;

@@ -10,7 +10,7 @@
 #include "content/items/tooltips.h"
 #include "loader_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   const game::ItemRegistry& items = fuzz_input::ShippedItems();
   const std::wstring path = fuzz_input::WriteInput("equipment/rarity.json", bytes, size);
   game::RarityRules rules;
@@ -18,18 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   game::LoadRarityRules(path, rules, problems);
   fuzz_input::CheckProblems(problems, 0, fuzz_input::AsText(bytes, size));
   if (rules.rarities.size() > game::kMaxRarities) std::abort();
-  std::uint32_t state = 12345;
+  uint32_t state = 12345;
   const game::RandomSource random = [&state] { return game::RandomUnitFloat(state); };
   for (const int level : {1, 60, 500}) {
     const game::LootOrigin origin{level, 4, 1, 1};
-    const std::uint8_t floor = game::DropRarityFloor(rules, origin);
+    const uint8_t floor = game::DropRarityFloor(rules, origin);
     const float luck = game::RarityLuck(rules, game::LuckLevel{level, 4});
     for (const game::ItemDef& def : items.items) {
       if (!game::CanHaveRarity(def)) continue;
       game::ItemStack stack;
       game::RollRarityIfEquipment(rules, def, stack, level, floor, random, luck);
       if (!rules.rarities.empty() && stack.rarity >= rules.rarities.size()) std::abort();
-      for (std::uint8_t a : stack.affix)
+      for (uint8_t a : stack.affix)
         if (a > rules.affixes.size()) std::abort();
       (void)game::DescribeAffixes(rules, def, stack);
     }

@@ -6,7 +6,7 @@
 #include "content/items/recipes.h"
 #include "loader_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   const game::ItemRegistry& items = fuzz_input::ShippedItems();
   fuzz_input::WriteInput("recipes/fuzz.json", bytes, size);
   game::RecipeBook book;

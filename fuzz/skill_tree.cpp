@@ -24,7 +24,7 @@ bool HasCircle(const game::SkillTree& tree, unsigned node, std::vector<int>& sta
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   fuzz_input::WriteInput("skills/fuzz.json", bytes, size);
   std::vector<game::SkillTree> trees;
   data::ProblemList problems;

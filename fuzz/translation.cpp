@@ -12,7 +12,7 @@
 #include "core/json.h"
 #include "core/translation.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   const std::string_view all(reinterpret_cast<const char*>(bytes), size);
   const size_t cut = all.find('\0');
   if (cut == std::string_view::npos) return 0;

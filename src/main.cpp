@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
 
   // Sound: started before the window opens; a machine without a sound device
   // runs silent (the sound system says so once in the log).
-  services.startAudio = [](const std::wstring& modsFolder, const f32 volumes[5]) {
+  services.startAudio = [](const std::wstring& modsFolder, const float volumes[5]) {
     audio::SoundSystem& sound = audio::SoundSystem::Instance();
     sound.Start(modsFolder);
     sound.SetMasterVolume(volumes[0]);
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   // Content: the item rules (items, rarities, recipes, furniture), then the
   // crops, fishing, combat rules, experience curve, races, skill trees and
   // creature types, kept for the whole run.
-  services.loadDataFiles = [](game::AppContext& app, std::vector<std::string>& problems) -> u32 {
+  services.loadDataFiles = [](game::AppContext& app, std::vector<std::string>& problems) -> uint32_t {
     static game::ItemContent content;
     static game::CreatureDefs creatureDefs;
     game::LoadItemContent(*app.modsFolder, content, problems);

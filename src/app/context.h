@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/types.h"
+#include <cstdint>
 
 // The records the entry function hands to play sessions and screens. They
 // hold pointers, never copies: everything pointed to lives from the end of
@@ -45,24 +45,24 @@ struct ServerConfig {
 // One LAN game found on the network, as the join screen hands it over.
 // Plain data, copied whole.
 struct LanServerRecord {
-  u32 address = 0;  // IPv4, host byte order
-  u16 port = 0;
-  u32 seed = 0;
+  uint32_t address = 0;  // IPv4, host byte order
+  uint16_t port = 0;
+  uint32_t seed = 0;
   char name[32] = {};
-  u8 players = 0;
-  u8 maxPlayers = 0;
-  u8 hasPassword = 0;
+  uint8_t players = 0;
+  uint8_t maxPlayers = 0;
+  uint8_t hasPassword = 0;
 };
 
 // A star of the sky behind the menus.
 struct MenuStar {
-  f32 x = 0, y = 0, z = 0;  // unit direction, y up, never below 0.02
-  f32 size = 0;             // 1.5 to 3.5
-  f32 brightness = 0;       // 0.45 to 1.0
+  float x = 0, y = 0, z = 0;  // unit direction, y up, never below 0.02
+  float size = 0;             // 1.5 to 3.5
+  float brightness = 0;       // 0.45 to 1.0
 };
 static_assert(sizeof(MenuStar) == 20);
 
-using ScreenshotFn = std::function<std::string(const std::vector<u8>& pixels, u32 width, u32 height)>;
+using ScreenshotFn = std::function<std::string(const std::vector<uint8_t>& pixels, uint32_t width, uint32_t height)>;
 
 struct AppContext {
   PlatformWindow* window = nullptr;
@@ -97,7 +97,7 @@ struct AppContext {
 };
 
 struct GameStart {
-  u8 mode = 0;  // 0 play alone, 1 host a LAN game (the dedicated server too), 2 join
+  uint8_t mode = 0;  // 0 play alone, 1 host a LAN game (the dedicated server too), 2 join
   std::wstring worldPath;  // empty for a test world and when joining
   LanServerRecord joinTarget;
   std::string heroName = "Jugador";
@@ -138,7 +138,7 @@ struct MainMenuChoice {
   bool quit = false;
   bool options = false;
   bool heroes = false;
-  u8 mode = 0;
+  uint8_t mode = 0;
 };
 static_assert(sizeof(MainMenuChoice) == 4);
 

@@ -83,7 +83,7 @@ void RunDedicatedServer(const GameServices& services, AppContext& app, ServerCon
   } else {
     Log("Servidor: esta versión todavía no lee servidor_ordenes.txt");
   }
-  u8 result = 0;
+  uint8_t result = 0;
   if (services.runGame) {
     result = services.runGame(app, start);
   } else {

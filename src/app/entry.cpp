@@ -212,7 +212,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
 
   // 13. The device follows the window's size.
   if (running.window && running.device && services.setResizeCallback && services.resizeDevice) {
-    services.setResizeCallback(*running.window, [&services](u32 w, u32 h) { services.resizeDevice(w, h); });
+    services.setResizeCallback(*running.window, [&services](uint32_t w, uint32_t h) { services.resizeDevice(w, h); });
   }
 
   // 14. Language.
@@ -241,7 +241,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
   std::vector<MenuStar> stars = MakeMenuStars();
 
   // 17. The loading screen's context and the loading steps.
-  ScreenshotFn screenshot = [&services, &modsFolder](const std::vector<u8>& pixels, u32 w, u32 h) -> std::string {
+  ScreenshotFn screenshot = [&services, &modsFolder](const std::vector<uint8_t>& pixels, uint32_t w, uint32_t h) -> std::string {
     if (services.saveScreenshot) return services.saveScreenshot(modsFolder, pixels, w, h);
     std::string relative;
     if (!SaveScreenshotBmp(modsFolder, pixels, w, h, relative)) return "No se pudo guardar la captura";
@@ -250,7 +250,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
   ScreenContext loadingContext{running.window, services.device, &backdropUi, &ui, &stars, &font, screenshot};
   StartupProgress progress;
   if (services.drawLoadingScreen) {
-    progress.draw = [&services](LoadingScreen& screen, const std::string& label, const std::string&, f32 bar) {
+    progress.draw = [&services](LoadingScreen& screen, const std::string& label, const std::string&, float bar) {
       services.drawLoadingScreen(screen, label.c_str(), bar);
     };
   }
@@ -290,13 +290,13 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
   const wchar_t* const creatureFolders[] = {L"mobs", L"factions", L"villagers", L"races"};
   progress.BeginStep("Leyendo los datos", CountModFiles(modsFolder, dataFolders, std::size(dataFolders)), 0.0f,
                      0.1f);
-  u32 itemCount = 0;
+  uint32_t itemCount = 0;
   if (services.loadDataFiles) {
     itemCount = services.loadDataFiles(app, problems);
   } else {
     Log("Datos: esta versión todavía no lee objetos, recetas ni criaturas");
   }
-  const u32 modelFiles = CountModFiles(modsFolder, modelFolders, std::size(modelFolders));
+  const uint32_t modelFiles = CountModFiles(modsFolder, modelFolders, std::size(modelFolders));
   progress.BeginStep("Cargando modelos y criaturas",
                      itemCount + modelFiles + CountModFiles(modsFolder, creatureFolders, std::size(creatureFolders)),
                      0.1f, 0.6f);

@@ -120,7 +120,7 @@ void RunMenuLoop(const GameServices& services, AppContext& app, std::string hero
       Log("Partida: esta versión todavía no sabe jugar una partida");
       continue;
     }
-    u8 result = services.runGame(app, start);
+    uint8_t result = services.runGame(app, start);
     while (result == 2) {
       start.restart = true;
       result = services.runGame(app, start);

@@ -8,16 +8,16 @@ std::vector<MenuStar> MakeMenuStars() {
   constexpr int kStars = 260;
   std::vector<MenuStar> stars;
   stars.reserve(kStars);
-  u32 state = 0x13579BDFu;
-  auto draw = [&state]() -> f32 {
+  uint32_t state = 0x13579BDFu;
+  auto draw = [&state]() -> float {
     state = state * 1664525u + 1013904223u;
-    return static_cast<f32>(static_cast<f64>((state >> 8) & 0xFFFFu) / 65535.0);
+    return static_cast<float>(static_cast<double>((state >> 8) & 0xFFFFu) / 65535.0);
   };
   while (static_cast<int>(stars.size()) < kStars) {
-    const f32 x = 2.0f * draw() - 1.0f;
-    const f32 y = 2.0f * draw() - 1.0f;
-    const f32 z = 2.0f * draw() - 1.0f;
-    const f32 length = std::sqrt(x * x + y * y + z * z);
+    const float x = 2.0f * draw() - 1.0f;
+    const float y = 2.0f * draw() - 1.0f;
+    const float z = 2.0f * draw() - 1.0f;
+    const float length = std::sqrt(x * x + y * y + z * z);
     if (length < 0.2f) continue;
     MenuStar star;
     star.x = x / length;

@@ -71,7 +71,7 @@ struct IpcConnection {
 };
 void CloseIpcConnection(IpcConnection& connection);
 
-// One frame: u32 opcode, u32 length (little-endian), JSON payload.
+// One frame: uint32_t opcode, uint32_t length (little-endian), JSON payload.
 bool SendIpcFrame(IpcConnection& connection, uint32_t opcode, std::string_view payload);
 // 1: a frame was received; 0: none within the time; -1: the connection failed
 // (closed by the peer, broken, or a frame announced above 65536 bytes).

@@ -19,17 +19,17 @@ struct LoadingScreen;
 
 // What start-up reads of the player's settings.
 struct StartupSettings {
-  u32 maxFps = 0;
+  uint32_t maxFps = 0;
   bool discordPresence = true;
-  f32 volumes[5] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};  // master, music, effects, creatures, environment
+  float volumes[5] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};  // master, music, effects, creatures, environment
   std::string language = "auto";
-  f32 guiScale = 1.0f;
+  float guiScale = 1.0f;
 };
 
 struct HeroSummary {
   bool loaded = false;
   std::string name;
-  u32 level = 0;
+  uint32_t level = 0;
   bool fallenInHardcore = false;
 };
 
@@ -45,13 +45,13 @@ struct HeroesScreenResult {
 };
 
 struct JoinScreenResult {
-  u8 code = 0;  // 0 back, 1 join, 2 the window was closed
+  uint8_t code = 0;  // 0 back, 1 join, 2 the window was closed
   LanServerRecord target;
   std::string password;
 };
 
 struct WorldsScreenResult {
-  u8 code = 0;  // 0 back, 1 a world was chosen, 2 the window was closed
+  uint8_t code = 0;  // 0 back, 1 a world was chosen, 2 the window was closed
   std::wstring worldFolder;
 };
 
@@ -81,15 +81,15 @@ struct GameServices {
   std::function<void()> stopPresence;
 
   // Sound.
-  std::function<void(const std::wstring& modsFolder, const f32 volumes[5])> startAudio;
+  std::function<void(const std::wstring& modsFolder, const float volumes[5])> startAudio;
   std::function<bool()> audioStarted;
   std::function<void()> stopAudio;
 
   // The window. createWindow gives null when it could not be made.
   std::function<PlatformWindow*(const std::wstring& title)> createWindow;
   std::function<void(PlatformWindow&)> hideWindow;
-  std::function<void(PlatformWindow&, std::function<void(u32, u32)>)> setResizeCallback;
-  std::function<void(PlatformWindow&, f32 guiScale)> setGuiScale;
+  std::function<void(PlatformWindow&, std::function<void(uint32_t, uint32_t)>)> setResizeCallback;
+  std::function<void(PlatformWindow&, float guiScale)> setGuiScale;
   std::function<void(PlatformWindow&)> destroyWindow;
 
   // The render device, kept in `device` (owned by whoever fills these in).
@@ -98,7 +98,7 @@ struct GameServices {
   std::unique_ptr<IRenderDevice>* device = nullptr;
   std::function<bool(PlatformWindow& window)> createDevice;
   std::function<const char*()> deviceName;
-  std::function<void(u32 width, u32 height)> resizeDevice;
+  std::function<void(uint32_t width, uint32_t height)> resizeDevice;
   std::function<bool(const GlyphFont& font)> uploadFont;
   // Frees the model meshes, shuts the device down and destroys it.
   std::function<void()> shutdownDevice;
@@ -113,7 +113,7 @@ struct GameServices {
   std::function<LoadingScreen*(ScreenContext& screen, const std::wstring& modsFolder, bool firstRun,
                                std::vector<std::string>& problems)>
       showLoadingScreen;
-  std::function<void(LoadingScreen&, const char* label, f32 bar)> drawLoadingScreen;
+  std::function<void(LoadingScreen&, const char* label, float bar)> drawLoadingScreen;
   std::function<bool(LoadingScreen&)> loadingScreenClosed;
 
   // Content, behind the loading screen, in three steps. The first reads the
@@ -121,7 +121,7 @@ struct GameServices {
   // and skill files and the generation settings' problems, and answers the
   // number of items; the second loads the models and creatures; the third
   // uploads them. Each fills its registries into the AppContext.
-  std::function<u32(AppContext& app, std::vector<std::string>& problems)> loadDataFiles;
+  std::function<uint32_t(AppContext& app, std::vector<std::string>& problems)> loadDataFiles;
   std::function<void(AppContext& app, std::vector<std::string>& problems)> loadModels;
   std::function<void(AppContext& app)> prepareModels;
 
@@ -144,11 +144,11 @@ struct GameServices {
 
   // Screenshots from the menus: saves the frame beside the mods folder and
   // answers the status text.
-  std::function<std::string(const std::wstring& modsFolder, const std::vector<u8>& pixels, u32 width, u32 height)>
+  std::function<std::string(const std::wstring& modsFolder, const std::vector<uint8_t>& pixels, uint32_t width, uint32_t height)>
       saveScreenshot;
 
   // One play session: 0 back to the menus, 1 quit, 2 run it again.
-  std::function<u8(AppContext&, const GameStart&)> runGame;
+  std::function<uint8_t(AppContext&, const GameStart&)> runGame;
 };
 
 }  // namespace game

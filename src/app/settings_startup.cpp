@@ -24,7 +24,7 @@ void UseSettingsFile(GameServices& services, SettingsFile& file) {
     }
     const UserSettings& s = file.settings;
     StartupSettings out;
-    out.maxFps = static_cast<u32>(std::max(0, s.maxFps));
+    out.maxFps = static_cast<uint32_t>(std::max(0, s.maxFps));
     out.discordPresence = s.discordPresence;
     std::copy(s.volumes.begin(), s.volumes.end(), out.volumes);
     out.language = s.language;

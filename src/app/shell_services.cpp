@@ -27,10 +27,10 @@ void FillShellServices(GameServices& services) {
     return TheWindow().get();
   };
   services.hideWindow = [](PlatformWindow& window) { window.Hide(); };
-  services.setResizeCallback = [](PlatformWindow& window, std::function<void(u32, u32)> onResize) {
+  services.setResizeCallback = [](PlatformWindow& window, std::function<void(uint32_t, uint32_t)> onResize) {
     window.onResize = std::move(onResize);
   };
-  services.setGuiScale = [](PlatformWindow& window, f32 guiScale) { window.guiScale = guiScale; };
+  services.setGuiScale = [](PlatformWindow& window, float guiScale) { window.guiScale = guiScale; };
   services.destroyWindow = [](PlatformWindow& window) {
     window.Destroy();
     if (TheWindow().get() == &window) TheWindow().reset();

@@ -60,7 +60,7 @@ void MixerBackend::Shutdown() {
 
 void MixerBackend::SetMasterVolume(float volume) { masterVolume_.store(Clamp(volume, 0.0f, 1.0f)); }
 
-VoiceHandle MixerBackend::CreateVoice(std::uint16_t channels, bool lowPassCapable) {
+VoiceHandle MixerBackend::CreateVoice(uint16_t channels, bool lowPassCapable) {
   auto* voice = new MixerVoice();
   voice->channels = channels == 2 ? 2 : 1;
   voice->lowPassCapable = lowPassCapable;
@@ -132,7 +132,7 @@ void MixerBackend::SetLowPass(VoiceHandle voice, float hz) {
 
 void MixerBackend::MixLoop() {
   std::vector<float> mix(kBlockSamples);
-  std::vector<std::int16_t> out(kBlockSamples);
+  std::vector<int16_t> out(kBlockSamples);
   while (running_.load()) {
     std::fill(mix.begin(), mix.end(), 0.0f);
     {

@@ -21,7 +21,7 @@ class MixerBackend final : public VoiceBackend {
   bool Initialize() override;
   void Shutdown() override;
   void SetMasterVolume(float volume) override;
-  VoiceHandle CreateVoice(std::uint16_t channels, bool lowPassCapable) override;
+  VoiceHandle CreateVoice(uint16_t channels, bool lowPassCapable) override;
   void DestroyVoice(VoiceHandle voice) override;
   void Play(VoiceHandle voice, const SoundBuffer* buffer, bool loop) override;
   void Stop(VoiceHandle voice) override;

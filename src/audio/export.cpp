@@ -10,7 +10,7 @@
 namespace audio {
 
 bool WriteWavFile(const std::wstring& path, const SoundBuffer& sound, std::string& error) {
-  const std::vector<std::uint8_t> bytes = EncodeWav(sound);
+  const std::vector<uint8_t> bytes = EncodeWav(sound);
   return game::ReplaceFileAtomically(path, bytes.data(), bytes.size(), error);
 }
 

@@ -16,7 +16,7 @@ void MixVoice(MixerVoice& voice, float* mix, int frames) {
   }
   const double last = static_cast<double>(frameCount - 1);
   const double step = (static_cast<double>(buffer.sampleRate) / 44100.0) * static_cast<double>(voice.pitch);
-  const std::int16_t* s = buffer.samples.data();
+  const int16_t* s = buffer.samples.data();
   const bool stereo = buffer.channels == 2;
   // A stereo sound is weighed by the voice volume, a mono one by its gains.
   const float targetLeft = stereo ? voice.volume : voice.targetGainLeft;
@@ -62,7 +62,7 @@ void MixVoice(MixerVoice& voice, float* mix, int frames) {
   voice.lowPassStateRight = stateRight;
 }
 
-void ConvertMix(const float* mix, std::int16_t* out, int samples, float masterVolume) {
+void ConvertMix(const float* mix, int16_t* out, int samples, float masterVolume) {
   for (int k = 0; k < samples; ++k) out[k] = synth::ToSample(mix[k] * masterVolume);
 }
 

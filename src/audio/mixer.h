@@ -18,7 +18,7 @@ void MixVoice(MixerVoice& voice, float* mix, int frames);
 
 // Scales the mix by the master volume and stores it as 16-bit samples; full
 // scale is +-32767, so the output never holds -32768.
-void ConvertMix(const float* mix, std::int16_t* out, int samples, float masterVolume);
+void ConvertMix(const float* mix, int16_t* out, int samples, float masterVolume);
 
 // The low-pass coefficient for a cut-off: 1 (off) from 20000 Hz up, the
 // cut-off held at 20 Hz below that.

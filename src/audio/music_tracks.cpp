@@ -33,7 +33,7 @@ std::array<std::array<float, N>, 4> Hz(const std::array<std::array<int, N>, 4>& 
 
 template <typename FrameFn>
 void Render(SoundBuffer& out, FrameFn frame) {
-  std::int16_t* s = out.samples.data();
+  int16_t* s = out.samples.data();
   for (int i = 0; i < kMusicFrames; ++i) {
     const float t = static_cast<float>(i) / kRate;
     float L = 0.0f, R = 0.0f;

@@ -8,9 +8,9 @@ namespace audio {
 
 // Effect ids index the effect bank; each name is also the file name under
 // mods/audio/sfx/.
-using SoundId = std::uint16_t;
+using SoundId = uint16_t;
 // Music tracks 1..16 index the music bank; 16 is the combat layer.
-using MusicTrack = std::uint8_t;
+using MusicTrack = uint8_t;
 
 inline constexpr int kSoundCount = 72;
 inline constexpr int kMusicTrackCount = 16;
@@ -41,7 +41,7 @@ inline constexpr SoundId kSoundThunder = 30;
 inline constexpr SoundId kSoundMountSaddle = 67;
 
 // Which volume setting weighs an effect.
-enum class SoundCategory : std::uint8_t { Creatures = 1, Effects = 2, Environment = 3, Interface = 4 };
+enum class SoundCategory : uint8_t { Creatures = 1, Effects = 2, Environment = 3, Interface = 4 };
 
 inline constexpr std::array<SoundCategory, kSoundCount> kSoundCategories = [] {
   std::array<SoundCategory, kSoundCount> table{};

@@ -19,7 +19,7 @@ inline constexpr float kRate = 44100.0f;
 // The recipes' noise: a 32-bit xorshift (13, 17, 5), reseeded for every sound
 // so a sound is the same on every run. Draws are 2u - 1 with u in [0, 1).
 struct NoiseSource {
-  std::uint32_t state = 0x12345678u;
+  uint32_t state = 0x12345678u;
   float Next() {
     state ^= state << 13;
     state ^= state >> 17;
@@ -53,11 +53,11 @@ inline float Hump(float T, float p, float t) {
 inline float NoteHz(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); }
 
 // Full scale is 32767 both ways: a sample never reads -32768.
-inline std::int16_t ToSample(float v) {
+inline int16_t ToSample(float v) {
   if (v > 1.0f) return 32767;
   if (v < -1.0f) return -32767;
   if (!(v == v)) return 0;
-  return static_cast<std::int16_t>(v * 32767.0f);
+  return static_cast<int16_t>(v * 32767.0f);
 }
 
 }  // namespace audio::synth

@@ -18,7 +18,7 @@ class VoiceBackend {
   virtual bool Initialize() = 0;
   virtual void Shutdown() = 0;
   virtual void SetMasterVolume(float volume) = 0;
-  virtual VoiceHandle CreateVoice(std::uint16_t channels, bool lowPassCapable) = 0;
+  virtual VoiceHandle CreateVoice(uint16_t channels, bool lowPassCapable) = 0;
   virtual void DestroyVoice(VoiceHandle voice) = 0;
   virtual void Play(VoiceHandle voice, const SoundBuffer* buffer, bool loop) = 0;
   virtual void Stop(VoiceHandle voice) = 0;
@@ -31,7 +31,7 @@ class VoiceBackend {
 
 // One voice as the mixer sees it. Every field is guarded by the backend lock.
 struct MixerVoice {
-  std::uint16_t channels = 1;  // informative: mixing follows the buffer's own count
+  uint16_t channels = 1;  // informative: mixing follows the buffer's own count
   bool lowPassCapable = false;
   const SoundBuffer* buffer = nullptr;  // never owned
   bool loop = false;

@@ -139,14 +139,14 @@ void CrashSignalHandler(int signal) {
     WriteText(fd, ": el juego se cerró de golpe\nError: ");
     WriteText(fd, SignalDescription(signal));
     WriteText(fd, "\n\nÚltimas líneas del registro:\n");
-    const std::uint32_t count = g_logRing.count.load(std::memory_order_acquire);
-    const std::uint32_t next = g_logRing.next.load(std::memory_order_acquire);
-    const std::uint32_t held = count < static_cast<std::uint32_t>(kLogRingLines) ? count : kLogRingLines;
-    const std::uint32_t first = (next + kLogRingLines - held) % kLogRingLines;
-    for (std::uint32_t i = 0; i < held; ++i) {
-      const std::uint32_t slot = (first + i) % kLogRingLines;
-      std::uint32_t length = g_logRing.length[slot].load(std::memory_order_acquire);
-      if (length > static_cast<std::uint32_t>(kLogLineBytes)) length = kLogLineBytes;
+    const uint32_t count = g_logRing.count.load(std::memory_order_acquire);
+    const uint32_t next = g_logRing.next.load(std::memory_order_acquire);
+    const uint32_t held = count < static_cast<uint32_t>(kLogRingLines) ? count : kLogRingLines;
+    const uint32_t first = (next + kLogRingLines - held) % kLogRingLines;
+    for (uint32_t i = 0; i < held; ++i) {
+      const uint32_t slot = (first + i) % kLogRingLines;
+      uint32_t length = g_logRing.length[slot].load(std::memory_order_acquire);
+      if (length > static_cast<uint32_t>(kLogLineBytes)) length = kLogLineBytes;
       WriteText(fd, "  ");
       WriteText(fd, g_logRing.text[slot], length);
       WriteText(fd, "\n");

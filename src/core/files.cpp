@@ -13,7 +13,7 @@
 
 namespace game {
 
-std::atomic<std::uint32_t> ReadPulseCount{0};
+std::atomic<uint32_t> ReadPulseCount{0};
 ReadHookFn ReadHook = nullptr;
 void* ReadHookUser = nullptr;
 std::thread::id MainThreadId;
@@ -146,18 +146,18 @@ bool RemoveDirectoryTree(const std::string& nativePath, std::string& error) {
 bool FolderLoopGuard::Enter(const std::wstring& folder) {
   struct stat st;
   if (!StatNative(NativePath(folder), st) || !S_ISDIR(st.st_mode)) return false;
-  return seen.insert({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)})
+  return seen.insert({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)})
       .second;
 }
 
-bool ReadFileBytes(const std::wstring& path, std::vector<std::uint8_t>& out, std::uint64_t maxSize) {
+bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& out, uint64_t maxSize) {
   out.clear();
   const std::string native = NativePath(path);
   const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
   if (::fstat(fd, &st) != 0 || st.st_size < 0 ||
-      static_cast<std::uint64_t>(st.st_size) > maxSize) {
+      static_cast<uint64_t>(st.st_size) > maxSize) {
     ::close(fd);
     return false;
   }
@@ -190,10 +190,10 @@ void CountPulse() {
   if (ReadHook && std::this_thread::get_id() == MainThreadId) ReadHook(ReadHookUser);
 }
 
-bool ReadFileText(const std::wstring& path, std::string& out, std::uint64_t maxSize) {
+bool ReadFileText(const std::wstring& path, std::string& out, uint64_t maxSize) {
   CountPulse();
   out.clear();
-  std::vector<std::uint8_t> bytes;
+  std::vector<uint8_t> bytes;
   if (!ReadFileBytes(path, bytes, maxSize)) return false;
   out.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (g_textOverlay) g_textOverlay(path, out);
@@ -240,7 +240,7 @@ bool ReplaceFileAtomically(const std::wstring& path, const void* data, std::size
 }
 
 void CopyFileContents(const std::wstring& source, const std::wstring& target) {
-  std::vector<std::uint8_t> bytes;
+  std::vector<uint8_t> bytes;
   if (!ReadFileBytes(source, bytes, UINT64_MAX)) return;
   WriteFileBytes(target, bytes.data(), bytes.size(), false, false, nullptr);
 }
@@ -277,13 +277,13 @@ LocalTime LocalTimeNow() {
   struct tm tm {};
   localtime_r(&seconds, &tm);
   LocalTime t;
-  t.year = static_cast<std::uint32_t>(tm.tm_year + 1900);
-  t.month = static_cast<std::uint32_t>(tm.tm_mon + 1);
-  t.day = static_cast<std::uint32_t>(tm.tm_mday);
-  t.hour = static_cast<std::uint32_t>(tm.tm_hour);
-  t.minute = static_cast<std::uint32_t>(tm.tm_min);
-  t.second = static_cast<std::uint32_t>(tm.tm_sec);
-  t.millisecond = static_cast<std::uint32_t>(ts.tv_nsec / 1000000);
+  t.year = static_cast<uint32_t>(tm.tm_year + 1900);
+  t.month = static_cast<uint32_t>(tm.tm_mon + 1);
+  t.day = static_cast<uint32_t>(tm.tm_mday);
+  t.hour = static_cast<uint32_t>(tm.tm_hour);
+  t.minute = static_cast<uint32_t>(tm.tm_min);
+  t.second = static_cast<uint32_t>(tm.tm_sec);
+  t.millisecond = static_cast<uint32_t>(ts.tv_nsec / 1000000);
   return t;
 }
 

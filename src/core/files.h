@@ -27,13 +27,13 @@ struct DirEntry {
 };
 
 struct LocalTime {
-  std::uint32_t year = 0;
-  std::uint32_t month = 0;
-  std::uint32_t day = 0;
-  std::uint32_t hour = 0;
-  std::uint32_t minute = 0;
-  std::uint32_t second = 0;
-  std::uint32_t millisecond = 0;
+  uint32_t year = 0;
+  uint32_t month = 0;
+  uint32_t day = 0;
+  uint32_t hour = 0;
+  uint32_t minute = 0;
+  uint32_t second = 0;
+  uint32_t millisecond = 0;
 };
 
 // Queries and folders. The operations marked noexcept end the program when
@@ -52,16 +52,16 @@ bool RemoveDirectoryTree(const std::string& nativePath, std::string& error);
 // once and never again. Enter answers false for a folder seen before or one
 // that cannot be examined.
 struct FolderLoopGuard {
-  std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
+  std::set<std::pair<uint64_t, uint64_t>> seen;
   bool Enter(const std::wstring& folder);
 };
 
 // Reading and writing.
-inline constexpr std::uint64_t kReadTextDefaultMax = 1048576;
-bool ReadFileBytes(const std::wstring& path, std::vector<std::uint8_t>& out, std::uint64_t maxSize);
+inline constexpr uint64_t kReadTextDefaultMax = 1048576;
+bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& out, uint64_t maxSize);
 // Counts a read pulse, then reads the file and hands it to the data-file
 // language overlay (when one is installed).
-bool ReadFileText(const std::wstring& path, std::string& out, std::uint64_t maxSize);
+bool ReadFileText(const std::wstring& path, std::string& out, uint64_t maxSize);
 bool ReadFileText(const std::wstring& path, std::string& out);
 FILE* OpenFile(const std::wstring& path, const char* mode) noexcept;
 bool WriteFileBytes(const std::wstring& path, const void* data, std::size_t size, bool createNew,
@@ -91,7 +91,7 @@ void SetTextOverlay(TextOverlayFn overlay);
 // loading screen while data files are read. The hook runs only on the thread
 // stored in MainThreadId.
 using ReadHookFn = void (*)(void* user);
-extern std::atomic<std::uint32_t> ReadPulseCount;
+extern std::atomic<uint32_t> ReadPulseCount;
 extern ReadHookFn ReadHook;
 extern void* ReadHookUser;
 extern std::thread::id MainThreadId;
@@ -103,7 +103,7 @@ LocalTime LocalTimeNow();
 // Console of the dedicated server.
 void ConsoleWrite(std::size_t size, const void* data) noexcept;
 void WriteStdout(const void* data, std::size_t size) noexcept;
-enum class ConsoleLine : std::uint8_t { Line, TooLong, End };
+enum class ConsoleLine : uint8_t { Line, TooLong, End };
 // Reads one line of standard input without its line end. A line longer than
 // 511 bytes is read to its end and refused whole (TooLong, empty text), so it
 // can never turn into two commands.

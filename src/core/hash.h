@@ -10,13 +10,13 @@ namespace game {
 // 32-bit form checks region files, map.bin and the world blob sent to LAN
 // guests; the 64-bit form fingerprints the mods folder. Both can be fed in
 // pieces: pass the previous result back as the running hash.
-inline constexpr std::uint32_t kFnv1a32Offset = 0x811C9DC5u;
-inline constexpr std::uint32_t kFnv1a32Prime = 0x01000193u;
-inline constexpr std::uint64_t kFnv1a64Offset = 0xCBF29CE484222325ull;
-inline constexpr std::uint64_t kFnv1a64Prime = 0x100000001B3ull;
+inline constexpr uint32_t kFnv1a32Offset = 0x811C9DC5u;
+inline constexpr uint32_t kFnv1a32Prime = 0x01000193u;
+inline constexpr uint64_t kFnv1a64Offset = 0xCBF29CE484222325ull;
+inline constexpr uint64_t kFnv1a64Prime = 0x100000001B3ull;
 
-constexpr std::uint32_t Fnv1a32(const void* data, std::size_t size,
-                                std::uint32_t h = kFnv1a32Offset) {
+constexpr uint32_t Fnv1a32(const void* data, std::size_t size,
+                                uint32_t h = kFnv1a32Offset) {
   const unsigned char* p = static_cast<const unsigned char*>(data);
   for (std::size_t i = 0; i < size; ++i) {
     h ^= p[i];
@@ -25,8 +25,8 @@ constexpr std::uint32_t Fnv1a32(const void* data, std::size_t size,
   return h;
 }
 
-constexpr std::uint64_t Fnv1a64(const void* data, std::size_t size,
-                                std::uint64_t h = kFnv1a64Offset) {
+constexpr uint64_t Fnv1a64(const void* data, std::size_t size,
+                                uint64_t h = kFnv1a64Offset) {
   const unsigned char* p = static_cast<const unsigned char*>(data);
   for (std::size_t i = 0; i < size; ++i) {
     h ^= p[i];
@@ -35,7 +35,7 @@ constexpr std::uint64_t Fnv1a64(const void* data, std::size_t size,
   return h;
 }
 
-constexpr std::uint32_t Fnv1a32(std::string_view s, std::uint32_t h = kFnv1a32Offset) {
+constexpr uint32_t Fnv1a32(std::string_view s, uint32_t h = kFnv1a32Offset) {
   for (char c : s) {
     h ^= static_cast<unsigned char>(c);
     h *= kFnv1a32Prime;
@@ -43,7 +43,7 @@ constexpr std::uint32_t Fnv1a32(std::string_view s, std::uint32_t h = kFnv1a32Of
   return h;
 }
 
-constexpr std::uint64_t Fnv1a64(std::string_view s, std::uint64_t h = kFnv1a64Offset) {
+constexpr uint64_t Fnv1a64(std::string_view s, uint64_t h = kFnv1a64Offset) {
   for (char c : s) {
     h ^= static_cast<unsigned char>(c);
     h *= kFnv1a64Prime;
@@ -53,7 +53,7 @@ constexpr std::uint64_t Fnv1a64(std::string_view s, std::uint64_t h = kFnv1a64Of
 
 // A 64-bit value enters a hash as its eight bytes, lowest first, whatever
 // the machine's byte order.
-constexpr std::uint64_t Fnv1a64U64(std::uint64_t value, std::uint64_t h = kFnv1a64Offset) {
+constexpr uint64_t Fnv1a64U64(uint64_t value, uint64_t h = kFnv1a64Offset) {
   for (int i = 0; i < 8; ++i) {
     h ^= (value >> (8 * i)) & 0xFFu;
     h *= kFnv1a64Prime;
@@ -62,13 +62,13 @@ constexpr std::uint64_t Fnv1a64U64(std::uint64_t value, std::uint64_t h = kFnv1a
 }
 
 // Folding a 64-bit hash to 32 bits: XOR of its halves.
-constexpr std::uint32_t FoldHash32(std::uint64_t h) {
-  return static_cast<std::uint32_t>(h ^ (h >> 32));
+constexpr uint32_t FoldHash32(uint64_t h) {
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 // The 32-bit finaliser of position hashes: the terrain generator's stages
 // and the mesher's plant offsets hash world positions with it.
-inline std::uint32_t Mix(std::uint32_t v) {
+inline uint32_t Mix(uint32_t v) {
   v ^= v >> 13;
   v *= 0x5BD1E995u;
   v ^= v >> 15;
@@ -76,8 +76,8 @@ inline std::uint32_t Mix(std::uint32_t v) {
 }
 
 // Multipliers with which coordinates enter position hashes.
-constexpr std::uint32_t kHashX = 0x8DA6B343u;
-constexpr std::uint32_t kHashY = 0xD8163841u;
-constexpr std::uint32_t kHashZ = 0xCB1AB31Fu;
+constexpr uint32_t kHashX = 0x8DA6B343u;
+constexpr uint32_t kHashY = 0xD8163841u;
+constexpr uint32_t kHashZ = 0xCB1AB31Fu;
 
 }  // namespace game

@@ -5,19 +5,19 @@
 
 #include <string>
 
-#include "core/types.h"
+#include <cstdint>
 
 namespace game {
 
-inline constexpr u16 kNoItem = 65535;
+inline constexpr uint16_t kNoItem = 65535;
 
 struct ItemStack {
-  u16 id = kNoItem;
-  u16 count = 0;
-  u8 level = 0;   // upgrade level
-  u8 rarity = 0;  // index into the rarity ladder, 0 the base rarity
-  u8 affix[5] = {};  // affix pool position + 1; 0 none
-  u8 roll[5] = {};   // 0..255, the strength of the affix in the same slot
+  uint16_t id = kNoItem;
+  uint16_t count = 0;
+  uint8_t level = 0;   // upgrade level
+  uint8_t rarity = 0;  // index into the rarity ladder, 0 the base rarity
+  uint8_t affix[5] = {};  // affix pool position + 1; 0 none
+  uint8_t roll[5] = {};   // 0..255, the strength of the affix in the same slot
   std::string sculpt;
 
   bool IsEmpty() const { return id == kNoItem || count == 0; }

@@ -13,7 +13,7 @@
 
 namespace data {
 
-enum class JsonKind : std::uint8_t {
+enum class JsonKind : uint8_t {
   Null = 0,
   Bool = 1,
   Number = 2,
@@ -53,8 +53,8 @@ struct JsonValue {
 // Where and why a parse stopped. Line 0 and column 0 with an empty message
 // mean no parse error.
 struct JsonError {
-  std::uint32_t line = 0;
-  std::uint32_t column = 0;
+  uint32_t line = 0;
+  uint32_t column = 0;
   std::string message;
 };
 
@@ -84,9 +84,9 @@ void AppendJsonDouble(std::string& out, double value);
 // and one line feed. The caller keeps the sequence well formed.
 struct JsonWriter {
   struct Frame {
-    std::uint8_t isObject = 0;
-    std::uint8_t compact = 0;
-    std::uint8_t empty = 1;
+    uint8_t isObject = 0;
+    uint8_t compact = 0;
+    uint8_t empty = 1;
   };
 
   std::string out;
@@ -100,7 +100,7 @@ struct JsonWriter {
   void EndContainer(char closing);
   void Key(std::string_view name);
   void String(std::string_view text);
-  void Int(std::int64_t value);
+  void Int(int64_t value);
   void Float(float value);
   void Double(double value);
   void Bool(bool value);

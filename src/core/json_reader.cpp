@@ -88,8 +88,8 @@ struct Reader {
   std::vector<std::string> scratchKeys[kJsonMaxDepth + 1];
 
   bool Fail(const char* message, std::size_t at) {
-    std::uint32_t line = 1;
-    std::uint32_t column = 1;
+    uint32_t line = 1;
+    uint32_t column = 1;
     for (std::size_t i = 0; i < at && i < n; ++i) {
       if (s[i] == '\n') {
         ++line;
@@ -374,7 +374,7 @@ bool Reader::Number(JsonValue& v) {
   }
   // Digits are gathered into a 64-bit mantissa as long as they fit exactly
   // (19 digits); longer spans go to the general converter.
-  std::uint64_t mantissa = 0;
+  uint64_t mantissa = 0;
   int digits = 0;  // significant digits gathered, leading zeros excluded
   int exp10 = 0;
   if (s[pos] == '0') {

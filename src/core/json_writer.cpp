@@ -99,13 +99,13 @@ void JsonWriter::Separator() {
 void JsonWriter::BeginObject(bool compact) {
   Separator();
   out.push_back('{');
-  frames.push_back(Frame{1, static_cast<std::uint8_t>(compact), 1});
+  frames.push_back(Frame{1, static_cast<uint8_t>(compact), 1});
 }
 
 void JsonWriter::BeginArray(bool compact) {
   Separator();
   out.push_back('[');
-  frames.push_back(Frame{0, static_cast<std::uint8_t>(compact), 1});
+  frames.push_back(Frame{0, static_cast<uint8_t>(compact), 1});
 }
 
 void JsonWriter::EndContainer(char closing) {
@@ -136,7 +136,7 @@ void JsonWriter::String(std::string_view text) {
   EscapeJsonString(out, text);
 }
 
-void JsonWriter::Int(std::int64_t value) {
+void JsonWriter::Int(int64_t value) {
   Separator();
   char buf[24];
   const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value);

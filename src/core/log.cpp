@@ -39,13 +39,13 @@ bool WriteAllFd(int fd, const char* p, std::size_t n) {
 // Called with the log mutex held.
 void PushRingLine(const char* line, std::size_t length) {
   if (length > static_cast<std::size_t>(kLogLineBytes)) length = kLogLineBytes;
-  const std::uint32_t slot = g_logRing.next.load(std::memory_order_relaxed) % kLogRingLines;
+  const uint32_t slot = g_logRing.next.load(std::memory_order_relaxed) % kLogRingLines;
   g_logRing.length[slot].store(0, std::memory_order_release);
   std::memcpy(g_logRing.text[slot], line, length);
-  g_logRing.length[slot].store(static_cast<std::uint32_t>(length), std::memory_order_release);
+  g_logRing.length[slot].store(static_cast<uint32_t>(length), std::memory_order_release);
   g_logRing.next.store((slot + 1) % kLogRingLines, std::memory_order_release);
-  const std::uint32_t count = g_logRing.count.load(std::memory_order_relaxed);
-  if (count < static_cast<std::uint32_t>(kLogRingLines)) {
+  const uint32_t count = g_logRing.count.load(std::memory_order_relaxed);
+  if (count < static_cast<uint32_t>(kLogRingLines)) {
     g_logRing.count.store(count + 1, std::memory_order_release);
   }
 }
@@ -161,11 +161,11 @@ void PrintTaggedLine(const wchar_t* message, std::size_t length, const std::wstr
 std::vector<std::string> RecentLogLines() {
   std::lock_guard<std::mutex> lock(g_logMutex);
   std::vector<std::string> lines;
-  const std::uint32_t count = g_logRing.count.load();
-  const std::uint32_t next = g_logRing.next.load();
-  const std::uint32_t first = (next + kLogRingLines - count) % kLogRingLines;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint32_t slot = (first + i) % kLogRingLines;
+  const uint32_t count = g_logRing.count.load();
+  const uint32_t next = g_logRing.next.load();
+  const uint32_t first = (next + kLogRingLines - count) % kLogRingLines;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t slot = (first + i) % kLogRingLines;
     lines.emplace_back(g_logRing.text[slot], g_logRing.length[slot].load());
   }
   return lines;

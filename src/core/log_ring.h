@@ -18,9 +18,9 @@ struct LogRing {
   char text[kLogRingLines][kLogLineBytes];
   // Length of each slot; 0 while the slot is being rewritten, so a handler
   // that reads a slot mid-write sees an empty line, never garbage length.
-  std::atomic<std::uint32_t> length[kLogRingLines];
-  std::atomic<std::uint32_t> next;   // slot the next line goes into
-  std::atomic<std::uint32_t> count;  // lines held, at most kLogRingLines
+  std::atomic<uint32_t> length[kLogRingLines];
+  std::atomic<uint32_t> next;   // slot the next line goes into
+  std::atomic<uint32_t> count;  // lines held, at most kLogRingLines
 };
 
 extern LogRing g_logRing;

@@ -8,7 +8,7 @@ std::string EncodeUtf8(const wchar_t* text, std::size_t count) {
   std::string out;
   out.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t c = static_cast<std::uint32_t>(text[i]);
+    const uint32_t c = static_cast<uint32_t>(text[i]);
     if (c < 0x80) {
       out.push_back(static_cast<char>(c));
     } else if (c < 0x800) {
@@ -43,7 +43,7 @@ std::wstring Utf8ToWide(const char* bytes, std::size_t count) {
       continue;
     }
     int need = 0;
-    std::uint32_t value = 0;
+    uint32_t value = 0;
     if ((lead & 0xE0) == 0xC0) {
       need = 1;
       value = lead & 0x1F;
@@ -116,7 +116,7 @@ std::wstring ExecutableDirectory() { return ParentDirectory(ExecutablePath()); }
 bool IsSafePathComponent(const std::wstring& name) {
   if (name.empty() || name == L"." || name == L"..") return false;
   for (wchar_t c : name) {
-    const std::uint32_t u = static_cast<std::uint32_t>(c);
+    const uint32_t u = static_cast<uint32_t>(c);
     if (u < 0x20 || u == 0x7F || c == L'/' || c == L'\\') return false;
   }
   return true;

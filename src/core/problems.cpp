@@ -50,31 +50,31 @@ const double* Accepted(const JsonValue* object, std::string_view key, std::strin
 
 }  // namespace
 
-std::int32_t ClampToInt32(double value) {
+int32_t ClampToInt32(double value) {
   if (!(value == value)) return 0;
-  if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-  if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(value);
+  if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(value);
 }
 
-std::uint32_t ClampToUint32(double value) {
+uint32_t ClampToUint32(double value) {
   if (!(value > 0.0)) return 0;  // NaN too
-  if (value >= 4294967295.0) return std::numeric_limits<std::uint32_t>::max();
-  return static_cast<std::uint32_t>(value);
+  if (value >= 4294967295.0) return std::numeric_limits<uint32_t>::max();
+  return static_cast<uint32_t>(value);
 }
 
-std::int64_t ClampToInt64(double value) {
+int64_t ClampToInt64(double value) {
   if (!(value == value)) return 0;
   // -2^63 is exact in a double; 2^63 is the first value past the top.
-  if (value <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
-  if (value >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
-  return static_cast<std::int64_t>(value);
+  if (value <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  if (value >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
+  return static_cast<int64_t>(value);
 }
 
-std::uint64_t ClampToUint64(double value) {
+uint64_t ClampToUint64(double value) {
   if (!(value > 0.0)) return 0;
-  if (value >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
-  return static_cast<std::uint64_t>(value);
+  if (value >= 18446744073709551616.0) return std::numeric_limits<uint64_t>::max();
+  return static_cast<uint64_t>(value);
 }
 
 std::string FormatJsonNumber(double value) {
@@ -108,7 +108,7 @@ void ReadFloatInRange(const JsonValue* object, std::string_view key, float& dest
   }
 }
 
-void ReadUintInRange(const JsonValue* object, std::string_view key, std::uint32_t& dest,
+void ReadUintInRange(const JsonValue* object, std::string_view key, uint32_t& dest,
                      std::string_view context, ProblemList& problems, double lower,
                      double upper) {
   if (const double* v = Accepted(object, key, context, problems, lower, upper, true)) {
@@ -116,7 +116,7 @@ void ReadUintInRange(const JsonValue* object, std::string_view key, std::uint32_
   }
 }
 
-void ReadIntInRange(const JsonValue* object, std::string_view key, std::int32_t& dest,
+void ReadIntInRange(const JsonValue* object, std::string_view key, int32_t& dest,
                     std::string_view context, ProblemList& problems, double lower,
                     double upper) {
   if (const double* v = Accepted(object, key, context, problems, lower, upper, true)) {

@@ -30,10 +30,10 @@ void ReadDoubleInRange(const JsonValue* object, std::string_view key, double& de
 void ReadFloatInRange(const JsonValue* object, std::string_view key, float& dest,
                       std::string_view context, ProblemList& problems, double lower,
                       double upper);
-void ReadUintInRange(const JsonValue* object, std::string_view key, std::uint32_t& dest,
+void ReadUintInRange(const JsonValue* object, std::string_view key, uint32_t& dest,
                      std::string_view context, ProblemList& problems, double lower,
                      double upper);
-void ReadIntInRange(const JsonValue* object, std::string_view key, std::int32_t& dest,
+void ReadIntInRange(const JsonValue* object, std::string_view key, int32_t& dest,
                     std::string_view context, ProblemList& problems, double lower,
                     double upper);
 
@@ -45,10 +45,10 @@ std::string FormatJsonNumber(double value);
 // These clamp in double precision first and convert after, so a huge,
 // negative or NaN value never reaches an undefined conversion. Fractions
 // are truncated toward zero; NaN gives 0.
-std::int32_t ClampToInt32(double value);
-std::uint32_t ClampToUint32(double value);
-std::int64_t ClampToInt64(double value);
-std::uint64_t ClampToUint64(double value);
+int32_t ClampToInt32(double value);
+uint32_t ClampToUint32(double value);
+int64_t ClampToInt64(double value);
+uint64_t ClampToUint64(double value);
 
 // Reads a data file (through the language overlay, at most 1 MiB) whose
 // root must be an object. On failure adds one message naming the file by

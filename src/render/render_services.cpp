@@ -61,7 +61,7 @@ void FillRenderServices(GameServices& services) {
   services.deviceName = []() -> const char* {
     return TheDevice() && TheDevice()->IsOpenGL() ? "OpenGL 3.3" : "DirectX 11";
   };
-  services.resizeDevice = [](u32 width, u32 height) {
+  services.resizeDevice = [](uint32_t width, uint32_t height) {
     if (TheDevice()) TheDevice()->Resize(width, height);
   };
   services.uploadFont = [](const GlyphFont& font) -> bool {
@@ -75,7 +75,7 @@ void FillRenderServices(GameServices& services) {
     BeginLoadingScreen(loading, screen, firstRun, MonotonicNanoseconds());
     return &loading;
   };
-  services.drawLoadingScreen = [](LoadingScreen& loading, const char* label, f32 bar) {
+  services.drawLoadingScreen = [](LoadingScreen& loading, const char* label, float bar) {
     DrawLoadingFrame(loading, label, "", bar);
   };
   services.loadingScreenClosed = [](LoadingScreen& loading) { return loading.closed; };

@@ -2,7 +2,7 @@
 
 namespace game {
 
-bool BlockIdFromName(std::string_view name, u8& id) {
+bool BlockIdFromName(std::string_view name, uint8_t& id) {
   for (const BlockNameRow& row : kBlockNameTable) {
     if (row.name == name) {
       id = row.id;
@@ -12,7 +12,7 @@ bool BlockIdFromName(std::string_view name, u8& id) {
   return false;
 }
 
-std::string_view BlockNameOf(u8 id) {
+std::string_view BlockNameOf(uint8_t id) {
   if (id < 18) return kBlockNameTable[id].name;
   if (id == 18 || id > kBlockNameCount) return {};
   return kBlockNameTable[id - 1].name;

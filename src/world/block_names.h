@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <string_view>
 
-#include "core/types.h"
+#include <cstdint>
 
 namespace game {
 
 struct BlockNameRow {
   std::string_view name;
-  u8 id;
+  uint8_t id;
 };
 
 // The data files' names of the block kinds. Id 18 has no name.
@@ -75,8 +75,8 @@ inline constexpr std::size_t kBlockNameCount = sizeof(kBlockNameTable) / sizeof(
 static_assert(kBlockNameCount == 227);
 
 // True and the id when a row has exactly that name (air included).
-bool BlockIdFromName(std::string_view name, u8& id);
+bool BlockIdFromName(std::string_view name, uint8_t& id);
 // The row's name of a block id; empty for id 18 and ids past the table.
-std::string_view BlockNameOf(u8 id);
+std::string_view BlockNameOf(uint8_t id);
 
 }  // namespace game

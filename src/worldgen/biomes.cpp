@@ -49,10 +49,10 @@ const BiomeInfo kBiomeTable[kBiomeCount] = {
     {39, "worlds_edge", "El Borde del Mundo"},
 };
 
-bool BiomeIdFromKey(std::string_view key, std::uint8_t* id) {
+bool BiomeIdFromKey(std::string_view key, uint8_t* id) {
   for (const BiomeInfo& b : kBiomeTable) {
     if (b.key == key) {
-      *id = static_cast<std::uint8_t>(b.id);
+      *id = static_cast<uint8_t>(b.id);
       return true;
     }
   }
@@ -61,18 +61,18 @@ bool BiomeIdFromKey(std::string_view key, std::uint8_t* id) {
 
 namespace {
 
-float Patch(const std::uint8_t* perm, float a, float b) {
+float Patch(const uint8_t* perm, float a, float b) {
   return SmoothStep(-0.05f, 0.15f, SimplexFbm2D(perm, a, b));
 }
 
-float Mask(const std::uint8_t* perm, const ClimateState& k, float ox, float oz, float t) {
+float Mask(const uint8_t* perm, const ClimateState& k, float ox, float oz, float t) {
   return SimplexMask2D(perm, k.fx, k.fz, ox, oz, t);
 }
 
 // A candidate of a base biome's list; scaled entries count times the forest
 // ramp fe, both for the test and as the stored strength.
 struct Candidate {
-  std::uint8_t biome;
+  uint8_t biome;
   bool forestScaled;
 };
 
@@ -128,7 +128,7 @@ constexpr CandidateList List(const Candidate (&a)[N]) {
   return {a, N};
 }
 
-CandidateList CandidatesOf(std::uint8_t baseBiome) {
+CandidateList CandidatesOf(uint8_t baseBiome) {
   switch (baseBiome) {
     case kBiomeOcean: return List(kOceanList);
     case kBiomeBeach: return List(kBeachList);
@@ -146,7 +146,7 @@ CandidateList CandidatesOf(std::uint8_t baseBiome) {
 
 }  // namespace
 
-void SpecialBiomeStrengths(const std::uint8_t* p, const ClimateState& k, float s[kBiomeCount]) {
+void SpecialBiomeStrengths(const uint8_t* p, const ClimateState& k, float s[kBiomeCount]) {
   for (int i = 0; i < kBiomeCount; ++i) s[i] = 0.0f;
   const float fx = k.fx, fz = k.fz, T = k.T, H = k.H, c = k.c;
   const float mountain = k.mountain;
@@ -218,7 +218,7 @@ void SpecialBiomeStrengths(const std::uint8_t* p, const ClimateState& k, float s
   s[kBiomeWorldsEdge] = k.E;
 }
 
-std::uint8_t ChooseBaseBiome(int h, float water, const ClimateState& k, int snowLine) {
+uint8_t ChooseBaseBiome(int h, float water, const ClimateState& k, int snowLine) {
   const float cold = SmoothStep(0.25f, 0.65f, -k.T);
   bool climateStep = false;  // step 5 without the beach test
   if (h <= 61) {
@@ -242,7 +242,7 @@ std::uint8_t ChooseBaseBiome(int h, float water, const ClimateState& k, int snow
   return kBiomeSnowy;
 }
 
-std::uint8_t ChooseSpecialBiome(std::uint8_t baseBiome, const float s[kBiomeCount], float forest,
+uint8_t ChooseSpecialBiome(uint8_t baseBiome, const float s[kBiomeCount], float forest,
                                 float* strength) {
   const CandidateList list = CandidatesOf(baseBiome);
   const float fe = SmoothStep(0.2f, 0.4f, forest);

@@ -7,7 +7,7 @@ namespace game {
 
 // Biome ids: 0..10 base biomes, 11..38 the special biomes of the distance
 // zones, 39 the world's edge.
-enum BiomeId : std::uint8_t {
+enum BiomeId : uint8_t {
   kBiomeOcean = 0,
   kBiomeBeach = 1,
   kBiomePlains = 2,
@@ -53,7 +53,7 @@ enum BiomeId : std::uint8_t {
 constexpr int kBiomeCount = 40;
 
 struct BiomeInfo {
-  std::uint32_t id;
+  uint32_t id;
   std::string_view key;   // name in data files
   std::string_view name;  // what the player sees
 };
@@ -61,7 +61,7 @@ struct BiomeInfo {
 extern const BiomeInfo kBiomeTable[kBiomeCount];
 
 // Id of a biome key of a data file; false when there is none.
-bool BiomeIdFromKey(std::string_view key, std::uint8_t* id);
+bool BiomeIdFromKey(std::string_view key, uint8_t* id);
 
 // What the biome choice reads of the climate layer of one block column.
 struct ClimateState {
@@ -77,15 +77,15 @@ struct ClimateState {
 
 // Strength of every special biome (index = biome id; 0..10 stay 0). A zone
 // whose weight is 0 evaluates none of its noises.
-void SpecialBiomeStrengths(const std::uint8_t* perm, const ClimateState& climate,
+void SpecialBiomeStrengths(const uint8_t* perm, const ClimateState& climate,
                            float strengths[kBiomeCount]);
 
 // Base biome from the final height, the masks and the snow line.
-std::uint8_t ChooseBaseBiome(int height, float water, const ClimateState& climate, int snowLine);
+uint8_t ChooseBaseBiome(int height, float water, const ClimateState& climate, int snowLine);
 
 // The special biome that replaces a base biome: the first candidate whose
 // strength exceeds 0.5, or the base biome itself (strength 0).
-std::uint8_t ChooseSpecialBiome(std::uint8_t baseBiome, const float strengths[kBiomeCount],
+uint8_t ChooseSpecialBiome(uint8_t baseBiome, const float strengths[kBiomeCount],
                                 float forest, float* strength);
 
 }  // namespace game

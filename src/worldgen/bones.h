@@ -15,11 +15,11 @@ struct VoxelGrid32;
 // asked: a rib steps along one line and asks the same column again and again.
 struct GroundMemo {
   GroundProbe ground;
-  std::int32_t keyX = INT32_MIN;
-  std::int32_t keyZ = INT32_MIN;
-  std::int32_t height = 0;
+  int32_t keyX = INT32_MIN;
+  int32_t keyZ = INT32_MIN;
+  int32_t height = 0;
 
-  std::int32_t operator()(std::int32_t x, std::int32_t z) {
+  int32_t operator()(int32_t x, int32_t z) {
     if (x == keyX && z == keyZ) return height;
     keyX = x;
     keyZ = z;
@@ -31,12 +31,12 @@ struct GroundMemo {
 // The bones of giant creatures strewn over the titans' graveyard and the ash
 // wastes: at most one site per 48-block cell, each drawn by every column it
 // reaches.
-void PlaceBoneSites(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
+void PlaceBoneSites(TerrainGenerator& gen, int32_t originX, int32_t originZ,
                     const ColumnSample* grid, VoxelGrid32* sections[6]);
 
 // The remains of the site (x, z) inside the column: a curved tusk when
 // seed mod 3 is 0, else a skeleton with arched spine, ribs and skull.
-void PlaceBoneRemains(VoxelGrid32* sections[6], std::int32_t originX, std::int32_t originZ,
-                      std::int32_t x, std::int32_t z, std::uint32_t seed, GroundMemo& ground);
+void PlaceBoneRemains(VoxelGrid32* sections[6], int32_t originX, int32_t originZ,
+                      int32_t x, int32_t z, uint32_t seed, GroundMemo& ground);
 
 }  // namespace game

@@ -14,11 +14,11 @@ namespace game {
 
 namespace {
 
-enum : std::uint8_t { kRock = 1, kMineral = 2 };
+enum : uint8_t { kRock = 1, kMineral = 2 };
 
-constexpr std::array<std::uint8_t, 256> MakeRockTable() {
-  std::array<std::uint8_t, 256> t{};
-  auto range = [&t](int from, int to, std::uint8_t bits) {
+constexpr std::array<uint8_t, 256> MakeRockTable() {
+  std::array<uint8_t, 256> t{};
+  auto range = [&t](int from, int to, uint8_t bits) {
     for (int id = from; id <= to; ++id) t[static_cast<std::size_t>(id)] |= bits;
   };
   range(24, 25, kRock | kMineral);
@@ -29,12 +29,12 @@ constexpr std::array<std::uint8_t, 256> MakeRockTable() {
     t[static_cast<std::size_t>(id)] |= kRock;
   return t;
 }
-constexpr std::array<std::uint8_t, 256> kRockTable = MakeRockTable();
+constexpr std::array<uint8_t, 256> kRockTable = MakeRockTable();
 
 // Stalagmite and hanging-column blocks of each stratum: the tip or body
 // (P) and the base (Q).
 struct StratumDress {
-  std::uint8_t primary, secondary;
+  uint8_t primary, secondary;
 };
 constexpr StratumDress kDress[7] = {
     {block::kLimestone, block::kLimestone},  {block::kSlate, block::kSlate},
@@ -43,49 +43,49 @@ constexpr StratumDress kDress[7] = {
     {block::kVoidGlow, block::kVoidStone},
 };
 
-constexpr std::int32_t kSides[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+constexpr int32_t kSides[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
 struct Cell {
   VoxelGrid32** sections;
-  std::int32_t x, z;
-  std::uint8_t Get(std::int32_t y) const { return GenColumn::GetBlock(sections, x, y, z); }
-  void Set(std::int32_t y, std::uint8_t id) const { GenColumn::SetBlock(sections, x, y, z, id); }
+  int32_t x, z;
+  uint8_t Get(int32_t y) const { return GenColumn::GetBlock(sections, x, y, z); }
+  void Set(int32_t y, uint8_t id) const { GenColumn::SetBlock(sections, x, y, z, id); }
 };
 
-inline std::uint8_t Mushroom(std::uint32_t h) {
+inline uint8_t Mushroom(uint32_t h) {
   return (h & 0x1000u) ? block::kMushroomRed : block::kMushroomBrown;
 }
 
 // A stalactite of n cells from y down, its lowest cell the tip; it always
 // leaves at least one open cell below it.
-void HangStalactite(const Cell& c, std::int32_t y, std::uint32_t h, std::int32_t hang,
-                    std::int32_t m, std::uint8_t body, std::uint8_t tip) {
-  std::int32_t k = static_cast<std::int32_t>((h >> 4) % static_cast<std::uint32_t>(m));
-  std::int32_t n = k + 1;
+void HangStalactite(const Cell& c, int32_t y, uint32_t h, int32_t hang,
+                    int32_t m, uint8_t body, uint8_t tip) {
+  int32_t k = static_cast<int32_t>((h >> 4) % static_cast<uint32_t>(m));
+  int32_t n = k + 1;
   if (hang <= n) {
     n = hang - 1;
     k = hang - 2;
   }
-  for (std::int32_t i = 0; i < n; ++i) c.Set(y - i, i == k ? tip : body);
+  for (int32_t i = 0; i < n; ++i) c.Set(y - i, i == k ? tip : body);
 }
 
-void Moss(const Cell& c, std::int32_t y, std::uint32_t r3, std::uint8_t above) {
+void Moss(const Cell& c, int32_t y, uint32_t r3, uint8_t above) {
   if (r3 <= 149 && y >= 64 &&
       (above == block::kStone || above == block::kDarkStone || above == block::kLimestone))
     c.Set(y + 1, block::kMossyStone);
 }
 
-void DressFloor(const Cell& c, std::int32_t y, std::uint32_t h, std::uint8_t s, bool inCavern,
-                std::uint8_t below) {
+void DressFloor(const Cell& c, int32_t y, uint32_t h, uint8_t s, bool inCavern,
+                uint8_t below) {
   const StratumDress dress = kDress[s];
-  std::int32_t gap = 6;
-  for (std::int32_t d = 1; d <= 5; ++d)
+  int32_t gap = 6;
+  for (int32_t d = 1; d <= 5; ++d)
     if (c.Get(y + d) != block::kAir) {
       gap = d;
       break;
     }
   const bool floorOK = gap >= 3;
-  const std::uint32_t r = h % 1000, r2 = (h >> 8) % 1000;
+  const uint32_t r = h % 1000, r2 = (h >> 8) % 1000;
 
   enum Next { kFungal, kGeode, kGeneral };
   Next next = kGeneral;
@@ -127,29 +127,29 @@ void DressFloor(const Cell& c, std::int32_t y, std::uint32_t h, std::uint8_t s, 
     }
   } else if (next == kGeode) {
     if (inCavern && r <= 139 && gap >= 2) {
-      std::int32_t n = static_cast<std::int32_t>((h >> 10) % 3) + 1;
+      int32_t n = static_cast<int32_t>((h >> 10) % 3) + 1;
       if (gap <= n) n = gap - 1;
-      const std::uint8_t crystal =
+      const uint8_t crystal =
           (h >> 14) % 3 == 0 ? block::kSpireCrystalCyan : block::kSpireCrystalViolet;
-      for (std::int32_t i = 0; i < n; ++i) c.Set(y + i, crystal);
+      for (int32_t i = 0; i < n; ++i) c.Set(y + i, crystal);
       return;
     }
   }
 
   // The general floor.
   if (r < 24 && floorOK) {
-    std::int32_t n = static_cast<std::int32_t>((h >> 10) % 3) + 1;
+    int32_t n = static_cast<int32_t>((h >> 10) % 3) + 1;
     if (gap <= n) n = 2;
     c.Set(y, dress.secondary);
-    for (std::int32_t i = 1; i < n; ++i) c.Set(y + i, dress.primary);
+    for (int32_t i = 1; i < n; ++i) c.Set(y + i, dress.primary);
     return;
   }
   if (r < 38 && y < 45) {
     if (floorOK) {
-      const std::int32_t n = ((h & 0x400u) && gap > 3) ? 3 : 2;
-      for (std::int32_t i = 0; i < n; ++i) c.Set(y + i, block::kCrystal);
+      const int32_t n = ((h & 0x400u) && gap > 3) ? 3 : 2;
+      for (int32_t i = 0; i < n; ++i) c.Set(y + i, block::kCrystal);
       for (int i = 0; i < 2; ++i) {
-        const std::int32_t* d = kSides[(h >> (14 + 3 * i)) & 3u];
+        const int32_t* d = kSides[(h >> (14 + 3 * i)) & 3u];
         const Cell side{c.sections, c.x + d[0], c.z + d[1]};
         if (side.Get(y) == block::kAir && (kRockTable[side.Get(y - 1)] & kRock)) {
           side.Set(y, block::kCrystal);
@@ -172,26 +172,26 @@ void DressFloor(const Cell& c, std::int32_t y, std::uint32_t h, std::uint8_t s, 
   else c.Set(y, Mushroom(h));
 }
 
-void DressCeiling(const Cell& c, std::int32_t y, std::uint32_t h, std::uint8_t s, bool inCavern,
-                  std::uint8_t above) {
+void DressCeiling(const Cell& c, int32_t y, uint32_t h, uint8_t s, bool inCavern,
+                  uint8_t above) {
   const StratumDress dress = kDress[s];
-  std::int32_t hang = 5;
-  for (std::int32_t d = 1; d <= 4; ++d)
+  int32_t hang = 5;
+  for (int32_t d = 1; d <= 4; ++d)
     if (c.Get(y - d) != block::kAir) {
       hang = d;
       break;
     }
   const bool hangOK = hang >= 3;
-  const std::uint32_t r3 = (h >> 20) % 1000;
-  const std::int32_t m = inCavern ? 5 : 3;
+  const uint32_t r3 = (h >> 20) % 1000;
+  const int32_t m = inCavern ? 5 : 3;
   switch (s) {
     case kStratumGeode:
       if (inCavern && r3 <= 89 && hangOK) {
-        std::int32_t n = static_cast<std::int32_t>((h >> 4) % 3) + 1;
+        int32_t n = static_cast<int32_t>((h >> 4) % 3) + 1;
         if (hang <= n) n = 2;
-        const std::uint8_t crystal =
+        const uint8_t crystal =
             (h >> 8) % 3 == 0 ? block::kSpireCrystalCyan : block::kSpireCrystalViolet;
-        for (std::int32_t i = 0; i < n; ++i) c.Set(y - i, crystal);
+        for (int32_t i = 0; i < n; ++i) c.Set(y - i, crystal);
       } else if (r3 <= 25 && hangOK) {
         HangStalactite(c, y, h, hang, m, block::kStalactiteStone, block::kStalactiteStoneTip);
       } else {
@@ -214,10 +214,10 @@ void DressCeiling(const Cell& c, std::int32_t y, std::uint32_t h, std::uint8_t s
         if (dress.secondary == block::kDarkStone) {
           HangStalactite(c, y, h, hang, m, block::kStalactiteStone, block::kStalactiteStoneTip);
         } else {
-          std::int32_t n = static_cast<std::int32_t>((h >> 4) % static_cast<std::uint32_t>(m)) + 1;
+          int32_t n = static_cast<int32_t>((h >> 4) % static_cast<uint32_t>(m)) + 1;
           if (hang <= n) n = hang - 1;
           c.Set(y, dress.secondary);
-          for (std::int32_t i = 1; i < n; ++i) c.Set(y - i, dress.primary);
+          for (int32_t i = 1; i < n; ++i) c.Set(y - i, dress.primary);
         }
       } else if (s == kStratumFault && r3 < 70 && above == block::kSlate) {
         c.Set(y + 1, block::kGlowLichen);
@@ -232,33 +232,33 @@ void DressCeiling(const Cell& c, std::int32_t y, std::uint32_t h, std::uint8_t s
 
 }  // namespace
 
-bool IsCaveRock(std::uint8_t id) { return kRockTable[id] & kRock; }
-bool IsMineralBlock(std::uint8_t id) { return kRockTable[id] & kMineral; }
+bool IsCaveRock(uint8_t id) { return kRockTable[id] & kRock; }
+bool IsMineralBlock(uint8_t id) { return kRockTable[id] & kMineral; }
 
-void DecorateCaves(const TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
+void DecorateCaves(const TerrainGenerator& gen, int32_t originX, int32_t originZ,
                    const ColumnSample* grid, const ColumnCaverns& caverns, bool far,
                    VoxelGrid32* sections[6]) {
-  for (std::int32_t z = 0; z < 32; ++z) {
-    for (std::int32_t x = 0; x < 32; ++x) {
+  for (int32_t z = 0; z < 32; ++z) {
+    for (int32_t x = 0; x < 32; ++x) {
       const ColumnSample& sample = grid[(z + 1) * kSampleGridSide + (x + 1)];
-      const std::int32_t H = sample.height;
+      const int32_t H = sample.height;
       if (H <= 9) continue;
-      const std::int32_t X = originX + x, Z = originZ + z;
+      const int32_t X = originX + x, Z = originZ + z;
       CaveContext ctx;
       BuildCaveContext(gen.perm, caverns, sample, X, Z, far, ctx);
       const Cell c{sections, x, z};
-      const std::int32_t top = std::min(H - 6, 92);
-      for (std::int32_t y = 4; y <= top; ++y) {
+      const int32_t top = std::min(H - 6, 92);
+      for (int32_t y = 4; y <= top; ++y) {
         if (c.Get(y) != block::kAir) continue;
-        const std::uint8_t below = c.Get(y - 1), above = c.Get(y + 1);
+        const uint8_t below = c.Get(y - 1), above = c.Get(y + 1);
         const bool rockBelow = kRockTable[below] & kRock;
         const bool rockAbove = kRockTable[above] & kRock;
         if (!rockBelow && !rockAbove) continue;
-        const std::uint32_t h =
-            Mix((static_cast<std::uint32_t>(y) * kHashY) ^ (static_cast<std::uint32_t>(Z) * kHashZ) ^
-                (static_cast<std::uint32_t>(X) * kHashX) ^ 0x91BA6233u);
+        const uint32_t h =
+            Mix((static_cast<uint32_t>(y) * kHashY) ^ (static_cast<uint32_t>(Z) * kHashZ) ^
+                (static_cast<uint32_t>(X) * kHashX) ^ 0x91BA6233u);
         bool inCavern = false;
-        const std::uint8_t s = CaveStratumAt(ctx, y, inCavern);
+        const uint8_t s = CaveStratumAt(ctx, y, inCavern);
         if (rockBelow) DressFloor(c, y, h, s, inCavern, below);
         if (rockAbove && c.Get(y) == block::kAir) DressCeiling(c, y, h, s, inCavern, above);
       }

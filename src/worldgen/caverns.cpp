@@ -43,20 +43,20 @@ bool IsVolcanicCentre(const ColumnSample& s, float threshold) {
 }
 
 // Decides the cavern of a cell; pure in the seed, the settings and the cell.
-bool ComputeCavern(TerrainGenerator& gen, std::int32_t cellX, std::int32_t cellZ,
+bool ComputeCavern(TerrainGenerator& gen, int32_t cellX, int32_t cellZ,
                    CavernSite& site) {
-  const std::uint32_t h0 = WorldSalt(gen.seed) ^ (static_cast<std::uint32_t>(cellX) * kHashX) ^
-                           (static_cast<std::uint32_t>(cellZ) * kHashZ);
-  const std::uint32_t a = Mix(h0 ^ 0x48F46ACBu);
+  const uint32_t h0 = WorldSalt(gen.seed) ^ (static_cast<uint32_t>(cellX) * kHashX) ^
+                           (static_cast<uint32_t>(cellZ) * kHashZ);
+  const uint32_t a = Mix(h0 ^ 0x48F46ACBu);
   if (a % 100 >= 62) return false;
-  site.x = kCavernCell * cellX + 26 + static_cast<std::int32_t>((a >> 7) % 60);
-  site.z = kCavernCell * cellZ + 26 + static_cast<std::int32_t>((a >> 15) % 60);
+  site.x = kCavernCell * cellX + 26 + static_cast<int32_t>((a >> 7) % 60);
+  site.z = kCavernCell * cellZ + 26 + static_cast<int32_t>((a >> 15) % 60);
   ColumnSample centre;
   SampleTerrainColumn(centre, gen, site.x, site.z);
   if (centre.voidMask > 0.5f) return false;
-  const std::int32_t H = centre.height;
+  const int32_t H = centre.height;
 
-  const std::uint32_t b = Mix(h0 ^ 0x210AA30Cu);
+  const uint32_t b = Mix(h0 ^ 0x210AA30Cu);
   site.rx = static_cast<float>(16 + b % 13);
   site.rz = static_cast<float>(16 + (b >> 4) % 13);
   site.ry = static_cast<float>(11 + (b >> 8) % 10);
@@ -66,17 +66,17 @@ bool ComputeCavern(TerrainGenerator& gen, std::int32_t cellX, std::int32_t cellZ
     site.ry += 4.0f;
     site.kind = kStratumVoid;
     site.floor = 3;
-    site.y = static_cast<std::int32_t>(0.55f * site.ry) + 3;
+    site.y = static_cast<int32_t>(0.55f * site.ry) + 3;
   } else {
-    const std::int32_t lo = static_cast<std::int32_t>(0.55f * site.ry) + 7;
-    const std::int32_t hi = H < 107 ? H - 14 - static_cast<std::int32_t>(site.ry)
-                                    : 92 - static_cast<std::int32_t>(site.ry);
+    const int32_t lo = static_cast<int32_t>(0.55f * site.ry) + 7;
+    const int32_t hi = H < 107 ? H - 14 - static_cast<int32_t>(site.ry)
+                                    : 92 - static_cast<int32_t>(site.ry);
     if (lo > hi) return false;
-    const std::uint32_t c = Mix(h0 ^ 0xD137138Eu);
-    const std::uint32_t n = static_cast<std::uint32_t>(hi - lo + 1);
-    site.y = lo + static_cast<std::int32_t>(std::max(c % n, (b >> 16) % n));
-    site.floor = site.y - static_cast<std::int32_t>(0.55f * site.ry);
-    const std::int32_t f = site.floor;
+    const uint32_t c = Mix(h0 ^ 0xD137138Eu);
+    const uint32_t n = static_cast<uint32_t>(hi - lo + 1);
+    site.y = lo + static_cast<int32_t>(std::max(c % n, (b >> 16) % n));
+    site.floor = site.y - static_cast<int32_t>(0.55f * site.ry);
+    const int32_t f = site.floor;
     if (f <= 14) site.kind = kStratumMagma;
     else if (IsVolcanicCentre(centre, 0.55f) && f <= 39) site.kind = kStratumMagma;
     else if (IsColdCentre(centre, 0.55f)) site.kind = f <= 60 ? kStratumGlacial : kStratumLimestone;
@@ -89,14 +89,14 @@ bool ComputeCavern(TerrainGenerator& gen, std::int32_t cellX, std::int32_t cellZ
 
   site.entrance = 0;
   if (((a >> 25) % 100) <= 39) {
-    const std::uint32_t e = Mix(h0 ^ 0xF920DB4Du);
-    const std::int32_t ex = static_cast<std::int32_t>(e % 61) - 30;
-    const std::int32_t ez = static_cast<std::int32_t>((e >> 6) % 61) - 30;
-    site.entranceX = site.x + static_cast<std::int32_t>((static_cast<float>(ex) * 0.01f) * site.rx);
-    site.entranceZ = site.z + static_cast<std::int32_t>((static_cast<float>(ez) * 0.01f) * site.rz);
+    const uint32_t e = Mix(h0 ^ 0xF920DB4Du);
+    const int32_t ex = static_cast<int32_t>(e % 61) - 30;
+    const int32_t ez = static_cast<int32_t>((e >> 6) % 61) - 30;
+    site.entranceX = site.x + static_cast<int32_t>((static_cast<float>(ex) * 0.01f) * site.rx);
+    site.entranceZ = site.z + static_cast<int32_t>((static_cast<float>(ez) * 0.01f) * site.rz);
     site.entranceRadius = static_cast<float>((e >> 12) & 3) * 0.5f + 2.5f;
-    const std::int32_t step = static_cast<std::int32_t>(site.entranceRadius) + 4;
-    static constexpr std::int32_t kProbe[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    const int32_t step = static_cast<int32_t>(site.entranceRadius) + 4;
+    static constexpr int32_t kProbe[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     bool ok = true;
     for (const auto& d : kProbe) {
       ColumnSample s;
@@ -113,8 +113,8 @@ bool ComputeCavern(TerrainGenerator& gen, std::int32_t cellX, std::int32_t cellZ
 
 }  // namespace
 
-bool CavernAt(TerrainGenerator& gen, std::int32_t cellX, std::int32_t cellZ, CavernSite& out) {
-  const std::uint64_t key = MakeColumnKey(cellX, cellZ);
+bool CavernAt(TerrainGenerator& gen, int32_t cellX, int32_t cellZ, CavernSite& out) {
+  const uint64_t key = MakeColumnKey(cellX, cellZ);
   auto it = gen.caverns.find(key);
   if (it != gen.caverns.end()) {
     out = it->second.site;
@@ -132,11 +132,11 @@ bool CavernAt(TerrainGenerator& gen, std::int32_t cellX, std::int32_t cellZ, Cav
   return entry.found;
 }
 
-void GatherColumnCaverns(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
+void GatherColumnCaverns(TerrainGenerator& gen, int32_t originX, int32_t originZ,
                          ColumnCaverns& out) {
   out.count = 0;
-  const std::int32_t c0x = FloorDiv(originX, kCavernCell);
-  const std::int32_t c0z = FloorDiv(originZ, kCavernCell);
+  const int32_t c0x = FloorDiv(originX, kCavernCell);
+  const int32_t c0z = FloorDiv(originZ, kCavernCell);
   out.cellX0 = c0x - 2;
   out.cellZ0 = c0z - 2;
   for (int j = 0; j < 6; ++j) {
@@ -144,8 +144,8 @@ void GatherColumnCaverns(TerrainGenerator& gen, std::int32_t originX, std::int32
       CavernSite& site = out.cells[j][i];
       out.found[j][i] = CavernAt(gen, out.cellX0 + i, out.cellZ0 + j, site);
       if (!out.found[j][i]) continue;
-      const std::int32_t mx = static_cast<std::int32_t>(1.6f * site.rx) + 4;
-      const std::int32_t mz = static_cast<std::int32_t>(1.6f * site.rz) + 4;
+      const int32_t mx = static_cast<int32_t>(1.6f * site.rx) + 4;
+      const int32_t mz = static_cast<int32_t>(1.6f * site.rz) + 4;
       if (originX <= site.x + mx && site.x - mx <= originX + 31 && originZ <= site.z + mz &&
           site.z - mz <= originZ + 31) {
         out.list[out.count++] = site;
@@ -154,8 +154,8 @@ void GatherColumnCaverns(TerrainGenerator& gen, std::int32_t originX, std::int32
   }
 }
 
-void BuildCaveContext(const std::uint8_t* perm, const ColumnCaverns& caverns,
-                      const ColumnSample& sample, std::int32_t X, std::int32_t Z, bool far,
+void BuildCaveContext(const uint8_t* perm, const ColumnCaverns& caverns,
+                      const ColumnSample& sample, int32_t X, int32_t Z, bool far,
                       CaveContext& out) {
   out.count = 0;
   for (int i = 0; i < caverns.count && out.count < 4; ++i) {
@@ -167,8 +167,8 @@ void BuildCaveContext(const std::uint8_t* perm, const ColumnCaverns& caverns,
       const float s = c.ry * std::sqrt(1.6f - d2);
       const float cy = static_cast<float>(c.y);
       out.cavern[out.count] = &c;
-      out.lo[out.count] = static_cast<std::int32_t>(std::floor(cy - s)) + 1;
-      out.hi[out.count] = static_cast<std::int32_t>(std::ceil(cy + s)) - 1;
+      out.lo[out.count] = static_cast<int32_t>(std::floor(cy - s)) + 1;
+      out.hi[out.count] = static_cast<int32_t>(std::ceil(cy + s)) - 1;
       ++out.count;
     }
   }
@@ -181,7 +181,7 @@ void BuildCaveContext(const std::uint8_t* perm, const ColumnCaverns& caverns,
   out.far = far;
 }
 
-std::uint8_t CaveStratumAt(const CaveContext& ctx, std::int32_t y, bool& inCavern) {
+uint8_t CaveStratumAt(const CaveContext& ctx, int32_t y, bool& inCavern) {
   for (int i = 0; i < ctx.count; ++i) {
     if (ctx.lo[i] <= y && y <= ctx.hi[i]) {
       inCavern = true;

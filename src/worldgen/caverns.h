@@ -11,7 +11,7 @@ struct TerrainGenerator;
 struct ColumnSample;
 
 // Cave strata, also the keys data files use.
-enum CaveStratum : std::uint8_t {
+enum CaveStratum : uint8_t {
   kStratumLimestone = 0,
   kStratumFault = 1,
   kStratumGeode = 2,
@@ -26,13 +26,13 @@ inline constexpr std::array<std::string_view, 7> kCaveStratumNames = {"limestone
 
 // One large cavern; at most one stands in each 112 x 112 cell.
 struct CavernSite {
-  std::int32_t x = 0, y = 0, z = 0;
+  int32_t x = 0, y = 0, z = 0;
   float rx = 0, ry = 0, rz = 0;
-  std::int32_t floor = 0;
-  std::uint8_t kind = 0;
-  std::uint32_t hash = 0;
-  std::uint8_t entrance = 0;
-  std::int32_t entranceX = 0, entranceZ = 0;
+  int32_t floor = 0;
+  uint8_t kind = 0;
+  uint32_t hash = 0;
+  uint8_t entrance = 0;
+  int32_t entranceX = 0, entranceZ = 0;
   float entranceRadius = 0;
 };
 
@@ -44,33 +44,33 @@ struct CavernCacheEntry {
 constexpr int kCavernCell = 112;
 
 // The cavern of a 112-block cell; false when the cell has none.
-bool CavernAt(TerrainGenerator& gen, std::int32_t cellX, std::int32_t cellZ, CavernSite& out);
+bool CavernAt(TerrainGenerator& gen, int32_t cellX, int32_t cellZ, CavernSite& out);
 
 // The caverns a column can reach, with the 6 x 6 cell results around it.
 struct ColumnCaverns {
-  std::int32_t cellX0 = 0, cellZ0 = 0;  // cell of index [0][0]
+  int32_t cellX0 = 0, cellZ0 = 0;  // cell of index [0][0]
   bool found[6][6] = {};
   CavernSite cells[6][6];
   CavernSite list[36];
   int count = 0;
 };
 
-void GatherColumnCaverns(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
+void GatherColumnCaverns(TerrainGenerator& gen, int32_t originX, int32_t originZ,
                          ColumnCaverns& out);
 
 // Cave context of one block column.
 struct CaveContext {
   const CavernSite* cavern[4] = {};
-  std::int32_t lo[4] = {}, hi[4] = {};
+  int32_t lo[4] = {}, hi[4] = {};
   int count = 0;
   bool cold = false, lush = false, volcanic = false, far = false;
   float wobble = 0;
 };
 
-void BuildCaveContext(const std::uint8_t* perm, const ColumnCaverns& caverns,
-                      const ColumnSample& sample, std::int32_t X, std::int32_t Z, bool far,
+void BuildCaveContext(const uint8_t* perm, const ColumnCaverns& caverns,
+                      const ColumnSample& sample, int32_t X, int32_t Z, bool far,
                       CaveContext& out);
 
-std::uint8_t CaveStratumAt(const CaveContext& context, std::int32_t y, bool& inCavern);
+uint8_t CaveStratumAt(const CaveContext& context, int32_t y, bool& inCavern);
 
 }  // namespace game

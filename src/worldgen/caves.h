@@ -19,17 +19,17 @@ struct ColumnCaverns;
 struct CaveLattice {
   static constexpr int kSide = 9;
   static constexpr int kMaxLayers = 25;
-  std::int32_t top = 0;  // k: the highest layer used for interpolation
+  int32_t top = 0;  // k: the highest layer used for interpolation
   float points[kMaxLayers][kSide][kSide] = {};  // [y][z][x]
 
   // Interpolated value at local (x, z) and height y >= 0.
-  float At(std::int32_t x, std::int32_t y, std::int32_t z) const;
+  float At(int32_t x, int32_t y, int32_t z) const;
 };
 
 // Fills the lattice for the column at (originX, originZ) whose surface
 // heights are given.
-void BuildCaveLattice(const std::uint8_t* perm, std::int32_t originX, std::int32_t originZ,
-                      const std::int32_t heights[32][32], CaveLattice& out);
+void BuildCaveLattice(const uint8_t* perm, int32_t originX, int32_t originZ,
+                      const int32_t heights[32][32], CaveLattice& out);
 
 // A rock pillar left standing in a cavern hall.
 struct CavernPillar {
@@ -43,9 +43,9 @@ int CavernPillars(const CavernSite& cavern, CavernPillar out[4]);
 // Everything the carving passes share for one column.
 struct CaveCarveInput {
   const TerrainGenerator* gen = nullptr;
-  std::int32_t originX = 0, originZ = 0;
+  int32_t originX = 0, originZ = 0;
   const ColumnCaverns* caverns = nullptr;
-  const std::int32_t (*heights)[32] = nullptr;
+  const int32_t (*heights)[32] = nullptr;
   bool caves = true;  // the world's cave switch
   const CaveLattice* lattice = nullptr;
 };
@@ -58,13 +58,13 @@ void CarveEntranceShafts(const CaveCarveInput& in, VoxelGrid32* sections[6]);
 void PourCavernPools(const CaveCarveInput& in, VoxelGrid32* sections[6]);
 
 // All six passes in their order.
-void CarveCaves(const TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
-                const ColumnCaverns& caverns, const std::int32_t heights[32][32], bool caves,
+void CarveCaves(const TerrainGenerator& gen, int32_t originX, int32_t originZ,
+                const ColumnCaverns& caverns, const int32_t heights[32][32], bool caves,
                 VoxelGrid32* sections[6]);
 
 // The floor height of a cavern at block column (X, Z), before the lowest
 // bound of 3: the nominal floor made uneven by noise.
-std::int32_t CavernFloorAt(const std::uint8_t* perm, const CavernSite& cavern, std::int32_t X,
-                           std::int32_t Z);
+int32_t CavernFloorAt(const uint8_t* perm, const CavernSite& cavern, int32_t X,
+                           int32_t Z);
 
 }  // namespace game

@@ -29,18 +29,18 @@ thread_local ColumnSample tSampleGrid[kSampleGridSide * kSampleGridSide];
 
 const ColumnSample* ThreadSampleGrid() { return tSampleGrid; }
 
-void GenerateColumn(TerrainGenerator& gen, std::int32_t cx, std::int32_t cz,
+void GenerateColumn(TerrainGenerator& gen, int32_t cx, int32_t cz,
                     VoxelGrid32* sections[6]) {
-  const std::int32_t originX = cx * 32;
-  const std::int32_t originZ = cz * 32;
+  const int32_t originX = cx * 32;
+  const int32_t originZ = cz * 32;
 
   // 1. Clear.
   for (int s = 0; s < 6; ++s) sections[s]->Clear();
 
   // 2. Sample grid with a one-block margin for slopes and neighbour tests.
   ColumnSample* grid = tSampleGrid;
-  for (std::int32_t z = 0; z < kSampleGridSide; ++z)
-    for (std::int32_t x = 0; x < kSampleGridSide; ++x)
+  for (int32_t z = 0; z < kSampleGridSide; ++z)
+    for (int32_t x = 0; x < kSampleGridSide; ++x)
       SampleTerrainColumn(grid[z * kSampleGridSide + x], gen, originX - 1 + x, originZ - 1 + z);
 
   // 3. Caverns that can reach the column.
@@ -53,7 +53,7 @@ void GenerateColumn(TerrainGenerator& gen, std::int32_t cx, std::int32_t cz,
   const bool far = std::sqrt(dx * dx + dz * dz) * 0.001f / gen.settings->zoneDistance > 4.0f;
 
   // 5. Ground, strata and liquid.
-  std::int32_t heights[32][32];
+  int32_t heights[32][32];
   FillTerrain(gen, originX, originZ, grid, caverns, far, sections, heights);
 
   // 6. Cave carving.

@@ -73,15 +73,15 @@ float DistanceKm(float fromX, float fromZ, float x, float z, float zoneDistance)
   return std::sqrt(dx * dx + dz * dz) * 0.001f / zoneDistance;
 }
 
-std::int32_t ToLevel(float v) {
+int32_t ToLevel(float v) {
   if (v < 1.0f) return 1;
   if (v > 500.0f) return 500;
-  return static_cast<std::int32_t>(v + 0.5f);
+  return static_cast<int32_t>(v + 0.5f);
 }
 
 // A world whose columns come from elsewhere (a test's stand-in source) has no
 // generator to ask: its ground counts as plains without bonus.
-ColumnSample SampleAt(const DangerWorld& w, std::int32_t x, std::int32_t z) {
+ColumnSample SampleAt(const DangerWorld& w, int32_t x, int32_t z) {
   ColumnSample s;
   if (w.generator) SampleTerrainColumn(s, *w.generator, x, z);
   return s;
@@ -147,8 +147,8 @@ void LoadDangerRulesText(DangerRules& rules, std::string_view text,
                            "' fuera de rango o desordenada");
         return;
       }
-      b.minLevel = static_cast<std::int32_t>(minLevel);
-      b.maxLevel = static_cast<std::int32_t>(maxLevel);
+      b.minLevel = static_cast<int32_t>(minLevel);
+      b.maxLevel = static_cast<int32_t>(maxLevel);
       read.push_back(std::move(b));
     }
     rules.bands = std::move(read);
@@ -176,7 +176,7 @@ float BandLevel(const DangerRules& rules, float d) {
   return static_cast<float>(rules.bands.back().maxLevel);
 }
 
-float RegionalDanger(const DangerWorld& w, std::int32_t x, std::int32_t z,
+float RegionalDanger(const DangerWorld& w, int32_t x, int32_t z,
                      const ColumnSample& sample) {
   const DangerRules& rules = RulesOf(w);
   float base = sample.baseBiome < 11 ? rules.biomeBonus[sample.baseBiome] : 0.0f;
@@ -185,13 +185,13 @@ float RegionalDanger(const DangerWorld& w, std::int32_t x, std::int32_t z,
   const float u = static_cast<float>(x) / cell;
   const float v = static_cast<float>(z) / cell;
   const float fu0 = std::floor(u), fv0 = std::floor(v);
-  const std::int32_t iu = static_cast<std::int32_t>(fu0);
-  const std::int32_t iv = static_cast<std::int32_t>(fv0);
+  const int32_t iu = static_cast<int32_t>(fu0);
+  const int32_t iv = static_cast<int32_t>(fv0);
   const float fu = u - fu0, fv = v - fv0;
-  const std::uint32_t s = (w.seed ^ 0xDA46E7u) * 0x9E3779B9u;
-  auto corner = [s](std::int32_t i, std::int32_t j) {
-    const std::uint32_t k =
-        Mix(static_cast<std::uint32_t>(i) * kHashX ^ static_cast<std::uint32_t>(j) * kHashY ^ s) &
+  const uint32_t s = (w.seed ^ 0xDA46E7u) * 0x9E3779B9u;
+  auto corner = [s](int32_t i, int32_t j) {
+    const uint32_t k =
+        Mix(static_cast<uint32_t>(i) * kHashX ^ static_cast<uint32_t>(j) * kHashY ^ s) &
         0xFFFFu;
     return 2.0f * static_cast<float>(k) / 65535.0f - 1.0f;
   };
@@ -203,7 +203,7 @@ float RegionalDanger(const DangerWorld& w, std::int32_t x, std::int32_t z,
   return noise * rules.regional + base;
 }
 
-std::int32_t DangerByDistance(const DangerWorld& w, std::int32_t x, std::int32_t z) {
+int32_t DangerByDistance(const DangerWorld& w, int32_t x, int32_t z) {
   const float d = DistanceKm(w.spawnX, w.spawnZ, static_cast<float>(x), static_cast<float>(z),
                              ZoneDistanceOf(w));
   const float L = BandLevel(RulesOf(w), d);
@@ -211,10 +211,10 @@ std::int32_t DangerByDistance(const DangerWorld& w, std::int32_t x, std::int32_t
   return ToLevel((r + 1.0f) * L);
 }
 
-std::int32_t DangerAt(const DangerWorld& w, const Vector3& position, bool night) {
+int32_t DangerAt(const DangerWorld& w, const Vector3& position, bool night) {
   const DangerRules& rules = RulesOf(w);
-  const std::int32_t x = static_cast<std::int32_t>(std::floor(position.x));
-  const std::int32_t z = static_cast<std::int32_t>(std::floor(position.z));
+  const int32_t x = static_cast<int32_t>(std::floor(position.x));
+  const int32_t z = static_cast<int32_t>(std::floor(position.z));
   float r = RegionalDanger(w, x, z, SampleAt(w, x, z));
   if (night) r += rules.night;
   if (position.y < 64.0f) r += (64.0f - position.y) * rules.depthPer10 / 10.0f;
@@ -222,7 +222,7 @@ std::int32_t DangerAt(const DangerWorld& w, const Vector3& position, bool night)
   return ToLevel((r + 1.0f) * BandLevel(rules, d));
 }
 
-std::int32_t DangerLevelAt(const DangerWorld& w, const Vector3& position) {
+int32_t DangerLevelAt(const DangerWorld& w, const Vector3& position) {
   return DangerAt(w, position, false);
 }
 

@@ -17,8 +17,8 @@ struct DangerBand {
   std::string name;
   float fromKm = 0;
   float toKm = 0;
-  std::int32_t minLevel = 1;
-  std::int32_t maxLevel = 1;
+  int32_t minLevel = 1;
+  int32_t maxLevel = 1;
 };
 
 enum : int { kDangerGlacierBonus = 11 };
@@ -57,7 +57,7 @@ void LoadDangerRules(DangerRules& rules, std::vector<std::string>& problems);
 // and its spawn point.
 struct DangerWorld {
   const TerrainGenerator* generator = nullptr;
-  std::uint32_t seed = 0;
+  uint32_t seed = 0;
   float spawnX = 0, spawnZ = 0;
   const DangerRules* rules = nullptr;  // null: the process-wide rules
 };
@@ -66,13 +66,13 @@ struct DangerWorld {
 float BandLevel(const DangerRules& rules, float km);
 
 // Biome bonus plus the smooth regional noise at block (x, z).
-float RegionalDanger(const DangerWorld& world, std::int32_t x, std::int32_t z,
+float RegionalDanger(const DangerWorld& world, int32_t x, int32_t z,
                      const ColumnSample& sample);
 // Level 1..500 at block (x, z) without night or depth.
-std::int32_t DangerByDistance(const DangerWorld& world, std::int32_t x, std::int32_t z);
+int32_t DangerByDistance(const DangerWorld& world, int32_t x, int32_t z);
 // Level 1..500 at a position, with the depth bonus and, by night, the night's.
-std::int32_t DangerAt(const DangerWorld& world, const Vector3& position, bool night);
-std::int32_t DangerLevelAt(const DangerWorld& world, const Vector3& position);
+int32_t DangerAt(const DangerWorld& world, const Vector3& position, bool night);
+int32_t DangerLevelAt(const DangerWorld& world, const Vector3& position);
 // The band that holds the distance from the centre to (x, z); null without bands.
 const DangerBand* DangerBandAt(const DangerRules* rules, float centreX, float centreZ, float x,
                                float z);

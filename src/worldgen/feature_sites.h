@@ -15,10 +15,10 @@ namespace game {
 // Where a placer asks the height of the ground under a block column: the
 // generator's terrain, or for tools and tests any ground they like.
 struct GroundProbe {
-  std::int32_t (*heightAt)(const void* context, std::int32_t x, std::int32_t z) = nullptr;
+  int32_t (*heightAt)(const void* context, int32_t x, int32_t z) = nullptr;
   const void* context = nullptr;
 
-  std::int32_t operator()(std::int32_t x, std::int32_t z) const { return heightAt(context, x, z); }
+  int32_t operator()(int32_t x, int32_t z) const { return heightAt(context, x, z); }
 };
 
 // The terrain of one column being generated: block columns of its sample
@@ -27,13 +27,13 @@ struct GroundProbe {
 struct ColumnGround {
   const TerrainGenerator* gen = nullptr;
   const ColumnSample* grid = nullptr;  // null: always sample
-  std::int32_t originX = 0, originZ = 0;
+  int32_t originX = 0, originZ = 0;
 
-  void Sample(ColumnSample& out, std::int32_t x, std::int32_t z) const {
-    const std::uint32_t gx = static_cast<std::uint32_t>(x - originX + 1);
-    const std::uint32_t gz = static_cast<std::uint32_t>(z - originZ + 1);
-    if (grid != nullptr && gx < static_cast<std::uint32_t>(kSampleGridSide) &&
-        gz < static_cast<std::uint32_t>(kSampleGridSide)) {
+  void Sample(ColumnSample& out, int32_t x, int32_t z) const {
+    const uint32_t gx = static_cast<uint32_t>(x - originX + 1);
+    const uint32_t gz = static_cast<uint32_t>(z - originZ + 1);
+    if (grid != nullptr && gx < static_cast<uint32_t>(kSampleGridSide) &&
+        gz < static_cast<uint32_t>(kSampleGridSide)) {
       out = grid[gz * kSampleGridSide + gx];
       return;
     }
@@ -41,7 +41,7 @@ struct ColumnGround {
   }
 
   GroundProbe Probe() const {
-    return GroundProbe{[](const void* self, std::int32_t x, std::int32_t z) {
+    return GroundProbe{[](const void* self, int32_t x, int32_t z) {
                          ColumnSample s;
                          static_cast<const ColumnGround*>(self)->Sample(s, x, z);
                          return s.height;
@@ -54,10 +54,10 @@ struct ColumnGround {
 // a site, rows in z then x, where q = (dx / rx)^2 + (dz / rz)^2 is at most 1.
 template <typename Fn>
 inline void ForEachInEllipse(float rx, float rz, Fn&& fn) {
-  const std::int32_t ex = static_cast<std::int32_t>(rx) + 1;
-  const std::int32_t ez = static_cast<std::int32_t>(rz) + 1;
-  for (std::int32_t dz = -ez; dz <= ez; ++dz) {
-    for (std::int32_t dx = -ex; dx <= ex; ++dx) {
+  const int32_t ex = static_cast<int32_t>(rx) + 1;
+  const int32_t ez = static_cast<int32_t>(rz) + 1;
+  for (int32_t dz = -ez; dz <= ez; ++dz) {
+    for (int32_t dx = -ex; dx <= ex; ++dx) {
       const float ax = static_cast<float>(dx) / rx;
       const float az = static_cast<float>(dz) / rz;
       const float q = ax * ax + az * az;
@@ -68,21 +68,21 @@ inline void ForEachInEllipse(float rx, float rz, Fn&& fn) {
 
 // Index of the lattice cell of size `size` that holds coordinate a, rounding
 // toward minus infinity so that negative coordinates get cells of full size.
-inline std::int32_t LatticeCell(std::int32_t a, std::int32_t size) {
-  std::int32_t q = a / size;
+inline int32_t LatticeCell(int32_t a, int32_t size) {
+  int32_t q = a / size;
   if (a % size != 0 && a < 0) --q;
   return q;
 }
 
 // The key of lattice cell (i, k); a stage mixes it with its own salts.
-inline std::uint32_t LatticeKey(std::int32_t i, std::int32_t k) {
-  return (static_cast<std::uint32_t>(i) * kHashX) ^ (static_cast<std::uint32_t>(k) * kHashZ);
+inline uint32_t LatticeKey(int32_t i, int32_t k) {
+  return (static_cast<uint32_t>(i) * kHashX) ^ (static_cast<uint32_t>(k) * kHashZ);
 }
 
 // True when (x, z) lies closer than the shaft's radius plus margin to the
 // shaft of a cavern among the column's cavern cells: features keep clear so
 // the shafts stay open.
-inline bool NearCavernShaft(const ColumnCaverns& caverns, std::int32_t x, std::int32_t z,
+inline bool NearCavernShaft(const ColumnCaverns& caverns, int32_t x, int32_t z,
                             float margin) {
   for (int j = 0; j < 6; ++j) {
     for (int i = 0; i < 6; ++i) {

@@ -20,17 +20,17 @@ namespace {
 // The rock texture of glacial and fungal strata: 3-D noise taken every four
 // heights and interpolated, one evaluation per group of four.
 struct StrataTexture {
-  const std::uint8_t* perm;
+  const uint8_t* perm;
   float sx, sz;
-  std::int32_t group = -1;  // y0 of the cached pair
+  int32_t group = -1;  // y0 of the cached pair
   float n0 = 0, n1 = 0;
 
-  float Noise(std::int32_t t) const {
+  float Noise(int32_t t) const {
     return SimplexNoise3D(perm, sx, 0.12f * static_cast<float>(t) + 37.0f, sz);
   }
 
-  float At(std::int32_t y) {
-    const std::int32_t y0 = 4 * (y >> 2);
+  float At(int32_t y) {
+    const int32_t y0 = 4 * (y >> 2);
     if (y0 != group) {
       if (group >= 0 && y0 == group + 4) n0 = n1;
       else n0 = Noise(y0);
@@ -41,24 +41,24 @@ struct StrataTexture {
   }
 };
 
-inline void Put(VoxelGrid32* sections[6], std::int32_t index, std::int32_t y, std::uint8_t id) {
+inline void Put(VoxelGrid32* sections[6], int32_t index, int32_t y, uint8_t id) {
   sections[y >> 5]->SetAt(index + 32 * (y & 31), id);
 }
 
 }  // namespace
 
-void FillTerrain(const TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
+void FillTerrain(const TerrainGenerator& gen, int32_t originX, int32_t originZ,
                  const ColumnSample* grid, const ColumnCaverns& caverns, bool far,
-                 VoxelGrid32* sections[6], std::int32_t heights[32][32]) {
+                 VoxelGrid32* sections[6], int32_t heights[32][32]) {
   using namespace block;
-  const std::uint8_t* perm = gen.perm;
-  for (std::int32_t z = 0; z < 32; ++z) {
-    for (std::int32_t x = 0; x < 32; ++x) {
-      const std::int32_t X = originX + x, Z = originZ + z;
+  const uint8_t* perm = gen.perm;
+  for (int32_t z = 0; z < 32; ++z) {
+    for (int32_t x = 0; x < 32; ++x) {
+      const int32_t X = originX + x, Z = originZ + z;
       const ColumnSample& s = grid[(z + 1) * kSampleGridSide + (x + 1)];
-      const std::int32_t H = s.height;
+      const int32_t H = s.height;
       heights[z][x] = H;
-      const std::int32_t slope = std::max(
+      const int32_t slope = std::max(
           {std::abs(H - grid[(z + 1) * kSampleGridSide + x].height),
            std::abs(H - grid[(z + 1) * kSampleGridSide + x + 2].height),
            std::abs(H - grid[z * kSampleGridSide + x + 1].height),
@@ -66,18 +66,18 @@ void FillTerrain(const TerrainGenerator& gen, std::int32_t originX, std::int32_t
       const SurfaceMaterials mat = SurfaceMaterialsAt(perm, s, X, Z, H, slope);
       CaveContext ctx;
       BuildCaveContext(perm, caverns, s, X, Z, far, ctx);
-      const std::int32_t base = x + 1024 * z;
+      const int32_t base = x + 1024 * z;
 
       if (mat.isVoid) {
-        for (std::int32_t y = 0; y < H; ++y) Put(sections, base, y, kVoidStone);
+        for (int32_t y = 0; y < H; ++y) Put(sections, base, y, kVoidStone);
         Put(sections, base, H, mat.top);
         continue;
       }
 
-      const std::int32_t strataTop = std::min(H - 8, 97);
+      const int32_t strataTop = std::min(H - 8, 97);
       StrataTexture tex{perm, 0.09f * static_cast<float>(X), 0.09f * static_cast<float>(Z)};
-      for (std::int32_t y = 0; y <= H; ++y) {
-        std::uint8_t id;
+      for (int32_t y = 0; y <= H; ++y) {
+        uint8_t id;
         if (y <= 2) id = kDarkStone;
         else if (y == H) id = mat.top;
         else if (mat.clayBands && y >= H - 34) id = TerracottaBandAt(y, mat.bandOffset);
@@ -89,7 +89,7 @@ void FillTerrain(const TerrainGenerator& gen, std::int32_t originX, std::int32_t
         else if (y >= H - 3) id = mat.filler;
         else if (s.desert > 0.5f && y >= H - 12) id = kSandstone;
         else {
-          const std::uint8_t rock = y >= 24 ? kStone : kDarkStone;
+          const uint8_t rock = y >= 24 ? kStone : kDarkStone;
           if (y < strataTop) {
             bool inCavern = false;
             switch (CaveStratumAt(ctx, y, inCavern)) {
@@ -113,15 +113,15 @@ void FillTerrain(const TerrainGenerator& gen, std::int32_t originX, std::int32_t
       }
 
       if (H >= kSeaLevel) continue;
-      std::uint8_t liquid = kWater;
+      uint8_t liquid = kWater;
       bool toxic = false;
       if (s.lavaMask > 0.5f) liquid = kMagma;
       else if (s.biome == kBiomeToxicBog && mat.inCore) {
         liquid = kToxicSludge;
         toxic = true;
       }
-      for (std::int32_t y = H + 1; y < kSeaLevel; ++y) Put(sections, base, y, liquid);
-      std::uint8_t surface = liquid;
+      for (int32_t y = H + 1; y < kSeaLevel; ++y) Put(sections, base, y, liquid);
+      uint8_t surface = liquid;
       if (toxic && SimplexNoise2D(perm, 0.15f * static_cast<float>(X) + 51.0f,
                                   0.15f * static_cast<float>(Z)) > 0.45f)
         surface = kToxicMud;

@@ -7,7 +7,7 @@
 namespace game {
 
 // The per-world salt of caverns, tunnels and ravines.
-inline std::uint32_t WorldSalt(std::uint32_t seed) {
+inline uint32_t WorldSalt(uint32_t seed) {
   return ((seed * 0x9E3779B1u) ^ 0x6CA7Eu) * 0x9E3779B9u;
 }
 

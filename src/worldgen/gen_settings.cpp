@@ -70,8 +70,8 @@ void LoadWorldGenSettingsText(GenerationSettings& s, std::string_view text,
   data::JsonError error;
   const bool parsed = data::ParseJson(text, root, error);
   if (!parsed || !root.IsObject()) {
-    const std::uint32_t line = parsed ? 0 : error.line;
-    const std::uint32_t column = parsed ? 0 : error.column;
+    const uint32_t line = parsed ? 0 : error.line;
+    const uint32_t column = parsed ? 0 : error.column;
     char buf[160];
     std::snprintf(buf, sizeof buf, "%s:%u:%u: JSON inválido; el mundo de siempre", kLabel, line,
                   column);
@@ -91,7 +91,7 @@ void LoadWorldGenSettingsText(GenerationSettings& s, std::string_view text,
   ReadNumberSetting(ctx, "islandKm", &s.islandKm, 0.2, 60);
   float flat = static_cast<float>(s.flatHeight);
   ReadNumberSetting(ctx, "flatHeight", &flat, 20, 170);
-  s.flatHeight = static_cast<std::int32_t>(flat);
+  s.flatHeight = static_cast<int32_t>(flat);
   ReadNumberSetting(ctx, "zoneDistance", &s.zoneDistance, 0.02, 1);
   ReadNumberSetting(ctx, "reliefScale", &s.reliefScale, 0, 2.5);
   ReadNumberSetting(ctx, "biomeSize", &s.biomeSize, 0.25, 4);

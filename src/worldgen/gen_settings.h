@@ -9,10 +9,10 @@ namespace game {
 
 // The world-shaping knobs of world/generation.json, read once per process.
 struct GenerationSettings {
-  std::uint8_t shape = 0;  // 0 normal, 1 island, 2 flat
+  uint8_t shape = 0;  // 0 normal, 1 island, 2 flat
   float edgeKm = 62.0f;
   float islandKm = 1.5f;
-  std::int32_t flatHeight = 70;
+  int32_t flatHeight = 70;
   float zoneDistance = 1.0f;
   float reliefScale = 1.0f;
   float biomeSize = 1.0f;
@@ -34,7 +34,7 @@ struct GenerationSettings {
   static bool IsDefault(const GenerationSettings& settings);
 };
 
-enum : std::uint8_t { kShapeNormal = 0, kShapeIsland = 1, kShapeFlat = 2 };
+enum : uint8_t { kShapeNormal = 0, kShapeIsland = 1, kShapeFlat = 2 };
 
 // Reads world/generation.json from its text into the settings; each bad key
 // appends one message and leaves its field as it was.

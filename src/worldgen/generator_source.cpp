@@ -15,7 +15,7 @@ void GeneratorSource::Configure(const GeneratorParams& params) {
   ClearGeneratorCaches(gen_);
 }
 
-void GeneratorSource::GenerateColumn(std::int32_t cx, std::int32_t cz, VoxelGrid32* grids[6]) {
+void GeneratorSource::GenerateColumn(int32_t cx, int32_t cz, VoxelGrid32* grids[6]) {
   game::GenerateColumn(gen_, cx, cz, grids);
 }
 
@@ -24,7 +24,7 @@ Vector3 GeneratorSource::FindSpawnPoint() { return game::FindSpawnPoint(gen_); }
 float GeneratorSource::CradleKm() const { return DangerRules::Get().cradleKm; }
 
 TerrainSourceFactory MakeTerrainSourceFactory() {
-  return [](std::uint32_t seed) -> std::unique_ptr<TerrainSource> {
+  return [](uint32_t seed) -> std::unique_ptr<TerrainSource> {
     return std::make_unique<GeneratorSource>(seed);
   };
 }

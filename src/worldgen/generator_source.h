@@ -12,10 +12,10 @@ namespace game {
 // The world model's view of this thread's terrain generator.
 class GeneratorSource final : public TerrainSource {
  public:
-  explicit GeneratorSource(std::uint32_t seed) { TerrainGenerator::Init(gen_, seed); }
+  explicit GeneratorSource(uint32_t seed) { TerrainGenerator::Init(gen_, seed); }
 
   void Configure(const GeneratorParams& params) override;
-  void GenerateColumn(std::int32_t cx, std::int32_t cz, VoxelGrid32* grids[6]) override;
+  void GenerateColumn(int32_t cx, int32_t cz, VoxelGrid32* grids[6]) override;
   Vector3 FindSpawnPoint() override;
   float CradleKm() const override;
 

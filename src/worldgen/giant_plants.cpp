@@ -7,28 +7,28 @@
 
 namespace game {
 
-void PlaceBamboo(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
-                 std::uint32_t roll, std::int32_t ox, std::int32_t oz) {
-  const std::int32_t n = static_cast<std::int32_t>(roll % 3) + 3;
+void PlaceBamboo(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
+                 uint32_t roll, int32_t ox, int32_t oz) {
+  const int32_t n = static_cast<int32_t>(roll % 3) + 3;
   // Each stalk is finished, leaves and all, before the next: a later stalk
   // stops where an earlier one's leaves stand.
-  for (std::int32_t i = 0; i < n; ++i) {
+  for (int32_t i = 0; i < n; ++i) {
     // The stalk index stands in for the height in the hash.
-    const std::uint32_t h =
+    const uint32_t h =
         CellHash(WorldCoord(ox, x), i, WorldCoord(oz, z), plant_salt::kBambooStalks);
-    const std::int32_t sx = x + static_cast<std::int32_t>(h % 3) - 1;
-    const std::int32_t sz = z + static_cast<std::int32_t>((h >> 2) % 3) - 1;
-    const std::int32_t L = static_cast<std::int32_t>((h >> 4) % 9) + 9;
+    const int32_t sx = x + static_cast<int32_t>(h % 3) - 1;
+    const int32_t sz = z + static_cast<int32_t>((h >> 2) % 3) - 1;
+    const int32_t L = static_cast<int32_t>((h >> 4) % 9) + 9;
     if (InsideColumnXZ(sx, sz)) {
-      for (std::int32_t v = y + 1; v <= y + L; ++v) SetWetBlock(sections, sx, v, sz, block::kBamboo);
+      for (int32_t v = y + 1; v <= y + L; ++v) SetWetBlock(sections, sx, v, sz, block::kBamboo);
       SetSoftBlock(sections, sx, y + L + 1, sz, block::kBambooLeaves);
     }
     // Side leaves hash the stalk's cell and land on the neighbour, which may
     // lie in this column even when the stalk does not.
-    for (std::uint32_t j = 0; j < 4; ++j) {
+    for (uint32_t j = 0; j < 4; ++j) {
       const PlantDir d = kSideDirections[j];
-      const std::uint32_t salt = plant_salt::BambooSideLeaves(j);
-      for (std::int32_t v = y + L - 3; v <= y + L - 1; ++v) {
+      const uint32_t salt = plant_salt::BambooSideLeaves(j);
+      for (int32_t v = y + L - 3; v <= y + L - 1; ++v) {
         if (CellHash(WorldCoord(ox, sx), v, WorldCoord(oz, sz), salt) % 4 == 0)
           SetSoftBlock(sections, sx + d.dx, v, sz + d.dz, block::kBambooLeaves);
       }
@@ -37,12 +37,12 @@ void PlaceBamboo(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::
   }
 }
 
-void PlaceGiantMushroom(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
-                        std::uint32_t roll) {
-  const std::uint8_t cap = RollBit(roll, 8) ? block::kMushroomCapBlue : block::kMushroomCapPurple;
+void PlaceGiantMushroom(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
+                        uint32_t roll) {
+  const uint8_t cap = RollBit(roll, 8) ? block::kMushroomCapBlue : block::kMushroomCapPurple;
   const bool big = roll % 3 == 0;
-  const std::int32_t S = (big ? 5 : 0) + static_cast<std::int32_t>((roll >> 3) % 5) + 7;
-  for (std::int32_t v = y + 1; v <= y + S; ++v) {
+  const int32_t S = (big ? 5 : 0) + static_cast<int32_t>((roll >> 3) % 5) + 7;
+  for (int32_t v = y + 1; v <= y + S; ++v) {
     SetWetBlock(sections, x, v, z, block::kMushroomStem);
     if (big) {
       SetWetBlock(sections, x + 1, v, z, block::kMushroomStem);
@@ -54,10 +54,10 @@ void PlaceGiantMushroom(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y
   // A big mushroom's cap is centred between its four stem blocks.
   const float fx = static_cast<float>(x) + (big ? 0.5f : 0.0f);
   const float fz = static_cast<float>(z) + (big ? 0.5f : 0.0f);
-  const std::int32_t Ri = static_cast<std::int32_t>(R);
-  const std::int32_t b = big ? 1 : 0;
-  for (std::int32_t cz = z - Ri - 1; cz <= z + Ri + b + 1; ++cz) {
-    for (std::int32_t cx = x - Ri - 1; cx <= x + Ri + b + 1; ++cx) {
+  const int32_t Ri = static_cast<int32_t>(R);
+  const int32_t b = big ? 1 : 0;
+  for (int32_t cz = z - Ri - 1; cz <= z + Ri + b + 1; ++cz) {
+    for (int32_t cx = x - Ri - 1; cx <= x + Ri + b + 1; ++cx) {
       const float dx = static_cast<float>(cx) - fx;
       const float dz = static_cast<float>(cz) - fz;
       const float d = std::sqrt(dx * dx + dz * dz);
@@ -69,18 +69,18 @@ void PlaceGiantMushroom(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y
   }
 }
 
-void PlaceGiantFern(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
-                    std::uint32_t roll) {
-  const std::int32_t s = static_cast<std::int32_t>(roll % 3);
-  for (std::int32_t v = y + 1; v <= y + s + 1; ++v) SetWoodBlock(sections, x, v, z, block::kPrimordialWood);
-  const std::int32_t top = y + s + 1;
+void PlaceGiantFern(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
+                    uint32_t roll) {
+  const int32_t s = static_cast<int32_t>(roll % 3);
+  for (int32_t v = y + 1; v <= y + s + 1; ++v) SetWoodBlock(sections, x, v, z, block::kPrimordialWood);
+  const int32_t top = y + s + 1;
   // The crown takes only a free cell.
   SetSoftBlock(sections, x, top + 1, z, block::kGiantFern);
   // Each frond starts a level above the crown and droops to the stem top.
   const bool longer = RollBit(roll, 3) != 0;
   for (int i = 0; i < 8; ++i) {
-    const std::int32_t dx = kEightDirections[i].dx, dz = kEightDirections[i].dz;
-    const std::int32_t n = i < 4 ? (longer ? 4 : 3) : (longer ? 3 : 2);
+    const int32_t dx = kEightDirections[i].dx, dz = kEightDirections[i].dz;
+    const int32_t n = i < 4 ? (longer ? 4 : 3) : (longer ? 3 : 2);
     SetSoftBlock(sections, x + dx, top + 2, z + dz, block::kGiantFern);
     SetSoftBlock(sections, x + 2 * dx, n >= 3 ? top + 1 : top, z + 2 * dz, block::kGiantFern);
     if (n >= 3) SetSoftBlock(sections, x + 3 * dx, n == 4 ? top + 1 : top, z + 3 * dz, block::kGiantFern);
@@ -88,33 +88,33 @@ void PlaceGiantFern(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, st
   }
 }
 
-void PlaceSpire(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
-                std::uint32_t roll, std::uint8_t block, std::int32_t minH, std::int32_t rangeH) {
+void PlaceSpire(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
+                uint32_t roll, uint8_t block, int32_t minH, int32_t rangeH) {
   // A range below 1 would divide by zero; such a spire is just its minimum.
-  const std::uint32_t range = rangeH >= 1 ? static_cast<std::uint32_t>(rangeH) : 1u;
-  const std::int32_t H = static_cast<std::int32_t>(roll % range) + minH;
-  const float leanX = static_cast<float>(static_cast<std::int32_t>((roll >> 8) % 5) - 2) * 0.12f;
-  const float leanZ = static_cast<float>(static_cast<std::int32_t>((roll >> 12) % 5) - 2) * 0.12f;
+  const uint32_t range = rangeH >= 1 ? static_cast<uint32_t>(rangeH) : 1u;
+  const int32_t H = static_cast<int32_t>(roll % range) + minH;
+  const float leanX = static_cast<float>(static_cast<int32_t>((roll >> 8) % 5) - 2) * 0.12f;
+  const float leanZ = static_cast<float>(static_cast<int32_t>((roll >> 12) % 5) - 2) * 0.12f;
   const float width = static_cast<float>(H) * 0.1f + 0.8f;
-  for (std::int32_t v = y; v <= y + H; ++v) {
-    const std::int32_t t = v - y;
+  for (int32_t v = y; v <= y + H; ++v) {
+    const int32_t t = v - y;
     const float ft = static_cast<float>(t);
     // The radius falls linearly to nothing just above the top.
     const float r = (1.0f - ft / static_cast<float>(H + 1)) * width;
-    const std::int32_t lx = static_cast<std::int32_t>(std::round(leanX * ft));
-    const std::int32_t lz = static_cast<std::int32_t>(std::round(ft * leanZ));
-    if (static_cast<std::uint32_t>(v) > 191u) continue;
-    Disc(x + lx, z + lz, r, [&](std::int32_t cx, std::int32_t cz, std::int32_t, std::int32_t) {
+    const int32_t lx = static_cast<int32_t>(std::round(leanX * ft));
+    const int32_t lz = static_cast<int32_t>(std::round(ft * leanZ));
+    if (static_cast<uint32_t>(v) > 191u) continue;
+    Disc(x + lx, z + lz, r, [&](int32_t cx, int32_t cz, int32_t, int32_t) {
       SetWetBlock(sections, cx, v, cz, block);
     });
   }
 }
 
-void PlacePillar(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
-                 std::uint32_t roll, std::uint8_t block, std::uint8_t capBlock, std::int32_t minH) {
-  const std::int32_t H = static_cast<std::int32_t>(roll % 6) + minH;
+void PlacePillar(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
+                 uint32_t roll, uint8_t block, uint8_t capBlock, int32_t minH) {
+  const int32_t H = static_cast<int32_t>(roll % 6) + minH;
   const bool thick = (roll & 0xC0u) == 0;
-  for (std::int32_t v = y + 1; v <= y + H; ++v) {
+  for (int32_t v = y + 1; v <= y + H; ++v) {
     SetWetBlock(sections, x, v, z, block);
     if (thick) {
       SetWetBlock(sections, x + 1, v, z, block);

@@ -21,31 +21,31 @@ namespace {
 
 using namespace block;
 
-constexpr std::int32_t kMoundCell = 13;
+constexpr int32_t kMoundCell = 13;
 
-inline const ColumnSample& GridAt(const ColumnSample* grid, std::int32_t x, std::int32_t z) {
+inline const ColumnSample& GridAt(const ColumnSample* grid, int32_t x, int32_t z) {
   return grid[(z + 1) * kSampleGridSide + (x + 1)];
 }
 
-void DrawMound(VoxelGrid32* sections[6], const ColumnSample* grid, std::int32_t originX,
-               std::int32_t originZ, std::int32_t cx, std::int32_t cz, std::uint32_t g,
+void DrawMound(VoxelGrid32* sections[6], const ColumnSample* grid, int32_t originX,
+               int32_t originZ, int32_t cx, int32_t cz, uint32_t g,
                bool desert) {
   const float rx = static_cast<float>((g >> 3) & 3) * 0.7f + 1.6f;
   const float rz = static_cast<float>((g >> 5) & 3) * 0.7f + 1.6f;
   const float ry = static_cast<float>((g >> 7) & 3) * 0.6f + 1.1f;
   const bool moss = !desert && (g & 0x1800u) != 0;
-  ForEachInEllipse(rx, rz, [&](std::int32_t dx, std::int32_t dz, float q) {
-    const std::int32_t X = cx + dx, Z = cz + dz;
-    const std::int32_t x = X - originX, z = Z - originZ;
+  ForEachInEllipse(rx, rz, [&](int32_t dx, int32_t dz, float q) {
+    const int32_t X = cx + dx, Z = cz + dz;
+    const int32_t x = X - originX, z = Z - originZ;
     if (!InsideColumnXZ(x, z)) return;
     // A ragged rim keeps mounds from looking stamped.
     if (q > 0.55f && (CellHash(X, 0, Z, 0xDAD677FDu) & 3u) == 0) return;
-    const std::int32_t h = GridAt(grid, x, z).height;
-    const std::int32_t t = static_cast<std::int32_t>(ry * std::sqrt(1.0f - q));
-    const std::int32_t top = h + t;
-    for (std::int32_t y = std::max(h - 1, 0); y <= top && y < kColumnHeight; ++y) {
-      const std::uint32_t v = CellHash(X, y, Z, 0x39BE9D13u) & 7u;
-      std::uint8_t id = desert ? (v == 0 ? kSand : kSandstone) : (v == 0 ? kDarkStone : kStone);
+    const int32_t h = GridAt(grid, x, z).height;
+    const int32_t t = static_cast<int32_t>(ry * std::sqrt(1.0f - q));
+    const int32_t top = h + t;
+    for (int32_t y = std::max(h - 1, 0); y <= top && y < kColumnHeight; ++y) {
+      const uint32_t v = CellHash(X, y, Z, 0x39BE9D13u) & 7u;
+      uint8_t id = desert ? (v == 0 ? kSand : kSandstone) : (v == 0 ? kDarkStone : kStone);
       if (y == top) {
         if (h > 138) id = kSnow;
         else if (moss && (CellHash(X, y, Z, 0x8E8C4273u) & 3u) != 0) id = kMossyStone;
@@ -55,18 +55,18 @@ void DrawMound(VoxelGrid32* sections[6], const ColumnSample* grid, std::int32_t 
   });
 }
 
-inline std::uint8_t Mushroom(std::uint32_t h) {
+inline uint8_t Mushroom(uint32_t h) {
   return (h & (1u << 9)) == 0 ? kMushroomBrown : kMushroomRed;
 }
 
-inline std::uint8_t Flower(std::uint32_t h) {
+inline uint8_t Flower(uint32_t h) {
   return (h & (1u << 8)) == 0 ? kFlowerYellow : kFlowerRed;
 }
 
 // Plants on grass follow the biome of the block column.
-std::uint8_t GrassPlant(const std::uint8_t* perm, const ColumnSample& s, std::int32_t X,
-                        std::int32_t Z, std::uint32_t h) {
-  const std::uint32_t r = h % 100, r12 = (h >> 12) % 100, r18 = (h >> 18) % 100;
+uint8_t GrassPlant(const uint8_t* perm, const ColumnSample& s, int32_t X,
+                        int32_t Z, uint32_t h) {
+  const uint32_t r = h % 100, r12 = (h >> 12) % 100, r18 = (h >> 18) % 100;
   const float fx = static_cast<float>(X), fz = static_cast<float>(Z);
   switch (s.biome) {
     case kBiomePlains: {
@@ -103,12 +103,12 @@ std::uint8_t GrassPlant(const std::uint8_t* perm, const ColumnSample& s, std::in
       break;
     case kBiomeFlowerMeadow:
       if (r <= 29) {
-        static constexpr std::uint8_t kMeadowFlowers[5] = {kFlowerRed, kFlowerYellow, kFlowerBlue,
+        static constexpr uint8_t kMeadowFlowers[5] = {kFlowerRed, kFlowerYellow, kFlowerBlue,
                                                            kFlowerWhite, kFlowerPink};
         if ((h >> 20) % 100 > 69) return kMeadowFlowers[(h >> 14) % 5];
         // Mostly one kind per patch, by a slow noise.
         const float f = SimplexNoise2D(perm, 0.05f * fx + 17.0f, 0.05f * fz - 23.0f);
-        const std::int32_t e = static_cast<std::int32_t>((f * 0.5f + 0.5f) * 5.0f);
+        const int32_t e = static_cast<int32_t>((f * 0.5f + 0.5f) * 5.0f);
         return kMeadowFlowers[std::clamp(e, 0, 4)];
       }
       if (r12 <= 44) return kTallGrass;
@@ -145,11 +145,11 @@ std::uint8_t GrassPlant(const std::uint8_t* perm, const ColumnSample& s, std::in
 
 }  // namespace
 
-std::uint8_t SurfacePlantFor(const std::uint8_t* perm, const ColumnSample& s, std::uint8_t surface,
-                             std::int32_t X, std::int32_t Z) {
-  const std::uint32_t h = CellHash(X, 0, Z, 0xF7622ACAu);
-  const std::uint32_t r = h % 100, r12 = (h >> 12) % 100, r18 = (h >> 18) % 100;
-  const std::uint32_t r1000 = h % 1000;
+uint8_t SurfacePlantFor(const uint8_t* perm, const ColumnSample& s, uint8_t surface,
+                             int32_t X, int32_t Z) {
+  const uint32_t h = CellHash(X, 0, Z, 0xF7622ACAu);
+  const uint32_t r = h % 100, r12 = (h >> 12) % 100, r18 = (h >> 18) % 100;
+  const uint32_t r1000 = h % 1000;
   switch (surface) {
     case kMud: return r < 5 ? Mushroom(h) : kAir;
     case kMycelium: return r < 12 ? Mushroom(h) : kAir;
@@ -160,7 +160,7 @@ std::uint8_t SurfacePlantFor(const std::uint8_t* perm, const ColumnSample& s, st
       if (r <= 3) return (h & (1u << 9)) != 0 ? kFlowerWhite : kFlowerBlue;
       return r12 < 30 ? kTallGrass : kAir;
     case kStarGrass: {
-      static constexpr std::uint8_t kStarFlowers[3] = {kFlowerBlue, kFlowerWhite, kFlowerPink};
+      static constexpr uint8_t kStarFlowers[3] = {kFlowerBlue, kFlowerWhite, kFlowerPink};
       if (r <= 8) return kStarFlowers[(h >> 9) % 3];
       return r12 <= 33 ? kTallGrass : kAir;
     }
@@ -216,22 +216,22 @@ std::uint8_t SurfacePlantFor(const std::uint8_t* perm, const ColumnSample& s, st
   }
 }
 
-void PlaceRockMounds(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
+void PlaceRockMounds(TerrainGenerator& gen, int32_t originX, int32_t originZ,
                      const ColumnSample* grid, const ColumnCaverns& caverns,
                      VoxelGrid32* sections[6]) {
   const ColumnGround ground{&gen, grid, originX, originZ};
-  const std::int32_t k0 = LatticeCell(originZ - 13, kMoundCell);
-  const std::int32_t k1 = LatticeCell(originZ + 45, kMoundCell);
-  const std::int32_t i0 = LatticeCell(originX - 13, kMoundCell);
-  const std::int32_t i1 = LatticeCell(originX + 45, kMoundCell);
-  for (std::int32_t k = k0; k <= k1; ++k) {
-    for (std::int32_t i = i0; i <= i1; ++i) {
-      const std::uint32_t b = LatticeKey(i, k);
-      const std::uint32_t g = Mix(b ^ 0x2A681EC9u);
+  const int32_t k0 = LatticeCell(originZ - 13, kMoundCell);
+  const int32_t k1 = LatticeCell(originZ + 45, kMoundCell);
+  const int32_t i0 = LatticeCell(originX - 13, kMoundCell);
+  const int32_t i1 = LatticeCell(originX + 45, kMoundCell);
+  for (int32_t k = k0; k <= k1; ++k) {
+    for (int32_t i = i0; i <= i1; ++i) {
+      const uint32_t b = LatticeKey(i, k);
+      const uint32_t g = Mix(b ^ 0x2A681EC9u);
       if (g % 100 > 37) continue;
-      const std::uint32_t p = Mix(b ^ 0xF27E2688u);
-      const std::int32_t cx = kMoundCell * i + static_cast<std::int32_t>(p % 13);
-      const std::int32_t cz = kMoundCell * k + static_cast<std::int32_t>((p >> 8) % 13);
+      const uint32_t p = Mix(b ^ 0xF27E2688u);
+      const int32_t cx = kMoundCell * i + static_cast<int32_t>(p % 13);
+      const int32_t cz = kMoundCell * k + static_cast<int32_t>((p >> 8) % 13);
       if (cx < originX - 5 || cx > originX + 36 || cz < originZ - 5 || cz > originZ + 36) continue;
       ColumnSample s;
       ground.Sample(s, cx, cz);
@@ -244,35 +244,35 @@ void PlaceRockMounds(TerrainGenerator& gen, std::int32_t originX, std::int32_t o
   }
 }
 
-void PlaceSurfacePlants(const TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
+void PlaceSurfacePlants(const TerrainGenerator& gen, int32_t originX, int32_t originZ,
                         const ColumnSample* grid, VoxelGrid32* sections[6]) {
-  for (std::int32_t z = 0; z < 32; ++z) {
-    for (std::int32_t x = 0; x < 32; ++x) {
+  for (int32_t z = 0; z < 32; ++z) {
+    for (int32_t x = 0; x < 32; ++x) {
       const ColumnSample& s = GridAt(grid, x, z);
-      const std::int32_t H = s.height;
+      const int32_t H = s.height;
       // The plant needs a cell of its own inside the column.
       if (H < 0 || H + 1 > kColumnHeight - 1) continue;
       if (GenColumn::GetBlock(sections, x, H + 1, z) != kAir) continue;
-      const std::uint8_t surface = GenColumn::GetBlock(sections, x, H, z);
+      const uint8_t surface = GenColumn::GetBlock(sections, x, H, z);
       if (surface == kAir) continue;
-      const std::uint8_t plant = SurfacePlantFor(gen.perm, s, surface, originX + x, originZ + z);
+      const uint8_t plant = SurfacePlantFor(gen.perm, s, surface, originX + x, originZ + z);
       if (plant != kAir) GenColumn::SetBlock(sections, x, H + 1, z, plant);
     }
   }
 }
 
-void PlaceWaterPlants(const TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
+void PlaceWaterPlants(const TerrainGenerator& gen, int32_t originX, int32_t originZ,
                       const ColumnSample* grid, VoxelGrid32* sections[6]) {
-  for (std::int32_t z = 0; z < 32; ++z) {
-    for (std::int32_t x = 0; x < 32; ++x) {
+  for (int32_t z = 0; z < 32; ++z) {
+    for (int32_t x = 0; x < 32; ++x) {
       const ColumnSample& s = GridAt(grid, x, z);
       if (s.height >= 63) continue;
       // Climb over whatever already sits on the floor (a reef, a wreck) to
       // the first open cell.
-      std::int32_t y = s.height;
+      int32_t y = s.height;
       bool found = true;
       for (;;) {
-        const std::uint8_t above = GenColumn::GetBlock(sections, x, y + 1, z);
+        const uint8_t above = GenColumn::GetBlock(sections, x, y + 1, z);
         if (above == kAir || above == kWater) break;
         if (++y >= 63) {
           found = false;
@@ -280,8 +280,8 @@ void PlaceWaterPlants(const TerrainGenerator& gen, std::int32_t originX, std::in
         }
       }
       if (!found || GenColumn::GetBlock(sections, x, y + 1, z) != kWater) continue;
-      const std::int32_t X = originX + x, Z = originZ + z;
-      const std::uint32_t h = CellHash(X, y, Z, 0x7116401Bu);
+      const int32_t X = originX + x, Z = originZ + z;
+      const uint32_t h = CellHash(X, y, Z, 0x7116401Bu);
       if (s.baseBiome == kBiomeRiver || s.water > 0.18f) {
         if (h % 100 <= 11) GenColumn::SetBlock(sections, x, y + 1, z, kSeaGrass);
         continue;
@@ -291,11 +291,11 @@ void PlaceWaterPlants(const TerrainGenerator& gen, std::int32_t originX, std::in
           SimplexNoise2D(gen.perm, 0.038f * static_cast<float>(X) + 312.0f,
                          0.038f * static_cast<float>(Z) - 188.0f) > 0.35f) {
         // Kelp stops two cells under the surface so it never breaks it.
-        const std::int32_t n = std::min(static_cast<std::int32_t>((h >> 4) & 3) + 2, 62 - y);
-        for (std::int32_t j = 1; j <= n; ++j) GenColumn::SetBlock(sections, x, y + j, z, kKelp);
+        const int32_t n = std::min(static_cast<int32_t>((h >> 4) & 3) + 2, 62 - y);
+        for (int32_t j = 1; j <= n; ++j) GenColumn::SetBlock(sections, x, y + j, z, kKelp);
         continue;
       }
-      const std::uint8_t floor = GenColumn::GetBlock(sections, x, y, z);
+      const uint8_t floor = GenColumn::GetBlock(sections, x, y, z);
       const bool seaBed = floor == kSand || floor == kGravel ||
                           (floor >= kCoralPink && floor <= kCoralPurple) || floor == kBubbleCoral;
       if (seaBed && h % 100 <= 5) GenColumn::SetBlock(sections, x, y + 1, z, kSeaGrass);

@@ -13,13 +13,13 @@ constexpr float kGrad3[12][3] = {{1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0},
 
 // Floor through truncation, so the lattice index is the same on every
 // machine whatever the rounding mode of a library floor would be.
-inline std::int32_t LatticeFloor(float v) {
-  std::int32_t i = static_cast<std::int32_t>(v);
+inline int32_t LatticeFloor(float v) {
+  int32_t i = static_cast<int32_t>(v);
   if (static_cast<float>(i) > v) --i;
   return i;
 }
 
-inline float Corner2(std::uint8_t hash, float x, float y) {
+inline float Corner2(uint8_t hash, float x, float y) {
   float t = 0.5f - x * x - y * y;
   if (t <= 0.0f) return 0.0f;
   const float* g = kGrad2[hash & 7];
@@ -27,7 +27,7 @@ inline float Corner2(std::uint8_t hash, float x, float y) {
   return t * t * (g[0] * x + g[1] * y);
 }
 
-inline float Corner3(std::uint8_t hash, float x, float y, float z) {
+inline float Corner3(uint8_t hash, float x, float y, float z) {
   float t = 0.6f - x * x - y * y - z * z;
   if (t <= 0.0f) return 0.0f;
   const float* g = kGrad3[hash % 12];
@@ -37,23 +37,23 @@ inline float Corner3(std::uint8_t hash, float x, float y, float z) {
 
 }  // namespace
 
-void BuildPermutation(std::uint8_t perm[512], std::uint32_t seed) {
-  for (int i = 0; i < 256; ++i) perm[i] = static_cast<std::uint8_t>(i);
-  std::uint32_t s = seed;
-  for (std::uint32_t i = 255; i >= 1; --i) {
+void BuildPermutation(uint8_t perm[512], uint32_t seed) {
+  for (int i = 0; i < 256; ++i) perm[i] = static_cast<uint8_t>(i);
+  uint32_t s = seed;
+  for (uint32_t i = 255; i >= 1; --i) {
     s = s * 1664525u + 1013904223u;
-    const std::uint32_t j = s % (i + 1);
-    const std::uint8_t tmp = perm[i];
+    const uint32_t j = s % (i + 1);
+    const uint8_t tmp = perm[i];
     perm[i] = perm[j];
     perm[j] = tmp;
   }
   for (int i = 0; i < 256; ++i) perm[i + 256] = perm[i];
 }
 
-float SimplexNoise2D(const std::uint8_t* perm, float x, float y) {
+float SimplexNoise2D(const uint8_t* perm, float x, float y) {
   const float s = (x + y) * 0.36602542f;
-  const std::int32_t i = LatticeFloor(x + s);
-  const std::int32_t j = LatticeFloor(y + s);
+  const int32_t i = LatticeFloor(x + s);
+  const int32_t j = LatticeFloor(y + s);
   const float t = (static_cast<float>(i) + static_cast<float>(j)) * 0.21132487f;
   const float x0 = x - (static_cast<float>(i) - t);
   const float y0 = y - (static_cast<float>(j) - t);
@@ -68,16 +68,16 @@ float SimplexNoise2D(const std::uint8_t* perm, float x, float y) {
   const float y2 = y0 - 1.0f + 0.42264974f;
   const int ii = i & 255;
   const int jj = j & 255;
-  const std::uint8_t h0 = perm[ii + perm[jj]];
-  const std::uint8_t h1 = perm[ii + i1 + perm[jj + j1]];
-  const std::uint8_t h2 = perm[ii + 1 + perm[jj + 1]];
+  const uint8_t h0 = perm[ii + perm[jj]];
+  const uint8_t h1 = perm[ii + i1 + perm[jj + j1]];
+  const uint8_t h2 = perm[ii + 1 + perm[jj + 1]];
   const float c0 = Corner2(h0, x0, y0);
   const float c1 = Corner2(h1, x1, y1);
   const float c2 = Corner2(h2, x2, y2);
   return 70.0f * (c0 + c1 + c2);
 }
 
-float SimplexOctaves2D(const std::uint8_t* perm, float x, float y, int octaves) {
+float SimplexOctaves2D(const uint8_t* perm, float x, float y, int octaves) {
   float sum = 0.0f;
   float weight = 1.0f;
   float norm = 0.0f;
@@ -91,11 +91,11 @@ float SimplexOctaves2D(const std::uint8_t* perm, float x, float y, int octaves) 
   return sum / norm;
 }
 
-float SimplexFbm2D(const std::uint8_t* perm, float x, float y) {
+float SimplexFbm2D(const uint8_t* perm, float x, float y) {
   return (SimplexNoise2D(perm, x, y) + 0.5f * SimplexNoise2D(perm, 2.0f * x, 2.0f * y)) / 1.5f;
 }
 
-float SimplexMask2D(const std::uint8_t* perm, const float& x, const float& z, float offsetX,
+float SimplexMask2D(const uint8_t* perm, const float& x, const float& z, float offsetX,
                     float offsetZ, float threshold) {
   const float a = 0.0008f * x + offsetX;
   const float b = 0.0008f * z + offsetZ;
@@ -103,11 +103,11 @@ float SimplexMask2D(const std::uint8_t* perm, const float& x, const float& z, fl
   return SmoothStep(threshold, threshold + 0.2f, n);
 }
 
-float SimplexNoise3D(const std::uint8_t* perm, float x, float y, float z) {
+float SimplexNoise3D(const uint8_t* perm, float x, float y, float z) {
   const float s = (x + y + z) * 0.33333334f;
-  const std::int32_t i = LatticeFloor(x + s);
-  const std::int32_t j = LatticeFloor(y + s);
-  const std::int32_t k = LatticeFloor(z + s);
+  const int32_t i = LatticeFloor(x + s);
+  const int32_t j = LatticeFloor(y + s);
+  const int32_t k = LatticeFloor(z + s);
   const float t = static_cast<float>(i + j + k) * 0.16666667f;
   const float x0 = x - (static_cast<float>(i) - t);
   const float y0 = y - (static_cast<float>(j) - t);
@@ -142,10 +142,10 @@ float SimplexNoise3D(const std::uint8_t* perm, float x, float y, float z) {
   const int ii = i & 255;
   const int jj = j & 255;
   const int kk = k & 255;
-  const std::uint8_t h0 = perm[ii + perm[jj + perm[kk]]];
-  const std::uint8_t h1 = perm[ii + i1 + perm[jj + j1 + perm[kk + k1]]];
-  const std::uint8_t h2 = perm[ii + i2 + perm[jj + j2 + perm[kk + k2]]];
-  const std::uint8_t h3 = perm[ii + 1 + perm[jj + 1 + perm[kk + 1]]];
+  const uint8_t h0 = perm[ii + perm[jj + perm[kk]]];
+  const uint8_t h1 = perm[ii + i1 + perm[jj + j1 + perm[kk + k1]]];
+  const uint8_t h2 = perm[ii + i2 + perm[jj + j2 + perm[kk + k2]]];
+  const uint8_t h3 = perm[ii + 1 + perm[jj + 1 + perm[kk + 1]]];
   const float c0 = Corner3(h0, x0, y0, z0);
   const float c1 = Corner3(h1, x1, y1, z1);
   const float c2 = Corner3(h2, x2, y2, z2);

@@ -23,7 +23,7 @@ constexpr const char* kLabel = "world/ores.json";
 struct HostTable {
   bool host[256] = {};
   constexpr HostTable() {
-    for (std::uint8_t id : {3, 4, 23, 130, 180, 189, 190, 191}) host[id] = true;
+    for (uint8_t id : {3, 4, 23, 130, 180, 189, 190, 191}) host[id] = true;
   }
 };
 constexpr HostTable kHostTable{};
@@ -44,9 +44,9 @@ const char* ReadVein(const data::JsonValue& item, OreVein& vein) {
   vein.fromKm = static_cast<float>(fromKm);
   vein.toKm = static_cast<float>(toKm);
   vein.biomeFactor = static_cast<float>(factor);
-  vein.yMin = static_cast<std::int32_t>(yMin);
-  vein.yMax = static_cast<std::int32_t>(yMax);
-  vein.weight = static_cast<std::int32_t>(weight);
+  vein.yMin = static_cast<int32_t>(yMin);
+  vein.yMax = static_cast<int32_t>(yMax);
+  vein.weight = static_cast<int32_t>(weight);
   return nullptr;
 }
 
@@ -91,7 +91,7 @@ const OreTable& OreTable::Get() { return Holder().table; }
 
 const std::vector<std::string>& OreTable::Problems() { return Holder().problems; }
 
-bool IsOreHostBlock(std::uint8_t id) { return kHostTable.host[id]; }
+bool IsOreHostBlock(uint8_t id) { return kHostTable.host[id]; }
 
 void LoadOreVeinsText(OreTable& table, std::string_view text, std::vector<std::string>& problems) {
   const std::string label(kLabel);
@@ -107,13 +107,13 @@ void LoadOreVeinsText(OreTable& table, std::string_view text, std::vector<std::s
     if (!(v->number >= 0.0 && v->number <= 100000.0))
       problems.push_back(label + ": 'emptyWeight' debe estar entre 0 y 100000");
     else
-      table.emptyWeight = static_cast<std::uint32_t>(v->number);
+      table.emptyWeight = static_cast<uint32_t>(v->number);
   }
   if (const data::JsonValue* v = root.Find("top"); v && v->IsNumber()) {
     if (!(v->number >= 1.0 && v->number <= 255.0))
       problems.push_back(label + ": 'top' debe estar entre 1 y 255");
     else
-      table.top = static_cast<std::int32_t>(v->number);
+      table.top = static_cast<int32_t>(v->number);
   }
   const data::JsonValue* ores = root.Find("ores");
   if (!ores || !ores->IsArray()) {
@@ -124,7 +124,7 @@ void LoadOreVeinsText(OreTable& table, std::string_view text, std::vector<std::s
   for (const data::JsonValue& item : ores->items) {
     const std::string name(item.GetString("block", ""));
     const std::string prefix = label + ": '" + name + "': ";
-    std::uint8_t id = 0;
+    uint8_t id = 0;
     if (!BlockIdFromName(name, id) || id == 0) {
       problems.push_back(prefix + "el bloque no existe; se ignora");
       continue;
@@ -140,7 +140,7 @@ void LoadOreVeinsText(OreTable& table, std::string_view text, std::vector<std::s
         reason = "'biomes' debe ser una lista";
       } else {
         for (const data::JsonValue& key : list->items) {
-          std::uint8_t biome = 0;
+          uint8_t biome = 0;
           if (!key.IsString() || !BiomeIdFromKey(key.text, &biome) || biome >= 64) {
             reason = "el bioma '" + (key.IsString() ? key.text : std::string("?")) + "' no existe";
             break;
@@ -174,26 +174,26 @@ void LoadOreVeins(OreTable& table, const std::wstring& widePath,
   if (ReadRuleFileAt(widePath, kLabel, text, problems)) LoadOreVeinsText(table, text, problems);
 }
 
-std::uint32_t OreStepHash(std::uint32_t n, std::int32_t i, std::int32_t k) {
-  return Mix((n * kHashY) ^ (static_cast<std::uint32_t>(k) * kHashZ) ^
-             (static_cast<std::uint32_t>(i) * kHashX) ^ 0x5E4845BDu);
+uint32_t OreStepHash(uint32_t n, int32_t i, int32_t k) {
+  return Mix((n * kHashY) ^ (static_cast<uint32_t>(k) * kHashZ) ^
+             (static_cast<uint32_t>(i) * kHashX) ^ 0x5E4845BDu);
 }
 
 namespace {
 
-void WriteBlob(const OreSections& s, std::int32_t originX, std::int32_t originZ, std::int32_t cxw,
-               std::int32_t cy, std::int32_t czw, bool large, std::uint8_t block) {
-  const std::int32_t r = large ? 2 : 1;
-  const std::int32_t r2 = large ? 5 : 2;
-  for (std::int32_t dz = -r; dz <= r; ++dz) {
-    for (std::int32_t dy = -r; dy <= r; ++dy) {
-      for (std::int32_t dx = -r; dx <= r; ++dx) {
+void WriteBlob(const OreSections& s, int32_t originX, int32_t originZ, int32_t cxw,
+               int32_t cy, int32_t czw, bool large, uint8_t block) {
+  const int32_t r = large ? 2 : 1;
+  const int32_t r2 = large ? 5 : 2;
+  for (int32_t dz = -r; dz <= r; ++dz) {
+    for (int32_t dy = -r; dy <= r; ++dy) {
+      for (int32_t dx = -r; dx <= r; ++dx) {
         if (dx * dx + dy * dy + dz * dz > r2) continue;
-        const std::int32_t y = cy + dy;
-        const std::int32_t x = cxw + dx - originX;
-        const std::int32_t z = czw + dz - originZ;
+        const int32_t y = cy + dy;
+        const int32_t x = cxw + dx - originX;
+        const int32_t z = czw + dz - originZ;
         if (y < 0 || y > 191 || x < 0 || x > 31 || z < 0 || z > 31) continue;
-        std::uint8_t& cell = s.blocks[y >> 5][x + 32 * (y & 31) + 1024 * z];
+        uint8_t& cell = s.blocks[y >> 5][x + 32 * (y & 31) + 1024 * z];
         if (!kHostTable.host[cell]) continue;
         cell = block;
         *s.dirty[y >> 5] = 1;
@@ -204,43 +204,43 @@ void WriteBlob(const OreSections& s, std::int32_t originX, std::int32_t originZ,
 
 }  // namespace
 
-void PlaceOreVeins(const OreTable& table, const TerrainGenerator& gen, std::int32_t cx,
-                   std::int32_t cz, const OreSections& sections) {
+void PlaceOreVeins(const OreTable& table, const TerrainGenerator& gen, int32_t cx,
+                   int32_t cz, const OreSections& sections) {
   const GenerationSettings& settings = gen.settings ? *gen.settings : *GenerationSettings::Get();
-  const std::int32_t originX = cx * 32;
-  const std::int32_t originZ = cz * 32;
+  const int32_t originX = cx * 32;
+  const int32_t originZ = cz * 32;
   const std::size_t kept = table.veins.size() < kMaxOreVeins ? table.veins.size() : kMaxOreVeins;
-  std::uint32_t w[kMaxOreVeins];
-  for (std::int32_t k = FloorDiv(originZ - 8, 9); k <= FloorDiv(originZ + 39, 9); ++k) {
-    for (std::int32_t i = FloorDiv(originX - 8, 9); i <= FloorDiv(originX + 39, 9); ++i) {
-      const std::int32_t centreX = 9 * i + 4;
-      const std::int32_t centreZ = 9 * k + 4;
+  uint32_t w[kMaxOreVeins];
+  for (int32_t k = FloorDiv(originZ - 8, 9); k <= FloorDiv(originZ + 39, 9); ++k) {
+    for (int32_t i = FloorDiv(originX - 8, 9); i <= FloorDiv(originX + 39, 9); ++i) {
+      const int32_t centreX = 9 * i + 4;
+      const int32_t centreZ = 9 * k + 4;
       ColumnSample sample;
       SampleTerrainColumn(sample, gen, centreX, centreZ);
       const float dx = static_cast<float>(centreX - gen.centreX);
       const float dz = static_cast<float>(centreZ - gen.centreZ);
       const float km = std::sqrt(dx * dx + dz * dz) / 1000.0f / settings.zoneDistance;
-      for (std::uint32_t n = 0; 9 * static_cast<std::int32_t>(n) <= table.top; ++n) {
-        const std::uint32_t h = OreStepHash(n, i, k);
-        const std::int32_t y = static_cast<std::int32_t>(9 * n + (h >> 10) % 9);
+      for (uint32_t n = 0; 9 * static_cast<int32_t>(n) <= table.top; ++n) {
+        const uint32_t h = OreStepHash(n, i, k);
+        const int32_t y = static_cast<int32_t>(9 * n + (h >> 10) % 9);
         if (y > table.top || y < 5) continue;
         // Summed in 64 bits: 64 veins of weight 100000 times a biome factor
         // of 100 overflow 32.
-        std::uint64_t total = table.emptyWeight;
+        uint64_t total = table.emptyWeight;
         for (std::size_t v = 0; v < kept; ++v) {
           const OreVein& vein = table.veins[v];
-          std::uint32_t wv = 0;
+          uint32_t wv = 0;
           if (vein.fromKm <= km && km < vein.toKm && vein.yMin <= y && y <= vein.yMax) {
-            wv = static_cast<std::uint32_t>(vein.weight);
+            wv = static_cast<uint32_t>(vein.weight);
             if (vein.biomes[sample.baseBiome & 63] || vein.biomes[sample.biome & 63])
-              wv = static_cast<std::uint32_t>(
+              wv = static_cast<uint32_t>(
                   std::lroundf(static_cast<float>(vein.weight) * vein.biomeFactor));
           }
           w[v] = wv;
           total += wv;
         }
         if (total == 0) continue;
-        std::uint64_t r = (h >> 16) % total;
+        uint64_t r = (h >> 16) % total;
         std::size_t chosen = kept;
         for (std::size_t v = 0; v < kept; ++v) {
           if (r < w[v]) {
@@ -250,22 +250,22 @@ void PlaceOreVeins(const OreTable& table, const TerrainGenerator& gen, std::int3
           r -= w[v];
         }
         if (chosen == kept) continue;
-        const std::uint8_t block = table.veins[chosen].block;
-        std::int32_t x = 9 * i + static_cast<std::int32_t>(h % 9);
-        std::int32_t z = 9 * k + static_cast<std::int32_t>((h >> 5) % 9);
-        std::int32_t yy = y;
-        const std::uint32_t blobs = ((h >> 9) % 3) + 2;
-        std::uint32_t salt = 0xD1B78B09u;
-        for (std::uint32_t b = 0; b < blobs; ++b) {
+        const uint8_t block = table.veins[chosen].block;
+        int32_t x = 9 * i + static_cast<int32_t>(h % 9);
+        int32_t z = 9 * k + static_cast<int32_t>((h >> 5) % 9);
+        int32_t yy = y;
+        const uint32_t blobs = ((h >> 9) % 3) + 2;
+        uint32_t salt = 0xD1B78B09u;
+        for (uint32_t b = 0; b < blobs; ++b) {
           WriteBlob(sections, originX, originZ, x, yy, z, b == 0 && (h & 0x1000u) != 0, block);
-          const std::uint32_t g =
-              Mix((static_cast<std::uint32_t>(x) * kHashX) ^
-                  (static_cast<std::uint32_t>(yy) * kHashY) ^
-                  (static_cast<std::uint32_t>(z) * kHashZ) ^ salt);
+          const uint32_t g =
+              Mix((static_cast<uint32_t>(x) * kHashX) ^
+                  (static_cast<uint32_t>(yy) * kHashY) ^
+                  (static_cast<uint32_t>(z) * kHashZ) ^ salt);
           salt += 0x9E3779B9u;
-          x += static_cast<std::int32_t>(g % 3) - 1;
-          z += static_cast<std::int32_t>((g >> 3) % 3) - 1;
-          yy += static_cast<std::int32_t>((g >> 6) % 3) - 1;
+          x += static_cast<int32_t>(g % 3) - 1;
+          z += static_cast<int32_t>((g >> 3) % 3) - 1;
+          yy += static_cast<int32_t>((g >> 6) % 3) - 1;
         }
       }
     }

@@ -14,13 +14,13 @@ struct TerrainGenerator;
 
 // One kind of vein.
 struct OreVein {
-  std::uint8_t block = 0;
+  uint8_t block = 0;
   float fromKm = 0.0f;
   float toKm = 1e9f;
-  std::int32_t yMin = 0;
-  std::int32_t yMax = 255;
-  std::int32_t weight = 1;
-  std::uint8_t biomes[64] = {};
+  int32_t yMin = 0;
+  int32_t yMax = 255;
+  int32_t weight = 1;
+  uint8_t biomes[64] = {};
   float biomeFactor = 3.0f;
 };
 
@@ -29,8 +29,8 @@ constexpr std::size_t kMaxOreVeins = 64;
 
 struct OreTable {
   std::vector<OreVein> veins;
-  std::uint32_t emptyWeight = 66;
-  std::int32_t top = 80;
+  uint32_t emptyWeight = 66;
+  int32_t top = 80;
 
   // Coal and iron, the veins of a world without an ores file.
   static OreTable BuiltIn();
@@ -50,21 +50,21 @@ void LoadOreVeins(OreTable& table, const std::wstring& widePath,
 void LoadOreVeinsText(OreTable& table, std::string_view text, std::vector<std::string>& problems);
 
 // Host rock: the only blocks a vein replaces.
-bool IsOreHostBlock(std::uint8_t id);
+bool IsOreHostBlock(uint8_t id);
 
 // The section buffers of a column as the ore stage sees them: section s
 // holds heights 32 s .. 32 s + 31, block (x, y, z) at x + 32 (y mod 32) +
 // 1024 z. Ore only replaces rock, so the non-air counts never change.
 struct OreSections {
-  std::uint8_t* blocks[6] = {};
-  std::uint8_t* dirty[6] = {};
+  uint8_t* blocks[6] = {};
+  uint8_t* dirty[6] = {};
 };
 
 // Scatters the veins that reach column (cx, cz).
-void PlaceOreVeins(const OreTable& table, const TerrainGenerator& gen, std::int32_t cx,
-                   std::int32_t cz, const OreSections& sections);
+void PlaceOreVeins(const OreTable& table, const TerrainGenerator& gen, int32_t cx,
+                   int32_t cz, const OreSections& sections);
 
 // The hash that decides the vein of cell (i, k) at step n.
-std::uint32_t OreStepHash(std::uint32_t n, std::int32_t i, std::int32_t k);
+uint32_t OreStepHash(uint32_t n, int32_t i, int32_t k);
 
 }  // namespace game

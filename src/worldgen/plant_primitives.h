@@ -16,13 +16,13 @@ namespace game {
 // from world coordinates so that the halves meet.
 
 // How a plant cell treats the block already there.
-enum class PlantWrite : std::uint8_t {
+enum class PlantWrite : uint8_t {
   kOverwrite,  // trunks, branches, stumps, bare trees
   kSoft,       // leaves, the pine's snow, fronds, caps: air or a small plant only
   kWet,        // stalks, stems, roots, spires, pillars: also water
 };
 
-inline bool PlantCanReplace(PlantWrite mode, std::uint8_t old) {
+inline bool PlantCanReplace(PlantWrite mode, uint8_t old) {
   switch (mode) {
     case PlantWrite::kOverwrite:
       return true;
@@ -34,16 +34,16 @@ inline bool PlantCanReplace(PlantWrite mode, std::uint8_t old) {
   return false;
 }
 
-inline bool InsideColumnXZ(std::int32_t x, std::int32_t z) {
-  return static_cast<std::uint32_t>(x) <= 31u && static_cast<std::uint32_t>(z) <= 31u;
+inline bool InsideColumnXZ(int32_t x, int32_t z) {
+  return static_cast<uint32_t>(x) <= 31u && static_cast<uint32_t>(z) <= 31u;
 }
 
 // Writes one plant cell when it lies inside the column (x, z 0..31, y 0..191)
 // and the mode lets it replace what is there. Returns whether it wrote.
-inline bool WritePlantCell(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
-                           std::uint8_t id, PlantWrite mode) {
-  if (static_cast<std::uint32_t>(x) > 31u || static_cast<std::uint32_t>(z) > 31u ||
-      static_cast<std::uint32_t>(y) > 191u)
+inline bool WritePlantCell(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
+                           uint8_t id, PlantWrite mode) {
+  if (static_cast<uint32_t>(x) > 31u || static_cast<uint32_t>(z) > 31u ||
+      static_cast<uint32_t>(y) > 191u)
     return false;
   VoxelGrid32* grid = sections[y >> 5];
   const int index = x + 32 * (y & 31) + 1024 * z;
@@ -53,27 +53,27 @@ inline bool WritePlantCell(VoxelGrid32* sections[6], std::int32_t x, std::int32_
 }
 
 // Overwrite: trunks, branches and stumps cut through whatever is there.
-inline void SetWoodBlock(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
-                         std::uint8_t id) {
+inline void SetWoodBlock(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
+                         uint8_t id) {
   WritePlantCell(sections, x, y, z, id, PlantWrite::kOverwrite);
 }
 
 // Soft: leaves, caps and fronds flow around what stands; wet: stalks and
 // stems also take the place of water.
-inline void SetSoftBlock(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
-                         std::uint8_t id) {
+inline void SetSoftBlock(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
+                         uint8_t id) {
   WritePlantCell(sections, x, y, z, id, PlantWrite::kSoft);
 }
-inline void SetWetBlock(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
-                        std::uint8_t id) {
+inline void SetWetBlock(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
+                        uint8_t id) {
   WritePlantCell(sections, x, y, z, id, PlantWrite::kWet);
 }
 
 // The trunk (x, y + 1, z) .. (x, y + height, z); with wide set also at x + 1,
 // z + 1 and both, a 2x2 trunk.
-inline void PlaceTrunk(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
-                       std::int32_t height, std::uint8_t id, bool wide = false) {
-  for (std::int32_t i = 1; i <= height; ++i) {
+inline void PlaceTrunk(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
+                       int32_t height, uint8_t id, bool wide = false) {
+  for (int32_t i = 1; i <= height; ++i) {
     SetWoodBlock(sections, x, y + i, z, id);
     if (wide) {
       SetWoodBlock(sections, x + 1, y + i, z, id);
@@ -86,53 +86,53 @@ inline void PlaceTrunk(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y,
 // A round level of a cone or spire: every cell within r (plus a little, so
 // small radii still make a cross) of (x, z), rows in z then x.
 template <typename Put>
-inline void Disc(std::int32_t x, std::int32_t z, float r, Put put) {
-  const std::int32_t K = static_cast<std::int32_t>(r);
+inline void Disc(int32_t x, int32_t z, float r, Put put) {
+  const int32_t K = static_cast<int32_t>(r);
   const float limit = r * r + 0.3f;
-  for (std::int32_t dz = -(K + 1); dz <= K + 1; ++dz)
-    for (std::int32_t dx = -(K + 1); dx <= K + 1; ++dx)
+  for (int32_t dz = -(K + 1); dz <= K + 1; ++dz)
+    for (int32_t dx = -(K + 1); dx <= K + 1; ++dx)
       if (static_cast<float>(dx * dx + dz * dz) <= limit) put(x + dx, z + dz, dx, dz);
 }
 
 // Bit k of a roll, and the sign it stands for: +1 when set, -1 when clear.
-inline std::uint32_t RollBit(std::uint32_t roll, int k) { return (roll >> k) & 1u; }
-inline std::int32_t RollSign(std::uint32_t roll, int k) { return RollBit(roll, k) ? 1 : -1; }
+inline uint32_t RollBit(uint32_t roll, int k) { return (roll >> k) & 1u; }
+inline int32_t RollSign(uint32_t roll, int k) { return RollBit(roll, k) ? 1 : -1; }
 
 // Hash of a world cell; the seed takes no part, so the same tree shape shows
 // the same bark spots and leaf gaps in every world.
-inline std::uint32_t CellHash(std::int32_t wx, std::int32_t y, std::int32_t wz, std::uint32_t salt) {
-  return Mix((static_cast<std::uint32_t>(wx) * kHashX) ^ (static_cast<std::uint32_t>(y) * kHashY) ^
-             (static_cast<std::uint32_t>(wz) * kHashZ) ^ salt);
+inline uint32_t CellHash(int32_t wx, int32_t y, int32_t wz, uint32_t salt) {
+  return Mix((static_cast<uint32_t>(wx) * kHashX) ^ (static_cast<uint32_t>(y) * kHashY) ^
+             (static_cast<uint32_t>(wz) * kHashZ) ^ salt);
 }
 
 // The roll of a plant whose base stands at world (X, Z): every column that
 // draws the plant, and every stage that places one there, gets the same.
-inline std::uint32_t PlantRoll(std::int32_t X, std::int32_t Z) {
+inline uint32_t PlantRoll(int32_t X, int32_t Z) {
   return CellHash(X, 0, Z, 0x2FE25635u);
 }
 
 // World coordinate of a local one: ox + x, wrapping like all coordinate
 // arithmetic of the placers.
-inline std::int32_t WorldCoord(std::int32_t origin, std::int32_t local) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(origin) + static_cast<std::uint32_t>(local));
+inline int32_t WorldCoord(int32_t origin, int32_t local) {
+  return static_cast<int32_t>(static_cast<uint32_t>(origin) + static_cast<uint32_t>(local));
 }
 
 // Salts of the cell hashes of the plant placers, one per kind of draw.
 namespace plant_salt {
-constexpr std::uint32_t kBlobShell = 0x56E27EA1u;
-constexpr std::uint32_t kLeafRing = 0xD6A168D3u;
-constexpr std::uint32_t kBirchBark = 0x5384540Fu;
-constexpr std::uint32_t kBushStrands = 0x87647B03u;
-constexpr std::uint32_t kDarkDrapes = 0xB58F3C3Du;
-constexpr std::uint32_t kAcaciaRim = 0xDE0497BDu;
-constexpr std::uint32_t kBambooStalks = 0x973FBD1Bu;
+constexpr uint32_t kBlobShell = 0x56E27EA1u;
+constexpr uint32_t kLeafRing = 0xD6A168D3u;
+constexpr uint32_t kBirchBark = 0x5384540Fu;
+constexpr uint32_t kBushStrands = 0x87647B03u;
+constexpr uint32_t kDarkDrapes = 0xB58F3C3Du;
+constexpr uint32_t kAcaciaRim = 0xDE0497BDu;
+constexpr uint32_t kBambooStalks = 0x973FBD1Bu;
 // Side leaves of bamboo, j = 0..3.
-constexpr std::uint32_t BambooSideLeaves(std::uint32_t j) { return 0x4C8C9771u + j * 0x9E3779B9u; }
+constexpr uint32_t BambooSideLeaves(uint32_t j) { return 0x4C8C9771u + j * 0x9E3779B9u; }
 }  // namespace plant_salt
 
 struct PlantDir {
-  std::int8_t dx;
-  std::int8_t dz;
+  int8_t dx;
+  int8_t dz;
 };
 
 // Placers pick an entry with bits of their roll, so the order is fixed.
@@ -146,14 +146,14 @@ constexpr PlantDir kTrunkRing[8] = {{-1, 0}, {-1, 1}, {2, 0}, {2, 1}, {0, -1}, {
 // What `leaves` and `birch_leaves` turn into when asked for, per thread: the
 // autumn grove recolours ordinary oaks and birches through them.
 struct LeafSubstitutes {
-  std::uint8_t forLeaves = block::kLeaves;
-  std::uint8_t forBirchLeaves = block::kBirchLeaves;
+  uint8_t forLeaves = block::kLeaves;
+  uint8_t forBirchLeaves = block::kBirchLeaves;
 };
 
 LeafSubstitutes& ThreadLeafSubstitutes();
 
 // The autumn grove's colours for the four ordinary trees it recolours.
-enum class AutumnTree : std::uint8_t { kOak, kBirch, kBranchedOak, kLargeOak };
+enum class AutumnTree : uint8_t { kOak, kBirch, kBranchedOak, kLargeOak };
 constexpr LeafSubstitutes kAutumnLeafSubstitutes[4] = {
     {block::kMapleLeaves, block::kGoldenLeaves},   // oak
     {block::kGoldenLeaves, block::kGoldenLeaves},  // birch
@@ -165,7 +165,7 @@ constexpr LeafSubstitutes kAutumnLeafSubstitutes[4] = {
 // leaves back when it goes out of scope, so no later tree inherits them.
 class ScopedLeafSubstitutes {
  public:
-  ScopedLeafSubstitutes(std::uint8_t forLeaves, std::uint8_t forBirchLeaves) {
+  ScopedLeafSubstitutes(uint8_t forLeaves, uint8_t forBirchLeaves) {
     LeafSubstitutes& s = ThreadLeafSubstitutes();
     s.forLeaves = forLeaves;
     s.forBirchLeaves = forBirchLeaves;
@@ -179,17 +179,17 @@ class ScopedLeafSubstitutes {
 };
 
 // One leaf cell, substituted, in soft mode.
-void SetLeafBlock(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
-                  std::uint8_t block);
+void SetLeafBlock(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
+                  uint8_t block);
 
 // An ellipsoid of leaves around (cx, cy, cz) with a solid core and a shell
 // that misses about one cell in four, the same cells from every column.
-void FillLeafBlob(VoxelGrid32* sections[6], std::int32_t cx, std::int32_t cy, std::int32_t cz,
-                  std::uint8_t block, std::int32_t ox, std::int32_t oz, float rx, float ry, float rz);
+void FillLeafBlob(VoxelGrid32* sections[6], int32_t cx, int32_t cy, int32_t cz,
+                  uint8_t block, int32_t ox, int32_t oz, float rx, float ry, float rz);
 
 // A ring of jungle leaves on level y around (x, z), lo <= dx^2 + dz^2 <= hi,
 // with strands of up to mod - 1 leaves hanging from it.
-void FillLeafRing(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y, std::int32_t z,
-                  std::int32_t lo, std::int32_t hi, std::int32_t mod, std::int32_t ox, std::int32_t oz);
+void FillLeafRing(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
+                  int32_t lo, int32_t hi, int32_t mod, int32_t ox, int32_t oz);
 
 }  // namespace game

@@ -18,46 +18,46 @@ namespace {
 
 using namespace block;
 
-constexpr std::int32_t kReefCell = 18;
-constexpr std::int32_t kWreckCell = 84;
+constexpr int32_t kReefCell = 18;
+constexpr int32_t kWreckCell = 84;
 
 // Main and second coral of a reef by two bits of its hash.
-constexpr std::uint8_t kCoralA[4] = {kCoralCyan, kCoralYellow, kCoralPurple, kCoralPink};
-constexpr std::uint8_t kCoralB[4] = {kCoralPink, kCoralCyan, kCoralYellow, kCoralPurple};
+constexpr uint8_t kCoralA[4] = {kCoralCyan, kCoralYellow, kCoralPurple, kCoralPink};
+constexpr uint8_t kCoralB[4] = {kCoralPink, kCoralCyan, kCoralYellow, kCoralPurple};
 
 // Writes inside the column (x, z local); every coral goes through here so
 // that none ever stands above the sea.
 struct ReefWriter {
   VoxelGrid32** sections;
-  std::int32_t originX, originZ;
+  int32_t originX, originZ;
 
-  void Put(std::int32_t X, std::int32_t y, std::int32_t Z, std::uint8_t id) const {
+  void Put(int32_t X, int32_t y, int32_t Z, uint8_t id) const {
     GenColumn::SetBlock(sections, X - originX, y, Z - originZ, id);
   }
-  void Coral(std::int32_t X, std::int32_t y, std::int32_t Z, std::uint8_t id) const {
+  void Coral(int32_t X, int32_t y, int32_t Z, uint8_t id) const {
     if (y > kCoralCeiling) return;
     Put(X, y, Z, id);
   }
-  bool Inside(std::int32_t X, std::int32_t Z) const { return InsideColumnXZ(X - originX, Z - originZ); }
+  bool Inside(int32_t X, int32_t Z) const { return InsideColumnXZ(X - originX, Z - originZ); }
 };
 
-void CoralDome(const ReefWriter& w, const GroundProbe& ground, std::int32_t sx, std::int32_t sz,
-               std::uint32_t g, std::uint8_t A, std::uint8_t B) {
+void CoralDome(const ReefWriter& w, const GroundProbe& ground, int32_t sx, int32_t sz,
+               uint32_t g, uint8_t A, uint8_t B) {
   const float rx = static_cast<float>((g >> 8) & 3) * 0.5f + 2.2f;
   const float rz = static_cast<float>((g >> 10) & 3) * 0.5f + 2.2f;
   const float d = static_cast<float>((g >> 12) & 3) * 0.6f + 2.0f;
-  const std::uint32_t m = (g >> 14) % 3;
-  ForEachInEllipse(rx, rz, [&](std::int32_t dx, std::int32_t dz, float q) {
-    const std::int32_t X = sx + dx, Z = sz + dz;
+  const uint32_t m = (g >> 14) % 3;
+  ForEachInEllipse(rx, rz, [&](int32_t dx, int32_t dz, float q) {
+    const int32_t X = sx + dx, Z = sz + dz;
     if (!w.Inside(X, Z)) return;
-    const std::int32_t h = ground(X, Z);
+    const int32_t h = ground(X, Z);
     if (h > kCoralCeiling) return;
-    const std::int32_t t = static_cast<std::int32_t>(d * std::sqrt(1.0f - q));
-    std::int32_t top = h + t;
+    const int32_t t = static_cast<int32_t>(d * std::sqrt(1.0f - q));
+    int32_t top = h + t;
     if (top > kCoralCeiling) top = kCoralCeiling;
-    for (std::int32_t y = h; y <= top && y < kColumnHeight; ++y) {
-      const std::uint32_t v = CellHash(X, y, Z, 0xBD828B9Du);
-      std::uint8_t id = (v & 7u) != 0 ? B : A;
+    for (int32_t y = h; y <= top && y < kColumnHeight; ++y) {
+      const uint32_t v = CellHash(X, y, Z, 0xBD828B9Du);
+      uint8_t id = (v & 7u) != 0 ? B : A;
       if (y == top) {
         if (dx == 0 && dz == 0 && m == 0) id = kBubbleCoral;
         else if (t >= 2 && (v >> 4) % 12 == 0) id = kSeaLantern;
@@ -68,17 +68,17 @@ void CoralDome(const ReefWriter& w, const GroundProbe& ground, std::int32_t sx, 
   });
 }
 
-void CoralPillar(const ReefWriter& w, std::int32_t sx, std::int32_t sz, std::int32_t h,
-                 std::uint32_t g, std::uint8_t A, std::uint8_t B) {
-  std::int32_t n = static_cast<std::int32_t>((g >> 8) & 3) + 3;
+void CoralPillar(const ReefWriter& w, int32_t sx, int32_t sz, int32_t h,
+                 uint32_t g, uint8_t A, uint8_t B) {
+  int32_t n = static_cast<int32_t>((g >> 8) & 3) + 3;
   if (h + n >= kCoralCeiling + 1) n = kCoralCeiling - h;
-  for (std::int32_t y = h; y <= h + n; ++y) {
-    for (std::int32_t dz = -1; dz <= 1; ++dz) {
-      for (std::int32_t dx = -1; dx <= 1; ++dx) {
+  for (int32_t y = h; y <= h + n; ++y) {
+    for (int32_t dz = -1; dz <= 1; ++dz) {
+      for (int32_t dx = -1; dx <= 1; ++dx) {
         // The top layer is a plus, not a square.
         if (y == h + n && dx != 0 && dz != 0) continue;
-        const std::int32_t X = sx + dx, Z = sz + dz;
-        std::uint8_t id = (CellHash(X, y, Z, 0xF4CC39CBu) & 3u) != 0 ? B : A;
+        const int32_t X = sx + dx, Z = sz + dz;
+        uint8_t id = (CellHash(X, y, Z, 0xF4CC39CBu) & 3u) != 0 ? B : A;
         if (y == h + n && dx == 0 && dz == 0) {
           if (g & 1u) id = kSeaLantern;
           else if (g & (1u << 15)) id = kBubbleCoral;
@@ -89,15 +89,15 @@ void CoralPillar(const ReefWriter& w, std::int32_t sx, std::int32_t sz, std::int
   }
 }
 
-void CoralTree(const ReefWriter& w, std::int32_t sx, std::int32_t sz, std::int32_t h,
-               std::uint32_t g, std::uint8_t A, std::uint8_t B) {
-  const std::int32_t s = static_cast<std::int32_t>((g >> 8) % 3) + 2;
-  for (std::int32_t y = h; y <= h + s; ++y) w.Coral(sx, y, sz, B);
-  const std::int32_t base = h + s;
+void CoralTree(const ReefWriter& w, int32_t sx, int32_t sz, int32_t h,
+               uint32_t g, uint8_t A, uint8_t B) {
+  const int32_t s = static_cast<int32_t>((g >> 8) % 3) + 2;
+  for (int32_t y = h; y <= h + s; ++y) w.Coral(sx, y, sz, B);
+  const int32_t base = h + s;
   // One branch per bit 12..15 of the hash, in the four side directions.
   for (int i = 12; i <= 15; ++i) {
     if ((g & (1u << i)) == 0) continue;
-    const std::int32_t dx = kSideDirections[i - 12].dx, dz = kSideDirections[i - 12].dz;
+    const int32_t dx = kSideDirections[i - 12].dx, dz = kSideDirections[i - 12].dz;
     if (base + 1 <= 63) w.Coral(sx + dx, base + 1, sz + dz, A);
     if (base + 2 != 64) w.Coral(sx + 2 * dx, base + 2, sz + 2 * dz, A);
     if ((g & (1u << (i + 4))) == 0) {
@@ -111,10 +111,10 @@ void CoralTree(const ReefWriter& w, std::int32_t sx, std::int32_t sz, std::int32
 
 // What one cell of a wreck holds, bottom up from its own floor height.
 struct WreckCell {
-  std::uint8_t blocks[4];  // at h, h+1, h+2, h+3; air where nothing goes
+  uint8_t blocks[4];  // at h, h+1, h+2, h+3; air where nothing goes
 };
 
-constexpr std::uint8_t P = kPlanks, F = kFence, W = kWood, _ = kAir;
+constexpr uint8_t P = kPlanks, F = kFence, W = kWood, _ = kAir;
 
 // Rows by l + 3 (bow to stern), columns by |a| (0, 1, 2). The side coral of
 // the middle row and the yard of the mast are added by the placer.
@@ -130,13 +130,13 @@ constexpr WreckCell kWreck[7][3] = {
 
 }  // namespace
 
-void PlaceCoralReefOn(VoxelGrid32* sections[6], const GroundProbe& ground, std::int32_t originX,
-                      std::int32_t originZ, std::int32_t x, std::int32_t z, std::uint32_t g) {
-  const std::int32_t h = ground(x, z);
+void PlaceCoralReefOn(VoxelGrid32* sections[6], const GroundProbe& ground, int32_t originX,
+                      int32_t originZ, int32_t x, int32_t z, uint32_t g) {
+  const int32_t h = ground(x, z);
   if (h < 46 || h > 60) return;
   const ReefWriter w{sections, originX, originZ};
-  const std::uint32_t c = (g >> 3) & 3;
-  const std::uint8_t A = kCoralA[c], B = kCoralB[c];
+  const uint32_t c = (g >> 3) & 3;
+  const uint8_t A = kCoralA[c], B = kCoralB[c];
   switch ((g >> 6) % 3) {
     case 0: CoralDome(w, ground, x, z, g, A, B); break;
     case 1: CoralPillar(w, x, z, h, g, A, B); break;
@@ -144,66 +144,66 @@ void PlaceCoralReefOn(VoxelGrid32* sections[6], const GroundProbe& ground, std::
   }
 }
 
-void PlaceShipwreckOn(VoxelGrid32* sections[6], const GroundProbe& ground, std::int32_t originX,
-                      std::int32_t originZ, std::int32_t x, std::int32_t z, std::uint8_t g) {
-  const std::int32_t site = ground(x, z);
+void PlaceShipwreckOn(VoxelGrid32* sections[6], const GroundProbe& ground, int32_t originX,
+                      int32_t originZ, int32_t x, int32_t z, uint8_t g) {
+  const int32_t site = ground(x, z);
   if (site < 12 || site > 59) return;
   const ReefWriter w{sections, originX, originZ};
   const bool alongX = (g & 1u) != 0;
-  const std::uint8_t sideCoral = (g & 2u) != 0 ? kCoralPink : kCoralCyan;
-  for (std::int32_t l = -3; l <= 3; ++l) {
-    for (std::int32_t a = -2; a <= 2; ++a) {
-      const std::int32_t X = x + (alongX ? l : a);
-      const std::int32_t Z = z + (alongX ? a : l);
+  const uint8_t sideCoral = (g & 2u) != 0 ? kCoralPink : kCoralCyan;
+  for (int32_t l = -3; l <= 3; ++l) {
+    for (int32_t a = -2; a <= 2; ++a) {
+      const int32_t X = x + (alongX ? l : a);
+      const int32_t Z = z + (alongX ? a : l);
       const bool inside = w.Inside(X, Z);
       if (l == 0 && a == 0) {
         // The yard of the mast hangs over the neighbour cell a = +1, at the
         // middle cell's height; it is drawn by whichever column holds that
         // neighbour, so a column border between the two never loses it.
-        const std::int32_t yX = x + (alongX ? 0 : 1), yZ = z + (alongX ? 1 : 0);
+        const int32_t yX = x + (alongX ? 0 : 1), yZ = z + (alongX ? 1 : 0);
         if (w.Inside(yX, yZ)) {
-          const std::int32_t hm = ground(X, Z);
+          const int32_t hm = ground(X, Z);
           if (hm <= 60) w.Put(yX, hm + 3, yZ, F);
         }
       }
       if (!inside) continue;
-      const std::int32_t h = ground(X, Z);
+      const int32_t h = ground(X, Z);
       if (h > 60) continue;
       const WreckCell& cell = kWreck[l + 3][a < 0 ? -a : a];
-      for (std::int32_t j = 0; j < 4; ++j)
+      for (int32_t j = 0; j < 4; ++j)
         if (cell.blocks[j] != kAir) w.Put(X, h + j, Z, cell.blocks[j]);
       if (l == 0 && (a == 2 || a == -2)) w.Put(X, h + 1, Z, sideCoral);
     }
   }
 }
 
-void PlaceCoralReef(VoxelGrid32* sections[6], const TerrainGenerator& gen, std::int32_t originX,
-                    std::int32_t originZ, std::int32_t x, std::int32_t z, std::uint32_t g) {
+void PlaceCoralReef(VoxelGrid32* sections[6], const TerrainGenerator& gen, int32_t originX,
+                    int32_t originZ, int32_t x, int32_t z, uint32_t g) {
   const ColumnGround ground{&gen, nullptr, originX, originZ};
   PlaceCoralReefOn(sections, ground.Probe(), originX, originZ, x, z, g);
 }
 
-void PlaceShipwreck(VoxelGrid32* sections[6], const TerrainGenerator& gen, std::int32_t originX,
-                    std::int32_t originZ, std::int32_t x, std::int32_t z, std::uint8_t g) {
+void PlaceShipwreck(VoxelGrid32* sections[6], const TerrainGenerator& gen, int32_t originX,
+                    int32_t originZ, int32_t x, int32_t z, uint8_t g) {
   const ColumnGround ground{&gen, nullptr, originX, originZ};
   PlaceShipwreckOn(sections, ground.Probe(), originX, originZ, x, z, g);
 }
 
-void PlaceReefsAndWrecks(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
+void PlaceReefsAndWrecks(TerrainGenerator& gen, int32_t originX, int32_t originZ,
                          const ColumnSample* grid, VoxelGrid32* sections[6]) {
   const ColumnGround ground{&gen, grid, originX, originZ};
   const GroundProbe probe = ground.Probe();
 
-  for (std::int32_t k = LatticeCell(originZ - 6, kReefCell);
+  for (int32_t k = LatticeCell(originZ - 6, kReefCell);
        k <= LatticeCell(originZ + 38, kReefCell); ++k) {
-    for (std::int32_t i = LatticeCell(originX - 6, kReefCell);
+    for (int32_t i = LatticeCell(originX - 6, kReefCell);
          i <= LatticeCell(originX + 38, kReefCell); ++i) {
-      const std::uint32_t b = LatticeKey(i, k);
-      const std::uint32_t g = Mix(b ^ 0xD88C6184u);
+      const uint32_t b = LatticeKey(i, k);
+      const uint32_t g = Mix(b ^ 0xD88C6184u);
       if (g % 100 >= 55) continue;
-      const std::uint32_t p = Mix(b ^ 0xB172A843u);
-      const std::int32_t x = kReefCell * i + static_cast<std::int32_t>(p % 18);
-      const std::int32_t z = kReefCell * k + static_cast<std::int32_t>((p >> 8) % 18);
+      const uint32_t p = Mix(b ^ 0xB172A843u);
+      const int32_t x = kReefCell * i + static_cast<int32_t>(p % 18);
+      const int32_t z = kReefCell * k + static_cast<int32_t>((p >> 8) % 18);
       if (x < originX - 6 || x > originX + 38 || z < originZ - 6 || z > originZ + 38) continue;
       ColumnSample s;
       ground.Sample(s, x, z);
@@ -215,23 +215,23 @@ void PlaceReefsAndWrecks(TerrainGenerator& gen, std::int32_t originX, std::int32
     }
   }
 
-  for (std::int32_t k = LatticeCell(originZ - 8, kWreckCell);
+  for (int32_t k = LatticeCell(originZ - 8, kWreckCell);
        k <= LatticeCell(originZ + 40, kWreckCell); ++k) {
-    for (std::int32_t i = LatticeCell(originX - 8, kWreckCell);
+    for (int32_t i = LatticeCell(originX - 8, kWreckCell);
          i <= LatticeCell(originX + 40, kWreckCell); ++i) {
-      const std::uint32_t b = LatticeKey(i, k);
-      const std::uint32_t g = Mix(b ^ 0x3DA5C65Cu);
+      const uint32_t b = LatticeKey(i, k);
+      const uint32_t g = Mix(b ^ 0x3DA5C65Cu);
       if (g % 100 >= 38) continue;
-      const std::uint32_t p = Mix(b ^ 0xD5CF0E9Fu);
-      const std::int32_t x = kWreckCell * i + static_cast<std::int32_t>(p % 84);
-      const std::int32_t z = kWreckCell * k + static_cast<std::int32_t>((p >> 8) % 84);
+      const uint32_t p = Mix(b ^ 0xD5CF0E9Fu);
+      const int32_t x = kWreckCell * i + static_cast<int32_t>(p % 84);
+      const int32_t z = kWreckCell * k + static_cast<int32_t>((p >> 8) % 84);
       if (x < originX - 8 || x > originX + 40 || z < originZ - 8 || z > originZ + 40) continue;
       ColumnSample s;
       ground.Sample(s, x, z);
       if (s.height < 14 || s.height > 59) continue;
       if (s.baseBiome != kBiomeOcean && !(s.water > 0.45f)) continue;
       if (IsInsideSettlement(gen, x, z, 10)) continue;
-      PlaceShipwreckOn(sections, probe, originX, originZ, x, z, static_cast<std::uint8_t>(g));
+      PlaceShipwreckOn(sections, probe, originX, originZ, x, z, static_cast<uint8_t>(g));
     }
   }
 }

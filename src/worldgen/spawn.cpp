@@ -23,7 +23,7 @@ const SkyIslandParams kSkyIslandParams[4] = {
 
 namespace {
 
-bool Accepts(const TerrainGenerator& gen, int pass, std::int32_t x, std::int32_t z,
+bool Accepts(const TerrainGenerator& gen, int pass, int32_t x, int32_t z,
              Vector3* out) {
   ColumnSample s;
   SampleTerrainColumn(s, gen, x, z);
@@ -40,23 +40,23 @@ bool Accepts(const TerrainGenerator& gen, int pass, std::int32_t x, std::int32_t
 
 Vector3 FindSpawnPoint(const TerrainGenerator& gen) {
   const GenerationSettings& S = *gen.settings;
-  std::int32_t R = 6000;
+  int32_t R = 6000;
   int passes = 1;
   if (!GenerationSettings::IsDefault(S)) {
     const float base = S.shape == kShapeIsland ? std::min(S.islandKm, S.edgeKm) : S.edgeKm;
-    R = std::clamp(static_cast<std::int32_t>(base * 1000.0f * 0.6f), 24, 6000);
+    R = std::clamp(static_cast<int32_t>(base * 1000.0f * 0.6f), 24, 6000);
     passes = 2;
   }
   Vector3 found;
   for (int pass = 0; pass < passes; ++pass) {
-    for (std::int32_t r = 0; r <= R; r += 24) {
+    for (int32_t r = 0; r <= R; r += 24) {
       if (r == 0) {
         if (Accepts(gen, pass, 16, 16, &found)) return found;
         continue;
       }
-      for (std::int32_t dz = -r; dz <= r; dz += 24) {
+      for (int32_t dz = -r; dz <= r; dz += 24) {
         if (dz == -r || dz == r) {
-          for (std::int32_t dx = -r; dx <= r; dx += 24)
+          for (int32_t dx = -r; dx <= r; dx += 24)
             if (Accepts(gen, pass, 16 + dx, 16 + dz, &found)) return found;
         } else {
           if (Accepts(gen, pass, 16 - r, 16 + dz, &found)) return found;
@@ -68,9 +68,9 @@ Vector3 FindSpawnPoint(const TerrainGenerator& gen) {
   return Vector3{16.5f, 192.0f, 16.5f};
 }
 
-const SkyIslandParams* SkyIslandSpan(const std::uint8_t* perm, const ColumnSample& sample,
-                                     std::int32_t x, std::int32_t z, std::int32_t* bottom,
-                                     std::int32_t* top) {
+const SkyIslandParams* SkyIslandSpan(const uint8_t* perm, const ColumnSample& sample,
+                                     int32_t x, int32_t z, int32_t* bottom,
+                                     int32_t* top) {
   const SkyIslandParams* row = nullptr;
   for (const SkyIslandParams& p : kSkyIslandParams)
     if (p.biome == sample.biome) row = &p;
@@ -83,8 +83,8 @@ const SkyIslandParams* SkyIslandSpan(const std::uint8_t* perm, const ColumnSampl
   const float h = SimplexNoise2D(perm, g * fx, g * fz);
   const float mid = row->baseHeight + row->heightAmplitude * h;
   const float d = m - row->threshold;
-  std::int32_t t = static_cast<std::int32_t>(mid + row->topScale * d);
-  const std::int32_t b = static_cast<std::int32_t>(mid - row->bottomScale * d);
+  int32_t t = static_cast<int32_t>(mid + row->topScale * d);
+  const int32_t b = static_cast<int32_t>(mid - row->bottomScale * d);
   if (b <= sample.height + 4) return nullptr;
   if (t > 189) t = 189;
   *bottom = b;

@@ -17,19 +17,19 @@ Vector3 FindSpawnPoint(const TerrainGenerator& gen);
 
 // How one of the floating-island biomes builds its islands.
 struct SkyIslandParams {
-  std::uint32_t biome;
+  uint32_t biome;
   float frequency;
   float threshold;
   float baseHeight;
   float heightAmplitude;
   float topScale;
   float bottomScale;
-  std::uint8_t topBlock;
-  std::uint8_t underBlock;
-  std::uint8_t coreBlock;
-  std::uint8_t oreBlock;
-  std::uint8_t oreChance;  // percent
-  std::uint8_t pad[3];
+  uint8_t topBlock;
+  uint8_t underBlock;
+  uint8_t coreBlock;
+  uint8_t oreBlock;
+  uint8_t oreChance;  // percent
+  uint8_t pad[3];
 };
 static_assert(sizeof(SkyIslandParams) == 36);
 
@@ -37,9 +37,9 @@ extern const SkyIslandParams kSkyIslandParams[4];
 
 // The island over a column of a floating-island biome, or null when none
 // passes over it; bottom and top are the heights it spans.
-const SkyIslandParams* SkyIslandSpan(const std::uint8_t* perm, const ColumnSample& sample,
-                                     std::int32_t x, std::int32_t z, std::int32_t* bottom,
-                                     std::int32_t* top);
+const SkyIslandParams* SkyIslandSpan(const uint8_t* perm, const ColumnSample& sample,
+                                     int32_t x, int32_t z, int32_t* bottom,
+                                     int32_t* top);
 
 struct CurvePoint {
   float x = 0, z = 0;

@@ -20,11 +20,11 @@ thread_local std::vector<CityHandle> tCities;
 thread_local std::vector<SettlementPlacement> tPlacements;
 thread_local std::vector<SettlementCounter> tCounters;
 
-void StampDungeons(StructureStampers& st, TerrainGenerator& gen, std::int32_t originX,
-                   std::int32_t originZ, VoxelGrid32* sections[6],
-                   const std::int32_t heights[32][32]) {
-  for (std::int32_t k = FloorDiv(originZ - 100, 1024); k <= FloorDiv(originZ + 132, 1024); ++k) {
-    for (std::int32_t i = FloorDiv(originX - 100, 1024); i <= FloorDiv(originX + 132, 1024);
+void StampDungeons(StructureStampers& st, TerrainGenerator& gen, int32_t originX,
+                   int32_t originZ, VoxelGrid32* sections[6],
+                   const int32_t heights[32][32]) {
+  for (int32_t k = FloorDiv(originZ - 100, 1024); k <= FloorDiv(originZ + 132, 1024); ++k) {
+    for (int32_t i = FloorDiv(originX - 100, 1024); i <= FloorDiv(originX + 132, 1024);
          ++i) {
       DungeonHandle d;
       if (!st.DungeonForCell(gen, i, k, d)) continue;
@@ -35,16 +35,16 @@ void StampDungeons(StructureStampers& st, TerrainGenerator& gen, std::int32_t or
   }
 }
 
-void StampCities(StructureStampers& st, TerrainGenerator& gen, std::int32_t originX,
-                 std::int32_t originZ, VoxelGrid32* sections[6],
-                 const std::int32_t heights[32][32]) {
+void StampCities(StructureStampers& st, TerrainGenerator& gen, int32_t originX,
+                 int32_t originZ, VoxelGrid32* sections[6],
+                 const int32_t heights[32][32]) {
   tCities.clear();
-  for (std::int32_t k = FloorDiv(originZ - 60, 2048); k <= FloorDiv(originZ + 92, 2048); ++k) {
-    for (std::int32_t i = FloorDiv(originX - 60, 2048); i <= FloorDiv(originX + 92, 2048); ++i) {
+  for (int32_t k = FloorDiv(originZ - 60, 2048); k <= FloorDiv(originZ + 92, 2048); ++k) {
+    for (int32_t i = FloorDiv(originX - 60, 2048); i <= FloorDiv(originX + 92, 2048); ++i) {
       CityHandle city;
       if (!st.CityForRegion(gen, i, k, city)) continue;
-      const std::int64_t dx = static_cast<std::int64_t>(city.x) - (originX + 16);
-      const std::int64_t dz = static_cast<std::int64_t>(city.z) - (originZ + 16);
+      const int64_t dx = static_cast<int64_t>(city.x) - (originX + 16);
+      const int64_t dz = static_cast<int64_t>(city.z) - (originZ + 16);
       if (dx >= -76 && dx <= 76 && dz >= -76 && dz <= 76) tCities.push_back(std::move(city));
     }
   }
@@ -52,13 +52,13 @@ void StampCities(StructureStampers& st, TerrainGenerator& gen, std::int32_t orig
     st.StampCityGrounds(city, originX, originZ, sections, heights);
 }
 
-void StampSettlements(StructureStampers& st, TerrainGenerator& gen, std::int32_t originX,
-                      std::int32_t originZ, VoxelGrid32* sections[6],
-                      const std::int32_t heights[32][32]) {
+void StampSettlements(StructureStampers& st, TerrainGenerator& gen, int32_t originX,
+                      int32_t originZ, VoxelGrid32* sections[6],
+                      const int32_t heights[32][32]) {
   tPlacements.clear();
-  for (std::int32_t k = FloorDiv(originZ - 6, 160); k <= FloorDiv(originZ + 38, 160); ++k) {
-    for (std::int32_t i = FloorDiv(originX - 6, 160); i <= FloorDiv(originX + 38, 160); ++i) {
-      const std::uint64_t key = MakeColumnKey(i, k);
+  for (int32_t k = FloorDiv(originZ - 6, 160); k <= FloorDiv(originZ + 38, 160); ++k) {
+    for (int32_t i = FloorDiv(originX - 6, 160); i <= FloorDiv(originX + 38, 160); ++i) {
+      const uint64_t key = MakeColumnKey(i, k);
       auto it = gen.settlementCells.find(key);
       if (it == gen.settlementCells.end()) {
         if (gen.settlementCells.size() > kSettlementCellCacheLimit) gen.settlementCells.clear();
@@ -70,38 +70,38 @@ void StampSettlements(StructureStampers& st, TerrainGenerator& gen, std::int32_t
     }
   }
   for (const SettlementPlacement& p : tPlacements) {
-    if (static_cast<std::int64_t>(p.x) - 3 <= originX + 32 &&
-        originX <= static_cast<std::int64_t>(p.x) + p.sizeX + 3 &&
-        static_cast<std::int64_t>(p.z) - 3 <= originZ + 32 &&
-        originZ <= static_cast<std::int64_t>(p.z) + p.sizeZ + 3)
+    if (static_cast<int64_t>(p.x) - 3 <= originX + 32 &&
+        originX <= static_cast<int64_t>(p.x) + p.sizeX + 3 &&
+        static_cast<int64_t>(p.z) - 3 <= originZ + 32 &&
+        originZ <= static_cast<int64_t>(p.z) + p.sizeZ + 3)
       st.StampStructure(p, originX, originZ, sections, heights);
   }
 }
 
 // Furniture blocks over the footprints of the counters, so the world knows
 // where to set their objects when it finishes the column.
-void MarkCounters(StructureStampers& st, TerrainGenerator& gen, std::int32_t originX,
-                  std::int32_t originZ, VoxelGrid32* sections[6]) {
+void MarkCounters(StructureStampers& st, TerrainGenerator& gen, int32_t originX,
+                  int32_t originZ, VoxelGrid32* sections[6]) {
   tCounters.clear();
   st.CountersInColumn(gen, originX + 16, originZ + 16, 20, tCounters);
   for (const SettlementCounter& c : tCounters) {
-    for (std::int32_t dy = 0; dy < c.sizeY; ++dy) {
-      const std::int64_t y = static_cast<std::int64_t>(c.y) + dy;
+    for (int32_t dy = 0; dy < c.sizeY; ++dy) {
+      const int64_t y = static_cast<int64_t>(c.y) + dy;
       if (y < 0 || y > 191) continue;
-      for (std::int32_t dz = 0; dz < c.sizeZ; ++dz) {
-        for (std::int32_t dx = 0; dx < c.sizeX; ++dx) {
-          std::int32_t ox = dx, oz = dz;
+      for (int32_t dz = 0; dz < c.sizeZ; ++dz) {
+        for (int32_t dx = 0; dx < c.sizeX; ++dx) {
+          int32_t ox = dx, oz = dz;
           switch (c.rotation & 3) {
             case 1: ox = dz; oz = -dx; break;
             case 2: ox = -dx; oz = -dz; break;
             case 3: ox = -dz; oz = dx; break;
             default: break;
           }
-          const std::int64_t lx = static_cast<std::int64_t>(c.x) + ox - originX;
-          const std::int64_t lz = static_cast<std::int64_t>(c.z) + oz - originZ;
+          const int64_t lx = static_cast<int64_t>(c.x) + ox - originX;
+          const int64_t lz = static_cast<int64_t>(c.z) + oz - originZ;
           if (lx < 0 || lx > 31 || lz < 0 || lz > 31) continue;
-          GenColumn::SetBlock(sections, static_cast<std::int32_t>(lx), static_cast<std::int32_t>(y),
-                              static_cast<std::int32_t>(lz), block::kFurniture);
+          GenColumn::SetBlock(sections, static_cast<int32_t>(lx), static_cast<int32_t>(y),
+                              static_cast<int32_t>(lz), block::kFurniture);
         }
       }
     }
@@ -112,30 +112,30 @@ void MarkCounters(StructureStampers& st, TerrainGenerator& gen, std::int32_t ori
 
 void SetStructureStampers(StructureStampers* stampers) { gStampers.store(stampers); }
 
-bool IsInsideSettlement(TerrainGenerator& gen, std::int32_t x, std::int32_t z,
-                        std::int32_t margin) {
+bool IsInsideSettlement(TerrainGenerator& gen, int32_t x, int32_t z,
+                        int32_t margin) {
   StructureStampers* st = gStampers.load();
   return st && st->IsInsideSettlement(gen, x, z, margin);
 }
 
-bool NearSettlement(TerrainGenerator& gen, std::int32_t x, std::int32_t z) {
+bool NearSettlement(TerrainGenerator& gen, int32_t x, int32_t z) {
   StructureStampers* st = gStampers.load();
   return st && st->NearSettlement(gen, x, z);
 }
 
-bool IsNearRoad(TerrainGenerator& gen, std::int32_t x, std::int32_t z) {
+bool IsNearRoad(TerrainGenerator& gen, int32_t x, int32_t z) {
   StructureStampers* st = gStampers.load();
   return st && st->IsNearRoad(gen, x, z);
 }
 
-bool RoadPassesBlock(TerrainGenerator& gen, std::int32_t x, std::int32_t z,
-                     std::int32_t boxMargin, float reach) {
+bool RoadPassesBlock(TerrainGenerator& gen, int32_t x, int32_t z,
+                     int32_t boxMargin, float reach) {
   StructureStampers* st = gStampers.load();
   return st && st->RoadPassesBlock(gen, x, z, boxMargin, reach);
 }
 
-void StampColumnStructures(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
-                           VoxelGrid32* sections[6], const std::int32_t heights[32][32]) {
+void StampColumnStructures(TerrainGenerator& gen, int32_t originX, int32_t originZ,
+                           VoxelGrid32* sections[6], const int32_t heights[32][32]) {
   StructureStampers* st = gStampers.load();
   if (!st) return;
   StampDungeons(*st, gen, originX, originZ, sections, heights);

@@ -22,7 +22,7 @@ struct DungeonPlan;
 struct CityPlan;
 
 struct DungeonBox {
-  std::int32_t minX = 0, minY = 0, minZ = 0, maxX = 0, maxY = 0, maxZ = 0;
+  int32_t minX = 0, minY = 0, minZ = 0, maxX = 0, maxY = 0, maxZ = 0;
 };
 
 struct DungeonHandle {
@@ -32,25 +32,25 @@ struct DungeonHandle {
 
 struct CityHandle {
   std::shared_ptr<const CityPlan> plan;
-  std::int32_t x = 0, z = 0;  // centre
+  int32_t x = 0, z = 0;  // centre
 };
 
 // One building plot of a settlement cell: a template set down with its
 // footprint's minimum corner at (x, z).
 struct SettlementPlacement {
-  std::int32_t x = 0, z = 0;
-  std::int32_t sizeX = 0, sizeZ = 0;
-  std::int32_t y = 0;
-  std::uint32_t templateIndex = 0;
-  std::uint8_t rotation = 0;  // quarter turns, 0..3
+  int32_t x = 0, z = 0;
+  int32_t sizeX = 0, sizeZ = 0;
+  int32_t y = 0;
+  uint32_t templateIndex = 0;
+  uint8_t rotation = 0;  // quarter turns, 0..3
 };
 
 // A merchant counter or bounty board of a settlement.
 struct SettlementCounter {
   std::string kind;
-  std::int32_t x = 0, y = 0, z = 0;
-  std::uint8_t rotation = 0;  // low two bits: quarter turns
-  std::uint8_t sizeX = 1, sizeZ = 1, sizeY = 1;
+  int32_t x = 0, y = 0, z = 0;
+  uint8_t rotation = 0;  // low two bits: quarter turns
+  uint8_t sizeX = 1, sizeZ = 1, sizeY = 1;
 };
 
 // What the structures code does for the column generator. Calls come from
@@ -59,35 +59,35 @@ class StructureStampers {
  public:
   virtual ~StructureStampers() = default;
   // The dungeon of 1024-block cell (i, k); false when there is none.
-  virtual bool DungeonForCell(TerrainGenerator& gen, std::int32_t i, std::int32_t k,
+  virtual bool DungeonForCell(TerrainGenerator& gen, int32_t i, int32_t k,
                               DungeonHandle& out) = 0;
   virtual void StampDungeon(TerrainGenerator& gen, const DungeonHandle& dungeon,
-                            std::int32_t originX, std::int32_t originZ, VoxelGrid32* sections[6],
-                            const std::int32_t heights[32][32]) = 0;
+                            int32_t originX, int32_t originZ, VoxelGrid32* sections[6],
+                            const int32_t heights[32][32]) = 0;
   // The city of 2048-block region (i, k); false when there is none.
-  virtual bool CityForRegion(TerrainGenerator& gen, std::int32_t i, std::int32_t k,
+  virtual bool CityForRegion(TerrainGenerator& gen, int32_t i, int32_t k,
                              CityHandle& out) = 0;
-  virtual void StampCityGrounds(const CityHandle& city, std::int32_t originX, std::int32_t originZ,
-                                VoxelGrid32* sections[6], const std::int32_t heights[32][32]) = 0;
+  virtual void StampCityGrounds(const CityHandle& city, int32_t originX, int32_t originZ,
+                                VoxelGrid32* sections[6], const int32_t heights[32][32]) = 0;
   // Appends the placements of 160-block cell (i, k).
-  virtual void BuildSettlementCell(TerrainGenerator& gen, std::int32_t i, std::int32_t k,
+  virtual void BuildSettlementCell(TerrainGenerator& gen, int32_t i, int32_t k,
                                    std::vector<SettlementPlacement>& out) = 0;
-  virtual void StampStructure(const SettlementPlacement& placement, std::int32_t originX,
-                              std::int32_t originZ, VoxelGrid32* sections[6],
-                              const std::int32_t heights[32][32]) = 0;
+  virtual void StampStructure(const SettlementPlacement& placement, int32_t originX,
+                              int32_t originZ, VoxelGrid32* sections[6],
+                              const int32_t heights[32][32]) = 0;
   // Appends the counters whose base lies within radius + 1 of (x, z).
-  virtual void CountersInColumn(TerrainGenerator& gen, std::int32_t x, std::int32_t z,
-                                std::int32_t radius, std::vector<SettlementCounter>& out) = 0;
-  virtual void StampRoads(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
-                          VoxelGrid32* sections[6], const std::int32_t heights[32][32]) = 0;
+  virtual void CountersInColumn(TerrainGenerator& gen, int32_t x, int32_t z,
+                                int32_t radius, std::vector<SettlementCounter>& out) = 0;
+  virtual void StampRoads(TerrainGenerator& gen, int32_t originX, int32_t originZ,
+                          VoxelGrid32* sections[6], const int32_t heights[32][32]) = 0;
   // The settlement and road questions of the surface stages, answered as
   // the free functions below describe.
-  virtual bool IsInsideSettlement(TerrainGenerator& gen, std::int32_t x, std::int32_t z,
-                                  std::int32_t margin) = 0;
-  virtual bool NearSettlement(TerrainGenerator& gen, std::int32_t x, std::int32_t z) = 0;
-  virtual bool IsNearRoad(TerrainGenerator& gen, std::int32_t x, std::int32_t z) = 0;
-  virtual bool RoadPassesBlock(TerrainGenerator& gen, std::int32_t x, std::int32_t z,
-                               std::int32_t boxMargin, float reach) = 0;
+  virtual bool IsInsideSettlement(TerrainGenerator& gen, int32_t x, int32_t z,
+                                  int32_t margin) = 0;
+  virtual bool NearSettlement(TerrainGenerator& gen, int32_t x, int32_t z) = 0;
+  virtual bool IsNearRoad(TerrainGenerator& gen, int32_t x, int32_t z) = 0;
+  virtual bool RoadPassesBlock(TerrainGenerator& gen, int32_t x, int32_t z,
+                               int32_t boxMargin, float reach) = 0;
 };
 
 // Installs the structures code (null: none). Set before generation starts.
@@ -98,26 +98,26 @@ void SetStructureStampers(StructureStampers* stampers);
 constexpr std::size_t kSettlementCellCacheLimit = 4096;
 
 // True when (x, z) lies within `margin` of a settlement or city.
-bool IsInsideSettlement(TerrainGenerator& gen, std::int32_t x, std::int32_t z,
-                        std::int32_t margin);
+bool IsInsideSettlement(TerrainGenerator& gen, int32_t x, int32_t z,
+                        int32_t margin);
 
 // True when (x, z) lies near the centre of its region's city or inside a
 // settlement plot of its cell grown by 6 blocks.
-bool NearSettlement(TerrainGenerator& gen, std::int32_t x, std::int32_t z);
+bool NearSettlement(TerrainGenerator& gen, int32_t x, int32_t z);
 
 // True when (x, z) lies on or right beside a road of its road region.
-bool IsNearRoad(TerrainGenerator& gen, std::int32_t x, std::int32_t z);
+bool IsNearRoad(TerrainGenerator& gen, int32_t x, int32_t z);
 
 // True when a road of the road region holding block (x, z), whose bounding
 // box grown by boxMargin contains the block, passes within reach of the
 // block's middle (x + 0.5, z + 0.5).
-bool RoadPassesBlock(TerrainGenerator& gen, std::int32_t x, std::int32_t z,
-                     std::int32_t boxMargin, float reach);
+bool RoadPassesBlock(TerrainGenerator& gen, int32_t x, int32_t z,
+                     int32_t boxMargin, float reach);
 
 // Stamps dungeons, city grounds, settlement structures, counter markers and
 // roads that reach the column, in that order, each over the one before;
 // heights is the column's z-major 32 x 32 table of surface heights.
-void StampColumnStructures(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
-                           VoxelGrid32* sections[6], const std::int32_t heights[32][32]);
+void StampColumnStructures(TerrainGenerator& gen, int32_t originX, int32_t originZ,
+                           VoxelGrid32* sections[6], const int32_t heights[32][32]);
 
 }  // namespace game

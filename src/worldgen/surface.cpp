@@ -9,13 +9,13 @@
 
 namespace game {
 
-std::uint8_t TerracottaBandAt(std::int32_t y, float offset) {
-  const std::int32_t band =
-      static_cast<std::int32_t>(std::floor((static_cast<float>(y) + offset) * 0.5f));
-  std::uint32_t u = static_cast<std::uint32_t>(band) * 0x8DA6B343u ^ 0x3B6EFE75u;
+uint8_t TerracottaBandAt(int32_t y, float offset) {
+  const int32_t band =
+      static_cast<int32_t>(std::floor((static_cast<float>(y) + offset) * 0.5f));
+  uint32_t u = static_cast<uint32_t>(band) * 0x8DA6B343u ^ 0x3B6EFE75u;
   u = (u ^ (u >> 13)) * 0x5BD1E995u;
   u = u ^ (u >> 15);
-  const std::uint32_t r = u % 100;
+  const uint32_t r = u % 100;
   if (r < 32) return block::kTerracottaRed;
   if (r < 58) return block::kTerracottaOrange;
   if (r < 76) return block::kTerracottaCream;
@@ -26,37 +26,37 @@ std::uint8_t TerracottaBandAt(std::int32_t y, float offset) {
 namespace {
 
 struct Pick {
-  std::uint8_t top;
-  std::uint8_t filler;
+  uint8_t top;
+  uint8_t filler;
 };
 
-inline Pick Both(std::uint8_t b) { return {b, b}; }
+inline Pick Both(uint8_t b) { return {b, b}; }
 
 }  // namespace
 
-SurfaceMaterials SurfaceMaterialsAt(const std::uint8_t* perm, const ColumnSample& s,
-                                    std::int32_t x, std::int32_t z, std::int32_t height,
-                                    std::int32_t slope) {
+SurfaceMaterials SurfaceMaterialsAt(const uint8_t* perm, const ColumnSample& s,
+                                    int32_t x, int32_t z, int32_t height,
+                                    int32_t slope) {
   using namespace block;
   SurfaceMaterials m;
-  std::uint32_t u = static_cast<std::uint32_t>(z) * 0xCB1AB31Fu ^
-                    static_cast<std::uint32_t>(height) * 0xD8163841u ^
-                    static_cast<std::uint32_t>(x) * 0x8DA6B343u ^ 0xE96F6331u;
+  uint32_t u = static_cast<uint32_t>(z) * 0xCB1AB31Fu ^
+                    static_cast<uint32_t>(height) * 0xD8163841u ^
+                    static_cast<uint32_t>(x) * 0x8DA6B343u ^ 0xE96F6331u;
   u = (u ^ (u >> 13)) * 0x5BD1E995u;
   u = u ^ (u >> 15);
-  const std::uint32_t d0 = u % 100;
-  const std::uint32_t d3 = (u >> 3) % 100;
-  const std::uint32_t d7 = (u >> 7) % 100;
-  const std::uint32_t d9 = (u >> 9) % 100;
+  const uint32_t d0 = u % 100;
+  const uint32_t d3 = (u >> 3) % 100;
+  const uint32_t d7 = (u >> 7) % 100;
+  const uint32_t d9 = (u >> 9) % 100;
 
   const bool sandPatch =
       s.desert > 0.3f && SmoothStep(0.3f, 0.6f, s.desert) > 0.01f * static_cast<float>(d7);
-  const std::uint32_t pct =
-      static_cast<std::uint32_t>(100.0f * SmoothStep(0.5f, 0.8f, s.biomeStrength));
+  const uint32_t pct =
+      static_cast<uint32_t>(100.0f * SmoothStep(0.5f, 0.8f, s.biomeStrength));
   const bool inCore = d3 < pct;
   m.inCore = inCore ? 1 : 0;
-  const std::uint8_t biome = s.biome;
-  const std::uint8_t base = s.baseBiome;
+  const uint8_t biome = s.biome;
+  const uint8_t base = s.baseBiome;
   if (biome == kBiomeClayCanyon) {
     m.clayBands = 1;
     m.bandOffset = 2.5f * SimplexNoise2D(perm, 0.012f * static_cast<float>(x),
@@ -147,7 +147,7 @@ SurfaceMaterials SurfaceMaterialsAt(const std::uint8_t* perm, const ColumnSample
     else if (base == kBiomeBeach) set(Both(kSand));
     else if (height <= 65 && (s.water > 0.15f || base == kBiomeOcean)) set(Both(kSand));
     else if (biome == kBiomeClayCanyon) {
-      std::uint8_t top;
+      uint8_t top;
       if (slope >= 2) top = TerracottaBandAt(height, m.bandOffset);
       else top = (height < 80 && d3 < 30) ? kDryGrass : kTerracottaOrange;
       set({top, TerracottaBandAt(height - 1, m.bandOffset)});

@@ -8,7 +8,7 @@
 
 namespace game {
 
-void TerrainGenerator::Init(TerrainGenerator& gen, std::uint32_t seed) {
+void TerrainGenerator::Init(TerrainGenerator& gen, uint32_t seed) {
   BuildPermutation(gen.perm, seed);
   gen.seed = seed;
   gen.structures = nullptr;
@@ -32,7 +32,7 @@ namespace {
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 // Sharp ridges for mountain crests.
-float Ridge(const std::uint8_t* p, float a, float b) {
+float Ridge(const uint8_t* p, float a, float b) {
   const float r1 = 1.0f - std::fabs(SimplexNoise2D(p, a, b));
   const float r2 = 1.0f - std::fabs(SimplexNoise2D(p, 2.03f * a, 2.03f * b));
   const float r3 = 1.0f - std::fabs(SimplexNoise2D(p, 4.1208997f * a, 4.1208997f * b));
@@ -48,11 +48,11 @@ float ZoneKm(const TerrainGenerator& gen, float x, float z) {
   return std::sqrt(dx * dx + dz * dz) * 0.001f / gen.settings->zoneDistance;
 }
 
-void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, std::int32_t x,
-                         std::int32_t z) {
+void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t x,
+                         int32_t z) {
   out = ColumnSample{};
   const GenerationSettings& S = gen.settings ? *gen.settings : *GenerationSettings::Get();
-  const std::uint8_t* p = gen.perm;
+  const uint8_t* p = gen.perm;
   ClimateState k;
   const float fx = static_cast<float>(x);
   const float fz = static_cast<float>(z);
@@ -251,11 +251,11 @@ void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, std::in
   k.wet = wet;
 
   // 21. Snow line.
-  out.snowLine = 145 - static_cast<std::int32_t>(46.0f * cold) +
-                 static_cast<std::int32_t>(24.0f * SmoothStep(0.3f, 0.6f, cloudHighlands));
+  out.snowLine = 145 - static_cast<int32_t>(46.0f * cold) +
+                 static_cast<int32_t>(24.0f * SmoothStep(0.3f, 0.6f, cloudHighlands));
 
   // 22. Height.
-  std::int32_t height = static_cast<std::int32_t>(std::floor(h));
+  int32_t height = static_cast<int32_t>(std::floor(h));
   if (height <= 7) height = 8;
   if (height > 178) height = 178;
 

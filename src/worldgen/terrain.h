@@ -15,26 +15,26 @@ struct DungeonTemplates;
 // Generator state of one thread: the noise table, the world centre and the
 // memo caches of the planners. Never shared between threads.
 struct TerrainGenerator {
-  std::uint8_t perm[512] = {};
-  std::uint32_t seed = 0;
+  uint8_t perm[512] = {};
+  uint32_t seed = 0;
   const StructureRegistry* structures = nullptr;
   const DungeonTemplates* dungeonTemplates = nullptr;
-  std::uint8_t structureMarkers = 0;
+  uint8_t structureMarkers = 0;
   // Set by the world once it can turn item names into ids (structure
   // furniture needs that).
-  std::uint8_t itemLookup = 0;
-  std::int32_t centreX = 0;
-  std::int32_t centreZ = 0;
+  uint8_t itemLookup = 0;
+  int32_t centreX = 0;
+  int32_t centreZ = 0;
   float cradleRadius = 0.0f;
   // The settings this generator shapes the world with; the process-wide
   // ones unless a caller (a test, a preview) hands in its own.
   const GenerationSettings* settings = nullptr;
-  std::unordered_map<std::uint64_t, CavernCacheEntry> caverns;
+  std::unordered_map<uint64_t, CavernCacheEntry> caverns;
   // Settlement cell (i << 32 | k) -> its building placements.
-  std::unordered_map<std::uint64_t, std::vector<SettlementPlacement>> settlementCells;
+  std::unordered_map<uint64_t, std::vector<SettlementPlacement>> settlementCells;
 
   // Fresh generator for the seed: table built, centre (0, 0), caches empty.
-  static void Init(TerrainGenerator& gen, std::uint32_t seed);
+  static void Init(TerrainGenerator& gen, uint32_t seed);
 };
 
 // Empties every memo cache; only speed changes.
@@ -42,9 +42,9 @@ void ClearGeneratorCaches(TerrainGenerator& gen);
 
 // What every stage and query knows about one block column.
 struct ColumnSample {
-  std::int32_t height = 0;
-  std::uint8_t baseBiome = 2;
-  std::uint8_t biome = 2;
+  int32_t height = 0;
+  uint8_t baseBiome = 2;
+  uint8_t biome = 2;
   float biomeStrength = 0;
   float oasisLake = 0;
   float voidMask = 0;
@@ -58,12 +58,12 @@ struct ColumnSample {
   float savanna = 0;
   float desert = 0;
   float jungle = 0;
-  std::int32_t snowLine = 0;
+  int32_t snowLine = 0;
 };
 static_assert(sizeof(ColumnSample) == 64);
 
-void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, std::int32_t x,
-                         std::int32_t z);
+void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t x,
+                         int32_t z);
 
 // Zone kilometres of a block position from the generator's centre.
 float ZoneKm(const TerrainGenerator& gen, float x, float z);

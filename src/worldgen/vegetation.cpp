@@ -17,12 +17,12 @@ namespace game {
 
 namespace {
 
-constexpr std::uint32_t kCellSalt = 0xDD6BF00Au;
-constexpr std::uint32_t kRimSalt = 0x45AC094Fu;
+constexpr uint32_t kCellSalt = 0xDD6BF00Au;
+constexpr uint32_t kRimSalt = 0x45AC094Fu;
 
 // Plants per thousand spots by biome id; the few that depend on the spot are
 // settled in VegetationDensity. 0: nothing grows.
-constexpr std::int16_t kDensity[kBiomeCount] = {
+constexpr int16_t kDensity[kBiomeCount] = {
     0,    // ocean
     0,    // beach
     30,   // plains, plus the forest mask
@@ -71,27 +71,27 @@ PlantChoice Plant(PlantKind kind) {
   return c;
 }
 
-PlantChoice SmallTree(std::uint8_t trunk, std::uint8_t leaves) {
+PlantChoice SmallTree(uint8_t trunk, uint8_t leaves) {
   PlantChoice c = Plant(PlantKind::kSmallTree);
   c.block = trunk;
   c.block2 = leaves;
   return c;
 }
 
-PlantChoice Pine(bool snowy, std::int32_t height) {
+PlantChoice Pine(bool snowy, int32_t height) {
   PlantChoice c = Plant(PlantKind::kPineTree);
   c.snowy = snowy;
   c.height = height;
   return c;
 }
 
-PlantChoice Bare(std::uint8_t wood) {
+PlantChoice Bare(uint8_t wood) {
   PlantChoice c = Plant(PlantKind::kBareTree);
   c.block = wood;
   return c;
 }
 
-PlantChoice Spire(std::uint8_t block, std::int32_t minH, std::int32_t rangeH) {
+PlantChoice Spire(uint8_t block, int32_t minH, int32_t rangeH) {
   PlantChoice c = Plant(PlantKind::kSpire);
   c.block = block;
   c.height = minH;
@@ -99,7 +99,7 @@ PlantChoice Spire(std::uint8_t block, std::int32_t minH, std::int32_t rangeH) {
   return c;
 }
 
-PlantChoice Pillar(std::uint8_t block, std::uint8_t cap, std::int32_t minH) {
+PlantChoice Pillar(uint8_t block, uint8_t cap, int32_t minH) {
   PlantChoice c = Plant(PlantKind::kPillar);
   c.block = block;
   c.block2 = cap;
@@ -116,8 +116,8 @@ PlantChoice Autumn(PlantKind kind) {
 // Oaks, birches and their kin of plains, forest and meadow; birch stands in
 // patches where the noise is high, and a forest base adds large oaks and
 // stumps.
-PlantChoice BroadleafChoice(std::uint32_t r, const ColumnSample& s, const std::uint8_t* perm,
-                            std::int32_t X, std::int32_t Z) {
+PlantChoice BroadleafChoice(uint32_t r, const ColumnSample& s, const uint8_t* perm,
+                            int32_t X, int32_t Z) {
   const bool woodland = s.baseBiome == kBiomeForest;
   if (r <= 10 && woodland) return Plant(PlantKind::kLargeOakTree);
   if (r <= 13 && !woodland) return Plant(PlantKind::kWideOakTree);
@@ -153,9 +153,9 @@ float SpecialBiomeKeep(float strength) {
   return 1000.0f * t * t * (3.0f - 2.0f * t);
 }
 
-std::uint8_t VegetationBiome(const ColumnSample& s, std::uint32_t key, SpotGround ground) {
+uint8_t VegetationBiome(const ColumnSample& s, uint32_t key, SpotGround ground) {
   if (ground == SpotGround::kTrenchFloor) return kBiomeAbyssalTrench;
-  std::uint8_t b = s.biome;
+  uint8_t b = s.biome;
   if (b != s.baseBiome &&
       static_cast<float>(Mix(key ^ kRimSalt) % 1000) >= SpecialBiomeKeep(s.biomeStrength))
     b = s.baseBiome;
@@ -164,11 +164,11 @@ std::uint8_t VegetationBiome(const ColumnSample& s, std::uint32_t key, SpotGroun
   return b;
 }
 
-std::int32_t VegetationDensity(std::uint8_t b, const ColumnSample& s) {
+int32_t VegetationDensity(uint8_t b, const ColumnSample& s) {
   if (b >= kBiomeCount) return 0;
   switch (b) {
     case kBiomePlains:
-      return 30 + static_cast<std::int32_t>(260.0f * s.forest);
+      return 30 + static_cast<int32_t>(260.0f * s.forest);
     case kBiomeMountains:
       return s.height > s.snowLine + 3 ? 0 : 330;
     case kBiomeMysticOasis:
@@ -180,9 +180,9 @@ std::int32_t VegetationDensity(std::uint8_t b, const ColumnSample& s) {
   }
 }
 
-PlantChoice ChoosePlant(std::uint8_t b, std::uint32_t r, std::uint32_t roll,
-                        const ColumnSample& s, const std::uint8_t* perm, std::int32_t X,
-                        std::int32_t Z) {
+PlantChoice ChoosePlant(uint8_t b, uint32_t r, uint32_t roll,
+                        const ColumnSample& s, const uint8_t* perm, int32_t X,
+                        int32_t Z) {
   switch (b) {
     case kBiomePlains:
     case kBiomeForest:
@@ -197,9 +197,9 @@ PlantChoice ChoosePlant(std::uint8_t b, std::uint32_t r, std::uint32_t roll,
     case kBiomeSnowy: {
       // Pines near the snow line carry snow on their tiers.
       const bool snowy = s.height >= s.snowLine - 10;
-      if (r <= 11) return Pine(snowy, 8 + static_cast<std::int32_t>(roll & 1));
-      if (r <= 84) return Pine(snowy, 9 + static_cast<std::int32_t>(roll % 3));
-      if (r <= 92) return Pine(snowy, 14 + static_cast<std::int32_t>(roll & 3));
+      if (r <= 11) return Pine(snowy, 8 + static_cast<int32_t>(roll & 1));
+      if (r <= 84) return Pine(snowy, 9 + static_cast<int32_t>(roll % 3));
+      if (r <= 92) return Pine(snowy, 14 + static_cast<int32_t>(roll & 3));
       return Plant(PlantKind::kDeadPine);
     }
     case kBiomeSavanna:
@@ -221,8 +221,8 @@ PlantChoice ChoosePlant(std::uint8_t b, std::uint32_t r, std::uint32_t roll,
       if (r <= 93) return SmallTree(block::kMapleWood, block::kMapleLeaves);
       return Plant(PlantKind::kStump);
     case kBiomePineTaiga:
-      if (r <= 61) return Pine(false, 10 + static_cast<std::int32_t>(roll & 3));
-      if (r <= 85) return Pine(false, 15 + static_cast<std::int32_t>(roll % 5));
+      if (r <= 61) return Pine(false, 10 + static_cast<int32_t>(roll & 3));
+      if (r <= 85) return Pine(false, 15 + static_cast<int32_t>(roll % 5));
       if (r <= 94) return SmallTree(block::kPineWood, block::kPineLeaves);
       return Plant(PlantKind::kStump);
     case kBiomeClayCanyon:
@@ -247,7 +247,7 @@ PlantChoice ChoosePlant(std::uint8_t b, std::uint32_t r, std::uint32_t roll,
     case kBiomeMysticOasis:
       return Plant(PlantKind::kPalm);
     case kBiomeCloudHighlands:
-      return Pine(false, 8 + static_cast<std::int32_t>(roll & 3));
+      return Pine(false, 8 + static_cast<int32_t>(roll & 3));
     case kBiomeToxicBog:
       if (r <= 49) return Bare(block::kDarkWood);
       return Bare(block::kWood);
@@ -294,25 +294,25 @@ PlantChoice ChoosePlant(std::uint8_t b, std::uint32_t r, std::uint32_t roll,
   }
 }
 
-int GatherVegetationSpots(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
+int GatherVegetationSpots(TerrainGenerator& gen, int32_t originX, int32_t originZ,
                           const ColumnCaverns& caverns, PlantSpot out[kMaxVegetationSpots],
                           const ColumnSample* grid) {
   const ColumnGround terrain{&gen, grid, originX, originZ};
   int count = 0;
-  const std::int32_t i0 = LatticeCell(originX - 9, kVegetationCell);
-  const std::int32_t i1 = LatticeCell(originX + 41, kVegetationCell);
-  const std::int32_t k0 = LatticeCell(originZ - 9, kVegetationCell);
-  const std::int32_t k1 = LatticeCell(originZ + 41, kVegetationCell);
+  const int32_t i0 = LatticeCell(originX - 9, kVegetationCell);
+  const int32_t i1 = LatticeCell(originX + 41, kVegetationCell);
+  const int32_t k0 = LatticeCell(originZ - 9, kVegetationCell);
+  const int32_t k1 = LatticeCell(originZ + 41, kVegetationCell);
   ColumnSample s, s1, s2;
-  for (std::int32_t k = k0; k <= k1; ++k) {
-    for (std::int32_t i = i0; i <= i1; ++i) {
-      const std::uint32_t key = LatticeKey(i, k);
-      const std::uint32_t h = Mix(key ^ kCellSalt);
-      const std::int32_t X = kVegetationCell * i + static_cast<std::int32_t>(h % 3) + 1;
-      const std::int32_t Z = kVegetationCell * k + static_cast<std::int32_t>((h >> 2) % 3) + 1;
+  for (int32_t k = k0; k <= k1; ++k) {
+    for (int32_t i = i0; i <= i1; ++i) {
+      const uint32_t key = LatticeKey(i, k);
+      const uint32_t h = Mix(key ^ kCellSalt);
+      const int32_t X = kVegetationCell * i + static_cast<int32_t>(h % 3) + 1;
+      const int32_t Z = kVegetationCell * k + static_cast<int32_t>((h >> 2) % 3) + 1;
       // Spots on the column's sample grid are read from it, the rest sampled afresh.
       terrain.Sample(s, X, Z);
-      const std::int32_t y = s.height;
+      const int32_t y = s.height;
 
       // 1. Height and water.
       const SpotGround ground = VegetationGround(s);
@@ -333,11 +333,11 @@ int GatherVegetationSpots(TerrainGenerator& gen, std::int32_t originX, std::int3
       if (onShaft) continue;
 
       // 3. Effective biome.
-      const std::uint8_t b = VegetationBiome(s, key, ground);
+      const uint8_t b = VegetationBiome(s, key, ground);
 
       // 4. Density.
-      const std::uint32_t densityDraw = (h >> 8) % 1000;
-      if (static_cast<std::int32_t>(densityDraw) >= VegetationDensity(b, s)) continue;
+      const uint32_t densityDraw = (h >> 8) % 1000;
+      if (static_cast<int32_t>(densityDraw) >= VegetationDensity(b, s)) continue;
 
       // 5. Towns and roads stay clear.
       if (NearSettlement(gen, X, Z)) continue;
@@ -346,13 +346,13 @@ int GatherVegetationSpots(TerrainGenerator& gen, std::int32_t originX, std::int3
       // 6. No plant on a steep slope.
       terrain.Sample(s1, X + 1, Z);
       terrain.Sample(s2, X, Z + 1);
-      const std::int32_t d1 = s1.height - y;
-      const std::int32_t d2 = s2.height - y;
+      const int32_t d1 = s1.height - y;
+      const int32_t d2 = s2.height - y;
       if (d1 < -2 || d1 > 2 || d2 < -2 || d2 > 2) continue;
 
       // 7. Choice.
-      const std::uint32_t r = (h >> 18) % 100;
-      const std::uint32_t roll = PlantRoll(X, Z);
+      const uint32_t r = (h >> 18) % 100;
+      const uint32_t roll = PlantRoll(X, Z);
       PlantSpot& spot = out[count];
       spot.X = X;
       spot.Z = Z;
@@ -368,9 +368,9 @@ int GatherVegetationSpots(TerrainGenerator& gen, std::int32_t originX, std::int3
 
 namespace {
 
-void DrawCrystalCluster(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y,
-                        std::int32_t z, std::uint32_t roll, std::uint8_t crystal) {
-  static constexpr std::int32_t kOffsets[4][2] = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}};
+void DrawCrystalCluster(VoxelGrid32* sections[6], int32_t x, int32_t y,
+                        int32_t z, uint32_t roll, uint8_t crystal) {
+  static constexpr int32_t kOffsets[4][2] = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}};
   PlaceSpire(sections, x, y, z, roll, crystal, 8, 7);
   if ((roll >> 16) & 1) {
     const auto& o = kOffsets[(roll >> 18) & 3];
@@ -384,13 +384,13 @@ void DrawCrystalCluster(VoxelGrid32* sections[6], std::int32_t x, std::int32_t y
 
 }  // namespace
 
-void DrawPlant(VoxelGrid32* sections[6], const PlantSpot& spot, std::int32_t originX,
-               std::int32_t originZ) {
-  const std::int32_t x = spot.X - originX;
-  const std::int32_t z = spot.Z - originZ;
-  const std::int32_t y = spot.y;
-  const std::uint32_t roll = spot.roll;
-  const std::int32_t ox = originX, oz = originZ;
+void DrawPlant(VoxelGrid32* sections[6], const PlantSpot& spot, int32_t originX,
+               int32_t originZ) {
+  const int32_t x = spot.X - originX;
+  const int32_t z = spot.Z - originZ;
+  const int32_t y = spot.y;
+  const uint32_t roll = spot.roll;
+  const int32_t ox = originX, oz = originZ;
   const PlantChoice& p = spot.plant;
   switch (p.kind) {
     case PlantKind::kNone: break;
@@ -465,7 +465,7 @@ void DrawPlant(VoxelGrid32* sections[6], const PlantSpot& spot, std::int32_t ori
   }
 }
 
-void PlantVegetation(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
+void PlantVegetation(TerrainGenerator& gen, int32_t originX, int32_t originZ,
                      const ColumnCaverns& caverns, VoxelGrid32* sections[6],
                      const ColumnSample* grid) {
   PlantSpot spots[kMaxVegetationSpots];

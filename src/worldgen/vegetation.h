@@ -14,13 +14,13 @@ struct VoxelGrid32;
 // visits the same cells and takes the same decisions, so a tree standing on a
 // column border is drawn whole, half by each side.
 
-constexpr std::int32_t kVegetationCell = 5;
+constexpr int32_t kVegetationCell = 5;
 // Cells floor((o - 9) / 5) .. floor((o + 41) / 5) on each axis: always 11,
 // enough for any plant whose base stands up to 9 blocks outside the column.
 constexpr int kMaxVegetationSpots = 11 * 11;
 
 // Every plant the stage can draw.
-enum class PlantKind : std::uint8_t {
+enum class PlantKind : uint8_t {
   kNone = 0,
   // Broadleaf and other ordinary trees.
   kOakTree,
@@ -64,25 +64,25 @@ enum class PlantKind : std::uint8_t {
 // Which plant, and the arguments its placer takes beyond base and roll.
 struct PlantChoice {
   PlantKind kind = PlantKind::kNone;
-  std::uint8_t block = 0;   // trunk, wood, spire, pillar or crystal block
-  std::uint8_t block2 = 0;  // leaf block of a small tree, cap of a pillar
-  std::int32_t height = 0;  // pine height, spire or pillar minimum height
-  std::int32_t range = 0;   // spire height range
+  uint8_t block = 0;   // trunk, wood, spire, pillar or crystal block
+  uint8_t block2 = 0;  // leaf block of a small tree, cap of a pillar
+  int32_t height = 0;  // pine height, spire or pillar minimum height
+  int32_t range = 0;   // spire height range
   bool snowy = false;       // pine with snow on its tiers
   bool autumn = false;      // drawn with the autumn leaf colours
 };
 
 // One spot that passed every gate, with the plant it gets.
 struct PlantSpot {
-  std::int32_t X = 0, Z = 0;  // world position
-  std::int32_t y = 0;         // height of the ground block
-  std::uint8_t biome = 0;     // the effective biome that chose the plant
-  std::uint32_t roll = 0;
+  int32_t X = 0, Z = 0;  // world position
+  int32_t y = 0;         // height of the ground block
+  uint8_t biome = 0;     // the effective biome that chose the plant
+  uint32_t roll = 0;
   PlantChoice plant;
 };
 
 // How a spot's ground passes the height and water test.
-enum class SpotGround : std::uint8_t {
+enum class SpotGround : uint8_t {
   kRefused,      // too low, too high or under water
   kLand,         // dry land between 66 and 161 (mangroves from 62)
   kTrenchFloor,  // the deep floor of an abyssal trench, below 52
@@ -95,32 +95,32 @@ SpotGround VegetationGround(const ColumnSample& s);
 float SpecialBiomeKeep(float strength);
 
 // The biome whose plants a spot grows, from its sample and its cell key.
-std::uint8_t VegetationBiome(const ColumnSample& s, std::uint32_t key, SpotGround ground);
+uint8_t VegetationBiome(const ColumnSample& s, uint32_t key, SpotGround ground);
 
 // Plants per thousand spots for effective biome b at a spot sampled as s;
 // 0 for biomes that grow nothing there.
-std::int32_t VegetationDensity(std::uint8_t b, const ColumnSample& s);
+int32_t VegetationDensity(uint8_t b, const ColumnSample& s);
 
 // The plant of effective biome b for choice draw r (0..99) and roll. perm and
 // (X, Z) feed the birch-patch noise of the broadleaf biomes.
-PlantChoice ChoosePlant(std::uint8_t b, std::uint32_t r, std::uint32_t roll,
-                        const ColumnSample& s, const std::uint8_t* perm, std::int32_t X,
-                        std::int32_t Z);
+PlantChoice ChoosePlant(uint8_t b, uint32_t r, uint32_t roll,
+                        const ColumnSample& s, const uint8_t* perm, int32_t X,
+                        int32_t Z);
 
 // The spots of every lattice cell that can reach the column at (originX,
 // originZ), in drawing order, with their plants; returns the count. grid, when
 // given, is the column's sample grid: spots on it are read from there instead
 // of sampled again.
-int GatherVegetationSpots(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
+int GatherVegetationSpots(TerrainGenerator& gen, int32_t originX, int32_t originZ,
                           const ColumnCaverns& caverns, PlantSpot out[kMaxVegetationSpots],
                           const ColumnSample* grid = nullptr);
 
 // Draws one spot's plant into the column; cells outside it are dropped.
-void DrawPlant(VoxelGrid32* sections[6], const PlantSpot& spot, std::int32_t originX,
-               std::int32_t originZ);
+void DrawPlant(VoxelGrid32* sections[6], const PlantSpot& spot, int32_t originX,
+               int32_t originZ);
 
 // The vegetation stage of a column: gathers its spots and draws them in order.
-void PlantVegetation(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ,
+void PlantVegetation(TerrainGenerator& gen, int32_t originX, int32_t originZ,
                      const ColumnCaverns& caverns, VoxelGrid32* sections[6],
                      const ColumnSample* grid = nullptr);
 

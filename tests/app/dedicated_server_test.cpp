@@ -95,7 +95,7 @@ TEST(DedicatedServer, RunsTheWorldAsHostWithTheServerHero) {
   const auto [code, out] = InChild(f, [&] {
     game::GameServices services;
     std::string seen;
-    services.runGame = [&seen](game::AppContext& app, const game::GameStart& start) -> u8 {
+    services.runGame = [&seen](game::AppContext& app, const game::GameStart& start) -> uint8_t {
       if (app.server && app.server->world == "Valle" && start.mode == 1 && start.heroName == "Servidor" &&
           game::WideToUtf8(start.worldPath) == "\\srv\\saves\\Valle") {
         seen = "ok";

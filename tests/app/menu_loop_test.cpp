@@ -22,12 +22,12 @@ struct Script {
   std::deque<MainMenuChoice> choices;
   std::vector<MainMenuState> menus;  // what each main menu was shown
   std::vector<GameStart> sessions;
-  std::deque<u8> sessionResults;
+  std::deque<uint8_t> sessionResults;
   std::vector<std::string> heroesMessages;
   std::string heroesAnswer;
   game::HeroSummary hero;
-  u8 worldsCode = 1;
-  u8 joinCode = 1;
+  uint8_t worldsCode = 1;
+  uint8_t joinCode = 1;
   int worldsCalls = 0;
   int joinCalls = 0;
 
@@ -43,10 +43,10 @@ struct Script {
       }
       return c;
     };
-    s.runGame = [this](AppContext&, const GameStart& start) -> u8 {
+    s.runGame = [this](AppContext&, const GameStart& start) -> uint8_t {
       sessions.push_back(start);
       if (sessionResults.empty()) return 0;
-      const u8 r = sessionResults.front();
+      const uint8_t r = sessionResults.front();
       sessionResults.pop_front();
       return r;
     };
@@ -82,7 +82,7 @@ struct Script {
   }
 };
 
-MainMenuChoice Play(u8 mode) {
+MainMenuChoice Play(uint8_t mode) {
   MainMenuChoice c;
   c.mode = mode;
   return c;

@@ -75,7 +75,7 @@ StartRun Start(std::vector<std::string> args, const Options& options = {}) {
     s.startPresence = [&](bool) { note("startPresence"); };
     s.showMenuPresence = [&](const char*) { note("showMenuPresence"); };
     s.stopPresence = [&] { note("stopPresence"); };
-    s.startAudio = [&](const std::wstring&, const f32*) {
+    s.startAudio = [&](const std::wstring&, const float*) {
       note("startAudio");
       audio = true;
     };
@@ -86,14 +86,14 @@ StartRun Start(std::vector<std::string> args, const Options& options = {}) {
       return options.windowFails ? nullptr : window;
     };
     s.hideWindow = [&](game::PlatformWindow&) { note("hideWindow"); };
-    s.setResizeCallback = [&](game::PlatformWindow&, std::function<void(u32, u32)>) { note("setResizeCallback"); };
-    s.setGuiScale = [&](game::PlatformWindow&, f32) { note("setGuiScale"); };
+    s.setResizeCallback = [&](game::PlatformWindow&, std::function<void(uint32_t, uint32_t)>) { note("setResizeCallback"); };
+    s.setGuiScale = [&](game::PlatformWindow&, float) { note("setGuiScale"); };
     s.destroyWindow = [&](game::PlatformWindow&) { note("destroyWindow"); };
     s.createDevice = [&](game::PlatformWindow&) {
       note("createDevice");
       return !options.deviceFails;
     };
-    s.resizeDevice = [&](u32, u32) {};
+    s.resizeDevice = [&](uint32_t, uint32_t) {};
     s.uploadFont = [&](const game::GlyphFont&) {
       note("uploadFont");
       return true;
@@ -103,9 +103,9 @@ StartRun Start(std::vector<std::string> args, const Options& options = {}) {
       note("showLoadingScreen");
       return loading;
     };
-    s.drawLoadingScreen = [&](game::LoadingScreen&, const char*, f32) {};
+    s.drawLoadingScreen = [&](game::LoadingScreen&, const char*, float) {};
     s.loadingScreenClosed = [&](game::LoadingScreen&) { return options.loadingClosed; };
-    s.loadDataFiles = [&](game::AppContext&, std::vector<std::string>& problems) -> u32 {
+    s.loadDataFiles = [&](game::AppContext&, std::vector<std::string>& problems) -> uint32_t {
       note("loadDataFiles");
       for (int i = 0; i < 45; ++i) problems.push_back("problema " + std::to_string(i));
       return 0;
@@ -131,7 +131,7 @@ StartRun Start(std::vector<std::string> args, const Options& options = {}) {
       return quit;
     };
     s.serverCommandsWatcher = [&](const std::wstring&) {};
-    s.runGame = [&](game::AppContext&, const game::GameStart& start) -> u8 {
+    s.runGame = [&](game::AppContext&, const game::GameStart& start) -> uint8_t {
       note(start.heroName == "Servidor" ? "runGame(server)" : "runGame");
       return 1;
     };

@@ -151,7 +151,7 @@ TEST(StartupLoading, BarMovesWhileDataIsRead) {
   services.drawLoadingScreen = [&](game::LoadingScreen&, const char* label, float bar) {
     draws.push_back({label, bar});
   };
-  services.loadDataFiles = [&](game::AppContext&, std::vector<std::string>&) -> u32 {
+  services.loadDataFiles = [&](game::AppContext&, std::vector<std::string>&) -> uint32_t {
     for (const char* f : {"items/a.json", "items/b.json", "recipes/c.json", "skills/d.json"}) {
       std::this_thread::sleep_for(std::chrono::milliseconds(90));
       std::string text;

@@ -574,8 +574,8 @@ TEST(ShellServices, WindowDoorsOpenHideAndCloseTheWindow) {
   PlatformWindow* w = services.createWindow(L"Glimmerholt");
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->open);
-  u32 got = 0;
-  services.setResizeCallback(*w, [&](u32 width, u32) { got = width; });
+  uint32_t got = 0;
+  services.setResizeCallback(*w, [&](uint32_t width, uint32_t) { got = width; });
   w->onResize(7, 7);
   EXPECT_EQ(got, 7u);
   services.setGuiScale(*w, 1.5f);

@@ -34,7 +34,7 @@ struct FileDevice {
     raw = home.native + "/out.raw";
     const std::string text =
         "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" + raw + "\"\n  format \"raw\"\n}\n";
-    audio_test::WriteBytes(home.native + "/.asoundrc", std::vector<std::uint8_t>(text.begin(), text.end()));
+    audio_test::WriteBytes(home.native + "/.asoundrc", std::vector<uint8_t>(text.begin(), text.end()));
     const char* old = std::getenv("HOME");
     savedHome = old ? old : "";
     setenv("HOME", home.native.c_str(), 1);

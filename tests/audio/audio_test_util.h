@@ -31,18 +31,18 @@ struct TempDir {
   }
 };
 
-inline bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+inline bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && ok;
 }
 
-inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-  std::vector<std::uint8_t> out;
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::vector<uint8_t> out;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return out;
-  std::uint8_t buffer[65536];
+  uint8_t buffer[65536];
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
   std::fclose(f);
@@ -94,7 +94,7 @@ class RecordingBackend final : public audio::VoiceBackend {
     std::lock_guard<std::recursive_mutex> guard(lock);
     master = v;
   }
-  audio::VoiceHandle CreateVoice(std::uint16_t channels, bool lowPass) override {
+  audio::VoiceHandle CreateVoice(uint16_t channels, bool lowPass) override {
     std::lock_guard<std::recursive_mutex> guard(lock);
     auto* v = new audio::MixerVoice();
     v->channels = channels;

@@ -26,9 +26,9 @@ constexpr int kLengths[audio::kSoundCount] = {
     27342, 29988, 14112, 22050, 17640, 28664, 38808, 17640, 59535, 28664, 25578, 31752,
 };
 
-int Peak(const std::vector<std::int16_t>& s) {
+int Peak(const std::vector<int16_t>& s) {
   int peak = 0;
-  for (std::int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
+  for (int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
   return peak;
 }
 
@@ -42,7 +42,7 @@ TEST(BuiltInEffects, LengthsLevelsAndFormat) {
     // Every effect is clearly audible and none reaches the one value the
     // output never holds.
     EXPECT_GT(Peak(b.samples), 3000);
-    for (std::int16_t v : b.samples) ASSERT_NE(v, -32768);
+    for (int16_t v : b.samples) ASSERT_NE(v, -32768);
   }
 }
 
@@ -120,7 +120,7 @@ TEST(BuiltInEffects, NoiseFreeRecipesAgainstADoubleOracle) {
 TEST(BuiltInEffects, NoiseRecipeAgainstADoubleOracle) {
   // step_sand: LP(0.18)[w] E(30) 0.8 with the xorshift noise seeded 0x12345678.
   const SoundBuffer b = audio::SynthesizeSfx(4);
-  std::uint32_t x = 0x12345678u;
+  uint32_t x = 0x12345678u;
   double y = 0;
   for (std::size_t i = 0; i < b.samples.size(); ++i) {
     x ^= x << 13;
@@ -138,7 +138,7 @@ TEST(BuiltInMusic, EveryTrack) {
   EXPECT_TRUE(empty.samples.empty());
   EXPECT_EQ(empty.channels, 2);
   EXPECT_EQ(empty.sampleRate, 44100u);
-  std::vector<std::int16_t> plains;
+  std::vector<int16_t> plains;
   for (int track = 1; track <= audio::kMusicTrackCount; ++track) {
     SCOPED_TRACE(std::string(audio::kMusicNames[track]));
     const SoundBuffer b = audio::SynthesizeMusic(static_cast<audio::MusicTrack>(track));
@@ -148,7 +148,7 @@ TEST(BuiltInMusic, EveryTrack) {
     EXPECT_EQ(b.samples[0], 0);
     EXPECT_EQ(b.samples[1], 0);
     EXPECT_GT(Peak(b.samples), 3000);
-    for (std::int16_t v : b.samples) ASSERT_NE(v, -32768);
+    for (int16_t v : b.samples) ASSERT_NE(v, -32768);
     if (track == 1) plains = b.samples;
     if (track == audio::kCombatTrack) {
       for (std::size_t i = 0; i < b.samples.size(); i += 2) ASSERT_EQ(b.samples[i], b.samples[i + 1]) << i;

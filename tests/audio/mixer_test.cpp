@@ -12,7 +12,7 @@ namespace {
 using audio::MixerVoice;
 using audio::SoundBuffer;
 
-SoundBuffer Mono(std::vector<std::int16_t> s, std::uint32_t rate = 44100) {
+SoundBuffer Mono(std::vector<int16_t> s, uint32_t rate = 44100) {
   SoundBuffer b;
   b.samples = std::move(s);
   b.sampleRate = rate;
@@ -61,7 +61,7 @@ TEST(Mixer, PitchAndRateStepAndInterpolate) {
 }
 
 TEST(Mixer, MonoUsesGainsStereoUsesVolume) {
-  const SoundBuffer mono = Mono(std::vector<std::int16_t>(100, 16384));
+  const SoundBuffer mono = Mono(std::vector<int16_t>(100, 16384));
   MixerVoice m = Playing(mono, false);
   m.targetGainLeft = m.currentGainLeft = 0.25f;
   m.targetGainRight = m.currentGainRight = 1.0f;
@@ -83,7 +83,7 @@ TEST(Mixer, MonoUsesGainsStereoUsesVolume) {
 }
 
 TEST(Mixer, GainRampsTowardTheTarget) {
-  const SoundBuffer b = Mono(std::vector<std::int16_t>(2000, 32767));
+  const SoundBuffer b = Mono(std::vector<int16_t>(2000, 32767));
   MixerVoice v = Playing(b, false);
   v.currentGainLeft = v.currentGainRight = 0.0f;
   std::vector<float> mix(2 * 1000, 0.0f);
@@ -94,7 +94,7 @@ TEST(Mixer, GainRampsTowardTheTarget) {
 
 TEST(Mixer, ConversionNeverHoldsMinus32768) {
   const float mix[6] = {1.0f, -1.0f, 2.0f, -2.0f, 0.5f, -0.5f};
-  std::int16_t out[6];
+  int16_t out[6];
   audio::ConvertMix(mix, out, 6, 1.0f);
   EXPECT_EQ(out[0], 32767);
   EXPECT_EQ(out[1], -32767);

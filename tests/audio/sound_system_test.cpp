@@ -248,7 +248,7 @@ TEST(SoundBank, FilesAreShapedToTheirVoices) {
   mono.samples = {5, 6, 7};
   audio_test::WriteBytes(mods.native + "/audio/music/forest.wav", audio::EncodeWav(mono));
   // And a file that declares 0 Hz: the built-in sound takes its place.
-  std::vector<std::uint8_t> bad = audio::EncodeWav(mono);
+  std::vector<uint8_t> bad = audio::EncodeWav(mono);
   bad[24] = bad[25] = bad[26] = bad[27] = 0;
   audio_test::WriteBytes(mods.native + "/audio/sfx/jump.wav", bad);
 
@@ -258,10 +258,10 @@ TEST(SoundBank, FilesAreShapedToTheirVoices) {
   ASSERT_TRUE(sound.StartWithBackend(std::move(owned), mods.wide));
   ASSERT_NE(sound.Effect(28), nullptr);
   EXPECT_EQ(sound.Effect(28)->channels, 1);
-  EXPECT_EQ(sound.Effect(28)->samples, (std::vector<std::int16_t>{2000, 2000, 2000}));
+  EXPECT_EQ(sound.Effect(28)->samples, (std::vector<int16_t>{2000, 2000, 2000}));
   ASSERT_NE(sound.Music(2), nullptr);
   EXPECT_EQ(sound.Music(2)->channels, 2);
-  EXPECT_EQ(sound.Music(2)->samples, (std::vector<std::int16_t>{5, 5, 6, 6, 7, 7}));
+  EXPECT_EQ(sound.Music(2)->samples, (std::vector<int16_t>{5, 5, 6, 6, 7, 7}));
   sound.WaitForBank();
   ASSERT_NE(sound.Effect(7), nullptr);
   EXPECT_EQ(sound.Effect(7)->samples, audio::SynthesizeSfx(7).samples);

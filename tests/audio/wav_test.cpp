@@ -15,23 +15,23 @@ namespace {
 
 using audio::DecodeWav;
 using audio::SoundBuffer;
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = std::vector<uint8_t>;
 
 void Put16(Bytes& b, unsigned v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
 }
-void Put32(Bytes& b, std::uint32_t v) {
+void Put32(Bytes& b, uint32_t v) {
   Put16(b, v & 0xFFFF);
   Put16(b, v >> 16);
 }
-void Chunk(Bytes& b, const char* id, const Bytes& body, std::uint32_t declared = 0xFFFFFFFF) {
+void Chunk(Bytes& b, const char* id, const Bytes& body, uint32_t declared = 0xFFFFFFFF) {
   b.insert(b.end(), id, id + 4);
-  Put32(b, declared == 0xFFFFFFFF ? static_cast<std::uint32_t>(body.size()) : declared);
+  Put32(b, declared == 0xFFFFFFFF ? static_cast<uint32_t>(body.size()) : declared);
   b.insert(b.end(), body.begin(), body.end());
   if (body.size() % 2 == 1) b.push_back(0);
 }
-Bytes Fmt(unsigned tag, unsigned channels, std::uint32_t rate, unsigned bits, std::size_t size = 16) {
+Bytes Fmt(unsigned tag, unsigned channels, uint32_t rate, unsigned bits, std::size_t size = 16) {
   Bytes f;
   Put16(f, tag);
   Put16(f, channels);
@@ -44,7 +44,7 @@ Bytes Fmt(unsigned tag, unsigned channels, std::uint32_t rate, unsigned bits, st
 }
 Bytes Riff(const Bytes& chunks) {
   Bytes b = {'R', 'I', 'F', 'F'};
-  Put32(b, static_cast<std::uint32_t>(4 + chunks.size()));
+  Put32(b, static_cast<uint32_t>(4 + chunks.size()));
   b.insert(b.end(), {'W', 'A', 'V', 'E'});
   b.insert(b.end(), chunks.begin(), chunks.end());
   return b;
@@ -52,7 +52,7 @@ Bytes Riff(const Bytes& chunks) {
 Bytes Floats(std::initializer_list<float> values) {
   Bytes b;
   for (float v : values) {
-    std::uint32_t raw;
+    uint32_t raw;
     std::memcpy(&raw, &v, 4);
     Put32(b, raw);
   }
@@ -62,7 +62,7 @@ Bytes Floats(std::initializer_list<float> values) {
 // Decodes from an exactly sized heap copy, so AddressSanitizer catches any
 // read past the end of the file.
 bool Decode(const Bytes& file, SoundBuffer& out, std::string* error = nullptr) {
-  auto* copy = new std::uint8_t[file.size() ? file.size() : 1];
+  auto* copy = new uint8_t[file.size() ? file.size() : 1];
   std::memcpy(copy, file.data(), file.size());
   std::string e;
   const bool ok = DecodeWav(copy, file.size(), out, e);
@@ -88,7 +88,7 @@ TEST(WavReader, EdgeCasesOfTheChunkWalk) {
   Chunk(odd, "fmt ", Fmt(1, 1, 8000, 16));
   Chunk(odd, "data", {0x10, 0x00, 0xF0, 0xFF});
   ASSERT_TRUE(Decode(Riff(odd), out));
-  EXPECT_EQ(out.samples, (std::vector<std::int16_t>{16, -16}));
+  EXPECT_EQ(out.samples, (std::vector<int16_t>{16, -16}));
   EXPECT_EQ(out.sampleRate, 8000u);
   EXPECT_EQ(out.channels, 1);
 
@@ -103,7 +103,7 @@ TEST(WavReader, EdgeCasesOfTheChunkWalk) {
   Chunk(earlier, "data", {7, 0});
   Chunk(earlier, "data", {1, 0, 2, 0}, 4000);
   ASSERT_TRUE(Decode(Riff(earlier), out));
-  EXPECT_EQ(out.samples, (std::vector<std::int16_t>{7}));
+  EXPECT_EQ(out.samples, (std::vector<int16_t>{7}));
 
   // A 14-byte format chunk is ignored.
   Bytes shortFmt;
@@ -123,7 +123,7 @@ TEST(WavReader, SampleConversions) {
     const char* what;
     Bytes fmt;
     Bytes data;
-    std::vector<std::int16_t> expected;
+    std::vector<int16_t> expected;
   };
   const Case cases[] = {
       {"16-bit data of 7 bytes", Fmt(1, 1, 44100, 16), {1, 0, 2, 0, 0xFF, 0x7F, 9}, {1, 2, 32767}},
@@ -187,8 +187,8 @@ TEST(WavReader, OutsideCorpus) {
   struct Case {
     const char* name;
     bool accepted;
-    std::uint32_t rate;
-    std::uint16_t channels;
+    uint32_t rate;
+    uint16_t channels;
     bool isFloat;
   };
   const Case cases[] = {
@@ -229,7 +229,7 @@ TEST(WavReader, OutsideCorpus) {
       if (c.isFloat) {
         // Float files become 16-bit by v x 32767, truncated toward zero.
         const float v = expected > 1.0f ? 1.0f : (expected < -1.0f ? -1.0f : expected);
-        ASSERT_EQ(out.samples[i], static_cast<std::int16_t>(v * 32767.0f)) << "sample " << i;
+        ASSERT_EQ(out.samples[i], static_cast<int16_t>(v * 32767.0f)) << "sample " << i;
       } else {
         ASSERT_NEAR(out.samples[i] / 32768.0, expected, 1e-6) << "sample " << i;
       }
@@ -251,7 +251,7 @@ TEST(WavReader, LoadsFromTheModsFolderAndReportsBadFiles) {
 
   SoundBuffer out;
   EXPECT_TRUE(audio::LoadWav(mods.wide, "audio/sfx/jump.wav", out));
-  EXPECT_EQ(out.samples, (std::vector<std::int16_t>{5, 6}));
+  EXPECT_EQ(out.samples, (std::vector<int16_t>{5, 6}));
   EXPECT_EQ(out.sampleRate, 22050u);
 
   SoundBuffer missing;
@@ -277,13 +277,13 @@ TEST(WavReader, ChannelConversionsForTheBank) {
   stereo.samples = {100, 300, -32767, -32767, 32767, 32767, 7};
   audio::MixDownToMono(stereo);
   EXPECT_EQ(stereo.channels, 1);
-  EXPECT_EQ(stereo.samples, (std::vector<std::int16_t>{200, -32767, 32767}));
+  EXPECT_EQ(stereo.samples, (std::vector<int16_t>{200, -32767, 32767}));
 
   SoundBuffer mono;
   mono.samples = {1, -2, 3};
   audio::SpreadToStereo(mono);
   EXPECT_EQ(mono.channels, 2);
-  EXPECT_EQ(mono.samples, (std::vector<std::int16_t>{1, 1, -2, -2, 3, 3}));
+  EXPECT_EQ(mono.samples, (std::vector<int16_t>{1, 1, -2, -2, 3, 3}));
 }
 
 }  // namespace

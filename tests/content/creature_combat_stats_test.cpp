@@ -8,7 +8,7 @@
 namespace game {
 namespace {
 
-CombatStats Target(i32 level, f32 health, f32 armor) {
+CombatStats Target(int32_t level, float health, float armor) {
   CombatStats s;
   s.level = level;
   s.maxHealth = health;
@@ -21,18 +21,18 @@ TEST(CombatStatsTest, WorkedExamples) {
   const CombatRules rules;
   struct Case {
     const char* what;
-    i32 attacker;
-    i32 level;
-    f32 health;
-    f32 armor;
+    int32_t attacker;
+    int32_t level;
+    float health;
+    float armor;
     DamageKind kind;
-    f32 pierce;
-    f32 amount;
-    f32 resistPoison;
-    f32 resistFire;
-    f64 expected;
+    float pierce;
+    float amount;
+    float resistPoison;
+    float resistFire;
+    double expected;
   };
-  const f64 k172 = 100.0 * 172.0 / 222.0;
+  const double k172 = 100.0 * 172.0 / 222.0;
   const Case cases[] = {
       {"level 10 against 50 armour", 10, 10, 1000, 50, DamageKind::Physical, 0, 100, 0, 0, k172},
       {"bare level 1", 1, 1, 100, 0, DamageKind::Physical, 0, 10, 0, 0, 10},
@@ -76,8 +76,8 @@ TEST(CombatStatsTest, KillsAndNearKills) {
 
 TEST(CombatStatsTest, HitsThatChangeNothing) {
   const CombatRules rules;
-  const f32 amounts[] = {0.0f, -5.0f, NAN, INFINITY, -INFINITY};
-  for (f32 amount : amounts) {
+  const float amounts[] = {0.0f, -5.0f, NAN, INFINITY, -INFINITY};
+  for (float amount : amounts) {
     CombatStats s = Target(1, 30, 0);
     s.sinceDamage = 7;
     const HitResult r = s.TakeDamage({amount, 1, DamageKind::Physical, 0}, rules);
@@ -165,10 +165,10 @@ TEST(CombatStatsTest, HolyResistanceAndFarLevels) {
   const CombatRules rules;
   struct Case {
     const char* what;
-    i32 attacker;
-    i32 level;
+    int32_t attacker;
+    int32_t level;
     DamageKind kind;
-    f64 expected;
+    double expected;
   };
   const Case cases[] = {
       {"no kind reaches the holy slot", 1, 1, static_cast<DamageKind>(7), 10},

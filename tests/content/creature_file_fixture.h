@@ -19,13 +19,13 @@ namespace creature_test {
 struct FakeModels {
   struct Entry {
     std::string name;
-    std::array<i32, 3> size;
+    std::array<int32_t, 3> size;
   };
   std::vector<Entry> entries;
   std::vector<std::string> loads;  // every name asked for, in order
   struct VariantCall {
-    u16 model;
-    u8 mirror;
+    uint16_t model;
+    uint8_t mirror;
     std::vector<game::MaterialColor> colors;
   };
   std::vector<VariantCall> variantCalls;
@@ -44,22 +44,22 @@ struct FakeModels {
 
   game::ModelRegistryAccess Access() {
     game::ModelRegistryAccess access;
-    access.loadModel = [this](std::string_view name, u8 mirror, data::ProblemList& problems) -> u16 {
+    access.loadModel = [this](std::string_view name, uint8_t mirror, data::ProblemList& problems) -> uint16_t {
       loads.emplace_back(name);
       for (std::size_t i = 0; i < entries.size(); i += 2) {
-        if (entries[i].name == name) return static_cast<u16>(i + (mirror ? 1 : 0));
+        if (entries[i].name == name) return static_cast<uint16_t>(i + (mirror ? 1 : 0));
       }
       problems.push_back("modelo desconocido: " + std::string(name));
       return 65535;
     };
-    access.addVariant = [this](u16 model, u8 mirror, const std::vector<game::MaterialColor>& colors) {
+    access.addVariant = [this](uint16_t model, uint8_t mirror, const std::vector<game::MaterialColor>& colors) {
       variantCalls.push_back({model, mirror, colors});
       if (model >= entries.size()) return model;
       entries.push_back({entries[model].name + "#", entries[model].size});
-      return static_cast<u16>(entries.size() - 1);
+      return static_cast<uint16_t>(entries.size() - 1);
     };
-    access.modelCount = [this] { return static_cast<u32>(entries.size()); };
-    access.modelSize = [this](u16 model) { return entries[model].size; };
+    access.modelCount = [this] { return static_cast<uint32_t>(entries.size()); };
+    access.modelSize = [this](uint16_t model) { return entries[model].size; };
     return access;
   }
 };

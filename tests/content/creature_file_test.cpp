@@ -129,7 +129,7 @@ TEST(CreatureFileTest, ARecordThatSaysNothingKeepsEveryDefault) {
   EXPECT_EQ(t.spawnGroup, 1);
   EXPECT_EQ(t.spawnHourFrom, 0.0f);
   EXPECT_EQ(t.spawnHourTo, 24.0f);
-  EXPECT_EQ(t.spawnBiomes, ~u64{0});
+  EXPECT_EQ(t.spawnBiomes, ~uint64_t{0});
   EXPECT_EQ(t.spawnCaves, 0);
   EXPECT_EQ(t.temperatureMin, -1.0f);
   EXPECT_EQ(t.temperatureMax, 1.0f);
@@ -178,9 +178,9 @@ TEST(CreatureFileTest, ARecordThatSaysNothingKeepsEveryDefault) {
   EXPECT_TRUE(t.appearance.empty());
   ASSERT_EQ(t.parts.size(), 1u);
   EXPECT_EQ(t.partOfBone[0], 0);
-  for (u32 slot = 1; slot < kRigSlotCount; ++slot) EXPECT_EQ(t.partOfBone[slot], -1) << slot;
+  for (uint32_t slot = 1; slot < kRigSlotCount; ++slot) EXPECT_EQ(t.partOfBone[slot], -1) << slot;
   ASSERT_EQ(t.variantModels.size(), 1u);
-  EXPECT_EQ(t.variantModels[0], std::vector<u16>{0});
+  EXPECT_EQ(t.variantModels[0], std::vector<uint16_t>{0});
 }
 
 // Keys of the wrong JSON kind read as absent; object groups of the wrong
@@ -196,7 +196,7 @@ TEST(CreatureFileTest, WrongKindsFallBackToDefaults) {
   EXPECT_EQ(p.type.temper, 0);
   EXPECT_EQ(p.type.speed, 3.0f);
   EXPECT_EQ(p.type.spawnCount, 2);
-  EXPECT_EQ(p.type.spawnBiomes, ~u64{0});
+  EXPECT_EQ(p.type.spawnBiomes, ~uint64_t{0});
   EXPECT_EQ(p.type.flapRate, 8.0f);
   EXPECT_EQ(p.type.drawDistance, 64.0f);
 }
@@ -215,21 +215,21 @@ TEST(CreatureFileTest, GoodValuesAreStoredAtTheirEdges) {
   const CreatureType& t = p.type;
   EXPECT_EQ(t.name, "Jabalí");
   EXPECT_EQ(t.description, "Gruñe.");
-  EXPECT_EQ(t.style, static_cast<u8>(CreatureStyle::Quadruped));
+  EXPECT_EQ(t.style, static_cast<uint8_t>(CreatureStyle::Quadruped));
   EXPECT_EQ(t.voxelSize, 0.5f);
   EXPECT_EQ(t.speed, 20.0f);
   EXPECT_EQ(t.width, 0.2f);
   EXPECT_EQ(t.height, 4.0f);
   EXPECT_EQ(t.swimmer, 1);
   EXPECT_EQ(t.floatDepth, 0.95f);
-  EXPECT_EQ(t.movementType, static_cast<u8>(MovementType::Air));
+  EXPECT_EQ(t.movementType, static_cast<uint8_t>(MovementType::Air));
   EXPECT_EQ(t.depthMin, 0.0f);
   EXPECT_EQ(t.depthMax, 256.0f);
   EXPECT_EQ(t.flyHeightMin, 0.1f);
   EXPECT_EQ(t.flyHeightMax, 40.0f);
-  EXPECT_EQ(t.temper, static_cast<u8>(CreatureTemper::Hostile));
+  EXPECT_EQ(t.temper, static_cast<uint8_t>(CreatureTemper::Hostile));
   EXPECT_EQ(t.tags, (std::vector<std::string>{"beast", "boar"}));
-  EXPECT_EQ(t.behavior, static_cast<u8>(CreatureBehavior::Hover));
+  EXPECT_EQ(t.behavior, static_cast<uint8_t>(CreatureBehavior::Hover));
   EXPECT_EQ(t.spawnCount, 2);
   EXPECT_EQ(t.spawnGroup, 16);
   EXPECT_EQ(t.spawnHourFrom, 20.0f);
@@ -245,7 +245,7 @@ TEST(CreatureFileTest, GoodValuesAreStoredAtTheirEdges) {
   EXPECT_EQ(t.haloSize, 0.5f);
   EXPECT_EQ(t.haloPulse, 0.5f);
   ASSERT_EQ(t.effects.size(), 1u);
-  EXPECT_EQ(t.effects[0].kind, static_cast<u8>(EffectKind::Burn));
+  EXPECT_EQ(t.effects[0].kind, static_cast<uint8_t>(EffectKind::Burn));
 }
 
 TEST(CreatureFileTest, WithoutMovementNoMovementCheckRuns) {
@@ -254,21 +254,21 @@ TEST(CreatureFileTest, WithoutMovementNoMovementCheckRuns) {
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_EQ(p.type.flyHeightMin, 0.8f);
   EXPECT_EQ(p.type.flyHeightMax, 2.5f);
-  EXPECT_EQ(p.type.behavior, static_cast<u8>(CreatureBehavior::Trail));
+  EXPECT_EQ(p.type.behavior, static_cast<uint8_t>(CreatureBehavior::Trail));
 }
 
 TEST(CreatureFileTest, SpawnMasksOfBiomesAndCaves) {
   struct Case {
     std::string spawn;
-    u64 biomes;
-    u8 caves;
+    uint64_t biomes;
+    uint8_t caves;
   };
   const Case cases[] = {
       {R"({"caves": ["magma"]})", 0, 1u << 5},
-      {R"({"caves": ["magma"], "biomes": ["desert"]})", u64{1} << 9, 1u << 5},
-      {R"({"biomes": ["ocean", "worlds_edge", "ocean"]})", 1u | (u64{1} << 39), 0},
+      {R"({"caves": ["magma"], "biomes": ["desert"]})", uint64_t{1} << 9, 1u << 5},
+      {R"({"biomes": ["ocean", "worlds_edge", "ocean"]})", 1u | (uint64_t{1} << 39), 0},
       {R"({"caves": ["limestone", "void"]})", 0, 1u | (1u << 6)},
-      {R"({"count": 0})", ~u64{0}, 0},
+      {R"({"count": 0})", ~uint64_t{0}, 0},
   };
   for (const Case& c : cases) {
     const creature_test::Parsed p = Parse(File("\"spawn\": " + c.spawn));
@@ -323,7 +323,7 @@ TEST(CreatureFileTest, EveryBiomeNameSetsItsOwnBit) {
   for (int b = 0; b < 40; ++b) {
     const creature_test::Parsed p = Parse(File(std::string(R"("spawn": {"biomes": [")") + names[b] + "\"]}"));
     ASSERT_TRUE(p.ok) << names[b];
-    EXPECT_EQ(p.type.spawnBiomes, u64{1} << b) << names[b];
+    EXPECT_EQ(p.type.spawnBiomes, uint64_t{1} << b) << names[b];
   }
 }
 
@@ -331,7 +331,7 @@ TEST(CreatureFileTest, HexColours) {
   struct Case {
     const char* text;
     bool ok;
-    u8 r, g, b;
+    uint8_t r, g, b;
   };
   const Case cases[] = {{"#ff8800", true, 255, 136, 0}, {"A0b1C2", true, 0xA0, 0xB1, 0xC2},
                         {"#000000", true, 0, 0, 0},     {"", false, 0, 0, 0},
@@ -339,7 +339,7 @@ TEST(CreatureFileTest, HexColours) {
                         {"ff880", false, 0, 0, 0},      {"ff8800 ", false, 0, 0, 0},
                         {"gg0000", false, 0, 0, 0},     {"0xff88", false, 0, 0, 0}};
   for (const Case& c : cases) {
-    u8 rgba[4] = {7, 7, 7, 7};
+    uint8_t rgba[4] = {7, 7, 7, 7};
     EXPECT_EQ(ParseHexColour(c.text, rgba), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(rgba[0], c.r) << c.text;

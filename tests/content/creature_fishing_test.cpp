@@ -28,7 +28,7 @@ TEST(FishingPickTest, NanFallsThroughToTheLastEntry) {
   EXPECT_EQ(pick->item, 3);
 
   const std::vector<CatchEntry> broken = {{1, 1.0f, 1}, {2, NAN, 1}, {3, 1.0f, 1}};
-  for (f32 roll : {0.0f, 0.1f, 0.9f}) {
+  for (float roll : {0.0f, 0.1f, 0.9f}) {
     pick = PickWeighted(broken, roll);
     ASSERT_NE(pick, nullptr) << roll;
     EXPECT_EQ(pick->item, 3) << roll;

@@ -120,8 +120,8 @@ TEST(CreatureRigTest, FactionWithOnlyAnId) {
   const creature_test::Parsed p = Parse(File(R"("spawn": {"count": 5}, "faction": {"id": "city_guards"})"));
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_EQ(p.type.factionId, "city_guards");
-  EXPECT_EQ(p.type.factionRole, static_cast<u8>(FactionRole::Warrior));
-  EXPECT_EQ(p.type.factionPose, static_cast<u8>(FactionPose::Slash));
+  EXPECT_EQ(p.type.factionRole, static_cast<uint8_t>(FactionRole::Warrior));
+  EXPECT_EQ(p.type.factionPose, static_cast<uint8_t>(FactionPose::Slash));
   EXPECT_EQ(p.type.rightHandModel, 65535);
   EXPECT_EQ(p.type.leftHandModel, 65535);
   EXPECT_EQ(p.type.rangedKind, 0);
@@ -133,9 +133,9 @@ TEST(CreatureRigTest, FactionWithOnlyAnId) {
 TEST(CreatureRigTest, FactionWordsAndCodes) {
   struct Case {
     const char* role;
-    u8 roleCode;
+    uint8_t roleCode;
     const char* pose;
-    u8 poseCode;
+    uint8_t poseCode;
   };
   const Case cases[] = {{"warrior", 1, "none", 0},  {"shieldbearer", 2, "gun", 1}, {"shooter", 3, "block", 3},
                         {"caster", 4, "staff", 4},  {"leader", 5, "slash", 5},    {"villager", 6, "heavy", 6},
@@ -168,7 +168,7 @@ TEST(CreatureRigTest, FactionHandsAndProjectiles) {
   EXPECT_EQ(p.type.leftHandModel, 65535);
   EXPECT_EQ(p.type.leftGrip[2], 64.0f);
   EXPECT_EQ(p.problems, std::vector<std::string>{"modelo desconocido: items/shield"});
-  EXPECT_EQ(p.type.rangedKind, static_cast<u8>(RangedKind::Fire));
+  EXPECT_EQ(p.type.rangedKind, static_cast<uint8_t>(RangedKind::Fire));
   EXPECT_EQ(p.type.projectileModel, 8);
   EXPECT_EQ(p.type.rangedRange, 14.0f);
 
@@ -181,7 +181,7 @@ TEST(CreatureRigTest, FactionHandsAndProjectiles) {
 
   const creature_test::Parsed r = Parse(File(R"("faction": {"id": "ogres", "ranged": "arrow", "range": 40})"));
   ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.type.rangedKind, static_cast<u8>(RangedKind::Arrow));
+  EXPECT_EQ(r.type.rangedKind, static_cast<uint8_t>(RangedKind::Arrow));
   EXPECT_EQ(r.type.projectileModel, 10);
   EXPECT_EQ(r.type.rangedRange, 40.0f);
 }
@@ -196,10 +196,10 @@ TEST(CreatureRigTest, AppearanceOptions) {
   const AppearanceOption& skin = p.type.appearance[0];
   EXPECT_EQ(skin.id, "skin");
   EXPECT_EQ(skin.name, "Piel");
-  EXPECT_EQ(skin.indices, (std::vector<u8>{1, 2, 255}));
+  EXPECT_EQ(skin.indices, (std::vector<uint8_t>{1, 2, 255}));
   EXPECT_EQ(skin.choiceNames, (std::vector<std::string>{"Clara", ""}));
   ASSERT_EQ(skin.choiceColors.size(), 2u);
-  u8 bytes[4];
+  uint8_t bytes[4];
   std::memcpy(bytes, &skin.choiceColors[0], 4);
   EXPECT_EQ(bytes[0], 0xF0);
   EXPECT_EQ(bytes[1], 0xC8);
@@ -270,7 +270,7 @@ TEST(CreatureRigTest, PartsBonesParentsAndOffsets) {
   EXPECT_EQ(leg.rot[0], 10.0f * 0.017453292f);
 
   ASSERT_EQ(t.variantModels.size(), 1u);
-  EXPECT_EQ(t.variantModels[0], (std::vector<u16>{0, 2, 4, 4, 0, 5}));
+  EXPECT_EQ(t.variantModels[0], (std::vector<uint16_t>{0, 2, 4, 4, 0, 5}));
 }
 
 TEST(CreatureRigTest, MirroredPivotGivenInTheFile) {
@@ -308,9 +308,9 @@ TEST(CreatureRigTest, VariantsRecolourEveryPart) {
       models, &items);
   ASSERT_TRUE(p.ok) << p.error;
   ASSERT_EQ(p.type.variantModels.size(), 3u);
-  EXPECT_EQ(p.type.variantModels[0], (std::vector<u16>{0, 5}));
-  EXPECT_EQ(p.type.variantModels[1], (std::vector<u16>{12, 13}));
-  EXPECT_EQ(p.type.variantModels[2], (std::vector<u16>{14, 15}));
+  EXPECT_EQ(p.type.variantModels[0], (std::vector<uint16_t>{0, 5}));
+  EXPECT_EQ(p.type.variantModels[1], (std::vector<uint16_t>{12, 13}));
+  EXPECT_EQ(p.type.variantModels[2], (std::vector<uint16_t>{14, 15}));
   ASSERT_EQ(models.variantCalls.size(), 4u);
   EXPECT_EQ(models.variantCalls[1].model, 5);
   EXPECT_EQ(models.variantCalls[1].mirror, 1);
@@ -338,12 +338,12 @@ TEST(CreatureRigTest, FifteenVariantsGiveSixteenEntries) {
 TEST(CreatureRigTest, SlotNamesAndOffsets) {
   const char* names[14] = {"body",        "head", "hand_r", "hand_l", "foot_r",     "foot_l",     "foot_back_r",
                            "foot_back_l", "tail", "wing_r", "wing_l", "foot_mid_r", "foot_mid_l", "extra"};
-  for (u8 i = 0; i < 14; ++i) {
-    u8 slot = 99;
+  for (uint8_t i = 0; i < 14; ++i) {
+    uint8_t slot = 99;
     EXPECT_TRUE(RigSlotIndex(names[i], slot));
     EXPECT_EQ(slot, i);
   }
-  u8 slot = 99;
+  uint8_t slot = 99;
   EXPECT_FALSE(RigSlotIndex("BODY", slot));
   EXPECT_FALSE(RigSlotIndex("", slot));
   EXPECT_EQ(slot, 99);
@@ -351,7 +351,7 @@ TEST(CreatureRigTest, SlotNamesAndOffsets) {
   data::JsonValue obj;
   data::JsonError e;
   ASSERT_TRUE(data::ParseJson(R"({"a": [1, 2, 3], "b": [1, 2, 64.01], "c": [1, 2, "3"]})", obj, e));
-  f32 xyz[3] = {9, 9, 9};
+  float xyz[3] = {9, 9, 9};
   EXPECT_TRUE(ReadOffset3(obj, "missing", xyz, false));
   EXPECT_FALSE(ReadOffset3(obj, "missing", xyz, true));
   EXPECT_FALSE(ReadOffset3(obj, "b", xyz, false));

@@ -119,10 +119,10 @@ TEST(CreatureRolesTest, UniqueBlockStoresItsValues) {
   EXPECT_EQ(t.uniqueHourTo, 3.0f);
   EXPECT_EQ(t.uniqueYMin, -512.0f);
   EXPECT_EQ(t.uniqueYMax, 512.0f);
-  EXPECT_EQ(t.uniqueWeather, static_cast<u8>(UniqueWeather::Wet));
+  EXPECT_EQ(t.uniqueWeather, static_cast<uint8_t>(UniqueWeather::Wet));
   EXPECT_EQ(t.uniqueChance, 1.0f);
   EXPECT_EQ(t.uniqueCosmic, 1);
-  EXPECT_EQ(t.uniqueTrigger, static_cast<u8>(UniqueTriggerKind::Throw));
+  EXPECT_EQ(t.uniqueTrigger, static_cast<uint8_t>(UniqueTriggerKind::Throw));
   EXPECT_EQ(t.uniqueTriggerWhat, std::vector<std::string>{"gold_coin"});
   EXPECT_EQ(t.uniqueTriggerCount, 3);
   EXPECT_EQ(t.uniqueTriggerMinutes, 1440.0f);
@@ -137,7 +137,7 @@ TEST(CreatureRolesTest, UniqueBlockStoresItsValues) {
   EXPECT_EQ(q.type.uniqueYMin, -1000000000.0f);
   EXPECT_EQ(q.type.uniqueChance, 0.15f);
   EXPECT_EQ(q.type.uniqueWeather, 0);
-  EXPECT_EQ(q.type.uniqueTrigger, static_cast<u8>(UniqueTriggerKind::Explode));
+  EXPECT_EQ(q.type.uniqueTrigger, static_cast<uint8_t>(UniqueTriggerKind::Explode));
   EXPECT_TRUE(q.type.uniqueTriggerWhat.empty());
   EXPECT_EQ(q.type.uniqueTriggerCount, 1);
   EXPECT_EQ(q.type.uniqueTriggerMinutes, 5.0f);
@@ -204,7 +204,7 @@ TEST(CreatureRolesTest, BossBlockStoresItsPhases) {
   EXPECT_EQ(t.bossPhases[1].armor, 10.0f);
   EXPECT_EQ(t.bossPhases[1].speed, 0.2f);
   ASSERT_EQ(t.bossPhases[1].effects.size(), 1u);
-  EXPECT_EQ(t.bossPhases[1].effects[0].kind, static_cast<u8>(EffectKind::Stun));
+  EXPECT_EQ(t.bossPhases[1].effects[0].kind, static_cast<uint8_t>(EffectKind::Stun));
 
   // Exactly 64 bytes of title and 96 of speech are still allowed.
   const creature_test::Parsed q = Parse(File(R"("boss": {"title": ")" + std::string(64, 't') +
@@ -252,7 +252,7 @@ TEST(CreatureRolesTest, RangeReadersDirectly) {
   data::JsonValue obj;
   data::JsonError e;
   ASSERT_TRUE(data::ParseJson(R"({"a": 0.25, "b": [1, 2], "c": "x"})", obj, e));
-  f32 v = 9.0f;
+  float v = 9.0f;
   std::string error;
   EXPECT_TRUE(CheckBossNumber(obj, "missing", v, error, 0, 1));
   EXPECT_EQ(v, 9.0f);
@@ -261,7 +261,7 @@ TEST(CreatureRolesTest, RangeReadersDirectly) {
   EXPECT_FALSE(ReadTameNumber(obj, "c", v, error, 0, 1));
   EXPECT_EQ(error, "'tame.c' debe estar entre 0 y 1");
   EXPECT_EQ(v, 0.25f);
-  f32 from = 5.0f, to = 6.0f;
+  float from = 5.0f, to = 6.0f;
   EXPECT_TRUE(ReadUniqueRange(obj, "missing", from, to, error, 0, 1));
   EXPECT_EQ(from, 5.0f);
   EXPECT_FALSE(ReadUniqueRange(obj, "b", from, to, error, 0, 1));

@@ -65,7 +65,7 @@ struct ShippedDefs {
 };
 
 bool IsBiomeKey(const std::string& key) {
-  u8 id = 0;
+  uint8_t id = 0;
   return BiomeIdFromKey(key, &id);
 }
 
@@ -85,8 +85,8 @@ TEST(CreatureShippedTest, TenRacesWithTheirModifiersAndTraits) {
   const struct {
     const char* id;
     const char* name;
-    f32 modifiers[5];  // health, damage, armor, regen, speed
-    std::vector<std::pair<RaceTrait, f32>> traits;
+    float modifiers[5];  // health, damage, armor, regen, speed
+    std::vector<std::pair<RaceTrait, float>> traits;
   } expected[] = {
       {"human", "Humano", {1, 1, 1, 1, 1}, {{kTraitXpBonus, 0.15f}}},
       {"dwarf", "Enano", {1.2f, 1.05f, 1.25f, 1, 0.9f}, {{kTraitNightVigor, 0.15f}, {kTraitBreathHold, 2}}},
@@ -104,10 +104,10 @@ TEST(CreatureShippedTest, TenRacesWithTheirModifiersAndTraits) {
     const RaceDef& race = FindRaceDef(races, e.id);
     ASSERT_EQ(race.id, e.id);
     EXPECT_EQ(race.name, e.name);
-    for (u32 i = 0; i < kRaceModifierCount; ++i) EXPECT_EQ(race.modifiers[i], e.modifiers[i]) << e.id << i;
-    f32 traits[kRaceTraitCount] = {};
+    for (uint32_t i = 0; i < kRaceModifierCount; ++i) EXPECT_EQ(race.modifiers[i], e.modifiers[i]) << e.id << i;
+    float traits[kRaceTraitCount] = {};
     for (const auto& [trait, value] : e.traits) traits[trait] = value;
-    for (u32 i = 0; i < kRaceTraitCount; ++i) EXPECT_EQ(race.traits[i], traits[i]) << e.id << " " << i;
+    for (uint32_t i = 0; i < kRaceTraitCount; ++i) EXPECT_EQ(race.traits[i], traits[i]) << e.id << " " << i;
   }
 }
 
@@ -116,16 +116,16 @@ TEST(CreatureShippedTest, CropsGrowFromTheirSeedsOnFarmland) {
   const ItemRegistry& items = s.content.items;
   const FarmingData& farming = s.defs.farming;
   ASSERT_GE(farming.crops.size(), 3u);
-  u8 farmland = 0;
+  uint8_t farmland = 0;
   ASSERT_TRUE(BlockIdFromName("farmland", farmland));
   for (const char* id : {"wheat", "carrot", "potato"}) {
-    const i32 index = FindCrop(farming, id);
+    const int32_t index = FindCrop(farming, id);
     ASSERT_GE(index, 0) << id;
     const CropDef& crop = farming.crops[index];
     EXPECT_EQ(items.Get(crop.seed)->crop, id);
     EXPECT_EQ(items.Get(crop.produce)->id, id);
     EXPECT_TRUE(items.Get(crop.produce)->hasFood || std::string(id) == "wheat") << id;
-    EXPECT_EQ(crop.soil, std::vector<u8>{farmland}) << id;
+    EXPECT_EQ(crop.soil, std::vector<uint8_t>{farmland}) << id;
     EXPECT_GT(crop.wildChance, 0.0f) << id;
     for (const std::string& biome : crop.wildBiomes) EXPECT_TRUE(IsBiomeKey(biome)) << biome;
   }

@@ -53,7 +53,7 @@ TEST(EquipmentSets, FileMessages) {
 
 TEST(EquipmentSets, CountsPiecesInTheirOwnPositions) {
   game::ItemRegistry reg;
-  auto add = [&reg](const char* id, std::uint8_t slot, const char* set) {
+  auto add = [&reg](const char* id, uint8_t slot, const char* set) {
     game::ItemDef d;
     d.id = id;
     d.equipSlot = slot;
@@ -65,7 +65,7 @@ TEST(EquipmentSets, CountsPiecesInTheirOwnPositions) {
   add("ring", 5, "iron");
   add("cap", 1, "");
   auto inv = std::make_unique<game::Inventory>();
-  auto wear = [&inv](int pos, std::uint16_t id) {
+  auto wear = [&inv](int pos, uint16_t id) {
     inv->equipment[pos].id = id;
     inv->equipment[pos].count = 1;
   };

@@ -28,10 +28,10 @@ Loaded LoadFiles(const std::vector<std::pair<std::string, std::string>>& files) 
 
 Loaded LoadCrop(const std::string& crop) { return LoadFiles({{"c.json", R"({"crops": [)" + crop + "]}"}}); }
 
-std::vector<u8> Blocks(std::initializer_list<const char*> names) {
-  std::vector<u8> ids;
+std::vector<uint8_t> Blocks(std::initializer_list<const char*> names) {
+  std::vector<uint8_t> ids;
   for (const char* n : names) {
-    u8 id = 0;
+    uint8_t id = 0;
     EXPECT_TRUE(BlockIdFromName(n, id)) << n;
     ids.push_back(id);
   }
@@ -266,7 +266,7 @@ TEST(FarmingTest, SmallReaders) {
   const struct {
     const char* json;
     bool ok;
-    u16 min, max;
+    uint16_t min, max;
   } ranges[] = {
       {"3", true, 3, 3},          {"[2, 5]", true, 2, 5},     {"[0, 0]", true, 0, 0},  {"[0, 99]", true, 0, 99},
       {"[5, 2]", false, 7, 7},    {"[1]", false, 7, 7},       {"[1, 2, 3]", false, 7, 7}, {"100", false, 7, 7},
@@ -275,16 +275,16 @@ TEST(FarmingTest, SmallReaders) {
   };
   for (const auto& r : ranges) {
     const data::JsonValue v = ParseOrDie(r.json);
-    u16 min = 7, max = 7;
+    uint16_t min = 7, max = 7;
     EXPECT_EQ(ReadU16Range(&v, min, max, 99), r.ok) << r.json;
     EXPECT_EQ(min, r.min) << r.json;
     EXPECT_EQ(max, r.max) << r.json;
   }
-  u16 min = 7, max = 7;
+  uint16_t min = 7, max = 7;
   EXPECT_TRUE(ReadU16Range(nullptr, min, max, 99));
   EXPECT_EQ(min, 7);
 
-  std::vector<u8> out;
+  std::vector<uint8_t> out;
   EXPECT_TRUE(ParseBlockNameList(nullptr, out));
   const data::JsonValue partial = ParseOrDie(R"(["dirt", "air", "sand"])");
   EXPECT_FALSE(ParseBlockNameList(&partial, out));

@@ -43,7 +43,7 @@ TEST(FishingFilesTest, NoFolderGivesTheDefaults) {
   ASSERT_EQ(r.goldenHours.size(), 2u);
   EXPECT_EQ(r.goldenHours[1].from, 17.0f);
   EXPECT_EQ(r.goldenHours[1].to, 20.0f);
-  EXPECT_EQ(r.xpPerZone, (std::vector<u32>{4, 10, 25, 60, 140, 300}));
+  EXPECT_EQ(r.xpPerZone, (std::vector<uint32_t>{4, 10, 25, 60, 140, 300}));
 }
 
 TEST(FishingFilesTest, ReadsFishWithEveryField) {
@@ -226,7 +226,7 @@ TEST(FishingFilesTest, RulesApplyWholeOrNotAtAll) {
   l = LoadOne(R"({"rules": {"xpPerZone": [1, 2, 3, 4, 5], "goldenHours": [[6], [1, "2"], 3, [4, 5]],
                 "jerkZone": 6.9, "treasureDepth": 255, "junkChance": 1, "drain": 0}})");
   EXPECT_TRUE(l.problems.empty()) << l.problems.front();
-  EXPECT_EQ(l.data.rules.xpPerZone, (std::vector<u32>{4, 10, 25, 60, 140, 300}));
+  EXPECT_EQ(l.data.rules.xpPerZone, (std::vector<uint32_t>{4, 10, 25, 60, 140, 300}));
   ASSERT_EQ(l.data.rules.goldenHours.size(), 2u);
   EXPECT_EQ(l.data.rules.goldenHours[0].from, 1.0f);
   EXPECT_EQ(l.data.rules.goldenHours[0].to, 0.0f);
@@ -236,7 +236,7 @@ TEST(FishingFilesTest, RulesApplyWholeOrNotAtAll) {
   EXPECT_EQ(l.data.rules.junkChance, 1.0f);
 
   l = LoadOne(R"({"rules": {"xpPerZone": [1, -3, "x", 4.9, 0, 6], "goldenHours": []}})");
-  EXPECT_EQ(l.data.rules.xpPerZone, (std::vector<u32>{1, 0, 0, 4, 0, 6}));
+  EXPECT_EQ(l.data.rules.xpPerZone, (std::vector<uint32_t>{1, 0, 0, 4, 0, 6}));
   EXPECT_TRUE(l.data.rules.goldenHours.empty());
 
   // Later files build on what earlier ones set; a refused file changes nothing.
@@ -255,7 +255,7 @@ TEST(FishingFilesTest, RulesApplyWholeOrNotAtAll) {
 TEST(FishingFilesTest, OneDrawPerPickAgainstCumulativeWeights) {
   const std::vector<CatchEntry> list = {{1, 1.0f, 1}, {2, 3.0f, 1}, {3, 4.0f, 1}};
   const double cumulative[] = {1, 4, 8};
-  u32 state = 12345;
+  uint32_t state = 12345;
   int draws = 0;
   auto draw = [&] {
     ++draws;
@@ -263,14 +263,14 @@ TEST(FishingFilesTest, OneDrawPerPickAgainstCumulativeWeights) {
   };
   int seen[4] = {};
   for (int i = 0; i < 2000; ++i) {
-    const f32 roll = draw();
+    const float roll = draw();
     const CatchEntry* pick = PickWeighted(list, roll);
     ASSERT_NE(pick, nullptr);
     const double t = static_cast<double>(roll) * 8.0;
-    u16 expected = 3;
+    uint16_t expected = 3;
     for (int k = 0; k < 3; ++k) {
       if (t < cumulative[k]) {
-        expected = static_cast<u16>(k + 1);
+        expected = static_cast<uint16_t>(k + 1);
         break;
       }
     }

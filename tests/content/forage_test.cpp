@@ -13,28 +13,28 @@ namespace {
 
 // The game's draw written out again, to count and predict draws without
 // sharing code with what is checked.
-u32 Step(u32 s) {
+uint32_t Step(uint32_t s) {
   if (s == 0) return 1359758873u;
   s ^= s << 13;
   s ^= s >> 17;
   s ^= s << 5;
   return s;
 }
-f32 DrawOf(u32 s) { return static_cast<f32>(s >> 8) / 16777216.0f; }
-u32 StepN(u32 s, int n) {
+float DrawOf(uint32_t s) { return static_cast<float>(s >> 8) / 16777216.0f; }
+uint32_t StepN(uint32_t s, int n) {
   for (int i = 0; i < n; ++i) s = Step(s);
   return s;
 }
 
-u8 Block(const char* name) {
-  u8 id = 0;
+uint8_t Block(const char* name) {
+  uint8_t id = 0;
   EXPECT_TRUE(BlockIdFromName(name, id)) << name;
   return id;
 }
 
 struct Drop {
   Vector3 at;
-  u16 item;
+  uint16_t item;
 };
 
 struct Forage {
@@ -43,13 +43,13 @@ struct Forage {
   FishingData fishing;
   std::vector<std::string> mushrooms;
   std::vector<Drop> drops;
-  u32 state = 777;
-  u8 biome = kBiomeForest;
-  u8 baseBiome = kBiomePlains;
+  uint32_t state = 777;
+  uint8_t biome = kBiomeForest;
+  uint8_t baseBiome = kBiomePlains;
   ForageContext context;
 
   Forage() {
-    context.sampleBiomes = [this](i32, i32, u8& b, u8& base) {
+    context.sampleBiomes = [this](int32_t, int32_t, uint8_t& b, uint8_t& base) {
       b = biome;
       base = baseBiome;
     };
@@ -58,9 +58,9 @@ struct Forage {
     context.fishing = &fishing;
     context.items = &items;
     context.randomState = &state;
-    context.dropItem = [this](const Vector3& at, u16 item) { drops.push_back({at, item}); };
+    context.dropItem = [this](const Vector3& at, uint16_t item) { drops.push_back({at, item}); };
   }
-  CropDef& AddCrop(u16 seed, f32 chance) {
+  CropDef& AddCrop(uint16_t seed, float chance) {
     CropDef crop;
     crop.id = "c" + std::to_string(farming.crops.size());
     crop.seed = seed;
@@ -69,9 +69,9 @@ struct Forage {
     return farming.crops.back();
   }
   // Breaks `block` and answers the number of draws it took.
-  int Break(u8 block, i32 x = 3, i32 y = 40, i32 z = -7) {
+  int Break(uint8_t block, int32_t x = 3, int32_t y = 40, int32_t z = -7) {
     drops.clear();
-    const u32 before = state;
+    const uint32_t before = state;
     DropForageItems(context, x, y, z, block);
     for (int n = 0; n < 16; ++n) {
       if (StepN(before, n) == state) return n;
@@ -98,7 +98,7 @@ TEST(ForageTest, SmallPlantsOrTheListedBlocks) {
                                "flower_blue", "flower_white",  "flower_pink"};
   int plants = 0;
   for (int id = 0; id < 256; ++id) {
-    const int draws = f.Break(static_cast<u8>(id));
+    const int draws = f.Break(static_cast<uint8_t>(id));
     bool listed = false;
     for (const char* p : smallPlants) listed = listed || Block(p) == id;
     plants += listed ? 1 : 0;
@@ -135,9 +135,9 @@ TEST(ForageTest, BiomeOrBaseBiomeMatches) {
 // exactly when chance x factor is above the draw.
 TEST(ForageTest, SpringWidensWildFindsDrawByDraw) {
   const struct {
-    u8 season, next;
-    f32 blend;
-    f32 factor;
+    uint8_t season, next;
+    float blend;
+    float factor;
   } seasons[] = {
       {1, 1, 0.0f, 1.0f},    // summer
       {0, 0, 0.0f, 1.5f},    // full spring
@@ -154,7 +154,7 @@ TEST(ForageTest, SpringWidensWildFindsDrawByDraw) {
     f.context.seasonBlend = s.blend;
     int dropped = 0;
     for (int i = 0; i < 3000; ++i) {
-      const f32 r = DrawOf(Step(f.state));
+      const float r = DrawOf(Step(f.state));
       ASSERT_EQ(f.Break(Block("tall_grass")), 1);
       const bool expected = 0.2f * s.factor > r;
       ASSERT_EQ(f.drops.size(), expected ? 1u : 0u) << r;
@@ -182,7 +182,7 @@ TEST(ForageTest, BaitDropsTakeOneDrawEachAndTheSpringFactor) {
   ASSERT_EQ(f.drops.size(), 1u);
   EXPECT_EQ(f.drops[0].item, 6);
   for (int i = 0; i < 500; ++i) {
-    const f32 r = DrawOf(Step(f.state));
+    const float r = DrawOf(Step(f.state));
     ASSERT_EQ(f.Break(Block("tall_grass")), 2);
     const std::size_t expected = (0.1f * 3.0f > r ? 1u : 0u) + 1u;
     ASSERT_EQ(f.drops.size(), expected);
@@ -204,8 +204,8 @@ TEST(ForageTest, AutumnMushrooms) {
   f.context.season = 2;
   int seen[3] = {};
   for (int i = 0; i < 600; ++i) {
-    const u32 first = Step(f.state);
-    const f32 r2 = DrawOf(Step(first));
+    const uint32_t first = Step(f.state);
+    const float r2 = DrawOf(Step(first));
     const std::size_t index = static_cast<std::size_t>(r2 * 3.0f) % 3;
     ASSERT_EQ(f.Break(Block("dead_bush")), 2);
     ++seen[index];
@@ -224,7 +224,7 @@ TEST(ForageTest, AutumnMushrooms) {
   f.context.seasonBlend = 0.5f;
   f.context.autumnMushroomChance = 0.5f;
   for (int i = 0; i < 400; ++i) {
-    const f32 r1 = DrawOf(Step(f.state));
+    const float r1 = DrawOf(Step(f.state));
     ASSERT_EQ(f.Break(Block("kelp")), 0.25f > r1 ? 2 : 1);
   }
   // No names: no draw at all.
@@ -243,7 +243,7 @@ TEST(ForageTest, OrderOfDropsAndWhereTheyFall) {
   f.state = 0;  // a zero state takes the fixed seed first
   EXPECT_EQ(f.Break(Block("tall_grass"), -4, 70, 9), 5);
   ASSERT_EQ(f.drops.size(), 4u);
-  const u16 order[] = {2, 0, 5, 10};
+  const uint16_t order[] = {2, 0, 5, 10};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(f.drops[i].item, order[i]);
     EXPECT_EQ(f.drops[i].at.x, -3.5f);
@@ -261,10 +261,10 @@ TEST(ForageTest, TerrainSamplerReadsTheColumn) {
   TerrainGenerator gen;
   TerrainGenerator::Init(gen, 4242);
   const BiomeSampler sample = TerrainBiomeSampler(gen);
-  for (i32 x : {0, 517, -3001}) {
+  for (int32_t x : {0, 517, -3001}) {
     ColumnSample expected;
     SampleTerrainColumn(expected, gen, x, 2 * x + 5);
-    u8 biome = 99, base = 99;
+    uint8_t biome = 99, base = 99;
     sample(x, 2 * x + 5, biome, base);
     EXPECT_EQ(biome, expected.biome);
     EXPECT_EQ(base, expected.baseBiome);

@@ -275,7 +275,7 @@ TEST(FurnitureItems, FullRegistryIsSaidOnceAndEndsTheRegistration) {
   // would every one after it.
   World w;
   AddItem(w.items, "oak_log");
-  for (u32 i = 1; w.items.Count() < game::kMaxItems - 3; ++i) AddItem(w.items, ("x" + std::to_string(i)).c_str());
+  for (uint32_t i = 1; w.items.Count() < game::kMaxItems - 3; ++i) AddItem(w.items, ("x" + std::to_string(i)).c_str());
   for (const char* id : {"chair", "table", "stool"}) w.catalog.pieces.push_back(MaterialPiece(id));
   w.catalog.pieces.push_back(OakLamp());
   for (const char* id : {"oak", "pine", "birch"}) w.catalog.materials.push_back(MaterialOf(id, "oak_log"));

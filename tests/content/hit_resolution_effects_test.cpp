@@ -15,7 +15,7 @@ using K = EffectKind;
 
 // Hands out scripted draws and counts them.
 struct Script {
-  std::vector<f32> values;
+  std::vector<float> values;
   int used = 0;
   RandomSource Source() {
     return [this]() { return values.at(static_cast<std::size_t>(used++)); };
@@ -28,10 +28,10 @@ TEST(HitEffectsTest, DrawsComeOnlyFromEntriesThatTestTheirChance) {
     std::vector<HitEffect> effects;
     bool crit;
     bool killed;
-    std::vector<f32> draws;
+    std::vector<float> draws;
     int expectDraws;
-    f32 expectKnock;
-    f32 expectHeal;
+    float expectKnock;
+    float expectHeal;
   };
   const Case cases[] = {
       {"sure entries draw nothing",
@@ -75,15 +75,15 @@ TEST(HitEffectsTest, WithoutARandomSourceOnlySureEntriesAct) {
 TEST(HitEffectsTest, DamageOverTimeTakesTheStrongerAndTheLonger) {
   struct Case {
     const char* what;
-    f32 slotDps, slotSeconds;
+    float slotDps, slotSeconds;
     DamageKind slotKind;
     HitEffect effect;
-    f32 dealt;
-    f32 health;
+    float dealt;
+    float health;
     bool fired;
-    f32 dps, seconds;
+    float dps, seconds;
     DamageKind kind;
-    i32 level;
+    int32_t level;
   };
   const Case cases[] = {
       {"idle slot takes a bleed", 0, 0, DamageKind::Physical, Effect(T::Hit, K::Bleed, 1, 0.5f, 4), 10, 50, true,
@@ -132,7 +132,7 @@ TEST(HitEffectsTest, StunAndSlowKeepTheStrongerEffect) {
   EXPECT_EQ(s.frozenSeconds, 2.0f);
 
   struct Case {
-    f32 factor, seconds, value, effectSeconds, wantFactor, wantSeconds;
+    float factor, seconds, value, effectSeconds, wantFactor, wantSeconds;
   };
   const Case cases[] = {
       {1.0f, 0, 0.5f, 2, 0.5f, 2},    // not slowed: takes it
@@ -166,13 +166,13 @@ TEST(CreatureTagTest, BeastsAndTags) {
 
 TEST(RemoteHitCheckTest, GuestReportsAreBoundedByTheirGear) {
   struct Case {
-    f32 amount;
-    i32 level;
-    f32 weaponMax;
-    u8 kind;
+    float amount;
+    int32_t level;
+    float weaponMax;
+    uint8_t kind;
     bool accepted;
-    f32 wantAmount;
-    i32 wantLevel;
+    float wantAmount;
+    int32_t wantLevel;
     DamageKind wantKind;
   };
   const Case cases[] = {

@@ -12,10 +12,10 @@ using hitfix::After;
 using hitfix::FindState;
 
 struct Drop {
-  u16 item;
-  u16 count;
+  uint16_t item;
+  uint16_t count;
   LootOrigin origin;
-  u32 stateSeen;
+  uint32_t stateSeen;
 };
 
 CreatureType LootType(std::vector<CreatureLootEntry> loot) {
@@ -27,19 +27,19 @@ CreatureType LootType(std::vector<CreatureLootEntry> loot) {
 
 TEST(CreatureLootTest, CountComesFromTheSecondDraw) {
   // min 1, max 3 with a count draw of 0.99: 1 + trunc(3 x 0.99) = 3.
-  const u32 seed = FindState([](f32) { return true; }, [](f32 r) { return r >= 0.99f; });
+  const uint32_t seed = FindState([](float) { return true; }, [](float r) { return r >= 0.99f; });
   ASSERT_NE(seed, 0u);
   struct Case {
-    u16 min, max;
-    u16 want;
+    uint16_t min, max;
+    uint16_t want;
   };
   const Case cases[] = {{1, 3, 3}, {0, 0, 0}, {2, 2, 2}, {5, 2, 2}};
   for (const Case& c : cases) {
-    u32 state = seed;
+    uint32_t state = seed;
     HitContext ctx;
     ctx.random = &state;
     std::vector<Drop> drops;
-    ctx.drop = [&](Vector3, u16 item, u16 count) { drops.push_back({item, count, {}, state}); };
+    ctx.drop = [&](Vector3, uint16_t item, uint16_t count) { drops.push_back({item, count, {}, state}); };
     RollCreatureLoot(ctx, 1, LootType({{7, c.min, c.max, 1.0f}}), {});
     EXPECT_EQ(state, After(seed, 2));
     if (c.want == 0) {
@@ -54,17 +54,17 @@ TEST(CreatureLootTest, CountComesFromTheSecondDraw) {
 TEST(CreatureLootTest, FailedEntriesDrawOnceAndEveryDrawComesFirst) {
   // Entry one passes (draws 1, 2), entry two fails (draw 3), entry three
   // passes (draws 4, 5).
-  const u32 seed = FindState([](f32 r) { return r < 0.5f; }, [](f32) { return true; },
-                             [](f32 r) { return r >= 0.5f; }, [](f32 r) { return r < 0.5f; },
-                             [](f32 r) { return r < 0.5f; });
+  const uint32_t seed = FindState([](float r) { return r < 0.5f; }, [](float) { return true; },
+                             [](float r) { return r >= 0.5f; }, [](float r) { return r < 0.5f; },
+                             [](float r) { return r < 0.5f; });
   ASSERT_NE(seed, 0u);
-  u32 state = seed;
+  uint32_t state = seed;
   HitContext ctx;
   ctx.random = &state;
   std::vector<Drop> drops;
-  ctx.loot = [&](Vector3, u16 item, u16 count, LootOrigin o) { drops.push_back({item, count, o, state}); };
+  ctx.loot = [&](Vector3, uint16_t item, uint16_t count, LootOrigin o) { drops.push_back({item, count, o, state}); };
   bool dropCalled = false;
-  ctx.drop = [&](Vector3, u16, u16) { dropCalled = true; };
+  ctx.drop = [&](Vector3, uint16_t, uint16_t) { dropCalled = true; };
   RollCreatureLoot(ctx, 1, LootType({{1, 1, 1, 0.5f}, {2, 1, 1, 0.5f}, {3, 4, 5, 0.5f}}), {});
   ASSERT_EQ(drops.size(), 2u);
   EXPECT_EQ(drops[0].item, 1);
@@ -80,7 +80,7 @@ TEST(CreatureLootTest, FailedEntriesDrawOnceAndEveryDrawComesFirst) {
 TEST(CreatureLootTest, WithoutAStateEveryPossibleDropGivesItsLeast) {
   HitContext ctx;
   std::vector<Drop> drops;
-  ctx.drop = [&](Vector3, u16 item, u16 count) { drops.push_back({item, count, {}, 0}); };
+  ctx.drop = [&](Vector3, uint16_t item, uint16_t count) { drops.push_back({item, count, {}, 0}); };
   RollCreatureLoot(ctx, 1, LootType({{1, 2, 9, 0.01f}, {2, 1, 3, 0.0f}, {3, 0, 4, 1.0f}, {4, 3, 3, NAN}}), {});
   ASSERT_EQ(drops.size(), 1u);
   EXPECT_EQ(drops[0].item, 1);
@@ -89,17 +89,17 @@ TEST(CreatureLootTest, WithoutAStateEveryPossibleDropGivesItsLeast) {
 
 TEST(CreatureLootTest, ChanceFactorPerItem) {
   HitContext ctx;
-  std::vector<u16> asked;
-  ctx.lootChanceFactor = [&](u16 item) {
+  std::vector<uint16_t> asked;
+  ctx.lootChanceFactor = [&](uint16_t item) {
     asked.push_back(item);
     return item == 1 ? 0.0f : (item == 2 ? 1000.0f : NAN);
   };
   std::vector<Drop> drops;
-  ctx.drop = [&](Vector3, u16 item, u16 count) { drops.push_back({item, count, {}, 0}); };
-  u32 state = 0;
+  ctx.drop = [&](Vector3, uint16_t item, uint16_t count) { drops.push_back({item, count, {}, 0}); };
+  uint32_t state = 0;
   ctx.random = &state;
   RollCreatureLoot(ctx, 1, LootType({{1, 1, 1, 1.0f}, {2, 1, 1, 0.001f}, {3, 1, 1, 1.0f}}), {});
-  EXPECT_EQ((std::vector<u16>{1, 2, 3}), asked);
+  EXPECT_EQ((std::vector<uint16_t>{1, 2, 3}), asked);
   ASSERT_EQ(drops.size(), 1u);  // a factor of 0 removes, a large one is capped at 1, NaN never drops
   EXPECT_EQ(drops[0].item, 2);
 }
@@ -111,7 +111,7 @@ TEST(CreatureLootTest, OriginTellsLevelRankBossAndGroup) {
   c.groupSpawned = true;
   world.creatures.push_back(c);
   hitfix::Unit u;
-  u.id = static_cast<i32>(0x80000000u | 0u);
+  u.id = static_cast<int32_t>(0x80000000u | 0u);
   u.stats = hitfix::Stats(20, 10);
   u.stats.rank = 2;
   world.units.push_back(u);
@@ -119,7 +119,7 @@ TEST(CreatureLootTest, OriginTellsLevelRankBossAndGroup) {
   CreatureType boss = LootType({{9, 1, 1, 1.0f}});
   boss.isBoss = 1;
   struct Case {
-    u32 target;
+    uint32_t target;
     LootOrigin want;
   };
   const Case cases[] = {
@@ -131,7 +131,7 @@ TEST(CreatureLootTest, OriginTellsLevelRankBossAndGroup) {
     HitContext ctx;
     ctx.creatures = &world;
     std::vector<LootOrigin> seen;
-    ctx.loot = [&](Vector3, u16, u16, LootOrigin o) { seen.push_back(o); };
+    ctx.loot = [&](Vector3, uint16_t, uint16_t, LootOrigin o) { seen.push_back(o); };
     RollCreatureLoot(ctx, k.target, boss, {});
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].level, k.want.level) << k.target;

@@ -17,20 +17,20 @@ using hitfix::FindState;
 using T = EffectTrigger;
 using K = EffectKind;
 
-constexpr u32 kUnitId = 0x80000001u;  // horde unit at index 1
+constexpr uint32_t kUnitId = 0x80000001u;  // horde unit at index 1
 
 struct Status {
-  u32 target;
+  uint32_t target;
   StatusKind kind;
-  f32 a, b;
+  float a, b;
 };
 
 struct RemoteCall {
-  u32 target;
-  f32 amount;
-  i32 level;
+  uint32_t target;
+  float amount;
+  int32_t level;
   DamageKind kind;
-  f32 pierce;
+  float pierce;
   bool zone;
 };
 
@@ -43,13 +43,13 @@ struct Fight {
   std::vector<HitEffect> effects;
   std::vector<DamageNumber> numbers;
   std::vector<KillRecord> kills;
-  std::vector<u32> marked;
+  std::vector<uint32_t> marked;
   std::vector<Status> statuses;
   std::vector<std::string> calls;
-  u32 state = 0;
+  uint32_t state = 0;
   HitContext ctx;
 
-  explicit Fight(f32 health = 100.0f) {
+  explicit Fight(float health = 100.0f) {
     CreatureType skeleton;
     skeleton.id = "skeleton";
     skeleton.tags = {"undead"};
@@ -64,7 +64,7 @@ struct Fight {
     filler.removed = true;
     world.units.push_back(filler);
     hitfix::Unit unit;
-    unit.id = static_cast<i32>(kUnitId);
+    unit.id = static_cast<int32_t>(kUnitId);
     unit.position = {0, 60, 0};
     unit.stats = hitfix::Stats(1, health);
     unit.type = 1;
@@ -76,16 +76,16 @@ struct Fight {
     ctx.damageNumbers = &numbers;
     ctx.kills = &kills;
     ctx.markedTargets = &marked;
-    ctx.status = [this](u32 t, StatusKind k, f32 a, f32 b) { statuses.push_back({t, k, a, b}); };
-    ctx.damageDealt = [this](u32, f32, Vector3) { calls.push_back("dealt"); };
-    ctx.drop = [this](Vector3, u16, u16) { calls.push_back("drop"); };
+    ctx.status = [this](uint32_t t, StatusKind k, float a, float b) { statuses.push_back({t, k, a, b}); };
+    ctx.damageDealt = [this](uint32_t, float, Vector3) { calls.push_back("dealt"); };
+    ctx.drop = [this](Vector3, uint16_t, uint16_t) { calls.push_back("drop"); };
   }
   CombatStats& Target() { return world.creatures[0].stats; }
-  void UseRandom(u32 seed) {
+  void UseRandom(uint32_t seed) {
     state = seed;
     ctx.random = &state;
   }
-  HitResult Hit(f32 amount, DamageKind kind = DamageKind::Physical, u32 target = 1, i32 level = 1) {
+  HitResult Hit(float amount, DamageKind kind = DamageKind::Physical, uint32_t target = 1, int32_t level = 1) {
     return HitCreature(ctx, target, amount, level, kind, Vector3{0, 64, 20});
   }
 };
@@ -93,9 +93,9 @@ struct Fight {
 TEST(HitCreatureTest, RefusedHitsChangeNothingAndDrawNothing) {
   struct Case {
     const char* what;
-    f32 amount;
-    f32 health;
-    u32 target;
+    float amount;
+    float health;
+    uint32_t target;
     bool hasEffects;
   };
   const Case cases[] = {
@@ -141,14 +141,14 @@ TEST(HitCreatureTest, InvulnerableTargetTakesNothingButTheCritIsStillRolled) {
 }
 
 TEST(HitCreatureTest, CritChanceIsCappedAndOneDrawIsAlwaysMade) {
-  const u32 under = FindState([](f32 r) { return r < 0.75f; });
-  const u32 between = FindState([](f32 r) { return r >= 0.75f && r < 0.9f; });
+  const uint32_t under = FindState([](float r) { return r < 0.75f; });
+  const uint32_t between = FindState([](float r) { return r >= 0.75f && r < 0.9f; });
   struct Case {
     const char* what;
     bool random;
-    u32 seed;
-    f32 chance, bonus;
-    f32 wantDealt;
+    uint32_t seed;
+    float chance, bonus;
+    float wantDealt;
     int wantDraws;
   };
   const Case cases[] = {
@@ -182,10 +182,10 @@ TEST(HitCreatureTest, BonusesAgainstTagsAndArmourPierce) {
   struct Case {
     const char* what;
     std::vector<HitEffect> effects;
-    u32 target;
-    f32 armor;
-    f32 extraPierce;
-    f32 want;
+    uint32_t target;
+    float armor;
+    float extraPierce;
+    float want;
   };
   const HitEffect undead = Effect(T::Hit, K::BonusVs, 1, 0.5f, 0, "undead");
   const HitEffect beast = Effect(T::Hit, K::BonusVs, 0.01f, 0.5f, 0, "beast");
@@ -237,7 +237,7 @@ TEST(HitCreatureTest, TrueDamageShowsTheCallersKind) {
   const HitResult r = f.Hit(10, DamageKind::Fire);
   EXPECT_FLOAT_EQ(r.dealt, 10);
   ASSERT_EQ(f.numbers.size(), 1u);
-  EXPECT_EQ(f.numbers[0].kind, static_cast<u8>(DamageKind::Fire));
+  EXPECT_EQ(f.numbers[0].kind, static_cast<uint8_t>(DamageKind::Fire));
   EXPECT_FLOAT_EQ(f.numbers[0].lifetime, 1.1f);
   EXPECT_FLOAT_EQ(f.numbers[0].position.y, 64.5f);
 }
@@ -245,11 +245,11 @@ TEST(HitCreatureTest, TrueDamageShowsTheCallersKind) {
 TEST(HitCreatureTest, ZoneHitsFlinchOnlyAfterHalfASecond) {
   struct Case {
     const char* what;
-    f32 since;
-    f32 amount;
+    float since;
+    float amount;
     bool wantReaction;
     bool wantKilled;
-    f32 wantSince;
+    float wantSince;
   };
   const Case cases[] = {
       {"soon after: no flinch, regeneration wait kept", 0.2f, 10, false, false, 0.2f},
@@ -282,7 +282,7 @@ TEST(HitCreatureTest, RemoteHitsLeaveHealthToTheHost) {
   for (bool zone : {false, true}) {
     Fight f(30);
     std::vector<RemoteCall> sent;
-    f.ctx.remoteHit = [&](u32 t, f32 a, i32 l, DamageKind k, f32 p, Vector3, bool z) {
+    f.ctx.remoteHit = [&](uint32_t t, float a, int32_t l, DamageKind k, float p, Vector3, bool z) {
       sent.push_back({t, a, l, k, p, z});
     };
     f.ctx.zone = zone ? 1 : 0;
@@ -290,9 +290,9 @@ TEST(HitCreatureTest, RemoteHitsLeaveHealthToTheHost) {
                  Effect(T::Hit, K::ArmorPierce, 1, 0.25f)};
     f.ctx.attackerEffects = &f.effects;
     f.ctx.critChance = 0.7f;
-    f.UseRandom(FindState([](f32 r) { return r < 0.7f; }));
+    f.UseRandom(FindState([](float r) { return r < 0.7f; }));
     std::vector<LootOrigin> loot;
-    f.ctx.loot = [&](Vector3, u16, u16, LootOrigin o) { loot.push_back(o); };
+    f.ctx.loot = [&](Vector3, uint16_t, uint16_t, LootOrigin o) { loot.push_back(o); };
 
     // 20 x 1.5 (crit) x 1.5 (undead) = 45: lethal on the copy.
     const HitResult r = f.Hit(20, DamageKind::Ice, 1, 4);
@@ -324,9 +324,9 @@ TEST(HitCreatureTest, RemoteHitsLeaveHealthToTheHost) {
 
 TEST(HitCreatureTest, StatusOnlyWhenAnEffectGrows) {
   struct Case {
-    f32 stunBefore;
-    f32 stun;
-    f32 slowSecondsBefore;
+    float stunBefore;
+    float stun;
+    float slowSecondsBefore;
     std::vector<StatusKind> want;
   };
   const Case cases[] = {
@@ -359,7 +359,7 @@ TEST(HitCreatureTest, StatusOnlyWhenAnEffectGrows) {
 TEST(HitCreatureTest, KnockBackByBody) {
   struct Case {
     const char* what;
-    u32 target;
+    uint32_t target;
     bool airOrWater;
     Vector3 wantVelocity;
     Vector3 wantPush;
@@ -434,7 +434,7 @@ TEST(HitCreatureTest, DamageOverTimeMarksTheTargetOnce) {
   f.ctx.attackerEffects = &f.effects;
   f.Hit(10);
   f.Hit(10);
-  EXPECT_EQ((std::vector<u32>{1}), f.marked);
+  EXPECT_EQ((std::vector<uint32_t>{1}), f.marked);
   EXPECT_EQ(f.Target().dotKind, DamageKind::Poison);
   EXPECT_EQ(f.ctx.lastTarget, 1u);
 }
@@ -442,12 +442,12 @@ TEST(HitCreatureTest, DamageOverTimeMarksTheTargetOnce) {
 TEST(HitCreatureTest, ThornsOfTheTargetsType) {
   struct Case {
     const char* what;
-    f32 chance;
+    float chance;
     bool random;
-    f32 want;
+    float want;
     int draws;
   };
-  const u32 low = FindState([](f32 r) { return r < 0.5f; });
+  const uint32_t low = FindState([](float r) { return r < 0.5f; });
   const Case cases[] = {
       {"sure thorns, no draw", 1, true, 4, 0},
       {"sure thorns without a state", 1, false, 4, 0},
@@ -471,12 +471,12 @@ TEST(HitCreatureTest, DrawsComeInTheirOrder) {
   // crit (chance 0.5), the attacker's stun (0.5) and armour pierce (0.5,
   // sure in the bonus step but drawing here), the target's thorns (0.5),
   // then the loot: a 0.5 entry and its count.
-  const u32 seed = FindState([](f32 r) { return r < 0.5f; },   // crit
-                             [](f32 r) { return r >= 0.5f; },  // no stun
-                             [](f32) { return true; },         // pierce's draw
-                             [](f32 r) { return r < 0.5f; },   // thorns
-                             [](f32 r) { return r < 0.5f; },   // loot passes
-                             [](f32 r) { return r >= 0.75f; }  // count 4 of 1..4
+  const uint32_t seed = FindState([](float r) { return r < 0.5f; },   // crit
+                             [](float r) { return r >= 0.5f; },  // no stun
+                             [](float) { return true; },         // pierce's draw
+                             [](float r) { return r < 0.5f; },   // thorns
+                             [](float r) { return r < 0.5f; },   // loot passes
+                             [](float r) { return r >= 0.75f; }  // count 4 of 1..4
   );
   ASSERT_NE(seed, 0u);
   Fight f(10);
@@ -486,15 +486,15 @@ TEST(HitCreatureTest, DrawsComeInTheirOrder) {
   f.ctx.attackerEffects = &f.effects;
   f.types[0].effects = {Effect(T::Hurt, K::Thorns, 0.5f, 2)};
   f.types[0].loot = {{21, 1, 4, 0.5f}};
-  std::vector<std::pair<u16, u16>> drops;
-  f.ctx.drop = [&](Vector3, u16 item, u16 count) { drops.push_back({item, count}); };
+  std::vector<std::pair<uint16_t, uint16_t>> drops;
+  f.ctx.drop = [&](Vector3, uint16_t item, uint16_t count) { drops.push_back({item, count}); };
   const HitResult r = f.Hit(8);
   EXPECT_TRUE(r.killed);  // 8 x 1.5 = 12 on 10 health
   EXPECT_EQ(f.ctx.critCount, 1);
   EXPECT_EQ(f.Target().stunSeconds, 0.0f);
   EXPECT_FLOAT_EQ(f.ctx.thornsGathered, 2);
   ASSERT_EQ(drops.size(), 1u);
-  EXPECT_EQ(drops[0], (std::pair<u16, u16>{21, 4}));
+  EXPECT_EQ(drops[0], (std::pair<uint16_t, uint16_t>{21, 4}));
   EXPECT_EQ(f.state, After(seed, 6));
 }
 

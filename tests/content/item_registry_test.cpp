@@ -6,7 +6,7 @@
 namespace {
 
 TEST(ItemRegistry, BlockNames) {
-  std::uint8_t id = 99;
+  uint8_t id = 99;
   EXPECT_TRUE(game::BlockIdFromName("stone", id));
   EXPECT_EQ(id, 3);
   EXPECT_TRUE(game::BlockIdFromName("air", id));
@@ -111,7 +111,7 @@ TEST(ItemRegistry, FullRegistryStopsTheLoad) {
   dir.Write("items/c.json", R"({"id":"never_read"})");
   game::ItemRegistry reg;
   // Fill the registry up to its last id without going through files.
-  for (std::uint32_t i = 0; i < game::kMaxItems; ++i) {
+  for (uint32_t i = 0; i < game::kMaxItems; ++i) {
     game::ItemDef def;
     def.id = "i" + std::to_string(i);
     reg.Add(std::move(def));

@@ -6,7 +6,7 @@
 
 namespace {
 
-game::ItemStack Stack(std::uint16_t id, std::uint16_t count) {
+game::ItemStack Stack(uint16_t id, uint16_t count) {
   game::ItemStack s;
   s.id = id;
   s.count = count;

@@ -108,19 +108,19 @@ TEST(Loot, RollLootDraws) {
   std::vector<game::ItemStack> slots(27);
   slots[3].id = 1;
   slots[3].count = 1;
-  std::uint32_t state = 12345;
-  std::uint32_t replay = state;
-  const std::uint32_t placed = game::RollLoot(entries, slots, state);
+  uint32_t state = 12345;
+  uint32_t replay = state;
+  const uint32_t placed = game::RollLoot(entries, slots, state);
   std::vector<game::ItemStack> expect(27);
   expect[3] = slots[3];
-  std::uint32_t count = 0;
+  uint32_t count = 0;
   for (const game::LootEntry& e : entries) {
     if (game::RandomUnitFloat(replay) >= e.chance) continue;
-    const std::uint16_t span = static_cast<std::uint16_t>(e.max - e.min + 1);
+    const uint16_t span = static_cast<uint16_t>(e.max - e.min + 1);
     const float v = game::RandomUnitFloat(replay);
-    const std::uint16_t n = static_cast<std::uint16_t>(e.min + static_cast<std::uint16_t>(span * v) % span);
+    const uint16_t n = static_cast<uint16_t>(e.min + static_cast<uint16_t>(span * v) % span);
     for (int t = 0; t < 27; ++t) {
-      const std::uint32_t idx = static_cast<std::uint32_t>(game::RandomUnitFloat(replay) * 27.0f) % 27u;
+      const uint32_t idx = static_cast<uint32_t>(game::RandomUnitFloat(replay) * 27.0f) % 27u;
       if (expect[idx].IsEmpty()) {
         expect[idx].id = e.item;
         expect[idx].count = n;
@@ -140,7 +140,7 @@ TEST(Loot, RollLootDraws) {
 TEST(Loot, RollLootEdges) {
   std::vector<game::LootEntry> entries = {{0, 1, 1, 1.0f}};
   std::vector<game::ItemStack> none;
-  std::uint32_t state = 0;
+  uint32_t state = 0;
   EXPECT_EQ(game::RollLoot(entries, none, state), 0u);
   EXPECT_EQ(state, 0u);
   EXPECT_EQ(game::RollLoot({}, none, state), 0u);
@@ -151,7 +151,7 @@ TEST(Loot, RollLootEdges) {
     s.count = 1;
   }
   state = 777;
-  std::uint32_t replay = 777;
+  uint32_t replay = 777;
   EXPECT_EQ(game::RollLoot(entries, full, state), 0u);
   for (int i = 0; i < 6; ++i) game::RandomUnitFloat(replay);
   EXPECT_EQ(state, replay);
@@ -168,7 +168,7 @@ TEST(Loot, RollLootEdges) {
   EXPECT_EQ(one[0].rarity, 0);
   EXPECT_EQ(one[0].affix[0], 0);
   EXPECT_TRUE(one[0].sculpt.empty());
-  std::uint32_t check = 0;
+  uint32_t check = 0;
   for (int i = 0; i < 3; ++i) game::RandomUnitFloat(check);
   EXPECT_EQ(state, check);
 }
@@ -181,7 +181,7 @@ TEST(Loot, ChiSquareOverSeeds) {
   double fired = 0;
   const int n = 30000;
   // One generator runs through every chest, as the session's does.
-  std::uint32_t state = 0;
+  uint32_t state = 0;
   for (int chest = 0; chest < n; ++chest) {
     std::vector<game::ItemStack> slots(27);
     game::RollLoot(entries, slots, state);

@@ -8,8 +8,8 @@ namespace {
 
 using game::BlockCell;
 
-std::uint8_t Id(const char* name) {
-  std::uint8_t id = 0;
+uint8_t Id(const char* name) {
+  uint8_t id = 0;
   EXPECT_TRUE(game::BlockIdFromName(name, id)) << name;
   return id;
 }
@@ -28,7 +28,7 @@ TEST(Mining, AreaOffsetsAgainstBruteForce) {
   // face, without the centre, with the first in-plane axis outer.
   const BlockCell normals[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   for (const BlockCell& n : normals) {
-    for (std::uint32_t area : {3u, 5u}) {
+    for (uint32_t area : {3u, 5u}) {
       game::AreaBreakOffsets({-3, 70, 4}, n, area, out);
       std::vector<BlockCell> brute;
       const int h = static_cast<int>(area) / 2;
@@ -52,7 +52,7 @@ TEST(Mining, AreaOffsetsAgainstBruteForce) {
   }
 }
 
-game::ItemDef Tool(std::uint8_t grade, std::uint8_t area, std::uint16_t chain,
+game::ItemDef Tool(uint8_t grade, uint8_t area, uint16_t chain,
                    std::initializer_list<const char*> fastOn) {
   game::ItemDef def;
   def.id = "tool";
@@ -66,7 +66,7 @@ game::ItemDef Tool(std::uint8_t grade, std::uint8_t area, std::uint16_t chain,
 }
 
 TEST(Mining, GradesAndNumerals) {
-  std::array<std::uint8_t, 256> grades = {};
+  std::array<uint8_t, 256> grades = {};
   grades[Id("iron_ore")] = 2;
   grades[Id("mithril_ore")] = 3;
   const game::ItemDef pick = Tool(2, 1, 0, {});
@@ -80,14 +80,14 @@ TEST(Mining, GradesAndNumerals) {
   EXPECT_EQ(game::ToolGrade(&notTool), 0);
   EXPECT_EQ(game::ToolGrade(nullptr), 0);
   const char* numerals[] = {"0", "I", "II", "III", "IV", "V", "VI", "?"};
-  for (std::uint32_t g = 0; g < 8; ++g) EXPECT_STREQ(game::GradeNumeral(g), numerals[g]);
+  for (uint32_t g = 0; g < 8; ++g) EXPECT_STREQ(game::GradeNumeral(g), numerals[g]);
   EXPECT_STREQ(game::GradeNumeral(200), "?");
   EXPECT_EQ(game::GradeNeededMessage(3, 1), "Necesitas un pico de grado III (llevas I)");
   EXPECT_EQ(game::DrillRefusalMessage(2), "El taladro no puede con eso (rompe hasta el grado II)");
 }
 
 TEST(Mining, AreaAndChainTests) {
-  std::array<std::uint8_t, 256> grades = {};
+  std::array<uint8_t, 256> grades = {};
   grades[Id("iron_ore")] = 3;
   const game::ItemDef hammer = Tool(2, 3, 0, {"stone", "chest", "dirt", "iron_ore"});
   EXPECT_TRUE(game::AreaBreakTest(&hammer, Id("stone"), grades));
@@ -127,8 +127,8 @@ TEST(Mining, AreaAndChainTests) {
                                 "palm_wood",   "charred_wood", "primordial_wood", "celestial_wood"};
   int leafCount = 0, trunkCount = 0;
   for (int b = 0; b < 256; ++b) {
-    leafCount += game::IsLeafBlock(static_cast<u8>(b));
-    trunkCount += game::IsTrunkBlock(static_cast<u8>(b));
+    leafCount += game::IsLeafBlock(static_cast<uint8_t>(b));
+    trunkCount += game::IsTrunkBlock(static_cast<uint8_t>(b));
   }
   EXPECT_EQ(leafCount, static_cast<int>(std::size(leaves)));
   EXPECT_EQ(trunkCount, static_cast<int>(std::size(trunks)));

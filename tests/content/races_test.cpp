@@ -26,8 +26,8 @@ TEST(RacesTest, TraitTableAsTheHeroesScreenShowsIt) {
   const char* names[] = {"Mente Adaptable", "Disciplina Balística", "Anfibio",
                          "Salto Elástico",  "Sed de Batalla",        "Vigor Nocturno",
                          "Alas",            "Sintonía Silvestre",    "Aliento Largo"};
-  const f32 max[] = {1, 1, 3, 3, 2, 1, 0, 3, 10};
-  for (u32 i = 0; i < kRaceTraitCount; ++i) {
+  const float max[] = {1, 1, 3, 3, 2, 1, 0, 3, 10};
+  for (uint32_t i = 0; i < kRaceTraitCount; ++i) {
     EXPECT_EQ(kRaceTraitTable[i].key, keys[i]);
     EXPECT_EQ(kRaceTraitTable[i].displayName, names[i]);
     EXPECT_EQ(kRaceTraitTable[i].max, max[i]);
@@ -39,8 +39,8 @@ TEST(RacesTest, OnlyAnIdGivesANeutralRace) {
   ASSERT_EQ(r.races.size(), 1u);
   EXPECT_EQ(r.races[0].id, "elf");
   EXPECT_EQ(r.races[0].name, "elf");
-  for (f32 m : r.races[0].modifiers) EXPECT_EQ(m, 1.0f);
-  for (f32 t : r.races[0].traits) EXPECT_EQ(t, 0.0f);
+  for (float m : r.races[0].modifiers) EXPECT_EQ(m, 1.0f);
+  for (float t : r.races[0].traits) EXPECT_EQ(t, 0.0f);
   EXPECT_TRUE(r.problems.empty());
 }
 
@@ -51,8 +51,8 @@ TEST(RacesTest, ReadsModifiersAndTraits) {
   ASSERT_EQ(r.races.size(), 1u);
   const RaceDef& orc = r.races[0];
   EXPECT_EQ(orc.name, "Orco");
-  const f32 modifiers[] = {0.1f, 1.25f, 2.0f, 0.5f, 5.0f};
-  for (u32 i = 0; i < kRaceModifierCount; ++i) EXPECT_EQ(orc.modifiers[i], modifiers[i]) << i;
+  const float modifiers[] = {0.1f, 1.25f, 2.0f, 0.5f, 5.0f};
+  for (uint32_t i = 0; i < kRaceModifierCount; ++i) EXPECT_EQ(orc.modifiers[i], modifiers[i]) << i;
   EXPECT_EQ(orc.traits[kTraitFallImmune], 1.0f);
   EXPECT_EQ(orc.traits[kTraitJumpBoost], 3.0f);
   EXPECT_EQ(orc.traits[kTraitXpBonus], 0.0f);
@@ -100,7 +100,7 @@ TEST(RacesTest, EveryFaultHasItsMessage) {
     OneRace r("x.json", c.json);
     EXPECT_EQ(r.problems, c.messages) << c.json;
     ASSERT_EQ(r.races.size(), 1u) << c.json;
-    for (f32 t : r.races[0].traits) EXPECT_EQ(t, 0.0f) << c.json;
+    for (float t : r.races[0].traits) EXPECT_EQ(t, 0.0f) << c.json;
   }
   // A repeated modifier key: only the first counts.
   OneRace twice("x.json", R"({"id": "x", "modifiers": {"health": 2, "health": 9}})");
@@ -145,8 +145,8 @@ TEST(RacesTest, LookupFindsTheFirstFileAndFallsBack) {
     const RaceDef& none = FindRaceDef(registry, unknown);
     EXPECT_EQ(&none, &registry.fallback) << unknown;
     EXPECT_TRUE(none.id.empty());
-    for (f32 m : none.modifiers) EXPECT_EQ(m, 1.0f);
-    for (f32 t : none.traits) EXPECT_EQ(t, 0.0f);
+    for (float m : none.modifiers) EXPECT_EQ(m, 1.0f);
+    for (float t : none.traits) EXPECT_EQ(t, 0.0f);
     EXPECT_TRUE(FindRaceDef(registry.races, unknown).id.empty());
   }
   EXPECT_EQ(&FindRaceDef(registry.races, "orc"), &registry.races[0]);

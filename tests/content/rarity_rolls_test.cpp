@@ -26,13 +26,13 @@ game::RarityRules Rules(int rarityCount, float chance) {
     r.id = "r" + std::to_string(i);
     r.name = "Rareza " + std::to_string(i);
     r.chance = i == 0 ? 0.0f : chance;
-    r.affixes = static_cast<std::uint8_t>(i);
+    r.affixes = static_cast<uint8_t>(i);
     rules.rarities.push_back(r);
   }
   return rules;
 }
 
-game::AffixDef Affix(std::uint8_t stat, std::uint8_t mask, float min, float max, float weight = 1) {
+game::AffixDef Affix(uint8_t stat, uint8_t mask, float min, float max, float weight = 1) {
   game::AffixDef a;
   a.id = std::string(game::kAffixStatTable[stat].key);
   a.stat = stat;
@@ -225,10 +225,10 @@ TEST(RarityRolls, LuckAndFloors) {
 // The game's draw against its description, and the ladder's distribution
 // over many seeds against the chances it should give.
 TEST(RarityRolls, GameDrawAndChiSquare) {
-  std::uint32_t state = 0;
+  uint32_t state = 0;
   EXPECT_FLOAT_EQ(game::RandomUnitFloat(state), 0.31659353f);
   EXPECT_EQ(state, 1359758873u);
-  std::uint32_t x = 1359758873u;
+  uint32_t x = 1359758873u;
   x ^= x << 13;
   x ^= x >> 17;
   x ^= x << 5;
@@ -241,7 +241,7 @@ TEST(RarityRolls, GameDrawAndChiSquare) {
   std::array<double, 4> counts = {};
   const int n = 40000;
   for (int seed = 1; seed <= n; ++seed) {
-    std::uint32_t st = static_cast<std::uint32_t>(seed) * 2654435761u;
+    uint32_t st = static_cast<uint32_t>(seed) * 2654435761u;
     game::RandomUnitFloat(st);
     game::ItemStack s;
     game::RollRarityAndAffixes(rules, plain, s, 10, 0, [&st]() { return game::RandomUnitFloat(st); }, 0);

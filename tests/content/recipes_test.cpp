@@ -89,8 +89,8 @@ TEST(Recipes, StationsAndPlainCounts) {
   EXPECT_EQ(s, game::CraftingStation::Barrel);
   EXPECT_FALSE(game::ParseStation("Barrel", s));
   EXPECT_EQ(s, game::CraftingStation::Barrel);
-  for (std::uint32_t i = 1; i < game::kStationCount; ++i) {
-    std::uint8_t block = 0;
+  for (uint32_t i = 1; i < game::kStationCount; ++i) {
+    uint8_t block = 0;
     const char* names[] = {"", "workbench", "forge", "anvil", "alchemy_cauldron", "loom", "runic_forge", "elven_forge",
                            "titan_anvil", "creation_altar", "campfire", "cooking_pot", "oven", "barrel"};
     ASSERT_TRUE(game::BlockIdFromName(names[i], block));

@@ -71,8 +71,8 @@ TEST(ShippedItems, StationsAndTheFirstSteps) {
   const Shipped& s = Get();
   const game::ItemRegistry& items = s.content.items;
   // Each station block has an item that places it and a recipe that makes it.
-  for (std::uint32_t st = 1; st < game::kStationCount; ++st) {
-    const std::uint8_t block = game::kStationTable[st].block;
+  for (uint32_t st = 1; st < game::kStationCount; ++st) {
+    const uint8_t block = game::kStationTable[st].block;
     bool made = false;
     for (const game::Recipe& r : s.content.recipes.recipes) {
       made = made || (items.Get(r.result)->placesBlock == block && r.buildsStation);
@@ -106,12 +106,12 @@ TEST(ShippedItems, OresNeedTheRightTools) {
   const game::ItemRegistry& items = s.content.items;
   const auto& grades = s.rules.mining.grades;
   auto grade = [&](const char* block) {
-    std::uint8_t id = 0;
+    uint8_t id = 0;
     EXPECT_TRUE(game::BlockIdFromName(block, id));
     return grades[id];
   };
   auto item = [&](const char* id) { return items.Get(items.FindById(id)); };
-  std::uint8_t iron = 0, mithril = 0, stone = 0, void_matter = 0;
+  uint8_t iron = 0, mithril = 0, stone = 0, void_matter = 0;
   game::BlockIdFromName("iron_ore", iron);
   game::BlockIdFromName("mithril_ore", mithril);
   game::BlockIdFromName("stone", stone);
@@ -126,11 +126,11 @@ TEST(ShippedItems, OresNeedTheRightTools) {
   EXPECT_TRUE(game::MeetsToolGrade(item("astral_pickaxe"), void_matter, grades));
   EXPECT_EQ(grade("dirt"), 0);
   // Every grade has a pickaxe.
-  std::set<std::uint8_t> pickGrades;
+  std::set<uint8_t> pickGrades;
   for (const game::ItemDef& d : items.items) {
     if (d.IsTool() && d.hasFastOn && d.fastOn[stone]) pickGrades.insert(d.grade);
   }
-  for (std::uint8_t g = 1; g <= 6; ++g) EXPECT_EQ(pickGrades.count(g), 1u) << int(g);
+  for (uint8_t g = 1; g <= 6; ++g) EXPECT_EQ(pickGrades.count(g), 1u) << int(g);
 }
 
 // Every item a recipe needs can be had: mined, dropped, found or made from
@@ -139,7 +139,7 @@ TEST(ShippedItems, EveryRecipeIsReachable) {
   const Shipped& s = Get();
   const game::ItemRegistry& items = s.content.items;
   std::vector<bool> have(items.Count(), false);
-  for (std::uint16_t drop : items.blockDrops) {
+  for (uint16_t drop : items.blockDrops) {
     if (drop != 65535) have[drop] = true;
   }
   // What creatures and fishing give (their own files name them).

@@ -87,12 +87,12 @@ TEST(SkillPointsTest, RandomSequencesKeepTheRules) {
   const SkillTree t = MakeTree();
   std::mt19937 rng(12345);
   for (int run = 0; run < 200; ++run) {
-    const u32 earned = rng() % 19;
+    const uint32_t earned = rng() % 19;
     SkillAllocation a;
     for (int step = 0; step < 200; ++step) {
-      const u32 action = rng() % 20;
-      const u32 node = rng() % 7;  // one past the end too
-      const u32 times = (rng() % 2) ? 5 : 1;
+      const uint32_t action = rng() % 20;
+      const uint32_t node = rng() % 7;  // one past the end too
+      const uint32_t times = (rng() % 2) ? 5 : 1;
       if (action == 0) {
         ResetSkillAllocation(a);
       } else if (action < 12) {
@@ -101,7 +101,7 @@ TEST(SkillPointsTest, RandomSequencesKeepTheRules) {
         LowerSkillNode(t, a, node, times);
       }
       ASSERT_LE(SkillPointsSpent(a), earned);
-      for (u32 i = 0; i < a.size(); ++i) {
+      for (uint32_t i = 0; i < a.size(); ++i) {
         if (a[i] == 0) continue;
         ASSERT_LE(a[i], t.nodes[i].maxRank);
         ASSERT_TRUE(t.IsNodeSupported(a, i)) << "run " << run << " step " << step << " node " << i;

@@ -52,7 +52,7 @@ TEST(SkillTreeTest, ReadsATree) {
   EXPECT_FLOAT_EQ(p.tree.nodes[0].effects[0], 1.0f);
   EXPECT_EQ(p.tree.nodes[1].name, "");
   EXPECT_TRUE(p.tree.nodes[1].ultimate);
-  EXPECT_EQ(p.tree.nodes[1].required, std::vector<u32>{2});
+  EXPECT_EQ(p.tree.nodes[1].required, std::vector<uint32_t>{2});
   EXPECT_EQ(p.tree.nodes[2].branch, 1u);
   EXPECT_EQ(p.tree.nodes[2].maxRank, 1u);
   EXPECT_EQ(p.tree.FindNode("m1"), 2);

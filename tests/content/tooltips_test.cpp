@@ -80,7 +80,7 @@ TEST(Tooltips, HalfWayNumbersFollowPrintf) {
   EXPECT_EQ(lines.at(0), Printf("%+.1f %% %s", static_cast<double>(0.125f * game::FractionUpgradeFactor(1)) * 100.0, "daño"));
 }
 
-game::HitEffect Effect(std::uint8_t kind, float value, float seconds, float chance = 1, std::uint8_t trigger = 0,
+game::HitEffect Effect(uint8_t kind, float value, float seconds, float chance = 1, uint8_t trigger = 0,
                        const char* tag = "") {
   game::HitEffect e;
   e.kind = kind;
@@ -187,7 +187,7 @@ TEST(Tooltips, EquipmentLines) {
 
 TEST(Tooltips, EquipmentTotals) {
   game::ItemRegistry reg;
-  auto add = [&reg](const char* id, std::uint8_t slot, const char* set, float light, float air, float armor) {
+  auto add = [&reg](const char* id, uint8_t slot, const char* set, float light, float air, float armor) {
     game::ItemDef d;
     d.id = id;
     d.equipSlot = slot;
@@ -202,7 +202,7 @@ TEST(Tooltips, EquipmentTotals) {
   const auto chest = add("chest", 2, "a", 10, 20, 3);
   const auto boots = add("boots", 4, "b", 0, 0, 1);
   auto inv = std::make_unique<game::Inventory>();
-  auto wear = [&inv](int pos, std::uint16_t id, std::uint8_t level) {
+  auto wear = [&inv](int pos, uint16_t id, uint8_t level) {
     inv->equipment[pos].id = id;
     inv->equipment[pos].count = 1;
     inv->equipment[pos].level = level;
@@ -228,7 +228,7 @@ TEST(Tooltips, EquipmentTotals) {
   EXPECT_EQ(t.stats.mana, 0.0f);
   EXPECT_EQ(t.stats.blockMove, 1.0f);
   EXPECT_EQ(t.maxLevel, 10);
-  EXPECT_EQ(t.activeSets, std::vector<std::uint32_t>{0});
+  EXPECT_EQ(t.activeSets, std::vector<uint32_t>{0});
   ASSERT_EQ(t.effects.size(), 3u);
   EXPECT_EQ(t.effects[1].value, 4.0f);
   EXPECT_EQ(t.wings, nullptr);
@@ -250,7 +250,7 @@ TEST(Tooltips, EquipmentTotals) {
   sets[1].pieces = 1;
   const game::EquipmentTotals t2 = game::EquipmentStatTotals(*inv, reg, &sets, &held);
   EXPECT_FLOAT_EQ(t2.stats.critChance, 0.1f);
-  EXPECT_EQ(t2.activeSets, (std::vector<std::uint32_t>{0, 1}));
+  EXPECT_EQ(t2.activeSets, (std::vector<uint32_t>{0, 1}));
   EXPECT_EQ(t2.maxLevel, 10);
 }
 

@@ -35,7 +35,7 @@ TEST(Files, ReadsWholeFilesWithinTheLimit) {
   TempFolder t;
   Spit(t.native + "/empty", "");
   Spit(t.native + "/ten", "0123456789");
-  std::vector<std::uint8_t> bytes{1, 2, 3};
+  std::vector<uint8_t> bytes{1, 2, 3};
   EXPECT_TRUE(game::ReadFileBytes(t / L"empty", bytes, 100));
   EXPECT_TRUE(bytes.empty());
   EXPECT_TRUE(game::ReadFileBytes(t / L"ten", bytes, 10));
@@ -61,7 +61,7 @@ TEST(Files, TextReadsPulseOnlyTheMainThreadRunsTheHook) {
   game::ReadHook = CountingHook;
   game::ReadHookUser = &calls;
   game::MainThreadId = std::this_thread::get_id();
-  const std::uint32_t before = game::ReadPulseCount.load();
+  const uint32_t before = game::ReadPulseCount.load();
   std::string text = "old";
   EXPECT_FALSE(game::ReadFileText(t / L"missing.json", text));
   EXPECT_TRUE(text.empty());

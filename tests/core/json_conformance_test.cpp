@@ -144,7 +144,7 @@ JsonValue RandomValue(std::mt19937& rng, int depth) {
       break;
     case 2: {
       v.kind = JsonKind::Number;
-      const std::uint64_t bits = (static_cast<std::uint64_t>(rng()) << 32) | rng();
+      const uint64_t bits = (static_cast<uint64_t>(rng()) << 32) | rng();
       std::memcpy(&v.number, &bits, 8);
       if (!std::isfinite(v.number) || rng() % 2) v.number = static_cast<int>(rng()) / 8.0;
       break;

@@ -23,8 +23,8 @@ std::string Nest(int depth, std::string_view inner) {
 struct ErrorCase {
   std::string text;
   const char* message;
-  std::uint32_t line;
-  std::uint32_t column;
+  uint32_t line;
+  uint32_t column;
 };
 
 // One row per way the reader refuses a text, with every message it has.
@@ -180,7 +180,7 @@ TEST(JsonReader, ReadsNumbersCorrectlyRounded) {
     JsonError e;
     ASSERT_TRUE(ParseJson(c.text, v, e)) << c.text << ": " << e.message;
     EXPECT_EQ(v.kind, JsonKind::Number);
-    std::uint64_t got, want;
+    uint64_t got, want;
     std::memcpy(&got, &v.number, 8);
     std::memcpy(&want, &c.value, 8);
     EXPECT_EQ(got, want) << c.text << " read as " << v.number;

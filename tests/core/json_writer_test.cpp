@@ -143,11 +143,11 @@ TEST(JsonWriter, FloatsInShortestForm) {
 }
 
 TEST(JsonWriter, IntegersInFull) {
-  const std::pair<std::int64_t, const char*> cases[] = {
+  const std::pair<int64_t, const char*> cases[] = {
       {0, "0"},
       {-1, "-1"},
-      {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
-      {std::numeric_limits<std::int64_t>::max(), "9223372036854775807"},
+      {std::numeric_limits<int64_t>::min(), "-9223372036854775808"},
+      {std::numeric_limits<int64_t>::max(), "9223372036854775807"},
   };
   for (const auto& [value, text] : cases) {
     JsonWriter w;
@@ -160,11 +160,11 @@ TEST(JsonWriter, ShortestFormsReadBack) {
   // Random bit patterns cover subnormals, huge and tiny magnitudes alike.
   std::mt19937_64 rng(12345);
   for (int i = 0; i < 20000; ++i) {
-    const std::uint64_t bits = rng();
+    const uint64_t bits = rng();
     double d;
     std::memcpy(&d, &bits, 8);
     float f;
-    const std::uint32_t fbits = static_cast<std::uint32_t>(bits >> 32);
+    const uint32_t fbits = static_cast<uint32_t>(bits >> 32);
     std::memcpy(&f, &fbits, 4);
 
     std::string text;

@@ -37,7 +37,7 @@ TEST(Paths, EncodesEveryCodePoint) {
   EXPECT_EQ(game::WideToUtf8(std::wstring(L"\x20AC")), "€");
   EXPECT_EQ(game::WideToUtf8(std::wstring(L"\xD800")), "\xED\xA0\x80");
   // Round trip over every scalar value outside the surrogates.
-  for (std::uint32_t c = 1; c < 0x110000; c += 97) {
+  for (uint32_t c = 1; c < 0x110000; c += 97) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
     const std::wstring w(1, static_cast<wchar_t>(c));
     ASSERT_EQ(Utf8ToWide(game::WideToUtf8(w)), w) << c;

@@ -39,7 +39,7 @@ TEST(Problems, FormatJsonNumber) {
 TEST(Problems, AbsentOrNullChangesNothing) {
   const JsonValue v = Parse(R"({"a":1})");
   ProblemList problems;
-  std::int32_t i = 7;
+  int32_t i = 7;
   data::ReadIntInRange(nullptr, "a", i, "x.json", problems, 0, 10);
   data::ReadIntInRange(&v, "b", i, "x.json", problems, 0, 10);
   EXPECT_EQ(i, 7);
@@ -72,15 +72,15 @@ TEST(Problems, RangeMessages) {
     ProblemList problems{"earlier"};
     double d = 42;
     float f = 42;
-    std::int32_t i = 42;
-    std::uint32_t u = 42;
+    int32_t i = 42;
+    uint32_t u = 42;
     const double want = v.Find(c.key)->number;
     if (c.whole) {
       data::ReadIntInRange(&v, c.key, i, "tuning.json", problems, c.lower, c.upper);
       data::ReadUintInRange(&v, c.key, u, "tuning.json", problems, c.lower, c.upper);
-      EXPECT_EQ(i, c.accepted ? static_cast<std::int32_t>(want) : 42) << c.key;
+      EXPECT_EQ(i, c.accepted ? static_cast<int32_t>(want) : 42) << c.key;
       if (c.lower >= 0) {
-        EXPECT_EQ(u, c.accepted ? static_cast<std::uint32_t>(want) : 42u) << c.key;
+        EXPECT_EQ(u, c.accepted ? static_cast<uint32_t>(want) : 42u) << c.key;
       }
     } else {
       data::ReadDoubleInRange(&v, c.key, d, "tuning.json", problems, c.lower, c.upper);
@@ -101,20 +101,20 @@ TEST(Problems, HugeNumbersNeverOverflowAConversion) {
   // Bounds wider than the destination must not let a conversion go wrong.
   const JsonValue v = Parse(R"({"n":1e300,"m":-1e300,"w":4294967296,"e":3e38,"g":1e39})");
   ProblemList problems;
-  std::int32_t i = 0;
-  std::uint32_t u = 0;
+  int32_t i = 0;
+  uint32_t u = 0;
   float f = 0;
   const double inf = std::numeric_limits<double>::infinity();
   data::ReadIntInRange(&v, "n", i, "c", problems, -inf, inf);
-  EXPECT_EQ(i, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(i, std::numeric_limits<int32_t>::max());
   data::ReadIntInRange(&v, "m", i, "c", problems, -inf, inf);
-  EXPECT_EQ(i, std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(i, std::numeric_limits<int32_t>::min());
   data::ReadUintInRange(&v, "n", u, "c", problems, -inf, inf);
-  EXPECT_EQ(u, std::numeric_limits<std::uint32_t>::max());
+  EXPECT_EQ(u, std::numeric_limits<uint32_t>::max());
   data::ReadUintInRange(&v, "m", u, "c", problems, -inf, inf);
   EXPECT_EQ(u, 0u);
   data::ReadUintInRange(&v, "w", u, "c", problems, 0, 1e20);
-  EXPECT_EQ(u, std::numeric_limits<std::uint32_t>::max());
+  EXPECT_EQ(u, std::numeric_limits<uint32_t>::max());
   data::ReadFloatInRange(&v, "g", f, "c", problems, 0, 1e300);
   EXPECT_EQ(f, std::numeric_limits<float>::max());
   data::ReadFloatInRange(&v, "e", f, "c", problems, 0, 1e300);
@@ -126,11 +126,11 @@ TEST(Problems, HugeNumbersNeverOverflowAConversion) {
   EXPECT_EQ(data::ClampToInt32(-2.9), -2);
   EXPECT_EQ(data::ClampToUint32(nan), 0u);
   EXPECT_EQ(data::ClampToUint32(-1e300), 0u);
-  EXPECT_EQ(data::ClampToInt64(1e300), std::numeric_limits<std::int64_t>::max());
-  EXPECT_EQ(data::ClampToInt64(-1e300), std::numeric_limits<std::int64_t>::min());
-  EXPECT_EQ(data::ClampToInt64(-9223372036854775808.0), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(data::ClampToInt64(1e300), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(data::ClampToInt64(-1e300), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(data::ClampToInt64(-9223372036854775808.0), std::numeric_limits<int64_t>::min());
   EXPECT_EQ(data::ClampToInt64(9007199254740993.0), 9007199254740992);
-  EXPECT_EQ(data::ClampToUint64(1e300), std::numeric_limits<std::uint64_t>::max());
+  EXPECT_EQ(data::ClampToUint64(1e300), std::numeric_limits<uint64_t>::max());
   EXPECT_EQ(data::ClampToUint64(18446744073709549568.0), 18446744073709549568ull);
   EXPECT_EQ(data::ClampToUint64(nan), 0u);
 }

@@ -7,8 +7,8 @@ namespace {
 
 TEST(Biomes, TableIsInIdOrderWithKeysAndNames) {
   for (int i = 0; i < kBiomeCount; ++i) {
-    EXPECT_EQ(kBiomeTable[i].id, static_cast<std::uint32_t>(i));
-    std::uint8_t id = 255;
+    EXPECT_EQ(kBiomeTable[i].id, static_cast<uint32_t>(i));
+    uint8_t id = 255;
     ASSERT_TRUE(BiomeIdFromKey(kBiomeTable[i].key, &id));
     EXPECT_EQ(id, i);
   }
@@ -16,7 +16,7 @@ TEST(Biomes, TableIsInIdOrderWithKeysAndNames) {
   EXPECT_EQ(kBiomeTable[kBiomeWorldsEdge].key, "worlds_edge");
   EXPECT_EQ(kBiomeTable[kBiomeWorldsEdge].name, "El Borde del Mundo");
   EXPECT_EQ(kBiomeTable[kBiomeThunderSpirePeaks].name, "Cumbres de la Tormenta Eterna");
-  std::uint8_t id = 7;
+  uint8_t id = 7;
   EXPECT_FALSE(BiomeIdFromKey("Ocean", &id));
   EXPECT_EQ(id, 7);
 }
@@ -33,7 +33,7 @@ TEST(Biomes, BaseBiomeCases) {
     int height;
     float water, L1, mountain, wet, desert, forest, jungle, savanna, T;
     int snowLine;
-    std::uint8_t expected;
+    uint8_t expected;
   };
   const Case cases[] = {
       {"sea", 50, 0, 0.3f, 0, 0, 0, 0, 0, 0, 0, 145, kBiomeOcean},
@@ -116,8 +116,8 @@ TEST(Biomes, ZoneWithoutWeightHasNoStrength) {
   k.T = -0.5f;
   k.mountain = 1.0f;
   float s[kBiomeCount];
-  std::uint8_t perm[512] = {};
-  for (int i = 0; i < 512; ++i) perm[i] = static_cast<std::uint8_t>(i * 7);
+  uint8_t perm[512] = {};
+  for (int i = 0; i < 512; ++i) perm[i] = static_cast<uint8_t>(i * 7);
   SpecialBiomeStrengths(perm, k, s);
   for (int b = kBiomePineTaiga; b < kBiomeWorldsEdge; ++b) EXPECT_EQ(s[b], 0.0f) << b;
   k.w[0] = 0.0f;

@@ -18,9 +18,9 @@ using namespace block;
 
 using Cell = std::tuple<int, int, int>;
 
-GroundProbe Flat(const std::int32_t& height) {
-  return GroundProbe{[](const void* c, std::int32_t, std::int32_t) {
-                       return *static_cast<const std::int32_t*>(c);
+GroundProbe Flat(const int32_t& height) {
+  return GroundProbe{[](const void* c, int32_t, int32_t) {
+                       return *static_cast<const int32_t*>(c);
                      },
                      &height};
 }
@@ -34,8 +34,8 @@ std::set<Cell> Bones(const TestColumn& c) {
   return out;
 }
 
-std::uint32_t SkeletonSeed(std::uint32_t k, bool alongX, std::uint32_t lift) {
-  for (std::uint32_t s = 1;; ++s) {
+uint32_t SkeletonSeed(uint32_t k, bool alongX, uint32_t lift) {
+  for (uint32_t s = 1;; ++s) {
     if (s % 3 != 0 && (s >> 4) % 5 == k && ((s & 4u) != 0) == alongX && (s >> 9) % 3 == lift)
       return s;
   }
@@ -44,7 +44,7 @@ std::uint32_t SkeletonSeed(std::uint32_t k, bool alongX, std::uint32_t lift) {
 TEST(BoneRemains, SeedZeroIsATuskAlongEast) {
   // L = 16, direction 0: the tusk grows along +x from two blocks under the
   // ground, its first six points solid 3 x 3 x 3 cubes, then single blocks.
-  const std::int32_t H0 = 70;
+  const int32_t H0 = 70;
   TestColumn c;
   GroundMemo memo{Flat(H0)};
   PlaceBoneRemains(c.ptrs, 0, 0, 4, 12, 0, memo);
@@ -68,8 +68,8 @@ TEST(BoneRemains, SkeletonOfTheSmallestKind) {
   // Y0 - 2 at both ends, ribs at j = -4, -2, 0, 2, 4 only, the skull around
   // spine cell 9 from Ye - 2 to Ye + 1 with two eye holes facing away.
   for (const bool alongX : {false, true}) {
-    const std::uint32_t seed = SkeletonSeed(0, alongX, 1);
-    const std::int32_t H0 = 70, Y0 = H0 + 7;
+    const uint32_t seed = SkeletonSeed(0, alongX, 1);
+    const int32_t H0 = 70, Y0 = H0 + 7;
     TestColumn c;
     GroundMemo memo{Flat(H0)};
     const int X = 12, Z = 10;
@@ -101,9 +101,9 @@ TEST(BoneRemains, SkeletonOfTheSmallestKind) {
 }
 
 TEST(BoneRemains, RibsStopEarlierWhereTheGroundRises) {
-  const std::uint32_t seed = SkeletonSeed(2, true, 0);
+  const uint32_t seed = SkeletonSeed(2, true, 0);
   // Spine along x at z = 16; the ground north of it (z > 16) is 4 higher.
-  const GroundProbe ground{[](const void*, std::int32_t, std::int32_t z) { return z > 16 ? 74 : 70; },
+  const GroundProbe ground{[](const void*, int32_t, int32_t z) { return z > 16 ? 74 : 70; },
                            nullptr};
   TestColumn c;
   GroundMemo memo{ground};
@@ -127,7 +127,7 @@ TEST(BoneRemains, MemoAsksEachRunOfOneColumnOnce) {
   struct Counter {
     int calls = 0;
   } counter;
-  const GroundProbe ground{[](const void* c, std::int32_t, std::int32_t) {
+  const GroundProbe ground{[](const void* c, int32_t, int32_t) {
                              ++const_cast<Counter*>(static_cast<const Counter*>(c))->calls;
                              return 70;
                            },
@@ -148,14 +148,14 @@ TEST(BoneRemains, MemoAsksEachRunOfOneColumnOnce) {
 TEST(BoneRemains, NeighbouringColumnsDrawTheSameBones) {
   // Remains near a column corner, drawn by the four columns around it and by
   // one straddling them, on ground that steps up every few blocks.
-  const GroundProbe ground{[](const void*, std::int32_t x, std::int32_t z) {
+  const GroundProbe ground{[](const void*, int32_t x, int32_t z) {
                              return 66 + ((x / 4 + z / 6) & 3);
                            },
                            nullptr};
-  for (std::uint32_t i = 0; i < 12; ++i) {
-    const std::uint32_t seed = Mix(i * 977u + 3u);
+  for (uint32_t i = 0; i < 12; ++i) {
+    const uint32_t seed = Mix(i * 977u + 3u);
     const int X = 30 + static_cast<int>(i % 5), Z = 29 + static_cast<int>(i % 4);
-    auto place = [&](VoxelGrid32** sections, std::int32_t ox, std::int32_t oz) {
+    auto place = [&](VoxelGrid32** sections, int32_t ox, int32_t oz) {
       GroundMemo memo{ground};
       PlaceBoneRemains(sections, ox, oz, X, Z, seed, memo);
     };

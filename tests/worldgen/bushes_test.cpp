@@ -19,15 +19,15 @@ namespace {
 using testing::TestColumn;
 using namespace block;
 
-std::uint32_t BushHash(std::int32_t x, std::int32_t z) {
-  return Mix((static_cast<std::uint32_t>(x) * 0x8DA6B343u) ^
-             (static_cast<std::uint32_t>(z) * 0xCB1AB31Fu) ^ 0xBE82B54Au);
+uint32_t BushHash(int32_t x, int32_t z) {
+  return Mix((static_cast<uint32_t>(x) * 0x8DA6B343u) ^
+             (static_cast<uint32_t>(z) * 0xCB1AB31Fu) ^ 0xBE82B54Au);
 }
 
 TEST(Bushes, DensityByBiomeAndNoise) {
   struct Case {
-    std::uint8_t biome;
-    std::int32_t lush, plain;
+    uint8_t biome;
+    int32_t lush, plain;
   };
   const Case cases[] = {
       {kBiomePlains, 300, 90},       {kBiomeFloatingSkyIslands, 300, 90},
@@ -53,7 +53,7 @@ TEST(Bushes, DensityByBiomeAndNoise) {
 std::pair<int, int> BushAt(bool tallStem, bool wide, bool berries) {
   for (int z = 0;; ++z)
     for (int x = 4; x < 28; ++x) {
-      const std::uint32_t h = BushHash(x, z);
+      const uint32_t h = BushHash(x, z);
       if ((((h >> 6) & 1) != 0) == tallStem && (((h >> 9) & 1) != 0) == wide &&
           ((h >> 17) % 5 == 0) == berries && z >= 4 && z < 28)
         return {x, z};
@@ -76,7 +76,7 @@ TEST(Bushes, StemAndBlobAroundIt) {
       for (int dz = -3; dz <= 3; ++dz)
         for (int dy = -2; dy <= 2; ++dy)
           for (int dx = -3; dx <= 3; ++dx) {
-            const std::uint8_t id = c.At(x + dx, yc + dy, z + dz);
+            const uint8_t id = c.At(x + dx, yc + dy, z + dz);
             const float d = (dx / R) * (dx / R) + (dy / 1.35f) * (dy / 1.35f) + (dz / R) * (dz / R);
             if (dx == 0 && dz == 0 && dy <= 0) continue;  // stem
             if (d > 1.0f) {
@@ -112,7 +112,7 @@ TEST(Bushes, BerriesOnlyInTheShellOfPlainBushes) {
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -2; dx <= 2; ++dx) {
           const float d = (dx / R) * (dx / R) + (dy / 1.35f) * (dy / 1.35f) + (dz / R) * (dz / R);
-          const std::uint8_t id = c.At(x + dx, yc + dy, z - oz + dz);
+          const uint8_t id = c.At(x + dx, yc + dy, z - oz + dz);
           if (id == kBerries) {
             ++berries;
             EXPECT_GT(d, 0.42f);
@@ -123,7 +123,7 @@ TEST(Bushes, BerriesOnlyInTheShellOfPlainBushes) {
     TestColumn dark;
     PlaceBush(dark.ptrs, 0, oz, x, z, y, kDarkLeaves);
     for (const VoxelGrid32* s : dark.ptrs)
-      for (std::uint8_t b : s->blocks) ASSERT_NE(b, kBerries);
+      for (uint8_t b : s->blocks) ASSERT_NE(b, kBerries);
   }
   ASSERT_GT(shell, 200);
   // About one shell cell in seven.
@@ -145,10 +145,10 @@ TEST(Bushes, LeavesNeverReplaceSolidBlocks) {
 TEST(Bushes, NeighbouringColumnsDrawTheSameBushes) {
   int compared = 0;
   for (const auto& [seed, bx, bz] :
-       std::vector<std::tuple<std::uint32_t, int, int>>{{12345, 0, 0}, {12345, 320, -192}, {2, 64, 64}}) {
+       std::vector<std::tuple<uint32_t, int, int>>{{12345, 0, 0}, {12345, 320, -192}, {2, 64, 64}}) {
     TerrainGenerator gen;
     TerrainGenerator::Init(gen, seed);
-    compared += testing::ExpectBordersAgree(bx, bz, [&](VoxelGrid32** sections, std::int32_t ox, std::int32_t oz) {
+    compared += testing::ExpectBordersAgree(bx, bz, [&](VoxelGrid32** sections, int32_t ox, int32_t oz) {
       const std::vector<ColumnSample> grid = testing::SampleGrid(gen, ox, oz);
       ColumnCaverns caverns;
       GatherColumnCaverns(gen, ox, oz, caverns);

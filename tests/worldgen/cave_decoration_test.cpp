@@ -19,14 +19,14 @@ TEST(CaveDecoration, RockAndMineralBlocks) {
   const int rock[] = {3, 4, 11, 22, 23, 24, 25, 67, 75, 83, 96, 116, 128, 129, 130,
                       137, 159, 180, 189, 190, 191, 192};
   const int notRock[] = {0, 1, 2, 5, 8, 26, 66, 84, 95, 117, 127, 131, 132, 136, 160, 181, 193};
-  for (int id : rock) EXPECT_TRUE(IsCaveRock(static_cast<std::uint8_t>(id))) << id;
-  for (int id : notRock) EXPECT_FALSE(IsCaveRock(static_cast<std::uint8_t>(id))) << id;
+  for (int id : rock) EXPECT_TRUE(IsCaveRock(static_cast<uint8_t>(id))) << id;
+  for (int id : notRock) EXPECT_FALSE(IsCaveRock(static_cast<uint8_t>(id))) << id;
   int minerals = 0;
   for (int id = 0; id < 256; ++id) {
-    const bool m = IsMineralBlock(static_cast<std::uint8_t>(id));
+    const bool m = IsMineralBlock(static_cast<uint8_t>(id));
     minerals += m;
     if (m) {
-      EXPECT_TRUE(IsCaveRock(static_cast<std::uint8_t>(id))) << id;
+      EXPECT_TRUE(IsCaveRock(static_cast<uint8_t>(id))) << id;
     }
   }
   EXPECT_EQ(minerals, 2 + 17 + 21 + 23);
@@ -39,7 +39,7 @@ struct Slab {
   VoxelGrid32* ptrs[6] = {};
   std::vector<ColumnSample> samples = std::vector<ColumnSample>(34 * 34);
 
-  Slab(int H, int y0, int gap, std::uint8_t rock, std::uint8_t floorBlock) {
+  Slab(int H, int y0, int gap, uint8_t rock, uint8_t floorBlock) {
     for (int s = 0; s < 6; ++s) {
       grids[s] = std::make_unique<VoxelGrid32>();
       ptrs[s] = grids[s].get();
@@ -48,15 +48,15 @@ struct Slab {
     for (int z = 0; z < 32; ++z)
       for (int x = 0; x < 32; ++x)
         for (int y = 0; y <= H; ++y) {
-          std::uint8_t b = rock;
+          uint8_t b = rock;
           if (y >= y0 && y < y0 + gap) b = block::kAir;
           else if (y == y0 - 1) b = floorBlock;
           GenColumn::SetBlock(ptrs, x, y, z, b);
         }
   }
-  std::uint8_t At(int x, int y, int z) const { return GenColumn::GetBlock(ptrs, x, y, z); }
-  std::vector<std::uint8_t> Snapshot() const {
-    std::vector<std::uint8_t> v;
+  uint8_t At(int x, int y, int z) const { return GenColumn::GetBlock(ptrs, x, y, z); }
+  std::vector<uint8_t> Snapshot() const {
+    std::vector<uint8_t> v;
     for (const auto& g : grids) v.insert(v.end(), g->blocks, g->blocks + 32768);
     return v;
   }
@@ -64,7 +64,7 @@ struct Slab {
 
 struct Climate {
   const char* name;
-  std::uint8_t baseBiome;
+  uint8_t baseBiome;
   float temperature;
   bool far;
 };
@@ -75,7 +75,7 @@ const Climate kClimates[] = {
     {"lejano", kBiomePlains, 0.0f, true},
 };
 
-void Decorate(Slab& s, const Climate& c, std::int32_t cx, std::int32_t cz) {
+void Decorate(Slab& s, const Climate& c, int32_t cx, int32_t cz) {
   for (ColumnSample& sample : s.samples) {
     sample.baseBiome = c.baseBiome;
     sample.biome = c.baseBiome;
@@ -167,7 +167,7 @@ TEST(CaveDecoration, CeilingsHangStalactitesCellByCell) {
     const char* name;
     int climate;
     int ceiling;
-    std::uint8_t body, tip;
+    uint8_t body, tip;
   };
   const Case cases[] = {
       {"caliza", 0, 80, block::kStalactiteLime, block::kStalactiteLimeTip},
@@ -176,21 +176,21 @@ TEST(CaveDecoration, CeilingsHangStalactitesCellByCell) {
   for (const Case& k : cases) {
     const int y0 = k.ceiling - 4;
     Slab s(150, y0, 5, block::kStone, block::kSand);
-    const std::int32_t cx = 2, cz = -3;
+    const int32_t cx = 2, cz = -3;
     Decorate(s, kClimates[k.climate], cx, cz);
     int hung = 0, mossy = 0;
     for (int z = 0; z < 32; ++z)
       for (int x = 0; x < 32; ++x) {
-        const std::uint32_t X = static_cast<std::uint32_t>(cx * 32 + x);
-        const std::uint32_t Z = static_cast<std::uint32_t>(cz * 32 + z);
-        const std::uint32_t y = static_cast<std::uint32_t>(k.ceiling);
-        std::uint32_t h = (y * 0xD8163841u) ^ (Z * 0xCB1AB31Fu) ^ (X * 0x8DA6B343u) ^ 0x91BA6233u;
+        const uint32_t X = static_cast<uint32_t>(cx * 32 + x);
+        const uint32_t Z = static_cast<uint32_t>(cz * 32 + z);
+        const uint32_t y = static_cast<uint32_t>(k.ceiling);
+        uint32_t h = (y * 0xD8163841u) ^ (Z * 0xCB1AB31Fu) ^ (X * 0x8DA6B343u) ^ 0x91BA6233u;
         h ^= h >> 13;
         h *= 0x5BD1E995u;
         h ^= h >> 15;
-        const std::uint32_t r3 = (h >> 20) % 1000;
-        std::uint8_t want[6] = {block::kSand, 0, 0, 0, 0, 0};  // y0 - 1 .. ceiling
-        std::uint8_t above = block::kStone;
+        const uint32_t r3 = (h >> 20) % 1000;
+        uint8_t want[6] = {block::kSand, 0, 0, 0, 0, 0};  // y0 - 1 .. ceiling
+        uint8_t above = block::kStone;
         if (r3 <= 54) {
           const int n = static_cast<int>((h >> 4) % 3) + 1;
           for (int i = 0; i < n; ++i) want[5 - i] = i == n - 1 ? k.tip : k.body;

@@ -21,7 +21,7 @@ namespace {
 
 // Filled and carved the way a column is.
 struct Window : window_test::GenWindow {
-  Window(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ)
+  Window(TerrainGenerator& gen, int32_t originX, int32_t originZ)
       : GenWindow(gen, originX, originZ, window_test::FarFromCentre(gen, originX, originZ)) {
     CarveCaves(gen, ox, oz, caverns, heights, true, ptrs);
   }
@@ -32,7 +32,7 @@ struct Window : window_test::GenWindow {
 
 // Columns that hold the centre of a cavern of the kind, searched along a
 // row of cells.
-std::vector<std::pair<int, int>> ColumnsWithCaverns(TerrainGenerator& gen, std::uint8_t kind,
+std::vector<std::pair<int, int>> ColumnsWithCaverns(TerrainGenerator& gen, uint8_t kind,
                                                     int cellX0, int cellZ, int want) {
   std::vector<std::pair<int, int>> out;
   for (int i = 0; i < 400 && static_cast<int>(out.size()) < want; ++i) {
@@ -45,7 +45,7 @@ std::vector<std::pair<int, int>> ColumnsWithCaverns(TerrainGenerator& gen, std::
 
 struct KindCase {
   const char* name;
-  std::uint8_t kind;
+  uint8_t kind;
   int cellX0, cellZ;  // where such caverns are found (void ones lie past 4 km)
 };
 const KindCase kKinds[] = {
@@ -76,7 +76,7 @@ TEST(CavernFeatures, WriteOnlyIntoOpenCavesAndWithinLimits) {
               EXPECT_LE(stem, 15);
               if (before[i] == after[i]) continue;
               ++written;
-              const std::uint8_t was = before[i], now = after[i];
+              const uint8_t was = before[i], now = after[i];
               SCOPED_TRACE(testing::Message() << k.name << " " << x << "," << y << "," << z);
               switch (now) {
                 case block::kMagma:
@@ -111,7 +111,7 @@ TEST(CavernFeatures, NeighbouringColumnsAgreeAcrossTheSeam) {
   for (const KindCase& k : kKinds) {
     const auto columns = ColumnsWithCaverns(gen, k.kind, k.cellX0, k.cellZ, 2);
     for (const auto& col : columns) {
-      const std::int32_t ox = col.first * 32, oz = col.second * 32;
+      const int32_t ox = col.first * 32, oz = col.second * 32;
       Window a(gen, ox, oz), east(gen, ox + 32, oz), south(gen, ox, oz + 32);
       Window acrossX(gen, ox + 16, oz), acrossZ(gen, ox, oz + 16);
       for (Window* w : {&a, &east, &south, &acrossX, &acrossZ}) w->Features(gen);
@@ -143,11 +143,11 @@ struct HandColumn {
     caverns.list[0] = site;
     caverns.count = 1;
   }
-  std::uint8_t At(int x, int y, int z) const { return GenColumn::GetBlock(ptrs, x, y, z); }
+  uint8_t At(int x, int y, int z) const { return GenColumn::GetBlock(ptrs, x, y, z); }
 };
 
-CavernSite HandCavern(std::uint8_t kind, std::int32_t x, std::int32_t y, std::int32_t z, float rx,
-                      float ry, float rz, std::int32_t floor) {
+CavernSite HandCavern(uint8_t kind, int32_t x, int32_t y, int32_t z, float rx,
+                      float ry, float rz, int32_t floor) {
   CavernSite c;
   c.x = x, c.y = y, c.z = z;
   c.rx = rx, c.ry = ry, c.rz = rz;
@@ -201,17 +201,17 @@ TEST(CavernFeatures, VoidIslandsFollowTheirDraws) {
   PlaceCavernFeatures(gen, 0, 0, col.samples.data(), col.caverns, col.ptrs);
 
   int stone = 0, glow = 0, aerolite = 0;
-  std::uint32_t digest = 2166136261u;
+  uint32_t digest = 2166136261u;
   for (int z = 0; z < 32; ++z)
     for (int y = 30; y < 192; ++y)
       for (int x = 0; x < 32; ++x) {
-        const std::uint8_t b = col.At(x, y, z);
+        const uint8_t b = col.At(x, y, z);
         if (b == block::kAir) continue;
         stone += b == block::kVoidStone;
         glow += b == block::kVoidGlow;
         aerolite += b == block::kAerolite;
-        for (std::uint32_t v : {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
-                                static_cast<std::uint32_t>(z), static_cast<std::uint32_t>(b)})
+        for (uint32_t v : {static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                static_cast<uint32_t>(z), static_cast<uint32_t>(b)})
           digest = (digest ^ v) * 16777619u;
       }
   EXPECT_EQ(stone, 580);

@@ -32,8 +32,8 @@ TEST(Caverns, SitesFollowTheirRules) {
       CavernSite site;
       if (!CavernAt(gen, cx, cz, site)) continue;
       ++found;
-      const std::uint32_t h0 = WorldSalt(12345) ^ (static_cast<std::uint32_t>(cx) * kHashX) ^
-                               (static_cast<std::uint32_t>(cz) * kHashZ);
+      const uint32_t h0 = WorldSalt(12345) ^ (static_cast<uint32_t>(cx) * kHashX) ^
+                               (static_cast<uint32_t>(cz) * kHashZ);
       EXPECT_LT(Mix(h0 ^ 0x48F46ACBu) % 100, 62u);
       EXPECT_GE(site.x - 112 * cx, 26);
       EXPECT_LE(site.x - 112 * cx, 85);
@@ -66,11 +66,11 @@ TEST(Caverns, SitesFollowTheirRules) {
 TEST(Caverns, CacheIsEmptiedPastItsLimit) {
   TerrainGenerator gen;
   TerrainGenerator::Init(gen, 1);
-  for (std::uint64_t k = 0; k < 16385; ++k) gen.caverns[k + (1ull << 40)] = CavernCacheEntry{};
+  for (uint64_t k = 0; k < 16385; ++k) gen.caverns[k + (1ull << 40)] = CavernCacheEntry{};
   CavernSite site;
   CavernAt(gen, 3, 4, site);
   EXPECT_EQ(gen.caverns.size(), 1u);
-  for (std::uint64_t k = 0; k < 16383; ++k) gen.caverns[k + (1ull << 40)] = CavernCacheEntry{};
+  for (uint64_t k = 0; k < 16383; ++k) gen.caverns[k + (1ull << 40)] = CavernCacheEntry{};
   EXPECT_EQ(gen.caverns.size(), 16384u);
   CavernAt(gen, 5, 6, site);
   EXPECT_EQ(gen.caverns.size(), 16385u);
@@ -81,7 +81,7 @@ TEST(Caverns, StratumRules) {
     bool cold, lush, volcanic, far;
     float wobble;
     int y;
-    std::uint8_t expected;
+    uint8_t expected;
   };
   const Case cases[] = {
       {false, false, false, true, 0, 13, kStratumVoid},
@@ -113,7 +113,7 @@ TEST(Caverns, StratumRules) {
     ctx.far = c.far;
     ctx.wobble = c.wobble;
     bool in = true;
-    const std::uint8_t k = CaveStratumAt(ctx, c.y, in);
+    const uint8_t k = CaveStratumAt(ctx, c.y, in);
     EXPECT_EQ(k, c.expected) << c.y << " wobble " << c.wobble;
     EXPECT_FALSE(in);
   }
@@ -150,7 +150,7 @@ TEST(Caverns, NegativeCellsUseFloorDivision) {
   GatherColumnCaverns(gen, 0, 96, c);
   EXPECT_EQ(c.cellX0, -2);
   EXPECT_EQ(c.cellZ0, -2);
-  EXPECT_NE(gen.caverns.count((static_cast<std::uint64_t>(0xFFFFFFFFu) << 32) | 0xFFFFFFFFu), 0u);
+  EXPECT_NE(gen.caverns.count((static_cast<uint64_t>(0xFFFFFFFFu) << 32) | 0xFFFFFFFFu), 0u);
 }
 
 }  // namespace

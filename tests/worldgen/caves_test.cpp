@@ -22,23 +22,23 @@ namespace {
 
 // Filled the way a column is, before carving.
 struct Window : window_test::GenWindow {
-  Window(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ)
+  Window(TerrainGenerator& gen, int32_t originX, int32_t originZ)
       : GenWindow(gen, originX, originZ, false) {}
 };
 
-TerrainGenerator MakeGenerator(std::uint32_t seed) {
+TerrainGenerator MakeGenerator(uint32_t seed) {
   TerrainGenerator gen;
   TerrainGenerator::Init(gen, seed);
   return gen;
 }
 
-double Noise(const TerrainGenerator& gen, std::int32_t X, std::int32_t y, std::int32_t Z) {
+double Noise(const TerrainGenerator& gen, int32_t X, int32_t y, int32_t Z) {
   return SimplexNoise3D(gen.perm, 0.052f * static_cast<float>(X), 0.052f * static_cast<float>(y),
                         0.052f * static_cast<float>(Z));
 }
 
 // Trilinear interpolation of the noise taken directly at the corners.
-double LatticeOracle(const TerrainGenerator& gen, std::int32_t ox, std::int32_t oz, int x, int y,
+double LatticeOracle(const TerrainGenerator& gen, int32_t ox, int32_t oz, int x, int y,
                      int z, int top) {
   const int x0 = ox + 4 * (x / 4), z0 = oz + 4 * (z / 4);
   const double wx = (x % 4) / 4.0, wz = (z % 4) / 4.0;
@@ -55,7 +55,7 @@ double LatticeOracle(const TerrainGenerator& gen, std::int32_t ox, std::int32_t 
 TEST(CaveLattice, InterpolatesTheNoiseOfItsCorners) {
   TerrainGenerator gen = MakeGenerator(12345);
   for (const auto& o : {std::pair{0, 0}, std::pair{-64, 96}, std::pair{3200, -1600}}) {
-    std::int32_t heights[32][32];
+    int32_t heights[32][32];
     for (auto& row : heights) std::fill(std::begin(row), std::end(row), 60);
     heights[7][9] = 85;  // M = 80: layers 0..21
     CaveLattice lattice;
@@ -75,7 +75,7 @@ TEST(CaveLattice, InterpolatesTheNoiseOfItsCorners) {
               << x << "," << y << "," << z;
   }
   // A tall column caps the lattice at height 92: k = 23.
-  std::int32_t tall[32][32];
+  int32_t tall[32][32];
   for (auto& row : tall) std::fill(std::begin(row), std::end(row), 170);
   CaveLattice lattice;
   BuildCaveLattice(gen.perm, 0, 0, tall, lattice);
@@ -112,7 +112,7 @@ TEST(CaveCarving, EachPassStaysWithinItsLimits) {
   int count[6] = {};
   int violations = 0;
   std::string first;
-  for (std::uint32_t seed : {4242u, 99u}) {
+  for (uint32_t seed : {4242u, 99u}) {
     TerrainGenerator gen = MakeGenerator(seed);
     for (int cz = -6; cz <= 6; cz += 4) {
       for (int cx = -8; cx <= 8; cx += 4) {
@@ -123,7 +123,7 @@ TEST(CaveCarving, EachPassStaysWithinItsLimits) {
         using Pass = void (*)(const CaveCarveInput&, VoxelGrid32*[6]);
         const Pass passes[] = {CarveNoiseCaves, CarveCavernInteriors, CarveTunnels,
                                CarveRavines,    CarveEntranceShafts,  PourCavernPools};
-        std::int32_t highestPoolTop = -1;
+        int32_t highestPoolTop = -1;
         for (int i = 0; i < w.caverns.count; ++i)
           highestPoolTop = std::max(highestPoolTop, w.caverns.list[i].floor - 2);
         for (int p = 0; p < 6; ++p) {
@@ -134,8 +134,8 @@ TEST(CaveCarving, EachPassStaysWithinItsLimits) {
             for (int x = 0; x < 32; ++x) {
               const int H = w.heights[z][x];
               for (int y = 0; y < 192; ++y) {
-                const std::uint8_t was = Window::Of(before, x, y, z);
-                const std::uint8_t now = Window::Of(after, x, y, z);
+                const uint8_t was = Window::Of(before, x, y, z);
+                const uint8_t now = Window::Of(after, x, y, z);
                 if (was == now) continue;
                 ++count[p];
                 bool ok = true;
@@ -172,7 +172,7 @@ TEST(CaveCarving, NeighbouringColumnsAgreeAcrossTheSeam) {
   TerrainGenerator gen = MakeGenerator(4242);
   int differing = 0, checked = 0;
   for (const auto& c : {std::pair{-6, -4}, std::pair{2, 2}, std::pair{-3, 5}, std::pair{4, -1}}) {
-    const std::int32_t ox = c.first * 32, oz = c.second * 32;
+    const int32_t ox = c.first * 32, oz = c.second * 32;
     Window a(gen, ox, oz), east(gen, ox + 32, oz), south(gen, ox, oz + 32);
     Window acrossX(gen, ox + 16, oz), acrossZ(gen, ox, oz + 16);
     for (Window* w : {&a, &east, &south, &acrossX, &acrossZ})
@@ -204,7 +204,7 @@ TEST(CaveCarving, TunnelsJoinOnlyCavernsOfSimilarDepth) {
   int linked = 0;
   for (int cx = 0; cx < 12; ++cx) {
     for (int diff : {45, 46, -45, -46}) {
-      const std::int32_t ox = cx * 112 + 32, oz = 0;
+      const int32_t ox = cx * 112 + 32, oz = 0;
       ColumnCaverns caverns;
       caverns.cellX0 = cx - 2;
       caverns.cellZ0 = -2;
@@ -221,7 +221,7 @@ TEST(CaveCarving, TunnelsJoinOnlyCavernsOfSimilarDepth) {
       caverns.cells[2][2] = a;
       caverns.cells[2][3] = n;
       Window w(gen, ox, oz);
-      std::int32_t heights[32][32];
+      int32_t heights[32][32];
       for (auto& row : heights) std::fill(std::begin(row), std::end(row), 170);
       for (VoxelGrid32* g : w.ptrs) {
         g->Clear();
@@ -251,8 +251,8 @@ TEST(CaveCarving, TunnelsJoinOnlyCavernsOfSimilarDepth) {
 // and are open well away from both bridges, since the ravine widens upwards.
 TEST(CaveCarving, RavineBridgesAreTwoBlocksThick) {
   TerrainGenerator gen = MakeGenerator(2468);
-  const std::uint32_t salt = ((gen.seed * 0x9E3779B1u) ^ 0x6CA7Eu) * 0x9E3779B9u;
-  auto mix = [](std::uint32_t v) {
+  const uint32_t salt = ((gen.seed * 0x9E3779B1u) ^ 0x6CA7Eu) * 0x9E3779B9u;
+  auto mix = [](uint32_t v) {
     v ^= v >> 13;
     v *= 0x5BD1E995u;
     v ^= v >> 15;
@@ -261,24 +261,24 @@ TEST(CaveCarving, RavineBridgesAreTwoBlocksThick) {
   int ravines = 0, bridgeCells = 0, openCells = 0;
   for (int i = -3; i <= 3 && ravines < 4; ++i) {
     for (int k = -3; k <= 3 && ravines < 4; ++k) {
-      const std::uint32_t base = (static_cast<std::uint32_t>(k) * 0xCB1AB31Fu) ^ salt ^
-                                 (static_cast<std::uint32_t>(i) * 0x8DA6B343u);
-      const std::uint32_t u = mix(base ^ 0xB9D29D55u);
+      const uint32_t base = (static_cast<uint32_t>(k) * 0xCB1AB31Fu) ^ salt ^
+                                 (static_cast<uint32_t>(i) * 0x8DA6B343u);
+      const uint32_t u = mix(base ^ 0xB9D29D55u);
       if (u % 100 >= 40) continue;
-      const std::uint32_t v = mix(base ^ 0x91E8D596u);
+      const uint32_t v = mix(base ^ 0x91E8D596u);
       ++ravines;
       const double sx = 176.0 * i + (u >> 7) % 176, sz = 176.0 * k + (u >> 16) % 176;
       const double a = (v % 628) * 0.01, L = (v >> 10) % 61 + 70;
       const int yb = 26 + static_cast<int>((v >> 26) % 11);
-      const std::uint32_t g = u ^ v;
+      const uint32_t g = u ^ v;
       const double w[2] = {((g % 20) * 0.01 + 0.2) * L, (((g >> 5) % 20) * 0.01 + 0.5) * L};
       const int b[2] = {yb + 9 + static_cast<int>((g >> 12) % 12),
                         yb + 9 + static_cast<int>((g >> 16) % 12)};
       for (int bridge = 0; bridge < 2; ++bridge) {
         // The window around the bridge, solid stone 150 high.
         const double bx = sx + std::cos(a) * w[bridge], bz = sz + std::sin(a) * w[bridge];
-        const std::int32_t ox = static_cast<std::int32_t>(std::floor(bx)) - 16;
-        const std::int32_t oz = static_cast<std::int32_t>(std::floor(bz)) - 16;
+        const int32_t ox = static_cast<int32_t>(std::floor(bx)) - 16;
+        const int32_t oz = static_cast<int32_t>(std::floor(bz)) - 16;
         std::unique_ptr<VoxelGrid32> grids[6];
         VoxelGrid32* ptrs[6];
         for (int q = 0; q < 6; ++q) {
@@ -288,7 +288,7 @@ TEST(CaveCarving, RavineBridgesAreTwoBlocksThick) {
             for (int y = 0; y < 32; ++y)
               for (int x = 0; x < 32; ++x) grids[q]->Set(x, y, z, block::kStone);
         }
-        std::int32_t heights[32][32];
+        int32_t heights[32][32];
         for (auto& row : heights) std::fill(std::begin(row), std::end(row), 150);
         ColumnCaverns none;
         CaveCarveInput in{&gen, ox, oz, &none, heights, true, nullptr};
@@ -326,7 +326,7 @@ TEST(CaveCarving, PillarsOfACavern) {
   c.z = -300;
   c.rx = 20;
   c.rz = 24;
-  for (std::uint32_t bits = 0; bits < 4; ++bits) {
+  for (uint32_t bits = 0; bits < 4; ++bits) {
     c.hash = bits << 20;
     c.kind = kStratumGeode;
     CavernPillar p[4];

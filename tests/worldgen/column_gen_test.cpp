@@ -22,11 +22,11 @@ namespace game {
 namespace {
 
 struct Column {
-  std::int32_t cx = 0, cz = 0;
+  int32_t cx = 0, cz = 0;
   std::unique_ptr<VoxelGrid32> grids[6];
   VoxelGrid32* ptrs[6] = {};
 
-  Column(std::int32_t x, std::int32_t z) : cx(x), cz(z) {
+  Column(int32_t x, int32_t z) : cx(x), cz(z) {
     for (int s = 0; s < 6; ++s) {
       grids[s] = std::make_unique<VoxelGrid32>();
       grids[s]->columnX = x;
@@ -35,7 +35,7 @@ struct Column {
       ptrs[s] = grids[s].get();
     }
   }
-  std::uint8_t At(int x, int y, int z) const { return grids[y >> 5]->Get(x, y & 31, z); }
+  uint8_t At(int x, int y, int z) const { return grids[y >> 5]->Get(x, y & 31, z); }
   bool SameBlocks(const Column& o) const {
     for (int s = 0; s < 6; ++s) {
       if (std::memcmp(grids[s]->blocks, o.grids[s]->blocks, sizeof grids[s]->blocks) != 0)
@@ -46,7 +46,7 @@ struct Column {
   }
 };
 
-TerrainGenerator MakeGenerator(std::uint32_t seed) {
+TerrainGenerator MakeGenerator(uint32_t seed) {
   TerrainGenerator gen;
   TerrainGenerator::Init(gen, seed);
   gen.centreX = 16;
@@ -54,7 +54,7 @@ TerrainGenerator MakeGenerator(std::uint32_t seed) {
   return gen;
 }
 
-const std::int32_t kColumns[][2] = {{0, 0}, {1, 0}, {-1, -1}, {40, -7}, {-130, 95}, {3, 1}};
+const int32_t kColumns[][2] = {{0, 0}, {1, 0}, {-1, -1}, {40, -7}, {-130, 95}, {3, 1}};
 
 TEST(GenColumn, SetAndGetStayInsideTheColumn) {
   Column c(0, 0);
@@ -93,8 +93,8 @@ TEST(ColumnGen, CountsAreExactAndEverythingIsInRange) {
     Column c(k[0], k[1]);
     GenerateColumn(gen, c.cx, c.cz, c.ptrs);
     for (int s = 0; s < 6; ++s) {
-      std::uint32_t n = 0;
-      for (std::uint8_t b : c.grids[s]->blocks) n += b != 0;
+      uint32_t n = 0;
+      for (uint8_t b : c.grids[s]->blocks) n += b != 0;
       EXPECT_EQ(n, c.grids[s]->nonAirCount);
       EXPECT_EQ(c.grids[s]->dirty, 1);
       EXPECT_EQ(c.grids[s]->columnX, k[0]);
@@ -111,7 +111,7 @@ TEST(ColumnGen, CountsAreExactAndEverythingIsInRange) {
 }
 
 TEST(ColumnGen, SameColumnWhateverThreadsOrderOrCache) {
-  const std::uint32_t seed = 777;
+  const uint32_t seed = 777;
   std::vector<std::unique_ptr<Column>> single;
   {
     TerrainGenerator gen = MakeGenerator(seed);
@@ -154,7 +154,7 @@ TEST(ColumnGen, SameColumnWhateverThreadsOrderOrCache) {
 // The highest block of a block column that is not air, liquid or plant.
 int GroundTop(const Column& c, int x, int z) {
   for (int y = 191; y >= 0; --y) {
-    const std::uint8_t b = c.At(x, y, z);
+    const uint8_t b = c.At(x, y, z);
     if (IsLeafBlock(b) || IsTrunkBlock(b) || IsSmallPlant(b)) continue;
     if (b != 0 && b != block::kWater && b != block::kMagma && b != block::kToxicSludge &&
         !(y == kSeaLevel && b == block::kToxicMud))
@@ -173,7 +173,7 @@ void FillOnly(TerrainGenerator& gen, Column& c) {
   const float dx = static_cast<float>(c.cx * 32 + 16 - gen.centreX);
   const float dz = static_cast<float>(c.cz * 32 + 16 - gen.centreZ);
   const bool far = std::sqrt(dx * dx + dz * dz) * 0.001f > 4.0f;
-  std::int32_t heights[32][32];
+  int32_t heights[32][32];
   FillTerrain(gen, c.cx * 32, c.cz * 32, ThreadSampleGrid(), caverns, far, c.ptrs, heights);
 }
 
@@ -205,11 +205,11 @@ TEST(ColumnGen, NeighboursAgreeAlongTheirBorder) {
 }
 
 // The stages that read the column's cavern list, from an empty column on.
-void RunCavernStages(TerrainGenerator& gen, std::int32_t cx, std::int32_t cz,
+void RunCavernStages(TerrainGenerator& gen, int32_t cx, int32_t cz,
                      const ColumnSample* grid, const ColumnCaverns& caverns, bool far,
                      Column& out) {
   for (VoxelGrid32* g : out.ptrs) g->Clear();
-  std::int32_t heights[32][32];
+  int32_t heights[32][32];
   FillTerrain(gen, cx * 32, cz * 32, grid, caverns, far, out.ptrs, heights);
   CarveCaves(gen, cx * 32, cz * 32, caverns, heights, gen.settings->caves, out.ptrs);
   DecorateCaves(gen, cx * 32, cz * 32, grid, caverns, far, out.ptrs);

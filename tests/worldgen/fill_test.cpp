@@ -21,7 +21,7 @@ namespace {
 struct Filled {
   std::unique_ptr<VoxelGrid32> grids[6];
   VoxelGrid32* ptrs[6];
-  std::int32_t heights[32][32];
+  int32_t heights[32][32];
   std::vector<ColumnSample> grid;
   TerrainGenerator gen;
 
@@ -35,7 +35,7 @@ struct Filled {
   void Run(const ColumnCaverns& caverns = ColumnCaverns{}, bool far = false) {
     FillTerrain(gen, 0, 0, grid.data(), caverns, far, ptrs, heights);
   }
-  std::uint8_t At(int x, int y, int z) const { return grids[y >> 5]->Get(x, y & 31, z); }
+  uint8_t At(int x, int y, int z) const { return grids[y >> 5]->Get(x, y & 31, z); }
 };
 
 ColumnSample Plains(int height) {
@@ -103,7 +103,7 @@ TEST(Fill, LavaSeaAndToxicSurface) {
   for (int z = 0; z < 32; ++z)
     for (int x = 0; x < 32; ++x) {
       for (int y = 51; y < 64; ++y) EXPECT_EQ(b.At(x, y, z), block::kToxicSludge);
-      const std::uint8_t top = b.At(x, 64, z);
+      const uint8_t top = b.At(x, 64, z);
       EXPECT_TRUE(top == block::kToxicSludge || top == block::kToxicMud);
       mud += top == block::kToxicMud;
     }
@@ -160,9 +160,9 @@ TEST(Fill, StratumQueryAtEveryHeightMatchesTheFill) {
     BuildCaveContext(f.gen.perm, ColumnCaverns{}, s, x, 9, false, ctx);
     for (int y = 3; y < 97; ++y) {
       bool in = false;
-      const std::uint8_t k = CaveStratumAt(ctx, y, in);
-      const std::uint8_t b = f.At(x, y, 9);
-      const std::uint8_t rock = y >= 24 ? block::kStone : block::kDarkStone;
+      const uint8_t k = CaveStratumAt(ctx, y, in);
+      const uint8_t b = f.At(x, y, 9);
+      const uint8_t rock = y >= 24 ? block::kStone : block::kDarkStone;
       switch (k) {
         case kStratumLimestone: EXPECT_EQ(b, block::kLimestone); break;
         case kStratumMagma: EXPECT_EQ(b, block::kBasalt); break;

@@ -27,7 +27,7 @@ struct TestColumn {
       ptrs[s] = grids[s].get();
     }
   }
-  std::uint8_t At(int x, int y, int z) const { return grids[y >> 5]->Get(x, y & 31, z); }
+  uint8_t At(int x, int y, int z) const { return grids[y >> 5]->Get(x, y & 31, z); }
   bool Same(const TestColumn& o) const {
     for (int s = 0; s < 6; ++s)
       if (std::memcmp(grids[s]->blocks, o.grids[s]->blocks, sizeof grids[s]->blocks) != 0 ||
@@ -38,8 +38,8 @@ struct TestColumn {
   // The non-air count each section claims matches its cells.
   bool CountsExact() const {
     for (int s = 0; s < 6; ++s) {
-      std::uint32_t n = 0;
-      for (std::uint8_t b : grids[s]->blocks) n += b != 0;
+      uint32_t n = 0;
+      for (uint8_t b : grids[s]->blocks) n += b != 0;
       if (n != grids[s]->nonAirCount) return false;
     }
     return true;
@@ -48,21 +48,21 @@ struct TestColumn {
 
 // The 34 x 34 sample grid of the column at (originX, originZ), as the
 // column generator takes it.
-inline std::vector<ColumnSample> SampleGrid(const TerrainGenerator& gen, std::int32_t originX,
-                                            std::int32_t originZ) {
+inline std::vector<ColumnSample> SampleGrid(const TerrainGenerator& gen, int32_t originX,
+                                            int32_t originZ) {
   std::vector<ColumnSample> grid(kSampleGridSide * kSampleGridSide);
-  for (std::int32_t z = 0; z < kSampleGridSide; ++z)
-    for (std::int32_t x = 0; x < kSampleGridSide; ++x)
+  for (int32_t z = 0; z < kSampleGridSide; ++z)
+    for (int32_t x = 0; x < kSampleGridSide; ++x)
       SampleTerrainColumn(grid[z * kSampleGridSide + x], gen, originX - 1 + x, originZ - 1 + z);
   return grid;
 }
 
 // Non-air cells by world position (x, y, z).
-using Canvas = std::map<std::tuple<int, int, int>, std::uint8_t>;
+using Canvas = std::map<std::tuple<int, int, int>, uint8_t>;
 
 // What place(sections, originX, originZ) draws into a fresh column.
 template <typename Place>
-Canvas DrawColumn(std::int32_t originX, std::int32_t originZ, Place place) {
+Canvas DrawColumn(int32_t originX, int32_t originZ, Place place) {
   TestColumn c;
   place(c.ptrs, originX, originZ);
   Canvas out;
@@ -77,10 +77,10 @@ Canvas DrawColumn(std::int32_t originX, std::int32_t originZ, Place place) {
 // four columns must agree, cell for cell, with a column straddling all
 // their borders (stages take any origin). Returns the cells compared.
 template <typename Place>
-int ExpectBordersAgree(std::int32_t x0, std::int32_t z0, Place place) {
+int ExpectBordersAgree(int32_t x0, int32_t z0, Place place) {
   Canvas whole;
-  for (std::int32_t oz : {z0, z0 + 32})
-    for (std::int32_t ox : {x0, x0 + 32}) whole.merge(DrawColumn(ox, oz, place));
+  for (int32_t oz : {z0, z0 + 32})
+    for (int32_t ox : {x0, x0 + 32}) whole.merge(DrawColumn(ox, oz, place));
   const Canvas middle = DrawColumn(x0 + 16, z0 + 16, place);
   int compared = 0;
   for (const auto& [pos, id] : whole) {

@@ -16,14 +16,14 @@ namespace game::window_test {
 // column is. Windows that straddle two columns show whether a stage agrees
 // across the seam.
 struct GenWindow {
-  std::int32_t ox = 0, oz = 0;
+  int32_t ox = 0, oz = 0;
   std::unique_ptr<VoxelGrid32> grids[6];
   VoxelGrid32* ptrs[6] = {};
   std::vector<ColumnSample> samples = std::vector<ColumnSample>(34 * 34);
-  std::int32_t heights[32][32] = {};
+  int32_t heights[32][32] = {};
   ColumnCaverns caverns;
 
-  GenWindow(TerrainGenerator& gen, std::int32_t originX, std::int32_t originZ, bool far)
+  GenWindow(TerrainGenerator& gen, int32_t originX, int32_t originZ, bool far)
       : ox(originX), oz(originZ) {
     for (int s = 0; s < 6; ++s) {
       grids[s] = std::make_unique<VoxelGrid32>();
@@ -35,13 +35,13 @@ struct GenWindow {
     GatherColumnCaverns(gen, ox, oz, caverns);
     FillTerrain(gen, ox, oz, samples.data(), caverns, far, ptrs, heights);
   }
-  std::uint8_t At(int x, int y, int z) const { return grids[y >> 5]->Get(x, y & 31, z); }
-  std::vector<std::uint8_t> Snapshot() const {
-    std::vector<std::uint8_t> v;
+  uint8_t At(int x, int y, int z) const { return grids[y >> 5]->Get(x, y & 31, z); }
+  std::vector<uint8_t> Snapshot() const {
+    std::vector<uint8_t> v;
     for (const auto& g : grids) v.insert(v.end(), g->blocks, g->blocks + 32768);
     return v;
   }
-  static std::uint8_t Of(const std::vector<std::uint8_t>& v, int x, int y, int z) {
+  static uint8_t Of(const std::vector<uint8_t>& v, int x, int y, int z) {
     return v[(y >> 5) * 32768 + x + 32 * (y & 31) + 1024 * z];
   }
 };
@@ -55,8 +55,8 @@ inline int SeamMismatches(const GenWindow& a, const GenWindow& east, const GenWi
   for (int y = 0; y < 192; ++y)
     for (int i = 0; i < 32; ++i)
       for (int j = 0; j < 32; ++j) {
-        const std::uint8_t wantX = j < 16 ? a.At(j + 16, y, i) : east.At(j - 16, y, i);
-        const std::uint8_t wantZ = i < 16 ? a.At(j, y, i + 16) : south.At(j, y, i - 16);
+        const uint8_t wantX = j < 16 ? a.At(j + 16, y, i) : east.At(j - 16, y, i);
+        const uint8_t wantZ = i < 16 ? a.At(j, y, i + 16) : south.At(j, y, i - 16);
         differing += acrossX.At(j, y, i) != wantX;
         differing += acrossZ.At(j, y, i) != wantZ;
       }
@@ -64,7 +64,7 @@ inline int SeamMismatches(const GenWindow& a, const GenWindow& east, const GenWi
 }
 
 // The column generator's far flag for a window at the default zone distance.
-inline bool FarFromCentre(const TerrainGenerator& gen, std::int32_t ox, std::int32_t oz) {
+inline bool FarFromCentre(const TerrainGenerator& gen, int32_t ox, int32_t oz) {
   const float dx = static_cast<float>(ox + 16 - gen.centreX);
   const float dz = static_cast<float>(oz + 16 - gen.centreZ);
   return std::sqrt(dx * dx + dz * dz) * 0.001f > 4.0f;

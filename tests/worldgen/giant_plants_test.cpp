@@ -16,29 +16,29 @@ namespace {
 constexpr int kY = 70;  // ground level of the bare test columns
 
 TEST(GiantPlants, EveryColumnDrawsTheSamePlant) {
-  const std::uint32_t kRolls[] = {0u, 0x9E3779B9u, 0x12345678u, 0xFFFFFFFFu};
-  const std::int32_t kBases[][2] = {{0, 0}, {-1, 31}, {1007, -1010}};
-  for (std::uint32_t roll : kRolls) {
+  const uint32_t kRolls[] = {0u, 0x9E3779B9u, 0x12345678u, 0xFFFFFFFFu};
+  const int32_t kBases[][2] = {{0, 0}, {-1, 31}, {1007, -1010}};
+  for (uint32_t roll : kRolls) {
     for (const auto& b : kBases) {
       ExpectSameFromEveryColumn(
-          [&](VoxelGrid32* s[6], std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t ox,
-              std::int32_t oz) { PlaceBamboo(s, x, y, z, roll, ox, oz); },
+          [&](VoxelGrid32* s[6], int32_t x, int32_t y, int32_t z, int32_t ox,
+              int32_t oz) { PlaceBamboo(s, x, y, z, roll, ox, oz); },
           b[0], b[1], "bamboo");
       ExpectSameFromEveryColumn(
-          [&](VoxelGrid32* s[6], std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t,
-              std::int32_t) { PlaceGiantMushroom(s, x, y, z, roll); },
+          [&](VoxelGrid32* s[6], int32_t x, int32_t y, int32_t z, int32_t,
+              int32_t) { PlaceGiantMushroom(s, x, y, z, roll); },
           b[0], b[1], "mushroom");
       ExpectSameFromEveryColumn(
-          [&](VoxelGrid32* s[6], std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t,
-              std::int32_t) { PlaceGiantFern(s, x, y, z, roll); },
+          [&](VoxelGrid32* s[6], int32_t x, int32_t y, int32_t z, int32_t,
+              int32_t) { PlaceGiantFern(s, x, y, z, roll); },
           b[0], b[1], "fern");
       ExpectSameFromEveryColumn(
-          [&](VoxelGrid32* s[6], std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t,
-              std::int32_t) { PlaceSpire(s, x, y, z, roll, block::kSpireCrystalCyan, 8, 7); },
+          [&](VoxelGrid32* s[6], int32_t x, int32_t y, int32_t z, int32_t,
+              int32_t) { PlaceSpire(s, x, y, z, roll, block::kSpireCrystalCyan, 8, 7); },
           b[0], b[1], "spire");
       ExpectSameFromEveryColumn(
-          [&](VoxelGrid32* s[6], std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t,
-              std::int32_t) { PlacePillar(s, x, y, z, roll, block::kVoidStone, block::kVoidGlow, 4); },
+          [&](VoxelGrid32* s[6], int32_t x, int32_t y, int32_t z, int32_t,
+              int32_t) { PlacePillar(s, x, y, z, roll, block::kVoidStone, block::kVoidGlow, 4); },
           b[0], b[1], "pillar");
     }
   }
@@ -50,13 +50,13 @@ struct Stalk {
   int sx, sz, L;
 };
 Stalk StalkOf(int x, int z, int i, int ox, int oz) {
-  const std::uint32_t h = CellHash(ox + x, i, oz + z, 0x973FBD1Bu);
+  const uint32_t h = CellHash(ox + x, i, oz + z, 0x973FBD1Bu);
   return {x + static_cast<int>(h % 3) - 1, z + static_cast<int>((h >> 2) % 3) - 1,
           static_cast<int>((h >> 4) % 9) + 9};
 }
 
 TEST(GiantPlants, BambooStalksStandWhereTheirHashesSay) {
-  for (std::uint32_t roll : {0u, 1u, 2u, 77u}) {
+  for (uint32_t roll : {0u, 1u, 2u, 77u}) {
     PlantTestColumn c;
     c.Ground(kY, block::kDirt);
     PlaceBamboo(c.ptrs, 10, kY, 12, roll, 320, -64);
@@ -74,7 +74,7 @@ TEST(GiantPlants, BambooStalksStandWhereTheirHashesSay) {
 TEST(GiantPlants, BambooClumpOnTheBorderDrawsItsInsideHalf) {
   // A clump whose centre is one block west of the column: stalks with
   // sx = x + 1 = 0 land inside, as do side leaves east of stalks at x = -1.
-  for (std::uint32_t roll = 0; roll < 40; ++roll) {
+  for (uint32_t roll = 0; roll < 40; ++roll) {
     PlantTestColumn c;
     PlaceBamboo(c.ptrs, -1, kY, 16, roll, 64, 0);
     const int n = static_cast<int>(roll % 3) + 3;
@@ -168,7 +168,7 @@ TEST(GiantPlants, SmallMushroomCap) {
 
 TEST(GiantPlants, FernFronds) {
   struct Case {
-    std::uint32_t roll;
+    uint32_t roll;
     int top;        // stem top above the ground
     int sideLen;    // cells of a straight frond
     int diagLen;    // cells of a diagonal frond
@@ -200,8 +200,8 @@ TEST(GiantPlants, FernFronds) {
 // Level by level, every cell within r (plus 0.3 squared) of the leaning
 // axis, worked out in double precision.
 TEST(GiantPlants, SpireLevelsFollowTheirRadiusAndLean) {
-  const std::uint32_t kRolls[] = {8704u, 1027u, 0u, 0xFFFFFFFFu, 0x4321u, 0x9E3779B9u};
-  for (std::uint32_t roll : kRolls) {
+  const uint32_t kRolls[] = {8704u, 1027u, 0u, 0xFFFFFFFFu, 0x4321u, 0x9E3779B9u};
+  for (uint32_t roll : kRolls) {
     PlantTestColumn c;
     c.Ground(kY - 1, block::kDirt);
     const int x = 16, z = 16, minH = 8, rangeH = 7;
@@ -243,7 +243,7 @@ TEST(GiantPlants, SpireTakesWaterButNotGroundAtItsFoot) {
 
 TEST(GiantPlants, PillarThicknessHeightAndCap) {
   struct Case {
-    std::uint32_t roll;
+    uint32_t roll;
     bool thick;
     int height;
   };
@@ -274,7 +274,7 @@ TEST(GiantPlants, PillarThicknessHeightAndCap) {
 }
 
 TEST(GiantPlants, NothingPastTheTopOfTheWorld) {
-  for (std::uint32_t roll : {0u, 3u, 0x1234u}) {
+  for (uint32_t roll : {0u, 3u, 0x1234u}) {
     PlantTestColumn c;
     PlaceSpire(c.ptrs, 16, 185, 16, roll, block::kStygianIce, 4, 9);
     PlacePillar(c.ptrs, 5, 186, 5, roll, block::kBasalt, block::kVoidGlow, 4);

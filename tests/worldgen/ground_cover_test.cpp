@@ -22,12 +22,12 @@ namespace {
 using testing::TestColumn;
 using namespace block;
 
-std::uint32_t PlantHash(std::int32_t x, std::int32_t z) {
-  return Mix((static_cast<std::uint32_t>(x) * 0x8DA6B343u) ^
-             (static_cast<std::uint32_t>(z) * 0xCB1AB31Fu) ^ 0xF7622ACAu);
+uint32_t PlantHash(int32_t x, int32_t z) {
+  return Mix((static_cast<uint32_t>(x) * 0x8DA6B343u) ^
+             (static_cast<uint32_t>(z) * 0xCB1AB31Fu) ^ 0xF7622ACAu);
 }
 
-ColumnSample Sample(std::uint8_t biome, std::uint8_t baseBiome) {
+ColumnSample Sample(uint8_t biome, uint8_t baseBiome) {
   ColumnSample s;
   s.height = 70;
   s.biome = biome;
@@ -35,17 +35,17 @@ ColumnSample Sample(std::uint8_t biome, std::uint8_t baseBiome) {
   return s;
 }
 
-std::uint32_t R(std::uint32_t h) { return h % 100; }
-std::uint32_t R12(std::uint32_t h) { return (h >> 12) % 100; }
-std::uint32_t R18(std::uint32_t h) { return (h >> 18) % 100; }
-bool Bit(std::uint32_t h, int b) { return (h >> b) & 1u; }
+uint32_t R(uint32_t h) { return h % 100; }
+uint32_t R12(uint32_t h) { return (h >> 12) % 100; }
+uint32_t R18(uint32_t h) { return (h >> 18) % 100; }
+bool Bit(uint32_t h, int b) { return (h >> b) & 1u; }
 
 TEST(SurfacePlants, EachSurfaceGrowsItsPlants) {
   struct Case {
     const char* what;
-    std::uint8_t surface, biome, baseBiome;
-    std::function<bool(std::uint32_t)> when;
-    std::uint8_t plant;
+    uint8_t surface, biome, baseBiome;
+    std::function<bool(uint32_t)> when;
+    uint8_t plant;
   };
   const Case cases[] = {
       {"mud brown", kMud, 17, 4, [](auto h) { return R(h) < 5 && !Bit(h, 9); }, kMushroomBrown},
@@ -108,8 +108,8 @@ TEST(SurfacePlants, EachSurfaceGrowsItsPlants) {
   TerrainGenerator::Init(gen, 12345);
   for (const Case& c : cases) {
     int found = 0;
-    for (std::int32_t x = -3000; x < 3000 && found < 3; ++x) {
-      const std::int32_t z = 7 - x / 5;
+    for (int32_t x = -3000; x < 3000 && found < 3; ++x) {
+      const int32_t z = 7 - x / 5;
       if (!c.when(PlantHash(x, z))) continue;
       ++found;
       EXPECT_EQ(SurfacePlantFor(gen.perm, Sample(c.biome, c.baseBiome), c.surface, x, z), c.plant)
@@ -126,10 +126,10 @@ TEST(SurfacePlants, PlainsFlowersGatherInPatches) {
   TerrainGenerator::Init(gen, 7);
   const ColumnSample s = Sample(kBiomePlains, kBiomePlains);
   int hiCells = 0, hiFlowers = 0, loCells = 0, loFlowers = 0, lowGrass = 0;
-  for (std::int32_t z = 0; z < 300; ++z) {
-    for (std::int32_t x = 0; x < 300; ++x) {
+  for (int32_t z = 0; z < 300; ++z) {
+    for (int32_t x = 0; x < 300; ++x) {
       const float m = SimplexFbm2D(gen.perm, 0.045f * x + 300.0f, 0.045f * z + 300.0f);
-      const std::uint8_t p = SurfacePlantFor(gen.perm, s, kGrass, x, z);
+      const uint8_t p = SurfacePlantFor(gen.perm, s, kGrass, x, z);
       const bool flower = p == kFlowerRed || p == kFlowerYellow;
       if (m > 0.05f) {
         ++hiCells;
@@ -151,19 +151,19 @@ TEST(SurfacePlants, PlainsFlowersGatherInPatches) {
 // A small world of one column: terrain filled from a real generator.
 struct FilledColumn {
   TerrainGenerator gen;
-  std::int32_t originX, originZ;
+  int32_t originX, originZ;
   std::vector<ColumnSample> grid;
   ColumnCaverns caverns;
   TestColumn column;
 
-  FilledColumn(std::uint32_t seed, std::int32_t ox, std::int32_t oz) : originX(ox), originZ(oz) {
+  FilledColumn(uint32_t seed, int32_t ox, int32_t oz) : originX(ox), originZ(oz) {
     TerrainGenerator::Init(gen, seed);
     grid = testing::SampleGrid(gen, ox, oz);
     GatherColumnCaverns(gen, ox, oz, caverns);
-    std::int32_t heights[32][32];
+    int32_t heights[32][32];
     FillTerrain(gen, ox, oz, grid.data(), caverns, false, column.ptrs, heights);
   }
-  const ColumnSample& At(std::int32_t x, std::int32_t z) const {
+  const ColumnSample& At(int32_t x, int32_t z) const {
     return grid[(z + 1) * kSampleGridSide + x + 1];
   }
 };
@@ -196,9 +196,9 @@ TEST(WaterPlants, KelpStaysUnderTheSurfaceAndRiversGrowOnlySeaGrass) {
   // in water on an ocean or beach floor at most 62 high; rivers and lakes
   // carry sea grass only.
   int kelp = 0, grass = 0;
-  for (std::uint32_t seed : {1u, 2u, 3u}) {
-    for (std::int32_t cz = -12; cz <= 12; cz += 4) {
-      for (std::int32_t cx = -12; cx <= 12; cx += 4) {
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    for (int32_t cz = -12; cz <= 12; cz += 4) {
+      for (int32_t cx = -12; cx <= 12; cx += 4) {
         ColumnSample centre;
         TerrainGenerator probe;
         TerrainGenerator::Init(probe, seed);
@@ -212,7 +212,7 @@ TEST(WaterPlants, KelpStaysUnderTheSurfaceAndRiversGrowOnlySeaGrass) {
           for (int x = 0; x < 32; ++x) {
             const ColumnSample& s = f.At(x, z);
             for (int y = 0; y < 192; ++y) {
-              const std::uint8_t id = f.column.At(x, y, z);
+              const uint8_t id = f.column.At(x, y, z);
               if (id == before.At(x, y, z)) continue;
               EXPECT_EQ(before.At(x, y, z), kWater);
               if (id == kKelp) {
@@ -220,7 +220,7 @@ TEST(WaterPlants, KelpStaysUnderTheSurfaceAndRiversGrowOnlySeaGrass) {
                 EXPECT_LE(y, 62);
                 EXPECT_TRUE(s.baseBiome == kBiomeOcean || s.baseBiome == kBiomeBeach);
                 EXPECT_FALSE(s.water > 0.18f);
-                const std::uint8_t above = f.column.At(x, y + 1, z);
+                const uint8_t above = f.column.At(x, y + 1, z);
                 EXPECT_TRUE(above == kKelp || above == kWater);
               } else {
                 ASSERT_EQ(id, kSeaGrass);
@@ -242,16 +242,16 @@ TEST(RockMounds, StandOnHighDryGroundInTheirOwnRock) {
   // only on peaks above 138.
   int cells = 0;
   for (const auto& [seed, ox, oz] :
-       std::vector<std::tuple<std::uint32_t, int, int>>{{12345, 0, 0}, {2, 3200, 640}, {9, -960, 2560}, {4, 128, 128}}) {
+       std::vector<std::tuple<uint32_t, int, int>>{{12345, 0, 0}, {2, 3200, 640}, {9, -960, 2560}, {4, 128, 128}}) {
     FilledColumn f(seed, ox, oz);
     TestColumn before;
     for (int s = 0; s < 6; ++s) *before.grids[s] = *f.column.grids[s];
     PlaceRockMounds(f.gen, ox, oz, f.grid.data(), f.caverns, f.column.ptrs);
     for (int z = 0; z < 32; ++z)
       for (int x = 0; x < 32; ++x) {
-        const std::int32_t h = f.At(x, z).height;
+        const int32_t h = f.At(x, z).height;
         for (int y = 0; y < 192; ++y) {
-          const std::uint8_t id = f.column.At(x, y, z);
+          const uint8_t id = f.column.At(x, y, z);
           if (id == before.At(x, y, z)) continue;
           ++cells;
           EXPECT_GE(y, h - 1);
@@ -274,7 +274,7 @@ TEST(RockMounds, NeighbouringColumnsDrawTheSameMounds) {
   TerrainGenerator::Init(gen, 12345);
   int compared = 0;
   for (const auto& [bx, bz] : std::vector<std::pair<int, int>>{{0, 0}, {192, 64}, {-256, 320}}) {
-    compared += testing::ExpectBordersAgree(bx, bz, [&](VoxelGrid32** sections, std::int32_t ox, std::int32_t oz) {
+    compared += testing::ExpectBordersAgree(bx, bz, [&](VoxelGrid32** sections, int32_t ox, int32_t oz) {
       const std::vector<ColumnSample> grid = testing::SampleGrid(gen, ox, oz);
       ColumnCaverns caverns;
       GatherColumnCaverns(gen, ox, oz, caverns);

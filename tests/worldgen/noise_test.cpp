@@ -10,22 +10,22 @@ namespace {
 
 TEST(Noise, PermutationBeginsAsRecorded) {
   struct Case {
-    std::uint32_t seed;
-    std::uint8_t first[12];
+    uint32_t seed;
+    uint8_t first[12];
   };
   const Case cases[] = {
       {0, {2, 8, 16, 168, 0, 59, 140, 241, 28, 150, 32, 12}},
       {12345, {180, 99, 216, 33, 77, 57, 13, 200, 162, 91, 234, 198}},
   };
   for (const Case& c : cases) {
-    std::uint8_t perm[512];
+    uint8_t perm[512];
     BuildPermutation(perm, c.seed);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(perm[i], c.first[i]) << "seed " << c.seed << " i " << i;
   }
 }
 
 TEST(Noise, PermutationIsAShuffleRepeatedOnce) {
-  std::uint8_t perm[512];
+  uint8_t perm[512];
   BuildPermutation(perm, 987654321u);
   bool seen[256] = {};
   for (int i = 0; i < 256; ++i) {
@@ -33,40 +33,40 @@ TEST(Noise, PermutationIsAShuffleRepeatedOnce) {
     seen[perm[i]] = true;
     EXPECT_EQ(perm[i], perm[i + 256]);
   }
-  std::uint8_t again[512];
+  uint8_t again[512];
   BuildPermutation(again, 987654321u);
   EXPECT_EQ(0, std::memcmp(perm, again, sizeof perm));
 }
 
 TEST(Noise, ReferenceValues) {
   struct Case {
-    std::uint32_t seed;
+    uint32_t seed;
     float n2, fbm, n3;
   };
   const Case cases[] = {{12345, 0.681906f, 0.203694f, -0.446149f},
                         {0, -0.427484f, -0.382344f, -0.416124f}};
   for (const Case& c : cases) {
-    std::uint8_t perm[512];
+    uint8_t perm[512];
     BuildPermutation(perm, c.seed);
     EXPECT_NEAR(SimplexNoise2D(perm, 0.5f, 0.25f), c.n2, 5e-7);
     EXPECT_NEAR(SimplexFbm2D(perm, 0.5f, 0.25f), c.fbm, 5e-7);
     EXPECT_NEAR(SimplexNoise3D(perm, 0.5f, 0.25f, 0.7f), c.n3, 5e-7);
   }
-  std::uint8_t perm[512];
+  uint8_t perm[512];
   BuildPermutation(perm, 12345);
   EXPECT_NEAR(SimplexNoise2D(perm, 100.0f, 200.0f), 0.793174f, 5e-7);
 }
 
 TEST(Noise, OriginIsZeroForEveryTable) {
-  for (std::uint32_t seed : {0u, 1u, 12345u, 0xFFFFFFFFu}) {
-    std::uint8_t perm[512];
+  for (uint32_t seed : {0u, 1u, 12345u, 0xFFFFFFFFu}) {
+    uint8_t perm[512];
     BuildPermutation(perm, seed);
     EXPECT_EQ(SimplexNoise2D(perm, 0.0f, 0.0f), 0.0f);
   }
 }
 
 TEST(Noise, OctavesNormaliseByTheirWeights) {
-  std::uint8_t perm[512];
+  uint8_t perm[512];
   BuildPermutation(perm, 77);
   const float x = 3.7f, y = -12.25f;
   const float n0 = SimplexNoise2D(perm, x, y);
@@ -80,7 +80,7 @@ TEST(Noise, OctavesNormaliseByTheirWeights) {
 TEST(Noise, NegativeCoordinatesFloorDownward) {
   // A brute-force oracle: the noise is continuous, so crossing a lattice line
   // at negative coordinates must not jump.
-  std::uint8_t perm[512];
+  uint8_t perm[512];
   BuildPermutation(perm, 5);
   for (float x = -3.0f; x < 3.0f; x += 0.01f) {
     const float a = SimplexNoise2D(perm, x, -0.37f);
@@ -102,7 +102,7 @@ TEST(Noise, SmoothStepRampsBothWays) {
 }
 
 TEST(Noise, MaskIsExactlyZeroAndOneOutsideItsRamp) {
-  std::uint8_t perm[512];
+  uint8_t perm[512];
   BuildPermutation(perm, 12345);
   int zeros = 0, ones = 0;
   for (int i = 0; i < 400; ++i) {
@@ -126,7 +126,7 @@ TEST(Noise, MaskIsExactlyZeroAndOneOutsideItsRamp) {
 }
 
 TEST(Noise, StaysInRange) {
-  std::uint8_t perm[512];
+  uint8_t perm[512];
   BuildPermutation(perm, 4242);
   for (int i = 0; i < 5000; ++i) {
     const float x = static_cast<float>(i) * 0.173f - 400.0f;

@@ -17,12 +17,12 @@
 namespace game {
 namespace {
 
-constexpr std::uint8_t kStone = 3;
+constexpr uint8_t kStone = 3;
 
 // A column of solid stone, so every draw that picks a vein shows.
 struct StoneColumn {
-  std::vector<std::uint8_t> blocks = std::vector<std::uint8_t>(6 * 32768, kStone);
-  std::uint8_t dirty[6] = {};
+  std::vector<uint8_t> blocks = std::vector<uint8_t>(6 * 32768, kStone);
+  uint8_t dirty[6] = {};
   OreSections View() {
     OreSections s;
     for (int i = 0; i < 6; ++i) {
@@ -31,7 +31,7 @@ struct StoneColumn {
     }
     return s;
   }
-  std::uint8_t At(int x, int y, int z) const {
+  uint8_t At(int x, int y, int z) const {
     return blocks[(y >> 5) * 32768 + x + 32 * (y & 31) + 1024 * z];
   }
 };
@@ -144,11 +144,11 @@ TEST(OreTable, ShippedFilePlacesEveryOre) {
   std::vector<std::string> problems;
   LoadOreVeins(t, Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods/world/ores.json"), problems);
   EXPECT_TRUE(problems.empty()) << problems[0];
-  std::vector<std::uint8_t> want = {24, 25};
-  for (int id = 67; id <= 83; ++id) want.push_back(static_cast<std::uint8_t>(id));
-  for (int id = 96; id <= 116; ++id) want.push_back(static_cast<std::uint8_t>(id));
-  for (int id = 137; id <= 159; ++id) want.push_back(static_cast<std::uint8_t>(id));
-  std::vector<std::uint8_t> have;
+  std::vector<uint8_t> want = {24, 25};
+  for (int id = 67; id <= 83; ++id) want.push_back(static_cast<uint8_t>(id));
+  for (int id = 96; id <= 116; ++id) want.push_back(static_cast<uint8_t>(id));
+  for (int id = 137; id <= 159; ++id) want.push_back(static_cast<uint8_t>(id));
+  std::vector<uint8_t> have;
   for (const OreVein& v : t.veins) have.push_back(v.block);
   std::sort(have.begin(), have.end());
   EXPECT_EQ(have, want);
@@ -165,7 +165,7 @@ TEST(OreStage, BuiltInVeinsStayInTheirBands) {
     for (int y = 0; y < 192; ++y)
       for (int z = 0; z < 32; ++z)
         for (int x = 0; x < 32; ++x) {
-          const std::uint8_t b = col.At(x, y, z);
+          const uint8_t b = col.At(x, y, z);
           ASSERT_TRUE(b == kStone || b == 24 || b == 25) << int(b);
           if (b == 24) {
             ++coal;
@@ -210,26 +210,26 @@ TEST(OreStage, OnlyHostRockIsReplaced) {
 // unbounded map of the world. A column must match it wherever the two
 // overlap, so the stage visits every cell whose vein can reach it and a vein
 // crossing a border continues in the neighbour whichever comes first.
-std::map<std::tuple<int, int, int>, std::uint8_t> OracleVeins(const OreTable& t,
+std::map<std::tuple<int, int, int>, uint8_t> OracleVeins(const OreTable& t,
                                                               const TerrainGenerator& gen, int x0,
                                                               int z0, int span) {
-  std::map<std::tuple<int, int, int>, std::uint8_t> out;
+  std::map<std::tuple<int, int, int>, uint8_t> out;
   auto fdiv = [](int v) { return v >= 0 ? v / 9 : -((8 - v) / 9); };
   for (int k = fdiv(z0) - 2; k <= fdiv(z0 + span) + 2; ++k)
     for (int i = fdiv(x0) - 2; i <= fdiv(x0 + span) + 2; ++i) {
       ColumnSample s;
       SampleTerrainColumn(s, gen, 9 * i + 4, 9 * k + 4);
-      for (std::uint32_t n = 0; 9 * static_cast<int>(n) <= t.top; ++n) {
-        const std::uint32_t h = OreStepHash(n, i, k);
+      for (uint32_t n = 0; 9 * static_cast<int>(n) <= t.top; ++n) {
+        const uint32_t h = OreStepHash(n, i, k);
         const int y = static_cast<int>(9 * n + (h >> 10) % 9);
         if (y > t.top || y < 5) continue;
         // The built-in table has no biomes and no distance limits.
-        std::uint32_t total = t.emptyWeight;
+        uint32_t total = t.emptyWeight;
         for (const OreVein& v : t.veins) total += (y >= v.yMin && y <= v.yMax) ? v.weight : 0;
-        std::uint32_t r = (h >> 16) % total;
+        uint32_t r = (h >> 16) % total;
         int chosen = -1;
         for (std::size_t v = 0; v < t.veins.size(); ++v) {
-          const std::uint32_t w = (y >= t.veins[v].yMin && y <= t.veins[v].yMax) ? t.veins[v].weight : 0;
+          const uint32_t w = (y >= t.veins[v].yMin && y <= t.veins[v].yMax) ? t.veins[v].weight : 0;
           if (r < w) {
             chosen = static_cast<int>(v);
             break;
@@ -238,9 +238,9 @@ std::map<std::tuple<int, int, int>, std::uint8_t> OracleVeins(const OreTable& t,
         }
         if (chosen < 0) continue;
         int x = 9 * i + static_cast<int>(h % 9), z = 9 * k + static_cast<int>((h >> 5) % 9), yy = y;
-        std::uint32_t salt = 0xD1B78B09u;
-        const std::uint32_t blobs = ((h >> 9) % 3) + 2;
-        for (std::uint32_t b = 0; b < blobs; ++b) {
+        uint32_t salt = 0xD1B78B09u;
+        const uint32_t blobs = ((h >> 9) % 3) + 2;
+        for (uint32_t b = 0; b < blobs; ++b) {
           const int rad = (b == 0 && (h & 0x1000u)) ? 2 : 1;
           for (int dz = -rad; dz <= rad; ++dz)
             for (int dy = -rad; dy <= rad; ++dy)
@@ -249,9 +249,9 @@ std::map<std::tuple<int, int, int>, std::uint8_t> OracleVeins(const OreTable& t,
                   auto& cell = out[{x + dx, yy + dy, z + dz}];
                   if (cell == 0) cell = t.veins[static_cast<std::size_t>(chosen)].block;
                 }
-          std::uint32_t g = (static_cast<std::uint32_t>(x) * 0x8DA6B343u) ^
-                            (static_cast<std::uint32_t>(yy) * 0xD8163841u) ^
-                            (static_cast<std::uint32_t>(z) * 0xCB1AB31Fu) ^ salt;
+          uint32_t g = (static_cast<uint32_t>(x) * 0x8DA6B343u) ^
+                            (static_cast<uint32_t>(yy) * 0xD8163841u) ^
+                            (static_cast<uint32_t>(z) * 0xCB1AB31Fu) ^ salt;
           g ^= g >> 13;
           g *= 0x5BD1E995u;
           g ^= g >> 15;
@@ -279,7 +279,7 @@ TEST(OreStage, ColumnsMatchTheWholeWorldOracle) {
         for (int z = 0; z < 32; ++z)
           for (int x = 0; x < 32; ++x) {
             const auto it = oracle.find({32 * cx + x, y, 32 * cz + z});
-            const std::uint8_t want = it == oracle.end() ? kStone : it->second;
+            const uint8_t want = it == oracle.end() ? kStone : it->second;
             mismatches += col.At(x, y, z) != want;
           }
       EXPECT_EQ(mismatches, 0) << cx << "," << cz;
@@ -288,7 +288,7 @@ TEST(OreStage, ColumnsMatchTheWholeWorldOracle) {
 
 TEST(OreStage, SameOnEveryThread) {
   const OreTable t = OreTable::BuiltIn();
-  std::vector<std::uint8_t> results[3];
+  std::vector<uint8_t> results[3];
   std::vector<std::thread> threads;
   for (int i = 0; i < 3; ++i)
     threads.emplace_back([&, i] {
@@ -305,8 +305,8 @@ TEST(OreStage, SameOnEveryThread) {
 
 // The draws follow fixed hashes, so the same cell step always draws the same.
 TEST(OreStage, StepHashReference) {
-  const std::uint32_t h = OreStepHash(0, 0, 0);
-  std::uint32_t v = 0x5E4845BDu;
+  const uint32_t h = OreStepHash(0, 0, 0);
+  uint32_t v = 0x5E4845BDu;
   v ^= v >> 13;
   v *= 0x5BD1E995u;
   v ^= v >> 15;
@@ -326,7 +326,7 @@ TEST(OreStage, EveryShippedOreIsFound) {
   ASSERT_GT(t.veins.size(), 60u);
   const float bands[][2] = {{0.0f, 1.5f}, {1.5f, 4.0f}, {4.0f, 10.0f}, {10.0f, 20.0f},
                             {20.0f, 40.0f}, {40.0f, 50.0f}, {50.0f, 60.0f}};
-  for (std::uint32_t seed : {2024u, 4000000000u}) {
+  for (uint32_t seed : {2024u, 4000000000u}) {
     TerrainGenerator gen;
     TerrainGenerator::Init(gen, seed);
     const float zd = gen.settings ? gen.settings->zoneDistance : 1.0f;
@@ -340,7 +340,7 @@ TEST(OreStage, EveryShippedOreIsFound) {
         for (int y = 0; y < 192; ++y)
           for (int z = 0; z < 32; ++z)
             for (int x = 0; x < 32; ++x) {
-              const std::uint8_t b = col.At(x, y, z);
+              const uint8_t b = col.At(x, y, z);
               if (b == kStone) continue;
               const auto it = std::find_if(t.veins.begin(), t.veins.end(),
                                            [b](const OreVein& v) { return v.block == b; });

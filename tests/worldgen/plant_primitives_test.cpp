@@ -16,15 +16,15 @@ struct Sections : PlantTestColumn {
     for (auto& g : grids) g->dirty = 0;
   }
   // Number and FNV-1a digest of the cells holding id, z outer, y, x inner.
-  std::pair<int, std::uint32_t> Digest(std::uint8_t id) const {
-    std::uint32_t h = 2166136261u;
+  std::pair<int, uint32_t> Digest(uint8_t id) const {
+    uint32_t h = 2166136261u;
     int n = 0;
     for (int z = 0; z < 32; ++z)
       for (int y = 0; y < 192; ++y)
         for (int x = 0; x < 32; ++x) {
           if (At(x, y, z) != id) continue;
           ++n;
-          const std::int32_t v[3] = {x, y, z};
+          const int32_t v[3] = {x, y, z};
           unsigned char bytes[12];
           std::memcpy(bytes, v, 12);
           for (unsigned char b : bytes) h = (h ^ b) * 16777619u;
@@ -36,8 +36,8 @@ struct Sections : PlantTestColumn {
 TEST(PlantPrimitivesTest, CellHashMatchesReferenceValues) {
   // Values computed independently (python, 32-bit wrapping arithmetic).
   struct Case {
-    std::int32_t wx, y, wz;
-    std::uint32_t salt, expected;
+    int32_t wx, y, wz;
+    uint32_t salt, expected;
   };
   constexpr Case kCases[] = {
       {0, 0, 0, 0u, 0x0u},
@@ -68,7 +68,7 @@ TEST(PlantPrimitivesTest, DirectionTablesAreOpposedAndAroundTheTrunk) {
 
 TEST(PlantPrimitivesTest, WriteModesReplaceOnlyWhatTheyMay) {
   struct Case {
-    std::uint8_t old;
+    uint8_t old;
     bool overwrite, soft, wet;
   };
   constexpr Case kCases[] = {
@@ -85,7 +85,7 @@ TEST(PlantPrimitivesTest, WriteModesReplaceOnlyWhatTheyMay) {
     EXPECT_EQ(PlantCanReplace(PlantWrite::kWet, c.old), c.wet) << int(c.old);
   }
   int smallPlants = 0;
-  for (int id = 0; id < 256; ++id) smallPlants += PlantCanReplace(PlantWrite::kSoft, std::uint8_t(id));
+  for (int id = 0; id < 256; ++id) smallPlants += PlantCanReplace(PlantWrite::kSoft, uint8_t(id));
   EXPECT_EQ(smallPlants, 14);  // air and the thirteen small plants
 }
 
@@ -102,7 +102,7 @@ TEST(PlantPrimitivesTest, SetLeafBlockDropsCellsOutsideTheColumnAndKeepsCounts) 
   s.Put(4, 40, 3, block::kWater);
   s.Put(5, 40, 3, block::kStone);
   s.Put(6, 40, 3, block::kBirchLeaves);
-  const std::uint32_t before = s.grids[1]->nonAirCount;
+  const uint32_t before = s.grids[1]->nonAirCount;
   s.ClearDirty();
   for (int x = 3; x <= 7; ++x) SetLeafBlock(s.ptrs, x, 40, 3, block::kLeaves);
   EXPECT_EQ(s.At(3, 40, 3), block::kLeaves);  // over the plant, count unchanged
@@ -141,7 +141,7 @@ TEST(PlantPrimitivesTest, SubstitutesRecolourOnlyPlainAndBirchLeaves) {
 
 TEST(PlantPrimitivesTest, SubstitutesBelongToTheirThread) {
   ScopedLeafSubstitutes autumn(block::kGoldenLeaves, block::kGoldenLeaves);
-  std::uint8_t seen = 0;
+  uint8_t seen = 0;
   std::thread other([&seen] { seen = ThreadLeafSubstitutes().forLeaves; });
   other.join();
   EXPECT_EQ(seen, block::kLeaves);
@@ -151,10 +151,10 @@ TEST(PlantPrimitivesTest, BlobsMatchReferenceCells) {
   // Cell counts and digests computed independently (python, single-precision
   // rounding after every operation).
   struct Case {
-    std::int32_t cx, cy, cz, ox, oz;
+    int32_t cx, cy, cz, ox, oz;
     float rx, ry, rz;
     int count;
-    std::uint32_t digest;
+    uint32_t digest;
   };
   constexpr Case kCases[] = {
       {16, 100, 16, 64, -96, 3.2f, 2.5f, 3.2f, 92, 0x47106303u},
@@ -202,7 +202,7 @@ TEST(PlantPrimitivesTest, BlobAcrossTheBorderJoinsItsNeighbourHalf) {
   for (int z = 0; z < 32; ++z)
     for (int y = 60; y < 80; ++y)
       for (int wx = 13; wx < 45; ++wx) {
-        const std::uint8_t joined = wx < 32 ? left.At(wx, y, z) : right.At(wx - 32, y, z);
+        const uint8_t joined = wx < 32 ? left.At(wx, y, z) : right.At(wx - 32, y, z);
         EXPECT_EQ(joined, whole.At(wx - 13, y, z)) << wx << "," << y << "," << z;
         seen += joined != 0;
       }
@@ -236,9 +236,9 @@ TEST(PlantPrimitivesTest, BlobWithANegativeRadiusBelowMinusOneWritesNothing) {
 
 TEST(PlantPrimitivesTest, RingsMatchReferenceCells) {
   struct Case {
-    std::int32_t x, y, z, lo, hi, mod, ox, oz;
+    int32_t x, y, z, lo, hi, mod, ox, oz;
     int count;
-    std::uint32_t digest;
+    uint32_t digest;
   };
   constexpr Case kCases[] = {
       {16, 120, 16, 9, 22, 6, 320, 640, 55, 0x782262E7u},
@@ -256,11 +256,11 @@ TEST(PlantPrimitivesTest, RingsMatchReferenceCells) {
 
 TEST(PlantPrimitivesTest, RingKeepsToItsBoundsAndStrandLengths) {
   struct Case {
-    std::int32_t lo, hi, mod, longest;
+    int32_t lo, hi, mod, longest;
   };
   constexpr Case kCases[] = {{9, 22, 6, 5}, {3, 7, 3, 2}, {0, 50, 1, 0}};
   for (const Case& c : kCases) {
-    for (std::int32_t ox = 0; ox < 32 * 6; ox += 32) {
+    for (int32_t ox = 0; ox < 32 * 6; ox += 32) {
       Sections s;
       FillLeafRing(s.ptrs, 16, 100, 16, c.lo, c.hi, c.mod, ox, 0);
       for (int z = 0; z < 32; ++z)

@@ -17,7 +17,7 @@ constexpr int kY = 70;
 
 using Cell = std::tuple<int, int, int>;  // x, y, z
 
-std::set<Cell> CellsOf(const PlantTestColumn& c, std::uint8_t id) {
+std::set<Cell> CellsOf(const PlantTestColumn& c, uint8_t id) {
   std::set<Cell> out;
   for (int y = 0; y < 192; ++y)
     for (int z = 0; z < 32; ++z)
@@ -26,8 +26,8 @@ std::set<Cell> CellsOf(const PlantTestColumn& c, std::uint8_t id) {
   return out;
 }
 
-using ShapeFn = void (*)(VoxelGrid32*[6], std::int32_t, std::int32_t, std::int32_t, std::uint32_t,
-                         std::int32_t, std::int32_t);
+using ShapeFn = void (*)(VoxelGrid32*[6], int32_t, int32_t, int32_t, uint32_t,
+                         int32_t, int32_t);
 
 struct Shape {
   const char* name;
@@ -43,11 +43,11 @@ const Shape kShapes[] = {
 
 TEST(PlantShapes, EveryColumnDrawsTheSameShape) {
   for (const Shape& shape : kShapes) {
-    for (std::uint32_t roll : {0u, 0x9E3779B9u, 0xFFFFFFFFu}) {
+    for (uint32_t roll : {0u, 0x9E3779B9u, 0xFFFFFFFFu}) {
       for (const auto& b : {std::pair{0, 0}, std::pair{-1, 33}, std::pair{2005, -3998}}) {
         ExpectSameFromEveryColumn(
-            [&](VoxelGrid32* s[6], std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t ox,
-                std::int32_t oz) { shape.draw(s, x, y, z, roll, ox, oz); },
+            [&](VoxelGrid32* s[6], int32_t x, int32_t y, int32_t z, int32_t ox,
+                int32_t oz) { shape.draw(s, x, y, z, roll, ox, oz); },
             b.first, b.second, shape.name);
       }
     }
@@ -56,7 +56,7 @@ TEST(PlantShapes, EveryColumnDrawsTheSameShape) {
 
 TEST(PlantShapes, CactusTrunkAndArms) {
   struct Case {
-    std::uint32_t roll;
+    uint32_t roll;
     int x;
     std::set<Cell> cells;  // relative to (x, kY, z)
   };
@@ -80,7 +80,7 @@ TEST(PlantShapes, CactusTrunkAndArms) {
 
 TEST(PlantShapes, PalmTrunkKinksHalfwayAndFrondsDroop) {
   struct Case {
-    std::uint32_t roll;
+    uint32_t roll;
     int n, s;
   };
   const Case kCases[] = {{8, 6, 1}, {2, 8, -1}, {3, 9, -1}, {13, 7, 1}};
@@ -108,7 +108,7 @@ TEST(PlantShapes, PalmTrunkKinksHalfwayAndFrondsDroop) {
 TEST(PlantShapes, PalmLeavesNeverTakeWaterButIceGlassAndBasaltDo) {
   struct Case {
     ShapeFn draw;
-    std::uint8_t block;
+    uint8_t block;
     bool takesWater;
   };
   const Case kCases[] = {{DrawPalm, block::kPalmLeaves, false},
@@ -127,7 +127,7 @@ TEST(PlantShapes, PalmLeavesNeverTakeWaterButIceGlassAndBasaltDo) {
 }
 
 TEST(PlantShapes, IceSpikeLevels) {
-  for (std::uint32_t roll : {0u, 10u, 21u, 0xABCDEFu}) {
+  for (uint32_t roll : {0u, 10u, 21u, 0xABCDEFu}) {
     PlantTestColumn c;
     DrawIceSpike(c.ptrs, 16, kY, 16, roll, 0, 0);
     const int m = static_cast<int>(roll % 11);
@@ -147,7 +147,7 @@ TEST(PlantShapes, IceSpikeLevels) {
 }
 
 TEST(PlantShapes, GlassShardLeansEveryThirdLevel) {
-  for (std::uint32_t roll : {0u, 16u, 32u, 48u, 64u, 6u, 0xFFFFFFFFu}) {
+  for (uint32_t roll : {0u, 16u, 32u, 48u, 64u, 6u, 0xFFFFFFFFu}) {
     PlantTestColumn c;
     DrawGlassShard(c.ptrs, 16, kY, 16, roll, 0, 0);
     const int a = static_cast<int>(roll % 7);
@@ -167,7 +167,7 @@ TEST(PlantShapes, GlassShardLeansEveryThirdLevel) {
 
 TEST(PlantShapes, StormSpireRootsBelowGroundAndStopsAtTheTop) {
   for (int y : {kY, 188}) {
-    for (std::uint32_t roll : {0u, 13u, 0x77777777u}) {
+    for (uint32_t roll : {0u, 13u, 0x77777777u}) {
       PlantTestColumn c;
       c.Ground(y, block::kStone);
       const int x = 16, z = 16, ox = -320, oz = 640;
@@ -196,7 +196,7 @@ TEST(PlantShapes, StormSpireRootsBelowGroundAndStopsAtTheTop) {
 TEST(PlantShapes, BasaltColumnLedgesFollowRollBits) {
   // roll mod 5 + 3 levels, magma on top; bits 12..15 and 16..19 give the
   // ledges east, west, south and north of the first two levels.
-  for (std::uint32_t roll : {0u, 0xF000u, 0xF0000u, 0x5A000u, 0xA5004u, 0xFFFFFFFFu}) {
+  for (uint32_t roll : {0u, 0xF000u, 0xF0000u, 0x5A000u, 0xA5004u, 0xFFFFFFFFu}) {
     PlantTestColumn c;
     const int x = 16, z = 16;
     DrawBasaltColumn(c.ptrs, x, kY, z, roll, 0, 0);
@@ -224,7 +224,7 @@ TEST(PlantShapes, AshConeOfFourLayersHasAnOpenVentOverAMagmaEye) {
   EXPECT_EQ(c.At(x, kY + 5, z), block::kStone);
   struct Ring {
     int k, d2;
-    std::uint8_t id;
+    uint8_t id;
   };
   // Layer 0 (R 2.6): basalt to d2 2, sulfur at 4 and 5, nothing at 8.
   // Layer 1: R is 2.6 - 0.6 in single precision, a hair under 2, so its
@@ -246,14 +246,14 @@ TEST(PlantShapes, AshConeOfFourLayersHasAnOpenVentOverAMagmaEye) {
 }
 
 TEST(PlantShapes, MonolithEndsOnADiagonalPair) {
-  for (std::uint32_t roll : {0u, 16u, 8u, 0xFFFFFFEFu}) {
+  for (uint32_t roll : {0u, 16u, 8u, 0xFFFFFFEFu}) {
     PlantTestColumn c;
     const int x = 16, z = 16;
     DrawMonolith(c.ptrs, x, kY, z, roll, 0, 0);
     const int n = static_cast<int>(roll % 9) + 12;
     const bool main = (roll >> 4) & 1;
     for (int j = 1; j <= n; ++j) {
-      const std::uint8_t id = j <= 2 ? block::kVoidStone : block::kMonolith;
+      const uint8_t id = j <= 2 ? block::kVoidStone : block::kMonolith;
       const bool full = j < n;
       EXPECT_EQ(c.At(x, kY + j, z), full || main ? id : 0) << roll << " " << j;
       EXPECT_EQ(c.At(x + 1, kY + j, z + 1), full || main ? id : 0);
@@ -267,9 +267,9 @@ TEST(PlantShapes, MonolithEndsOnADiagonalPair) {
 TEST(PlantShapes, JungleAndPrimordialTrunksCarryTheirCrowns) {
   struct Case {
     ShapeFn draw;
-    std::uint32_t roll;
+    uint32_t roll;
     int n;
-    std::uint8_t wood, crown;
+    uint8_t wood, crown;
   };
   const Case kCases[] = {{DrawJungleTrunk, 0, 8, block::kJungleWood, block::kLeaves},
                          {DrawJungleTrunk, 7, 11, block::kJungleWood, block::kLeaves},

@@ -19,31 +19,31 @@ namespace {
 using testing::TestColumn;
 using namespace block;
 
-bool IsCoral(std::uint8_t id) {
+bool IsCoral(uint8_t id) {
   return (id >= kCoralPink && id <= kCoralPurple) || id == kBubbleCoral;
 }
 
 // Ground of one height everywhere.
-GroundProbe Flat(const std::int32_t& height) {
-  return GroundProbe{[](const void* c, std::int32_t, std::int32_t) {
-                       return *static_cast<const std::int32_t*>(c);
+GroundProbe Flat(const int32_t& height) {
+  return GroundProbe{[](const void* c, int32_t, int32_t) {
+                       return *static_cast<const int32_t*>(c);
                      },
                      &height};
 }
 
 // Ground in steps: the height rises by one every third block eastwards and
 // every fifth northwards, from 46 at the world origin.
-std::int32_t StepHeight(std::int32_t x, std::int32_t z) {
-  auto fdiv = [](std::int32_t a, std::int32_t b) { return LatticeCell(a, b); };
+int32_t StepHeight(int32_t x, int32_t z) {
+  auto fdiv = [](int32_t a, int32_t b) { return LatticeCell(a, b); };
   return 46 + ((fdiv(x, 3) + fdiv(z, 5)) % 9 + 9) % 9;
 }
-const GroundProbe kSteps{[](const void*, std::int32_t x, std::int32_t z) { return StepHeight(x, z); },
+const GroundProbe kSteps{[](const void*, int32_t x, int32_t z) { return StepHeight(x, z); },
                          nullptr};
 
 // Site hashes that pick each reef shape with chosen details.
-std::uint32_t ReefHash(std::uint32_t shape, std::uint32_t extra) {
-  for (std::uint32_t i = 0;; ++i) {
-    const std::uint32_t g = Mix(i * 2654435761u + extra);
+uint32_t ReefHash(uint32_t shape, uint32_t extra) {
+  for (uint32_t i = 0;; ++i) {
+    const uint32_t g = Mix(i * 2654435761u + extra);
     if ((g >> 6) % 3 == shape) return g;
   }
 }
@@ -51,13 +51,13 @@ std::uint32_t ReefHash(std::uint32_t shape, std::uint32_t extra) {
 TEST(CoralReef, NeverGrowsAboveTheSeaOnAnyFloor) {
   // Every shape with many hash details, on every floor height a reef
   // accepts: no coral cell above 63, and the column's counts stay exact.
-  for (std::int32_t h = 46; h <= 60; ++h) {
-    for (std::uint32_t i = 0; i < 120; ++i) {
-      const std::uint32_t g = Mix(i * 0x9E3779B9u + 77u);
+  for (int32_t h = 46; h <= 60; ++h) {
+    for (uint32_t i = 0; i < 120; ++i) {
+      const uint32_t g = Mix(i * 0x9E3779B9u + 77u);
       TestColumn c;
       PlaceCoralReefOn(c.ptrs, Flat(h), 0, 0, 16, 16, g);
       // Heights 64..95 live in section 2; nothing at all reaches higher.
-      const std::uint8_t* cells = c.grids[2]->blocks;
+      const uint8_t* cells = c.grids[2]->blocks;
       for (int n = 0; n < 32768; ++n) ASSERT_FALSE(IsCoral(cells[n])) << "g " << g << " h " << h;
       for (int s = 3; s < 6; ++s) ASSERT_EQ(c.grids[s]->nonAirCount, 0u);
       if (i % 50 == 0) {
@@ -69,15 +69,15 @@ TEST(CoralReef, NeverGrowsAboveTheSeaOnAnyFloor) {
 
 TEST(CoralReef, TallTreeOnHighFloorStopsAtTheSurface) {
   // Stem of five cells from 60 would reach 64; branches would reach 66.
-  std::uint32_t g = 0;
-  for (std::uint32_t i = 0;; ++i) {
+  uint32_t g = 0;
+  for (uint32_t i = 0;; ++i) {
     g = Mix(i);
     if ((g >> 6) % 3 == 2 && (g >> 8) % 3 == 2 && ((g >> 12) & 0xFF) == 0xFF) break;
   }
-  const std::int32_t h = 60;
+  const int32_t h = 60;
   TestColumn c;
   PlaceCoralReefOn(c.ptrs, Flat(h), 0, 0, 10, 10, g);
-  const std::uint8_t B = (const std::uint8_t[]){kCoralPink, kCoralCyan, kCoralYellow,
+  const uint8_t B = (const uint8_t[]){kCoralPink, kCoralCyan, kCoralYellow,
                                                 kCoralPurple}[(g >> 3) & 3];
   for (int y = 60; y <= 63; ++y) EXPECT_EQ(c.At(10, y, 10), B) << y;
   EXPECT_EQ(c.At(10, 64, 10), kAir);
@@ -94,8 +94,8 @@ TEST(CoralReef, TallTreeOnHighFloorStopsAtTheSurface) {
 TEST(CoralReef, TreeOnLowFloorHasFullBranches) {
   // Floor 50, stem 50..52 (s = 2): each branch climbs 53, 54 and, with its
   // long bit set, 55 with sea grass on top at 56.
-  std::uint32_t g = 0;
-  for (std::uint32_t i = 0;; ++i) {
+  uint32_t g = 0;
+  for (uint32_t i = 0;; ++i) {
     g = Mix(i + 1000);
     if ((g >> 6) % 3 == 2 && (g >> 8) % 3 == 0 && ((g >> 12) & 0xF) == 0xF &&
         ((g >> 16) & 0xF) == 0x5)
@@ -103,7 +103,7 @@ TEST(CoralReef, TreeOnLowFloorHasFullBranches) {
   }
   TestColumn c;
   PlaceCoralReefOn(c.ptrs, Flat(50), 0, 0, 10, 10, g);
-  const std::uint8_t A = (const std::uint8_t[]){kCoralCyan, kCoralYellow, kCoralPurple,
+  const uint8_t A = (const uint8_t[]){kCoralCyan, kCoralYellow, kCoralPurple,
                                                 kCoralPink}[(g >> 3) & 3];
   struct Branch {
     int dx, dz;
@@ -125,16 +125,16 @@ TEST(CoralReef, TreeOnLowFloorHasFullBranches) {
 }
 
 TEST(CoralReef, PillarIsCutAtTheSurfaceAndEndsInAPlus) {
-  for (const std::int32_t h : {50, 59, 60}) {
-    const std::uint32_t g = ReefHash(1, static_cast<std::uint32_t>(h));
-    std::int32_t n = static_cast<std::int32_t>((g >> 8) & 3) + 3;
+  for (const int32_t h : {50, 59, 60}) {
+    const uint32_t g = ReefHash(1, static_cast<uint32_t>(h));
+    int32_t n = static_cast<int32_t>((g >> 8) & 3) + 3;
     if (h + n >= 64) n = 63 - h;
     TestColumn c;
     PlaceCoralReefOn(c.ptrs, Flat(h), 0, 0, 5, 5, g);
     for (int y = h; y <= h + n; ++y) {
       for (int dz = -1; dz <= 1; ++dz) {
         for (int dx = -1; dx <= 1; ++dx) {
-          const std::uint8_t id = c.At(5 + dx, y, 5 + dz);
+          const uint8_t id = c.At(5 + dx, y, 5 + dz);
           const bool corner = dx != 0 && dz != 0;
           if (y == h + n && corner) {
             EXPECT_EQ(id, kAir);
@@ -146,7 +146,7 @@ TEST(CoralReef, PillarIsCutAtTheSurfaceAndEndsInAPlus) {
     }
     EXPECT_EQ(c.At(5, h + n + 1, 5), kAir);
     EXPECT_LE(h + n, 63);
-    const std::uint8_t top = c.At(5, h + n, 5);
+    const uint8_t top = c.At(5, h + n, 5);
     if (g & 1u) {
       EXPECT_EQ(top, kSeaLantern);
     } else if (g & 0x8000u) {
@@ -156,24 +156,24 @@ TEST(CoralReef, PillarIsCutAtTheSurfaceAndEndsInAPlus) {
 }
 
 TEST(CoralReef, DomeFollowsEachFloorAndCrownsItsCentre) {
-  std::uint32_t g = 0;
-  for (std::uint32_t i = 0;; ++i) {
+  uint32_t g = 0;
+  for (uint32_t i = 0;; ++i) {
     g = Mix(i + 5000);
     if ((g >> 6) % 3 == 0 && (g >> 14) % 3 == 0) break;
   }
   const float d = static_cast<float>((g >> 12) & 3) * 0.6f + 2.0f;
   TestColumn c;
   PlaceCoralReefOn(c.ptrs, kSteps, 0, 0, 12, 12, g);
-  const std::int32_t h = StepHeight(12, 12);
-  const std::int32_t top = h + static_cast<std::int32_t>(d);
+  const int32_t h = StepHeight(12, 12);
+  const int32_t top = h + static_cast<int32_t>(d);
   EXPECT_EQ(c.At(12, top, 12), kBubbleCoral);
   for (int y = h; y < top; ++y) EXPECT_TRUE(IsCoral(c.At(12, y, 12)));
   // Each block column of the dome starts on its own floor.
   for (int z = 0; z < 32; ++z)
     for (int x = 0; x < 32; ++x) {
-      const std::int32_t fl = StepHeight(x, z);
+      const int32_t fl = StepHeight(x, z);
       for (int y = 0; y < fl; ++y) ASSERT_EQ(c.At(x, y, z), kAir);
-      const std::uint8_t floor = c.At(x, fl, z);
+      const uint8_t floor = c.At(x, fl, z);
       if (floor != kAir) {
         EXPECT_TRUE(IsCoral(floor) || floor == kSeaLantern);
       }
@@ -182,18 +182,18 @@ TEST(CoralReef, DomeFollowsEachFloorAndCrownsItsCentre) {
 
 TEST(CoralReef, UsesTheTwoCoralsOfItsColour) {
   struct Case {
-    std::uint32_t c;
-    std::uint8_t a, b;
+    uint32_t c;
+    uint8_t a, b;
   };
   const Case cases[] = {{0, kCoralCyan, kCoralPink},
                         {1, kCoralYellow, kCoralCyan},
                         {2, kCoralPurple, kCoralYellow},
                         {3, kCoralPink, kCoralPurple}};
   for (const Case& k : cases) {
-    std::set<std::uint8_t> seen;
-    for (std::uint32_t shape = 0; shape < 3; ++shape) {
-      for (std::uint32_t i = 0, found = 0; found < 6; ++i) {
-        const std::uint32_t g = Mix(i * 31u + shape * 7u + k.c);
+    std::set<uint8_t> seen;
+    for (uint32_t shape = 0; shape < 3; ++shape) {
+      for (uint32_t i = 0, found = 0; found < 6; ++i) {
+        const uint32_t g = Mix(i * 31u + shape * 7u + k.c);
         if ((g >> 6) % 3 != shape || ((g >> 3) & 3) != k.c) continue;
         ++found;
         TestColumn col;
@@ -204,15 +204,15 @@ TEST(CoralReef, UsesTheTwoCoralsOfItsColour) {
               if (IsCoral(col.At(x, y, z))) seen.insert(col.At(x, y, z));
       }
     }
-    std::set<std::uint8_t> allowed = {k.a, k.b, kBubbleCoral};
-    for (std::uint8_t id : seen) EXPECT_TRUE(allowed.count(id)) << "c " << k.c << " got " << int(id);
+    std::set<uint8_t> allowed = {k.a, k.b, kBubbleCoral};
+    for (uint8_t id : seen) EXPECT_TRUE(allowed.count(id)) << "c " << k.c << " got " << int(id);
     EXPECT_TRUE(seen.count(k.a));
     EXPECT_TRUE(seen.count(k.b));
   }
 }
 
 TEST(CoralReef, NothingOnFloorsOutsideItsDepth) {
-  for (const std::int32_t h : {45, 61, 70}) {
+  for (const int32_t h : {45, 61, 70}) {
     TestColumn c;
     PlaceCoralReefOn(c.ptrs, Flat(h), 0, 0, 16, 16, ReefHash(0, 1));
     PlaceCoralReefOn(c.ptrs, Flat(h), 0, 0, 16, 16, ReefHash(1, 1));
@@ -232,7 +232,7 @@ const char* const kBoatLayers[4][7] = {
     {".....", ".....", ".....", "..WF.", ".....", ".....", "..F.."},
 };
 
-std::uint8_t Letter(char c, std::uint8_t coral) {
+uint8_t Letter(char c, uint8_t coral) {
   switch (c) {
     case 'P': return kPlanks;
     case 'F': return kFence;
@@ -248,17 +248,17 @@ std::uint8_t Letter(char c, std::uint8_t coral) {
 
 TEST(Shipwreck, LaysTheBoatCellByCell) {
   struct Case {
-    std::uint8_t g;
+    uint8_t g;
     bool alongX;
-    std::uint8_t coral;
+    uint8_t coral;
   };
   const Case cases[] = {{0, false, kCoralCyan}, {1, true, kCoralCyan}, {2, false, kCoralPink},
                         {0xFF, true, kCoralPink}};
-  const std::int32_t h = 40;
+  const int32_t h = 40;
   for (const Case& k : cases) {
     TestColumn c;
     PlaceShipwreckOn(c.ptrs, Flat(h), 0, 0, 15, 17, k.g);
-    std::uint32_t cells = 0;
+    uint32_t cells = 0;
     for (int l = -3; l <= 3; ++l) {
       for (int a = -2; a <= 2; ++a) {
         const int x = 15 + (k.alongX ? l : a), z = 17 + (k.alongX ? a : l);
@@ -270,7 +270,7 @@ TEST(Shipwreck, LaysTheBoatCellByCell) {
         }
       }
     }
-    std::uint32_t total = 0;
+    uint32_t total = 0;
     for (const VoxelGrid32* s : c.ptrs) total += s->nonAirCount;
     EXPECT_EQ(total, cells);
   }
@@ -279,7 +279,7 @@ TEST(Shipwreck, LaysTheBoatCellByCell) {
 TEST(Shipwreck, SkipsCellsOnHighGroundAndKeepsTheRest) {
   // Ground rises to 61 for z >= 19: the stern half of a boat along z sits
   // there and is left out, the bow half is built.
-  const GroundProbe ground{[](const void*, std::int32_t, std::int32_t z) { return z >= 19 ? 61 : 40; },
+  const GroundProbe ground{[](const void*, int32_t, int32_t z) { return z >= 19 ? 61 : 40; },
                            nullptr};
   TestColumn c;
   PlaceShipwreckOn(c.ptrs, ground, 0, 0, 15, 17, 0);
@@ -292,7 +292,7 @@ TEST(Shipwreck, SkipsCellsOnHighGroundAndKeepsTheRest) {
 }
 
 TEST(Shipwreck, NothingWhereTheSiteIsTooDeepOrTooHigh) {
-  for (const std::int32_t h : {11, 60, 80}) {
+  for (const int32_t h : {11, 60, 80}) {
     TestColumn c;
     PlaceShipwreckOn(c.ptrs, Flat(h), 0, 0, 15, 17, 0);
     for (const VoxelGrid32* s : c.ptrs) EXPECT_EQ(s->nonAirCount, 0u);
@@ -302,7 +302,7 @@ TEST(Shipwreck, NothingWhereTheSiteIsTooDeepOrTooHigh) {
 TEST(Shipwreck, MastYardSurvivesAColumnBorder) {
   // A boat along z whose mast stands on the last block column of column 0:
   // its yard (one block east, three above the middle) falls in column 1.
-  const std::int32_t h = 40;
+  const int32_t h = 40;
   TestColumn east;
   PlaceShipwreckOn(east.ptrs, Flat(h), 32, 0, 31, 17, 0);
   EXPECT_EQ(east.At(0, h + 3, 17), kFence);
@@ -316,17 +316,17 @@ TEST(SeaFloor, NeighbouringColumnsDrawTheSameFeatures) {
   // Reefs and wrecks near column borders, drawn by the four columns around
   // them and by a column straddling those borders, on stepped ground.
   struct Site {
-    std::int32_t x, z;
-    std::uint32_t g;
+    int32_t x, z;
+    uint32_t g;
     bool wreck;
   };
   std::vector<Site> sites;
-  for (std::uint32_t shape = 0; shape < 3; ++shape)
-    for (std::uint32_t i = 0; i < 4; ++i) sites.push_back({30 + (int)i, 33 - (int)i, ReefHash(shape, i), false});
-  for (std::uint32_t g = 0; g < 4; ++g) sites.push_back({31 + (int)g, 30 + (int)g, g, true});
+  for (uint32_t shape = 0; shape < 3; ++shape)
+    for (uint32_t i = 0; i < 4; ++i) sites.push_back({30 + (int)i, 33 - (int)i, ReefHash(shape, i), false});
+  for (uint32_t g = 0; g < 4; ++g) sites.push_back({31 + (int)g, 30 + (int)g, g, true});
   for (const Site& s : sites) {
-    auto place = [&](VoxelGrid32** sec, std::int32_t ox, std::int32_t oz) {
-      if (s.wreck) PlaceShipwreckOn(sec, kSteps, ox, oz, s.x, s.z, static_cast<std::uint8_t>(s.g));
+    auto place = [&](VoxelGrid32** sec, int32_t ox, int32_t oz) {
+      if (s.wreck) PlaceShipwreckOn(sec, kSteps, ox, oz, s.x, s.z, static_cast<uint8_t>(s.g));
       else PlaceCoralReefOn(sec, kSteps, ox, oz, s.x, s.z, s.g);
     };
     EXPECT_GT(testing::ExpectBordersAgree(0, 0, place), 0);
@@ -344,12 +344,12 @@ TEST(SeaFloor, TerrainPlacersMatchTheColumnsOwnGround) {
     const ColumnGround ground{&gen, grid.data(), ox, oz};
     for (int i = 0; i < 12; ++i) {
       const int x = ox - 4 + 3 * i, z = oz + 36 - 3 * i;
-      const std::uint32_t g = Mix(static_cast<std::uint32_t>(i) * 0x9E3779B9u);
+      const uint32_t g = Mix(static_cast<uint32_t>(i) * 0x9E3779B9u);
       TestColumn a, b, c, d;
       PlaceCoralReef(a.ptrs, gen, ox, oz, x, z, g);
       PlaceCoralReefOn(b.ptrs, ground.Probe(), ox, oz, x, z, g);
-      PlaceShipwreck(c.ptrs, gen, ox, oz, x, z, static_cast<std::uint8_t>(g));
-      PlaceShipwreckOn(d.ptrs, ground.Probe(), ox, oz, x, z, static_cast<std::uint8_t>(g));
+      PlaceShipwreck(c.ptrs, gen, ox, oz, x, z, static_cast<uint8_t>(g));
+      PlaceShipwreckOn(d.ptrs, ground.Probe(), ox, oz, x, z, static_cast<uint8_t>(g));
       EXPECT_TRUE(a.Same(b)) << x << "," << z;
       EXPECT_TRUE(c.Same(d)) << x << "," << z;
       for (const VoxelGrid32* s : a.ptrs) drawn += s->nonAirCount;
@@ -365,8 +365,8 @@ TEST(SeaFloor, GeneratedSeasHoldReefsAndWrecksUnderTheSurface) {
   TerrainGenerator gen;
   TerrainGenerator::Init(gen, 12345);
   int corals = 0, planks = 0, columns = 0;
-  for (std::int32_t cz = -40; cz <= 40 && columns < 10; cz += 3) {
-    for (std::int32_t cx = -40; cx <= 40 && columns < 10; cx += 3) {
+  for (int32_t cz = -40; cz <= 40 && columns < 10; cz += 3) {
+    for (int32_t cx = -40; cx <= 40 && columns < 10; cx += 3) {
       ColumnSample s;
       SampleTerrainColumn(s, gen, cx * 32 + 16, cz * 32 + 16);
       if (s.baseBiome != 0 || s.height < 40 || s.height > 60 || !(s.temperature > -0.15f)) continue;
@@ -376,7 +376,7 @@ TEST(SeaFloor, GeneratedSeasHoldReefsAndWrecksUnderTheSurface) {
       for (int z = 0; z < 32; ++z)
         for (int y = 0; y < 192; ++y)
           for (int x = 0; x < 32; ++x) {
-            const std::uint8_t id = c.At(x, y, z);
+            const uint8_t id = c.At(x, y, z);
             if (IsCoral(id)) {
               ++corals;
               ASSERT_LE(y, 63);

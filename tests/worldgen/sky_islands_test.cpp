@@ -24,26 +24,26 @@ using namespace block;
 struct NearZones {
   GenerationSettings settings;
   TerrainGenerator gen;
-  explicit NearZones(std::uint32_t seed) {
+  explicit NearZones(uint32_t seed) {
     settings = *GenerationSettings::Get();
     settings.zoneDistance = 0.1f;
     TerrainGenerator::Init(gen, seed);
     gen.settings = &settings;
   }
-  std::vector<ColumnSample> Grid(std::int32_t ox, std::int32_t oz) const {
+  std::vector<ColumnSample> Grid(int32_t ox, int32_t oz) const {
     return testing::SampleGrid(gen, ox, oz);
   }
 };
 
-bool IsIslandBiome(std::uint8_t b) {
+bool IsIslandBiome(uint8_t b) {
   return b == kBiomeCloudHighlands || b == kBiomeFloatingSkyIslands || b == kBiomeVoidTearWastes ||
          b == kBiomeWorldsEdge;
 }
 
 // Column origins, one per island biome where one is found, whose middle
 // block column has an island overhead.
-std::map<std::uint8_t, std::pair<int, int>> FindIslands(const NearZones& w, int wanted) {
-  std::map<std::uint8_t, std::pair<int, int>> out;
+std::map<uint8_t, std::pair<int, int>> FindIslands(const NearZones& w, int wanted) {
+  std::map<uint8_t, std::pair<int, int>> out;
   for (int r = 0; r < 400 && static_cast<int>(out.size()) < wanted; r += 3) {
     for (int a = 0; a < 16; ++a) {
       const int cx = (a % 4 - 2) * r / 2 + (a / 4) * 7;
@@ -51,7 +51,7 @@ std::map<std::uint8_t, std::pair<int, int>> FindIslands(const NearZones& w, int 
       ColumnSample s;
       SampleTerrainColumn(s, w.gen, cx * 32 + 16, cz * 32 + 16);
       if (!IsIslandBiome(s.biome) || out.count(s.biome)) continue;
-      std::int32_t b = 0, t = 0;
+      int32_t b = 0, t = 0;
       if (SkyIslandSpan(w.gen.perm, s, cx * 32 + 16, cz * 32 + 16, &b, &t) == nullptr) continue;
       out[s.biome] = {cx * 32, cz * 32};
     }
@@ -72,11 +72,11 @@ TEST(SkyIslands, FillFollowsTheSpanOfEveryBlockColumn) {
     for (int z = 0; z < 32; ++z) {
       for (int x = 0; x < 32; ++x) {
         const ColumnSample& s = grid[(z + 1) * kSampleGridSide + x + 1];
-        std::int32_t bottom = 0, top = -10;
+        int32_t bottom = 0, top = -10;
         const SkyIslandParams* row =
             IsIslandBiome(s.biome) ? SkyIslandSpan(w.gen.perm, s, ox + x, oz + z, &bottom, &top) : nullptr;
         for (int y = 0; y < 192; ++y) {
-          const std::uint8_t id = c.At(x, y, z);
+          const uint8_t id = c.At(x, y, z);
           if (row == nullptr || y < bottom || y > top + 1) {
             ASSERT_EQ(id, kAir) << "biome " << int(s.biome) << " y " << y;
             continue;
@@ -136,12 +136,12 @@ TEST(SkyIslands, TreesStandOnFlatTopsAndCrossBordersWhole) {
   auto it = found.find(kBiomeFloatingSkyIslands);
   if (it == found.end()) GTEST_SKIP() << "no floating islands near this world's centre";
   int wood = 0, compared = 0;
-  auto place = [&](VoxelGrid32** sections, std::int32_t ox, std::int32_t oz) {
+  auto place = [&](VoxelGrid32** sections, int32_t ox, int32_t oz) {
     const std::vector<ColumnSample> grid = w.Grid(ox, oz);
     FillSkyIslands(w.gen, ox, oz, grid.data(), sections);
     PlantSkyIslands(w.gen, ox, oz, grid.data(), sections);
     for (int s = 0; s < 6; ++s)
-      for (std::uint8_t b : sections[s]->blocks) wood += b == kWood || b == kBirchWood;
+      for (uint8_t b : sections[s]->blocks) wood += b == kWood || b == kBirchWood;
   };
   for (int step = 0; step < 4; ++step) {
     const int bx = it->second.first + 64 * (step % 2) - 32, bz = it->second.second + 64 * (step / 2) - 32;

@@ -16,7 +16,7 @@ namespace {
 
 TEST(Spawn, ReferenceSpawns) {
   struct Case {
-    std::uint32_t seed;
+    uint32_t seed;
     bool island;
     Vector3 expected;
   };
@@ -70,7 +70,7 @@ TEST(Spawn, FollowsTheRingOrder) {
   GenerationSettings island;
   island.shape = kShapeIsland;
   island.islandKm = 0.4f;  // radius 240, two passes
-  for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+  for (uint32_t seed = 1; seed <= 8; ++seed) {
     TerrainGenerator gen;
     TerrainGenerator::Init(gen, seed);
     gen.settings = &island;
@@ -107,15 +107,15 @@ TEST(SkyIslands, TableRows) {
 }
 
 TEST(SkyIslands, SpansOnlyOverStrongIslandBiomes) {
-  std::uint8_t perm[512];
+  uint8_t perm[512];
   TerrainGenerator gen;
   TerrainGenerator::Init(gen, 31);
   std::copy(gen.perm, gen.perm + 512, perm);
   ColumnSample s;
   s.height = 70;
-  std::int32_t bottom = -1, top = -1;
+  int32_t bottom = -1, top = -1;
   int spans = 0;
-  for (std::uint8_t biome : {kBiomeFloatingSkyIslands, kBiomePlains, kBiomeCloudHighlands}) {
+  for (uint8_t biome : {kBiomeFloatingSkyIslands, kBiomePlains, kBiomeCloudHighlands}) {
     for (float strength : {0.5f, 1.0f}) {
       s.biome = biome;
       s.biomeStrength = strength;

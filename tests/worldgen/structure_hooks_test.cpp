@@ -29,7 +29,7 @@ class FakeStampers final : public StructureStampers {
   std::vector<std::string> calls;
   std::map<std::pair<int, int>, int> cellBuilds;
 
-  bool DungeonForCell(TerrainGenerator&, std::int32_t i, std::int32_t k,
+  bool DungeonForCell(TerrainGenerator&, int32_t i, int32_t k,
                       DungeonHandle& out) override {
     calls.push_back("dungeon? " + std::to_string(i) + "," + std::to_string(k));
     auto it = dungeons.find({i, k});
@@ -37,59 +37,59 @@ class FakeStampers final : public StructureStampers {
     out.box = it->second;
     return true;
   }
-  void StampDungeon(TerrainGenerator&, const DungeonHandle& d, std::int32_t, std::int32_t,
-                    VoxelGrid32* sections[6], const std::int32_t[32][32]) override {
+  void StampDungeon(TerrainGenerator&, const DungeonHandle& d, int32_t, int32_t,
+                    VoxelGrid32* sections[6], const int32_t[32][32]) override {
     calls.push_back("dungeon " + std::to_string(d.box.minX));
     Mark(sections, 1);
   }
-  bool CityForRegion(TerrainGenerator&, std::int32_t i, std::int32_t k, CityHandle& out) override {
+  bool CityForRegion(TerrainGenerator&, int32_t i, int32_t k, CityHandle& out) override {
     auto it = cities.find({i, k});
     if (it == cities.end()) return false;
     out.x = it->second.first;
     out.z = it->second.second;
     return true;
   }
-  void StampCityGrounds(const CityHandle& city, std::int32_t, std::int32_t,
-                        VoxelGrid32* sections[6], const std::int32_t[32][32]) override {
+  void StampCityGrounds(const CityHandle& city, int32_t, int32_t,
+                        VoxelGrid32* sections[6], const int32_t[32][32]) override {
     calls.push_back("city " + std::to_string(city.x) + "," + std::to_string(city.z));
     Mark(sections, 2);
   }
-  void BuildSettlementCell(TerrainGenerator&, std::int32_t i, std::int32_t k,
+  void BuildSettlementCell(TerrainGenerator&, int32_t i, int32_t k,
                            std::vector<SettlementPlacement>& out) override {
     ++cellBuilds[{i, k}];
     auto it = cells.find({i, k});
     if (it != cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
   }
-  void StampStructure(const SettlementPlacement& p, std::int32_t, std::int32_t,
-                      VoxelGrid32* sections[6], const std::int32_t[32][32]) override {
+  void StampStructure(const SettlementPlacement& p, int32_t, int32_t,
+                      VoxelGrid32* sections[6], const int32_t[32][32]) override {
     calls.push_back("structure " + std::to_string(p.x) + "," + std::to_string(p.z));
     Mark(sections, 3);
   }
-  void CountersInColumn(TerrainGenerator&, std::int32_t x, std::int32_t z, std::int32_t radius,
+  void CountersInColumn(TerrainGenerator&, int32_t x, int32_t z, int32_t radius,
                         std::vector<SettlementCounter>& out) override {
     calls.push_back("counters " + std::to_string(x) + "," + std::to_string(z) + " " +
                     std::to_string(radius));
     out.insert(out.end(), counters.begin(), counters.end());
   }
-  void StampRoads(TerrainGenerator&, std::int32_t originX, std::int32_t originZ,
-                  VoxelGrid32* sections[6], const std::int32_t[32][32]) override {
+  void StampRoads(TerrainGenerator&, int32_t originX, int32_t originZ,
+                  VoxelGrid32* sections[6], const int32_t[32][32]) override {
     calls.push_back("roads " + std::to_string(originX) + "," + std::to_string(originZ));
     Mark(sections, 4);
   }
-  bool IsInsideSettlement(TerrainGenerator&, std::int32_t x, std::int32_t, std::int32_t) override {
+  bool IsInsideSettlement(TerrainGenerator&, int32_t x, int32_t, int32_t) override {
     return x == 1234;
   }
-  bool NearSettlement(TerrainGenerator&, std::int32_t x, std::int32_t) override {
+  bool NearSettlement(TerrainGenerator&, int32_t x, int32_t) override {
     return x == 1235;
   }
-  bool IsNearRoad(TerrainGenerator&, std::int32_t x, std::int32_t) override { return x == 1236; }
-  bool RoadPassesBlock(TerrainGenerator&, std::int32_t x, std::int32_t, std::int32_t,
+  bool IsNearRoad(TerrainGenerator&, int32_t x, int32_t) override { return x == 1236; }
+  bool RoadPassesBlock(TerrainGenerator&, int32_t x, int32_t, int32_t,
                        float) override {
     return x == 1237;
   }
 
   // The kind of the stamp on cell (0, 100, 0), over whatever was there.
-  static void Mark(VoxelGrid32* sections[6], std::uint8_t kind) {
+  static void Mark(VoxelGrid32* sections[6], uint8_t kind) {
     GenColumn::SetBlock(sections, 0, 100, 0, kind);
   }
   std::vector<std::string> Stamps() const {
@@ -103,7 +103,7 @@ class FakeStampers final : public StructureStampers {
 struct Sections {
   std::unique_ptr<VoxelGrid32> grids[6];
   VoxelGrid32* ptrs[6] = {};
-  std::int32_t heights[32][32] = {};
+  int32_t heights[32][32] = {};
   Sections() {
     for (int s = 0; s < 6; ++s) {
       grids[s] = std::make_unique<VoxelGrid32>();
@@ -113,7 +113,7 @@ struct Sections {
   int Furniture() const {
     int n = 0;
     for (const auto& g : grids)
-      for (std::uint8_t b : g->blocks) n += b == block::kFurniture;
+      for (uint8_t b : g->blocks) n += b == block::kFurniture;
     return n;
   }
 };
@@ -150,7 +150,7 @@ TEST(StructureHooks, WithoutStampersNothingIsStampedOrInside) {
 
 TEST(StructureHooks, DungeonCellsAskedAroundTheColumn) {
   struct Case {
-    std::int32_t originX;
+    int32_t originX;
     std::vector<std::string> asked;
   };
   const Case cases[] = {

@@ -23,8 +23,8 @@ using namespace block;
 
 struct World {
   GenerationSettings settings;
-  std::uint32_t seed;
-  World(std::uint32_t s, float zoneDistance) : seed(s) {
+  uint32_t seed;
+  World(uint32_t s, float zoneDistance) : seed(s) {
     settings = *GenerationSettings::Get();
     settings.zoneDistance = zoneDistance;
   }
@@ -35,7 +35,7 @@ struct World {
 };
 
 // Up to `count` columns whose middle has one of the biomes, searched outward.
-std::vector<std::pair<int, int>> ColumnsOf(const World& w, std::vector<std::uint8_t> biomes,
+std::vector<std::pair<int, int>> ColumnsOf(const World& w, std::vector<uint8_t> biomes,
                                            std::size_t count) {
   TerrainGenerator gen;
   w.Make(gen);
@@ -83,7 +83,7 @@ void ExpectSameEverywhere(const World& w, const std::vector<std::pair<int, int>>
 }
 
 int Count(const std::vector<std::pair<int, int>>& columns, const World& w,
-          bool (*match)(std::uint8_t)) {
+          bool (*match)(uint8_t)) {
   TerrainGenerator gen;
   w.Make(gen);
   int n = 0;
@@ -91,7 +91,7 @@ int Count(const std::vector<std::pair<int, int>>& columns, const World& w,
     TestColumn c;
     GenerateColumn(gen, cx, cz, c.ptrs);
     for (const VoxelGrid32* s : c.ptrs)
-      for (std::uint8_t b : s->blocks) n += match(b);
+      for (uint8_t b : s->blocks) n += match(b);
   }
   return n;
 }
@@ -100,7 +100,7 @@ TEST(SurfaceStages, SeaFloorsAreTheSameOnAnyThread) {
   const World w(12345, 1.0f);
   const auto columns = ColumnsOf(w, {kBiomeOcean}, 6);
   ExpectSameEverywhere(w, columns);
-  EXPECT_GT(Count(columns, w, [](std::uint8_t b) { return b >= kCoralPink && b <= kCoralPurple; }), 0);
+  EXPECT_GT(Count(columns, w, [](uint8_t b) { return b >= kCoralPink && b <= kCoralPurple; }), 0);
 }
 
 TEST(SurfaceStages, SkyIslandsAreTheSameOnAnyThread) {
@@ -121,7 +121,7 @@ TEST(SurfaceStages, BoneFieldsAreTheSameOnAnyThread) {
     GenerateColumn(gen, cx, cz, c.ptrs);
     int bones = 0;
     for (const VoxelGrid32* s : c.ptrs)
-      for (std::uint8_t b : s->blocks) bones += b == kBone;
+      for (uint8_t b : s->blocks) bones += b == kBone;
     if (bones >= 20) columns.push_back({cx, cz});
     if (columns.size() == 4) break;
   }

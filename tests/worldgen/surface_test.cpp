@@ -11,7 +11,7 @@ namespace game {
 namespace {
 
 struct Fixture {
-  std::uint8_t perm[512];
+  uint8_t perm[512];
   Fixture() { BuildPermutation(perm, 12345); }
 };
 
@@ -22,12 +22,12 @@ ColumnSample Plains() {
 }
 
 // The position dice, written out independently.
-std::uint32_t Dice(std::int32_t x, std::int32_t z, std::int32_t h) {
-  std::uint64_t u = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(z)) * 0xCB1AB31Full) ^
-                    (static_cast<std::uint64_t>(static_cast<std::uint32_t>(h)) * 0xD8163841ull) ^
-                    (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) * 0x8DA6B343ull);
-  std::uint32_t v = static_cast<std::uint32_t>(u & 0xFFFFFFFFu) ^ 0xE96F6331u;
-  v = static_cast<std::uint32_t>((static_cast<std::uint64_t>(v ^ (v >> 13)) * 0x5BD1E995ull) &
+uint32_t Dice(int32_t x, int32_t z, int32_t h) {
+  uint64_t u = (static_cast<uint64_t>(static_cast<uint32_t>(z)) * 0xCB1AB31Full) ^
+                    (static_cast<uint64_t>(static_cast<uint32_t>(h)) * 0xD8163841ull) ^
+                    (static_cast<uint64_t>(static_cast<uint32_t>(x)) * 0x8DA6B343ull);
+  uint32_t v = static_cast<uint32_t>(u & 0xFFFFFFFFu) ^ 0xE96F6331u;
+  v = static_cast<uint32_t>((static_cast<uint64_t>(v ^ (v >> 13)) * 0x5BD1E995ull) &
                                  0xFFFFFFFFu);
   return v ^ (v >> 15);
 }
@@ -71,7 +71,7 @@ TEST(Surface, PlainsCases) {
   hill.mountain = 0.4f;
   for (int x = 0; x < 64; ++x) {
     m = SurfaceMaterialsAt(f.perm, hill, x, 20, 70, 2);
-    const std::uint32_t d0 = Dice(x, 20, 70) % 100;
+    const uint32_t d0 = Dice(x, 20, 70) % 100;
     EXPECT_EQ(m.top, d0 < 30 ? block::kGravel : d0 < 60 ? block::kStone : block::kGrass);
     EXPECT_EQ(m.filler, block::kStone);
   }
@@ -97,7 +97,7 @@ TEST(Surface, HeightRules) {
   river.water = 0.9f;
   for (int x = 0; x < 40; ++x) {
     const SurfaceMaterials m = SurfaceMaterialsAt(f.perm, river, x, 0, 60, 0);
-    const std::uint32_t d0 = Dice(x, 0, 60) % 100;
+    const uint32_t d0 = Dice(x, 0, 60) % 100;
     EXPECT_EQ(m.top, d0 < 45 ? block::kSand : d0 < 85 ? block::kGravel : block::kDirt);
     EXPECT_EQ(m.filler, block::kSand);
   }

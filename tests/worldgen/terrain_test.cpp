@@ -9,7 +9,7 @@
 namespace game {
 namespace {
 
-TerrainGenerator MakeGenerator(std::uint32_t seed, const GenerationSettings* settings = nullptr) {
+TerrainGenerator MakeGenerator(uint32_t seed, const GenerationSettings* settings = nullptr) {
   TerrainGenerator gen;
   TerrainGenerator::Init(gen, seed);
   if (settings) gen.settings = settings;
@@ -27,10 +27,10 @@ TEST(TerrainSample, ReferenceColumnsOfSeed12345) {
   const GenerationSettings defaults;
   const TerrainGenerator gen = MakeGenerator(12345, &defaults);
   struct Case {
-    std::int32_t x, z;
-    std::int32_t height;
-    std::uint8_t baseBiome, biome;
-    std::int32_t snowLine;  // 0: not recorded
+    int32_t x, z;
+    int32_t height;
+    uint8_t baseBiome, biome;
+    int32_t snowLine;  // 0: not recorded
   };
   const Case cases[] = {
       {100, 200, 69, kBiomeForest, kBiomeAutumnGrove, 145},

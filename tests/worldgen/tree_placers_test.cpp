@@ -18,7 +18,7 @@ namespace game {
 namespace {
 
 struct Column : PlantTestColumn {
-  int CountOfOnLevel(std::uint8_t id, int y) const {
+  int CountOfOnLevel(uint8_t id, int y) const {
     int n = 0;
     for (int z = 0; z < 32; ++z)
       for (int x = 0; x < 32; ++x) n += At(x, y, z) == id;
@@ -27,8 +27,8 @@ struct Column : PlantTestColumn {
 };
 
 // Every placer behind one signature: sections, local base, roll, origin.
-using Draw = std::function<void(VoxelGrid32**, std::int32_t, std::int32_t, std::int32_t, std::uint32_t,
-                                std::int32_t, std::int32_t)>;
+using Draw = std::function<void(VoxelGrid32**, int32_t, int32_t, int32_t, uint32_t,
+                                int32_t, int32_t)>;
 struct Placer {
   const char* name;
   Draw draw;
@@ -42,11 +42,11 @@ const std::vector<Placer>& AllPlacers() {
       {"branched oak", PlaceOakTreeBranched},
       {"wide oak", PlaceWideOakTree},
       {"small jungle",
-       [](VoxelGrid32** s, std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t r, std::int32_t ox,
-          std::int32_t oz) { PlaceSmallTree(s, x, y, z, r, block::kJungleWood, block::kJungleLeaves, ox, oz); }},
+       [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r, int32_t ox,
+          int32_t oz) { PlaceSmallTree(s, x, y, z, r, block::kJungleWood, block::kJungleLeaves, ox, oz); }},
       {"small bush",
-       [](VoxelGrid32** s, std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t r, std::int32_t ox,
-          std::int32_t oz) { PlaceSmallTree(s, x, y, z, r, block::kWood, block::kBushLeaves, ox, oz); }},
+       [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r, int32_t ox,
+          int32_t oz) { PlaceSmallTree(s, x, y, z, r, block::kWood, block::kBushLeaves, ox, oz); }},
       {"bush tree", PlaceBushTree},
       {"dark", PlaceDarkTree},
       {"celestial", PlaceCelestialTree},
@@ -55,18 +55,18 @@ const std::vector<Placer>& AllPlacers() {
       {"jungle", PlaceJungleTree},
       {"mangrove", PlaceMangroveTree},
       {"pine",
-       [](VoxelGrid32** s, std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t r, std::int32_t,
-          std::int32_t) { PlacePineTree(s, x, y, z, r, 0, static_cast<std::int32_t>(r % 9u) + 5); }},
+       [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r, int32_t,
+          int32_t) { PlacePineTree(s, x, y, z, r, 0, static_cast<int32_t>(r % 9u) + 5); }},
       {"snowy pine",
-       [](VoxelGrid32** s, std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t r, std::int32_t,
-          std::int32_t) { PlacePineTree(s, x, y, z, r, 1, static_cast<std::int32_t>(r % 12u) + 1); }},
+       [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r, int32_t,
+          int32_t) { PlacePineTree(s, x, y, z, r, 1, static_cast<int32_t>(r % 12u) + 1); }},
       {"acacia", PlaceAcaciaTree},
-      {"dead pine", [](VoxelGrid32** s, std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t r,
-                       std::int32_t, std::int32_t) { PlaceDeadPine(s, x, y, z, r); }},
-      {"bare charred", [](VoxelGrid32** s, std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t r,
-                          std::int32_t, std::int32_t) { PlaceBareTree(s, x, y, z, r, block::kCharredWood); }},
-      {"stump", [](VoxelGrid32** s, std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t r,
-                   std::int32_t, std::int32_t) { PlaceStump(s, x, y, z, r); }},
+      {"dead pine", [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r,
+                       int32_t, int32_t) { PlaceDeadPine(s, x, y, z, r); }},
+      {"bare charred", [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r,
+                          int32_t, int32_t) { PlaceBareTree(s, x, y, z, r, block::kCharredWood); }},
+      {"stump", [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r,
+                   int32_t, int32_t) { PlaceStump(s, x, y, z, r); }},
   };
   return kPlacers;
 }
@@ -75,18 +75,18 @@ const std::vector<Placer>& AllPlacers() {
 // over stone, shallow water up to level 63 where the ground is low, grass
 // tufts and flowers on the dry ground, and a few stone posts that leaves
 // must flow around.
-std::int32_t GroundAt(std::int32_t wx, std::int32_t wz) {
-  return 58 + static_cast<std::int32_t>(Mix(static_cast<std::uint32_t>(wx) * 73856093u ^
-                                            static_cast<std::uint32_t>(wz) * 19349663u) %
+int32_t GroundAt(int32_t wx, int32_t wz) {
+  return 58 + static_cast<int32_t>(Mix(static_cast<uint32_t>(wx) * 73856093u ^
+                                            static_cast<uint32_t>(wz) * 19349663u) %
                                         9u);
 }
 
-std::uint8_t Scenery(std::int32_t wx, std::int32_t y, std::int32_t wz) {
-  const std::int32_t g = GroundAt(wx, wz);
+uint8_t Scenery(int32_t wx, int32_t y, int32_t wz) {
+  const int32_t g = GroundAt(wx, wz);
   if (y < g) return block::kStone;
   if (y == g) return block::kGrass;
   if (y <= 63) return block::kWater;
-  const std::uint32_t h = Mix(static_cast<std::uint32_t>(wx) * 83492791u ^ static_cast<std::uint32_t>(wz) * 2654435761u);
+  const uint32_t h = Mix(static_cast<uint32_t>(wx) * 83492791u ^ static_cast<uint32_t>(wz) * 2654435761u);
   if (y == g + 1) {
     if (h % 3u == 0u) return block::kTallGrass;
     if (h % 7u == 1u) return block::kFlowerRed;
@@ -98,15 +98,15 @@ std::uint8_t Scenery(std::int32_t wx, std::int32_t y, std::int32_t wz) {
 // The scenery of one column whose cell (0, 0) lies at world (ox, oz), kept
 // to be copied into fresh columns.
 struct ScenerySnapshot {
-  std::int32_t ox = 0, oz = 0;
-  std::vector<std::uint8_t> blocks = std::vector<std::uint8_t>(6 * 32768);
-  std::uint32_t counts[6] = {};
-  ScenerySnapshot(std::int32_t x0, std::int32_t z0) : ox(x0), oz(z0) {
+  int32_t ox = 0, oz = 0;
+  std::vector<uint8_t> blocks = std::vector<uint8_t>(6 * 32768);
+  uint32_t counts[6] = {};
+  ScenerySnapshot(int32_t x0, int32_t z0) : ox(x0), oz(z0) {
     for (int s = 0; s < 6; ++s)
       for (int z = 0; z < 32; ++z)
         for (int ly = 0; ly < 32; ++ly)
           for (int x = 0; x < 32; ++x) {
-            const std::uint8_t b = Scenery(ox + x, 32 * s + ly, oz + z);
+            const uint8_t b = Scenery(ox + x, 32 * s + ly, oz + z);
             blocks[32768 * s + VoxelGrid32::Index(x, ly, z)] = b;
             counts[s] += b != 0;
           }
@@ -119,29 +119,29 @@ struct ScenerySnapshot {
   }
 };
 
-std::int32_t FloorDiv32(std::int32_t v) { return v >= 0 ? v / 32 : -((31 - v) / 32); }
+int32_t FloorDiv32(int32_t v) { return v >= 0 ? v / 32 : -((31 - v) / 32); }
 
 // A tree drawn from each of the 3x3 columns around its base joins into the
 // tree drawn whole in one grid centred on the base, and nothing else of the
 // nine columns changes.
 TEST(TreePlacersTest, HalvesFromEveryColumnJoinIntoOneTree) {
   struct Base {
-    std::int32_t wx, wz;
+    int32_t wx, wz;
   };
   // Bases beside column borders and corners, at negative and positive
   // coordinates.
   constexpr Base kBases[] = {{1, 30}, {-1, -32}, {31 + 320, 0}, {-320 + 16, 64 + 16}, {30, 31}};
-  const std::uint32_t kRolls[] = {0u, 0xFFFFFFFFu, Mix(1u), 0x0000C630u ^ Mix(77u)};
+  const uint32_t kRolls[] = {0u, 0xFFFFFFFFu, Mix(1u), 0x0000C630u ^ Mix(77u)};
   for (const Base& b : kBases) {
-    const std::int32_t baseY = GroundAt(b.wx, b.wz);
-    const std::int32_t wholeOx = b.wx - 16, wholeOz = b.wz - 16;
+    const int32_t baseY = GroundAt(b.wx, b.wz);
+    const int32_t wholeOx = b.wx - 16, wholeOz = b.wz - 16;
     const ScenerySnapshot wholeScenery(wholeOx, wholeOz);
-    const std::int32_t bcx = FloorDiv32(b.wx), bcz = FloorDiv32(b.wz);
+    const int32_t bcx = FloorDiv32(b.wx), bcz = FloorDiv32(b.wz);
     std::vector<ScenerySnapshot> parts;
-    for (std::int32_t cz = bcz - 1; cz <= bcz + 1; ++cz)
-      for (std::int32_t cx = bcx - 1; cx <= bcx + 1; ++cx) parts.emplace_back(32 * cx, 32 * cz);
+    for (int32_t cz = bcz - 1; cz <= bcz + 1; ++cz)
+      for (int32_t cx = bcx - 1; cx <= bcx + 1; ++cx) parts.emplace_back(32 * cx, 32 * cz);
     for (const Placer& p : AllPlacers()) {
-      for (std::uint32_t roll : kRolls) {
+      for (uint32_t roll : kRolls) {
         SCOPED_TRACE(std::string(p.name) + " at " + std::to_string(b.wx) + "," + std::to_string(b.wz) +
                      " roll " + std::to_string(roll));
         Column whole;
@@ -162,7 +162,7 @@ TEST(TreePlacersTest, HalvesFromEveryColumnJoinIntoOneTree) {
           ASSERT_TRUE(got.CountsExact());
           for (int z = 0; z < 32; ++z)
             for (int x = 0; x < 32; ++x) {
-              const std::int32_t lx = part.ox + x - wholeOx, lz = part.oz + z - wholeOz;
+              const int32_t lx = part.ox + x - wholeOx, lz = part.oz + z - wholeOz;
               if (lx < 0 || lx >= 32 || lz < 0 || lz >= 32) continue;
               for (int y = 0; y < 192; ++y) want.grids[y >> 5]->blocks[VoxelGrid32::Index(x, y & 31, z)] =
                   whole.At(lx, y, lz);
@@ -189,7 +189,7 @@ TEST(TreePlacersTest, NothingWrapsBelowFromAboveTheTop) {
   // 192 and loses the rest; nothing lands under its foot. Leaf shells are
   // thinned by height, so only where leaves may be is compared.
   for (const Placer& p : AllPlacers()) {
-    for (std::uint32_t roll : {0u, 0xFFFFFFFFu, Mix(5u), Mix(6u)}) {
+    for (uint32_t roll : {0u, 0xFFFFFFFFu, Mix(5u), Mix(6u)}) {
       SCOPED_TRACE(p.name);
       Column low, high;
       p.draw(low.ptrs, 15, 120, 16, roll, 64, 64);
@@ -199,12 +199,12 @@ TEST(TreePlacersTest, NothingWrapsBelowFromAboveTheTop) {
       for (int z = 0; z < 32; ++z)
         for (int x = 0; x < 32; ++x)
           for (int y = 0; y < 192; ++y) {
-            const std::uint8_t got = high.At(x, y, z);
+            const uint8_t got = high.At(x, y, z);
             if (y < 184) {
               ASSERT_EQ(got, 0) << x << "," << y << "," << z;
               continue;
             }
-            const std::uint8_t was = low.At(x, y - 65, z);
+            const uint8_t was = low.At(x, y - 65, z);
             ASSERT_EQ(IsTrunkBlock(got), IsTrunkBlock(was)) << x << "," << y << "," << z;
             if (got != 0 && !IsTrunkBlock(got)) {
               ASSERT_TRUE(was == got || was == 0) << x << "," << y << "," << z;
@@ -246,7 +246,7 @@ TEST(TreePlacersTest, AutumnOakBirchAndLargeOakTakeTheSubstitutedColours) {
     const char* name;
     std::function<void(VoxelGrid32**)> draw;
     AutumnTree tree;
-    std::uint8_t plain, coloured;
+    uint8_t plain, coloured;
   };
   const Case kCases[] = {
       {"oak", [](VoxelGrid32** s) { PlaceOakTree(s, 16, 70, 16, 7u, 0, 0); }, AutumnTree::kOak, block::kLeaves,
@@ -269,14 +269,14 @@ TEST(TreePlacersTest, AutumnOakBirchAndLargeOakTakeTheSubstitutedColours) {
     for (int z = 0; z < 32; ++z)
       for (int y = 0; y < 192; ++y)
         for (int x = 0; x < 32; ++x) {
-          const std::uint8_t want = plain.At(x, y, z) == c.plain ? c.coloured : plain.At(x, y, z);
+          const uint8_t want = plain.At(x, y, z) == c.plain ? c.coloured : plain.At(x, y, z);
           ASSERT_EQ(autumn.At(x, y, z), want) << c.name;
         }
   }
 }
 
 // Height of the trunk of `wood` standing on (x, y, z).
-int TrunkHeight(const Column& c, int x, int y, int z, std::uint8_t wood) {
+int TrunkHeight(const Column& c, int x, int y, int z, uint8_t wood) {
   int h = 0;
   while (y + h + 1 < 192 && c.At(x, y + h + 1, z) == wood) ++h;
   return h;
@@ -285,48 +285,48 @@ int TrunkHeight(const Column& c, int x, int y, int z, std::uint8_t wood) {
 TEST(TreePlacersTest, TrunkHeightsFollowTheRoll) {
   struct Case {
     const char* name;
-    std::function<void(VoxelGrid32**, std::uint32_t)> draw;
-    std::uint8_t wood;
-    std::function<int(std::uint32_t)> height;
+    std::function<void(VoxelGrid32**, uint32_t)> draw;
+    uint8_t wood;
+    std::function<int(uint32_t)> height;
   };
   const Case kCases[] = {
-      {"oak", [](VoxelGrid32** s, std::uint32_t r) { PlaceOakTree(s, 16, 60, 16, r, 0, 0); }, block::kWood,
-       [](std::uint32_t r) { return int(r % 3u) + 6; }},
-      {"maple", [](VoxelGrid32** s, std::uint32_t r) { PlaceMapleTree(s, 16, 60, 16, r, 0, 0); },
-       block::kMapleWood, [](std::uint32_t r) { return int(r % 3u) + 6; }},
-      {"branched", [](VoxelGrid32** s, std::uint32_t r) { PlaceOakTreeBranched(s, 16, 60, 16, r, 0, 0); },
-       block::kWood, [](std::uint32_t r) { return int(r % 3u) + 7; }},
-      {"wide", [](VoxelGrid32** s, std::uint32_t r) { PlaceWideOakTree(s, 16, 60, 16, r, 0, 0); }, block::kWood,
-       [](std::uint32_t r) { return 7 + int(r & 1u); }},
+      {"oak", [](VoxelGrid32** s, uint32_t r) { PlaceOakTree(s, 16, 60, 16, r, 0, 0); }, block::kWood,
+       [](uint32_t r) { return int(r % 3u) + 6; }},
+      {"maple", [](VoxelGrid32** s, uint32_t r) { PlaceMapleTree(s, 16, 60, 16, r, 0, 0); },
+       block::kMapleWood, [](uint32_t r) { return int(r % 3u) + 6; }},
+      {"branched", [](VoxelGrid32** s, uint32_t r) { PlaceOakTreeBranched(s, 16, 60, 16, r, 0, 0); },
+       block::kWood, [](uint32_t r) { return int(r % 3u) + 7; }},
+      {"wide", [](VoxelGrid32** s, uint32_t r) { PlaceWideOakTree(s, 16, 60, 16, r, 0, 0); }, block::kWood,
+       [](uint32_t r) { return 7 + int(r & 1u); }},
       {"small",
-       [](VoxelGrid32** s, std::uint32_t r) {
+       [](VoxelGrid32** s, uint32_t r) {
          PlaceSmallTree(s, 16, 60, 16, r, block::kPineWood, block::kPineLeaves, 0, 0);
        },
-       block::kPineWood, [](std::uint32_t r) { return 4 + int(r & 1u); }},
-      {"bush", [](VoxelGrid32** s, std::uint32_t r) { PlaceBushTree(s, 16, 60, 16, r, 0, 0); }, block::kWood,
-       [](std::uint32_t r) { return int(r % 3u) + 6; }},
-      {"dark", [](VoxelGrid32** s, std::uint32_t r) { PlaceDarkTree(s, 16, 60, 16, r, 0, 0); },
-       block::kDarkWood, [](std::uint32_t r) { return int((r >> 2) & 3u) + ((r & 3u) == 0u ? 13 : 9); }},
-      {"celestial", [](VoxelGrid32** s, std::uint32_t r) { PlaceCelestialTree(s, 16, 60, 16, r, 0, 0); },
-       block::kCelestialWood, [](std::uint32_t r) { return int(r & 3u) + 7; }},
-      {"large oak", [](VoxelGrid32** s, std::uint32_t r) { PlaceLargeOakTree(s, 16, 60, 16, r, 0, 0); },
-       block::kWood, [](std::uint32_t r) { return int(r & 3u) + 14; }},
-      {"primordial", [](VoxelGrid32** s, std::uint32_t r) { PlacePrimordialTree(s, 16, 60, 16, r, 0, 0); },
-       block::kPrimordialWood, [](std::uint32_t r) { return int(r % 9u) + 22; }},
-      {"jungle", [](VoxelGrid32** s, std::uint32_t r) { PlaceJungleTree(s, 16, 60, 16, r, 0, 0); },
-       block::kJungleWood, [](std::uint32_t r) { return int(r % 6u) + 15; }},
-      {"acacia", [](VoxelGrid32** s, std::uint32_t r) { PlaceAcaciaTree(s, 16, 60, 16, r, 0, 0); },
-       block::kAcaciaWood, [](std::uint32_t r) { return 5 + int((r >> 2) & 1u); }},
-      {"dead pine", [](VoxelGrid32** s, std::uint32_t r) { PlaceDeadPine(s, 16, 60, 16, r); }, block::kPineWood,
-       [](std::uint32_t r) { return int(r & 3u) + 6; }},
-      {"bare", [](VoxelGrid32** s, std::uint32_t r) { PlaceBareTree(s, 16, 60, 16, r, block::kDarkWood); },
-       block::kDarkWood, [](std::uint32_t r) { return int(r % 5u) + 4; }},
-      {"stump", [](VoxelGrid32** s, std::uint32_t r) { PlaceStump(s, 16, 60, 16, r); }, block::kWood,
-       [](std::uint32_t r) { return 1 + int(r & 1u); }},
+       block::kPineWood, [](uint32_t r) { return 4 + int(r & 1u); }},
+      {"bush", [](VoxelGrid32** s, uint32_t r) { PlaceBushTree(s, 16, 60, 16, r, 0, 0); }, block::kWood,
+       [](uint32_t r) { return int(r % 3u) + 6; }},
+      {"dark", [](VoxelGrid32** s, uint32_t r) { PlaceDarkTree(s, 16, 60, 16, r, 0, 0); },
+       block::kDarkWood, [](uint32_t r) { return int((r >> 2) & 3u) + ((r & 3u) == 0u ? 13 : 9); }},
+      {"celestial", [](VoxelGrid32** s, uint32_t r) { PlaceCelestialTree(s, 16, 60, 16, r, 0, 0); },
+       block::kCelestialWood, [](uint32_t r) { return int(r & 3u) + 7; }},
+      {"large oak", [](VoxelGrid32** s, uint32_t r) { PlaceLargeOakTree(s, 16, 60, 16, r, 0, 0); },
+       block::kWood, [](uint32_t r) { return int(r & 3u) + 14; }},
+      {"primordial", [](VoxelGrid32** s, uint32_t r) { PlacePrimordialTree(s, 16, 60, 16, r, 0, 0); },
+       block::kPrimordialWood, [](uint32_t r) { return int(r % 9u) + 22; }},
+      {"jungle", [](VoxelGrid32** s, uint32_t r) { PlaceJungleTree(s, 16, 60, 16, r, 0, 0); },
+       block::kJungleWood, [](uint32_t r) { return int(r % 6u) + 15; }},
+      {"acacia", [](VoxelGrid32** s, uint32_t r) { PlaceAcaciaTree(s, 16, 60, 16, r, 0, 0); },
+       block::kAcaciaWood, [](uint32_t r) { return 5 + int((r >> 2) & 1u); }},
+      {"dead pine", [](VoxelGrid32** s, uint32_t r) { PlaceDeadPine(s, 16, 60, 16, r); }, block::kPineWood,
+       [](uint32_t r) { return int(r & 3u) + 6; }},
+      {"bare", [](VoxelGrid32** s, uint32_t r) { PlaceBareTree(s, 16, 60, 16, r, block::kDarkWood); },
+       block::kDarkWood, [](uint32_t r) { return int(r % 5u) + 4; }},
+      {"stump", [](VoxelGrid32** s, uint32_t r) { PlaceStump(s, 16, 60, 16, r); }, block::kWood,
+       [](uint32_t r) { return 1 + int(r & 1u); }},
   };
   for (const Case& c : kCases) {
-    for (std::uint32_t i = 0; i < 24; ++i) {
-      const std::uint32_t roll = Mix(i * 2654435761u + 17u);
+    for (uint32_t i = 0; i < 24; ++i) {
+      const uint32_t roll = Mix(i * 2654435761u + 17u);
       Column col;
       c.draw(col.ptrs, roll);
       const int h = TrunkHeight(col, 16, 60, 16, c.wood);
@@ -338,13 +338,13 @@ TEST(TreePlacersTest, TrunkHeightsFollowTheRoll) {
 }
 
 TEST(TreePlacersTest, BirchBarkSpotsFollowTheWorldCell) {
-  for (std::uint32_t roll : {0u, 1u, 2u}) {
+  for (uint32_t roll : {0u, 1u, 2u}) {
     Column a, b;
     PlaceBirchTree(a.ptrs, 5, 70, 9, roll, 320, -64);
     PlaceBirchTree(b.ptrs, 5, 70, 9, roll, 320, -64);
     const int height = int(roll % 3u) + 7;
     for (int i = 1; i <= height; ++i) {
-      const std::uint8_t want = CellHash(325, 70 + i, -55, 0x5384540Fu) % 4u == 0u ? block::kBirchMark
+      const uint8_t want = CellHash(325, 70 + i, -55, 0x5384540Fu) % 4u == 0u ? block::kBirchMark
                                                                                    : block::kBirchWood;
       EXPECT_EQ(a.At(5, 70 + i, 9), want);
       EXPECT_EQ(b.At(5, 70 + i, 9), want);
@@ -357,9 +357,9 @@ TEST(TreePlacersTest, BirchBarkSpotsFollowTheWorldCell) {
 
 TEST(TreePlacersTest, MapleStubSideBlobAndTopBlobFollowBitFour) {
   struct Case {
-    std::uint32_t roll;
+    uint32_t roll;
     int stubX, sideX, topX, topZ;
-    std::uint8_t topLeaf;
+    uint8_t topLeaf;
   };
   // roll 0: H 6, bit 4 clear, bit 5 clear, (0 >> 8) mod 3 = 0: golden top.
   // roll 0x10 | 0x100: bit 4 set; (1 mod 3) = 1: maple top.
@@ -384,8 +384,8 @@ TEST(TreePlacersTest, MapleStubSideBlobAndTopBlobFollowBitFour) {
 
 TEST(TreePlacersTest, DarkTreesAreBigOneTimeInFourWithDrapesOnTheirRing) {
   int bigSeen = 0, smallSeen = 0;
-  for (std::uint32_t i = 0; i < 40; ++i) {
-    const std::uint32_t roll = Mix(i + 100u);
+  for (uint32_t i = 0; i < 40; ++i) {
+    const uint32_t roll = Mix(i + 100u);
     const bool big = (roll & 3u) == 0u;
     (big ? bigSeen : smallSeen) += 1;
     Column col;
@@ -393,7 +393,7 @@ TEST(TreePlacersTest, DarkTreesAreBigOneTimeInFourWithDrapesOnTheirRing) {
     const int top = 60 + int((roll >> 2) & 3u) + (big ? 13 : 9);
     for (int y = 61; y <= top; ++y) {
       EXPECT_EQ(col.At(16, y, 16), block::kDarkWood);
-      const std::uint8_t beside = col.At(17, y, 17);
+      const uint8_t beside = col.At(17, y, 17);
       if (big) {
         EXPECT_EQ(beside, block::kDarkWood);
       } else if (y < top - 1) {
@@ -419,7 +419,7 @@ TEST(TreePlacersTest, DrapesAndStrandsSkipTrunksAndWaterAndGoOnBelow) {
   struct Case {
     const char* name;
     std::function<void(VoxelGrid32**)> draw;
-    std::uint8_t leaf;
+    uint8_t leaf;
     int firstLevel;  // level of the strand's first cell
   };
   // Small dark tree: roll 1, top = 60 + 9; bush tree: roll 0, top = 66.
@@ -451,7 +451,7 @@ TEST(TreePlacersTest, DrapesAndStrandsSkipTrunksAndWaterAndGoOnBelow) {
 
 TEST(TreePlacersTest, CelestialPuffIsAPlusOfFive) {
   // Only bits 4 and 5 of the 0x30 group: one puff at top + 6; H = 7.
-  const std::uint32_t roll = 0x10u;
+  const uint32_t roll = 0x10u;
   Column col;
   PlaceCelestialTree(col.ptrs, 16, 60, 16, roll, 0, 0);
   const int top = 67;
@@ -475,7 +475,7 @@ TEST(TreePlacersTest, LargeOakBranchesLeaveTheFacingCorner) {
   // (roll >> 2) & 3 = 0 as well; roll 0x10 turns branch 2 to (+1, +1) too
   // ... pick the roll so that the branches are told apart by direction:
   // branch 0 = 0 (+1,+1), branch 1 = 3 (-1,-1), branch 2 = 1 (-1,+1).
-  const std::uint32_t roll = 0u | (3u << 2) | (1u << 4);
+  const uint32_t roll = 0u | (3u << 2) | (1u << 4);
   Column col;
   const int x = 14, y = 60, z = 14;
   PlaceLargeOakTree(col.ptrs, x, y, z, roll, 0, 0);
@@ -506,12 +506,12 @@ TEST(TreePlacersTest, LargeOakBranchesLeaveTheFacingCorner) {
 }
 
 TEST(TreePlacersTest, RootsAndButtressesFollowTheirBits) {
-  for (std::uint32_t i = 0; i < 8; ++i) {
-    const std::uint32_t roll = Mix(i * 31u + 5u);
+  for (uint32_t i = 0; i < 8; ++i) {
+    const uint32_t roll = Mix(i * 31u + 5u);
     Column primordial, jungle;
     PlacePrimordialTree(primordial.ptrs, 16, 60, 16, roll, 0, 0);
     PlaceJungleTree(jungle.ptrs, 16, 60, 16, roll, 0, 0);
-    for (std::uint32_t j = 0; j < 8; ++j) {
+    for (uint32_t j = 0; j < 8; ++j) {
       const int fx = 16 + kTrunkRing[j].dx, fz = 16 + kTrunkRing[j].dz;
       const int buttress = int((roll >> (4 + j)) % 3u) + 2;
       const int root = int(((roll >> (4 + j)) & 1u) + ((roll >> (12 + j)) & 1u)) + 1;
@@ -545,7 +545,7 @@ TEST(TreePlacersTest, MangroveRootsReachDownToTheFloorOrTheLevelBelowTheBase) {
   };
   constexpr Case kCases[] = {{50, 40, 49}, {50, 55, 56}, {80, 40, 79}, {1, -1, 1}};
   for (const Case& c : kCases) {
-    for (std::uint32_t roll : {0u, 1u, 2u, 0x20u}) {
+    for (uint32_t roll : {0u, 1u, 2u, 0x20u}) {
       Column col;
       for (int y = 0; y < 64; ++y)
         for (int z = 0; z < 32; ++z)
@@ -576,7 +576,7 @@ TEST(TreePlacersTest, MangroveRootsReachDownToTheFloorOrTheLevelBelowTheBase) {
 }
 
 TEST(TreePlacersTest, ShortPineIsTwoLogsUnderItsTip) {
-  for (std::uint8_t snowy : {std::uint8_t{0}, std::uint8_t{1}}) {
+  for (uint8_t snowy : {uint8_t{0}, uint8_t{1}}) {
     Column col;
     PlacePineTree(col.ptrs, 16, 60, 16, 0u, snowy, 2);
     EXPECT_EQ(col.At(16, 61, 16), block::kPineWood);
@@ -672,7 +672,7 @@ TEST(TreePlacersTest, DeadPineHasTwoSideBranchesAndNoLeaves) {
   // roll 0: H 6, both branches along (+1, 0).
   // roll (1 << 3) | (2 << 5): d = (-1, 0), e = (0, +1).
   struct Case {
-    std::uint32_t roll;
+    uint32_t roll;
     int dx, dz, ex, ez;
   };
   constexpr Case kCases[] = {{0u, 1, 0, 1, 0}, {(1u << 3) | (2u << 5) | 1u, -1, 0, 0, 1}};
@@ -712,7 +712,7 @@ TEST(TreePlacersTest, BareTreeBranchesClimbOrSkipALevel) {
 }
 
 TEST(TreePlacersTest, StumpIsOneOrTwoBlocks) {
-  for (std::uint32_t roll : {0u, 1u}) {
+  for (uint32_t roll : {0u, 1u}) {
     Column col;
     PlaceStump(col.ptrs, 0, 60, 31, roll);
     EXPECT_EQ(col.CountOf(block::kWood), 1 + int(roll));

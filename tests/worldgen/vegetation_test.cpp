@@ -23,7 +23,7 @@
 namespace game {
 namespace {
 
-ColumnSample Sample(std::uint8_t biome, std::int32_t height, std::uint8_t base = kBiomePlains) {
+ColumnSample Sample(uint8_t biome, int32_t height, uint8_t base = kBiomePlains) {
   ColumnSample s;
   s.biome = biome;
   s.baseBiome = biome <= kBiomeJungle ? biome : base;
@@ -33,7 +33,7 @@ ColumnSample Sample(std::uint8_t biome, std::int32_t height, std::uint8_t base =
   return s;
 }
 
-TerrainGenerator MakeGenerator(std::uint32_t seed) {
+TerrainGenerator MakeGenerator(uint32_t seed) {
   TerrainGenerator gen;
   TerrainGenerator::Init(gen, seed);
   return gen;
@@ -44,10 +44,10 @@ TerrainGenerator MakeGenerator(std::uint32_t seed) {
 
 TEST(Vegetation, DensityByBiome) {
   struct Case {
-    std::uint8_t biome;
-    std::int32_t height;
+    uint8_t biome;
+    int32_t height;
     float forest, oasisLake;
-    std::int32_t want;
+    int32_t want;
   };
   const Case kCases[] = {
       {kBiomeOcean, 70, 0, 0, 0},
@@ -106,11 +106,11 @@ TEST(Vegetation, DensityByBiome) {
 
 TEST(Vegetation, ChoiceByBiomeAndDraw) {
   struct Case {
-    std::uint8_t biome;
-    std::uint32_t r, roll;
+    uint8_t biome;
+    uint32_t r, roll;
     PlantKind kind;
-    std::uint8_t block = 0, block2 = 0;
-    std::int32_t height = 0, range = 0;
+    uint8_t block = 0, block2 = 0;
+    int32_t height = 0, range = 0;
     bool snowy = false, autumn = false;
   };
   using K = PlantKind;
@@ -206,7 +206,7 @@ TEST(Vegetation, ChoiceByBiomeAndDraw) {
 }
 
 TEST(Vegetation, PinesCarrySnowFromTenBelowTheSnowLine) {
-  for (std::uint8_t b : {kBiomeMountains, kBiomeSnowy}) {
+  for (uint8_t b : {kBiomeMountains, kBiomeSnowy}) {
     ColumnSample s = Sample(b, 134);
     s.snowLine = 145;
     EXPECT_FALSE(ChoosePlant(b, 50, 0, s, nullptr, 0, 0).snowy);
@@ -222,20 +222,20 @@ TEST(Vegetation, PinesCarrySnowFromTenBelowTheSnowLine) {
 TEST(Vegetation, BroadleafChoiceFollowsBaseAndBirchPatches) {
   const TerrainGenerator gen = MakeGenerator(12345);
   // Find one spot inside a birch patch and one outside.
-  std::int32_t birchX = 0, oakX = 0;
+  int32_t birchX = 0, oakX = 0;
   bool haveBirch = false, haveOak = false;
-  for (std::int32_t X = 0; X < 4000 && !(haveBirch && haveOak); X += 7) {
+  for (int32_t X = 0; X < 4000 && !(haveBirch && haveOak); X += 7) {
     const float n = SimplexNoise2D(gen.perm, 0.007f * X + 55.0f, 0.007f * 100 + 77.0f);
     if (n > 0.25f && !haveBirch) birchX = X, haveBirch = true;
     if (n < 0.15f && !haveOak) oakX = X, haveOak = true;
   }
   ASSERT_TRUE(haveBirch && haveOak);
   struct Case {
-    std::uint8_t biome;
-    std::uint32_t r;
+    uint8_t biome;
+    uint32_t r;
     bool birchPatch;
     PlantKind kind;
-    std::uint8_t wood = 0;
+    uint8_t wood = 0;
   };
   using K = PlantKind;
   const Case kCases[] = {
@@ -256,7 +256,7 @@ TEST(Vegetation, BroadleafChoiceFollowsBaseAndBirchPatches) {
   };
   for (const Case& c : kCases) {
     const ColumnSample s = Sample(c.biome, 80, kBiomePlains);
-    const std::int32_t X = c.birchPatch ? birchX : oakX;
+    const int32_t X = c.birchPatch ? birchX : oakX;
     const PlantChoice p = ChoosePlant(c.biome, c.r, 0, s, gen.perm, X, 100);
     EXPECT_EQ(p.kind, c.kind) << kBiomeTable[c.biome].key << " " << c.r;
     EXPECT_EQ(p.block, c.wood) << c.r;
@@ -265,8 +265,8 @@ TEST(Vegetation, BroadleafChoiceFollowsBaseAndBirchPatches) {
 
 TEST(Vegetation, GroundGate) {
   struct Case {
-    std::uint8_t biome;
-    std::int32_t height;
+    uint8_t biome;
+    int32_t height;
     float water, voidMask;
     SpotGround want;
   };
@@ -309,7 +309,7 @@ TEST(Vegetation, SpecialBiomesThinOutTowardsTheirRims) {
   int kept = 0;
   const int kSpots = 20000;
   for (int i = 0; i < kSpots; ++i) {
-    const std::uint8_t b = VegetationBiome(s, static_cast<std::uint32_t>(i) * 2654435761u, SpotGround::kLand);
+    const uint8_t b = VegetationBiome(s, static_cast<uint32_t>(i) * 2654435761u, SpotGround::kLand);
     ASSERT_TRUE(b == kBiomeFungalCanopy || b == kBiomeForest);
     kept += b == kBiomeFungalCanopy;
   }
@@ -317,7 +317,7 @@ TEST(Vegetation, SpecialBiomesThinOutTowardsTheirRims) {
 
   // Full strength keeps them all; a base biome is never replaced.
   s.biomeStrength = 0.8f;
-  for (std::uint32_t key = 0; key < 500; ++key)
+  for (uint32_t key = 0; key < 500; ++key)
     EXPECT_EQ(VegetationBiome(s, key * 7919u, SpotGround::kLand), kBiomeFungalCanopy);
   const ColumnSample plain = Sample(kBiomeDesert, 80);
   EXPECT_EQ(VegetationBiome(plain, 3, SpotGround::kLand), kBiomeDesert);
@@ -325,39 +325,39 @@ TEST(Vegetation, SpecialBiomesThinOutTowardsTheirRims) {
 
 TEST(Vegetation, SkyIslandGroundAndTrenchFloorBiomes) {
   ColumnSample s = Sample(kBiomeFloatingSkyIslands, 80, kBiomeForest);
-  for (std::uint32_t key = 0; key < 200; ++key)
+  for (uint32_t key = 0; key < 200; ++key)
     EXPECT_EQ(VegetationBiome(s, key * 40503u, SpotGround::kLand), kBiomeForest);
   // A trench floor always grows trench plants, however weak the biome there.
   ColumnSample t = Sample(kBiomeAbyssalTrench, 40, kBiomeOcean);
   t.biomeStrength = 0.51f;
-  for (std::uint32_t key = 0; key < 200; ++key)
+  for (uint32_t key = 0; key < 200; ++key)
     EXPECT_EQ(VegetationBiome(t, key * 40503u, SpotGround::kTrenchFloor), kBiomeAbyssalTrench);
 }
 
 // ---------------------------------------------------------------------------
 // The lattice, checked against a plain restatement of its rules.
 
-std::uint32_t MixRef(std::uint32_t v) {
+uint32_t MixRef(uint32_t v) {
   v ^= v >> 13;
   v *= 0x5BD1E995u;
   v ^= v >> 15;
   return v;
 }
 
-std::int32_t FloorDiv5(std::int32_t a) {
-  return static_cast<std::int32_t>(std::floor(a / 5.0));
+int32_t FloorDiv5(int32_t a) {
+  return static_cast<int32_t>(std::floor(a / 5.0));
 }
 
-std::vector<PlantSpot> ExpectedSpots(TerrainGenerator& gen, std::int32_t ox, std::int32_t oz,
+std::vector<PlantSpot> ExpectedSpots(TerrainGenerator& gen, int32_t ox, int32_t oz,
                                      const ColumnCaverns& caverns) {
   std::vector<PlantSpot> out;
-  for (std::int32_t k = FloorDiv5(oz - 9); k <= FloorDiv5(oz + 41); ++k)
-    for (std::int32_t i = FloorDiv5(ox - 9); i <= FloorDiv5(ox + 41); ++i) {
-      const std::uint32_t key = static_cast<std::uint32_t>(i) * 0x8DA6B343u ^
-                                static_cast<std::uint32_t>(k) * 0xCB1AB31Fu;
-      const std::uint32_t h = MixRef(key ^ 0xDD6BF00Au);
-      const std::int32_t X = 5 * i + static_cast<std::int32_t>(h % 3) + 1;
-      const std::int32_t Z = 5 * k + static_cast<std::int32_t>((h >> 2) % 3) + 1;
+  for (int32_t k = FloorDiv5(oz - 9); k <= FloorDiv5(oz + 41); ++k)
+    for (int32_t i = FloorDiv5(ox - 9); i <= FloorDiv5(ox + 41); ++i) {
+      const uint32_t key = static_cast<uint32_t>(i) * 0x8DA6B343u ^
+                                static_cast<uint32_t>(k) * 0xCB1AB31Fu;
+      const uint32_t h = MixRef(key ^ 0xDD6BF00Au);
+      const int32_t X = 5 * i + static_cast<int32_t>(h % 3) + 1;
+      const int32_t Z = 5 * k + static_cast<int32_t>((h >> 2) % 3) + 1;
       ColumnSample s;
       SampleTerrainColumn(s, gen, X, Z);
       const SpotGround ground = VegetationGround(s);
@@ -372,8 +372,8 @@ std::vector<PlantSpot> ExpectedSpots(TerrainGenerator& gen, std::int32_t ox, std
           shaft = shaft || dx * dx + dz * dz < R * R;
         }
       if (shaft) continue;
-      const std::uint8_t b = VegetationBiome(s, key, ground);
-      if (static_cast<std::int32_t>((h >> 8) % 1000) >= VegetationDensity(b, s)) continue;
+      const uint8_t b = VegetationBiome(s, key, ground);
+      if (static_cast<int32_t>((h >> 8) % 1000) >= VegetationDensity(b, s)) continue;
       ColumnSample e, n;
       SampleTerrainColumn(e, gen, X + 1, Z);
       SampleTerrainColumn(n, gen, X, Z + 1);
@@ -383,8 +383,8 @@ std::vector<PlantSpot> ExpectedSpots(TerrainGenerator& gen, std::int32_t ox, std
       p.Z = Z;
       p.y = s.height;
       p.biome = b;
-      p.roll = MixRef(static_cast<std::uint32_t>(X) * 0x8DA6B343u ^
-                      static_cast<std::uint32_t>(Z) * 0xCB1AB31Fu ^ 0x2FE25635u);
+      p.roll = MixRef(static_cast<uint32_t>(X) * 0x8DA6B343u ^
+                      static_cast<uint32_t>(Z) * 0xCB1AB31Fu ^ 0x2FE25635u);
       p.plant = ChoosePlant(b, (h >> 18) % 100, p.roll, s, gen.perm, X, Z);
       out.push_back(p);
     }
@@ -400,7 +400,7 @@ bool SameSpot(const PlantSpot& a, const PlantSpot& b) {
 }
 
 // Columns from the centre to the world's edge.
-const std::int32_t kColumns[][2] = {{0, 0},     {-1, -1},     {3, 2},      {60, -40},
+const int32_t kColumns[][2] = {{0, 0},     {-1, -1},     {3, 2},      {60, -40},
                                     {-150, 90}, {400, 300},   {-700, 650}, {1300, -200},
                                     {-1600, 1}, {5, 1800},    {-1400, -1400}};
 
@@ -408,7 +408,7 @@ TEST(Vegetation, SpotsFollowTheLatticeRules) {
   TerrainGenerator gen = MakeGenerator(12345);
   int total = 0;
   for (const auto& col : kColumns) {
-    const std::int32_t ox = col[0] * 32, oz = col[1] * 32;
+    const int32_t ox = col[0] * 32, oz = col[1] * 32;
     ColumnCaverns caverns;
     GatherColumnCaverns(gen, ox, oz, caverns);
     PlantSpot spots[kMaxVegetationSpots];
@@ -427,7 +427,7 @@ TEST(Vegetation, SpotsReadFromTheColumnsSampleGridAreTheSame) {
   TerrainGenerator gen = MakeGenerator(12345);
   int total = 0;
   for (const auto& col : kColumns) {
-    const std::int32_t ox = col[0] * 32, oz = col[1] * 32;
+    const int32_t ox = col[0] * 32, oz = col[1] * 32;
     const std::vector<ColumnSample> grid = testing::SampleGrid(gen, ox, oz);
     ColumnCaverns caverns;
     GatherColumnCaverns(gen, ox, oz, caverns);
@@ -445,7 +445,7 @@ TEST(Vegetation, ShaftLipsStayBare) {
   // A made-up entrance shaft right on a spot removes exactly the spots within
   // its radius + 3.5.
   TerrainGenerator gen = MakeGenerator(12345);
-  const std::int32_t ox = 96, oz = -64;
+  const int32_t ox = 96, oz = -64;
   ColumnCaverns none;
   std::memset(none.found, 0, sizeof none.found);
   PlantSpot before[kMaxVegetationSpots], after[kMaxVegetationSpots];
@@ -475,8 +475,8 @@ TEST(Vegetation, ShaftLipsStayBare) {
 
 struct Column {
   PlantTestColumn c;
-  std::int32_t cx, cz;
-  Column(std::int32_t x, std::int32_t z) : cx(x), cz(z) {
+  int32_t cx, cz;
+  Column(int32_t x, int32_t z) : cx(x), cz(z) {
     for (int s = 0; s < 6; ++s) {
       c.grids[s]->columnX = x;
       c.grids[s]->columnZ = z;
@@ -494,7 +494,7 @@ struct Column {
 bool DrawsSomething(const PlantSpot& spot) {
   PlantTestColumn c;
   DrawPlant(c.ptrs, spot, spot.X - 16, spot.Z - 16);
-  std::uint32_t n = 0;
+  uint32_t n = 0;
   for (const auto& g : c.grids) n += g->nonAirCount;
   return n > 0;
 }
@@ -503,9 +503,9 @@ TEST(Vegetation, NeighboursAgreeOnEveryPlantThatCrossesTheirBorder) {
   TerrainGenerator gen = MakeGenerator(12345);
   int shared = 0, straddling = 0;
   for (const auto& col : kColumns) {
-    const std::int32_t ox = col[0] * 32, oz = col[1] * 32;
+    const int32_t ox = col[0] * 32, oz = col[1] * 32;
     for (const auto& step : {std::pair{32, 0}, std::pair{0, 32}}) {
-      const std::int32_t nx = ox + step.first, nz = oz + step.second;
+      const int32_t nx = ox + step.first, nz = oz + step.second;
       ColumnCaverns ca, cb;
       GatherColumnCaverns(gen, ox, oz, ca);
       GatherColumnCaverns(gen, nx, nz, cb);
@@ -535,8 +535,8 @@ TEST(Vegetation, NeighboursAgreeOnEveryPlantThatCrossesTheirBorder) {
         ++straddling;
         ++drawnHere;
         ExpectSameFromEveryColumn(
-            [&](VoxelGrid32* s[6], std::int32_t, std::int32_t, std::int32_t, std::int32_t cox,
-                std::int32_t coz) { DrawPlant(s, spot, cox, coz); },
+            [&](VoxelGrid32* s[6], int32_t, int32_t, int32_t, int32_t cox,
+                int32_t coz) { DrawPlant(s, spot, cox, coz); },
             spot.X, spot.Z, "plant", spot.y);
       }
     }
@@ -553,7 +553,7 @@ TEST(Vegetation, GeneratedNeighboursBothHoldTheirHalfOfABorderTree) {
   int trees = 0, cells = 0, own = 0;
   for (const auto& col : kColumns) {
     if (trees >= 6) break;
-    const std::int32_t cx = col[0], cz = col[1];
+    const int32_t cx = col[0], cz = col[1];
     ColumnCaverns caverns;
     GatherColumnCaverns(gen, cx * 32, cz * 32, caverns);
     PlantSpot spots[kMaxVegetationSpots];
@@ -561,7 +561,7 @@ TEST(Vegetation, GeneratedNeighboursBothHoldTheirHalfOfABorderTree) {
     Column a(cx, cz), b(cx + 1, cz);
     bool generated = false;
     for (int i = 0; i < n; ++i) {
-      const std::int32_t border = (cx + 1) * 32;
+      const int32_t border = (cx + 1) * 32;
       if (std::abs(spots[i].X - border) > 8 || spots[i].Z < cz * 32 + 8 || spots[i].Z > cz * 32 + 23)
         continue;
       if (!DrawsSomething(spots[i])) continue;
@@ -577,7 +577,7 @@ TEST(Vegetation, GeneratedNeighboursBothHoldTheirHalfOfABorderTree) {
         for (int y = 0; y < 192; ++y)
           for (int z = 0; z < 32; ++z)
             for (int x = 0; x < 32; ++x) {
-              const std::uint8_t want = alone.At(x, y, z);
+              const uint8_t want = alone.At(x, y, z);
               if (want == 0) continue;
               ++cells;
               EXPECT_NE(side->c.At(x, y, z), 0) << spots[i].X << "," << spots[i].Z;
@@ -591,7 +591,7 @@ TEST(Vegetation, GeneratedNeighboursBothHoldTheirHalfOfABorderTree) {
 }
 
 TEST(Vegetation, SameColumnsOnAnyThreadInAnyOrder) {
-  const std::uint32_t seed = 99;
+  const uint32_t seed = 99;
   std::vector<std::unique_ptr<Column>> ref;
   {
     TerrainGenerator gen = MakeGenerator(seed);
@@ -625,7 +625,7 @@ TEST(Vegetation, SameColumnsOnAnyThreadInAnyOrder) {
 
 using K = PlantKind;
 struct BiomePlants {
-  std::uint8_t biome;
+  uint8_t biome;
   std::vector<PlantKind> kinds;
 };
 const BiomePlants kBiomePlants[] = {
@@ -667,7 +667,7 @@ const BiomePlants kBiomePlants[] = {
 };
 
 // A block every plant of the kind puts close above its base.
-std::uint8_t Signature(const PlantChoice& p) {
+uint8_t Signature(const PlantChoice& p) {
   switch (p.kind) {
     case K::kOakTree: case K::kOakTreeBranched: case K::kWideOakTree: case K::kLargeOakTree:
     case K::kBushTree: case K::kStump: return block::kWood;
@@ -700,7 +700,7 @@ std::uint8_t Signature(const PlantChoice& p) {
 TEST(Vegetation, AutumnTreesWearTheGroveColoursForOneTreeOnly) {
   struct Case {
     PlantKind kind;
-    std::uint8_t want;  // the autumn leaf that must show
+    uint8_t want;  // the autumn leaf that must show
   };
   const Case kCases[] = {{K::kOakTree, block::kMapleLeaves},
                          {K::kOakTreeBranched, block::kGoldenLeaves},
@@ -731,19 +731,19 @@ TEST(Vegetation, AutumnTreesWearTheGroveColoursForOneTreeOnly) {
 }
 
 TEST(Vegetation, EveryBiomeGrowsItsOwnPlants) {
-  std::map<std::uint8_t, int> found;  // biome -> seeds in which it was planted
-  for (std::uint32_t seed : {12345u, 777u}) {
+  std::map<uint8_t, int> found;  // biome -> seeds in which it was planted
+  for (uint32_t seed : {12345u, 777u}) {
     TerrainGenerator gen = MakeGenerator(seed);
     // Points on rings from the centre out past the world's edge, a few per
     // biome, well inside their biome.
-    std::map<std::uint8_t, std::vector<std::pair<std::int32_t, std::int32_t>>> candidates;
+    std::map<uint8_t, std::vector<std::pair<int32_t, int32_t>>> candidates;
     for (int ring = 1; ring <= 132; ++ring) {
       const double radius = 500.0 * ring;
       const int steps = 24 + ring / 2;
       for (int a = 0; a < steps; ++a) {
         const double angle = (a + 0.37 * ring) * 2.0 * 3.14159265358979 / steps;
-        const auto X = static_cast<std::int32_t>(radius * std::cos(angle));
-        const auto Z = static_cast<std::int32_t>(radius * std::sin(angle));
+        const auto X = static_cast<int32_t>(radius * std::cos(angle));
+        const auto Z = static_cast<int32_t>(radius * std::sin(angle));
         ColumnSample s;
         SampleTerrainColumn(s, gen, X, Z);
         if (s.biome != s.baseBiome && s.biomeStrength < 0.8f) continue;
@@ -757,8 +757,8 @@ TEST(Vegetation, EveryBiomeGrowsItsOwnPlants) {
       bool planted = false;
       for (const auto& point : it->second) {
         for (int n = 0; n < 9 && !planted; ++n) {
-          const std::int32_t cx = (point.first >> 5) + n % 3 - 1;
-          const std::int32_t cz = (point.second >> 5) + n / 3 - 1;
+          const int32_t cx = (point.first >> 5) + n % 3 - 1;
+          const int32_t cz = (point.second >> 5) + n / 3 - 1;
           ColumnCaverns caverns;
           GatherColumnCaverns(gen, cx * 32, cz * 32, caverns);
           PlantSpot spots[kMaxVegetationSpots];
@@ -774,7 +774,7 @@ TEST(Vegetation, EveryBiomeGrowsItsOwnPlants) {
             // The generated column shows the plant's block right there.
             Column col(cx, cz);
             GenerateColumn(gen, cx, cz, col.c.ptrs);
-            const std::uint8_t sig = Signature(p.plant);
+            const uint8_t sig = Signature(p.plant);
             int seen = 0;
             for (int y = std::max(0, p.y - 2); y <= std::min(191, p.y + 30); ++y)
               for (int dz = -4; dz <= 4; ++dz)

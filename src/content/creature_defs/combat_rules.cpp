@@ -6,8 +6,8 @@
 
 namespace game {
 
-u8 ParseRank(std::string_view name) {
-  for (u8 i = 0; i < kRankCount; ++i) {
+uint8_t ParseRank(std::string_view name) {
+  for (uint8_t i = 0; i < kRankCount; ++i) {
     if (kRankNames[i] == name) return i;
   }
   return kNoRank;
@@ -85,7 +85,7 @@ void LoadCombatRules(const std::wstring& path, CombatRules& rules, data::Problem
     if (ranks->IsObject()) {
       for (std::size_t i = 0; i < ranks->items.size(); ++i) {
         const std::string& key = ranks->keys[i];
-        const u8 code = ParseRank(key);
+        const uint8_t code = ParseRank(key);
         if (code == kNoRank) {
           problems.push_back(p + ": el rango '" + key + "' no existe");
           continue;

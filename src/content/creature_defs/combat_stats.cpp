@@ -22,22 +22,22 @@ int ResistSlotOf(DamageKind kind) {
 }  // namespace
 
 HitResult CombatStats::TakeDamage(const HitParams& hit, const CombatRules& rules) {
-  f32 amount = hit.amount;
+  float amount = hit.amount;
   if (!(health > 0.0f) || invulnerable > 0.0f || !std::isfinite(amount) || amount <= 0.0f) return {};
   if (hit.kind != DamageKind::True) {
-    const f32 pierce = (std::isfinite(hit.armourPierce) && hit.armourPierce >= 0.0f) ? hit.armourPierce : 0.0f;
+    const float pierce = (std::isfinite(hit.armourPierce) && hit.armourPierce >= 0.0f) ? hit.armourPierce : 0.0f;
     if (hit.kind != DamageKind::Poison && !(pierce > 1.0f)) {
-      const f32 a = armor * (1.0f - pierce);
+      const float a = armor * (1.0f - pierce);
       if (a > 0.0f) {
-        const f32 k = rules.armorConstant *
-                      (1.0f + static_cast<f32>(std::max(hit.attackerLevel, 1) - 1) * rules.levelGrowth *
+        const float k = rules.armorConstant *
+                      (1.0f + static_cast<float>(std::max(hit.attackerLevel, 1) - 1) * rules.levelGrowth *
                                   rules.armorScaling);
         amount = amount * k / (k + a);
       }
     }
     const int slot = ResistSlotOf(hit.kind);
     if (slot >= 0 && std::isfinite(resist[slot])) {
-      const f32 r = std::min(resist[slot], rules.resistMax);
+      const float r = std::min(resist[slot], rules.resistMax);
       if (r < -1.0f) {
         amount = amount * 2.0f;
       } else {
@@ -45,8 +45,8 @@ HitResult CombatStats::TakeDamage(const HitParams& hit, const CombatRules& rules
       }
     }
     // Widened so that levels far apart cannot overflow the difference.
-    const f32 diff = static_cast<f32>(static_cast<i64>(hit.attackerLevel) - static_cast<i64>(level));
-    f32 factor = 1.0f + diff * rules.levelStep;
+    const float diff = static_cast<float>(static_cast<int64_t>(hit.attackerLevel) - static_cast<int64_t>(level));
+    float factor = 1.0f + diff * rules.levelStep;
     factor = std::clamp(factor, rules.levelMin, rules.levelMax);
     amount = amount * factor;
     if (!(amount > 0.0f)) return {};
@@ -62,7 +62,7 @@ HitResult CombatStats::TakeDamage(const HitParams& hit, const CombatRules& rules
   return result;
 }
 
-void CombatStats::Heal(f32 amount) {
+void CombatStats::Heal(float amount) {
   if (!(health > 0.0f) || !std::isfinite(amount) || !(amount > 0.0f)) return;
   health = std::min(maxHealth, health + amount);
 }

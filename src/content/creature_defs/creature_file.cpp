@@ -51,37 +51,37 @@ bool IsNumberPair(const data::JsonValue& value) {
 
 bool ReadMovement(const data::JsonValue& value, CreatureType& type, std::string& error) {
   const data::JsonValue& m = AsObject(value);
-  const f64 speed = m.GetNumber("speed", 3.0);
-  const f64 width = m.GetNumber("width", 0.8);
-  const f64 height = m.GetNumber("height", 0.9);
+  const double speed = m.GetNumber("speed", 3.0);
+  const double width = m.GetNumber("width", 0.8);
+  const double height = m.GetNumber("height", 0.9);
   if (!(speed > 0.0) || speed > 20.0 || width < 0.2 || width > 3.0 || height < 0.2 || height > 4.0) {
     return Fail(error, "'movement' fuera de rango (speed 0-20, width 0.2-3, height 0.2-4)");
   }
-  type.speed = static_cast<f32>(speed);
-  type.width = static_cast<f32>(width);
-  type.height = static_cast<f32>(height);
+  type.speed = static_cast<float>(speed);
+  type.width = static_cast<float>(width);
+  type.height = static_cast<float>(height);
   type.swimmer = m.GetBool("swimmer", false) ? 1 : 0;
-  const f64 floatDepth = m.GetNumber("floatDepth", 0.7);
+  const double floatDepth = m.GetNumber("floatDepth", 0.7);
   if (floatDepth < 0.2 || floatDepth > 0.95) {
     return Fail(error, "'movement.floatDepth' debe estar entre 0.2 y 0.95");
   }
-  type.floatDepth = static_cast<f32>(floatDepth);
+  type.floatDepth = static_cast<float>(floatDepth);
   const int movement = WordIndex(kMovementWords, m.GetString("type", "ground"));
   if (movement < 0) return Fail(error, "'movement.type' debe ser ground, air o water");
-  type.movementType = static_cast<u8>(movement);
-  const f64 depthMin = m.GetNumber("depthMin", 1.0);
-  const f64 depthMax = m.GetNumber("depthMax", 8.0);
+  type.movementType = static_cast<uint8_t>(movement);
+  const double depthMin = m.GetNumber("depthMin", 1.0);
+  const double depthMax = m.GetNumber("depthMax", 8.0);
   if (!(0.0 <= depthMin && depthMin <= depthMax && depthMax <= 256.0)) {
     return Fail(error, "'movement.depthMin/depthMax' fuera de rango (0 <= mín <= máx <= 256)");
   }
-  type.depthMin = static_cast<f32>(depthMin);
-  type.depthMax = static_cast<f32>(depthMax);
-  f32 flyMin = type.flyHeightMin;
-  f32 flyMax = type.flyHeightMax;
+  type.depthMin = static_cast<float>(depthMin);
+  type.depthMax = static_cast<float>(depthMax);
+  float flyMin = type.flyHeightMin;
+  float flyMax = type.flyHeightMax;
   if (const data::JsonValue* fly = m.Find("flyHeight")) {
     if (!IsNumberPair(*fly)) return Fail(error, "'movement.flyHeight' debe ser [mín, máx] en metros");
-    flyMin = static_cast<f32>(fly->items[0].number);
-    flyMax = static_cast<f32>(fly->items[1].number);
+    flyMin = static_cast<float>(fly->items[0].number);
+    flyMax = static_cast<float>(fly->items[1].number);
   }
   if (!(0.1f <= flyMin && flyMin <= flyMax && flyMax <= 40.0f)) {
     return Fail(error, "'movement.flyHeight' fuera de rango (0.1 <= mín <= máx <= 40)");
@@ -102,36 +102,36 @@ bool ReadTags(const data::JsonValue& value, CreatureType& type, std::string& err
 
 bool ReadSpawn(const data::JsonValue& value, CreatureType& type, std::string& error) {
   const data::JsonValue& s = AsObject(value);
-  const f64 count = s.GetNumber("count", 2.0);
-  const f64 group = s.GetNumber("group", 1.0);
+  const double count = s.GetNumber("count", 2.0);
+  const double group = s.GetNumber("group", 1.0);
   if (!(0.0 <= count && count <= 64.0 && 1.0 <= group && group <= 16.0)) {
     return Fail(error, "'spawn' fuera de rango (count 0-64, group 1-16)");
   }
-  type.spawnCount = static_cast<i32>(count);
-  type.spawnGroup = static_cast<i32>(group);
+  type.spawnCount = static_cast<int32_t>(count);
+  type.spawnGroup = static_cast<int32_t>(group);
   if (const data::JsonValue* hours = s.Find("hours")) {
     if (!IsNumberPair(*hours) || hours->items[0].number < 0.0 || hours->items[0].number > 24.0 ||
         hours->items[1].number < 0.0 || hours->items[1].number > 24.0) {
       return Fail(error, "'spawn.hours' debe ser [desde, hasta] entre 0 y 24");
     }
-    type.spawnHourFrom = static_cast<f32>(hours->items[0].number);
-    type.spawnHourTo = static_cast<f32>(hours->items[1].number);
+    type.spawnHourFrom = static_cast<float>(hours->items[0].number);
+    type.spawnHourTo = static_cast<float>(hours->items[1].number);
   }
   const data::JsonValue* biomes = s.Find("biomes");
   if (biomes != nullptr) {
     if (!biomes->IsArray() || biomes->items.empty()) {
       return Fail(error, "'spawn.biomes' debe ser una lista de biomas");
     }
-    u64 mask = 0;
+    uint64_t mask = 0;
     for (const data::JsonValue& name : biomes->items) {
       // Bit b of the spawn mask is the terrain's biome id b.
-      std::uint8_t biome = 0;
+      uint8_t biome = 0;
       if (!name.IsString() || !BiomeIdFromKey(name.text, &biome)) {
         return Fail(error,
                     "'spawn.biomes': bioma desconocido (ocean, beach, plains, forest, swamp, mountains, snowy, "
                     "river, savanna, desert, jungle)");
       }
-      mask |= u64{1} << biome;
+      mask |= uint64_t{1} << biome;
     }
     type.spawnBiomes = mask;
   }
@@ -144,7 +144,7 @@ bool ReadSpawn(const data::JsonValue& value, CreatureType& type, std::string& er
       if (stratum < 0) {
         return Fail(error, "'spawn.caves': estrato desconocido (limestone, fault, geode, glacial, fungal, magma, void)");
       }
-      type.spawnCaves = static_cast<u8>(type.spawnCaves | (1u << stratum));
+      type.spawnCaves = static_cast<uint8_t>(type.spawnCaves | (1u << stratum));
     }
     // A cave dweller named no surface biome: it spawns underground only.
     if (biomes == nullptr) type.spawnBiomes = 0;
@@ -158,50 +158,50 @@ bool ReadSpawn(const data::JsonValue& value, CreatureType& type, std::string& er
 
 bool ReadHalo(const data::JsonValue& value, CreatureType& type, std::string& error) {
   const data::JsonValue& h = AsObject(value);
-  const f64 size = h.GetNumber("size", 0.5);
-  const f64 pulse = h.GetNumber("pulse", 0.5);
-  u8 rgba[4] = {0, 0, 0, 0};
+  const double size = h.GetNumber("size", 0.5);
+  const double pulse = h.GetNumber("pulse", 0.5);
+  uint8_t rgba[4] = {0, 0, 0, 0};
   const bool colour = ParseHexColour(h.GetString("color", ""), rgba);
   if (!colour || !(size > 0.0) || size > 8.0 || pulse < 0.0 || pulse > 10.0) {
     return Fail(error, "'halo' necesita \"color\": \"RRGGBB\", size 0-8 y pulse 0-10");
   }
-  type.haloSize = static_cast<f32>(size);
-  type.haloPulse = static_cast<f32>(pulse);
-  type.haloColor = u32{rgba[0]} << 16 | u32{rgba[1]} << 8 | u32{rgba[2]};
+  type.haloSize = static_cast<float>(size);
+  type.haloPulse = static_cast<float>(pulse);
+  type.haloColor = uint32_t{rgba[0]} << 16 | uint32_t{rgba[1]} << 8 | uint32_t{rgba[2]};
   return true;
 }
 
 }  // namespace
 
-bool ReadUnitRange(const data::JsonValue& object, std::string_view key, f32& min, f32& max) {
+bool ReadUnitRange(const data::JsonValue& object, std::string_view key, float& min, float& max) {
   const data::JsonValue* range = object.Find(key);
   if (range == nullptr) return true;
   if (!IsNumberPair(*range)) return false;
-  const f64 a = range->items[0].number;
-  const f64 b = range->items[1].number;
+  const double a = range->items[0].number;
+  const double b = range->items[1].number;
   if (!(-1.0 <= a && a <= b && b <= 1.0)) return false;
-  min = static_cast<f32>(a);
-  max = static_cast<f32>(b);
+  min = static_cast<float>(a);
+  max = static_cast<float>(b);
   return true;
 }
 
-bool ParseHexColour(std::string_view text, u8 rgba[4]) {
+bool ParseHexColour(std::string_view text, uint8_t rgba[4]) {
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);
   if (text.size() != 6) return false;
-  u8 digits[6];
+  uint8_t digits[6];
   for (std::size_t i = 0; i < 6; ++i) {
     const char c = text[i];
     if (c >= '0' && c <= '9') {
-      digits[i] = static_cast<u8>(c - '0');
+      digits[i] = static_cast<uint8_t>(c - '0');
     } else if (c >= 'a' && c <= 'f') {
-      digits[i] = static_cast<u8>(c - 'a' + 10);
+      digits[i] = static_cast<uint8_t>(c - 'a' + 10);
     } else if (c >= 'A' && c <= 'F') {
-      digits[i] = static_cast<u8>(c - 'A' + 10);
+      digits[i] = static_cast<uint8_t>(c - 'A' + 10);
     } else {
       return false;
     }
   }
-  for (int i = 0; i < 3; ++i) rgba[i] = static_cast<u8>(digits[2 * i] << 4 | digits[2 * i + 1]);
+  for (int i = 0; i < 3; ++i) rgba[i] = static_cast<uint8_t>(digits[2 * i] << 4 | digits[2 * i + 1]);
   rgba[3] = 255;
   return true;
 }
@@ -222,22 +222,22 @@ void ParseCreatureLoot(const data::JsonValue& list, const ItemRegistry& items, s
       continue;
     }
     const std::string_view name = entry.GetString("item", "");
-    const u32 item = items.FindById(name);
+    const uint32_t item = items.FindById(name);
     if (item >= kNoItemId) {
       problems.push_back(prefix + ": el objeto '" + std::string(name) + "' no existe");
       continue;
     }
-    i32 minCount = 1;
+    int32_t minCount = 1;
     data::ReadIntInRange(&entry, "min", minCount, prefix, problems, 0, 999);
-    i32 maxCount = minCount;
+    int32_t maxCount = minCount;
     data::ReadIntInRange(&entry, "max", maxCount, prefix, problems, 0, 999);
     if (minCount > maxCount) {
       problems.push_back(prefix + ": 'max' no puede ser menor que 'min'");
       maxCount = minCount;
     }
-    f32 chance = 1.0f;
+    float chance = 1.0f;
     data::ReadFloatInRange(&entry, "chance", chance, prefix, problems, 0, 1);
-    loot.push_back({static_cast<u16>(item), static_cast<u16>(minCount), static_cast<u16>(maxCount), chance});
+    loot.push_back({static_cast<uint16_t>(item), static_cast<uint16_t>(minCount), static_cast<uint16_t>(maxCount), chance});
   }
 }
 
@@ -253,17 +253,17 @@ bool ParseCreatureDef(const data::JsonValue& json, const ModelRegistryAccess& re
 
   const int style = WordIndex(kStyleWords, json.GetString("style", "biped"));
   if (style < 0) return Fail(error, "'style' debe ser biped, quadruped, hopper, flyer, insect o swim");
-  type.style = static_cast<u8>(style);
-  const f64 voxelSize = json.GetNumber("voxelSize", 0.1);
+  type.style = static_cast<uint8_t>(style);
+  const double voxelSize = json.GetNumber("voxelSize", 0.1);
   if (voxelSize < 0.02 || voxelSize > 0.5) return Fail(error, "'voxelSize' debe estar entre 0.02 y 0.5");
-  type.voxelSize = static_cast<f32>(voxelSize);
+  type.voxelSize = static_cast<float>(voxelSize);
 
   if (const data::JsonValue* movement = json.Find("movement")) {
     if (!ReadMovement(*movement, type, error)) return false;
   }
   const int temper = WordIndex(kTemperWords, json.GetString("temper", "passive"));
   if (temper < 0) return Fail(error, "'temper' debe ser passive, defensive o hostile");
-  type.temper = static_cast<u8>(temper);
+  type.temper = static_cast<uint8_t>(temper);
 
   if (const data::JsonValue* stats = json.Find("stats")) ParseStats(*stats, type.stats, type.id, problems);
   if (const data::JsonValue* loot = json.Find("loot"); loot != nullptr && items != nullptr) {
@@ -288,26 +288,26 @@ bool ParseCreatureDef(const data::JsonValue& json, const ModelRegistryAccess& re
   const int behavior = WordIndex(kBehaviorWords, json.GetString("behavior", "wander"));
   if (behavior < 0) return Fail(error, "'behavior' debe ser wander, flowers, trail o hover");
   if ((behavior == static_cast<int>(CreatureBehavior::Flowers) || behavior == static_cast<int>(CreatureBehavior::Hover)) &&
-      type.movementType != static_cast<u8>(MovementType::Air)) {
+      type.movementType != static_cast<uint8_t>(MovementType::Air)) {
     return Fail(error, "'behavior' flowers y hover necesitan 'movement.type': 'air'");
   }
-  type.behavior = static_cast<u8>(behavior);
+  type.behavior = static_cast<uint8_t>(behavior);
 
   if (const data::JsonValue* spawn = json.Find("spawn")) {
     if (!ReadSpawn(*spawn, type, error)) return false;
   }
-  const f64 drawDistance = json.GetNumber("drawDistance", 64.0);
+  const double drawDistance = json.GetNumber("drawDistance", 64.0);
   if (drawDistance < 4.0 || drawDistance > 256.0) return Fail(error, "'drawDistance' debe estar entre 4 y 256");
-  type.drawDistance = static_cast<f32>(drawDistance);
+  type.drawDistance = static_cast<float>(drawDistance);
   if (const data::JsonValue* anim = json.Find("anim")) {
     const data::JsonValue& a = AsObject(*anim);
-    const f64 flapRate = a.GetNumber("flapRate", type.flapRate);
-    const f64 flapAngle = a.GetNumber("flapAngle", type.flapAngle);
+    const double flapRate = a.GetNumber("flapRate", type.flapRate);
+    const double flapAngle = a.GetNumber("flapAngle", type.flapAngle);
     if (!(0.5 <= flapRate && flapRate <= 40.0 && 0.05 <= flapAngle && flapAngle <= 1.6)) {
       return Fail(error, "'anim' fuera de rango (flapRate 0.5-40, flapAngle 0.05-1.6)");
     }
-    type.flapRate = static_cast<f32>(flapRate);
-    type.flapAngle = static_cast<f32>(flapAngle);
+    type.flapRate = static_cast<float>(flapRate);
+    type.flapAngle = static_cast<float>(flapAngle);
   }
   if (const data::JsonValue* halo = json.Find("halo")) {
     if (!ReadHalo(*halo, type, error)) return false;

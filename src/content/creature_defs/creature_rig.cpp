@@ -17,18 +17,18 @@ constexpr std::string_view kRoleWords[] = {"warrior", "shieldbearer", "shooter",
 
 struct PoseWord {
   std::string_view word;
-  u8 pose;
+  uint8_t pose;
 };
 constexpr PoseWord kPoseWords[] = {{"none", 0},  {"gun", 1},   {"block", 3},  {"staff", 4},
                                    {"slash", 5}, {"heavy", 6}, {"thrust", 7}, {"bow", 8}};
 
 // Degrees to radians in single precision, as the rig poses them.
-constexpr f32 kRadiansPerDegree = 0.017453292f;
+constexpr float kRadiansPerDegree = 0.017453292f;
 
 // A held model: its id even when it failed to load (the registry has said
 // why), and the grip it is held by.
 bool ReadHand(const data::JsonValue& faction, std::string_view member, const ModelRegistryAccess& registry,
-              u16& model, f32 grip[3], std::string& error, data::ProblemList& problems) {
+              uint16_t& model, float grip[3], std::string& error, data::ProblemList& problems) {
   const data::JsonValue* hand = faction.Find(member);
   if (hand == nullptr) return true;
   model = registry.loadModel(hand->GetString("model", ""), 0, problems);
@@ -39,15 +39,15 @@ bool ReadHand(const data::JsonValue& faction, std::string_view member, const Mod
 }
 
 // One to three decimal digits naming palette entry 1..255.
-bool ParsePaletteKey(std::string_view key, u8& index) {
+bool ParsePaletteKey(std::string_view key, uint8_t& index) {
   if (key.empty() || key.size() > 3) return false;
-  u32 value = 0;
+  uint32_t value = 0;
   for (char c : key) {
     if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<u32>(c - '0');
+    value = value * 10 + static_cast<uint32_t>(c - '0');
   }
   if (value < 1 || value > 255) return false;
-  index = static_cast<u8>(value);
+  index = static_cast<uint8_t>(value);
   return true;
 }
 
@@ -64,7 +64,7 @@ bool ReadPart(const data::JsonValue& value, const std::string& label, const Mode
     return Fail(error, label + ": el hueso '" + std::string(boneName) + "' está repetido");
   }
   if (const data::JsonValue* parent = value.Find("parent")) {
-    u8 slot = 0;
+    uint8_t slot = 0;
     if (!parent->IsString() || !RigSlotIndex(parent->text, slot) || slot == kRigSlotExtra ||
         type.partOfBone[slot] < 0) {
       return Fail(error, label + ": 'parent' debe nombrar un hueso de una pieza anterior");
@@ -77,12 +77,12 @@ bool ReadPart(const data::JsonValue& value, const std::string& label, const Mode
   if (part.model >= registry.modelCount()) {
     return Fail(error, label + ": no se pudo cargar el modelo '" + std::string(modelName) + "'");
   }
-  const std::array<i32, 3> size = registry.modelSize(part.model);
-  for (int axis = 0; axis < 3; ++axis) part.pivot[axis] = static_cast<f32>(size[axis]) * 0.5f;
+  const std::array<int32_t, 3> size = registry.modelSize(part.model);
+  for (int axis = 0; axis < 3; ++axis) part.pivot[axis] = static_cast<float>(size[axis]) * 0.5f;
   if (!ReadOffset3(value, "pivot", part.pivot, false) || !ReadOffset3(value, "at", part.at, true)) {
     return Fail(error, label + ": 'pivot' y 'at' deben ser [x, y, z] entre -64 y 64 ('at' es obligatorio)");
   }
-  if (part.mirror) part.pivot[0] = static_cast<f32>(size[0]) - part.pivot[0];
+  if (part.mirror) part.pivot[0] = static_cast<float>(size[0]) - part.pivot[0];
   if (const data::JsonValue* rot = value.Find("rot")) {
     bool good = rot->IsArray() && rot->items.size() == 3;
     for (std::size_t i = 0; good && i < 3; ++i) {
@@ -91,7 +91,7 @@ bool ReadPart(const data::JsonValue& value, const std::string& label, const Mode
     }
     if (!good) return Fail(error, label + ": 'rot' debe ser [x, y, z] en grados");
     for (int axis = 0; axis < 3; ++axis) {
-      part.rot[axis] = static_cast<f32>(rot->items[static_cast<std::size_t>(axis)].number) * kRadiansPerDegree;
+      part.rot[axis] = static_cast<float>(rot->items[static_cast<std::size_t>(axis)].number) * kRadiansPerDegree;
     }
     if (part.mirror) {
       part.rot[1] = -part.rot[1];
@@ -99,34 +99,34 @@ bool ReadPart(const data::JsonValue& value, const std::string& label, const Mode
     }
   }
   for (int axis = 0; axis < 3; ++axis) {
-    const f32 parentAt = part.parent >= 0 ? type.parts[static_cast<std::size_t>(part.parent)].at[axis] : 0.0f;
+    const float parentAt = part.parent >= 0 ? type.parts[static_cast<std::size_t>(part.parent)].at[axis] : 0.0f;
     part.offset[axis] = part.parent >= 0 ? part.at[axis] - parentAt : part.at[axis];
   }
-  if (part.bone != kRigSlotExtra) type.partOfBone[part.bone] = static_cast<i32>(type.parts.size());
+  if (part.bone != kRigSlotExtra) type.partOfBone[part.bone] = static_cast<int32_t>(type.parts.size());
   type.parts.push_back(part);
   return true;
 }
 
 }  // namespace
 
-bool RigSlotIndex(std::string_view name, u8& slot) {
-  for (u32 i = 0; i < kRigSlotCount; ++i) {
+bool RigSlotIndex(std::string_view name, uint8_t& slot) {
+  for (uint32_t i = 0; i < kRigSlotCount; ++i) {
     if (kBoneTable[i] == name) {
-      slot = static_cast<u8>(i);
+      slot = static_cast<uint8_t>(i);
       return true;
     }
   }
   return false;
 }
 
-bool ReadOffset3(const data::JsonValue& object, std::string_view key, f32 xyz[3], bool required) {
+bool ReadOffset3(const data::JsonValue& object, std::string_view key, float xyz[3], bool required) {
   const data::JsonValue* value = object.Find(key);
   if (value == nullptr) return !required;
   if (!value->IsArray() || value->items.size() != 3) return false;
   for (const data::JsonValue& v : value->items) {
     if (!v.IsNumber() || !std::isfinite(v.number) || v.number < -64.0 || v.number > 64.0) return false;
   }
-  for (int i = 0; i < 3; ++i) xyz[i] = static_cast<f32>(value->items[static_cast<std::size_t>(i)].number);
+  for (int i = 0; i < 3; ++i) xyz[i] = static_cast<float>(value->items[static_cast<std::size_t>(i)].number);
   return true;
 }
 
@@ -135,9 +135,9 @@ bool ReadFactionBlock(const data::JsonValue& value, const ModelRegistryAccess& r
   type.factionId = value.GetString("id", "");
   if (!IsValidDataId(type.factionId)) return Fail(error, "'faction.id' ausente o inválido");
   const std::string_view role = value.GetString("role", "warrior");
-  u8 roleCode = 0;
-  for (u8 i = 0; i < 6; ++i) {
-    if (kRoleWords[i] == role) roleCode = static_cast<u8>(i + 1);
+  uint8_t roleCode = 0;
+  for (uint8_t i = 0; i < 6; ++i) {
+    if (kRoleWords[i] == role) roleCode = static_cast<uint8_t>(i + 1);
   }
   if (roleCode == 0) {
     return Fail(error, "'faction.role' debe ser warrior, shieldbearer, shooter, caster, leader o villager");
@@ -170,9 +170,9 @@ bool ReadFactionBlock(const data::JsonValue& value, const ModelRegistryAccess& r
       return Fail(error,
                   "'faction.ranged' debe ser none, arrow, dart, boulder, nature, shadow, lightning, fire o ice");
     }
-    const f64 range = value.GetNumber("range", 14.0);
+    const double range = value.GetNumber("range", 14.0);
     if (range < 4.0 || range > 40.0) return Fail(error, "'faction.range' debe estar entre 4 y 40");
-    type.rangedRange = static_cast<f32>(range);
+    type.rangedRange = static_cast<float>(range);
   }
   // Faction members come with their camps and patrols, never with the wild.
   type.spawnCount = 0;
@@ -188,15 +188,15 @@ bool ReadAppearance(const data::JsonValue& value, CreatureType& type, std::strin
     if (const data::JsonValue* indices = element.Find("indices"); indices != nullptr && indices->IsArray()) {
       for (const data::JsonValue& index : indices->items) {
         if (index.IsNumber() && index.number >= 1.0 && index.number <= 255.0) {
-          option.indices.push_back(static_cast<u8>(index.number));
+          option.indices.push_back(static_cast<uint8_t>(index.number));
         }
       }
     }
     if (const data::JsonValue* choices = element.Find("choices"); choices != nullptr && choices->IsArray()) {
       for (const data::JsonValue& choice : choices->items) {
-        u8 rgba[4];
+        uint8_t rgba[4];
         if (!ParseHexColour(choice.GetString("color", ""), rgba)) continue;
-        u32 colour = 0;
+        uint32_t colour = 0;
         std::memcpy(&colour, rgba, sizeof colour);
         option.choiceNames.emplace_back(choice.GetString("name", ""));
         option.choiceColors.push_back(colour);
@@ -220,7 +220,7 @@ bool ReadRigParts(const data::JsonValue* parts, const ModelRegistryAccess& regis
     if (!ReadPart(parts->items[i], "pieza " + std::to_string(i + 1), registry, type, error, problems)) return false;
   }
   if (type.partOfBone[0] < 0) return Fail(error, "falta la pieza con 'bone': 'body'");
-  std::vector<u16> models;
+  std::vector<uint16_t> models;
   models.reserve(type.parts.size());
   for (const RigPart& part : type.parts) models.push_back(part.model);
   type.variantModels.push_back(std::move(models));
@@ -239,7 +239,7 @@ bool ReadVariants(const data::JsonValue& value, const ModelRegistryAccess& regis
     colours.reserve(variant.items.size());
     for (std::size_t m = 0; m < variant.items.size(); ++m) {
       MaterialColor colour;
-      u8 rgba[4];
+      uint8_t rgba[4];
       if (!ParsePaletteKey(variant.keys[m], colour.paletteIndex) || !variant.items[m].IsString() ||
           !ParseHexColour(variant.items[m].text, rgba)) {
         return Fail(error,
@@ -251,7 +251,7 @@ bool ReadVariants(const data::JsonValue& value, const ModelRegistryAccess& regis
       colour.alpha = 255;
       colours.push_back(colour);
     }
-    std::vector<u16> models;
+    std::vector<uint16_t> models;
     models.reserve(type.parts.size());
     for (const RigPart& part : type.parts) models.push_back(registry.addVariant(part.model, part.mirror, colours));
     type.variantModels.push_back(std::move(models));

@@ -24,12 +24,12 @@ bool OnlyKnownKeys(const data::JsonValue& object, std::initializer_list<std::str
   return true;
 }
 
-bool ReadRangeNumber(const data::JsonValue& object, std::string_view key, f32& value, std::string& error, f64 min,
-                     f64 max, std::string_view block) {
+bool ReadRangeNumber(const data::JsonValue& object, std::string_view key, float& value, std::string& error, double min,
+                     double max, std::string_view block) {
   const data::JsonValue* member = object.Find(key);
   if (member == nullptr) return true;
   if (member->IsNumber() && min <= member->number && member->number <= max) {
-    value = static_cast<f32>(member->number);
+    value = static_cast<float>(member->number);
     return true;
   }
   return Fail(error, "'" + std::string(block) + "." + std::string(key) + "' debe estar entre " +
@@ -43,8 +43,8 @@ constexpr std::string_view kTriggerWords[] = {"", "break", "throw", "explode", "
 bool ReadTrigger(const data::JsonValue& trigger, CreatureType& type, std::string& error) {
   if (!trigger.IsObject()) return Fail(error, "'unique.trigger' debe ser un objeto {...}");
   const std::string_view on = trigger.GetString("on", "");
-  u8 kind = 0;
-  for (u8 i = 1; i < 5; ++i) {
+  uint8_t kind = 0;
+  for (uint8_t i = 1; i < 5; ++i) {
     if (kTriggerWords[i] == on) kind = i;
   }
   if (kind == 0) return Fail(error, "'unique.trigger.on' debe ser break, throw, explode o altar");
@@ -56,20 +56,20 @@ bool ReadTrigger(const data::JsonValue& trigger, CreatureType& type, std::string
       type.uniqueTriggerWhat.push_back(id.text);
     }
   }
-  if (kind != static_cast<u8>(UniqueTriggerKind::Explode) && type.uniqueTriggerWhat.empty()) {
+  if (kind != static_cast<uint8_t>(UniqueTriggerKind::Explode) && type.uniqueTriggerWhat.empty()) {
     return Fail(error, "'unique.trigger' de " + std::string(on) + " necesita 'what'");
   }
-  const f64 count = trigger.GetNumber("count", 1.0);
-  const f64 minutes = trigger.GetNumber("minutes", 5.0);
+  const double count = trigger.GetNumber("count", 1.0);
+  const double minutes = trigger.GetNumber("minutes", 5.0);
   if (count < 1.0 || count > 1000.0) return Fail(error, "'unique.trigger.count' de 1 a 1000");
   if (!(minutes > 0.0) || minutes > 1440.0) return Fail(error, "'unique.trigger.minutes' de 0 a 1440");
-  type.uniqueTriggerCount = static_cast<i32>(count);
-  type.uniqueTriggerMinutes = static_cast<f32>(minutes);
+  type.uniqueTriggerCount = static_cast<int32_t>(count);
+  type.uniqueTriggerMinutes = static_cast<float>(minutes);
   type.uniqueTriggerOnly = trigger.GetBool("only", true) ? 1 : 0;
   return true;
 }
 
-bool ReadBossPhase(const data::JsonValue& value, f32& previous, CreatureType& type, std::string& error) {
+bool ReadBossPhase(const data::JsonValue& value, float& previous, CreatureType& type, std::string& error) {
   if (!value.IsObject()) return Fail(error, "cada fase es un {...}");
   if (!OnlyKnownKeys(value, {"below", "damage", "armor", "speed", "say", "effects"}, "boss.phases.", error)) {
     return false;
@@ -79,7 +79,7 @@ bool ReadBossPhase(const data::JsonValue& value, f32& previous, CreatureType& ty
   if (below == nullptr || !below->IsNumber() || !(below->number > 0.0) || !(below->number < 1.0)) {
     return Fail(error, "cada fase necesita 'below' entre 0 y 1 (la parte de la vida que la activa)");
   }
-  phase.below = static_cast<f32>(below->number);
+  phase.below = static_cast<float>(below->number);
   if (!(phase.below < previous)) return Fail(error, "'boss.phases': cada 'below' debe ser menor que el anterior");
   std::string why;
   if (!CheckBossNumber(value, "damage", phase.damage, why, 0.1, 10) ||
@@ -107,28 +107,28 @@ bool IsLowercaseId(const data::JsonValue& value) {
   return true;
 }
 
-bool CheckBossNumber(const data::JsonValue& object, std::string_view key, f32& value, std::string& error, f64 min,
-                     f64 max) {
+bool CheckBossNumber(const data::JsonValue& object, std::string_view key, float& value, std::string& error, double min,
+                     double max) {
   return ReadRangeNumber(object, key, value, error, min, max, "boss");
 }
 
-bool ReadTameNumber(const data::JsonValue& object, std::string_view key, f32& value, std::string& error, f64 min,
-                    f64 max) {
+bool ReadTameNumber(const data::JsonValue& object, std::string_view key, float& value, std::string& error, double min,
+                    double max) {
   return ReadRangeNumber(object, key, value, error, min, max, "tame");
 }
 
-bool ReadUniqueRange(const data::JsonValue& object, std::string_view key, f32& from, f32& to, std::string& error,
-                     f64 min, f64 max) {
+bool ReadUniqueRange(const data::JsonValue& object, std::string_view key, float& from, float& to, std::string& error,
+                     double min, double max) {
   const data::JsonValue* range = object.Find(key);
   if (range == nullptr) return true;
   if (!range->IsArray() || range->items.size() != 2 || !range->items[0].IsNumber() || !range->items[1].IsNumber()) {
     return Fail(error, "'unique." + std::string(key) + "' debe ser [desde, hasta]");
   }
-  const f64 a = range->items[0].number;
-  const f64 b = range->items[1].number;
+  const double a = range->items[0].number;
+  const double b = range->items[1].number;
   if (a < min || a > max || b < min || b > max) return Fail(error, "'unique." + std::string(key) + "' fuera de rango");
-  from = static_cast<f32>(a);
-  to = static_cast<f32>(b);
+  from = static_cast<float>(a);
+  to = static_cast<float>(b);
   return true;
 }
 
@@ -156,10 +156,10 @@ bool ReadUniqueBlock(const data::JsonValue& value, CreatureType& type, std::stri
     if (kWeatherWords[i] == weather) w = i;
   }
   if (w < 0) return Fail(error, "'unique.weather' debe ser any, wet o dry");
-  type.uniqueWeather = static_cast<u8>(w);
-  const f64 chance = value.GetNumber("chance", 0.15);
+  type.uniqueWeather = static_cast<uint8_t>(w);
+  const double chance = value.GetNumber("chance", 0.15);
   if (!(chance > 0.0) || chance > 1.0) return Fail(error, "'unique.chance' debe estar entre 0 y 1");
-  type.uniqueChance = static_cast<f32>(chance);
+  type.uniqueChance = static_cast<float>(chance);
   type.uniqueCosmic = value.GetBool("cosmic", false) ? 1 : 0;
   if (const data::JsonValue* trigger = value.Find("trigger")) {
     if (!ReadTrigger(*trigger, type, error)) return false;
@@ -174,14 +174,14 @@ bool ReadTameBlock(const data::JsonValue& value, CreatureType& type, std::string
   type.tameFood = value.GetString("food", "");
   if (type.tameFood.empty()) return Fail(error, "'tame' necesita 'food' (el objeto que la doma)");
   if (items != nullptr) {
-    const u32 food = items->FindById(type.tameFood);
+    const uint32_t food = items->FindById(type.tameFood);
     if (food >= kNoItemId) return Fail(error, "'tame.food': el objeto '" + type.tameFood + "' no existe");
-    type.tameFoodItem = static_cast<u16>(food);
+    type.tameFoodItem = static_cast<uint16_t>(food);
   }
-  f32 bites = 1.0f;
+  float bites = 1.0f;
   if (!ReadTameNumber(value, "bites", bites, error, 1, 10)) return false;
   if (bites != std::floor(bites)) return Fail(error, "'tame.bites' debe ser un entero de 1 a 10");
-  type.tameBites = static_cast<u8>(bites);
+  type.tameBites = static_cast<uint8_t>(bites);
   if (const data::JsonValue* mount = value.Find("mount")) {
     if (!mount->IsObject()) return Fail(error, "'tame.mount' debe ser un objeto {...}");
     if (!OnlyKnownKeys(*mount, {"speed", "jump", "seat"}, "tame.mount.", error)) return false;
@@ -209,7 +209,7 @@ bool ReadBossBlock(const data::JsonValue& value, CreatureType& type, std::string
   if (const data::JsonValue* phases = value.Find("phases")) {
     if (!phases->IsArray()) return Fail(error, "'boss.phases' debe ser una lista [{...}]");
     if (phases->items.size() > kMaxBossPhases) return Fail(error, "'boss.phases' admite como mucho 4 fases");
-    f32 previous = 1.0f;
+    float previous = 1.0f;
     for (const data::JsonValue& phase : phases->items) {
       if (!ReadBossPhase(phase, previous, type, error)) return false;
     }

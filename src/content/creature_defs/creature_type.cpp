@@ -6,9 +6,9 @@
 
 namespace game {
 
-i32 FindCreatureTypeIndex(const std::vector<CreatureType>& list, std::string_view id) {
+int32_t FindCreatureTypeIndex(const std::vector<CreatureType>& list, std::string_view id) {
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (list[i].id == id) return static_cast<i32>(i);
+    if (list[i].id == id) return static_cast<int32_t>(i);
   }
   return -1;
 }

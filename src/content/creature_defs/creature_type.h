@@ -16,33 +16,33 @@
 #include "content/items/furniture.h"
 #include "core/json.h"
 #include "core/problems.h"
-#include "core/types.h"
+#include <cstdint>
 
 namespace game {
 
 struct ItemRegistry;
 
-enum class CreatureStyle : u8 { Biped = 0, Quadruped = 1, Hopper = 2, Flyer = 3, Insect = 4, Swim = 5 };
-enum class MovementType : u8 { Ground = 0, Air = 1, Water = 2 };
-enum class CreatureBehavior : u8 { Wander = 0, Flowers = 1, Trail = 2, Hover = 3 };
-enum class CreatureTemper : u8 { Passive = 0, Defensive = 1, Hostile = 2 };
-enum class FactionRole : u8 { None = 0, Warrior = 1, Shieldbearer = 2, Shooter = 3, Caster = 4, Leader = 5, Villager = 6 };
+enum class CreatureStyle : uint8_t { Biped = 0, Quadruped = 1, Hopper = 2, Flyer = 3, Insect = 4, Swim = 5 };
+enum class MovementType : uint8_t { Ground = 0, Air = 1, Water = 2 };
+enum class CreatureBehavior : uint8_t { Wander = 0, Flowers = 1, Trail = 2, Hover = 3 };
+enum class CreatureTemper : uint8_t { Passive = 0, Defensive = 1, Hostile = 2 };
+enum class FactionRole : uint8_t { None = 0, Warrior = 1, Shieldbearer = 2, Shooter = 3, Caster = 4, Leader = 5, Villager = 6 };
 // 2 is a pose the rig knows but no file asks for.
-enum class FactionPose : u8 { None = 0, Gun = 1, Block = 3, Staff = 4, Slash = 5, Heavy = 6, Thrust = 7, Bow = 8 };
-enum class RangedKind : u8 {
+enum class FactionPose : uint8_t { None = 0, Gun = 1, Block = 3, Staff = 4, Slash = 5, Heavy = 6, Thrust = 7, Bow = 8 };
+enum class RangedKind : uint8_t {
   None = 0, Arrow = 1, Dart = 2, Boulder = 3, Nature = 4, Shadow = 5, Lightning = 6, Fire = 7, Ice = 8
 };
-enum class UniqueWeather : u8 { Any = 0, Wet = 1, Dry = 2 };
-enum class UniqueTriggerKind : u8 { None = 0, Break = 1, Throw = 2, Explode = 3, Altar = 4 };
+enum class UniqueWeather : uint8_t { Any = 0, Wet = 1, Dry = 2 };
+enum class UniqueTriggerKind : uint8_t { None = 0, Break = 1, Throw = 2, Explode = 3, Altar = 4 };
 
-inline constexpr u16 kNoModel = 65535;
-inline constexpr u16 kNoItemId = 65535;
-inline constexpr u32 kRigSlotCount = 14;
-inline constexpr u8 kRigSlotExtra = 13;
-inline constexpr u32 kMaxRigParts = 32;
-inline constexpr u32 kMaxCreatureVariants = 15;
-inline constexpr u32 kMaxBossPhases = 4;
-inline constexpr u32 kMaxBossMinions = 4;
+inline constexpr uint16_t kNoModel = 65535;
+inline constexpr uint16_t kNoItemId = 65535;
+inline constexpr uint32_t kRigSlotCount = 14;
+inline constexpr uint8_t kRigSlotExtra = 13;
+inline constexpr uint32_t kMaxRigParts = 32;
+inline constexpr uint32_t kMaxCreatureVariants = 15;
+inline constexpr uint32_t kMaxBossPhases = 4;
+inline constexpr uint32_t kMaxBossMinions = 4;
 
 // Rig slots by bone name; a slot other than extra holds one part at most.
 inline constexpr std::array<std::string_view, kRigSlotCount> kBoneTable = {
@@ -52,7 +52,7 @@ inline constexpr std::array<std::string_view, kRigSlotCount> kBoneTable = {
 // Cave strata as the terrain generator numbers them: bit s of the cave mask.
 struct RangedKindRow {
   std::string_view name;
-  u8 kind;
+  uint8_t kind;
   std::string_view projectileModel;
 };
 inline constexpr std::array<RangedKindRow, 8> kRangedKindTable = {{
@@ -68,29 +68,29 @@ inline constexpr std::array<RangedKindRow, 8> kRangedKindTable = {{
 
 // One voxel model of a rig, copied by value.
 struct RigPart {
-  u8 bone = kRigSlotExtra;  // saddles always sit on extra
-  i32 parent = -1;          // index in `parts`, always a smaller one
-  u16 model = kNoModel;
-  u8 mirror = 0;
-  u8 saddle = 0;
-  f32 pivot[3] = {0, 0, 0};   // model voxels
-  f32 at[3] = {0, 0, 0};      // as the file wrote it
-  f32 offset[3] = {0, 0, 0};  // at minus the parent's at
-  f32 rot[3] = {0, 0, 0};     // radians
+  uint8_t bone = kRigSlotExtra;  // saddles always sit on extra
+  int32_t parent = -1;          // index in `parts`, always a smaller one
+  uint16_t model = kNoModel;
+  uint8_t mirror = 0;
+  uint8_t saddle = 0;
+  float pivot[3] = {0, 0, 0};   // model voxels
+  float at[3] = {0, 0, 0};      // as the file wrote it
+  float offset[3] = {0, 0, 0};  // at minus the parent's at
+  float rot[3] = {0, 0, 0};     // radians
 };
 
 struct CreatureLootEntry {
-  u16 item = kNoItemId;
-  u16 minCount = 1;
-  u16 maxCount = 1;
-  f32 chance = 1.0f;
+  uint16_t item = kNoItemId;
+  uint16_t minCount = 1;
+  uint16_t maxCount = 1;
+  float chance = 1.0f;
 };
 
 struct BossPhase {
-  f32 below = 0;  // share of health under which the phase holds
-  f32 damage = 1.0f;
-  f32 armor = 1.0f;
-  f32 speed = 1.0f;
+  float below = 0;  // share of health under which the phase holds
+  float damage = 1.0f;
+  float armor = 1.0f;
+  float speed = 1.0f;
   std::string say;
   std::vector<HitEffect> effects;
 };
@@ -99,9 +99,9 @@ struct BossPhase {
 struct AppearanceOption {
   std::string id;
   std::string name;
-  std::vector<u8> indices;  // palette indices 1..255
+  std::vector<uint8_t> indices;  // palette indices 1..255
   std::vector<std::string> choiceNames;
-  std::vector<u32> choiceColors;  // bytes in memory: red, green, blue, 255
+  std::vector<uint32_t> choiceColors;  // bytes in memory: red, green, blue, 255
 };
 
 struct CreatureType {
@@ -110,95 +110,95 @@ struct CreatureType {
   std::string name;
   std::string description;
   // body
-  u8 style = 0;  // CreatureStyle
-  f32 voxelSize = 0.1f;
+  uint8_t style = 0;  // CreatureStyle
+  float voxelSize = 0.1f;
   std::vector<RigPart> parts;
-  std::array<i32, kRigSlotCount> partOfBone = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  std::array<int32_t, kRigSlotCount> partOfBone = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   // movement
-  f32 speed = 3.0f;
-  f32 width = 0.8f;
-  f32 height = 0.9f;
-  u8 movementType = 0;  // MovementType
-  u8 behavior = 0;      // CreatureBehavior
-  u8 temper = 0;        // CreatureTemper
-  u8 swimmer = 0;
-  f32 floatDepth = 0.7f;
-  f32 depthMin = 1.0f;
-  f32 depthMax = 8.0f;
-  f32 flyHeightMin = 0.8f;
-  f32 flyHeightMax = 2.5f;
+  float speed = 3.0f;
+  float width = 0.8f;
+  float height = 0.9f;
+  uint8_t movementType = 0;  // MovementType
+  uint8_t behavior = 0;      // CreatureBehavior
+  uint8_t temper = 0;        // CreatureTemper
+  uint8_t swimmer = 0;
+  float floatDepth = 0.7f;
+  float depthMin = 1.0f;
+  float depthMax = 8.0f;
+  float flyHeightMin = 0.8f;
+  float flyHeightMax = 2.5f;
   // spawn
-  i32 spawnCount = 2;
-  i32 spawnGroup = 1;
-  f32 spawnHourFrom = 0.0f;
-  f32 spawnHourTo = 24.0f;
-  u64 spawnBiomes = ~u64{0};
-  u8 spawnCaves = 0;
-  f32 temperatureMin = -1.0f;
-  f32 temperatureMax = 1.0f;
-  f32 humidityMin = -1.0f;
-  f32 humidityMax = 1.0f;
+  int32_t spawnCount = 2;
+  int32_t spawnGroup = 1;
+  float spawnHourFrom = 0.0f;
+  float spawnHourTo = 24.0f;
+  uint64_t spawnBiomes = ~uint64_t{0};
+  uint8_t spawnCaves = 0;
+  float temperatureMin = -1.0f;
+  float temperatureMax = 1.0f;
+  float humidityMin = -1.0f;
+  float humidityMax = 1.0f;
   // look
-  f32 drawDistance = 64.0f;
-  f32 flapRate = 8.0f;
-  f32 flapAngle = 1.0f;
-  u32 haloColor = 0;  // 0xRRGGBB
-  f32 haloSize = 0.0f;
-  f32 haloPulse = 0.5f;
+  float drawDistance = 64.0f;
+  float flapRate = 8.0f;
+  float flapAngle = 1.0f;
+  uint32_t haloColor = 0;  // 0xRRGGBB
+  float haloSize = 0.0f;
+  float haloPulse = 0.5f;
   // boss abilities
-  u8 bossLeap = 1;
-  u8 bossDemolish = 1;
+  uint8_t bossLeap = 1;
+  uint8_t bossDemolish = 1;
   std::vector<std::string> bossMinions;
   // faction
   std::string factionId;
-  u8 factionRole = 0;  // FactionRole
-  u8 factionPose = 0;  // FactionPose
-  u16 rightHandModel = kNoModel;
-  f32 rightGrip[3] = {0, 0, 0};
-  u16 leftHandModel = kNoModel;
-  f32 leftGrip[3] = {0, 0, 0};
-  u8 rangedKind = 0;  // RangedKind
-  f32 rangedRange = 0.0f;
-  u16 projectileModel = kNoModel;
+  uint8_t factionRole = 0;  // FactionRole
+  uint8_t factionPose = 0;  // FactionPose
+  uint16_t rightHandModel = kNoModel;
+  float rightGrip[3] = {0, 0, 0};
+  uint16_t leftHandModel = kNoModel;
+  float leftGrip[3] = {0, 0, 0};
+  uint8_t rangedKind = 0;  // RangedKind
+  float rangedRange = 0.0f;
+  uint16_t projectileModel = kNoModel;
   // combat
   BaseStats stats;  // health 30, armor 0, damage 5, regen 0, level 1
   std::vector<CreatureLootEntry> loot;
   std::vector<std::string> tags;
   std::vector<HitEffect> effects;
   // boss
-  u8 isBoss = 0;
+  uint8_t isBoss = 0;
   std::string bossTitle;
-  f32 bossScale = 1.5f;
-  f32 bossRadius = 48.0f;
+  float bossScale = 1.5f;
+  float bossRadius = 48.0f;
   std::vector<BossPhase> bossPhases;
   // tame
-  u8 tameable = 0;
-  u16 tameFoodItem = kNoItemId;
+  uint8_t tameable = 0;
+  uint16_t tameFoodItem = kNoItemId;
   std::string tameFood;
-  u8 tameBites = 1;
-  u8 mountable = 0;
-  f32 mountSpeed = 1.8f;
-  f32 mountJump = 1.0f;
-  f32 mountSeat = 1.0f;
+  uint8_t tameBites = 1;
+  uint8_t mountable = 0;
+  float mountSpeed = 1.8f;
+  float mountJump = 1.0f;
+  float mountSeat = 1.0f;
   // unique
-  u8 isUnique = 0;
+  uint8_t isUnique = 0;
   std::vector<std::string> uniqueBiomes;
-  f32 uniqueHourFrom = -1.0f;
-  f32 uniqueHourTo = -1.0f;
-  u8 uniqueWeather = 0;  // UniqueWeather
-  f32 uniqueYMin = -1000000000.0f;
-  f32 uniqueYMax = 1000000000.0f;
-  f32 uniqueChance = 0.15f;
-  u8 uniqueTrigger = 0;  // UniqueTriggerKind
+  float uniqueHourFrom = -1.0f;
+  float uniqueHourTo = -1.0f;
+  uint8_t uniqueWeather = 0;  // UniqueWeather
+  float uniqueYMin = -1000000000.0f;
+  float uniqueYMax = 1000000000.0f;
+  float uniqueChance = 0.15f;
+  uint8_t uniqueTrigger = 0;  // UniqueTriggerKind
   std::vector<std::string> uniqueTriggerWhat;
-  i32 uniqueTriggerCount = 1;
-  f32 uniqueTriggerMinutes = 5.0f;
-  u8 uniqueTriggerOnly = 1;
-  u8 uniqueCosmic = 0;
+  int32_t uniqueTriggerCount = 1;
+  float uniqueTriggerMinutes = 5.0f;
+  uint8_t uniqueTriggerOnly = 1;
+  uint8_t uniqueCosmic = 0;
   // appearance
   std::vector<AppearanceOption> appearance;
   // rig: entry 0 the model of every part in part order, entry k colour variant k
-  std::vector<std::vector<u16>> variantModels;
+  std::vector<std::vector<uint16_t>> variantModels;
 };
 
 // What the creature files need of the voxel-model registry: models by name
@@ -208,17 +208,17 @@ struct ModelRegistryAccess {
   // The model id of a name (the mirror flag added), loading it when needed.
   // A name that exists nowhere costs the registry's own message on the list
   // and gives an id not below modelCount().
-  std::function<u16(std::string_view name, u8 mirror, data::ProblemList& problems)> loadModel;
+  std::function<uint16_t(std::string_view name, uint8_t mirror, data::ProblemList& problems)> loadModel;
   // A new entry copying a model with palette entries replaced in order; an
   // id outside the registry comes back unchanged.
-  std::function<u16(u16 model, u8 mirror, const std::vector<MaterialColor>& colors)> addVariant;
-  std::function<u32()> modelCount;
+  std::function<uint16_t(uint16_t model, uint8_t mirror, const std::vector<MaterialColor>& colors)> addVariant;
+  std::function<uint32_t()> modelCount;
   // Voxels along x, y (up) and z.
-  std::function<std::array<i32, 3>(u16 model)> modelSize;
+  std::function<std::array<int32_t, 3>(uint16_t model)> modelSize;
 };
 
 // Index of the first type with exactly this id, -1 when none.
-i32 FindCreatureTypeIndex(const std::vector<CreatureType>& list, std::string_view id);
+int32_t FindCreatureTypeIndex(const std::vector<CreatureType>& list, std::string_view id);
 
 // Every *.json of the folder in name order, one type per file, appended to
 // `list`; a file that cannot be read, parsed or accepted costs one message
@@ -239,15 +239,15 @@ void ParseCreatureLoot(const data::JsonValue& list, const ItemRegistry& items, s
                        const CreatureType& type, data::ProblemList& problems);
 
 // Small readers the creature file shares between its blocks.
-bool ReadUnitRange(const data::JsonValue& object, std::string_view key, f32& min, f32& max);
-bool ParseHexColour(std::string_view text, u8 rgba[4]);
-bool RigSlotIndex(std::string_view name, u8& slot);
-bool ReadOffset3(const data::JsonValue& object, std::string_view key, f32 xyz[3], bool required);
-bool CheckBossNumber(const data::JsonValue& object, std::string_view key, f32& value, std::string& error, f64 min,
-                     f64 max);
-bool ReadTameNumber(const data::JsonValue& object, std::string_view key, f32& value, std::string& error, f64 min,
-                    f64 max);
-bool ReadUniqueRange(const data::JsonValue& object, std::string_view key, f32& from, f32& to, std::string& error,
-                     f64 min, f64 max);
+bool ReadUnitRange(const data::JsonValue& object, std::string_view key, float& min, float& max);
+bool ParseHexColour(std::string_view text, uint8_t rgba[4]);
+bool RigSlotIndex(std::string_view name, uint8_t& slot);
+bool ReadOffset3(const data::JsonValue& object, std::string_view key, float xyz[3], bool required);
+bool CheckBossNumber(const data::JsonValue& object, std::string_view key, float& value, std::string& error, double min,
+                     double max);
+bool ReadTameNumber(const data::JsonValue& object, std::string_view key, float& value, std::string& error, double min,
+                    double max);
+bool ReadUniqueRange(const data::JsonValue& object, std::string_view key, float& from, float& to, std::string& error,
+                     double min, double max);
 
 }  // namespace game

@@ -9,7 +9,7 @@ namespace game {
 
 namespace {
 
-bool IsWhole(f64 value) { return value == std::floor(value); }
+bool IsWhole(double value) { return value == std::floor(value); }
 
 // "<file>: '<crop>': <text>"
 std::string CropMessage(const std::string& file, const std::string& id, const char* text) {
@@ -26,26 +26,26 @@ std::string CropMessage(const std::string& file, const std::string& id, const ch
 void ReadFarmingRules(const data::JsonValue& rules, FarmingRules& out, const std::string& file,
                       data::ProblemList& problems) {
   const FarmingRules defaults;
-  const f64 hydrate = rules.GetNumber("hydrateRadius", defaults.hydrateRadius);
-  const f64 light = rules.GetNumber("minLight", defaults.minLight);
-  const f64 dry = rules.GetNumber("dryRate", defaults.dryRate);
-  const f64 dark = rules.GetNumber("darkRate", defaults.darkRate);
-  const f64 update = rules.GetNumber("updateSeconds", defaults.updateSeconds);
+  const double hydrate = rules.GetNumber("hydrateRadius", defaults.hydrateRadius);
+  const double light = rules.GetNumber("minLight", defaults.minLight);
+  const double dry = rules.GetNumber("dryRate", defaults.dryRate);
+  const double dark = rules.GetNumber("darkRate", defaults.darkRate);
+  const double update = rules.GetNumber("updateSeconds", defaults.updateSeconds);
   const bool inRange = hydrate >= 0 && hydrate <= 16 && light >= 0 && light <= 15 && dry >= 0 && dry <= 1 &&
                        dark >= 0 && dark <= 1 && update >= 0.1 && update <= 60;
   if (!inRange) {
     problems.push_back(MakeFileMessage(file, "'rules' fuera de rango; se usan las de siempre"));
     return;
   }
-  out.hydrateRadius = static_cast<i32>(hydrate);
-  out.minLight = static_cast<u8>(light);
-  out.dryRate = static_cast<f32>(dry);
-  out.darkRate = static_cast<f32>(dark);
-  out.updateSeconds = static_cast<f32>(update);
+  out.hydrateRadius = static_cast<int32_t>(hydrate);
+  out.minLight = static_cast<uint8_t>(light);
+  out.dryRate = static_cast<float>(dry);
+  out.darkRate = static_cast<float>(dark);
+  out.updateSeconds = static_cast<float>(update);
   out.rainHydrates = rules.GetBool("rainHydrates", true);
   // A tillable list that is missing, empty or names a non-block keeps the
   // one already in force.
-  std::vector<u8> tillable;
+  std::vector<uint8_t> tillable;
   if (ParseBlockNameList(rules.Find("tillable"), tillable) && !tillable.empty()) out.tillable = std::move(tillable);
 }
 
@@ -69,11 +69,11 @@ bool ParseCrop(const data::JsonValue& element, const ItemRegistry& items, const 
   crop.name = std::string(element.GetString("name", ""));
   if (crop.name.empty()) return fail("falta 'name'");
 
-  const u32 seed = items.FindById(element.GetString("seed", ""));
-  const u32 produce = items.FindById(element.GetString("produce", ""));
+  const uint32_t seed = items.FindById(element.GetString("seed", ""));
+  const uint32_t produce = items.FindById(element.GetString("produce", ""));
   if (seed >= 65535u || produce >= 65535u) return fail("'seed' y 'produce' deben ser objetos que existan");
-  crop.seed = static_cast<u16>(seed);
-  crop.produce = static_cast<u16>(produce);
+  crop.seed = static_cast<uint16_t>(seed);
+  crop.produce = static_cast<uint16_t>(produce);
   if (items.Get(seed)->crop != crop.id) {
     error = CropMessage(file, crop.id, "su semilla debe llevar \"plants\": \"");
     error += crop.id;
@@ -81,24 +81,24 @@ bool ParseCrop(const data::JsonValue& element, const ItemRegistry& items, const 
     return false;
   }
 
-  const f64 phases = element.GetNumber("phases", 4);
+  const double phases = element.GetNumber("phases", 4);
   if (phases < 2 || phases > 8 || !IsWhole(phases)) return fail("'phases' de 2 a 8");
-  crop.phases = static_cast<u8>(phases);
+  crop.phases = static_cast<uint8_t>(phases);
 
-  const f64 minutes = element.GetNumber("minutes", 8);
+  const double minutes = element.GetNumber("minutes", 8);
   if (minutes < 0.05 || minutes > 10000) return fail("'minutes' de 0,05 a 10000");
-  crop.minutes = static_cast<f32>(minutes);
+  crop.minutes = static_cast<float>(minutes);
 
   if (!ReadU16Range(element.Find("yield"), crop.yieldMin, crop.yieldMax, 999) || crop.yieldMax == 0) {
     return fail("'yield' es [mín, máx] (al menos 1)");
   }
   if (!ReadU16Range(element.Find("seeds"), crop.seedsMin, crop.seedsMax, 99)) return fail("'seeds' es [mín, máx]");
 
-  const f64 regrow = element.GetNumber("regrow", -1);
+  const double regrow = element.GetNumber("regrow", -1);
   if (regrow != -1 && (!IsWhole(regrow) || regrow < 0 || regrow >= phases - 1)) {
     return fail("'regrow' es una fase anterior a la madura (o -1)");
   }
-  crop.regrow = static_cast<i8>(regrow);
+  crop.regrow = static_cast<int8_t>(regrow);
 
   if (!ParseBlockNameList(element.Find("soil"), crop.soil)) return fail("'soil' es una lista de bloques");
   crop.water = element.GetBool("water", true);
@@ -106,9 +106,9 @@ bool ParseCrop(const data::JsonValue& element, const ItemRegistry& items, const 
 
   if (const data::JsonValue* wild = element.Find("wild")) {
     if (!wild->IsObject()) return fail("'wild' debe ser un {...}");
-    const f64 chance = wild->GetNumber("chance", 0);
+    const double chance = wild->GetNumber("chance", 0);
     if (chance < 0 || chance > 1) return fail("'wild.chance' de 0 a 1");
-    crop.wildChance = static_cast<f32>(chance);
+    crop.wildChance = static_cast<float>(chance);
     if (const data::JsonValue* biomes = wild->Find("biomes")) {
       if (!biomes->IsArray()) return fail("'wild.biomes' es una lista");
       for (const data::JsonValue& biome : biomes->items) {
@@ -135,38 +135,38 @@ bool IsValidShortId(std::string_view text) {
   return true;
 }
 
-bool ParseBlockNameList(const data::JsonValue* value, std::vector<u8>& out) {
+bool ParseBlockNameList(const data::JsonValue* value, std::vector<uint8_t>& out) {
   if (value == nullptr) return true;
   if (!value->IsArray()) return false;
   for (const data::JsonValue& element : value->items) {
-    u8 id = 0;
+    uint8_t id = 0;
     if (!element.IsString() || !BlockIdFromName(element.text, id) || id == 0) return false;
     out.push_back(id);
   }
   return true;
 }
 
-bool ReadU16Range(const data::JsonValue* value, u16& min, u16& max, double limit) {
+bool ReadU16Range(const data::JsonValue* value, uint16_t& min, uint16_t& max, double limit) {
   if (value == nullptr) return true;
   auto fits = [limit](const data::JsonValue& v) {
     return v.IsNumber() && v.number >= 0 && v.number <= limit && IsWhole(v.number);
   };
   if (fits(*value)) {
-    min = max = static_cast<u16>(value->number);
+    min = max = static_cast<uint16_t>(value->number);
     return true;
   }
   if (value->IsArray() && value->items.size() == 2 && fits(value->items[0]) && fits(value->items[1]) &&
       value->items[0].number <= value->items[1].number) {
-    min = static_cast<u16>(value->items[0].number);
-    max = static_cast<u16>(value->items[1].number);
+    min = static_cast<uint16_t>(value->items[0].number);
+    max = static_cast<uint16_t>(value->items[1].number);
     return true;
   }
   return false;
 }
 
-i32 FindCrop(const FarmingData& data, std::string_view id) {
+int32_t FindCrop(const FarmingData& data, std::string_view id) {
   for (std::size_t i = 0; i < data.crops.size(); ++i) {
-    if (data.crops[i].id == id) return static_cast<i32>(i);
+    if (data.crops[i].id == id) return static_cast<int32_t>(i);
   }
   return -1;
 }

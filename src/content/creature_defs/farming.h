@@ -11,38 +11,38 @@
 #include "content/items/item_registry.h"
 #include "core/json.h"
 #include "core/problems.h"
-#include "core/types.h"
+#include <cstdint>
 
 namespace game {
 
 struct FarmingRules {
-  i32 hydrateRadius = 4;  // 0 to 16
-  u8 minLight = 9;        // 0 to 15
+  int32_t hydrateRadius = 4;  // 0 to 16
+  uint8_t minLight = 9;        // 0 to 15
   bool rainHydrates = true;
-  f32 dryRate = 0.0f;   // 0 to 1
-  f32 darkRate = 0.0f;  // 0 to 1
-  std::vector<u8> tillable = {2, 1};  // dirt, grass
-  f32 updateSeconds = 1.0f;  // 0.1 to 60
+  float dryRate = 0.0f;   // 0 to 1
+  float darkRate = 0.0f;  // 0 to 1
+  std::vector<uint8_t> tillable = {2, 1};  // dirt, grass
+  float updateSeconds = 1.0f;  // 0.1 to 60
 };
 
 struct CropDef {
   std::string id;
   std::string name;
-  u16 seed = 65535;
-  u16 produce = 65535;
-  u8 phases = 4;  // the last phase, phases - 1, is the ripe one
-  f32 minutes = 8.0f;
-  u16 yieldMin = 1;
-  u16 yieldMax = 1;
-  u16 seedsMin = 0;
-  u16 seedsMax = 1;
-  i8 regrow = -1;  // the phase a harvested crop returns to; -1 none
-  std::vector<u8> soil;
+  uint16_t seed = 65535;
+  uint16_t produce = 65535;
+  uint8_t phases = 4;  // the last phase, phases - 1, is the ripe one
+  float minutes = 8.0f;
+  uint16_t yieldMin = 1;
+  uint16_t yieldMax = 1;
+  uint16_t seedsMin = 0;
+  uint16_t seedsMax = 1;
+  int8_t regrow = -1;  // the phase a harvested crop returns to; -1 none
+  std::vector<uint8_t> soil;
   bool water = true;
   bool light = true;
   std::vector<std::string> wildBiomes;
-  std::vector<u8> wildBlocks;
-  f32 wildChance = 0.0f;
+  std::vector<uint8_t> wildBlocks;
+  float wildChance = 0.0f;
   std::string model;  // "crops/<id>" unless the file names one
 };
 
@@ -64,15 +64,15 @@ bool IsValidShortId(std::string_view text);
 // Null: true and nothing appended. Otherwise an array of block names (air
 // refused); the first bad element ends the call with false, leaving what was
 // appended before it.
-bool ParseBlockNameList(const data::JsonValue* value, std::vector<u8>& out);
+bool ParseBlockNameList(const data::JsonValue* value, std::vector<uint8_t>& out);
 
 // A whole number n in [0, limit] gives {n, n}; a pair [a, b] of whole numbers
 // with 0 <= a <= b <= limit gives {a, b}; null changes nothing. Anything else
 // answers false and changes nothing.
-bool ReadU16Range(const data::JsonValue* value, u16& min, u16& max, double limit);
+bool ReadU16Range(const data::JsonValue* value, uint16_t& min, uint16_t& max, double limit);
 
 // Index of the first crop with exactly this id, -1 when none.
-i32 FindCrop(const FarmingData& data, std::string_view id);
+int32_t FindCrop(const FarmingData& data, std::string_view id);
 
 // What the farming and fishing folders share: read and parse one file whose
 // root must be an object and whose `format` this game knows. False, after

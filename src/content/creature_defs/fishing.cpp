@@ -9,13 +9,13 @@ namespace game {
 
 namespace {
 
-bool IsWhole(f64 value) { return value == std::floor(value); }
+bool IsWhole(double value) { return value == std::floor(value); }
 
 struct RuleRange {
   std::string_view key;
-  f32 FishingRules::*field;
-  f64 min;
-  f64 max;
+  float FishingRules::*field;
+  double min;
+  double max;
 };
 
 // The tuning numbers of `rules`, in the order they are read and checked.
@@ -49,14 +49,14 @@ static_assert(sizeof(kFishingRuleRanges) / sizeof(kFishingRuleRanges[0]) == 24);
 
 // A whole-number rule stored truncated; a value outside its range marks the
 // rules bad without a message of its own.
-void ReadSmallRule(const data::JsonValue& rules, std::string_view key, u8& dest, f64 max, bool& bad) {
+void ReadSmallRule(const data::JsonValue& rules, std::string_view key, uint8_t& dest, double max, bool& bad) {
   const data::JsonValue* v = rules.Find(key);
   if (v == nullptr || !v->IsNumber()) return;
   if (v->number < 1 || v->number > max) {
     bad = true;
     return;
   }
-  dest = static_cast<u8>(v->number);
+  dest = static_cast<uint8_t>(v->number);
 }
 
 // Works on a copy: the rules in force change only when the whole `rules`
@@ -76,7 +76,7 @@ void ReadFishingRules(const data::JsonValue& rules, FishingRules& current, const
       bad = true;
       break;
     }
-    copy.*range.field = static_cast<f32>(v->number);
+    copy.*range.field = static_cast<float>(v->number);
   }
   ReadSmallRule(rules, "jerkZone", copy.jerkZone, 7, bad);
   ReadSmallRule(rules, "treasureDepth", copy.treasureDepth, 255, bad);
@@ -87,8 +87,8 @@ void ReadFishingRules(const data::JsonValue& rules, FishingRules& current, const
       if (!span.IsArray() || span.items.size() != 2) continue;
       const data::JsonValue& from = span.items[0];
       const data::JsonValue& to = span.items[1];
-      copy.goldenHours.push_back({from.IsNumber() ? static_cast<f32>(from.number) : 0.0f,
-                                  to.IsNumber() ? static_cast<f32>(to.number) : 0.0f});
+      copy.goldenHours.push_back({from.IsNumber() ? static_cast<float>(from.number) : 0.0f,
+                                  to.IsNumber() ? static_cast<float>(to.number) : 0.0f});
     }
   }
   if (const data::JsonValue* xp = rules.Find("xpPerZone"); xp != nullptr && xp->IsArray() && xp->items.size() == 6) {
@@ -120,25 +120,25 @@ bool ParseFish(const data::JsonValue& element, const ItemRegistry& items, const 
     error = file + ": '" + fish.id + "': " + text;
     return false;
   };
-  const u32 item = items.FindById(element.GetString("item", fish.id));
+  const uint32_t item = items.FindById(element.GetString("item", fish.id));
   if (item >= 65535u) return fail("su objeto no existe ('item', o el mismo id)");
-  fish.item = static_cast<u16>(item);
+  fish.item = static_cast<uint16_t>(item);
 
-  const f64 zone = element.GetNumber("zone", 1);
-  const f64 minDepth = element.GetNumber("minDepth", 1);
-  const f64 weight = element.GetNumber("weight", 1);
-  const f64 strength = element.GetNumber("strength", 100);
-  const f64 agility = element.GetNumber("agility", 0.3);
+  const double zone = element.GetNumber("zone", 1);
+  const double minDepth = element.GetNumber("minDepth", 1);
+  const double weight = element.GetNumber("weight", 1);
+  const double strength = element.GetNumber("strength", 100);
+  const double agility = element.GetNumber("agility", 0.3);
   if (zone < 1 || zone > 6 || !IsWhole(zone)) return fail("'zone' de 1 a 6");
   if (minDepth < 1 || minDepth > 255 || !IsWhole(minDepth)) return fail("'minDepth' de 1 a 255");
   if (weight <= 0 || weight > 1000 || strength < 1 || strength > 100000 || agility < 0 || agility > 1) {
     return fail("'weight' (0-1000], 'strength' 1-100000 y 'agility' 0-1");
   }
-  fish.zone = static_cast<u8>(zone);
-  fish.minDepth = static_cast<u8>(minDepth);
-  fish.weight = static_cast<f32>(weight);
-  fish.strength = static_cast<f32>(strength);
-  fish.agility = static_cast<f32>(agility);
+  fish.zone = static_cast<uint8_t>(zone);
+  fish.minDepth = static_cast<uint8_t>(minDepth);
+  fish.weight = static_cast<float>(weight);
+  fish.strength = static_cast<float>(strength);
+  fish.agility = static_cast<float>(agility);
   fish.lava = element.GetBool("lava", false);
 
   if (const data::JsonValue* biomes = element.Find("biomes")) {
@@ -149,10 +149,10 @@ bool ParseFish(const data::JsonValue& element, const ItemRegistry& items, const 
     }
   }
   if (const data::JsonValue* bait = element.Find("bait")) {
-    const u32 baitItem = bait->IsString() ? items.FindById(bait->text) : kNoItemIndex;
+    const uint32_t baitItem = bait->IsString() ? items.FindById(bait->text) : kNoItemIndex;
     const ItemDef* def = baitItem < 65535u ? items.Get(baitItem) : nullptr;
     if (def == nullptr || def->baitBite < 0.0f) return fail("'bait' debe ser un objeto cebo");
-    fish.bait = static_cast<u16>(baitItem);
+    fish.bait = static_cast<uint16_t>(baitItem);
   }
   if (const data::JsonValue* hours = element.Find("hours")) {
     if (!hours->IsArray() || hours->items.size() != 2) return fail("'hours' es [desde, hasta]");
@@ -162,8 +162,8 @@ bool ParseFish(const data::JsonValue& element, const ItemRegistry& items, const 
         to.number > 24) {
       return fail("'hours' entre 0 y 24");
     }
-    fish.hours[0] = static_cast<f32>(from.number);
-    fish.hours[1] = static_cast<f32>(to.number);
+    fish.hours[0] = static_cast<float>(from.number);
+    fish.hours[1] = static_cast<float>(to.number);
   }
   const std::string_view weather = element.GetString("weather", "any");
   if (weather == "any") {
@@ -190,16 +190,16 @@ void ReadBaitDrops(const data::JsonValue& drops, const ItemRegistry& items, std:
   for (const data::JsonValue& element : drops.items) {
     // GetString and GetNumber answer their fallback for an element that is
     // no object, which then fails like an unknown block.
-    const u32 item = items.FindById(element.GetString("item", ""));
-    const f64 chance = element.GetNumber("chance", 0);
-    u8 block = 0;
+    const uint32_t item = items.FindById(element.GetString("item", ""));
+    const double chance = element.GetNumber("chance", 0);
+    uint8_t block = 0;
     const bool known = BlockIdFromName(element.GetString("block", ""), block);
     if (!known || item >= 65535u || chance <= 0 || chance > 1) {
       problems.push_back(
           MakeFileMessage(file, "'baitDrops' con bloque u objeto desconocido o probabilidad fuera de (0, 1]"));
       continue;
     }
-    out.push_back({block, static_cast<u16>(item), static_cast<f32>(chance)});
+    out.push_back({block, static_cast<uint16_t>(item), static_cast<float>(chance)});
   }
 }
 
@@ -215,8 +215,8 @@ bool ParseCatchList(const data::JsonValue* value, const ItemRegistry& items, std
     return false;
   }
   for (const data::JsonValue& element : value->items) {
-    const u32 item = items.FindById(element.GetString("item", ""));
-    const f64 weight = element.GetNumber("weight", 1);
+    const uint32_t item = items.FindById(element.GetString("item", ""));
+    const double weight = element.GetNumber("weight", 1);
     const data::JsonValue* count = element.Find("count");
     const bool countGiven = count != nullptr && count->IsNumber();
     const bool countOk = !countGiven || (count->number >= 1 && count->number <= 999);
@@ -226,19 +226,19 @@ bool ParseCatchList(const data::JsonValue* value, const ItemRegistry& items, std
       error += "': objeto desconocido o peso/cantidad fuera de rango";
       return false;
     }
-    out.push_back({static_cast<u16>(item), static_cast<f32>(weight),
-                   countGiven ? static_cast<u16>(count->number) : static_cast<u16>(1)});
+    out.push_back({static_cast<uint16_t>(item), static_cast<float>(weight),
+                   countGiven ? static_cast<uint16_t>(count->number) : static_cast<uint16_t>(1)});
   }
   return true;
 }
 
-const CatchEntry* PickWeighted(const std::vector<CatchEntry>& list, f32 roll) {
-  f32 sum = 0.0f;
+const CatchEntry* PickWeighted(const std::vector<CatchEntry>& list, float roll) {
+  float sum = 0.0f;
   for (const CatchEntry& entry : list) sum += entry.weight;
   if (list.empty() || sum <= 0.0f) return nullptr;
   if (roll < 0.0f) roll = 0.0f;
   if (roll > 0.99999f) roll = 0.99999f;
-  f32 t = roll * sum;
+  float t = roll * sum;
   for (const CatchEntry& entry : list) {
     if (entry.weight > t) return &entry;
     t -= entry.weight;

@@ -12,75 +12,75 @@
 #include "content/items/item_registry.h"
 #include "core/json.h"
 #include "core/problems.h"
-#include "core/types.h"
+#include <cstdint>
 
 namespace game {
 
-enum class FishWeather : u8 { Any = 0, Wet = 1, Dry = 2 };
+enum class FishWeather : uint8_t { Any = 0, Wet = 1, Dry = 2 };
 
 struct FishDef {
   std::string id;
-  u16 item = 65535;  // the item whose id is the fish's, unless the file names one
-  u8 zone = 1;       // 1 to 6
+  uint16_t item = 65535;  // the item whose id is the fish's, unless the file names one
+  uint8_t zone = 1;       // 1 to 6
   std::vector<std::string> biomes;  // empty: any biome
-  u8 minDepth = 1;  // 1 to 255
+  uint8_t minDepth = 1;  // 1 to 255
   bool lava = false;
-  f32 weight = 1.0f;      // above 0 up to 1000
-  f32 strength = 100.0f;  // 1 to 100000
-  f32 agility = 0.3f;     // 0 to 1
-  u16 bait = 65535;       // the bait it needs; 65535 none
+  float weight = 1.0f;      // above 0 up to 1000
+  float strength = 100.0f;  // 1 to 100000
+  float agility = 0.3f;     // 0 to 1
+  uint16_t bait = 65535;       // the bait it needs; 65535 none
   // From and to in hours; both -1 for any hour. From above to spans midnight.
-  f32 hours[2] = {-1.0f, -1.0f};
+  float hours[2] = {-1.0f, -1.0f};
   FishWeather weather = FishWeather::Any;
 };
 
 // One entry of the treasure or junk list.
 struct CatchEntry {
-  u16 item = 0;
-  f32 weight = 1.0f;  // above 0 up to 10000
-  u16 count = 1;
+  uint16_t item = 0;
+  float weight = 1.0f;  // above 0 up to 10000
+  uint16_t count = 1;
 };
 
 struct BaitDrop {
-  u8 block = 0;
-  u16 item = 0;
-  f32 chance = 0.0f;  // above 0 up to 1, per broken block
+  uint8_t block = 0;
+  uint16_t item = 0;
+  float chance = 0.0f;  // above 0 up to 1, per broken block
 };
 
 struct GoldenHours {
-  f32 from = 0.0f;
-  f32 to = 0.0f;
+  float from = 0.0f;
+  float to = 0.0f;
 };
 
 struct FishingRules {
-  f32 biteSeconds = 12.0f;
-  f32 biteJitter = 0.5f;
-  f32 wetBonus = 0.4f;
-  f32 goldenBonus = 0.3f;
+  float biteSeconds = 12.0f;
+  float biteJitter = 0.5f;
+  float wetBonus = 0.4f;
+  float goldenBonus = 0.3f;
   std::vector<GoldenHours> goldenHours = {{5.0f, 8.0f}, {17.0f, 20.0f}};
-  f32 biteWindowMin = 0.3f;
-  f32 castMin = 3.0f;
-  f32 castMax = 25.0f;
-  f32 chargeSeconds = 1.0f;
-  f32 lift = 3.0f;
-  f32 gravity = 2.4f;
-  f32 zoneBase = 0.45f;
-  f32 zoneMin = 0.08f;
-  f32 zoneMax = 0.6f;
-  f32 fill = 0.35f;
-  f32 drain = 0.22f;
-  f32 startProgress = 0.3f;
-  f32 snapAbove = 0.97f;
-  f32 snapSeconds = 0.6f;
-  f32 slackBelow = 0.03f;
-  f32 slackSeconds = 1.5f;
-  f32 fishSpeed = 0.6f;
-  u8 jerkZone = 4;  // 1 to 7
-  f32 jerkChance = 0.6f;
-  f32 treasureChance = 0.05f;
-  u8 treasureDepth = 3;  // 1 to 255
-  f32 junkChance = 0.08f;
-  std::vector<u32> xpPerZone = {4, 10, 25, 60, 140, 300};  // by fish zone 1 to 6
+  float biteWindowMin = 0.3f;
+  float castMin = 3.0f;
+  float castMax = 25.0f;
+  float chargeSeconds = 1.0f;
+  float lift = 3.0f;
+  float gravity = 2.4f;
+  float zoneBase = 0.45f;
+  float zoneMin = 0.08f;
+  float zoneMax = 0.6f;
+  float fill = 0.35f;
+  float drain = 0.22f;
+  float startProgress = 0.3f;
+  float snapAbove = 0.97f;
+  float snapSeconds = 0.6f;
+  float slackBelow = 0.03f;
+  float slackSeconds = 1.5f;
+  float fishSpeed = 0.6f;
+  uint8_t jerkZone = 4;  // 1 to 7
+  float jerkChance = 0.6f;
+  float treasureChance = 0.05f;
+  uint8_t treasureDepth = 3;  // 1 to 255
+  float junkChance = 0.08f;
+  std::vector<uint32_t> xpPerZone = {4, 10, 25, 60, 140, 300};  // by fish zone 1 to 6
 };
 
 struct FishingData {
@@ -103,6 +103,6 @@ bool ParseCatchList(const data::JsonValue* value, const ItemRegistry& items, std
 // `roll` is a uniform number in [0, 1) from the session's generator; it is
 // clamped into [0, 0.99999]. Null for an empty list or one weighing 0 or
 // less; a walk that picks nothing (rounding, NaN) answers the last entry.
-const CatchEntry* PickWeighted(const std::vector<CatchEntry>& list, f32 roll);
+const CatchEntry* PickWeighted(const std::vector<CatchEntry>& list, float roll);
 
 }  // namespace game

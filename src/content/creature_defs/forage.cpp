@@ -11,15 +11,15 @@ namespace game {
 
 namespace {
 
-std::string_view BiomeKeyOf(u8 id) {
+std::string_view BiomeKeyOf(uint8_t id) {
   for (const BiomeInfo& info : kBiomeTable) {
     if (info.id == id) return info.key;
   }
   return "plains";
 }
 
-bool ListsBlock(const std::vector<u8>& blocks, u8 block) {
-  for (u8 b : blocks) {
+bool ListsBlock(const std::vector<uint8_t>& blocks, uint8_t block) {
+  for (uint8_t b : blocks) {
     if (b == block) return true;
   }
   return false;
@@ -35,23 +35,23 @@ bool GrowsIn(const std::vector<std::string>& biomes, std::string_view biome, std
 
 }  // namespace
 
-void DropForageItems(const ForageContext& context, i32 x, i32 y, i32 z, u8 block) {
+void DropForageItems(const ForageContext& context, int32_t x, int32_t y, int32_t z, uint8_t block) {
   // Every extra drop hangs on a draw: without the session's generator there
   // is nothing to decide with.
   if (context.randomState == nullptr) return;
-  u8 biomeId = kBiomePlains;
-  u8 baseId = kBiomePlains;
+  uint8_t biomeId = kBiomePlains;
+  uint8_t baseId = kBiomePlains;
   if (context.sampleBiomes) context.sampleBiomes(x, z, biomeId, baseId);
   const std::string_view biome = BiomeKeyOf(biomeId);
   const std::string_view base = BiomeKeyOf(baseId);
 
-  const f32 blend = context.seasonBlend;
-  const f32 spring = (context.season == 0 ? 1.0f - blend : 0.0f) + (context.nextSeason == 0 ? blend : 0.0f);
-  const f32 wild = 1.0f + (context.springWildFinds - 1.0f) * spring;
+  const float blend = context.seasonBlend;
+  const float spring = (context.season == 0 ? 1.0f - blend : 0.0f) + (context.nextSeason == 0 ? blend : 0.0f);
+  const float wild = 1.0f + (context.springWildFinds - 1.0f) * spring;
 
-  const Vector3 at{static_cast<f32>(x) + 0.5f, static_cast<f32>(y) + 0.1f, static_cast<f32>(z) + 0.5f};
-  u32& state = *context.randomState;
-  auto drop = [&](u16 item) {
+  const Vector3 at{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.1f, static_cast<float>(z) + 0.5f};
+  uint32_t& state = *context.randomState;
+  auto drop = [&](uint16_t item) {
     if (context.dropItem) context.dropItem(at, item);
   };
 
@@ -60,7 +60,7 @@ void DropForageItems(const ForageContext& context, i32 x, i32 y, i32 z, u8 block
       if (!(crop.wildChance > 0.0f)) continue;
       const bool blockFits = crop.wildBlocks.empty() ? IsSmallPlant(block) : ListsBlock(crop.wildBlocks, block);
       if (!blockFits || !GrowsIn(crop.wildBiomes, biome, base)) continue;
-      const f32 r = RandomUnitFloat(state);
+      const float r = RandomUnitFloat(state);
       if (crop.wildChance * wild > r) drop(crop.seed);
     }
   }
@@ -68,26 +68,26 @@ void DropForageItems(const ForageContext& context, i32 x, i32 y, i32 z, u8 block
   if (context.fishing != nullptr) {
     for (const BaitDrop& bait : context.fishing->baitDrops) {
       if (bait.block != block) continue;
-      const f32 r = RandomUnitFloat(state);
+      const float r = RandomUnitFloat(state);
       if (bait.chance * wild > r) drop(bait.item);
     }
   }
 
   if (!IsSmallPlant(block) || context.mushrooms == nullptr || context.mushrooms->empty()) return;
-  const f32 autumn = (context.season == 2 ? 1.0f - blend : 0.0f) + (context.nextSeason == 2 ? blend : 0.0f);
-  const f32 r1 = RandomUnitFloat(state);
+  const float autumn = (context.season == 2 ? 1.0f - blend : 0.0f) + (context.nextSeason == 2 ? blend : 0.0f);
+  const float r1 = RandomUnitFloat(state);
   if (!(autumn * context.autumnMushroomChance > r1)) return;
-  const f32 r2 = RandomUnitFloat(state);
+  const float r2 = RandomUnitFloat(state);
   const std::size_t names = context.mushrooms->size();
-  const f32 product = r2 * static_cast<f32>(names);
+  const float product = r2 * static_cast<float>(names);
   const std::size_t index = static_cast<std::size_t>(product) % names;
   if (context.items == nullptr) return;
-  const u32 item = context.items->FindById((*context.mushrooms)[index]);
-  if (item < 65535u) drop(static_cast<u16>(item));
+  const uint32_t item = context.items->FindById((*context.mushrooms)[index]);
+  if (item < 65535u) drop(static_cast<uint16_t>(item));
 }
 
 BiomeSampler TerrainBiomeSampler(const TerrainGenerator& generator) {
-  return [&generator](i32 x, i32 z, u8& biome, u8& baseBiome) {
+  return [&generator](int32_t x, int32_t z, uint8_t& biome, uint8_t& baseBiome) {
     ColumnSample sample;
     SampleTerrainColumn(sample, generator, x, z);
     biome = sample.biome;

@@ -13,19 +13,19 @@ constexpr CombatRules kDefaultRules{};
 
 // Zone and tick hits closer together than this after the last damage make
 // no flinch and do not restart the regeneration wait.
-constexpr f32 kZoneReactGap = 0.5f;
+constexpr float kZoneReactGap = 0.5f;
 
-const CreatureType* TypeAt(const HitContext& context, u32 index) {
+const CreatureType* TypeAt(const HitContext& context, uint32_t index) {
   if (context.types == nullptr || index >= context.types->size()) return nullptr;
   return &(*context.types)[index];
 }
 
-void KnockBack(CreatureHitTargets& creatures, i32 id, Vector3 point, f32 knock) {
+void KnockBack(CreatureHitTargets& creatures, int32_t id, Vector3 point, float knock) {
   HitBody body;
   if (!creatures.FindBody(id, body)) return;
-  f32 dx = body.position.x - point.x;
-  f32 dz = body.position.z - point.z;
-  const f32 len = std::sqrt(dx * dx + dz * dz);
+  float dx = body.position.x - point.x;
+  float dz = body.position.z - point.z;
+  const float len = std::sqrt(dx * dx + dz * dz);
   if (len > 0.01f) {
     dx = dx / len;
     dz = dz / len;
@@ -47,14 +47,14 @@ void KnockBack(CreatureHitTargets& creatures, i32 id, Vector3 point, f32 knock) 
 
 bool CreatureTypeHasTag(const CreatureType& type, std::string_view tag) {
   // Every four-legged body counts as a beast, whatever its file says.
-  if (tag == "beast" && type.style == static_cast<u8>(CreatureStyle::Quadruped)) return true;
+  if (tag == "beast" && type.style == static_cast<uint8_t>(CreatureStyle::Quadruped)) return true;
   for (const std::string& t : type.tags) {
     if (t == tag) return true;
   }
   return false;
 }
 
-HitResult HitCreature(HitContext& context, u32 target, f32 amount, i32 attackerLevel, DamageKind kind,
+HitResult HitCreature(HitContext& context, uint32_t target, float amount, int32_t attackerLevel, DamageKind kind,
                       Vector3 point) {
   // A broken amount is refused before anything is drawn, so a bad report
   // cannot shift the fight's random sequence either.
@@ -62,20 +62,20 @@ HitResult HitCreature(HitContext& context, u32 target, f32 amount, i32 attackerL
   if (context.creatures == nullptr) return {};
   CreatureHitTargets& creatures = *context.creatures;
   const CombatRules& rules = context.rules != nullptr ? *context.rules : kDefaultRules;
-  const i32 id = static_cast<i32>(target);
+  const int32_t id = static_cast<int32_t>(target);
 
   CombatStats* stats = creatures.CombatStatsOf(id);
   if (stats == nullptr || !(stats->health > 0.0f)) return {};
-  const i32 targetLevel = stats->level;
-  const u8 targetRank = stats->rank;
+  const int32_t targetLevel = stats->level;
+  const uint8_t targetRank = stats->rank;
 
-  f32 critMul = 1.0f;
+  float critMul = 1.0f;
   if (context.critChance > 0.0f && context.random != nullptr) {
-    const f32 r = RandomUnitFloat(*context.random);
+    const float r = RandomUnitFloat(*context.random);
     if (std::isfinite(context.critChance)) {
-      const f32 chance = std::min(context.critChance, rules.critChanceMax);
+      const float chance = std::min(context.critChance, rules.critChanceMax);
       if (chance > 0.0f && r < chance) {
-        const f32 bonus = std::isfinite(context.critBonus) ? std::max(0.0f, context.critBonus) : 0.0f;
+        const float bonus = std::isfinite(context.critBonus) ? std::max(0.0f, context.critBonus) : 0.0f;
         critMul = rules.critMultiplier + bonus;
       }
     }
@@ -84,8 +84,8 @@ HitResult HitCreature(HitContext& context, u32 target, f32 amount, i32 attackerL
 
   const CreatureType* type = TypeAt(context, creatures.TypeIndexOf(id));
 
-  f32 bonus = 1.0f;
-  f32 pierce = 0.0f;
+  float bonus = 1.0f;
+  float pierce = 0.0f;
   if (context.attackerEffects != nullptr) {
     // Bonuses against tags and armour pierce are part of the weapon, not a
     // gamble: they never test their chance.
@@ -102,17 +102,17 @@ HitResult HitCreature(HitContext& context, u32 target, f32 amount, i32 attackerL
   }
   pierce = pierce + context.extraPierce;
   const DamageKind effectiveKind = context.trueDamage != 0 ? DamageKind::True : kind;
-  const f32 effectiveAmount = amount * critMul * bonus;
+  const float effectiveAmount = amount * critMul * bonus;
 
   // A guest only tries the hit on a copy: the host owns the creature's health.
   const bool remote = static_cast<bool>(context.remoteHit);
   CombatStats copy;
   if (remote) copy = *stats;
   CombatStats& taker = remote ? copy : *stats;
-  const f32 sinceBefore = taker.sinceDamage;
+  const float sinceBefore = taker.sinceDamage;
   const HitResult taken = taker.TakeDamage({effectiveAmount, attackerLevel, effectiveKind, pierce}, rules);
   if (!(taken.dealt > 0.0f)) return {};
-  const f32 dealt = taken.dealt;
+  const float dealt = taken.dealt;
   const bool killed = taken.killed;
 
   bool react = true;
@@ -129,11 +129,11 @@ HitResult HitCreature(HitContext& context, u32 target, f32 amount, i32 attackerL
   if (crit) ++context.critCount;
 
   if (context.attackerEffects != nullptr) {
-    const f32 stunBefore = stats->stunSeconds;
-    const f32 slowBefore = stats->slowSeconds;
+    const float stunBefore = stats->stunSeconds;
+    const float slowBefore = stats->slowSeconds;
     RandomSource draw;
     if (context.random != nullptr) {
-      u32* state = context.random;
+      uint32_t* state = context.random;
       draw = [state]() { return RandomUnitFloat(*state); };
     }
     const HitEffectsOutcome fx =
@@ -147,7 +147,7 @@ HitResult HitCreature(HitContext& context, u32 target, f32 amount, i32 attackerL
     context.lifeStealGathered += fx.heal;
     if (fx.knock > 0.0f) KnockBack(creatures, id, point, fx.knock);
     if (fx.fired && context.markedTargets != nullptr) {
-      std::vector<u32>& marked = *context.markedTargets;
+      std::vector<uint32_t>& marked = *context.markedTargets;
       if (std::find(marked.begin(), marked.end(), target) == marked.end()) marked.push_back(target);
     }
   }
@@ -172,7 +172,7 @@ HitResult HitCreature(HitContext& context, u32 target, f32 amount, i32 attackerL
     n.position = centre;
     n.amount = dealt;
     n.lifetime = kDamageNumberSeconds;
-    n.kind = static_cast<u8>(kind);
+    n.kind = static_cast<uint8_t>(kind);
     n.killed = killed ? 1 : 0;
     n.crit = crit ? 1 : 0;
     context.damageNumbers->push_back(n);
@@ -191,13 +191,13 @@ HitResult HitCreature(HitContext& context, u32 target, f32 amount, i32 attackerL
   return {dealt, localKill};
 }
 
-std::optional<CheckedRemoteHit> CheckRemoteHit(f32 amount, i32 level, f32 weaponMax, u8 kind) {
+std::optional<CheckedRemoteHit> CheckRemoteHit(float amount, int32_t level, float weaponMax, uint8_t kind) {
   if (!std::isfinite(amount) || !(amount > 0.0f)) return std::nullopt;
   if (!std::isfinite(weaponMax) || amount > weaponMax) return std::nullopt;
   CheckedRemoteHit hit;
   hit.amount = std::min(amount, kRemoteHitAmountCap);
   hit.attackerLevel = std::clamp(level, 1, kMaxAttackerLevel);
-  constexpr u8 kKnownKinds = 8;
+  constexpr uint8_t kKnownKinds = 8;
   hit.kind = kind < kKnownKinds ? static_cast<DamageKind>(kind) : DamageKind::Physical;
   return hit;
 }

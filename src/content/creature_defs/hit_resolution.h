@@ -17,7 +17,7 @@
 #include "content/creature_defs/combat_stats.h"
 #include "content/items/effects.h"
 #include "content/items/rarity_rolls.h"
-#include "core/types.h"
+#include <cstdint>
 #include "world/vector.h"
 
 namespace game {
@@ -26,32 +26,32 @@ struct CreatureType;
 
 // What a status report is about. Hits only ever send stun and slow; the
 // callers give the other values their own meanings.
-enum class StatusKind : u8 {
+enum class StatusKind : uint8_t {
   Stun = 3,  // seconds, 0
   Slow = 4,  // seconds, slow factor
 };
 
-inline constexpr u32 kNoTarget = 0xFFFFFFFFu;
-inline constexpr u32 kNoCreatureType = 0xFFFFFFFFu;
+inline constexpr uint32_t kNoTarget = 0xFFFFFFFFu;
+inline constexpr uint32_t kNoCreatureType = 0xFFFFFFFFu;
 // How long a damage number floats on screen, in seconds.
-inline constexpr f32 kDamageNumberSeconds = 1.1f;
+inline constexpr float kDamageNumberSeconds = 1.1f;
 
 // One floating number over a struck creature.
 struct DamageNumber {
   Vector3 position;  // the target's centre
-  f32 amount = 0.0f;  // damage dealt
-  f32 lifetime = kDamageNumberSeconds;
-  u8 kind = 0;  // the kind the attacker used, before true damage turns it into 2
-  u8 killed = 0;
-  u8 crit = 0;
+  float amount = 0.0f;  // damage dealt
+  float lifetime = kDamageNumberSeconds;
+  uint8_t kind = 0;  // the kind the attacker used, before true damage turns it into 2
+  uint8_t killed = 0;
+  uint8_t crit = 0;
 };
 
 // One kill, for experience, quests and achievements.
 struct KillRecord {
-  u32 target = 0;
-  u32 typeIndex = kNoCreatureType;
-  i32 level = 1;
-  u8 rank = 0;
+  uint32_t target = 0;
+  uint32_t typeIndex = kNoCreatureType;
+  int32_t level = 1;
+  uint8_t rank = 0;
   Vector3 centre;
 };
 
@@ -75,16 +75,16 @@ struct HitBody {
 // removed. The creature system implements this; tests bring a fake.
 struct CreatureHitTargets {
   virtual ~CreatureHitTargets() = default;
-  virtual CombatStats* CombatStatsOf(i32 id) = 0;
+  virtual CombatStats* CombatStatsOf(int32_t id) = 0;
   // The creature type index, or kNoCreatureType when there is no such target.
-  virtual u32 TypeIndexOf(i32 id) = 0;
+  virtual uint32_t TypeIndexOf(int32_t id) = 0;
   // The target's position raised by half its body height; false (and
   // `centre` untouched) when there is no such target.
-  virtual bool CenterOf(i32 id, Vector3& centre) = 0;
-  virtual bool FindBody(i32 id, HitBody& body) = 0;
+  virtual bool CenterOf(int32_t id, Vector3& centre) = 0;
+  virtual bool FindBody(int32_t id, HitBody& body) = 0;
   // Hurt or death sound; a killed horde unit is removed with its particles;
   // with `push`, a survivor is moved away from `point`.
-  virtual void ReactToCreatureHit(i32 id, Vector3 point, bool killed, bool push) = 0;
+  virtual void ReactToCreatureHit(int32_t id, Vector3 point, bool killed, bool push) = 0;
 };
 
 // Prepared by the attacking code for one attack or one tick, then read back:
@@ -95,68 +95,68 @@ struct HitContext {
   const std::vector<CreatureType>* types = nullptr;
   const CombatRules* rules = nullptr;  // the game's defaults when absent
 
-  std::function<void(Vector3 centre, u16 item, u16 count)> drop;
+  std::function<void(Vector3 centre, uint16_t item, uint16_t count)> drop;
   std::vector<DamageNumber>* damageNumbers = nullptr;
-  u32* random = nullptr;  // xorshift32 state; without one, no chance test passes
-  u32 lastTarget = kNoTarget;
+  uint32_t* random = nullptr;  // xorshift32 state; without one, no chance test passes
+  uint32_t lastTarget = kNoTarget;
   std::vector<KillRecord>* kills = nullptr;
-  std::function<void(u32 target, f32 dealt, Vector3 centre)> damageDealt;
-  u8 trueDamage = 0;  // every hit of this context is unavoidable damage
-  std::function<void(u32 target, StatusKind kind, f32 a, f32 b)> status;
-  f32 critChance = 0.0f;
-  f32 critBonus = 0.0f;
-  i32 critCount = 0;
+  std::function<void(uint32_t target, float dealt, Vector3 centre)> damageDealt;
+  uint8_t trueDamage = 0;  // every hit of this context is unavoidable damage
+  std::function<void(uint32_t target, StatusKind kind, float a, float b)> status;
+  float critChance = 0.0f;
+  float critBonus = 0.0f;
+  int32_t critCount = 0;
   const std::vector<HitEffect>* attackerEffects = nullptr;
-  std::vector<u32>* markedTargets = nullptr;  // targets a damage-over-time effect caught
-  f32 lifeStealGathered = 0.0f;
-  f32 thornsGathered = 0.0f;
-  std::function<f32(u16 item)> lootChanceFactor;
-  std::function<void(Vector3 centre, u16 item, u16 count, LootOrigin origin)> loot;
+  std::vector<uint32_t>* markedTargets = nullptr;  // targets a damage-over-time effect caught
+  float lifeStealGathered = 0.0f;
+  float thornsGathered = 0.0f;
+  std::function<float(uint16_t item)> lootChanceFactor;
+  std::function<void(Vector3 centre, uint16_t item, uint16_t count, LootOrigin origin)> loot;
   // A guest does not own the creatures: it sends the hit to the host and
   // only shows the number and effects on its own copy.
-  std::function<void(u32 target, f32 amount, i32 attackerLevel, DamageKind kind, f32 armourPierce, Vector3 point,
+  std::function<void(uint32_t target, float amount, int32_t attackerLevel, DamageKind kind, float armourPierce, Vector3 point,
                      bool zone)>
       remoteHit;
-  f32 extraPierce = 0.0f;
+  float extraPierce = 0.0f;
   // Damage zones and ticks hit every step: only a hit that comes at least
   // half a second after the previous damage makes the creature flinch.
-  u8 zone = 0;
-  u8 useSourcePoint = 0;  // damage zones push from `sourcePoint` instead of their own position
+  uint8_t zone = 0;
+  uint8_t useSourcePoint = 0;  // damage zones push from `sourcePoint` instead of their own position
   Vector3 sourcePoint;
 };
 
 struct HitEffectsOutcome {
-  f32 heal = 0.0f;
-  f32 knock = 0.0f;
+  float heal = 0.0f;
+  float knock = 0.0f;
   bool fired = false;  // a damage-over-time effect caught the target
 };
 
 // The attacker's on-hit and on-crit effects on the target. `random` may be
 // empty: entries with a chance below 1 are then skipped.
 HitEffectsOutcome ApplyHitEffects(CombatStats& stats, const std::vector<HitEffect>& effects, bool killed, bool crit,
-                                  i32 attackerLevel, const RandomSource& random, f32 dealt);
+                                  int32_t attackerLevel, const RandomSource& random, float dealt);
 
 bool CreatureTypeHasTag(const CreatureType& type, std::string_view tag);
 
 // Rolls a killed target's drops and hands them to the context's loot
 // callback, or to its drop callback when there is no loot callback. Every
 // draw is made before the first drop is handed on.
-void RollCreatureLoot(HitContext& context, u32 target, const CreatureType& type, Vector3 centre);
+void RollCreatureLoot(HitContext& context, uint32_t target, const CreatureType& type, Vector3 centre);
 
 // `target` above 0x7FFFFFFF is a horde unit. `point` is where the blow came
 // from. Non-finite and non-positive amounts are refused before anything is
 // drawn or changed. With a remote-hit callback the target's health is left
 // alone and killed is always false.
-HitResult HitCreature(HitContext& context, u32 target, f32 amount, i32 attackerLevel, DamageKind kind,
+HitResult HitCreature(HitContext& context, uint32_t target, float amount, int32_t attackerLevel, DamageKind kind,
                       Vector3 point);
 
 // The most any single hit may claim, whatever a guest's gear says.
-inline constexpr f32 kRemoteHitAmountCap = 1000000.0f;
-inline constexpr i32 kMaxAttackerLevel = 500;
+inline constexpr float kRemoteHitAmountCap = 1000000.0f;
+inline constexpr int32_t kMaxAttackerLevel = 500;
 
 struct CheckedRemoteHit {
-  f32 amount = 0.0f;
-  i32 attackerLevel = 1;
+  float amount = 0.0f;
+  int32_t attackerLevel = 1;
   DamageKind kind = DamageKind::Physical;
 };
 
@@ -167,6 +167,6 @@ struct CheckedRemoteHit {
 // not above 0 or above `weaponMax`, or a `weaponMax` that is not finite.
 // Accepted: the amount capped at kRemoteHitAmountCap, the level brought into
 // 1..500 and a kind the game does not know read as physical.
-std::optional<CheckedRemoteHit> CheckRemoteHit(f32 amount, i32 level, f32 weaponMax, u8 kind);
+std::optional<CheckedRemoteHit> CheckRemoteHit(float amount, int32_t level, float weaponMax, uint8_t kind);
 
 }  // namespace game

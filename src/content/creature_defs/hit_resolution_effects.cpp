@@ -16,12 +16,12 @@ DamageKind OverTimeKindOf(EffectKind kind) {
   }
 }
 
-bool FinitePositive(f32 v) { return std::isfinite(v) && v > 0.0f; }
+bool FinitePositive(float v) { return std::isfinite(v) && v > 0.0f; }
 
 // The stronger damage over time wins the slot (a tie goes to the newer); the
 // slot keeps running for the longer of the two.
-void StartOverTime(CombatStats& stats, EffectKind kind, const HitEffect& e, i32 attackerLevel, f32 dealt) {
-  const f32 dps = dealt * e.value;
+void StartOverTime(CombatStats& stats, EffectKind kind, const HitEffect& e, int32_t attackerLevel, float dealt) {
+  const float dps = dealt * e.value;
   if (!(stats.health > 0.0f) || !FinitePositive(dps) || !FinitePositive(e.seconds)) return;
   if (stats.dotSeconds <= 0.0f) {
     stats.dotKind = OverTimeKindOf(kind);
@@ -41,7 +41,7 @@ void StartOverTime(CombatStats& stats, EffectKind kind, const HitEffect& e, i32 
 }  // namespace
 
 HitEffectsOutcome ApplyHitEffects(CombatStats& stats, const std::vector<HitEffect>& effects, bool killed, bool crit,
-                                  i32 attackerLevel, const RandomSource& random, f32 dealt) {
+                                  int32_t attackerLevel, const RandomSource& random, float dealt) {
   HitEffectsOutcome out;
   for (const HitEffect& e : effects) {
     const auto trigger = static_cast<EffectTrigger>(e.trigger);

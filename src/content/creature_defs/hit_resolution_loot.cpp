@@ -9,21 +9,21 @@ namespace game {
 namespace {
 
 struct KeptDrop {
-  u16 item;
-  u16 count;
+  uint16_t item;
+  uint16_t count;
 };
 
-u16 RollCount(u16 min, u16 max, f32 r) {
-  const i32 span = static_cast<i32>(max) - static_cast<i32>(min) + 1;
-  const i32 extra = static_cast<i32>(static_cast<f32>(span) * r);
-  return static_cast<u16>(std::min<i32>(static_cast<i32>(min) + extra, max));
+uint16_t RollCount(uint16_t min, uint16_t max, float r) {
+  const int32_t span = static_cast<int32_t>(max) - static_cast<int32_t>(min) + 1;
+  const int32_t extra = static_cast<int32_t>(static_cast<float>(span) * r);
+  return static_cast<uint16_t>(std::min<int32_t>(static_cast<int32_t>(min) + extra, max));
 }
 
-LootOrigin OriginOf(HitContext& context, u32 target, const CreatureType& type) {
+LootOrigin OriginOf(HitContext& context, uint32_t target, const CreatureType& type) {
   LootOrigin origin;
   origin.boss = type.isBoss ? 1 : 0;
   if (context.creatures == nullptr) return origin;
-  const i32 id = static_cast<i32>(target);
+  const int32_t id = static_cast<int32_t>(target);
   if (const CombatStats* stats = context.creatures->CombatStatsOf(id)) {
     origin.level = stats->level;
     origin.rank = stats->rank;
@@ -35,7 +35,7 @@ LootOrigin OriginOf(HitContext& context, u32 target, const CreatureType& type) {
 
 }  // namespace
 
-void RollCreatureLoot(HitContext& context, u32 target, const CreatureType& type, Vector3 centre) {
+void RollCreatureLoot(HitContext& context, uint32_t target, const CreatureType& type, Vector3 centre) {
   std::vector<CreatureLootEntry> entries = type.loot;
   if (context.lootChanceFactor) {
     // A NaN product stays NaN and so never drops.
@@ -44,7 +44,7 @@ void RollCreatureLoot(HitContext& context, u32 target, const CreatureType& type,
   std::vector<KeptDrop> kept;
   kept.reserve(entries.size());
   for (const CreatureLootEntry& e : entries) {
-    u16 count = e.minCount;
+    uint16_t count = e.minCount;
     if (context.random != nullptr) {
       if (!(RandomUnitFloat(*context.random) < e.chance)) continue;
       count = RollCount(e.minCount, e.maxCount, RandomUnitFloat(*context.random));

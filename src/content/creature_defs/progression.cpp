@@ -25,11 +25,11 @@ const data::JsonValue* ReadJsonObjectMember(const data::JsonValue* object, std::
   return nullptr;
 }
 
-// A need that does not fit a u64 saturates instead of overflowing.
-u64 NeedToU64(f64 need) {
+// A need that does not fit a uint64_t saturates instead of overflowing.
+uint64_t NeedToU64(double need) {
   if (!(need >= 1.0)) return 1;
-  if (need >= 18446744073709551616.0) return ~u64{0};
-  return static_cast<u64>(need);
+  if (need >= 18446744073709551616.0) return ~uint64_t{0};
+  return static_cast<uint64_t>(need);
 }
 
 }  // namespace
@@ -74,14 +74,14 @@ void LoadProgression(const std::wstring& path, ProgressionRules& rules, data::Pr
   if (const data::JsonValue* ranks = ReadJsonObjectMember(kill, "ranks", k, local)) {
     for (std::size_t i = 0; i < ranks->items.size(); ++i) {
       const std::string& key = ranks->keys[i];
-      const u8 code = ParseRank(key);
+      const uint8_t code = ParseRank(key);
       if (code == kNoRank) {
         local.push_back(k + ": el rango '" + key + "' no existe");
         continue;
       }
       const data::JsonValue& v = ranks->items[i];
       if (v.IsNumber() && v.number >= 0 && v.number <= 1000) {
-        work.rankFactor[code] = static_cast<f32>(v.number);
+        work.rankFactor[code] = static_cast<float>(v.number);
       } else {
         local.push_back(k + ": ranks." + key + " debe ser un número entre 0 y 1000");
       }
@@ -119,8 +119,8 @@ void LoadProgression(const std::wstring& path, ProgressionRules& rules, data::Pr
   problems.push_back(p + ": experiencia por defecto hasta que se corrija");
 }
 
-u64 XpNeeded(const ProgressionRules& rules, i32 level) {
-  return NeedToU64(std::round(rules.base * std::pow(static_cast<f64>(level), rules.exponent)));
+uint64_t XpNeeded(const ProgressionRules& rules, int32_t level) {
+  return NeedToU64(std::round(rules.base * std::pow(static_cast<double>(level), rules.exponent)));
 }
 
 void ClampLevelAndXp(LevelAndXp& hero, const ProgressionRules& rules) {
@@ -130,7 +130,7 @@ void ClampLevelAndXp(LevelAndXp& hero, const ProgressionRules& rules) {
     hero.xp = 0;
     return;
   }
-  const u64 need = XpNeeded(rules, hero.level);
+  const uint64_t need = XpNeeded(rules, hero.level);
   if (need == 0) {
     hero.xp = 0;
     return;
@@ -138,17 +138,17 @@ void ClampLevelAndXp(LevelAndXp& hero, const ProgressionRules& rules) {
   if (hero.xp >= need) hero.xp = need - 1;
 }
 
-u64 KillXp(const ProgressionRules& rules, i32 creatureLevel, u8 rank, i32 heroLevel) {
-  const f64 t = creatureLevel <= 0 ? 1.0 : static_cast<f64>(creatureLevel);
-  const f32 rankFactor = rules.rankFactor[rank < kRankCount ? rank : 0];
-  const f64 diff = t - static_cast<f64>(heroLevel);
-  const f64 factor = std::clamp(1.0 + static_cast<f64>(rules.levelDiffStep) * diff,
-                                static_cast<f64>(rules.levelDiffMin), static_cast<f64>(rules.levelDiffMax));
-  return NeedToU64(std::round(rules.perLevelOfTarget * t * static_cast<f64>(rankFactor) * factor));
+uint64_t KillXp(const ProgressionRules& rules, int32_t creatureLevel, uint8_t rank, int32_t heroLevel) {
+  const double t = creatureLevel <= 0 ? 1.0 : static_cast<double>(creatureLevel);
+  const float rankFactor = rules.rankFactor[rank < kRankCount ? rank : 0];
+  const double diff = t - static_cast<double>(heroLevel);
+  const double factor = std::clamp(1.0 + static_cast<double>(rules.levelDiffStep) * diff,
+                                static_cast<double>(rules.levelDiffMin), static_cast<double>(rules.levelDiffMax));
+  return NeedToU64(std::round(rules.perLevelOfTarget * t * static_cast<double>(rankFactor) * factor));
 }
 
-LevelColor ColorOfLevel(const ProgressionRules& rules, i32 creatureLevel, i32 heroLevel) {
-  const i64 d = static_cast<i64>(creatureLevel) - heroLevel;
+LevelColor ColorOfLevel(const ProgressionRules& rules, int32_t creatureLevel, int32_t heroLevel) {
+  const int64_t d = static_cast<int64_t>(creatureLevel) - heroLevel;
   if (d >= rules.deadlyFrom) return LevelColor::Deadly;
   if (d >= rules.hardFrom) return LevelColor::Hard;
   if (d <= rules.trivialBelow) return LevelColor::Trivial;
@@ -156,7 +156,7 @@ LevelColor ColorOfLevel(const ProgressionRules& rules, i32 creatureLevel, i32 he
   return LevelColor::Normal;
 }
 
-u32 SkillPointsForLevel(const ProgressionRules& rules, i32 level) {
+uint32_t SkillPointsForLevel(const ProgressionRules& rules, int32_t level) {
   return SkillPointsEarned(level, rules.levelsPerPoint);
 }
 

@@ -20,7 +20,7 @@ void ReadModifiers(const data::JsonValue& modifiers, RaceDef& race, const std::s
     problems.push_back(label + ": 'modifiers' debe ser un objeto");
     return;
   }
-  for (u32 i = 0; i < kRaceModifierCount; ++i) {
+  for (uint32_t i = 0; i < kRaceModifierCount; ++i) {
     CheckRaceModifier(modifiers, kRaceModifierKeys[i], race.modifiers[i], label, problems);
   }
   for (const std::string& key : modifiers.keys) {
@@ -38,8 +38,8 @@ void ReadTraits(const data::JsonValue& traits, RaceDef& race, const std::string&
   for (std::size_t m = 0; m < traits.items.size(); ++m) {
     const std::string& key = traits.keys[m];
     const data::JsonValue& value = traits.items[m];
-    u32 row = kRaceTraitCount;
-    for (u32 i = 0; i < kRaceTraitCount; ++i) {
+    uint32_t row = kRaceTraitCount;
+    for (uint32_t i = 0; i < kRaceTraitCount; ++i) {
       if (kRaceTraitTable[i].key == key) {
         row = i;
         break;
@@ -49,7 +49,7 @@ void ReadTraits(const data::JsonValue& traits, RaceDef& race, const std::string&
       problems.push_back(label + ": el rasgo '" + key + "' no existe; se ignora");
       continue;
     }
-    const f32 max = kRaceTraitTable[row].max;
+    const float max = kRaceTraitTable[row].max;
     if (max == 0.0f) {
       if (value.IsBool()) {
         race.traits[row] = value.boolean ? 1.0f : 0.0f;
@@ -58,23 +58,23 @@ void ReadTraits(const data::JsonValue& traits, RaceDef& race, const std::string&
       }
       continue;
     }
-    if (value.IsNumber() && value.number >= 0.0 && value.number <= static_cast<f64>(max)) {
-      race.traits[row] = static_cast<f32>(value.number);
+    if (value.IsNumber() && value.number >= 0.0 && value.number <= static_cast<double>(max)) {
+      race.traits[row] = static_cast<float>(value.number);
     } else {
       problems.push_back(label + ": el rasgo '" + key + "' debe ser un número entre 0 y " +
-                         data::FormatJsonNumber(static_cast<f64>(max)));
+                         data::FormatJsonNumber(static_cast<double>(max)));
     }
   }
 }
 
 }  // namespace
 
-void CheckRaceModifier(const data::JsonValue& modifiers, std::string_view key, f32& dest, const std::string& label,
+void CheckRaceModifier(const data::JsonValue& modifiers, std::string_view key, float& dest, const std::string& label,
                        data::ProblemList& problems) {
   const data::JsonValue* member = modifiers.Find(key);
   if (member == nullptr) return;
   if (member->IsNumber() && member->number >= 0.1 && member->number <= 5.0) {
-    dest = static_cast<f32>(member->number);
+    dest = static_cast<float>(member->number);
     return;
   }
   std::string m = label;

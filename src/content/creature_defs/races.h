@@ -11,17 +11,17 @@
 
 #include "core/json.h"
 #include "core/problems.h"
-#include "core/types.h"
+#include <cstdint>
 
 namespace game {
 
 struct RaceTraitRow {
   std::string_view key;          // the file's key, matched exactly
   std::string_view displayName;  // what the heroes screen shows
-  f32 max;                       // largest accepted value; 0 marks a yes/no trait
+  float max;                       // largest accepted value; 0 marks a yes/no trait
 };
 
-inline constexpr u32 kRaceTraitCount = 9;
+inline constexpr uint32_t kRaceTraitCount = 9;
 
 // The order of this table is the order of RaceDef::traits; the player's and
 // the session's rules read the values by these indices.
@@ -37,7 +37,7 @@ inline constexpr RaceTraitRow kRaceTraitTable[kRaceTraitCount] = {
     {"breathHold", "Aliento Largo", 10.0f},
 };
 
-enum RaceTrait : u32 {
+enum RaceTrait : uint32_t {
   kTraitXpBonus = 0,
   kTraitRangedCooldown = 1,
   kTraitSwimSpeed = 2,
@@ -49,12 +49,12 @@ enum RaceTrait : u32 {
   kTraitBreathHold = 8,
 };
 
-inline constexpr u32 kRaceModifierCount = 5;
+inline constexpr uint32_t kRaceModifierCount = 5;
 // The keys of `modifiers`, in the order of RaceDef::modifiers.
 inline constexpr std::string_view kRaceModifierKeys[kRaceModifierCount] = {"health", "damage", "armor", "regen",
                                                                            "speed"};
 
-enum RaceModifier : u32 {
+enum RaceModifier : uint32_t {
   kModHealth = 0,
   kModDamage = 1,
   kModArmor = 2,
@@ -65,8 +65,8 @@ enum RaceModifier : u32 {
 struct RaceDef {
   std::string id;    // never empty in a loaded record
   std::string name;  // the id when the file gives none
-  f32 modifiers[kRaceModifierCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-  f32 traits[kRaceTraitCount] = {};  // the yes/no trait holds 1 or 0
+  float modifiers[kRaceModifierCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  float traits[kRaceTraitCount] = {};  // the yes/no trait holds 1 or 0
 };
 
 struct RaceRegistry {
@@ -82,7 +82,7 @@ void LoadRaces(std::vector<RaceDef>& races, const std::wstring& folder, data::Pr
 
 // Writes the member `key` of `modifiers` to `dest` when it is a number from
 // 0.1 to 5; an absent member changes nothing, any other value is reported.
-void CheckRaceModifier(const data::JsonValue& modifiers, std::string_view key, f32& dest, const std::string& label,
+void CheckRaceModifier(const data::JsonValue& modifiers, std::string_view key, float& dest, const std::string& label,
                        data::ProblemList& problems);
 
 // The first race with exactly this id, else the registry's fallback.

@@ -4,24 +4,24 @@
 
 namespace game {
 
-u32 SkillPointsEarned(i32 level, u32 levelsPerPoint) {
+uint32_t SkillPointsEarned(int32_t level, uint32_t levelsPerPoint) {
   if (level <= 0 || levelsPerPoint == 0) return 0;
-  return static_cast<u32>(level) / levelsPerPoint;
+  return static_cast<uint32_t>(level) / levelsPerPoint;
 }
 
-u32 SkillPointsSpent(const SkillAllocation& allocation) {
-  u32 sum = 0;
-  for (u32 points : allocation) sum += points;
+uint32_t SkillPointsSpent(const SkillAllocation& allocation) {
+  uint32_t sum = 0;
+  for (uint32_t points : allocation) sum += points;
   return sum;
 }
 
-u32 SkillPointsFree(const SkillAllocation& allocation, u32 pointsEarned) {
-  const u32 spent = SkillPointsSpent(allocation);
+uint32_t SkillPointsFree(const SkillAllocation& allocation, uint32_t pointsEarned) {
+  const uint32_t spent = SkillPointsSpent(allocation);
   return spent >= pointsEarned ? 0 : pointsEarned - spent;
 }
 
-u32 RaiseSkillNode(const SkillTree& tree, SkillAllocation& allocation, u32 node, u32 pointsEarned, u32 times) {
-  u32 added = 0;
+uint32_t RaiseSkillNode(const SkillTree& tree, SkillAllocation& allocation, uint32_t node, uint32_t pointsEarned, uint32_t times) {
+  uint32_t added = 0;
   for (; added < times; ++added) {
     if (allocation.size() != tree.nodes.size()) allocation.resize(tree.nodes.size(), 0);
     if (tree.CanRaise(allocation, node, pointsEarned) != kSkillCanRaise) break;
@@ -30,15 +30,15 @@ u32 RaiseSkillNode(const SkillTree& tree, SkillAllocation& allocation, u32 node,
   return added;
 }
 
-u32 LowerSkillNode(const SkillTree& tree, SkillAllocation& allocation, u32 node, u32 times) {
-  u32 taken = 0;
+uint32_t LowerSkillNode(const SkillTree& tree, SkillAllocation& allocation, uint32_t node, uint32_t times) {
+  uint32_t taken = 0;
   for (; taken < times; ++taken) {
     if (node >= tree.nodes.size() || node >= allocation.size() || allocation[node] == 0) break;
     SkillAllocation copy = allocation;
     copy.resize(tree.nodes.size(), 0);
     --copy[node];
     bool supported = true;
-    for (u32 i = 0; i < copy.size() && supported; ++i) {
+    for (uint32_t i = 0; i < copy.size() && supported; ++i) {
       if (copy[i] > 0) supported = tree.IsNodeSupported(copy, i);
     }
     if (!supported) break;
@@ -50,7 +50,7 @@ u32 LowerSkillNode(const SkillTree& tree, SkillAllocation& allocation, u32 node,
 
 bool ResetSkillAllocation(SkillAllocation& allocation) {
   bool any = false;
-  for (u32& points : allocation) {
+  for (uint32_t& points : allocation) {
     any = any || points > 0;
     points = 0;
   }
@@ -58,23 +58,23 @@ bool ResetSkillAllocation(SkillAllocation& allocation) {
 }
 
 SkillAllocation RestoreSkillAllocation(const SkillTree& tree, std::string_view race,
-                                       const std::vector<SavedSkillPoints>& saved, u32 pointsEarned,
+                                       const std::vector<SavedSkillPoints>& saved, uint32_t pointsEarned,
                                        data::ProblemList& messages) {
   SkillAllocation allocation(tree.nodes.size(), 0);
   const std::string head = "Habilidades de " + std::string(race) + ": ";
   for (const SavedSkillPoints& pair : saved) {
-    const i32 index = tree.FindNode(pair.node);
+    const int32_t index = tree.FindNode(pair.node);
     if (index < 0) {
       messages.push_back(head + "el nodo '" + pair.node + "' ya no existe; se devuelven sus puntos");
       continue;
     }
-    allocation[static_cast<u32>(index)] = std::min(pair.points, tree.nodes[static_cast<u32>(index)].maxRank);
+    allocation[static_cast<uint32_t>(index)] = std::min(pair.points, tree.nodes[static_cast<uint32_t>(index)].maxRank);
   }
-  // Summed wide: a hand-edited save may hold points enough to wrap a u32.
-  u64 spent = 0;
-  for (u32 points : allocation) spent += points;
+  // Summed wide: a hand-edited save may hold points enough to wrap a uint32_t.
+  uint64_t spent = 0;
+  for (uint32_t points : allocation) spent += points;
   bool fits = spent <= pointsEarned;
-  for (u32 i = 0; i < allocation.size() && fits; ++i) {
+  for (uint32_t i = 0; i < allocation.size() && fits; ++i) {
     if (allocation[i] > 0) fits = tree.IsNodeSupported(allocation, i);
   }
   if (!fits) {

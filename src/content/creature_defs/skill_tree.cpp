@@ -15,36 +15,36 @@ std::string StringOr(const data::JsonValue& object, std::string_view key, std::s
   return std::string(object.GetString(key, fallback));
 }
 
-bool IsWholeIn(f64 value, f64 min, f64 max) { return value == std::floor(value) && value >= min && value <= max; }
+bool IsWholeIn(double value, double min, double max) { return value == std::floor(value) && value >= min && value <= max; }
 
 struct CycleCheck {
   const SkillTree& tree;
-  std::vector<u8> state;
-  std::vector<u32> path;
+  std::vector<uint8_t> state;
+  std::vector<uint32_t> path;
   std::string chain;
 };
 
 // Depth-first along the requirements; the first cycle found is written out
 // as a chain of ids.
-bool CheckSkillRequirementCycle(CycleCheck& check, u32 start) {
+bool CheckSkillRequirementCycle(CycleCheck& check, uint32_t start) {
   // An explicit stack instead of recursion: a hostile file can chain tens of
   // thousands of nodes, deeper than a thread's stack. Each frame is a node
   // on the path and the next of its requirements to look at, so nodes are
   // visited in the order a recursion would take.
-  std::vector<u32> next;
+  std::vector<uint32_t> next;
   check.state[start] = 1;
   check.path.push_back(start);
   next.push_back(0);
   while (!check.path.empty()) {
-    const u32 node = check.path.back();
-    const std::vector<u32>& required = check.tree.nodes[node].required;
+    const uint32_t node = check.path.back();
+    const std::vector<uint32_t>& required = check.tree.nodes[node].required;
     if (next.back() == required.size()) {
       check.path.pop_back();
       next.pop_back();
       check.state[node] = 2;
       continue;
     }
-    const u32 req = required[next.back()++];
+    const uint32_t req = required[next.back()++];
     if (check.state[req] == 1) {
       std::size_t first = 0;
       while (check.path[first] != req) ++first;
@@ -64,42 +64,42 @@ bool CheckSkillRequirementCycle(CycleCheck& check, u32 start) {
   return true;
 }
 
-u32 PointsOf(const SkillAllocation& allocation, u32 node) {
+uint32_t PointsOf(const SkillAllocation& allocation, uint32_t node) {
   return node < allocation.size() ? allocation[node] : 0;
 }
 
-u32 OtherBranchPoints(const SkillTree& tree, const SkillAllocation& allocation, u32 node) {
-  u32 sum = 0;
-  const u32 branch = tree.nodes[node].branch;
+uint32_t OtherBranchPoints(const SkillTree& tree, const SkillAllocation& allocation, uint32_t node) {
+  uint32_t sum = 0;
+  const uint32_t branch = tree.nodes[node].branch;
   if (branch < tree.branches.size()) {
-    for (u32 n : tree.branches[branch].nodes) sum += PointsOf(allocation, n);
+    for (uint32_t n : tree.branches[branch].nodes) sum += PointsOf(allocation, n);
   }
   return sum - PointsOf(allocation, node);
 }
 
 }  // namespace
 
-i32 SkillTree::FindNode(std::string_view id) const {
+int32_t SkillTree::FindNode(std::string_view id) const {
   for (std::size_t i = 0; i < nodes.size(); ++i) {
-    if (nodes[i].id == id) return static_cast<i32>(i);
+    if (nodes[i].id == id) return static_cast<int32_t>(i);
   }
   return -1;
 }
 
-u32 SkillTree::CanRaise(const SkillAllocation& allocation, u32 node, u32 pointsEarned) const {
+uint32_t SkillTree::CanRaise(const SkillAllocation& allocation, uint32_t node, uint32_t pointsEarned) const {
   if (node >= nodes.size() || PointsOf(allocation, node) >= nodes[node].maxRank) return kSkillFull;
-  for (u32 req : nodes[node].required) {
+  for (uint32_t req : nodes[node].required) {
     if (PointsOf(allocation, req) == 0) return kSkillMissingRequirement;
   }
   if (OtherBranchPoints(*this, allocation, node) < nodes[node].branchPoints) return kSkillBranchPointsShort;
-  u32 spent = 0;
-  for (u32 points : allocation) spent += points;
+  uint32_t spent = 0;
+  for (uint32_t points : allocation) spent += points;
   if (spent >= pointsEarned) return kSkillNoFreePoint;
   return kSkillCanRaise;
 }
 
-bool SkillTree::IsNodeSupported(const SkillAllocation& allocation, u32 node) const {
-  for (u32 req : nodes[node].required) {
+bool SkillTree::IsNodeSupported(const SkillAllocation& allocation, uint32_t node) const {
+  for (uint32_t req : nodes[node].required) {
     if (PointsOf(allocation, req) == 0) return false;
   }
   return OtherBranchPoints(*this, allocation, node) >= nodes[node].branchPoints;
@@ -139,7 +139,7 @@ bool ParseSkillTree(const data::JsonValue& root, SkillTree& tree, const std::str
       node.name = StringOr(n, "name", node.id);
       node.description = StringOr(n, "description", "");
       node.ultimate = n.IsObject() && n.GetBool("ultimate", false);
-      node.branch = static_cast<u32>(work.branches.size());
+      node.branch = static_cast<uint32_t>(work.branches.size());
       if (node.id.empty()) {
         problems.push_back(branchLabel + ": un nodo sin 'id'");
         fault = true;
@@ -151,16 +151,16 @@ bool ParseSkillTree(const data::JsonValue& root, SkillTree& tree, const std::str
         fault = true;
         continue;
       }
-      const f64 maxRank = n.GetNumber("maxRank", 1);
+      const double maxRank = n.GetNumber("maxRank", 1);
       if (IsWholeIn(maxRank, 1, 100)) {
-        node.maxRank = static_cast<u32>(maxRank);
+        node.maxRank = static_cast<uint32_t>(maxRank);
       } else {
         problems.push_back(nodeLabel + ": 'maxRank' debe ser un entero entre 1 y 100");
         fault = true;
       }
-      const f64 branchPoints = n.GetNumber("branchPoints", 0);
+      const double branchPoints = n.GetNumber("branchPoints", 0);
       if (IsWholeIn(branchPoints, 0, 1000)) {
-        node.branchPoints = static_cast<u32>(branchPoints);
+        node.branchPoints = static_cast<uint32_t>(branchPoints);
       } else {
         problems.push_back(nodeLabel + ": 'branchPoints' debe ser un entero entre 0 y 1000");
         fault = true;
@@ -175,7 +175,7 @@ bool ParseSkillTree(const data::JsonValue& root, SkillTree& tree, const std::str
       } else {
         for (std::size_t e = 0; e < effects->items.size(); ++e) {
           const std::string& key = effects->keys[e];
-          u32 slot = 0;
+          uint32_t slot = 0;
           while (slot < kSkillEffectCount && kSkillEffectTable[slot].key != key) ++slot;
           if (slot == kSkillEffectCount) {
             problems.push_back(nodeLabel + ": el efecto '" + key + "' no existe");
@@ -188,7 +188,7 @@ bool ParseSkillTree(const data::JsonValue& root, SkillTree& tree, const std::str
             fault = true;
             continue;
           }
-          node.effects[slot] = static_cast<f32>(v.number);
+          node.effects[slot] = static_cast<float>(v.number);
         }
       }
       std::vector<std::string> ids;
@@ -200,7 +200,7 @@ bool ParseSkillTree(const data::JsonValue& root, SkillTree& tree, const std::str
           fault = true;
         }
       }
-      branch.nodes.push_back(static_cast<u32>(work.nodes.size()));
+      branch.nodes.push_back(static_cast<uint32_t>(work.nodes.size()));
       work.nodes.push_back(std::move(node));
       requiredIds.push_back(std::move(ids));
     }
@@ -208,7 +208,7 @@ bool ParseSkillTree(const data::JsonValue& root, SkillTree& tree, const std::str
   }
   for (std::size_t i = 0; i < work.nodes.size(); ++i) {
     for (const std::string& id : requiredIds[i]) {
-      const i32 found = work.FindNode(id);
+      const int32_t found = work.FindNode(id);
       if (found < 0 || id.empty()) {
         problems.push_back(label + ": el nodo '" + work.nodes[i].id + "' pide '" + id + "', que no existe");
         fault = true;
@@ -216,14 +216,14 @@ bool ParseSkillTree(const data::JsonValue& root, SkillTree& tree, const std::str
         problems.push_back(label + ": el nodo '" + work.nodes[i].id + "' se pide a sí mismo");
         fault = true;
       } else {
-        work.nodes[i].required.push_back(static_cast<u32>(found));
+        work.nodes[i].required.push_back(static_cast<uint32_t>(found));
       }
     }
   }
   if (fault) return false;
 
-  CycleCheck check{work, std::vector<u8>(work.nodes.size(), 0), {}, {}};
-  for (u32 i = 0; i < work.nodes.size(); ++i) {
+  CycleCheck check{work, std::vector<uint8_t>(work.nodes.size(), 0), {}, {}};
+  for (uint32_t i = 0; i < work.nodes.size(); ++i) {
     if (check.state[i] == 0 && !CheckSkillRequirementCycle(check, i)) {
       problems.push_back(label + ": ciclo de requisitos: " + check.chain);
       return false;
@@ -234,14 +234,14 @@ bool ParseSkillTree(const data::JsonValue& root, SkillTree& tree, const std::str
   std::vector<bool> open(work.nodes.size(), false);
   for (bool opened = true; opened;) {
     opened = false;
-    for (u32 i = 0; i < work.nodes.size(); ++i) {
+    for (uint32_t i = 0; i < work.nodes.size(); ++i) {
       if (open[i]) continue;
       const SkillNode& node = work.nodes[i];
       bool ready = true;
-      for (u32 req : node.required) ready = ready && open[req];
+      for (uint32_t req : node.required) ready = ready && open[req];
       if (!ready) continue;
-      u64 sum = 0;
-      for (u32 other : work.branches[node.branch].nodes) {
+      uint64_t sum = 0;
+      for (uint32_t other : work.branches[node.branch].nodes) {
         if (other != i && open[other]) sum += work.nodes[other].maxRank;
       }
       if (sum >= node.branchPoints) {
@@ -251,7 +251,7 @@ bool ParseSkillTree(const data::JsonValue& root, SkillTree& tree, const std::str
     }
   }
   bool unreachable = false;
-  for (u32 i = 0; i < work.nodes.size(); ++i) {
+  for (uint32_t i = 0; i < work.nodes.size(); ++i) {
     if (open[i]) continue;
     problems.push_back(label + ": el nodo '" + work.nodes[i].id + "' nunca se puede abrir (pide " +
                        std::to_string(work.nodes[i].branchPoints) +

@@ -11,11 +11,11 @@
 
 #include "core/json.h"
 #include "core/problems.h"
-#include "core/types.h"
+#include <cstdint>
 
 namespace game {
 
-inline constexpr u32 kSkillEffectCount = 13;
+inline constexpr uint32_t kSkillEffectCount = 13;
 
 struct SkillEffectRow {
   std::string_view key;
@@ -42,11 +42,11 @@ struct SkillNode {
   std::string id;
   std::string name;
   std::string description;
-  u32 branch = 0;
-  u32 maxRank = 1;
-  u32 branchPoints = 0;
-  std::vector<u32> required;  // the file's "requires", as node indices
-  f32 effects[kSkillEffectCount] = {};  // bonus per point, by slot
+  uint32_t branch = 0;
+  uint32_t maxRank = 1;
+  uint32_t branchPoints = 0;
+  std::vector<uint32_t> required;  // the file's "requires", as node indices
+  float effects[kSkillEffectCount] = {};  // bonus per point, by slot
   bool ultimate = false;
 };
 
@@ -54,14 +54,14 @@ struct SkillBranch {
   std::string id;
   std::string name;
   std::string role;
-  std::vector<u32> nodes;
+  std::vector<uint32_t> nodes;
 };
 
 // Points put into one tree, by node index; entries past the end count as 0.
-using SkillAllocation = std::vector<u32>;
+using SkillAllocation = std::vector<uint32_t>;
 
 // Answers of CanRaise.
-enum SkillRaiseCode : u32 {
+enum SkillRaiseCode : uint32_t {
   kSkillCanRaise = 0,
   kSkillFull = 1,
   kSkillMissingRequirement = 2,
@@ -74,11 +74,11 @@ struct SkillTree {
   std::vector<SkillBranch> branches;
   std::vector<SkillNode> nodes;
 
-  i32 FindNode(std::string_view id) const;
-  u32 CanRaise(const SkillAllocation& allocation, u32 node, u32 pointsEarned) const;
+  int32_t FindNode(std::string_view id) const;
+  uint32_t CanRaise(const SkillAllocation& allocation, uint32_t node, uint32_t pointsEarned) const;
   // The node's requirements hold points and the rest of its branch holds
   // enough; neither its own points nor the budget are looked at.
-  bool IsNodeSupported(const SkillAllocation& allocation, u32 node) const;
+  bool IsNodeSupported(const SkillAllocation& allocation, uint32_t node) const;
 };
 
 // True and `tree` replaced only when the whole file is sound.

@@ -6,7 +6,7 @@
 
 namespace game {
 
-std::string FormatG(f64 value) {
+std::string FormatG(double value) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%g", value);
   return buf;
@@ -66,7 +66,7 @@ bool ParseEffects(const data::JsonValue& list, std::vector<HitEffect>& effects, 
     }
     const EffectKindRow& row = kEffectKindTable[kind];
     HitEffect effect;
-    effect.kind = static_cast<u8>(kind);
+    effect.kind = static_cast<uint8_t>(kind);
     const std::string_view on = e.GetString("on", row.onAttack ? "hit" : "hurt");
     if (on == "hit" || on == "crit") {
       if (on == "crit" && row.hitOnly) {
@@ -88,12 +88,12 @@ bool ParseEffects(const data::JsonValue& list, std::vector<HitEffect>& effects, 
       message = "'on' debe ser hit, crit o hurt";
       return false;
     }
-    const f64 chance = e.GetNumber("chance", 1.0);
+    const double chance = e.GetNumber("chance", 1.0);
     if (!(chance > 0.0 && chance <= 1.0)) {
       message = "'chance' debe estar entre 0 y 1";
       return false;
     }
-    effect.chance = static_cast<f32>(chance);
+    effect.chance = static_cast<float>(chance);
     if (row.hasValue) {
       const data::JsonValue* v = e.Find("value");
       if (v == nullptr || !v->IsNumber() || !(v->number >= row.min && v->number <= row.max)) {
@@ -101,17 +101,17 @@ bool ParseEffects(const data::JsonValue& list, std::vector<HitEffect>& effects, 
                   " y " + FormatG(row.max);
         return false;
       }
-      effect.value = static_cast<f32>(v->number);
+      effect.value = static_cast<float>(v->number);
     }
     if (row.needsSeconds) {
-      const f64 seconds = e.GetNumber("seconds", 0.0);
+      const double seconds = e.GetNumber("seconds", 0.0);
       if (!(seconds > 0.0 && seconds <= 60.0)) {
         message = "'" + std::string(type) + "' necesita 'seconds' entre 0 y 60";
         return false;
       }
-      effect.seconds = static_cast<f32>(seconds);
+      effect.seconds = static_cast<float>(seconds);
     }
-    if (effect.kind == static_cast<u8>(EffectKind::BonusVs)) {
+    if (effect.kind == static_cast<uint8_t>(EffectKind::BonusVs)) {
       const std::string_view tag = e.GetString("tag", "");
       if (!IsTagText(tag)) {
         message = "'bonusVs' necesita 'tag' (minúsculas, p. ej. \"undead\")";
@@ -132,7 +132,7 @@ bool ParseStatName(StatBlock& stats, std::string_view key, const data::JsonValue
       message = std::string(key) + "' debe estar entre " + FormatG(row.min) + " y " + FormatG(row.max);
       return false;
     }
-    stats.*row.field = static_cast<f32>(value.number);
+    stats.*row.field = static_cast<float>(value.number);
     return true;
   }
   message = std::string(key) + "' no existe";

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "core/json.h"
-#include "core/types.h"
+#include <cstdint>
 
 namespace game {
 
-enum class EffectTrigger : u8 { Hit = 0, Crit = 1, Hurt = 2 };
+enum class EffectTrigger : uint8_t { Hit = 0, Crit = 1, Hurt = 2 };
 
-enum class EffectKind : u8 {
+enum class EffectKind : uint8_t {
   Bleed = 0,
   Burn = 1,
   Poison = 2,
@@ -30,11 +30,11 @@ enum class EffectKind : u8 {
 };
 
 struct HitEffect {
-  u8 trigger = 0;  // EffectTrigger
-  u8 kind = 0;     // EffectKind
-  f32 chance = 1.0f;
-  f32 value = 0.0f;
-  f32 seconds = 0.0f;
+  uint8_t trigger = 0;  // EffectTrigger
+  uint8_t kind = 0;     // EffectKind
+  float chance = 1.0f;
+  float value = 0.0f;
+  float seconds = 0.0f;
   std::string tag;  // only for bonusVs
 };
 
@@ -44,8 +44,8 @@ struct EffectKindRow {
   bool onHurt;
   bool hitOnly;  // 'crit' refused
   bool hasValue;
-  f64 min;
-  f64 max;
+  double min;
+  double max;
   bool needsSeconds;
 };
 
@@ -66,46 +66,46 @@ inline constexpr std::array<EffectKindRow, 11> kEffectKindTable = {{
 // The wearer's stat modifiers. Field order is fixed: tooltips, set bonuses
 // and affixes walk them in this order.
 struct StatBlock {
-  f32 armor = 0;
-  f32 health = 0;
-  f32 regen = 0;
-  f32 damage = 0;
-  f32 attackSpeed = 0;
-  f32 moveSpeed = 0;
-  f32 glideFall = 0;
-  f32 glideSpeed = 0;
-  f32 block = 0;
-  f32 blockArc = 0;
-  f32 blockMove = 1.0f;
-  f32 mana = 0;
-  f32 manaRegen = 0;
-  f32 stamina = 0;
-  f32 critChance = 0;
-  f32 critDamage = 0;
-  f32 dodge = 0;
-  f32 mineSpeed = 0;
-  f32 magnet = 0;
-  f32 fly = 0;
-  f32 spellCost = 0;
-  f32 staminaRegen = 0;
-  f32 swimSpeed = 0;
-  f32 light = 0;
-  f32 waterVision = 0;
-  f32 airTime = 0;
-  f32 waterBreathing = 0;
-  f32 resistFire = 0;
-  f32 resistIce = 0;
-  f32 resistLightning = 0;
-  f32 resistPoison = 0;
-  f32 resistShadow = 0;
-  f32 resistHoly = 0;
+  float armor = 0;
+  float health = 0;
+  float regen = 0;
+  float damage = 0;
+  float attackSpeed = 0;
+  float moveSpeed = 0;
+  float glideFall = 0;
+  float glideSpeed = 0;
+  float block = 0;
+  float blockArc = 0;
+  float blockMove = 1.0f;
+  float mana = 0;
+  float manaRegen = 0;
+  float stamina = 0;
+  float critChance = 0;
+  float critDamage = 0;
+  float dodge = 0;
+  float mineSpeed = 0;
+  float magnet = 0;
+  float fly = 0;
+  float spellCost = 0;
+  float staminaRegen = 0;
+  float swimSpeed = 0;
+  float light = 0;
+  float waterVision = 0;
+  float airTime = 0;
+  float waterBreathing = 0;
+  float resistFire = 0;
+  float resistIce = 0;
+  float resistLightning = 0;
+  float resistPoison = 0;
+  float resistShadow = 0;
+  float resistHoly = 0;
 };
 
 struct StatNameRow {
   std::string_view key;
-  f32 StatBlock::*field;
-  f64 min;
-  f64 max;
+  float StatBlock::*field;
+  double min;
+  double max;
 };
 
 inline constexpr std::array<StatNameRow, 33> kStatNameTable = {{
@@ -145,7 +145,7 @@ inline constexpr std::array<StatNameRow, 33> kStatNameTable = {{
 }};
 
 // "%g" as the C library prints it; the range messages use it.
-std::string FormatG(f64 value);
+std::string FormatG(double value);
 
 // Reads an effects array (at most eight). On failure `message` says why and
 // the effects read before the bad one stay in the list.

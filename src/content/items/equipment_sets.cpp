@@ -18,11 +18,11 @@ bool ParseSet(const data::JsonValue& e, const std::vector<EquipmentSet>& sets, E
   for (const EquipmentSet& s : sets) {
     if (s.id == set.id) return m = "el id está repetido", false;
   }
-  const f64 pieces = e.GetNumber("pieces", 4);
+  const double pieces = e.GetNumber("pieces", 4);
   if (!(pieces >= 2 && pieces <= 9 && pieces == std::trunc(pieces))) {
     return m = "'pieces' debe ser un entero de 2 a 9", false;
   }
-  set.pieces = static_cast<i32>(pieces);
+  set.pieces = static_cast<int32_t>(pieces);
   const data::JsonValue* bonus = e.Find("bonus");
   if (bonus == nullptr || !bonus->IsObject()) return m = "falta 'bonus' {...}", false;
   for (std::size_t i = 0; i < bonus->items.size(); ++i) {
@@ -72,16 +72,16 @@ void LoadEquipmentSets(const std::wstring& path, std::vector<EquipmentSet>& sets
   }
 }
 
-const ItemDef* WornItemAt(const Inventory& inventory, const ItemRegistry& items, u32 position) {
+const ItemDef* WornItemAt(const Inventory& inventory, const ItemRegistry& items, uint32_t position) {
   const ItemStack& s = inventory.equipment[position];
   if (s.id == 65535 || s.count == 0) return nullptr;
   const ItemDef* def = items.Get(s.id);
   return def != nullptr && def->equipSlot == kPositionSlots[position] ? def : nullptr;
 }
 
-u32 CountEquippedSetPieces(const Inventory& inventory, const ItemRegistry& items, std::string_view setId) {
-  u32 count = 0;
-  for (u32 p = 0; p < kEquipPositions; ++p) {
+uint32_t CountEquippedSetPieces(const Inventory& inventory, const ItemRegistry& items, std::string_view setId) {
+  uint32_t count = 0;
+  for (uint32_t p = 0; p < kEquipPositions; ++p) {
     const ItemDef* def = WornItemAt(inventory, items, p);
     if (def != nullptr && def->setId == setId) ++count;
   }

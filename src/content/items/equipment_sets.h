@@ -16,21 +16,21 @@ namespace game {
 struct EquipmentSet {
   std::string id;
   std::string name;
-  i32 pieces = 4;
+  int32_t pieces = 4;
   StatBlock bonus;
   std::vector<HitEffect> bonusEffects;
 };
 
 // The slot each equipment position requires, in position order.
-inline constexpr u8 kPositionSlots[11] = {1, 2, 3, 4, 8, 5, 5, 6, 7, 9, 10};
+inline constexpr uint8_t kPositionSlots[11] = {1, 2, 3, 4, 8, 5, 5, 6, 7, 9, 10};
 
 // The item worn at an equipment position, or null when the position is
 // empty or holds an item that does not belong there (it then counts for
 // nothing).
-const ItemDef* WornItemAt(const Inventory& inventory, const ItemRegistry& items, u32 position);
+const ItemDef* WornItemAt(const Inventory& inventory, const ItemRegistry& items, uint32_t position);
 
 void LoadEquipmentSets(const std::wstring& path, std::vector<EquipmentSet>& sets, data::ProblemList& problems);
 
-u32 CountEquippedSetPieces(const Inventory& inventory, const ItemRegistry& items, std::string_view setId);
+uint32_t CountEquippedSetPieces(const Inventory& inventory, const ItemRegistry& items, std::string_view setId);
 
 }  // namespace game

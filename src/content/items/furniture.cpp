@@ -44,12 +44,12 @@ bool ParseColor(const data::JsonValue& v, MaterialColor& color) {
   std::string_view t = v.text;
   if (t.front() == '#') t.remove_prefix(1);
   if (t.size() != 6) return false;
-  u8 bytes[3];
+  uint8_t bytes[3];
   for (int i = 0; i < 3; ++i) {
     const int hi = HexDigit(t[static_cast<std::size_t>(2 * i)]);
     const int lo = HexDigit(t[static_cast<std::size_t>(2 * i + 1)]);
     if (hi < 0 || lo < 0) return false;
-    bytes[i] = static_cast<u8>(hi * 16 + lo);
+    bytes[i] = static_cast<uint8_t>(hi * 16 + lo);
   }
   color.red = bytes[0];
   color.green = bytes[1];
@@ -78,7 +78,7 @@ bool ParsePiece(const data::JsonValue& e, bool fromMaterials, const FurnitureCat
       if (!s.IsNumber() || s.number != std::trunc(s.number) || !(s.number >= 1 && s.number <= 4)) {
         return m = q + "': cada lado de 'size' es un entero de 1 a 4", false;
       }
-      p.size[i] = static_cast<u8>(s.number);
+      p.size[i] = static_cast<uint8_t>(s.number);
     }
   }
   const std::string_view use = e.GetString("use", "none");
@@ -87,34 +87,34 @@ bool ParsePiece(const data::JsonValue& e, bool fromMaterials, const FurnitureCat
     if (kUseWords[i] == use) useCode = i;
   }
   if (useCode < 0) return m = q + "': 'use' debe ser none, seat, storage, bed, bounty, altar, tomb o merchant", false;
-  p.use = static_cast<u8>(useCode);
-  const f64 seat = e.GetNumber("seat", 0.5);
+  p.use = static_cast<uint8_t>(useCode);
+  const double seat = e.GetNumber("seat", 0.5);
   if (!(seat >= 0 && seat <= p.size[2])) return m = q + "': 'seat' fuera de la pieza", false;
-  p.seat = static_cast<f32>(seat);
-  const bool stores = p.use == static_cast<u8>(FurnitureUse::Storage) || p.use == static_cast<u8>(FurnitureUse::Tomb);
-  const f64 slots = e.GetNumber("slots", stores ? 9 : 0);
+  p.seat = static_cast<float>(seat);
+  const bool stores = p.use == static_cast<uint8_t>(FurnitureUse::Storage) || p.use == static_cast<uint8_t>(FurnitureUse::Tomb);
+  const double slots = e.GetNumber("slots", stores ? 9 : 0);
   if (!(slots >= 0 && slots <= 54)) return m = q + "': 'slots' de 0 a 54", false;
-  p.slots = static_cast<u8>(slots);
+  p.slots = static_cast<uint8_t>(slots);
   if (stores && p.slots == 0) return m = q + "': guarda cosas pero no tiene 'slots'", false;
   p.light = e.GetBool("light", false);
-  const f64 count = e.GetNumber("count", 1);
-  const f64 maxStack = e.GetNumber("maxStack", 16);
+  const double count = e.GetNumber("count", 1);
+  const double maxStack = e.GetNumber("maxStack", 16);
   if (!(count >= 1 && count <= 64)) return m = q + "': 'count' de 1 a 64", false;
   if (!(maxStack >= 1 && maxStack <= 999)) return m = q + "': 'maxStack' de 1 a 999", false;
-  p.count = static_cast<u16>(count);
-  p.maxStack = static_cast<u16>(maxStack);
+  p.count = static_cast<uint16_t>(count);
+  p.maxStack = static_cast<uint16_t>(maxStack);
   p.held = e.GetBool("held", false);
   if (const data::JsonValue* grip = e.Find("grip"); grip != nullptr && grip->IsArray() && grip->items.size() == 3) {
     for (int i = 0; i < 3; ++i) {
       const data::JsonValue& g = grip->items[static_cast<std::size_t>(i)];
-      if (g.IsNumber()) p.grip[i] = static_cast<f32>(g.number);
+      if (g.IsNumber()) p.grip[i] = static_cast<float>(g.number);
     }
   }
   p.fromMaterials = fromMaterials;
   if (fromMaterials) {
-    const f64 cost = e.GetNumber("cost", 1);
+    const double cost = e.GetNumber("cost", 1);
     if (!(cost >= 1 && cost <= 99)) return m = q + "': 'cost' de 1 a 99", false;
-    p.cost = static_cast<u16>(cost);
+    p.cost = static_cast<uint16_t>(cost);
     if (const data::JsonValue* extra = e.Find("extra")) {
       std::string fault;
       if (!ParseIngredients(*extra, p.ingredients, fault)) return m = q + "': " + fault, false;
@@ -122,7 +122,7 @@ bool ParsePiece(const data::JsonValue& e, bool fromMaterials, const FurnitureCat
   } else {
     CraftingStation station;
     if (!ParseStation(e.GetString("station", "workbench"), station)) return m = q + "': 'station' desconocida", false;
-    p.station = static_cast<u8>(station);
+    p.station = static_cast<uint8_t>(station);
     const data::JsonValue* list = e.Find("ingredients");
     if (list == nullptr) return m = q + "': una pieza de colección necesita 'ingredients'", false;
     std::string fault;
@@ -147,12 +147,12 @@ bool ParseMaterial(const data::JsonValue& e, const FurnitureCatalog& catalog, Fu
   if (!IsFurnitureId(mat.item)) return m = q + "': falta 'item' (el material que gasta)", false;
   CraftingStation station;
   if (!ParseStation(e.GetString("station", "workbench"), station)) return m = q + "': 'station' desconocida", false;
-  mat.station = static_cast<u8>(station);
+  mat.station = static_cast<uint8_t>(station);
   const data::JsonValue* colors = e.Find("colors");
   if (colors == nullptr || !colors->IsObject()) return m = q + "': falta 'colors' {ranura: \"RRGGBB\"}", false;
   for (std::size_t i = 0; i < colors->items.size(); ++i) {
     const std::string& key = colors->keys[i];
-    u8 index = 0;
+    uint8_t index = 0;
     for (const ColorSlotRow& row : kColorSlotTable) {
       if (row.name == key) index = row.paletteIndex;
     }
@@ -178,12 +178,12 @@ bool ParseIngredients(const data::JsonValue& value, std::vector<FurnitureIngredi
   }
   for (const data::JsonValue& e : value.items) {
     const std::string_view item = e.GetString("item", "");
-    const f64 count = e.GetNumber("count", 1);
+    const double count = e.GetNumber("count", 1);
     if (!IsFurnitureId(item) || !(count >= 1 && count <= 999)) {
       fault = "ingrediente inválido (item y count de 1 a 999)";
       return false;
     }
-    out.push_back({std::string(item), static_cast<u16>(count)});
+    out.push_back({std::string(item), static_cast<uint16_t>(count)});
   }
   return true;
 }
@@ -229,7 +229,7 @@ void LoadFurniture(FurnitureCatalog& catalog, const std::wstring& folder, data::
       problems.push_back(MakeFileMessage(name, "debe ser un {...}"));
       continue;
     }
-    const f64 format = root.GetNumber("format", 1);
+    const double format = root.GetNumber("format", 1);
     if (format > 1) {
       problems.push_back(MakeFileMessage(name, "formato " + std::to_string(data::ClampToInt64(format)) +
                                                    " más nuevo que el del juego"));

@@ -9,61 +9,61 @@
 
 #include "core/json.h"
 #include "core/problems.h"
-#include "core/types.h"
+#include <cstdint>
 
 namespace game {
 
-enum class FurnitureUse : u8 { None = 0, Seat = 1, Storage = 2, Bed = 3, Bounty = 4, Altar = 5, Tomb = 6, Merchant = 7 };
+enum class FurnitureUse : uint8_t { None = 0, Seat = 1, Storage = 2, Bed = 3, Bounty = 4, Altar = 5, Tomb = 6, Merchant = 7 };
 
 struct FurnitureIngredient {
   std::string item;
-  u16 count = 1;
+  uint16_t count = 1;
 };
 
 struct FurniturePiece {
   std::string id;
   std::string name;
   std::string model;
-  u8 size[3] = {1, 1, 1};  // width, depth, height
-  u8 use = 0;
-  f32 seat = 0.5f;
-  u8 slots = 0;
+  uint8_t size[3] = {1, 1, 1};  // width, depth, height
+  uint8_t use = 0;
+  float seat = 0.5f;
+  uint8_t slots = 0;
   bool light = false;
   bool fromMaterials = false;
-  u16 cost = 1;
-  u8 station = 1;
+  uint16_t cost = 1;
+  uint8_t station = 1;
   std::vector<FurnitureIngredient> ingredients;
-  u16 count = 1;
-  u16 maxStack = 16;
+  uint16_t count = 1;
+  uint16_t maxStack = 16;
   bool held = false;
-  f32 grip[3] = {2.0f, 2.0f, 0.5f};
+  float grip[3] = {2.0f, 2.0f, 0.5f};
 };
 
 struct MaterialColor {
-  u8 paletteIndex = 0;
-  u8 red = 0;
-  u8 green = 0;
-  u8 blue = 0;
-  u8 alpha = 255;
+  uint8_t paletteIndex = 0;
+  uint8_t red = 0;
+  uint8_t green = 0;
+  uint8_t blue = 0;
+  uint8_t alpha = 255;
 };
 
 struct FurnitureMaterial {
   std::string id;
   std::string name;
   std::string item;
-  u8 station = 1;
+  uint8_t station = 1;
   std::vector<MaterialColor> colors;
 };
 
 struct FurnitureVariant {
-  u16 pieceIndex = 0;
-  u16 materialIndex = 65535;
-  u16 itemId = 65535;
+  uint16_t pieceIndex = 0;
+  uint16_t materialIndex = 65535;
+  uint16_t itemId = 65535;
 };
 
 struct ColorSlotRow {
   std::string_view name;
-  u8 paletteIndex;
+  uint8_t paletteIndex;
 };
 inline constexpr ColorSlotRow kColorSlotTable[] = {
     {"light", 1}, {"main", 2}, {"dark", 3}, {"trim", 4}, {"trim_dark", 5}, {"cloth", 6}, {"cloth_dark", 7}, {"glass", 8},
@@ -73,7 +73,7 @@ struct FurnitureCatalog {
   std::vector<FurniturePiece> pieces;
   std::vector<FurnitureMaterial> materials;
   std::vector<FurnitureVariant> variants;
-  std::unordered_map<u16, u32> variantByItem;
+  std::unordered_map<uint16_t, uint32_t> variantByItem;
 };
 
 void LoadFurniture(FurnitureCatalog& catalog, const std::wstring& folder, data::ProblemList& problems);

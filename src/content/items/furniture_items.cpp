@@ -23,7 +23,7 @@ void Fail(const FurnitureRegistration& reg, const std::string& text) {
 
 }  // namespace
 
-void RegisterFurnitureVariant(const FurnitureRegistration& reg, u16 pieceIndex, u16 materialIndex) {
+void RegisterFurnitureVariant(const FurnitureRegistration& reg, uint16_t pieceIndex, uint16_t materialIndex) {
   const FurniturePiece& piece = reg.catalog->pieces[pieceIndex];
   const FurnitureMaterial* material = materialIndex != 65535 ? &reg.catalog->materials[materialIndex] : nullptr;
   ItemDef def;
@@ -36,7 +36,7 @@ void RegisterFurnitureVariant(const FurnitureRegistration& reg, u16 pieceIndex, 
     def.id = piece.id;
     def.name = piece.name;
   }
-  def.category = static_cast<u8>(ItemCategory::Block);
+  def.category = static_cast<uint8_t>(ItemCategory::Block);
   def.color = piece.light ? 186 : 185;
   def.maxStack = piece.maxStack;
   if (material == nullptr && piece.held) {
@@ -47,9 +47,9 @@ void RegisterFurnitureVariant(const FurnitureRegistration& reg, u16 pieceIndex, 
 
   // Ingredients, merged by item; the sums are kept in 32 bits so a list that
   // names one item over and over cannot wrap round to a cheap recipe.
-  std::vector<u32> sums;
-  auto addIngredient = [&](const std::string& name, u32 count) {
-    const u32 found = reg.items->FindById(name);
+  std::vector<uint32_t> sums;
+  auto addIngredient = [&](const std::string& name, uint32_t count) {
+    const uint32_t found = reg.items->FindById(name);
     if (found >= 65535u) {
       Fail(reg, q + "': el ingrediente '" + name + "' no existe");
       return false;
@@ -60,7 +60,7 @@ void RegisterFurnitureVariant(const FurnitureRegistration& reg, u16 pieceIndex, 
         return true;
       }
     }
-    recipe.ingredients.push_back({static_cast<u16>(found), 0});
+    recipe.ingredients.push_back({static_cast<uint16_t>(found), 0});
     sums.push_back(count);
     return true;
   };
@@ -77,9 +77,9 @@ void RegisterFurnitureVariant(const FurnitureRegistration& reg, u16 pieceIndex, 
     Fail(reg, q + "' ya estaba definido");
     return;
   }
-  const u16 maxStack = def.maxStack;
+  const uint16_t maxStack = def.maxStack;
   const std::string itemName = def.name;
-  const u16 itemId = reg.items->Add(std::move(def));
+  const uint16_t itemId = reg.items->Add(std::move(def));
 
   recipe.id = reg.items->Get(itemId)->id;
   recipe.name = itemName.empty() ? recipe.id : itemName;
@@ -89,7 +89,7 @@ void RegisterFurnitureVariant(const FurnitureRegistration& reg, u16 pieceIndex, 
   recipe.buildsStation = false;
   recipe.hiddenUntilFirstIngredient = material != nullptr;
   bool sumsOk = true;
-  for (u32 s : sums) sumsOk = sumsOk && s >= 1 && s <= kMaxIngredientCount;
+  for (uint32_t s : sums) sumsOk = sumsOk && s >= 1 && s <= kMaxIngredientCount;
   if (!IsValidDataId(recipe.id)) {
     Fail(reg, q + "': id inválido");
   } else if (reg.recipes->Has(recipe.id)) {
@@ -101,10 +101,10 @@ void RegisterFurnitureVariant(const FurnitureRegistration& reg, u16 pieceIndex, 
   } else if (!sumsOk) {
     Fail(reg, q + "': un ingrediente suma más de 999");
   } else {
-    for (std::size_t i = 0; i < sums.size(); ++i) recipe.ingredients[i].count = static_cast<u16>(sums[i]);
+    for (std::size_t i = 0; i < sums.size(); ++i) recipe.ingredients[i].count = static_cast<uint16_t>(sums[i]);
     reg.recipes->Add(std::move(recipe));
   }
-  reg.catalog->variantByItem[itemId] = static_cast<u32>(reg.catalog->variants.size());
+  reg.catalog->variantByItem[itemId] = static_cast<uint32_t>(reg.catalog->variants.size());
   reg.catalog->variants.push_back({pieceIndex, materialIndex, itemId});
 }
 
@@ -131,14 +131,14 @@ void RegisterFurnitureItems(const FurnitureRegistration& reg) {
     for (std::size_t p = 0; p < reg.catalog->pieces.size(); ++p) {
       if (reg.catalog->pieces[p].fromMaterials) {
         if (full()) return;
-        RegisterFurnitureVariant(reg, static_cast<u16>(p), static_cast<u16>(m));
+        RegisterFurnitureVariant(reg, static_cast<uint16_t>(p), static_cast<uint16_t>(m));
       }
     }
   }
   for (std::size_t p = 0; p < reg.catalog->pieces.size(); ++p) {
     if (reg.catalog->pieces[p].fromMaterials) continue;
     if (full()) return;
-    RegisterFurnitureVariant(reg, static_cast<u16>(p), 65535);
+    RegisterFurnitureVariant(reg, static_cast<uint16_t>(p), 65535);
   }
 }
 

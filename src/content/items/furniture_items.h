@@ -26,7 +26,7 @@ struct FurnitureRegistration {
   TranslateFn translate;
 };
 
-void RegisterFurnitureVariant(const FurnitureRegistration& reg, u16 pieceIndex, u16 materialIndex);
+void RegisterFurnitureVariant(const FurnitureRegistration& reg, uint16_t pieceIndex, uint16_t materialIndex);
 
 // Every material with every material piece, then every collection piece.
 void RegisterFurnitureItems(const FurnitureRegistration& reg);

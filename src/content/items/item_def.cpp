@@ -8,8 +8,8 @@ namespace game {
 
 namespace {
 
-bool IsWhole(f64 v) { return std::isfinite(v) && v == std::trunc(v); }
-bool InRange(f64 v, f64 lo, f64 hi) { return v >= lo && v <= hi; }
+bool IsWhole(double v) { return std::isfinite(v) && v == std::trunc(v); }
+bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
 constexpr std::string_view kCategoryWords[] = {"material", "block", "tool", "weapon", "equipment"};
 constexpr std::string_view kWeaponTypeWords[] = {"hitscan", "rocket", "staff", "melee", "bow"};
@@ -17,7 +17,7 @@ constexpr std::string_view kStyleWords[] = {"slash", "heavy", "thrust"};
 
 struct EquipSlotRow {
   std::string_view word;
-  u8 code;
+  uint8_t code;
 };
 constexpr EquipSlotRow kEquipSlotTable[] = {
     {"helmet", 1}, {"chest", 2}, {"legs", 3},   {"boots", 4}, {"ring", 5},
@@ -32,12 +32,12 @@ int WordIndex(const std::string_view (&words)[N], std::string_view word) {
   return -1;
 }
 
-bool ReadVoxelPoint(const data::JsonValue& v, f32 out[3]) {
+bool ReadVoxelPoint(const data::JsonValue& v, float out[3]) {
   if (!v.IsArray() || v.items.size() != 3) return false;
   for (const data::JsonValue& c : v.items) {
     if (!c.IsNumber() || !InRange(c.number, -64, 64)) return false;
   }
-  for (int i = 0; i < 3; ++i) out[i] = static_cast<f32>(v.items[static_cast<std::size_t>(i)].number);
+  for (int i = 0; i < 3; ++i) out[i] = static_cast<float>(v.items[static_cast<std::size_t>(i)].number);
   return true;
 }
 
@@ -45,17 +45,17 @@ bool ReadVoxelPoint(const data::JsonValue& v, f32 out[3]) {
 bool ParseBody(const data::JsonValue& o, ItemDef& def, std::string& m) {
   const int category = WordIndex(kCategoryWords, o.GetString("category", "material"));
   if (category < 0) return m = "categoría desconocida", false;
-  def.category = static_cast<u8>(category);
+  def.category = static_cast<uint8_t>(category);
 
   if (!BlockIdFromName(o.GetString("color", "stone"), def.color)) {
     return m = "'color' debe nombrar un bloque", false;
   }
-  const f64 maxStack = o.GetNumber("maxStack", 99);
+  const double maxStack = o.GetNumber("maxStack", 99);
   if (!InRange(maxStack, 1, 999)) return m = "'maxStack' debe estar entre 1 y 999", false;
-  def.maxStack = static_cast<u16>(maxStack);
+  def.maxStack = static_cast<uint16_t>(maxStack);
 
   if (const data::JsonValue* v = o.Find("placesBlock")) {
-    u8 block = 0;
+    uint8_t block = 0;
     if (!v->IsString() || !BlockIdFromName(v->text, block) || block == 0 || block == 8) {
       return m = "'placesBlock' no es un bloque colocable", false;
     }
@@ -76,34 +76,34 @@ bool ParseBody(const data::JsonValue& o, ItemDef& def, std::string& m) {
   }
 
   if (const data::JsonValue* tool = o.Find("tool")) {
-    const f64 interval = tool->GetNumber("mineInterval", 0);
+    const double interval = tool->GetNumber("mineInterval", 0);
     if (!InRange(interval, 0.05, 5)) return m = "'tool.mineInterval' debe estar entre 0.05 y 5", false;
-    def.mineInterval = static_cast<f32>(interval);
+    def.mineInterval = static_cast<float>(interval);
     if (const data::JsonValue* g = tool->Find("grade")) {
       if (!g->IsNumber() || !IsWhole(g->number) || !InRange(g->number, 0, 6)) {
         return m = "'tool.grade' debe ser un entero de 0 a 6", false;
       }
-      def.grade = static_cast<u8>(g->number);
+      def.grade = static_cast<uint8_t>(g->number);
     }
     if (const data::JsonValue* f = tool->Find("fastOn")) {
       if (!f->IsArray()) return m = "'tool.fastOn' debe ser una lista de bloques", false;
       for (const data::JsonValue& b : f->items) {
-        u8 block = 0;
+        uint8_t block = 0;
         if (!b.IsString() || !BlockIdFromName(b.text, block)) {
           return m = "'tool.fastOn' nombra un bloque que no existe", false;
         }
         def.fastOn[block] = true;
       }
       def.hasFastOn = true;
-      const f64 slow = tool->GetNumber("slowFactor", 2.5);
+      const double slow = tool->GetNumber("slowFactor", 2.5);
       if (!InRange(slow, 1, 10)) return m = "'tool.slowFactor' debe estar entre 1 y 10", false;
-      def.slowFactor = static_cast<f32>(slow);
+      def.slowFactor = static_cast<float>(slow);
     }
     if (const data::JsonValue* a = tool->Find("area")) {
       if (!a->IsNumber() || !(a->number == 1 || a->number == 3 || a->number == 5)) {
         return m = "'tool.area' debe ser 1, 3 o 5", false;
       }
-      def.area = static_cast<u8>(a->number);
+      def.area = static_cast<uint8_t>(a->number);
       if (def.area > 1 && !def.hasFastOn) {
         return m = "'tool.area' necesita 'fastOn' (los bloques que rompe en área)", false;
       }
@@ -112,7 +112,7 @@ bool ParseBody(const data::JsonValue& o, ItemDef& def, std::string& m) {
       if (!c->IsNumber() || !IsWhole(c->number) || !InRange(c->number, 0, 256)) {
         return m = "'tool.chain' debe ser un entero de 0 a 256 (bloques de más)", false;
       }
-      def.chain = static_cast<u16>(c->number);
+      def.chain = static_cast<uint16_t>(c->number);
       if (def.chain > 0 && !def.hasFastOn) {
         return m = "'tool.chain' necesita 'fastOn' (los bloques que sigue)", false;
       }
@@ -122,31 +122,31 @@ bool ParseBody(const data::JsonValue& o, ItemDef& def, std::string& m) {
   if (const data::JsonValue* w = o.Find("weapon")) {
     const int type = WordIndex(kWeaponTypeWords, w->GetString("type", ""));
     if (type < 0) return m = "'weapon.type' debe ser hitscan, rocket, staff, melee o bow", false;
-    def.weaponType = static_cast<u8>(type + 1);
-    const f64 reach = w->GetNumber("reach", 2.5);
-    const f64 arc = w->GetNumber("arc", 90);
+    def.weaponType = static_cast<uint8_t>(type + 1);
+    const double reach = w->GetNumber("reach", 2.5);
+    const double arc = w->GetNumber("arc", 90);
     if (!InRange(reach, 0.5, 8) || !InRange(arc, 5, 360)) {
       return m = "'weapon.reach' va de 0.5 a 8 y 'weapon.arc' de 5 a 360", false;
     }
-    def.reach = static_cast<f32>(reach);
-    def.arc = static_cast<f32>(arc);
-    const f64 gravity = w->GetNumber("gravity", 15);
+    def.reach = static_cast<float>(reach);
+    def.arc = static_cast<float>(arc);
+    const double gravity = w->GetNumber("gravity", 15);
     if (!InRange(gravity, 0, 60)) return m = "'weapon.gravity' debe estar entre 0 y 60", false;
-    def.gravity = static_cast<f32>(gravity);
+    def.gravity = static_cast<float>(gravity);
     const std::string_view impact = w->GetString("impactSpell", "");
     if (!impact.empty()) {
       def.impactSpell = SpellIdFromName(impact);
       if (def.impactSpell == 0) return m = "hechizo desconocido en 'weapon.impactSpell'", false;
-      const f64 impactDamage = w->GetNumber("impactDamage", 0);
+      const double impactDamage = w->GetNumber("impactDamage", 0);
       if (!InRange(impactDamage, 0, 1000000)) {
         return m = "'weapon.impactDamage' debe estar entre 0 y 1000000", false;
       }
-      def.impactDamage = static_cast<f32>(impactDamage);
+      def.impactDamage = static_cast<float>(impactDamage);
     }
     const int style = WordIndex(kStyleWords, w->GetString("style", "slash"));
     if (style < 0) return m = "'weapon.style' debe ser slash, heavy o thrust", false;
-    def.style = static_cast<u8>(style);
-    const bool staff = def.weaponType == static_cast<u8>(WeaponType::Staff);
+    def.style = static_cast<uint8_t>(style);
+    const bool staff = def.weaponType == static_cast<uint8_t>(WeaponType::Staff);
     if (staff) {
       def.primarySpell = SpellIdFromName(w->GetString("primary", ""));
       const std::string_view secondary = w->GetString("secondary", "");
@@ -155,28 +155,28 @@ bool ParseBody(const data::JsonValue& o, ItemDef& def, std::string& m) {
         return m = "hechizo desconocido en 'weapon.primary' o 'weapon.secondary'", false;
       }
     }
-    const f64 cooldown = w->GetNumber("cooldown", 0.5);
-    const f64 crater = w->GetNumber("craterRadius", 1);
-    const f64 speed = w->GetNumber("projectileSpeed", 40);
-    const f64 damage = w->GetNumber("damage", 0);
-    const f64 secondaryDamage = w->GetNumber("secondaryDamage", 0);
+    const double cooldown = w->GetNumber("cooldown", 0.5);
+    const double crater = w->GetNumber("craterRadius", 1);
+    const double speed = w->GetNumber("projectileSpeed", 40);
+    const double damage = w->GetNumber("damage", 0);
+    const double secondaryDamage = w->GetNumber("secondaryDamage", 0);
     if (!InRange(cooldown, 0.05, 10) || !InRange(crater, 0, 8) || !InRange(speed, 1, 200) ||
         !InRange(damage, 0, 1000000) || !InRange(secondaryDamage, 0, 1000000)) {
       return m = "parámetros de arma fuera de rango", false;
     }
-    def.cooldown = static_cast<f32>(cooldown);
-    def.craterRadius = static_cast<f32>(crater);
-    def.projectileSpeed = static_cast<f32>(speed);
-    def.damage = static_cast<f32>(damage);
-    def.secondaryDamage = static_cast<f32>(secondaryDamage);
-    const f64 mana = w->GetNumber("manaCost", 0);
-    const f64 mana2 = w->GetNumber("secondaryManaCost", 0);
+    def.cooldown = static_cast<float>(cooldown);
+    def.craterRadius = static_cast<float>(crater);
+    def.projectileSpeed = static_cast<float>(speed);
+    def.damage = static_cast<float>(damage);
+    def.secondaryDamage = static_cast<float>(secondaryDamage);
+    const double mana = w->GetNumber("manaCost", 0);
+    const double mana2 = w->GetNumber("secondaryManaCost", 0);
     if (!InRange(mana, 0, 10000) || !InRange(mana2, 0, 10000)) {
       return m = "'weapon.manaCost' y 'weapon.secondaryManaCost' deben estar entre 0 y 10000", false;
     }
     if ((mana > 0 || mana2 > 0) && !staff) return m = "sólo un bastón gasta maná ('weapon.manaCost')", false;
-    def.manaCost = static_cast<f32>(mana);
-    def.secondaryManaCost = static_cast<f32>(mana2);
+    def.manaCost = static_cast<float>(mana);
+    def.secondaryManaCost = static_cast<float>(mana2);
   }
 
   if (const data::JsonValue* f = o.Find("food")) {
@@ -184,17 +184,17 @@ bool ParseBody(const data::JsonValue& o, ItemDef& def, std::string& m) {
     def.hasFood = true;
     struct FoodRow {
       const char* key;
-      f64 max;
-      f32 ItemDef::*field;
+      double max;
+      float ItemDef::*field;
     };
     static constexpr FoodRow kFood[] = {{"heal", 10000, &ItemDef::foodHeal},
                                         {"mana", 10000, &ItemDef::foodMana},
                                         {"stamina", 10000, &ItemDef::foodStamina},
                                         {"seconds", 7200, &ItemDef::foodSeconds}};
     for (const FoodRow& row : kFood) {
-      const f64 v = f->GetNumber(row.key, 0);
+      const double v = f->GetNumber(row.key, 0);
       if (!InRange(v, 0, row.max)) return m = std::string("'food.") + row.key + "' fuera de rango", false;
-      def.*row.field = static_cast<f32>(v);
+      def.*row.field = static_cast<float>(v);
     }
     if (const data::JsonValue* s = f->Find("stats")) {
       if (!s->IsObject()) return m = "'food.stats' debe ser un {...}", false;
@@ -225,27 +225,27 @@ bool ParseBody(const data::JsonValue& o, ItemDef& def, std::string& m) {
 
   if (const data::JsonValue* r = o.Find("rod")) {
     if (!r->IsObject()) return m = "'rod' debe ser un {...}", false;
-    const f64 tension = r->GetNumber("tension", 0);
-    const f64 window = r->GetNumber("window", 0.8);
-    const f64 lure = r->GetNumber("lure", 0);
-    const f64 treasure = r->GetNumber("treasure", 0);
-    const f64 cast = r->GetNumber("castSpeed", 1);
+    const double tension = r->GetNumber("tension", 0);
+    const double window = r->GetNumber("window", 0.8);
+    const double lure = r->GetNumber("lure", 0);
+    const double treasure = r->GetNumber("treasure", 0);
+    const double cast = r->GetNumber("castSpeed", 1);
     if (!InRange(tension, 1, 100000) || !InRange(window, 0.1, 10) || !InRange(lure, 0, 5) ||
         !InRange(treasure, 0, 1) || !InRange(cast, 0.1, 10)) {
       return m = "'rod' fuera de rango (tension 1-100000, window 0,1-10, lure 0-5, treasure 0-1, castSpeed 0,1-10)",
              false;
     }
-    def.rodTension = static_cast<f32>(tension);
-    def.rodWindow = static_cast<f32>(window);
-    def.rodLure = static_cast<f32>(lure);
-    def.rodTreasure = static_cast<f32>(treasure);
-    def.rodCastSpeed = static_cast<f32>(cast);
+    def.rodTension = static_cast<float>(tension);
+    def.rodWindow = static_cast<float>(window);
+    def.rodLure = static_cast<float>(lure);
+    def.rodTreasure = static_cast<float>(treasure);
+    def.rodCastSpeed = static_cast<float>(cast);
     def.rodLava = r->GetBool("lava", false);
   }
   if (const data::JsonValue* b = o.Find("bait")) {
-    const f64 bite = b->GetNumber("bite", 0);
+    const double bite = b->GetNumber("bite", 0);
     if (!b->IsObject() || !InRange(bite, 0, 5)) return m = "'bait.bite' debe estar entre 0 y 5", false;
-    def.baitBite = static_cast<f32>(bite);
+    def.baitBite = static_cast<float>(bite);
   }
   if (const data::JsonValue* p = o.Find("plants")) {
     if (!p->IsString() || !IsValidDataId(p->text)) return m = "'plants' debe ser el id de un cultivo", false;
@@ -261,27 +261,27 @@ bool ParseBody(const data::JsonValue& o, ItemDef& def, std::string& m) {
     if (!t->IsNumber() || !(t->number == 1 || t->number == 3 || t->number == 5)) {
       return m = "'till' debe ser 1, 3 o 5", false;
     }
-    def.tillSize = static_cast<u8>(t->number);
+    def.tillSize = static_cast<uint8_t>(t->number);
   }
 
   const data::JsonValue* equip = o.Find("equip");
   if (equip == nullptr) {
-    if (def.category == static_cast<u8>(ItemCategory::Equipment)) {
+    if (def.category == static_cast<uint8_t>(ItemCategory::Equipment)) {
       return m = "la categoría 'equipment' y el bloque 'equip' van juntos", false;
     }
   } else {
-    const bool isBlock = def.category == static_cast<u8>(ItemCategory::Block);
-    const u16 keptStack = def.maxStack;
+    const bool isBlock = def.category == static_cast<uint8_t>(ItemCategory::Block);
+    const uint16_t keptStack = def.maxStack;
     if (isBlock) {
       if (!equip->IsObject() || equip->GetString("slot", "") != "offhand") {
         return m = "la categoría 'equipment' y el bloque 'equip' van juntos", false;
       }
-    } else if (def.category != static_cast<u8>(ItemCategory::Equipment)) {
+    } else if (def.category != static_cast<uint8_t>(ItemCategory::Equipment)) {
       return m = "la categoría 'equipment' y el bloque 'equip' van juntos", false;
     }
     if (!equip->IsObject()) return m = "'equip' debe ser un {...}", false;
     const std::string_view slot = equip->GetString("slot", "");
-    u8 slotCode = 0;
+    uint8_t slotCode = 0;
     for (const EquipSlotRow& row : kEquipSlotTable) {
       if (row.word == slot) slotCode = row.code;
     }
@@ -299,9 +299,9 @@ bool ParseBody(const data::JsonValue& o, ItemDef& def, std::string& m) {
         def.hasHangGlider = true;
         struct GliderRow {
           const char* key;
-          f64 min;
-          f64 max;
-          f32 ItemDef::*field;
+          double min;
+          double max;
+          float ItemDef::*field;
         };
         static constexpr GliderRow kGlider[] = {{"ratio", 1, 20, &ItemDef::gliderRatio},
                                                 {"speed", 2, 60, &ItemDef::gliderSpeed},
@@ -320,7 +320,7 @@ bool ParseBody(const data::JsonValue& o, ItemDef& def, std::string& m) {
                        " y " + FormatG(row.max),
                    false;
           }
-          def.*row.field = static_cast<f32>(g->number);
+          def.*row.field = static_cast<float>(g->number);
         }
         if (def.gliderMaxSpeed < def.gliderSpeed) {
           return m = "'equip.hangGlider.maxSpeed' no puede ser menor que 'speed'", false;
@@ -336,7 +336,7 @@ bool ParseBody(const data::JsonValue& o, ItemDef& def, std::string& m) {
       }
     }
     const StatBlock& s = def.equipStats;
-    const bool wings = def.equipSlot == static_cast<u8>(EquipSlot::Wings);
+    const bool wings = def.equipSlot == static_cast<uint8_t>(EquipSlot::Wings);
     if (!def.hasHangGlider) {
       if (wings && !(s.glideFall > 0 && s.glideSpeed > 0)) {
         return m = "las alas necesitan 'glideFall' y 'glideSpeed' (o 'hangGlider' si es un ala delta)", false;
@@ -350,7 +350,7 @@ bool ParseBody(const data::JsonValue& o, ItemDef& def, std::string& m) {
         return m = "un ala delta no lleva 'glideFall' ni 'glideSpeed' (vuela con 'hangGlider')", false;
       }
     }
-    const bool offhand = def.equipSlot == static_cast<u8>(EquipSlot::Offhand);
+    const bool offhand = def.equipSlot == static_cast<uint8_t>(EquipSlot::Offhand);
     if (s.block > 0 && !offhand) return m = "sólo la mano secundaria bloquea ('block')", false;
     if (offhand && s.block > 0 && !(s.blockArc > 0)) def.equipStats.blockArc = 120.0f;
     if (isBlock) def.maxStack = keptStack;
@@ -360,19 +360,19 @@ bool ParseBody(const data::JsonValue& o, ItemDef& def, std::string& m) {
     if (!b->IsNumber() || !IsWhole(b->number) || !InRange(b->number, 1, 54)) {
       return m = "'backpack' debe ser un número de huecos entre 1 y 54", false;
     }
-    if (def.equipSlot != static_cast<u8>(EquipSlot::Back)) {
+    if (def.equipSlot != static_cast<uint8_t>(EquipSlot::Back)) {
       return m = "una mochila ('backpack') va en la ranura 'back'", false;
     }
-    def.backpackSlots = static_cast<u8>(b->number);
+    def.backpackSlots = static_cast<uint8_t>(b->number);
   }
   if (const data::JsonValue* p = o.Find("pouch")) {
     if (!p->IsNumber() || !IsWhole(p->number) || !InRange(p->number, 1, 27)) {
       return m = "'pouch' debe ser un número de huecos entre 1 y 27", false;
     }
-    if (def.equipSlot != static_cast<u8>(EquipSlot::Belt)) {
+    if (def.equipSlot != static_cast<uint8_t>(EquipSlot::Belt)) {
       return m = "una bolsa ('pouch') va en la ranura 'belt'", false;
     }
-    def.pouchSlots = static_cast<u8>(p->number);
+    def.pouchSlots = static_cast<uint8_t>(p->number);
   }
   if (const data::JsonValue* e = o.Find("effects")) {
     if (def.weaponType == 0 && equip == nullptr) return m = "sólo las armas y el equipo tienen 'effects'", false;
@@ -384,10 +384,10 @@ bool ParseBody(const data::JsonValue& o, ItemDef& def, std::string& m) {
 
 }  // namespace
 
-u8 SpellIdFromName(std::string_view name) {
+uint8_t SpellIdFromName(std::string_view name) {
   if (name.empty()) return 0;
   for (std::size_t i = 1; i < std::size(kSpellNames); ++i) {
-    if (kSpellNames[i] == name) return static_cast<u8>(i);
+    if (kSpellNames[i] == name) return static_cast<uint8_t>(i);
   }
   return 0;
 }

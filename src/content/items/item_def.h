@@ -18,7 +18,7 @@ inline constexpr std::string_view kSpellNames[] = {
     "star_fall",  "ember_spray",    "thorn_volley", "blizzard",     "tesla_orb",       "grave_hands",
 };
 
-u8 SpellIdFromName(std::string_view name);
+uint8_t SpellIdFromName(std::string_view name);
 
 // Fills `def` (preset with the defaults) from one object. On failure the
 // message says why; the caller throws the record away.

@@ -29,22 +29,22 @@ std::string MakeFileMessage(std::string_view file, const char* message) {
   return MakeFileMessage(file, std::string(message));
 }
 
-u32 ItemRegistry::FindById(std::string_view text) const {
+uint32_t ItemRegistry::FindById(std::string_view text) const {
   if (items.empty()) return kNoItemIndex;
   const auto it = index.find(std::string(text));
   return it == index.end() ? kNoItemIndex : it->second;
 }
 
-u16 ItemRegistry::Add(ItemDef&& def) {
-  const u32 id = Count();
+uint16_t ItemRegistry::Add(ItemDef&& def) {
+  const uint32_t id = Count();
   index.emplace(def.id, id);  // an existing id keeps its first item
   items.push_back(std::move(def));
-  return static_cast<u16>(id);
+  return static_cast<uint16_t>(id);
 }
 
-u16 ItemIdFromNameOrError(const ItemLookupContext& context, std::string_view name, std::string_view where) {
-  const u32 found = context.registry->FindById(name);
-  if (found < 65535u) return static_cast<u16>(found);
+uint16_t ItemIdFromNameOrError(const ItemLookupContext& context, std::string_view name, std::string_view where) {
+  const uint32_t found = context.registry->FindById(name);
+  if (found < 65535u) return static_cast<uint16_t>(found);
   std::string m = context.file;
   m += ": '";
   m += where;
@@ -72,11 +72,11 @@ void LoadItems(ItemRegistry& registry, const std::wstring& folder, data::Problem
       problems.push_back(MakeFileMessage(file, "'" + def.id + "' ya estaba definido; se ignora"));
       return true;
     }
-    const u16 newId = static_cast<u16>(registry.Count());
+    const uint16_t newId = static_cast<uint16_t>(registry.Count());
     if (const data::JsonValue* dropped = object.Find("droppedBy")) {
       if (dropped->IsArray() || dropped->IsObject()) {
         for (const data::JsonValue& b : dropped->items) {
-          u8 block = 0;
+          uint8_t block = 0;
           if (b.IsString() && BlockIdFromName(b.text, block) && block != 0) {
             if (registry.blockDrops[block] != 65535) {
               problems.push_back(MakeFileMessage(file, "'" + def.id + "': ese bloque ya suelta otro objeto"));

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "core/item_stack.h"
-#include "core/types.h"
+#include <cstdint>
 
 namespace game {
 
 // Equipment positions, in the order sets and totals walk them.
-enum class EquipPosition : u8 {
+enum class EquipPosition : uint8_t {
   Helmet = 0,
   Chest = 1,
   Legs = 2,
@@ -27,17 +27,17 @@ enum class EquipPosition : u8 {
   Belt = 10,
 };
 
-inline constexpr u32 kInventorySlots = 117;  // main 0..35, backpack 36..89, pouch 90..116
-inline constexpr u32 kEquipPositions = 11;
+inline constexpr uint32_t kInventorySlots = 117;  // main 0..35, backpack 36..89, pouch 90..116
+inline constexpr uint32_t kEquipPositions = 11;
 
 struct Inventory {
   std::array<ItemStack, kInventorySlots> slots;
   std::array<ItemStack, kEquipPositions> equipment;
-  u32 selectedSlot = 0;
+  uint32_t selectedSlot = 0;
 
   // Uses one item of that id: the first slot that holds it, whatever its
   // rarity, loses one and empties at zero.
-  void ConsumeOne(u16 itemId);
+  void ConsumeOne(uint16_t itemId);
 };
 
 }  // namespace game

@@ -13,7 +13,7 @@ bool StacksMayMerge(const ItemStack& a, const ItemStack& b) {
   return a.sculpt == b.sculpt;
 }
 
-void PutItemInSlot(std::vector<ItemStack>& slots, u32 index, ItemStack& held, const ItemRegistry& items) {
+void PutItemInSlot(std::vector<ItemStack>& slots, uint32_t index, ItemStack& held, const ItemRegistry& items) {
   if (index >= slots.size()) return;
   ItemStack& slot = slots[index];
   if (held.IsEmpty()) {
@@ -34,17 +34,17 @@ void PutItemInSlot(std::vector<ItemStack>& slots, u32 index, ItemStack& held, co
   }
   if (StacksMayMerge(slot, held)) {
     const ItemDef* def = items.Get(slot.id);
-    const u32 room = def != nullptr && def->maxStack > slot.count ? def->maxStack - slot.count : 0u;
-    const u32 moved = std::min<u32>(held.count, room);
-    slot.count = static_cast<u16>(slot.count + moved);
-    held.count = static_cast<u16>(held.count - moved);
+    const uint32_t room = def != nullptr && def->maxStack > slot.count ? def->maxStack - slot.count : 0u;
+    const uint32_t moved = std::min<uint32_t>(held.count, room);
+    slot.count = static_cast<uint16_t>(slot.count + moved);
+    held.count = static_cast<uint16_t>(held.count - moved);
     if (held.count == 0) held.Clear();
     return;
   }
   std::swap(slot, held);
 }
 
-void Inventory::ConsumeOne(u16 itemId) {
+void Inventory::ConsumeOne(uint16_t itemId) {
   for (ItemStack& s : slots) {
     if (s.id == itemId && s.count > 0) {
       --s.count;
@@ -54,7 +54,7 @@ void Inventory::ConsumeOne(u16 itemId) {
   }
 }
 
-void AppendItemEntryOnce(const ItemRegistry& items, std::vector<ItemCatalogEntry>& list, u32 itemId) {
+void AppendItemEntryOnce(const ItemRegistry& items, std::vector<ItemCatalogEntry>& list, uint32_t itemId) {
   const ItemDef* def = items.Get(itemId & 0xFFFFu);
   if (def == nullptr) return;
   for (const ItemCatalogEntry& e : list) {

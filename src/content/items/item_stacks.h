@@ -14,13 +14,13 @@ namespace game {
 // Same item, level, rarity, affixes, rolls and sculpt text.
 bool StacksMayMerge(const ItemStack& a, const ItemStack& b);
 
-void PutItemInSlot(std::vector<ItemStack>& slots, u32 index, ItemStack& held, const ItemRegistry& items);
+void PutItemInSlot(std::vector<ItemStack>& slots, uint32_t index, ItemStack& held, const ItemRegistry& items);
 
 struct ItemCatalogEntry {
   std::string id;
   std::string name;
 };
 
-void AppendItemEntryOnce(const ItemRegistry& items, std::vector<ItemCatalogEntry>& list, u32 itemId);
+void AppendItemEntryOnce(const ItemRegistry& items, std::vector<ItemCatalogEntry>& list, uint32_t itemId);
 
 }  // namespace game

@@ -58,9 +58,9 @@ std::vector<LootEntry> ParseLootEntries(const data::JsonValue& array, const std:
   std::vector<LootEntry> out;
   for (const data::JsonValue& e : array.items) {
     const std::string item(e.GetString("item", ""));
-    const f64 chance = e.GetNumber("chance", 1.0);
-    f64 min = 1;
-    f64 max = 1;
+    const double chance = e.GetNumber("chance", 1.0);
+    double min = 1;
+    double max = 1;
     if (const data::JsonValue* count = e.Find("count")) {
       if (count->IsNumber()) {
         min = max = std::trunc(count->number);
@@ -72,13 +72,13 @@ std::vector<LootEntry> ParseLootEntries(const data::JsonValue& array, const std:
         min = max = 0;
       }
     }
-    const u32 id = item.empty() ? kNoItemIndex : registry.FindById(item);
+    const uint32_t id = item.empty() ? kNoItemIndex : registry.FindById(item);
     const ItemDef* def = id < 65535u ? registry.Get(id) : nullptr;
     if (def == nullptr || !(chance > 0 && chance <= 1) || !(min >= 1) || !(max >= min) || !(max <= def->maxStack)) {
       problems.push_back(label + ": objeto '" + item + "' desconocido, o probabilidad/cantidad fuera de rango");
       continue;
     }
-    out.push_back({static_cast<u16>(id), static_cast<u16>(min), static_cast<u16>(max), static_cast<f32>(chance)});
+    out.push_back({static_cast<uint16_t>(id), static_cast<uint16_t>(min), static_cast<uint16_t>(max), static_cast<float>(chance)});
   }
   return out;
 }
@@ -97,14 +97,14 @@ TierList ParseLevelTiers(const data::JsonValue& array, const std::string& label,
       problems.push_back(label + ": un tramo sin 'items'");
       continue;
     }
-    tiers.push_back({static_cast<i32>(level->number), ParseLootEntries(*items, label, registry, problems)});
+    tiers.push_back({static_cast<int32_t>(level->number), ParseLootEntries(*items, label, registry, problems)});
   }
   std::stable_sort(tiers.begin(), tiers.end(),
                    [](const LevelTier& a, const LevelTier& b) { return a.maxLevel < b.maxLevel; });
   return tiers;
 }
 
-const LevelTier* PickLevelTier(const TierList& tiers, i32 level) {
+const LevelTier* PickLevelTier(const TierList& tiers, int32_t level) {
   if (tiers.empty()) return nullptr;
   for (const LevelTier& t : tiers) {
     if (t.maxLevel >= level) return &t;
@@ -175,19 +175,19 @@ void LoadChestLoot(ChestLootRules& rules, const std::wstring& path, const ItemRe
   }
 }
 
-u32 RollLoot(const std::vector<LootEntry>& entries, std::vector<ItemStack>& slots, u32& state) {
+uint32_t RollLoot(const std::vector<LootEntry>& entries, std::vector<ItemStack>& slots, uint32_t& state) {
   if (entries.empty() || slots.empty()) return 0;
-  const u32 n = static_cast<u32>(slots.size());
-  u32 placed = 0;
+  const uint32_t n = static_cast<uint32_t>(slots.size());
+  uint32_t placed = 0;
   for (const LootEntry& e : entries) {
     if (RandomUnitFloat(state) >= e.chance) continue;
-    const u16 span = static_cast<u16>(e.max - e.min + 1);
-    const f32 v = RandomUnitFloat(state);
-    const u16 part = static_cast<u16>(static_cast<u32>(static_cast<f32>(span) * v));
-    const u16 count = static_cast<u16>(e.min + part % span);
-    for (u32 t = 0; t < n; ++t) {
-      const f32 r = RandomUnitFloat(state);
-      const u32 index = static_cast<u32>(r * static_cast<f32>(n)) % n;
+    const uint16_t span = static_cast<uint16_t>(e.max - e.min + 1);
+    const float v = RandomUnitFloat(state);
+    const uint16_t part = static_cast<uint16_t>(static_cast<uint32_t>(static_cast<float>(span) * v));
+    const uint16_t count = static_cast<uint16_t>(e.min + part % span);
+    for (uint32_t t = 0; t < n; ++t) {
+      const float r = RandomUnitFloat(state);
+      const uint32_t index = static_cast<uint32_t>(r * static_cast<float>(n)) % n;
       ItemStack& slot = slots[index];
       if (slot.IsEmpty()) {
         // A fresh stack: nothing of what the slot held before carries over.

@@ -13,14 +13,14 @@
 namespace game {
 
 struct LootEntry {
-  u16 item = 65535;
-  u16 min = 1;
-  u16 max = 1;
-  f32 chance = 1.0f;
+  uint16_t item = 65535;
+  uint16_t min = 1;
+  uint16_t max = 1;
+  float chance = 1.0f;
 };
 
 struct LevelTier {
-  i32 maxLevel = 1;
+  int32_t maxLevel = 1;
   std::vector<LootEntry> items;
 };
 
@@ -47,10 +47,10 @@ std::vector<LootEntry> ParseLootEntries(const data::JsonValue& array, const std:
 
 // The first tier whose maxLevel reaches the level, else the last; null for
 // an empty list.
-const LevelTier* PickLevelTier(const TierList& tiers, i32 level);
+const LevelTier* PickLevelTier(const TierList& tiers, int32_t level);
 
 // Fills empty slots from the entries with the caller's generator; returns
 // the number of stacks placed.
-u32 RollLoot(const std::vector<LootEntry>& entries, std::vector<ItemStack>& slots, u32& state);
+uint32_t RollLoot(const std::vector<LootEntry>& entries, std::vector<ItemStack>& slots, uint32_t& state);
 
 }  // namespace game

@@ -14,7 +14,7 @@ namespace {
 
 using BlockSet = std::array<bool, 256>;
 
-constexpr u8 IdOf(std::string_view name) {
+constexpr uint8_t IdOf(std::string_view name) {
   for (const BlockNameRow& row : kBlockNameTable) {
     if (row.name == name) return row.id;
   }
@@ -55,39 +55,39 @@ static_assert(IdOf("copper_ore") == 67 && IdOf("pyrite") == 83 && IdOf("gold_ore
 
 constexpr const char* kNumerals[] = {"0", "I", "II", "III", "IV", "V", "VI"};
 
-bool IsWholeInRange(const data::JsonValue& v, f64 lo, f64 hi) {
+bool IsWholeInRange(const data::JsonValue& v, double lo, double hi) {
   return v.IsNumber() && std::isfinite(v.number) && v.number == std::trunc(v.number) && v.number >= lo &&
          v.number <= hi;
 }
 
 }  // namespace
 
-bool IsAreaProtectedBlock(u8 block) { return kProtected[block]; }
-bool IsChainOre(u8 block) { return kOres[block]; }
+bool IsAreaProtectedBlock(uint8_t block) { return kProtected[block]; }
+bool IsChainOre(uint8_t block) { return kOres[block]; }
 
-u8 ToolGrade(const ItemDef* item) { return item != nullptr && item->mineInterval > 0 ? item->grade : 0; }
+uint8_t ToolGrade(const ItemDef* item) { return item != nullptr && item->mineInterval > 0 ? item->grade : 0; }
 
-bool MeetsToolGrade(const ItemDef* item, u8 block, const std::array<u8, 256>& grades) {
+bool MeetsToolGrade(const ItemDef* item, uint8_t block, const std::array<uint8_t, 256>& grades) {
   return ToolGrade(item) >= grades[block];
 }
 
-const char* GradeNumeral(u32 grade) { return grade <= 6 ? kNumerals[grade] : "?"; }
+const char* GradeNumeral(uint32_t grade) { return grade <= 6 ? kNumerals[grade] : "?"; }
 
-std::string GradeNeededMessage(u8 needed, u8 held) {
+std::string GradeNeededMessage(uint8_t needed, uint8_t held) {
   return std::string("Necesitas un pico de grado ") + GradeNumeral(needed) + " (llevas " + GradeNumeral(held) + ")";
 }
 
-std::string DrillRefusalMessage(u8 drillGrade) {
+std::string DrillRefusalMessage(uint8_t drillGrade) {
   return std::string("El taladro no puede con eso (rompe hasta el grado ") + GradeNumeral(drillGrade) + ")";
 }
 
-void AreaBreakOffsets(const BlockCell& p, const BlockCell& n, u32 area, std::vector<BlockCell>& out) {
+void AreaBreakOffsets(const BlockCell& p, const BlockCell& n, uint32_t area, std::vector<BlockCell>& out) {
   out.clear();
   const int axes = (n.x != 0) + (n.y != 0) + (n.z != 0);
   if (axes != 1 || area < 2) return;
-  const i32 h = static_cast<i32>(area / 2);
-  for (i32 a = -h; a <= h; ++a) {
-    for (i32 b = -h; b <= h; ++b) {
+  const int32_t h = static_cast<int32_t>(area / 2);
+  for (int32_t a = -h; a <= h; ++a) {
+    for (int32_t b = -h; b <= h; ++b) {
       if (a == 0 && b == 0) continue;
       if (n.x != 0) {
         out.push_back({p.x, p.y + a, p.z + b});
@@ -100,12 +100,12 @@ void AreaBreakOffsets(const BlockCell& p, const BlockCell& n, u32 area, std::vec
   }
 }
 
-bool AreaBreakTest(const ItemDef* item, u8 block, const std::array<u8, 256>& grades) {
+bool AreaBreakTest(const ItemDef* item, uint8_t block, const std::array<uint8_t, 256>& grades) {
   return item != nullptr && item->area > 1 && item->mineInterval > 0 && item->hasFastOn && !kProtected[block] &&
          item->fastOn[block] && ToolGrade(item) >= grades[block];
 }
 
-bool ChainBreakTest(const ItemDef* item, u8 startBlock, u8 block, const std::array<u8, 256>& grades) {
+bool ChainBreakTest(const ItemDef* item, uint8_t startBlock, uint8_t block, const std::array<uint8_t, 256>& grades) {
   if (item == nullptr || item->chain == 0) return false;
   bool pair = false;
   if (kOres[startBlock]) {
@@ -117,11 +117,11 @@ bool ChainBreakTest(const ItemDef* item, u8 startBlock, u8 block, const std::arr
          ToolGrade(item) >= grades[block];
 }
 
-u32 HitsToBreak(const MiningRules& rules, const ItemDef* item, u8 block) {
-  f32 hits = rules.hardness[block];
-  if (item != nullptr && item->mineInterval > 0) hits /= 1.0f + 0.5f * static_cast<f32>(item->grade);
-  const f32 rounded = std::ceil(hits - 0.0001f);
-  return rounded > 1.0f ? static_cast<u32>(rounded) : 1u;
+uint32_t HitsToBreak(const MiningRules& rules, const ItemDef* item, uint8_t block) {
+  float hits = rules.hardness[block];
+  if (item != nullptr && item->mineInterval > 0) hits /= 1.0f + 0.5f * static_cast<float>(item->grade);
+  const float rounded = std::ceil(hits - 0.0001f);
+  return rounded > 1.0f ? static_cast<uint32_t>(rounded) : 1u;
 }
 
 void LoadMiningRules(const std::wstring& path, MiningRules& rules, data::ProblemList& problems) {
@@ -145,7 +145,7 @@ void LoadMiningRules(const std::wstring& path, MiningRules& rules, data::Problem
   }
   if (const data::JsonValue* d = root.Find("drillGrade")) {
     if (IsWholeInRange(*d, 0, 6)) {
-      rules.drillGrade = static_cast<u8>(d->number);
+      rules.drillGrade = static_cast<uint8_t>(d->number);
     } else {
       problems.push_back(std::string(kName) + ": 'drillGrade' debe ser un entero de 0 a 6; se queda en " +
                          std::to_string(rules.drillGrade));
@@ -155,14 +155,14 @@ void LoadMiningRules(const std::wstring& path, MiningRules& rules, data::Problem
     for (std::size_t i = 0; i < h->items.size(); ++i) {
       const std::string& key = h->keys[i];
       const data::JsonValue& v = h->items[i];
-      u8 block = 0;
+      uint8_t block = 0;
       if (!BlockIdFromName(key, block)) {
         problems.push_back(std::string(kName) + ": 'hardness': el bloque '" + key + "' no existe; se ignora");
       } else if (!v.IsNumber() || !(v.number >= 0 && v.number <= 100)) {
         problems.push_back(std::string(kName) + ": 'hardness' de '" + key +
                            "' debe ser un número de 0 a 100; se ignora");
       } else {
-        rules.hardness[block] = static_cast<f32>(v.number);
+        rules.hardness[block] = static_cast<float>(v.number);
       }
     }
   }
@@ -173,13 +173,13 @@ void LoadMiningRules(const std::wstring& path, MiningRules& rules, data::Problem
     }
     for (std::size_t i = 0; i < g->items.size(); ++i) {
       const std::string& key = g->keys[i];
-      u8 block = 0;
+      uint8_t block = 0;
       if (!BlockIdFromName(key, block)) {
         problems.push_back(std::string(kName) + ": el bloque '" + key + "' no existe; se ignora");
       } else if (!IsWholeInRange(g->items[i], 0, 6)) {
         problems.push_back(std::string(kName) + ": el grado de '" + key + "' debe ser un entero de 0 a 6; se ignora");
       } else {
-        rules.grades[block] = static_cast<u8>(g->items[i].number);
+        rules.grades[block] = static_cast<uint8_t>(g->items[i].number);
       }
     }
   }

@@ -22,13 +22,13 @@ void AddFileWarning(const RarityContext& c, const std::string& message) {
   c.problems->push_back(std::string(kFile) + ": " + message);
 }
 
-// Reads a number into an f32; out of range keeps the target.
-bool ReadRarityFloat(const RarityContext& c, const data::JsonValue& object, std::string_view key, f32& target,
-                     const std::string& label, f64 min, f64 max) {
+// Reads a number into an float; out of range keeps the target.
+bool ReadRarityFloat(const RarityContext& c, const data::JsonValue& object, std::string_view key, float& target,
+                     const std::string& label, double min, double max) {
   const data::JsonValue* v = object.Find(key);
   if (v == nullptr) return false;
   if (v->IsNumber() && v->number >= min && v->number <= max) {
-    target = static_cast<f32>(v->number);
+    target = static_cast<float>(v->number);
     return true;
   }
   AddFileWarning(c, label + "'" + std::string(key) + "' debe estar entre " + FormatG(min) + " y " + FormatG(max) +
@@ -36,15 +36,15 @@ bool ReadRarityFloat(const RarityContext& c, const data::JsonValue& object, std:
   return false;
 }
 
-void ReadRarityRef(const RarityContext& c, const RarityRules& rules, std::string_view key, u8& target) {
+void ReadRarityRef(const RarityContext& c, const RarityRules& rules, std::string_view key, uint8_t& target) {
   const data::JsonValue* v = c.root->Find(key);
   if (v == nullptr || !v->IsString() || v->text.empty()) return;
-  const i32 index = FindRarityIndex(rules.rarities, v->text);
+  const int32_t index = FindRarityIndex(rules.rarities, v->text);
   if (index < 0) {
     AddFileWarning(c, "'" + std::string(key) + "': la rareza '" + v->text + "' no existe");
     return;
   }
-  target = static_cast<u8>(index);
+  target = static_cast<uint8_t>(index);
 }
 
 void ReadLevelRarityRows(const RarityContext& c, const RarityRules& rules, std::string_view key,
@@ -60,13 +60,13 @@ void ReadLevelRarityRows(const RarityContext& c, const RarityRules& rules, std::
     const data::JsonValue* level = e.Find("level");
     const data::JsonValue* rarity = e.Find("rarity");
     const bool levelOk = level != nullptr && level->IsNumber() && level->number >= 1 && level->number <= 100000;
-    const i32 index = rarity != nullptr && rarity->IsString() ? FindRarityIndex(rules.rarities, rarity->text) : -1;
+    const int32_t index = rarity != nullptr && rarity->IsString() ? FindRarityIndex(rules.rarities, rarity->text) : -1;
     if (!levelOk || index < 0) {
       AddFileWarning(c, "'" + std::string(key) +
                             "': cada fila lleva \"level\" (1 o más) y una \"rarity\" que exista; se salta");
       continue;
     }
-    rows.push_back({static_cast<i32>(level->number), static_cast<u8>(index)});
+    rows.push_back({static_cast<int32_t>(level->number), static_cast<uint8_t>(index)});
   }
   std::stable_sort(rows.begin(), rows.end(), [](const LevelRarityRow& a, const LevelRarityRow& b) {
     return a.level != b.level ? a.level < b.level : a.rarity < b.rarity;
@@ -82,16 +82,16 @@ int AffixStatIndex(std::string_view id) {
 
 }  // namespace
 
-i32 FindRarityIndex(const std::vector<RarityDef>& rarities, std::string_view id) {
+int32_t FindRarityIndex(const std::vector<RarityDef>& rarities, std::string_view id) {
   for (std::size_t i = 0; i < rarities.size(); ++i) {
-    if (rarities[i].id == id) return static_cast<i32>(i);
+    if (rarities[i].id == id) return static_cast<int32_t>(i);
   }
   return -1;
 }
 
-u8 MinimumRarityForLevel(const std::vector<LevelRarityRow>& rows, u8 fallback, i32 level) {
+uint8_t MinimumRarityForLevel(const std::vector<LevelRarityRow>& rows, uint8_t fallback, int32_t level) {
   if (rows.empty()) return fallback;
-  u8 result = 0;
+  uint8_t result = 0;
   for (const LevelRarityRow& row : rows) {
     if (row.level <= level) result = row.rarity;
   }
@@ -124,7 +124,7 @@ void LoadRarityRules(const std::wstring& path, RarityRules& rules, data::Problem
     const std::string label = "'" + id + "': ";
     if (const data::JsonValue* color = e.Find("color")) {
       bool good = color->IsArray() && color->items.size() == 3;
-      u8* parts[3] = {&r.red, &r.green, &r.blue};
+      uint8_t* parts[3] = {&r.red, &r.green, &r.blue};
       if (color->IsArray()) {
         for (std::size_t k = 0; k < color->items.size() && k < 3; ++k) {
           const data::JsonValue& part = color->items[k];
@@ -132,18 +132,18 @@ void LoadRarityRules(const std::wstring& path, RarityRules& rules, data::Problem
             good = false;
             break;
           }
-          *parts[k] = static_cast<u8>(part.number);
+          *parts[k] = static_cast<uint8_t>(part.number);
         }
       }
       if (!good) AddFileWarning(c, label + "'color' debe ser [r, g, b] de 0 a 255");
     }
     ReadRarityFloat(c, e, "bonus", r.bonus, label, 0, 10);
-    f32 affixes = 0;
-    if (ReadRarityFloat(c, e, "affixes", affixes, label, 0, 5)) r.affixes = static_cast<u8>(affixes);
+    float affixes = 0;
+    if (ReadRarityFloat(c, e, "affixes", affixes, label, 0, 5)) r.affixes = static_cast<uint8_t>(affixes);
     ReadRarityFloat(c, e, "chance", r.chance, label, 0, 1);
     if (const data::JsonValue* d = e.Find("minDanger")) {
       if (d->IsNumber() && d->number >= 0 && d->number <= 100000) {
-        r.minDanger = static_cast<i32>(d->number);
+        r.minDanger = static_cast<int32_t>(d->number);
       } else {
         AddFileWarning(c, label + "'minDanger' debe estar entre 0 y 100000; se usa el valor por defecto");
       }
@@ -171,7 +171,7 @@ void LoadRarityRules(const std::wstring& path, RarityRules& rules, data::Problem
         }
         AffixDef a;
         a.id = id;
-        a.stat = static_cast<u8>(stat);
+        a.stat = static_cast<uint8_t>(stat);
         const std::string label = "'" + id + "': ";
         ReadRarityFloat(c, e, "min", a.min, label, -10, 100000);
         ReadRarityFloat(c, e, "max", a.max, label, -10, 100000);

@@ -10,38 +10,38 @@
 
 #include "core/json.h"
 #include "core/problems.h"
-#include "core/types.h"
+#include <cstdint>
 
 namespace game {
 
 struct RarityDef {
   std::string id;
   std::string name;
-  u8 red = 255;
-  u8 green = 255;
-  u8 blue = 255;
-  f32 bonus = 0;
-  u8 affixes = 0;
-  f32 chance = 0;
+  uint8_t red = 255;
+  uint8_t green = 255;
+  uint8_t blue = 255;
+  float bonus = 0;
+  uint8_t affixes = 0;
+  float chance = 0;
   bool glow = false;
-  i32 minDanger = 0;
+  int32_t minDanger = 0;
 };
 
-enum class AffixClass : u8 { Weapon = 2, Armor = 4, Jewel = 8, Shield = 16 };
+enum class AffixClass : uint8_t { Weapon = 2, Armor = 4, Jewel = 8, Shield = 16 };
 
 struct AffixDef {
   std::string id;
-  u8 stat = 0;  // row of kAffixStatTable
-  f32 min = 0;
-  f32 max = 0;
+  uint8_t stat = 0;  // row of kAffixStatTable
+  float min = 0;
+  float max = 0;
   bool ofBase = false;
-  u8 classMask = 0;
-  f32 weight = 1.0f;
+  uint8_t classMask = 0;
+  float weight = 1.0f;
 };
 
 struct LevelRarityRow {
-  i32 level = 1;
-  u8 rarity = 0;
+  int32_t level = 1;
+  uint8_t rarity = 0;
 };
 
 struct AffixStatRow {
@@ -58,28 +58,28 @@ inline constexpr std::array<AffixStatRow, 22> kAffixStatTable = {{
     {"resistShadow", true}, {"resistHoly", true},
 }};
 
-inline constexpr u32 kMaxRarities = 8;
+inline constexpr uint32_t kMaxRarities = 8;
 
 struct RarityRules {
   std::vector<RarityDef> rarities;
   std::vector<AffixDef> affixes;
-  f32 luckPerLevel = 0.002f;
-  f32 rankLuck[5] = {0.0f, 0.25f, 0.5f, 1.0f, 2.0f};
-  f32 maxChance = 0.9f;
-  u8 bossMin = 0;
-  u8 uniqueMin = 0;
+  float luckPerLevel = 0.002f;
+  float rankLuck[5] = {0.0f, 0.25f, 0.5f, 1.0f, 2.0f};
+  float maxChance = 0.9f;
+  uint8_t bossMin = 0;
+  uint8_t uniqueMin = 0;
   std::vector<LevelRarityRow> bossMinByLevel;
   std::vector<LevelRarityRow> uniqueMinByLevel;
-  f32 craftLuck = 0;
+  float craftLuck = 0;
 };
 
 // Position of the first rarity with that id; -1 when none.
-i32 FindRarityIndex(const std::vector<RarityDef>& rarities, std::string_view id);
+int32_t FindRarityIndex(const std::vector<RarityDef>& rarities, std::string_view id);
 
 void LoadRarityRules(const std::wstring& path, RarityRules& rules, data::ProblemList& problems);
 
 // The minimum rarity a list of level rows gives at a level (the last row at
 // or below it), or `fallback` when the list is empty.
-u8 MinimumRarityForLevel(const std::vector<LevelRarityRow>& rows, u8 fallback, i32 level);
+uint8_t MinimumRarityForLevel(const std::vector<LevelRarityRow>& rows, uint8_t fallback, int32_t level);
 
 }  // namespace game

@@ -7,7 +7,7 @@
 
 namespace game {
 
-bool IsStationBlock(u8 block) {
+bool IsStationBlock(uint8_t block) {
   if (block == 0) return false;
   for (const StationRow& row : kStationTable) {
     if (row.block == block) return true;
@@ -16,7 +16,7 @@ bool IsStationBlock(u8 block) {
 }
 
 bool ParseStation(std::string_view word, CraftingStation& station) {
-  for (u32 i = 0; i < kStationCount; ++i) {
+  for (uint32_t i = 0; i < kStationCount; ++i) {
     if (kStationTable[i].word == word) {
       station = static_cast<CraftingStation>(i);
       return true;
@@ -26,13 +26,13 @@ bool ParseStation(std::string_view word, CraftingStation& station) {
 }
 
 void RecipeBook::Add(Recipe&& recipe) {
-  index.emplace(recipe.id, static_cast<u32>(recipes.size()));
+  index.emplace(recipe.id, static_cast<uint32_t>(recipes.size()));
   recipes.push_back(std::move(recipe));
 }
 
-u32 CountPlainItems(const Inventory& inventory, u16 item) {
+uint32_t CountPlainItems(const Inventory& inventory, uint16_t item) {
   if (item == 65535) return 0;
-  u32 total = 0;
+  uint32_t total = 0;
   for (const ItemStack& s : inventory.slots) {
     if (s.id == item && s.rarity == 0 && s.affix[0] == 0) total += s.count;
   }
@@ -44,7 +44,7 @@ namespace {
 // Every station word in table order: "hand, workbench, ... oven o barrel".
 std::string StationWords() {
   std::string words;
-  for (u32 i = 0; i < kStationCount; ++i) {
+  for (uint32_t i = 0; i < kStationCount; ++i) {
     if (i > 0) words += i + 1 == kStationCount ? " o " : ", ";
     words += kStationTable[i].word;
   }
@@ -60,22 +60,22 @@ bool ParseRecipe(const data::JsonValue& o, const ItemRegistry& items, const Reci
   if (!IsValidDataId(id)) return m = "'id' ausente o inválido (sólo a-z, 0-9 y _, máx. 48)", false;
   r.id = id;
   const std::string prefix = "'" + r.id + "': ";
-  const u32 result = items.FindById(o.GetString("result", ""));
+  const uint32_t result = items.FindById(o.GetString("result", ""));
   if (result >= 65535u) return m = prefix + "'result' no es un objeto conocido", false;
   const ItemDef& def = *items.Get(result);
-  r.result = static_cast<u16>(result);
-  const f64 count = o.GetNumber("count", 1);
+  r.result = static_cast<uint16_t>(result);
+  const double count = o.GetNumber("count", 1);
   if (!(count >= 1 && count <= def.maxStack)) {
     return m = prefix + "'count' debe estar entre 1 y el apilado máximo del resultado", false;
   }
-  r.count = static_cast<u16>(count);
+  r.count = static_cast<uint16_t>(count);
   r.name = o.GetString("name", "");
   if (r.name.empty()) r.name = def.name;
   CraftingStation station;
   if (!ParseStation(o.GetString("station", "hand"), station)) {
     return m = prefix + "'station' debe ser " + StationWords(), false;
   }
-  r.station = static_cast<u8>(station);
+  r.station = static_cast<uint8_t>(station);
   const data::JsonValue* list = o.Find("ingredients");
   if (list == nullptr || !list->IsArray() || list->items.empty()) {
     return m = prefix + "'ingredients' debe ser una lista con al menos un material", false;
@@ -84,16 +84,16 @@ bool ParseRecipe(const data::JsonValue& o, const ItemRegistry& items, const Reci
   for (const data::JsonValue& e : list->items) {
     if (!e.IsObject()) return m = prefix + "cada material debe ser { \"item\": ..., \"count\": ... }", false;
     const std::string_view name = e.GetString("item", "");
-    const u32 item = items.FindById(name);
+    const uint32_t item = items.FindById(name);
     if (item >= 65535u) return m = prefix + "material desconocido '" + std::string(name) + "'", false;
-    const f64 n = e.GetNumber("count", 1);
+    const double n = e.GetNumber("count", 1);
     if (!(n >= 1 && n <= kMaxIngredientCount)) {
       return m = prefix + "la cantidad de un material debe estar entre 1 y 999", false;
     }
     for (const RecipeIngredient& earlier : r.ingredients) {
       if (earlier.item == item) return m = prefix + "el material '" + std::string(name) + "' aparece dos veces", false;
     }
-    r.ingredients.push_back({static_cast<u16>(item), static_cast<u16>(n)});
+    r.ingredients.push_back({static_cast<uint16_t>(item), static_cast<uint16_t>(n)});
   }
   r.buildsStation = IsStationBlock(def.placesBlock);
   r.hiddenUntilFirstIngredient = false;

@@ -11,11 +11,11 @@
 #include "content/items/item_registry.h"
 #include "content/items/item_stack.h"
 #include "core/problems.h"
-#include "core/types.h"
+#include <cstdint>
 
 namespace game {
 
-enum class CraftingStation : u8 {
+enum class CraftingStation : uint8_t {
   Hand = 0,
   Workbench = 1,
   Forge = 2,
@@ -34,7 +34,7 @@ enum class CraftingStation : u8 {
 
 struct StationRow {
   std::string_view word;
-  u8 block;  // the block that stands for the station; 0 for bare hands
+  uint8_t block;  // the block that stands for the station; 0 for bare hands
 };
 
 inline constexpr StationRow kStationTable[] = {
@@ -42,36 +42,36 @@ inline constexpr StationRow kStationTable[] = {
     {"loom", 56},     {"runic_forge", 117}, {"elven_forge", 118}, {"titan_anvil", 160}, {"creation_altar", 161},
     {"campfire", 58}, {"cooking_pot", 194}, {"oven", 195},     {"barrel", 196},
 };
-inline constexpr u32 kStationCount = static_cast<u32>(std::size(kStationTable));
+inline constexpr uint32_t kStationCount = static_cast<uint32_t>(std::size(kStationTable));
 
 // True for the thirteen blocks that stand for stations.
-bool IsStationBlock(u8 block);
+bool IsStationBlock(uint8_t block);
 
 bool ParseStation(std::string_view word, CraftingStation& station);
 
 struct RecipeIngredient {
-  u16 item = 65535;
-  u16 count = 1;
+  uint16_t item = 65535;
+  uint16_t count = 1;
 };
 
 struct Recipe {
   std::string id;
   std::string name;
-  u16 result = 65535;
-  u16 count = 1;
-  u8 station = 0;
+  uint16_t result = 65535;
+  uint16_t count = 1;
+  uint8_t station = 0;
   std::vector<RecipeIngredient> ingredients;
   bool buildsStation = false;
   bool hiddenUntilFirstIngredient = false;
 };
 
-inline constexpr u32 kMaxIngredients = 9;
-inline constexpr u32 kMaxIngredientCount = 999;
+inline constexpr uint32_t kMaxIngredients = 9;
+inline constexpr uint32_t kMaxIngredientCount = 999;
 
 struct RecipeBook {
   std::vector<Recipe> recipes;
   // recipe id -> index, first definition wins; kept by Add.
-  std::unordered_map<std::string, u32> index;
+  std::unordered_map<std::string, uint32_t> index;
 
   bool Has(std::string_view id) const { return index.find(std::string(id)) != index.end(); }
   void Add(Recipe&& recipe);
@@ -82,6 +82,6 @@ void LoadRecipes(RecipeBook& book, const std::wstring& folder, const ItemRegistr
 
 // How many of the item the inventory holds in plain stacks (no rarity, no
 // affix; the upgrade level does not matter).
-u32 CountPlainItems(const Inventory& inventory, u16 item);
+uint32_t CountPlainItems(const Inventory& inventory, uint16_t item);
 
 }  // namespace game

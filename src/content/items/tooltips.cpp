@@ -23,7 +23,7 @@ std::string Format(std::size_t size, const char* format, ...) {
 }
 
 // The stats that add up, with how they scale.
-enum class Group : u8 { Flat, Fraction, Time, Best, None };
+enum class Group : uint8_t { Flat, Fraction, Time, Best, None };
 
 constexpr Group kGroups[33] = {
     Group::Flat,     Group::Flat,     Group::Flat,     Group::Fraction, Group::Fraction, Group::Fraction,
@@ -34,31 +34,31 @@ constexpr Group kGroups[33] = {
     Group::Fraction, Group::Fraction, Group::Fraction,
 };
 
-std::string Percent(f32 x, f32 fraction, const char* word) {
-  const f32 scaled = x * fraction;
-  return Format(96, "%+.1f %% %s", static_cast<f64>(scaled) * 100.0, word);
+std::string Percent(float x, float fraction, const char* word) {
+  const float scaled = x * fraction;
+  return Format(96, "%+.1f %% %s", static_cast<double>(scaled) * 100.0, word);
 }
 
-std::string Flat(f32 x, f32 flat, const char* word) {
-  return Format(96, "+%.1f %s", static_cast<f64>(x * flat), word);
+std::string Flat(float x, float flat, const char* word) {
+  return Format(96, "+%.1f %s", static_cast<double>(x * flat), word);
 }
 
 }  // namespace
 
-f32 FlatUpgradeFactor(u32 level) {
-  f32 f = 1.0f + 0.08f * static_cast<f32>(level);
+float FlatUpgradeFactor(uint32_t level) {
+  float f = 1.0f + 0.08f * static_cast<float>(level);
   if (level > 9) f += 0.15f;
   if (level > 14) f += 0.35f;
   if (level > 19) f += 0.6f;
   return f;
 }
 
-f32 FractionUpgradeFactor(u32 level) { return 1.0f + 0.04f * static_cast<f32>(level); }
+float FractionUpgradeFactor(uint32_t level) { return 1.0f + 0.04f * static_cast<float>(level); }
 
-void AddScaledStats(StatBlock& target, const StatBlock& source, f32 flat, f32 fraction) {
+void AddScaledStats(StatBlock& target, const StatBlock& source, float flat, float fraction) {
   for (std::size_t i = 0; i < kStatNameTable.size(); ++i) {
-    f32& t = target.*kStatNameTable[i].field;
-    const f32 s = source.*kStatNameTable[i].field;
+    float& t = target.*kStatNameTable[i].field;
+    const float s = source.*kStatNameTable[i].field;
     switch (kGroups[i]) {
       case Group::Flat:
         t += s * flat;
@@ -78,7 +78,7 @@ void AddScaledStats(StatBlock& target, const StatBlock& source, f32 flat, f32 fr
   }
 }
 
-void DescribeStatModifiers(const StatBlock& s, std::vector<std::string>& lines, f32 F, f32 P) {
+void DescribeStatModifiers(const StatBlock& s, std::vector<std::string>& lines, float F, float P) {
   if (s.armor != 0) lines.push_back(Flat(s.armor, F, "armadura"));
   if (s.health != 0) lines.push_back(Flat(s.health, F, "vida"));
   if (s.regen != 0) lines.push_back(Flat(s.regen, F, "vida por segundo"));
@@ -94,17 +94,17 @@ void DescribeStatModifiers(const StatBlock& s, std::vector<std::string>& lines, 
   if (s.mineSpeed != 0) lines.push_back(Percent(s.mineSpeed, P, "velocidad de minado"));
   if (s.staminaRegen != 0) lines.push_back(Percent(s.staminaRegen, P, "recuperación de estamina"));
   if (s.swimSpeed != 0) lines.push_back(Percent(s.swimSpeed, P, "velocidad de nado"));
-  if (s.light > 0) lines.push_back(Format(96, "Da luz propia (radio %.0f)", static_cast<f64>(s.light)));
-  if (s.waterVision > 0) lines.push_back(Format(96, "Ves %.0f m más bajo el agua", static_cast<f64>(s.waterVision)));
+  if (s.light > 0) lines.push_back(Format(96, "Da luz propia (radio %.0f)", static_cast<double>(s.light)));
+  if (s.waterVision > 0) lines.push_back(Format(96, "Ves %.0f m más bajo el agua", static_cast<double>(s.waterVision)));
   if (s.waterBreathing > 0) {
     lines.push_back("Respira bajo el agua");
   } else if (s.airTime > 0) {
-    lines.push_back(Format(96, "+%.0f s de aire bajo el agua", static_cast<f64>(s.airTime)));
+    lines.push_back(Format(96, "+%.0f s de aire bajo el agua", static_cast<double>(s.airTime)));
   }
   if (s.spellCost != 0) {
-    lines.push_back(Format(96, "-%.1f %% coste de hechizos", static_cast<f64>(s.spellCost * P) * 100.0));
+    lines.push_back(Format(96, "-%.1f %% coste de hechizos", static_cast<double>(s.spellCost * P) * 100.0));
   }
-  if (s.magnet > 0) lines.push_back(Format(96, "Atrae el botín desde %.0f bloques", static_cast<f64>(s.magnet)));
+  if (s.magnet > 0) lines.push_back(Format(96, "Atrae el botín desde %.0f bloques", static_cast<double>(s.magnet)));
   if (s.fly > 0) lines.push_back("Vuela: mantén Saltar en el aire (gasta estamina)");
   if (s.resistFire != 0) lines.push_back(Percent(s.resistFire, P, "resistencia al fuego"));
   if (s.resistIce != 0) lines.push_back(Percent(s.resistIce, P, "resistencia al hielo"));
@@ -122,9 +122,9 @@ std::vector<std::string> StatModifierLines(const StatBlock& stats) {
 
 std::string DescribeEffect(const HitEffect& e) {
   const char* T = e.trigger == 0 ? "Al golpear" : e.trigger == 1 ? "Con crítico" : "Al recibir";
-  const std::string C = e.chance < 1.0f ? Format(128, "%.0f %% de ", static_cast<f64>(e.chance * 100.0f)) : "";
-  const f64 V = static_cast<f64>(e.value * 100.0f);
-  const f64 S = static_cast<f64>(e.seconds);
+  const std::string C = e.chance < 1.0f ? Format(128, "%.0f %% de ", static_cast<double>(e.chance * 100.0f)) : "";
+  const double V = static_cast<double>(e.value * 100.0f);
+  const double S = static_cast<double>(e.seconds);
   switch (static_cast<EffectKind>(e.kind)) {
     case EffectKind::Bleed:
       return Format(128, "%s: %ssangrado (%.0f %%/s, %g s)", T, C.c_str(), V, S);
@@ -150,7 +150,7 @@ std::string DescribeEffect(const HitEffect& e) {
     case EffectKind::ArmorPierce:
       return Format(128, "Ignora el %.0f %% de la armadura", V);
     case EffectKind::Thorns:
-      return Format(128, "%s: %sdevuelve %.0f de daño", T, C.c_str(), static_cast<f64>(e.value));
+      return Format(128, "%s: %sdevuelve %.0f de daño", T, C.c_str(), static_cast<double>(e.value));
     case EffectKind::GuardRanged:
       return Format(128, "-%.0f %% de daño a distancia", V);
   }
@@ -160,8 +160,8 @@ std::string DescribeEffect(const HitEffect& e) {
 std::vector<std::string> DescribeAffixes(const RarityRules& rules, const ItemDef& def, const ItemStack& stack) {
   std::vector<std::string> lines;
   if (stack.IsEmpty()) return lines;
-  for (u32 s = 0; s < 5; ++s) {
-    const u32 a = stack.affix[s];
+  for (uint32_t s = 0; s < 5; ++s) {
+    const uint32_t a = stack.affix[s];
     if (a == 0 || a > rules.affixes.size()) continue;
     StatBlock block;
     block.blockMove = 0;  // all zeros: only the affix's own line
@@ -174,13 +174,13 @@ std::vector<std::string> DescribeAffixes(const RarityRules& rules, const ItemDef
 std::vector<std::string> DescribeFood(const ItemDef& item) {
   std::vector<std::string> lines;
   if (!item.hasFood) return lines;
-  if (item.foodHeal > 0) lines.push_back(Format(96, "%s %.0f", "Cura", static_cast<f64>(item.foodHeal)));
-  if (item.foodMana > 0) lines.push_back(Format(96, "%s %.0f", "Maná", static_cast<f64>(item.foodMana)));
-  if (item.foodStamina > 0) lines.push_back(Format(96, "%s %.0f", "Estamina", static_cast<f64>(item.foodStamina)));
+  if (item.foodHeal > 0) lines.push_back(Format(96, "%s %.0f", "Cura", static_cast<double>(item.foodHeal)));
+  if (item.foodMana > 0) lines.push_back(Format(96, "%s %.0f", "Maná", static_cast<double>(item.foodMana)));
+  if (item.foodStamina > 0) lines.push_back(Format(96, "%s %.0f", "Estamina", static_cast<double>(item.foodStamina)));
   if (item.foodSeconds > 0) {
-    const f32 minutes = item.foodSeconds / 60.0f;
-    lines.push_back(minutes >= 1.0f ? Format(96, "Durante %.0f min:", static_cast<f64>(minutes))
-                                    : Format(96, "Durante %.0f s:", static_cast<f64>(item.foodSeconds)));
+    const float minutes = item.foodSeconds / 60.0f;
+    lines.push_back(minutes >= 1.0f ? Format(96, "Durante %.0f min:", static_cast<double>(minutes))
+                                    : Format(96, "Durante %.0f s:", static_cast<double>(item.foodSeconds)));
     std::vector<std::string> inner;
     DescribeStatModifiers(item.foodStats, inner, 1.0f, 1.0f);
     for (const HitEffect& e : item.foodEffects) inner.push_back(DescribeEffect(e));
@@ -196,37 +196,37 @@ std::vector<std::string> DescribeFood(const ItemDef& item) {
   return lines;
 }
 
-std::vector<std::string> DescribeEquipment(const ItemDef& item, u8 level, const std::vector<EquipmentSet>& sets,
+std::vector<std::string> DescribeEquipment(const ItemDef& item, uint8_t level, const std::vector<EquipmentSet>& sets,
                                            const RarityRules& rules, const ItemStack& stack) {
   std::vector<std::string> lines;
   ItemStack plain = stack;
   for (int i = 0; i < 5; ++i) plain.affix[i] = 0;
   const StatBlock stats = ItemStatsWithAffixes(rules, item, plain);
-  const f32 F = FlatUpgradeFactor(level);
-  const f32 P = FractionUpgradeFactor(level);
-  if (level != 0) lines.push_back(Format(96, "Mejora: +%u (x%.2f poder)", static_cast<unsigned>(level), static_cast<f64>(F)));
+  const float F = FlatUpgradeFactor(level);
+  const float P = FractionUpgradeFactor(level);
+  if (level != 0) lines.push_back(Format(96, "Mejora: +%u (x%.2f poder)", static_cast<unsigned>(level), static_cast<double>(F)));
   if (item.weaponType != 0 && item.damage > 0) {
-    f32 damage = item.damage;
+    float damage = item.damage;
     if (stack.rarity < rules.rarities.size()) damage *= 1.0f + rules.rarities[stack.rarity].bonus;
     damage *= F;
-    lines.push_back(Format(96, "Daño %.0f", static_cast<f64>(damage)));
+    lines.push_back(Format(96, "Daño %.0f", static_cast<double>(damage)));
   }
   DescribeStatModifiers(stats, lines, F, P);
   if (stats.glideFall > 0) {
-    lines.push_back(Format(96, "Planea (cae %g b/s, vel. x%.2f)", static_cast<f64>(stats.glideFall),
-                           static_cast<f64>((1.0f + 0.02f * static_cast<f32>(level)) * stats.glideSpeed)));
+    lines.push_back(Format(96, "Planea (cae %g b/s, vel. x%.2f)", static_cast<double>(stats.glideFall),
+                           static_cast<double>((1.0f + 0.02f * static_cast<float>(level)) * stats.glideSpeed)));
   }
   if (item.hasHangGlider) {
     lines.push_back("Ala delta: Saltar en el aire la abre y la cierra");
-    lines.push_back(Format(96, "Planea %g:1 a %.0f b/s; en picado, hasta %.0f", static_cast<f64>(item.gliderRatio),
-                           static_cast<f64>(item.gliderSpeed), static_cast<f64>(item.gliderMaxSpeed)));
+    lines.push_back(Format(96, "Planea %g:1 a %.0f b/s; en picado, hasta %.0f", static_cast<double>(item.gliderRatio),
+                           static_cast<double>(item.gliderSpeed), static_cast<double>(item.gliderMaxSpeed)));
     lines.push_back("Mira abajo para picar y arriba para remontar");
     if (item.gliderStamina > 0) {
-      lines.push_back(Format(96, "Gasta %g de estamina por segundo", static_cast<f64>(item.gliderStamina)));
+      lines.push_back(Format(96, "Gasta %g de estamina por segundo", static_cast<double>(item.gliderStamina)));
     }
   }
   if (stats.block > 0) {
-    lines.push_back(Format(96, "Clic der.: para el %.0f %% del daño de frente", static_cast<f64>(stats.block * 100.0f)));
+    lines.push_back(Format(96, "Clic der.: para el %.0f %% del daño de frente", static_cast<double>(stats.block * 100.0f)));
   }
   for (const HitEffect& e : item.effects) lines.push_back(DescribeEffect(e));
   if (!item.setId.empty()) {
@@ -247,18 +247,18 @@ EquipmentTotals EquipmentStatTotals(const Inventory& inventory, const ItemRegist
                                     const std::vector<EquipmentSet>* sets, const ItemStack* held) {
   EquipmentTotals totals;
   const RarityRules* rules = items.rarityRules;
-  for (u32 p = 0; p < kEquipPositions; ++p) {
+  for (uint32_t p = 0; p < kEquipPositions; ++p) {
     const ItemDef* def = WornItemAt(inventory, items, p);
     if (def == nullptr) continue;
     const ItemStack& s = inventory.equipment[p];
     const StatBlock stats = rules != nullptr ? ItemStatsWithAffixes(*rules, *def, s) : def->equipStats;
     AddScaledStats(totals.stats, stats, FlatUpgradeFactor(s.level), FractionUpgradeFactor(s.level));
     totals.maxLevel = std::max(totals.maxLevel, s.level);
-    if (p == static_cast<u32>(EquipPosition::Wings)) {
+    if (p == static_cast<uint32_t>(EquipPosition::Wings)) {
       totals.wings = def;
       totals.wingsLevel = s.level;
     }
-    if (p == static_cast<u32>(EquipPosition::Offhand) && stats.block > 0) totals.shield = def;
+    if (p == static_cast<uint32_t>(EquipPosition::Offhand) && stats.block > 0) totals.shield = def;
     totals.effects.insert(totals.effects.end(), def->effects.begin(), def->effects.end());
   }
   if (rules != nullptr && held != nullptr && !held->IsEmpty()) {
@@ -271,10 +271,10 @@ EquipmentTotals EquipmentStatTotals(const Inventory& inventory, const ItemRegist
     }
   }
   if (sets != nullptr) {
-    for (u32 i = 0; i < sets->size(); ++i) {
+    for (uint32_t i = 0; i < sets->size(); ++i) {
       const EquipmentSet& set = (*sets)[i];
-      const u32 worn = set.id.empty() ? 0 : CountEquippedSetPieces(inventory, items, set.id);
-      if (worn < static_cast<u32>(set.pieces)) continue;
+      const uint32_t worn = set.id.empty() ? 0 : CountEquippedSetPieces(inventory, items, set.id);
+      if (worn < static_cast<uint32_t>(set.pieces)) continue;
       AddScaledStats(totals.stats, set.bonus, 1.0f, 1.0f);
       totals.effects.insert(totals.effects.end(), set.bonusEffects.begin(), set.bonusEffects.end());
       totals.activeSets.push_back(i);
