@@ -33,8 +33,7 @@ struct Sections {
   }
 };
 
-void RunSurfaceStages(benchmark::State& state, float zoneDistance, int32_t firstX,
-                      int32_t firstZ) {
+void RunSurfaceStages(benchmark::State& state, float zoneDistance, int32_t firstX, int32_t firstZ) {
   GenerationSettings settings = *GenerationSettings::Get();
   settings.zoneDistance = zoneDistance;
   TerrainGenerator gen;

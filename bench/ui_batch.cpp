@@ -16,9 +16,7 @@ namespace {
 class CountingDevice : public game::NullRenderDevice {
  public:
   uint64_t vertices = 0;
-  void DrawUI(const game::UiVertex*, uint32_t count, const uint32_t*, uint32_t) override {
-    vertices += count;
-  }
+  void DrawUI(const game::UiVertex*, uint32_t count, const uint32_t*, uint32_t) override { vertices += count; }
 };
 
 void BM_MenuFrame(benchmark::State& state) {

@@ -110,7 +110,9 @@ void Restore(const std::vector<uint8_t>& in, Sections& s) {
 void RunUndergroundStage(int stage, TerrainGenerator& gen, UndergroundColumn& c, Sections& s) {
   const int32_t ox = c.cx * 32, oz = c.cz * 32;
   switch (stage) {
-    case 0: game::CarveCaves(gen, ox, oz, c.caverns, c.heights, true, s.ptrs); break;
+    case 0:
+      game::CarveCaves(gen, ox, oz, c.caverns, c.heights, true, s.ptrs);
+      break;
     case 1: {
       game::OreSections ore;
       for (int i = 0; i < 6; ++i) {
@@ -120,8 +122,12 @@ void RunUndergroundStage(int stage, TerrainGenerator& gen, UndergroundColumn& c,
       game::PlaceOreVeins(game::OreTable::Get(), gen, c.cx, c.cz, ore);
       break;
     }
-    case 2: game::DecorateCaves(gen, ox, oz, c.grid.data(), c.caverns, c.far, s.ptrs); break;
-    default: game::PlaceCavernFeatures(gen, ox, oz, c.grid.data(), c.caverns, s.ptrs); break;
+    case 2:
+      game::DecorateCaves(gen, ox, oz, c.grid.data(), c.caverns, c.far, s.ptrs);
+      break;
+    default:
+      game::PlaceCavernFeatures(gen, ox, oz, c.grid.data(), c.caverns, s.ptrs);
+      break;
   }
 }
 
@@ -142,8 +148,7 @@ void BM_UndergroundStage(benchmark::State& state) {
     const float dz = static_cast<float>(c.cz * 32 + 16 - gen.centreZ);
     c.far = std::sqrt(dx * dx + dz * dz) * 0.001f > 4.0f;
     for (VoxelGrid32* g : s.ptrs) g->Clear();
-    game::FillTerrain(gen, c.cx * 32, c.cz * 32, c.grid.data(), c.caverns, c.far, s.ptrs,
-                      c.heights);
+    game::FillTerrain(gen, c.cx * 32, c.cz * 32, c.grid.data(), c.caverns, c.far, s.ptrs, c.heights);
     for (int st = 0; st < 4; ++st) {
       Snapshot(s, c.before[st]);
       RunUndergroundStage(st, gen, c, s);

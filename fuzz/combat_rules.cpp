@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   data::ProblemList problems;
   game::LoadCombatRules(path, rules, problems);
   fuzz_input::CheckProblems(problems, 0, fuzz_input::AsText(bytes, size));
-  const float values[] = {rules.armorConstant, rules.armorScaling, rules.levelStep,  rules.levelMin,
+  const float values[] = {rules.armorConstant, rules.armorScaling, rules.levelStep,      rules.levelMin,
                           rules.levelMax,      rules.levelGrowth,  rules.critMultiplier, rules.critChanceMax,
-                          rules.dodgeMax,      rules.resistMax,    rules.lifesteal,  rules.safeFallSpeed};
+                          rules.dodgeMax,      rules.resistMax,    rules.lifesteal,      rules.safeFallSpeed};
   for (float v : values)
     if (!std::isfinite(v)) std::abort();
   for (const game::RankMultipliers& r : rules.ranks)

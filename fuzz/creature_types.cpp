@@ -32,9 +32,8 @@ struct AnyModels {
           return 65535;
         }
         const std::size_t h = std::hash<std::string_view>{}(name);
-        const std::array<int32_t, 3> size = {1 + static_cast<int32_t>(h % 16),
-                                               1 + static_cast<int32_t>((h >> 4) % 16),
-                                               1 + static_cast<int32_t>((h >> 8) % 16)};
+        const std::array<int32_t, 3> size = {1 + static_cast<int32_t>(h % 16), 1 + static_cast<int32_t>((h >> 4) % 16),
+                                             1 + static_cast<int32_t>((h >> 8) % 16)};
         found = byName.emplace(std::string(name), static_cast<uint16_t>(sizes.size())).first;
         sizes.push_back(size);
         sizes.push_back(size);

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   game::LoadWorldGenSettingsText(settings, text, problems);
   fuzz_input::CheckProblems(problems, 0, text);
   if (settings.shape > game::kShapeFlat) std::abort();
-  const float values[] = {settings.edgeKm,      settings.islandKm,  settings.zoneDistance,   settings.reliefScale,
-                          settings.biomeSize,   settings.temperatureShift, settings.humidityShift};
+  const float values[] = {settings.edgeKm,    settings.islandKm,         settings.zoneDistance, settings.reliefScale,
+                          settings.biomeSize, settings.temperatureShift, settings.humidityShift};
   for (float v : values)
     if (!std::isfinite(v)) std::abort();
   if (!(settings.zoneDistance > 0.0f) || !(settings.biomeSize > 0.0f) || !(settings.edgeKm > 0.0f)) std::abort();

@@ -54,8 +54,8 @@ inline std::wstring WriteInput(const std::string& relative, const uint8_t* bytes
   const std::string native = ScratchRoot() + "/" + relative;
   const std::size_t slash = native.rfind('/');
   game::CreateDirectories(game::Utf8ToWide(native.substr(0, slash)));
-  std::ofstream(native, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes),
-                                                                   static_cast<std::streamsize>(size));
+  std::ofstream(native, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
   return ScratchWide(relative);
 }
 

@@ -13,9 +13,10 @@ namespace {
 
 bool SameRules(const game::ProgressionRules& a, const game::ProgressionRules& b) {
   return a.maxLevel == b.maxLevel && a.base == b.base && a.exponent == b.exponent &&
-         a.perLevelOfTarget == b.perLevelOfTarget && std::memcmp(a.rankFactor, b.rankFactor, sizeof a.rankFactor) == 0 &&
-         a.levelDiffStep == b.levelDiffStep && a.levelDiffMin == b.levelDiffMin && a.levelDiffMax == b.levelDiffMax &&
-         a.craftXp == b.craftXp && a.mineXp == b.mineXp && a.biomeXp == b.biomeXp && a.structureXp == b.structureXp &&
+         a.perLevelOfTarget == b.perLevelOfTarget &&
+         std::memcmp(a.rankFactor, b.rankFactor, sizeof a.rankFactor) == 0 && a.levelDiffStep == b.levelDiffStep &&
+         a.levelDiffMin == b.levelDiffMin && a.levelDiffMax == b.levelDiffMax && a.craftXp == b.craftXp &&
+         a.mineXp == b.mineXp && a.biomeXp == b.biomeXp && a.structureXp == b.structureXp &&
          a.discoverRadius == b.discoverRadius && a.levelsPerPoint == b.levelsPerPoint &&
          a.trivialBelow == b.trivialBelow && a.easyBelow == b.easyBelow && a.hardFrom == b.hardFrom &&
          a.deadlyFrom == b.deadlyFrom;

@@ -21,8 +21,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "No se pudieron escribir los sonidos: %s\n", error.c_str());
     return 1;
   }
-  std::printf("%d sonidos escritos en %s/audio (efectos en sfx, música en music).\n"
-              "Copia los que quieras cambiar a mods/audio/sfx o mods/audio/music con el mismo nombre.\n",
-              written, folder.c_str());
+  std::printf(
+      "%d sonidos escritos en %s/audio (efectos en sfx, música en music).\n"
+      "Copia los que quieras cambiar a mods/audio/sfx o mods/audio/music con el mismo nombre.\n",
+      written, folder.c_str());
   return 0;
 }

@@ -35,9 +35,9 @@ struct ModsManifest;
 
 // The values of servidor.json, used only by the dedicated server.
 struct ServerConfig {
-  std::string world;  // folder name inside saves
-  int maxPlayers = 7;  // 1..7
-  std::string password;  // empty: no password. Never logged, never echoed.
+  std::string world;                  // folder name inside saves
+  int maxPlayers = 7;                 // 1..7
+  std::string password;               // empty: no password. Never logged, never echoed.
   std::string difficulty = "normal";  // the world's minimum difficulty
   bool pvp = false;
 };
@@ -97,7 +97,7 @@ struct AppContext {
 };
 
 struct GameStart {
-  uint8_t mode = 0;  // 0 play alone, 1 host a LAN game (the dedicated server too), 2 join
+  uint8_t mode = 0;        // 0 play alone, 1 host a LAN game (the dedicated server too), 2 join
   std::wstring worldPath;  // empty for a test world and when joining
   LanServerRecord joinTarget;
   std::string heroName = "Jugador";

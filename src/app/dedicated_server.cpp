@@ -62,8 +62,7 @@ bool SetUpDedicatedServer(const GameServices& services, const std::wstring& base
       WriteOut("No se pudo guardar servidor.json: " + error + "\n");
     }
   }
-  WriteOut("Arrancando el servidor con el mundo «" + config.world +
-           "»... (escribe help para ver las órdenes)\n");
+  WriteOut("Arrancando el servidor con el mundo «" + config.world + "»... (escribe help para ver las órdenes)\n");
   return true;
 }
 

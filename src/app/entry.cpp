@@ -40,12 +40,13 @@ namespace {
 constexpr wchar_t kNoModsMessage[] =
     L"No encuentro la carpeta \x00ABmods\x00BB junto a Glimmerholt.exe: sin ella el juego no tiene sus datos.";
 constexpr wchar_t kNoModsFromZip[] =
-    L"Parece que lo abriste desde dentro del zip. Cierra esto, haz clic derecho en el zip, \x00AB" L"Extraer "
+    L"Parece que lo abriste desde dentro del zip. Cierra esto, haz clic derecho en el zip, \x00AB"
+    L"Extraer "
     L"todo\x2026\x00BB, y abre Glimmerholt.exe de la carpeta extra\x00EDda.";
 constexpr wchar_t kNoModsUnzip[] =
-    L"Descomprime el zip entero (clic derecho, \x00AB" L"Extraer todo\x2026\x00BB) y abre Glimmerholt.exe de esa "
+    L"Descomprime el zip entero (clic derecho, \x00AB"
+    L"Extraer todo\x2026\x00BB) y abre Glimmerholt.exe de esa "
     L"carpeta, con \x00ABmods\x00BB al lado. Si lo copiaste, copia la carpeta completa.";
-
 
 bool OpenedFromInsideZip() {
   std::wstring lower = ExecutablePath();
@@ -76,8 +77,7 @@ std::string TakeCrashNotice() {
   const std::wstring folderName = slash == std::wstring::npos ? folder : folder.substr(slash + 1);
   const std::string name = WideToUtf8(folderName + L"\\" + Utf8ToWide(bytes, got));
   Log("Hubo un cierre de golpe en la sesión anterior: %s", name.c_str());
-  return "La última vez el juego se cerró de golpe: el informe está en " + name +
-         " (mándaselo a Ulmerio)";
+  return "La última vez el juego se cerró de golpe: el informe está en " + name + " (mándaselo a Ulmerio)";
 }
 
 // Everything that start-up brought up and shutdown must take down, in the
@@ -241,7 +241,8 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
   std::vector<MenuStar> stars = MakeMenuStars();
 
   // 17. The loading screen's context and the loading steps.
-  ScreenshotFn screenshot = [&services, &modsFolder](const std::vector<uint8_t>& pixels, uint32_t w, uint32_t h) -> std::string {
+  ScreenshotFn screenshot = [&services, &modsFolder](const std::vector<uint8_t>& pixels, uint32_t w,
+                                                     uint32_t h) -> std::string {
     if (services.saveScreenshot) return services.saveScreenshot(modsFolder, pixels, w, h);
     std::string relative;
     if (!SaveScreenshotBmp(modsFolder, pixels, w, h, relative)) return "No se pudo guardar la captura";
@@ -285,11 +286,10 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
 
   // 19. The game's data, in named steps.
   const wchar_t* const dataFolders[] = {L"items",   L"equipment", L"recipes",     L"furniture", L"farming",
-                                       L"fishing", L"combat",    L"progression", L"races",     L"skills"};
+                                        L"fishing", L"combat",    L"progression", L"races",     L"skills"};
   const wchar_t* const modelFolders[] = {L"models"};
   const wchar_t* const creatureFolders[] = {L"mobs", L"factions", L"villagers", L"races"};
-  progress.BeginStep("Leyendo los datos", CountModFiles(modsFolder, dataFolders, std::size(dataFolders)), 0.0f,
-                     0.1f);
+  progress.BeginStep("Leyendo los datos", CountModFiles(modsFolder, dataFolders, std::size(dataFolders)), 0.0f, 0.1f);
   uint32_t itemCount = 0;
   if (services.loadDataFiles) {
     itemCount = services.loadDataFiles(app, problems);

@@ -131,8 +131,8 @@ void ReadKeyBindings(std::span<const KeyBindingMember> members, std::span<uint8_
     }
     const int code = KeyCodeFromName(*m.text);
     if (code < 0) {
-      warn("la tecla " + QuoteName(*m.text) + " de " + QuoteName(action.label) + " no existe o no se puede usar; se deja " +
-           KeyLabel(def));
+      warn("la tecla " + QuoteName(*m.text) + " de " + QuoteName(action.label) +
+           " no existe o no se puede usar; se deja " + KeyLabel(def));
       keys[row] = def;
       continue;
     }
@@ -167,8 +167,8 @@ void CleanSharedKeys(std::span<uint8_t, kKeyActionCount> keys, const KeyWarning&
       tail = " queda sin tecla";
     }
     const std::string labelI = QuoteName(KeyActionTable[i].label);
-    warn(QuoteName(KeyActionTable[j].label) + " y " + labelI + " tenían la misma tecla (" + KeyLabel(c) + "); " + labelI +
-         tail);
+    warn(QuoteName(KeyActionTable[j].label) + " y " + labelI + " tenían la misma tecla (" + KeyLabel(c) + "); " +
+         labelI + tail);
   }
 }
 

@@ -129,9 +129,9 @@ inline constexpr NamedKey NamedKeyTable[] = {
 // Characters of the punctuation keys for labels when no keyboard layout can
 // be asked: index = code - 186, 0 = none.
 inline constexpr char OemFallbackChars[226 - 186 + 1] = {
-    ';', '+', ',', '-', '.', '/', '`', 0, 0, 0, 0, 0, 0, 0,   // 186..199
-    0,   0,   0,   0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0,   // 200..213
-    0,   0,   0,   0,   0,   '[', '\\', ']', '\'', 0, 0, 0, '<',  // 214..226
+    ';', '+', ',', '-', '.', '/', '`',  0,   0,    0, 0, 0, 0,   0,  // 186..199
+    0,   0,   0,   0,   0,   0,   0,    0,   0,    0, 0, 0, 0,   0,  // 200..213
+    0,   0,   0,   0,   0,   '[', '\\', ']', '\'', 0, 0, 0, '<',     // 214..226
 };
 static_assert(OemFallbackChars[219 - 186] == '[' && OemFallbackChars[226 - 186] == '<');
 

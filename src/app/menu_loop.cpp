@@ -47,8 +47,8 @@ void RunMenuLoop(const GameServices& services, AppContext& app, std::string hero
     if (app.noSave) {
       state.worldsLine = "Mundo de prueba, sin guardar";
     } else {
-      state.worldsLine = WorldsLine(services.listSavedWorlds ? services.listSavedWorlds(SavesFolder(base))
-                                                             : SavedWorldsSummary());
+      state.worldsLine =
+          WorldsLine(services.listSavedWorlds ? services.listSavedWorlds(SavesFolder(base)) : SavedWorldsSummary());
     }
     // Each notice shows in one pass only.
     state.problemCount = app.problems ? app.problems->size() : 0;
@@ -70,8 +70,7 @@ void RunMenuLoop(const GameServices& services, AppContext& app, std::string hero
       // The heroes screen; choosing to play a hero who fell in hardcore
       // leads there too, with a word on why.
       const std::string message =
-          choice.heroes ? std::string()
-                        : "«" + heroName + "» cayó en hardcore: elige o crea otro personaje";
+          choice.heroes ? std::string() : "«" + heroName + "» cayó en hardcore: elige o crea otro personaje";
       if (!services.runHeroesScreen) {
         Log("Menú: esta versión todavía no tiene la pantalla de héroes");
       } else {
@@ -108,8 +107,8 @@ void RunMenuLoop(const GameServices& services, AppContext& app, std::string hero
         Log("Menú: esta versión todavía no sabe elegir un mundo");
         continue;
       }
-      const WorldsScreenResult r = services.runWorldsScreen(
-          screen, SavesFolder(base), choice.mode == 1 ? "Mundo para la LAN" : "Elige un mundo");
+      const WorldsScreenResult r = services.runWorldsScreen(screen, SavesFolder(base),
+                                                            choice.mode == 1 ? "Mundo para la LAN" : "Elige un mundo");
       if (r.code == 2) break;
       if (r.code != 1) continue;
       start.worldPath = r.worldFolder;

@@ -97,7 +97,7 @@ int ConnectPresenceSocket(const std::vector<std::string>& candidates);
 struct PresenceClient {
   IpcConnection connection;
   uint64_t nonce = 0;
-  std::string lastSent;        // activity last sent; empty after (dis)connecting
+  std::string lastSent;  // activity last sent; empty after (dis)connecting
   bool haveSentSinceConnect = false;
   int64_t lastSendTimeMs = 0;
   int64_t nextConnectAtMs = 0;

@@ -144,7 +144,8 @@ struct GameServices {
 
   // Screenshots from the menus: saves the frame beside the mods folder and
   // answers the status text.
-  std::function<std::string(const std::wstring& modsFolder, const std::vector<uint8_t>& pixels, uint32_t width, uint32_t height)>
+  std::function<std::string(const std::wstring& modsFolder, const std::vector<uint8_t>& pixels, uint32_t width,
+                            uint32_t height)>
       saveScreenshot;
 
   // One play session: 0 back to the menus, 1 quit, 2 run it again.

@@ -41,16 +41,14 @@ void StoreBool(const data::JsonValue* v, bool& field) {
 
 // A switch that must be true or false; anything else keeps the field's
 // value (the default, as the record was just reset) and says which.
-void ReadSettingsSwitch(const data::JsonValue& root, std::string_view key, bool& field,
-                        Problems& problems) {
+void ReadSettingsSwitch(const data::JsonValue& root, std::string_view key, bool& field, Problems& problems) {
   const data::JsonValue* v = root.Find(key);
   if (v == nullptr) return;
   if (v->IsBool()) {
     field = v->boolean;
     return;
   }
-  SettingsWarning(problems, std::string(key) + " debe ser true o false; se usa " +
-                                (field ? "true" : "false"));
+  SettingsWarning(problems, std::string(key) + " debe ser true o false; se usa " + (field ? "true" : "false"));
 }
 
 std::string Decimal(int64_t v) {
@@ -99,8 +97,8 @@ void ReadGraphics(const data::JsonValue& graphics, UserSettings& s, Problems& pr
 std::wstring DamagedName(const std::wstring& path) {
   const LocalTime t = LocalTimeNow();
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04u%02u%02u-%02u%02u%02u", t.year % 10000, t.month % 100,
-                t.day % 100, t.hour % 100, t.minute % 100, t.second % 100);
+  std::snprintf(stamp, sizeof stamp, "%04u%02u%02u-%02u%02u%02u", t.year % 10000, t.month % 100, t.day % 100,
+                t.hour % 100, t.minute % 100, t.second % 100);
   const size_t slash = path.find_last_of(L"\\/");
   const std::wstring folder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
   const std::wstring base = folder + L"settings.da\u00F1ado-" + std::wstring(stamp, stamp + std::strlen(stamp));
@@ -121,16 +119,16 @@ void SettingsWarning(Problems& problems, std::string_view text) {
   problems.push_back(std::move(line));
 }
 
-void ReadSettingsInt(const data::JsonValue& root, std::string_view key, int32_t minimum,
-                     int32_t maximum, int32_t& field, Problems& problems) {
+void ReadSettingsInt(const data::JsonValue& root, std::string_view key, int32_t minimum, int32_t maximum,
+                     int32_t& field, Problems& problems) {
   const data::JsonValue* v = root.Find(key);
   if (v == nullptr) return;
   if (v->IsNumber() && IsWhole(v->number) && v->number >= minimum && v->number <= maximum) {
     field = static_cast<int32_t>(v->number);
     return;
   }
-  SettingsWarning(problems, std::string(key) + " debe ser un entero entre " + Decimal(minimum) +
-                                " y " + Decimal(maximum) + "; se usa " + Decimal(field));
+  SettingsWarning(problems, std::string(key) + " debe ser un entero entre " + Decimal(minimum) + " y " +
+                                Decimal(maximum) + "; se usa " + Decimal(field));
 }
 
 int LoadUserSettings(const char* text, size_t length, UserSettings& s, Problems& problems) {
@@ -138,9 +136,8 @@ int LoadUserSettings(const char* text, size_t length, UserSettings& s, Problems&
   data::JsonValue root;
   data::JsonError error;
   if (!data::ParseJson(std::string_view(text, length), root, error)) {
-    SettingsWarning(problems, "línea " + Decimal(error.line) + ", columna " +
-                                  Decimal(error.column) + ": " + error.message +
-                                  std::string(kUseDefaults));
+    SettingsWarning(problems, "línea " + Decimal(error.line) + ", columna " + Decimal(error.column) + ": " +
+                                  error.message + std::string(kUseDefaults));
     return 2;
   }
   if (!root.IsObject()) {
@@ -148,24 +145,22 @@ int LoadUserSettings(const char* text, size_t length, UserSettings& s, Problems&
     return 2;
   }
   const data::JsonValue* version = root.Find("formatVersion");
-  if (version == nullptr || !version->IsNumber() || !IsWhole(version->number) ||
-      version->number < 1) {
+  if (version == nullptr || !version->IsNumber() || !IsWhole(version->number) || version->number < 1) {
     SettingsWarning(problems, "falta formatVersion o no es válido" + std::string(kUseDefaults));
     return 2;
   }
   if (version->number > 1) {
     const double shown = std::fmin(version->number, 4294967295.0);
-    SettingsWarning(problems, "es de una versión más nueva del juego (formato " +
-                                  Decimal(static_cast<int64_t>(shown)) + ")" +
-                                  std::string(kUseDefaults));
+    SettingsWarning(problems, "es de una versión más nueva del juego (formato " + Decimal(static_cast<int64_t>(shown)) +
+                                  ")" + std::string(kUseDefaults));
     return 2;
   }
 
   ReadSettingsInt(root, "viewDistance", 2, 16, s.viewDistance, problems);
   ReadSettingsInt(root, "fov", 50, 110, s.fov, problems);
 
-  StoreClampedInt(root.Find("waterDebug"), std::numeric_limits<int32_t>::min(),
-                  std::numeric_limits<int32_t>::max(), s.waterDebug);
+  StoreClampedInt(root.Find("waterDebug"), std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+                  s.waterDebug);
   StoreBool(root.Find("minimalShading"), s.minimalShading);
   StoreClampedInt(root.Find("simDistance"), -1, 16, s.simDistance);
   StoreClampedInt(root.Find("lodFrom"), -1, 16, s.lodFrom);
@@ -191,8 +186,7 @@ int LoadUserSettings(const char* text, size_t length, UserSettings& s, Problems&
     } else if (v->IsNumber() && v->number >= 1.0 && v->number <= 3.0) {
       s.guiScale = static_cast<float>(std::round(v->number * 4.0) * 0.25);
     } else {
-      SettingsWarning(problems,
-                      "guiScale debe ser 0 (automático) o estar entre 1 y 3; se usa automático");
+      SettingsWarning(problems, "guiScale debe ser 0 (automático) o estar entre 1 y 3; se usa automático");
     }
   }
   if (const data::JsonValue* v = root.Find("maxFps")) {
@@ -209,8 +203,7 @@ int LoadUserSettings(const char* text, size_t length, UserSettings& s, Problems&
   if (const data::JsonValue* v = root.Find("mouseSensitivity")) {
     // The bound is compared in single precision: the writer stores 0.2f as
     // "0.2", whose double lies just below 0.2f, and it must read back.
-    if (v->IsNumber() && v->number >= 0.1 && v->number <= 3.0 &&
-        static_cast<float>(v->number) >= 0.2f) {
+    if (v->IsNumber() && v->number >= 0.1 && v->number <= 3.0 && static_cast<float>(v->number) >= 0.2f) {
       s.mouseSensitivity = static_cast<float>(v->number);
     } else {
       SettingsWarning(problems, "mouseSensitivity debe estar entre 0.2 y 3; se usa 1");
@@ -351,8 +344,7 @@ bool OpenSettingsFile(SettingsFile& file, const std::wstring& path, Problems& pr
   if (!ReadFileBytes(path, bytes, kSettingsReadLimit)) {
     SettingsWarning(problems, "no se pudo leer" + std::string(kUseDefaults));
   } else {
-    result = LoadUserSettings(reinterpret_cast<const char*>(bytes.data()), bytes.size(),
-                              file.settings, problems);
+    result = LoadUserSettings(reinterpret_cast<const char*>(bytes.data()), bytes.size(), file.settings, problems);
   }
   file.damaged = result == 2;
   return false;

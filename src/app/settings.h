@@ -24,10 +24,9 @@ struct GraphicsEffectRow {
   bool defaultOn;
 };
 inline constexpr GraphicsEffectRow GraphicsEffectTable[kGraphicsEffectCount] = {
-    {"skyAmbient", true},       {"toneMapping", true}, {"blockLight", true},
-    {"leafSway", true},         {"fancyWater", true},  {"sunReflections", true},
-    {"leafTranslucency", true}, {"sunRays", true},     {"sunShadows", false},
-    {"farLife", false},
+    {"skyAmbient", true},  {"toneMapping", true},    {"blockLight", true},       {"leafSway", true},
+    {"fancyWater", true},  {"sunReflections", true}, {"leafTranslucency", true}, {"sunRays", true},
+    {"sunShadows", false}, {"farLife", false},
 };
 
 // Every effect switch as the table sets it.
@@ -38,8 +37,7 @@ constexpr std::array<bool, kGraphicsEffectCount> DefaultGraphicsEffects() {
 }
 
 // Names of the volume slots inside `audio`, in slot order.
-inline constexpr std::string_view kVolumeNames[kVolumeCount] = {"master", "music", "sfx",
-                                                                "creatures", "environment"};
+inline constexpr std::string_view kVolumeNames[kVolumeCount] = {"master", "music", "sfx", "creatures", "environment"};
 
 // The player's options. Copying a record copies every field.
 struct UserSettings {
@@ -92,8 +90,7 @@ inline constexpr uint64_t kSettingsReadLimit = 262144;
 // Fills `settings` from the text of settings.json. 0: the file was usable
 // (warnings may have been added); 2: it was not, and the record holds the
 // defaults.
-int LoadUserSettings(const char* text, size_t length, UserSettings& settings,
-                     std::vector<std::string>& problems);
+int LoadUserSettings(const char* text, size_t length, UserSettings& settings, std::vector<std::string>& problems);
 
 // Writes settings.json. A damaged file is first moved aside under a dated
 // name; when that fails nothing is written. True when the path is empty or
@@ -103,15 +100,14 @@ bool SaveUserSettings(SettingsFile& file, std::string& error);
 // The start-up read: stores the path, resets the values, reads the file when
 // there is one and marks it damaged when it was unusable. Returns true on a
 // first run (no settings file yet).
-bool OpenSettingsFile(SettingsFile& file, const std::wstring& path,
-                      std::vector<std::string>& problems);
+bool OpenSettingsFile(SettingsFile& file, const std::wstring& path, std::vector<std::string>& problems);
 
 // The file's text for a set of values (what SaveUserSettings writes).
 std::string WriteUserSettingsJson(const UserSettings& settings);
 
 void SettingsWarning(std::vector<std::string>& problems, std::string_view text);
-void ReadSettingsInt(const data::JsonValue& root, std::string_view key, int32_t minimum,
-                     int32_t maximum, int32_t& field, std::vector<std::string>& problems);
+void ReadSettingsInt(const data::JsonValue& root, std::string_view key, int32_t minimum, int32_t maximum,
+                     int32_t& field, std::vector<std::string>& problems);
 
 // The quality preset "Media" that a first run starts with.
 void ApplyMediumQuality(UserSettings& settings);

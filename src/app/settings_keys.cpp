@@ -15,8 +15,7 @@ static_assert(std::is_same_v<SettingsKeys, KeyBindings>);
 
 SettingsKeys DefaultSettingsKeys() { return DefaultKeyBindings(); }
 
-void ReadSettingsKeys(const data::JsonValue& keysObject, SettingsKeys& keys,
-                      std::vector<std::string>& problems) {
+void ReadSettingsKeys(const data::JsonValue& keysObject, SettingsKeys& keys, std::vector<std::string>& problems) {
   std::vector<std::string_view> texts(keysObject.items.size());
   std::vector<KeyBindingMember> members;
   members.reserve(keysObject.items.size());

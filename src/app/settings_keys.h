@@ -20,8 +20,7 @@ using SettingsKeys = std::array<uint8_t, kSettingsKeyCount>;
 SettingsKeys DefaultSettingsKeys();
 // Reads a `keys` object in file order and frees keys that two actions share;
 // warnings go to the problem list with the settings prefix.
-void ReadSettingsKeys(const data::JsonValue& keysObject, SettingsKeys& keys,
-                      std::vector<std::string>& problems);
+void ReadSettingsKeys(const data::JsonValue& keysObject, SettingsKeys& keys, std::vector<std::string>& problems);
 // The members of the `keys` object, one per action in table order.
 void WriteSettingsKeys(data::JsonWriter& writer, const SettingsKeys& keys);
 

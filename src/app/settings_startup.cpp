@@ -11,8 +11,7 @@
 namespace game {
 
 void UseSettingsFile(GameServices& services, SettingsFile& file) {
-  services.loadSettings = [&file](const std::wstring& path, bool firstRun,
-                                  std::vector<std::string>& problems) {
+  services.loadSettings = [&file](const std::wstring& path, bool firstRun, std::vector<std::string>& problems) {
     OpenSettingsFile(file, path, problems);
     if (firstRun) {
       ApplyMediumQuality(file.settings);

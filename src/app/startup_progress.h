@@ -13,8 +13,8 @@ namespace game {
 struct LoadingScreen;
 
 // Draws one frame of the loading screen (and pumps the window's events).
-using DrawLoadingFn = std::function<void(LoadingScreen& screen, const std::string& label, const std::string& detail,
-                                         float bar)>;
+using DrawLoadingFn =
+    std::function<void(LoadingScreen& screen, const std::string& label, const std::string& detail, float bar)>;
 
 int64_t MonotonicNanoseconds();
 

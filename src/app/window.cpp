@@ -47,7 +47,8 @@ std::array<uint32_t, 64 * 64> BuildWindowIcon() {
       const int dy = y - cy;
       const int d2 = dx * dx + dy * dy;
       uint32_t c = kClear;
-      if (d2 <= kRadius * kRadius) c = d2 >= (kRadius - 2) * (kRadius - 2) || x < 2 || y < 2 || x > 61 || y > 61 ? kBlueEdge : kBlue;
+      if (d2 <= kRadius * kRadius)
+        c = d2 >= (kRadius - 2) * (kRadius - 2) || x < 2 || y < 2 || x > 61 || y > 61 ? kBlueEdge : kBlue;
       // The creature: a green block on two stubby feet.
       if (x >= 16 && x < 48 && y >= 14 && y < 46) c = (x < 18 || x >= 46 || y < 16 || y >= 44) ? kGreenDark : kGreen;
       if (y >= 46 && y < 52 && ((x >= 19 && x < 27) || (x >= 37 && x < 45))) c = kGreenDark;
@@ -83,11 +84,26 @@ bool PlatformWindow::Create(const std::wstring& title) {
   if (!dpy) return false;
   const int screen = DefaultScreen(dpy);
 
-  const int attrs[] = {GLX_X_RENDERABLE, True,        GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
-                       GLX_RENDER_TYPE,   GLX_RGBA_BIT, GLX_X_VISUAL_TYPE, GLX_TRUE_COLOR,
-                       GLX_RED_SIZE,      8,           GLX_GREEN_SIZE,    8,
-                       GLX_BLUE_SIZE,     8,           GLX_DEPTH_SIZE,    24,
-                       GLX_STENCIL_SIZE,  8,           GLX_DOUBLEBUFFER,  True,
+  const int attrs[] = {GLX_X_RENDERABLE,
+                       True,
+                       GLX_DRAWABLE_TYPE,
+                       GLX_WINDOW_BIT,
+                       GLX_RENDER_TYPE,
+                       GLX_RGBA_BIT,
+                       GLX_X_VISUAL_TYPE,
+                       GLX_TRUE_COLOR,
+                       GLX_RED_SIZE,
+                       8,
+                       GLX_GREEN_SIZE,
+                       8,
+                       GLX_BLUE_SIZE,
+                       8,
+                       GLX_DEPTH_SIZE,
+                       24,
+                       GLX_STENCIL_SIZE,
+                       8,
+                       GLX_DOUBLEBUFFER,
+                       True,
                        None};
   int count = 0;
   GLXFBConfig* configs = glXChooseFBConfig(dpy, screen, attrs, &count);
@@ -115,8 +131,8 @@ bool PlatformWindow::Create(const std::wstring& title) {
   const int sh = DisplayHeight(dpy, screen);
   const int px = sw - static_cast<int>(kStartWidth) > 1 ? (sw - static_cast<int>(kStartWidth)) / 2 : 0;
   const int py = sh - static_cast<int>(kStartHeight) > 1 ? (sh - static_cast<int>(kStartHeight)) / 2 : 0;
-  const Window win = XCreateWindow(dpy, root, px, py, kStartWidth, kStartHeight, 0, vi->depth, InputOutput,
-                                   vi->visual, CWBackPixel | CWColormap | CWEventMask, &swa);
+  const Window win = XCreateWindow(dpy, root, px, py, kStartWidth, kStartHeight, 0, vi->depth, InputOutput, vi->visual,
+                                   CWBackPixel | CWColormap | CWEventMask, &swa);
   XFree(vi);
   if (!win) {
     XFreeColormap(dpy, cmap);
@@ -143,8 +159,8 @@ bool PlatformWindow::Create(const std::wstring& title) {
   if (XSetLocaleModifiers("")) {
     st->inputMethod = XOpenIM(dpy, nullptr, nullptr, nullptr);
     if (st->inputMethod) {
-      st->inputContext = XCreateIC(st->inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                                   XNClientWindow, win, static_cast<void*>(nullptr));
+      st->inputContext = XCreateIC(st->inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                                   win, static_cast<void*>(nullptr));
       if (st->inputContext) XSetICFocus(st->inputContext);
     }
   }

@@ -55,8 +55,8 @@ void SoundSystem::SetMusicVolume(float v) {
   backend->SetVolume(musicVoices[currentMusicVoice], (1.0f - 0.75f * combatLevel) * musicVolume);
 }
 
-void SoundSystem::Update(const Vector3& listenerPos, const Vector3& forward, const Vector3& up,
-                         const Vector3& velocity, const OcclusionWorld* occlusion) {
+void SoundSystem::Update(const Vector3& listenerPos, const Vector3& forward, const Vector3& up, const Vector3& velocity,
+                         const OcclusionWorld* occlusion) {
   listenerPosition = listenerPos;
   listenerForward = forward;
   listenerUp = up;
@@ -132,8 +132,7 @@ void SoundSystem::StartArrivedTrack(MusicTrack track) {
   VoiceHandle current = musicVoices[currentMusicVoice];
   VoiceHandle other = musicVoices[currentMusicVoice ^ 1u];
   const bool startCurrent = track == playingTrack && current != nullptr && !backend->IsPlaying(current);
-  const bool startOther =
-      crossfade < 1.0f && track == pendingTrack && other != nullptr && !backend->IsPlaying(other);
+  const bool startOther = crossfade < 1.0f && track == pendingTrack && other != nullptr && !backend->IsPlaying(other);
   if (!startCurrent && !startOther) return;
   ApplyMusicVolumes();
   if (startCurrent) backend->Play(current, sound, true);

@@ -362,22 +362,54 @@ SoundBuffer SynthesizeMusic(MusicTrack track) {
   if (track == 0) return out;
   out.samples.resize(static_cast<std::size_t>(kMusicFrames) * 2);
   switch (track) {
-    case 2: Forest(out); break;
-    case 3: Taiga(out); break;
-    case 4: Mountains(out); break;
-    case 5: Desert(out); break;
-    case 6: Snow(out); break;
-    case 7: Swamp(out); break;
-    case 8: Jungle(out); break;
-    case 9: Volcanic(out); break;
-    case 10: Sky(out); break;
-    case 11: Void(out); break;
-    case 12: Mystic(out); break;
-    case 13: Ocean(out); break;
-    case 14: Caves(out); break;
-    case 15: Night(out); break;
-    case 16: Combat(out); break;
-    default: Plains(out); break;
+    case 2:
+      Forest(out);
+      break;
+    case 3:
+      Taiga(out);
+      break;
+    case 4:
+      Mountains(out);
+      break;
+    case 5:
+      Desert(out);
+      break;
+    case 6:
+      Snow(out);
+      break;
+    case 7:
+      Swamp(out);
+      break;
+    case 8:
+      Jungle(out);
+      break;
+    case 9:
+      Volcanic(out);
+      break;
+    case 10:
+      Sky(out);
+      break;
+    case 11:
+      Void(out);
+      break;
+    case 12:
+      Mystic(out);
+      break;
+    case 13:
+      Ocean(out);
+      break;
+    case 14:
+      Caves(out);
+      break;
+    case 15:
+      Night(out);
+      break;
+    case 16:
+      Combat(out);
+      break;
+    default:
+      Plains(out);
+      break;
   }
   return out;
 }

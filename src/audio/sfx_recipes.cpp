@@ -12,12 +12,11 @@ namespace {
 using namespace synth;
 
 constexpr std::array<int, kSoundCount> kSfxLengths = {
-    3969,  3087,  3969,  5292,  3528,  3528,  4851,  5292,   7056,  12348, 16758, 7056,
-    14112, 15435, 7056,  3969,  28664, 4851,  7056,  9702,   7938,  30870, 11466, 6174,
-    3528,  3528,  15876, 33075, 1102,  661,   123480, 18522, 55125, 16758, 10584, 61740,
-    19845, 28664, 12348, 14112, 25578, 10584, 59535, 15876,  21168, 37485, 18522, 28664,
-    37485, 31752, 24255, 12348, 202860, 22932, 26460, 28664, 9702,  24255, 39690, 30870,
-    27342, 29988, 14112, 22050, 17640, 28664, 38808, 17640,  59535, 28664, 25578, 31752,
+    3969,   3087,  3969,  5292,  3528,  3528,  4851,  5292,   7056,  12348, 16758, 7056,  14112, 15435, 7056,
+    3969,   28664, 4851,  7056,  9702,  7938,  30870, 11466,  6174,  3528,  3528,  15876, 33075, 1102,  661,
+    123480, 18522, 55125, 16758, 10584, 61740, 19845, 28664,  12348, 14112, 25578, 10584, 59535, 15876, 21168,
+    37485,  18522, 28664, 37485, 31752, 24255, 12348, 202860, 22932, 26460, 28664, 9702,  24255, 39690, 30870,
+    27342,  29988, 14112, 22050, 17640, 28664, 38808, 17640,  59535, 28664, 25578, 31752,
 };
 
 // Everything a recipe carries from one sample to the next.
@@ -51,8 +50,7 @@ float Sample(int id, float t, SfxState& s) {
     }
     case 1: {
       const float w = s.noise.Next();
-      return (0.5f * w * Decay(120, t) + 0.5f * std::sin(kTwoPi * 1200.0f * Decay(30, t) * t)) *
-             Decay(60, t) * 0.95f;
+      return (0.5f * w * Decay(120, t) + 0.5f * std::sin(kTwoPi * 1200.0f * Decay(30, t) * t)) * Decay(60, t) * 0.95f;
     }
     case 2: {
       const float w = s.noise.Next();
@@ -60,8 +58,8 @@ float Sample(int id, float t, SfxState& s) {
     }
     case 3: {
       const float w = s.noise.Next();
-      return (0.4f * lp[0](0.25f, w) + 0.6f * std::sin(kTwoPi * (350.0f + 650.0f * t / 0.12f) * t)) *
-             Decay(22, t) * 0.85f;
+      return (0.4f * lp[0](0.25f, w) + 0.6f * std::sin(kTwoPi * (350.0f + 650.0f * t / 0.12f) * t)) * Decay(22, t) *
+             0.85f;
     }
     case 4: {
       const float w = s.noise.Next();
@@ -83,22 +81,19 @@ float Sample(int id, float t, SfxState& s) {
     case 9: {
       const float w1 = s.noise.Next();
       const float w2 = s.noise.Next();
-      return (0.7f * w1 * Decay(50, t) +
-              0.7f * std::sin(kTwoPi * 160.0f * Decay(25, t) * t) * Decay(18, t) +
+      return (0.7f * w1 * Decay(50, t) + 0.7f * std::sin(kTwoPi * 160.0f * Decay(25, t) * t) * Decay(18, t) +
               0.4f * lp[0](0.2f, w2) * Decay(12, t)) *
              0.95f;
     }
     case 10: {
       const float w = s.noise.Next();
       const float a = t < 0.05f ? t / 0.05f : std::exp(-8.0f * (t - 0.05f));
-      return (0.6f * lp[0](0.3f, w) + 0.5f * std::sin(kTwoPi * (80.0f + 160.0f * t / 0.38f) * t)) * a *
-             0.9f;
+      return (0.6f * lp[0](0.3f, w) + 0.5f * std::sin(kTwoPi * (80.0f + 160.0f * t / 0.38f) * t)) * a * 0.9f;
     }
     case 11: {
       const float w = s.noise.Next();
       const float F = 340.0f * Decay(12, t);
-      return (0.2f * w * Decay(40, t) +
-              0.7f * (std::sin(kTwoPi * F * t) + 0.3f * std::sin(kFourPi * F * t))) *
+      return (0.2f * w * Decay(40, t) + 0.7f * (std::sin(kTwoPi * F * t) + 0.3f * std::sin(kFourPi * F * t))) *
              Decay(22, t) * 0.85f;
     }
     case 12:
@@ -111,8 +106,7 @@ float Sample(int id, float t, SfxState& s) {
     case 14: {
       const float w = s.noise.Next();
       Advance(s.phi, 420.0f * Decay(9, t) + 180.0f);
-      return (0.35f * std::sin(s.phi) + 0.65f * lp[1](0.18f, lp[0](0.18f, w))) * Hump(0.16f, 2.0f, t) *
-             0.6f;
+      return (0.35f * std::sin(s.phi) + 0.65f * lp[1](0.18f, lp[0](0.18f, w))) * Hump(0.16f, 2.0f, t) * 0.6f;
     }
     case 15: {
       const float w = s.noise.Next();
@@ -121,8 +115,7 @@ float Sample(int id, float t, SfxState& s) {
     }
     case 16: {
       const float w = s.noise.Next();
-      return (0.48f * std::sin(kTwoPi * 95.0f * Decay(12, t) * t) + 0.7f * lp[0](0.12f, w)) * Decay(6, t) *
-             0.95f;
+      return (0.48f * std::sin(kTwoPi * 95.0f * Decay(12, t) * t) + 0.7f * lp[0](0.12f, w)) * Decay(6, t) * 0.95f;
     }
     case 17: {
       const float w = s.noise.Next();
@@ -224,16 +217,16 @@ float Sample(int id, float t, SfxState& s) {
     }
     case 34: {
       const float w = s.noise.Next();
-      return (0.5f * w * Decay(60, t) + 0.6f * std::sin(kTwoPi * (50.0f + 120.0f * Decay(18, t)) * t)) *
-             Decay(22, t) * 0.9f;
+      return (0.5f * w * Decay(60, t) + 0.6f * std::sin(kTwoPi * (50.0f + 120.0f * Decay(18, t)) * t)) * Decay(22, t) *
+             0.9f;
     }
     case 35: {
       const float w = s.noise.Next();
       const float F = 55.0f - 13.0f * t / 1.4f;
       const float a = t < 0.15f ? t / 0.15f : std::exp(-2.8f * (t - 0.15f));
       return (0.5f * std::sin(kTwoPi * F * t) + 0.245f * std::sin(kFourPi * F * t) +
-              0.1125f * std::sin(kSixPi * F * t) + 0.045f * std::sin(kEightPi * F * t) +
-              0.35f * Sine(280, t) + 0.4f * lp[0](0.06f, w)) *
+              0.1125f * std::sin(kSixPi * F * t) + 0.045f * std::sin(kEightPi * F * t) + 0.35f * Sine(280, t) +
+              0.4f * lp[0](0.06f, w)) *
              (0.7f + 0.3f * Sine(16, t)) * a * 0.95f;
     }
     case 36: {
@@ -250,8 +243,8 @@ float Sample(int id, float t, SfxState& s) {
     }
     case 38: {
       const float w = s.noise.Next();
-      return (0.4f * lp[0](0.15f, w) + 0.8f * std::sin(kTwoPi * (42.0f + 75.0f * Decay(18, t)) * t)) *
-             Decay(24, t) * 0.92f;
+      return (0.4f * lp[0](0.15f, w) + 0.8f * std::sin(kTwoPi * (42.0f + 75.0f * Decay(18, t)) * t)) * Decay(24, t) *
+             0.92f;
     }
     case 39: {
       static constexpr std::array<float, 6> kOnsets = {0.02f, 0.07f, 0.12f, 0.18f, 0.23f, 0.27f};
@@ -291,8 +284,7 @@ float Sample(int id, float t, SfxState& s) {
                       const float f = kFreq[c];
                       float b = 0.0f;
                       if (tau >= 0.004f) {
-                        b = 0.45f * std::sin(kTwoPi * 1.15f * f * (tau - 0.004f)) *
-                            std::exp(-320.0f * (tau - 0.004f));
+                        b = 0.45f * std::sin(kTwoPi * 1.15f * f * (tau - 0.004f)) * std::exp(-320.0f * (tau - 0.004f));
                       }
                       return (0.35f * w * std::exp(-130.0f * tau) + 0.7f * std::sin(kTwoPi * f * tau) + b) *
                              std::exp(-240.0f * tau);
@@ -319,8 +311,8 @@ float Sample(int id, float t, SfxState& s) {
       const float p = s.phi;
       const float h = std::sin(p) + 0.65f * std::sin(2.0f * p + 0.35f) + 0.4f * std::sin(3.0f * p + 0.7f) +
                       0.22f * std::sin(4.0f * p + 1.05f) + 0.14f * std::sin(5.0f * p + 1.4f);
-      return ((0.12f + 0.08f * std::sin(p)) * lp[0](0.18f, w) + 0.65f * std::tanh(1.2f * h)) *
-             Hump(0.85f, 1.25f, t) * 0.92f;
+      return ((0.12f + 0.08f * std::sin(p)) * lp[0](0.18f, w) + 0.65f * std::tanh(1.2f * h)) * Hump(0.85f, 1.25f, t) *
+             0.92f;
     }
     case 46: {
       const float w1 = s.noise.Next();
@@ -399,8 +391,7 @@ float Sample(int id, float t, SfxState& s) {
       float c = 0.0f;
       if (t >= 0.02f && t < 0.12f) {
         const float tau = t - 0.02f;
-        c = 0.75f * std::sin(kTwoPi * (2100.0f + 6800.0f * std::exp(-24.0f * tau)) * tau) *
-            std::sin(kPi * tau / 0.1f);
+        c = 0.75f * std::sin(kTwoPi * (2100.0f + 6800.0f * std::exp(-24.0f * tau)) * tau) * std::sin(kPi * tau / 0.1f);
       }
       return (0.25f * Hump(0.28f, t) * lp[0](0.08f, w) + c) * 0.85f;
     }
@@ -468,8 +459,7 @@ float Sample(int id, float t, SfxState& s) {
       const float w = s.noise.Next();
       const float s36 = Sine(36, t);
       const float g = s36 > 0.0f ? 0.7f * s36 + 0.3f : 0.3f;
-      return (0.65f * g * lp[0](0.3f, w) + 0.3f * Sine(290, t) + 0.15f * Sine(580, t)) * Hump(0.55f, 0.4f, t) *
-             0.92f;
+      return (0.65f * g * lp[0](0.3f, w) + 0.3f * Sine(290, t) + 0.15f * Sine(580, t)) * Hump(0.55f, 0.4f, t) * 0.92f;
     }
     case 58: {
       const float w = s.noise.Next();
@@ -535,8 +525,8 @@ float Sample(int id, float t, SfxState& s) {
         Advance(s.phi, 580.0f + 240.0f * c);
         m = 0.45f * (0.7f * std::sin(s.phi) + 0.3f * std::sin(2.0f * s.phi)) * c;
       }
-      return (0.6f * (0.5f + 0.5f * Sine(26, t)) * (0.5f * Sine(115, t) + 0.25f * Sine(230, t)) + m) *
-             Hump(0.65f, t) * 0.88f;
+      return (0.6f * (0.5f + 0.5f * Sine(26, t)) * (0.5f * Sine(115, t) + 0.25f * Sine(230, t)) + m) * Hump(0.65f, t) *
+             0.88f;
     }
     case 66: {
       Advance(s.phi, 550.0f + 1250.0f * Hump(0.88f, t) + 110.0f * Sine(16, t));
@@ -545,8 +535,7 @@ float Sample(int id, float t, SfxState& s) {
         const float w = s.noise.Next();
         b = 0.28f * w * std::sin(kPi * (t - 0.55f) / 0.33f);
       }
-      return (0.75f * (0.55f * std::sin(s.phi) + 0.35f * std::sin(2.0f * s.phi) + 0.15f * std::sin(3.0f * s.phi)) +
-              b) *
+      return (0.75f * (0.55f * std::sin(s.phi) + 0.35f * std::sin(2.0f * s.phi) + 0.15f * std::sin(3.0f * s.phi)) + b) *
              Hump(0.88f, 0.9f, t) * 0.88f;
     }
     case 67: {

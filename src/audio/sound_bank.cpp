@@ -69,8 +69,7 @@ void SoundSystem::LoadBank(const std::wstring& modsFolder) {
   for (int id = 0; id < kSoundCount; ++id) {
     SoundBuffer loaded;
     effectReady[id].store(false);
-    if (!modsFolder.empty() &&
-        LoadWav(modsFolder, "audio/sfx/" + std::string(kSoundNames[id]) + ".wav", loaded)) {
+    if (!modsFolder.empty() && LoadWav(modsFolder, "audio/sfx/" + std::string(kSoundNames[id]) + ".wav", loaded)) {
       // Effects are placed and panned through the voice gains, which weigh
       // only one-channel sounds.
       MixDownToMono(loaded);
@@ -85,8 +84,7 @@ void SoundSystem::LoadBank(const std::wstring& modsFolder) {
   for (int track = 1; track <= kMusicTrackCount; ++track) {
     SoundBuffer loaded;
     musicReady[track].store(false);
-    if (!modsFolder.empty() &&
-        LoadWav(modsFolder, "audio/music/" + std::string(kMusicNames[track]) + ".wav", loaded)) {
+    if (!modsFolder.empty() && LoadWav(modsFolder, "audio/music/" + std::string(kMusicNames[track]) + ".wav", loaded)) {
       // Music voices are weighed by their volume, which applies to stereo.
       SpreadToStereo(loaded);
       music[track] = std::move(loaded);
@@ -97,8 +95,7 @@ void SoundSystem::LoadBank(const std::wstring& modsFolder) {
     }
   }
   // The first track and the combat layer are wanted first.
-  std::stable_partition(missingTracks.begin(), missingTracks.end(),
-                        [](int t) { return t == 1 || t == kCombatTrack; });
+  std::stable_partition(missingTracks.begin(), missingTracks.end(), [](int t) { return t == 1 || t == kCombatTrack; });
   for (int track : missingTracks) bankJobs.push_back({true, track});
   std::lock_guard<std::mutex> guard(bankMutex);
   bankJobsLeft = bankJobs.size();
@@ -158,4 +155,3 @@ void SoundSystem::Shutdown() {
 }
 
 }  // namespace audio
-

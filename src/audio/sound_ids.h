@@ -17,21 +17,18 @@ inline constexpr int kMusicTrackCount = 16;
 inline constexpr MusicTrack kCombatTrack = 16;
 
 inline constexpr std::array<std::string_view, kSoundCount> kSoundNames = {
-    "step_grass",     "step_stone",     "step_wood",         "step_water",     "step_sand",
-    "step_snow",      "step_metal",     "jump",              "land",           "shoot_rifle",
-    "shoot_rocket",   "shoot_bow",      "spell_cast",        "spell_charge",   "melee_swing",
-    "bullet_flyby",   "explosion",      "hit_flesh",         "hit_armor",      "hit_crit",
-    "player_hurt",    "player_death",   "creature_death",    "block_break",    "block_place",
-    "item_pickup",    "craft_success",  "level_up",          "ui_click",       "ui_hover",
-    "thunder",        "lightning_zap",  "zombie_moan",       "zombie_attack",  "zombie_hurt",
-    "ogre_roar",      "ogre_attack",    "ogre_smash",        "ogre_step",      "skeleton_rattle",
-    "beast_roar",     "slime_squish",   "ghost_wail",        "insect_chitter", "insect_skitter",
-    "insect_buzz",    "insect_attack",  "bird_chirp",        "seagull_cry",    "cricket_chirp",
-    "frog_croak",     "bat_chirp",      "ocean_waves",       "boat_paddle",    "boat_creak",
-    "cart_roll",      "rail_click",     "drill_loop",        "airship_propeller", "airship_burner",
-    "carriage_wheel", "horse_trot",     "pet_feed",          "pet_whistle",    "dog_bark",
-    "cat_purr",       "horse_whinny",   "mount_saddle",      "dragon_roar",    "golem_clank",
-    "snake_hiss",     "animal_bleat",
+    "step_grass",     "step_stone",     "step_wood",      "step_water",      "step_sand",         "step_snow",
+    "step_metal",     "jump",           "land",           "shoot_rifle",     "shoot_rocket",      "shoot_bow",
+    "spell_cast",     "spell_charge",   "melee_swing",    "bullet_flyby",    "explosion",         "hit_flesh",
+    "hit_armor",      "hit_crit",       "player_hurt",    "player_death",    "creature_death",    "block_break",
+    "block_place",    "item_pickup",    "craft_success",  "level_up",        "ui_click",          "ui_hover",
+    "thunder",        "lightning_zap",  "zombie_moan",    "zombie_attack",   "zombie_hurt",       "ogre_roar",
+    "ogre_attack",    "ogre_smash",     "ogre_step",      "skeleton_rattle", "beast_roar",        "slime_squish",
+    "ghost_wail",     "insect_chitter", "insect_skitter", "insect_buzz",     "insect_attack",     "bird_chirp",
+    "seagull_cry",    "cricket_chirp",  "frog_croak",     "bat_chirp",       "ocean_waves",       "boat_paddle",
+    "boat_creak",     "cart_roll",      "rail_click",     "drill_loop",      "airship_propeller", "airship_burner",
+    "carriage_wheel", "horse_trot",     "pet_feed",       "pet_whistle",     "dog_bark",          "cat_purr",
+    "horse_whinny",   "mount_saddle",   "dragon_roar",    "golem_clank",     "snake_hiss",        "animal_bleat",
 };
 
 // Named ids the sound system itself uses.
@@ -57,8 +54,8 @@ inline constexpr std::array<SoundCategory, kSoundCount> kSoundCategories = [] {
 
 // Music files under mods/audio/music/, by track (entry 0 unused).
 inline constexpr std::array<std::string_view, kMusicTrackCount + 1> kMusicNames = {
-    "",       "plains", "forest", "taiga",  "mountains", "desert", "snow",  "swamp", "jungle",
-    "volcanic", "sky",  "void",   "mystic", "ocean",     "caves",  "night", "combat",
+    "",         "plains", "forest", "taiga",  "mountains", "desert", "snow",  "swamp",  "jungle",
+    "volcanic", "sky",    "void",   "mystic", "ocean",     "caves",  "night", "combat",
 };
 
 }  // namespace audio

@@ -35,10 +35,13 @@ SoundSystem::~SoundSystem() {
 
 float SoundSystem::CategoryVolume(SoundId id) const {
   switch (kSoundCategories[id]) {
-    case SoundCategory::Creatures: return creaturesVolume;
-    case SoundCategory::Environment: return environmentVolume;
+    case SoundCategory::Creatures:
+      return creaturesVolume;
+    case SoundCategory::Environment:
+      return environmentVolume;
     case SoundCategory::Effects:
-    case SoundCategory::Interface: break;
+    case SoundCategory::Interface:
+      break;
   }
   return effectsVolume;
 }

@@ -38,10 +38,10 @@ struct MixerVoice {
   bool playing = false;
   double position = 0.0;  // in source frames
   float pitch = 1.0f;
-  float volume = 1.0f;  // weight of a two-channel buffer
-  float targetGainLeft = 1.0f, targetGainRight = 1.0f;  // weights of a one-channel buffer
+  float volume = 1.0f;                                    // weight of a two-channel buffer
+  float targetGainLeft = 1.0f, targetGainRight = 1.0f;    // weights of a one-channel buffer
   float currentGainLeft = 0.0f, currentGainRight = 0.0f;  // ramped toward the targets
-  float lowPassAlpha = 1.0f;  // 1 = no filtering
+  float lowPassAlpha = 1.0f;                              // 1 = no filtering
   float lowPassStateLeft = 0.0f, lowPassStateRight = 0.0f;
 };
 

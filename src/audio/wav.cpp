@@ -13,16 +13,15 @@ namespace {
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
 }
 
 constexpr uint16_t kTagPcm = 1;
 constexpr uint16_t kTagFloat = 3;
 constexpr uint16_t kTagExtensible = 0xFFFE;
 // The tail that every standard WAVE_FORMAT_EXTENSIBLE sub-format GUID shares.
-constexpr uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                        0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+constexpr uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 std::string Format(const char* format, unsigned a, unsigned b = 0) {
   char text[200];
@@ -117,9 +116,10 @@ bool DecodeWav(const uint8_t* data, std::size_t size, SoundBuffer& out, std::str
       out.samples[i] = synth::ToSample(v);  // a NaN in the file is silence
     }
   } else {
-    error = Format("codificación no admitida (formato %u, %u bits); se admiten PCM de 8 o 16 bits y "
-                   "coma flotante de 32 bits",
-                   tag, bits);
+    error = Format(
+        "codificación no admitida (formato %u, %u bits); se admiten PCM de 8 o 16 bits y "
+        "coma flotante de 32 bits",
+        tag, bits);
     return false;
   }
   if (out.samples.empty()) {
@@ -138,14 +138,12 @@ bool LoadWav(const std::wstring& modsFolder, const std::string& relativePath, So
   if (!game::IsRegularFile(path)) return false;
   std::vector<uint8_t> bytes;
   if (!game::ReadFileBytes(path, bytes, kMaxWavBytes)) {
-    game::Log("Sonido: no se pudo leer «%s» (¿mayor de 256 MiB?); se usa el sonido incorporado",
-              relativePath.c_str());
+    game::Log("Sonido: no se pudo leer «%s» (¿mayor de 256 MiB?); se usa el sonido incorporado", relativePath.c_str());
     return false;
   }
   std::string error;
   if (!DecodeWav(bytes.data(), bytes.size(), out, error)) {
-    game::Log("Sonido: «%s» no se puede usar: %s; se usa el sonido incorporado", relativePath.c_str(),
-              error.c_str());
+    game::Log("Sonido: «%s» no se puede usar: %s; se usa el sonido incorporado", relativePath.c_str(), error.c_str());
     out = SoundBuffer{};
     return false;
   }

@@ -24,10 +24,8 @@ struct SignalText {
 };
 
 constexpr SignalText kSignalTexts[] = {
-    {SIGILL, "instrucción ilegal"},
-    {SIGABRT, "abort, terminate o llamada pura"},
-    {SIGBUS, "acceso a memoria no alineado"},
-    {SIGFPE, "error aritmético"},
+    {SIGILL, "instrucción ilegal"},           {SIGABRT, "abort, terminate o llamada pura"},
+    {SIGBUS, "acceso a memoria no alineado"}, {SIGFPE, "error aritmético"},
     {SIGSEGV, "acceso a memoria no válida"},
 };
 

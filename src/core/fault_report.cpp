@@ -56,8 +56,7 @@ std::wstring WriteFaultReport(const FaultReportInput& in, ScreenshotRequest& req
 
 std::wstring WriteFaultReportAt(const FaultReportInput& in, ScreenshotRequest& request, const LocalTime& t) {
   char stamp[48];
-  std::snprintf(stamp, sizeof stamp, "%04u%02u%02u_%02u%02u%02u", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
+  std::snprintf(stamp, sizeof stamp, "%04u%02u%02u_%02u%02u%02u", t.year, t.month, t.day, t.hour, t.minute, t.second);
   // Without a started log the reports still go to an informes folder of
   // the base folder, never to the root of the file system.
   std::wstring logFolder = LogFolder();

@@ -22,9 +22,7 @@ namespace {
 
 TextOverlayFn g_textOverlay = nullptr;
 
-bool StatNative(const std::string& native, struct stat& st) {
-  return ::stat(native.c_str(), &st) == 0;
-}
+bool StatNative(const std::string& native, struct stat& st) { return ::stat(native.c_str(), &st) == 0; }
 
 void SleepMilliseconds(long ms) {
   timespec want{0, ms * 1000000L};
@@ -46,8 +44,8 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
   return true;
 }
 
-bool WriteFileBytesMode(const std::wstring& path, const void* data, std::size_t size,
-                        bool createNew, bool sync, unsigned mode, std::string* error) {
+bool WriteFileBytesMode(const std::wstring& path, const void* data, std::size_t size, bool createNew, bool sync,
+                        unsigned mode, std::string* error) {
   const std::string native = NativePath(path);
   int flags = O_WRONLY | O_CLOEXEC | O_CREAT | (createNew ? O_EXCL : O_TRUNC);
   const int fd = ::open(native.c_str(), flags, static_cast<mode_t>(mode));
@@ -146,8 +144,7 @@ bool RemoveDirectoryTree(const std::string& nativePath, std::string& error) {
 bool FolderLoopGuard::Enter(const std::wstring& folder) {
   struct stat st;
   if (!StatNative(NativePath(folder), st) || !S_ISDIR(st.st_mode)) return false;
-  return seen.insert({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)})
-      .second;
+  return seen.insert({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}).second;
 }
 
 bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& out, uint64_t maxSize) {
@@ -156,8 +153,7 @@ bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& out, uint64_t
   const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || st.st_size < 0 ||
-      static_cast<uint64_t>(st.st_size) > maxSize) {
+  if (::fstat(fd, &st) != 0 || st.st_size < 0 || static_cast<uint64_t>(st.st_size) > maxSize) {
     ::close(fd);
     return false;
   }
@@ -200,21 +196,19 @@ bool ReadFileText(const std::wstring& path, std::string& out, uint64_t maxSize) 
   return true;
 }
 
-bool ReadFileText(const std::wstring& path, std::string& out) {
-  return ReadFileText(path, out, kReadTextDefaultMax);
-}
+bool ReadFileText(const std::wstring& path, std::string& out) { return ReadFileText(path, out, kReadTextDefaultMax); }
 
 FILE* OpenFile(const std::wstring& path, const char* mode) noexcept {
   return std::fopen(NativePath(path).c_str(), mode);
 }
 
-bool WriteFileBytes(const std::wstring& path, const void* data, std::size_t size, bool createNew,
-                    bool sync, std::string* error) {
+bool WriteFileBytes(const std::wstring& path, const void* data, std::size_t size, bool createNew, bool sync,
+                    std::string* error) {
   return WriteFileBytesMode(path, data, size, createNew, sync, 0664, error);
 }
 
-bool ReplaceFileAtomicallyWithMode(const std::wstring& path, const void* data, std::size_t size,
-                                   unsigned mode, std::string& error) {
+bool ReplaceFileAtomicallyWithMode(const std::wstring& path, const void* data, std::size_t size, unsigned mode,
+                                   std::string& error) {
   const std::wstring temp = path + L".tmp";
   const std::string nativeTemp = NativePath(temp);
   if (!WriteFileBytesMode(temp, data, size, false, true, mode, &error)) {
@@ -234,8 +228,7 @@ bool ReplaceFileAtomicallyWithMode(const std::wstring& path, const void* data, s
   return false;
 }
 
-bool ReplaceFileAtomically(const std::wstring& path, const void* data, std::size_t size,
-                           std::string& error) {
+bool ReplaceFileAtomically(const std::wstring& path, const void* data, std::size_t size, std::string& error) {
   return ReplaceFileAtomicallyWithMode(path, data, size, 0664, error);
 }
 

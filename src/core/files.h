@@ -64,18 +64,17 @@ bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& out, uint64_t
 bool ReadFileText(const std::wstring& path, std::string& out, uint64_t maxSize);
 bool ReadFileText(const std::wstring& path, std::string& out);
 FILE* OpenFile(const std::wstring& path, const char* mode) noexcept;
-bool WriteFileBytes(const std::wstring& path, const void* data, std::size_t size, bool createNew,
-                    bool sync, std::string* error);
+bool WriteFileBytes(const std::wstring& path, const void* data, std::size_t size, bool createNew, bool sync,
+                    std::string* error);
 // Writes path + ".tmp", flushes it, renames it over the path (up to 5 tries,
 // 20 ms apart) and flushes the folder: afterwards the file is wholly the old
 // one or wholly the new one, whatever happens to the process meanwhile.
-bool ReplaceFileAtomically(const std::wstring& path, const void* data, std::size_t size,
-                           std::string& error);
+bool ReplaceFileAtomically(const std::wstring& path, const void* data, std::size_t size, std::string& error);
 // The same with a mode for the new file (e.g. 0600 for a file that holds a
 // password); the temporary file is made with that mode, so the secret is never
 // readable by others, not even for a moment.
-bool ReplaceFileAtomicallyWithMode(const std::wstring& path, const void* data, std::size_t size,
-                                   unsigned mode, std::string& error);
+bool ReplaceFileAtomicallyWithMode(const std::wstring& path, const void* data, std::size_t size, unsigned mode,
+                                   std::string& error);
 void CopyFileContents(const std::wstring& source, const std::wstring& target);
 bool DeleteFile(const std::wstring& path) noexcept;
 bool RenamePath(const std::wstring& source, const std::wstring& target, bool syncFolder);

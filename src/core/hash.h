@@ -15,8 +15,7 @@ inline constexpr uint32_t kFnv1a32Prime = 0x01000193u;
 inline constexpr uint64_t kFnv1a64Offset = 0xCBF29CE484222325ull;
 inline constexpr uint64_t kFnv1a64Prime = 0x100000001B3ull;
 
-constexpr uint32_t Fnv1a32(const void* data, std::size_t size,
-                                uint32_t h = kFnv1a32Offset) {
+constexpr uint32_t Fnv1a32(const void* data, std::size_t size, uint32_t h = kFnv1a32Offset) {
   const unsigned char* p = static_cast<const unsigned char*>(data);
   for (std::size_t i = 0; i < size; ++i) {
     h ^= p[i];
@@ -25,8 +24,7 @@ constexpr uint32_t Fnv1a32(const void* data, std::size_t size,
   return h;
 }
 
-constexpr uint64_t Fnv1a64(const void* data, std::size_t size,
-                                uint64_t h = kFnv1a64Offset) {
+constexpr uint64_t Fnv1a64(const void* data, std::size_t size, uint64_t h = kFnv1a64Offset) {
   const unsigned char* p = static_cast<const unsigned char*>(data);
   for (std::size_t i = 0; i < size; ++i) {
     h ^= p[i];
@@ -62,9 +60,7 @@ constexpr uint64_t Fnv1a64U64(uint64_t value, uint64_t h = kFnv1a64Offset) {
 }
 
 // Folding a 64-bit hash to 32 bits: XOR of its halves.
-constexpr uint32_t FoldHash32(uint64_t h) {
-  return static_cast<uint32_t>(h ^ (h >> 32));
-}
+constexpr uint32_t FoldHash32(uint64_t h) { return static_cast<uint32_t>(h ^ (h >> 32)); }
 
 // The 32-bit finaliser of position hashes: the terrain generator's stages
 // and the mesher's plant offsets hash world positions with it.

@@ -66,9 +66,12 @@ std::size_t Utf8CutLength(const char* text, std::size_t length, std::size_t maxB
   if (lead == 0) return cut;
   const unsigned char c = p[lead - 1];
   std::size_t need = 1;
-  if ((c & 0xE0) == 0xC0) need = 2;
-  else if ((c & 0xF0) == 0xE0) need = 3;
-  else if ((c & 0xF8) == 0xF0) need = 4;
+  if ((c & 0xE0) == 0xC0)
+    need = 2;
+  else if ((c & 0xF0) == 0xE0)
+    need = 3;
+  else if ((c & 0xF8) == 0xF0)
+    need = 4;
   // A character that would run past the cut is dropped whole.
   if ((lead - 1) + need > cut) cut = lead - 1;
   return cut;
@@ -79,11 +82,10 @@ std::string FormatTimestamp(bool forFileName) {
   struct tm tm {};
   localtime_r(&now, &tm);
   char buffer[40];
-  std::snprintf(buffer, sizeof(buffer),
-                forFileName ? "%04u%02u%02u_%02u%02u%02u" : "%04u-%02u-%02u %02u:%02u:%02u",
+  std::snprintf(buffer, sizeof(buffer), forFileName ? "%04u%02u%02u_%02u%02u%02u" : "%04u-%02u-%02u %02u:%02u:%02u",
                 static_cast<unsigned>(tm.tm_year + 1900), static_cast<unsigned>(tm.tm_mon + 1),
-                static_cast<unsigned>(tm.tm_mday), static_cast<unsigned>(tm.tm_hour),
-                static_cast<unsigned>(tm.tm_min), static_cast<unsigned>(tm.tm_sec));
+                static_cast<unsigned>(tm.tm_mday), static_cast<unsigned>(tm.tm_hour), static_cast<unsigned>(tm.tm_min),
+                static_cast<unsigned>(tm.tm_sec));
   return buffer;
 }
 
@@ -108,10 +110,9 @@ void StartLog(const std::wstring& baseFolder) {
         megabytes = (static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize)) >> 20;
       }
       char header[256];
-      const int n = std::snprintf(header, sizeof(header),
-                                  "%s %s · %s · %s · %u núcleos · %llu MB de RAM\n",
-                                  kGameName, kGameVersion, FormatTimestamp(false).c_str(), "Linux",
-                                  static_cast<unsigned>(cpus), megabytes);
+      const int n =
+          std::snprintf(header, sizeof(header), "%s %s · %s · %s · %u núcleos · %llu MB de RAM\n", kGameName,
+                        kGameVersion, FormatTimestamp(false).c_str(), "Linux", static_cast<unsigned>(cpus), megabytes);
       if (n > 0) WriteAllFd(fd, header, std::strlen(header));
       g_logFd.store(fd);
     }

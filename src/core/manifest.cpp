@@ -119,8 +119,7 @@ ModsManifest ScanMods(const std::wstring& modsFolder) {
     LowerAscii(name);
     if (name.empty() || name.front() == '.') continue;
     ModFolderEntry e;
-    e.isAssetFolder =
-        name == "models" || name == "audio" || name == "lang" || name == "stickers" || name == "skins";
+    e.isAssetFolder = name == "models" || name == "audio" || name == "lang" || name == "stickers" || name == "skins";
     records.clear();
     CollectModFiles(sub, "", records);
     std::sort(records.begin(), records.end(),

@@ -56,8 +56,8 @@ bool WildcardMatch(const wchar_t* pattern, const std::wstring& name) {
     if (p < plen && pattern[p] == L'?') {
       ++p;
       ++n;
-    } else if (p < plen && std::towlower(static_cast<wint_t>(pattern[p])) ==
-                               std::towlower(static_cast<wint_t>(name[n]))) {
+    } else if (p < plen &&
+               std::towlower(static_cast<wint_t>(pattern[p])) == std::towlower(static_cast<wint_t>(name[n]))) {
       ++p;
       ++n;
     } else if (p < plen && pattern[p] == L'*') {
@@ -79,9 +79,7 @@ std::vector<std::wstring> ListFiles(const std::wstring& folder, const wchar_t* p
   return ListEntries(folder, pattern, false);
 }
 
-std::vector<std::wstring> ListSubdirectories(const std::wstring& folder) {
-  return ListEntries(folder, nullptr, true);
-}
+std::vector<std::wstring> ListSubdirectories(const std::wstring& folder) { return ListEntries(folder, nullptr, true); }
 
 bool IsSafeEntryName(const std::wstring& name) {
   if (name.empty() || name == L"." || name == L"..") return false;

@@ -122,8 +122,6 @@ bool IsSafePathComponent(const std::wstring& name) {
   return true;
 }
 
-bool IsSafePathComponent(const std::string& utf8Name) {
-  return IsSafePathComponent(Utf8ToWide(utf8Name));
-}
+bool IsSafePathComponent(const std::string& utf8Name) { return IsSafePathComponent(Utf8ToWide(utf8Name)); }
 
 }  // namespace game

@@ -17,8 +17,8 @@ namespace {
 constexpr std::string_view kNumberWord = "número";
 constexpr std::string_view kWholeWord = "entero";
 
-void AddRangeProblem(ProblemList& problems, std::string_view context, std::string_view key,
-                     std::string_view kindWord, double lower, double upper) {
+void AddRangeProblem(ProblemList& problems, std::string_view context, std::string_view key, std::string_view kindWord,
+                     double lower, double upper) {
   std::string m;
   m.reserve(context.size() + key.size() + 48);
   m.append(context);
@@ -35,8 +35,8 @@ void AddRangeProblem(ProblemList& problems, std::string_view context, std::strin
 
 // The member's number when it is one and lies in [lower, upper] (and is
 // whole when asked); null after a message otherwise, or when absent.
-const double* Accepted(const JsonValue* object, std::string_view key, std::string_view context,
-                       ProblemList& problems, double lower, double upper, bool whole) {
+const double* Accepted(const JsonValue* object, std::string_view key, std::string_view context, ProblemList& problems,
+                       double lower, double upper, bool whole) {
   if (object == nullptr) return nullptr;
   const JsonValue* v = object->Find(key);
   if (v == nullptr) return nullptr;
@@ -82,8 +82,7 @@ std::string FormatJsonNumber(double value) {
   if (std::isfinite(value) && value == std::floor(value)) {
     // Whole: every digit written out, never a point or an exponent.
     char buf[330];
-    const std::to_chars_result r =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     out.assign(buf, r.ptr);
   } else {
     AppendJsonDouble(out, value);
@@ -91,15 +90,13 @@ std::string FormatJsonNumber(double value) {
   return out;
 }
 
-void ReadDoubleInRange(const JsonValue* object, std::string_view key, double& dest,
-                       std::string_view context, ProblemList& problems, double lower,
-                       double upper) {
+void ReadDoubleInRange(const JsonValue* object, std::string_view key, double& dest, std::string_view context,
+                       ProblemList& problems, double lower, double upper) {
   if (const double* v = Accepted(object, key, context, problems, lower, upper, false)) dest = *v;
 }
 
-void ReadFloatInRange(const JsonValue* object, std::string_view key, float& dest,
-                      std::string_view context, ProblemList& problems, double lower,
-                      double upper) {
+void ReadFloatInRange(const JsonValue* object, std::string_view key, float& dest, std::string_view context,
+                      ProblemList& problems, double lower, double upper) {
   if (const double* v = Accepted(object, key, context, problems, lower, upper, false)) {
     // A bound past the float range would let a huge double through: keep
     // the conversion defined by saturating at the largest float.
@@ -108,24 +105,21 @@ void ReadFloatInRange(const JsonValue* object, std::string_view key, float& dest
   }
 }
 
-void ReadUintInRange(const JsonValue* object, std::string_view key, uint32_t& dest,
-                     std::string_view context, ProblemList& problems, double lower,
-                     double upper) {
+void ReadUintInRange(const JsonValue* object, std::string_view key, uint32_t& dest, std::string_view context,
+                     ProblemList& problems, double lower, double upper) {
   if (const double* v = Accepted(object, key, context, problems, lower, upper, true)) {
     dest = ClampToUint32(*v);
   }
 }
 
-void ReadIntInRange(const JsonValue* object, std::string_view key, int32_t& dest,
-                    std::string_view context, ProblemList& problems, double lower,
-                    double upper) {
+void ReadIntInRange(const JsonValue* object, std::string_view key, int32_t& dest, std::string_view context,
+                    ProblemList& problems, double lower, double upper) {
   if (const double* v = Accepted(object, key, context, problems, lower, upper, true)) {
     dest = ClampToInt32(*v);
   }
 }
 
-bool LoadJsonObjectFile(const std::wstring& path, std::string_view name, JsonValue& out,
-                        ProblemList& problems) {
+bool LoadJsonObjectFile(const std::wstring& path, std::string_view name, JsonValue& out, ProblemList& problems) {
   std::string text;
   if (!game::ReadFileText(path, text)) {
     std::string m(name);
@@ -142,8 +136,7 @@ bool LoadJsonObjectFile(const std::wstring& path, std::string_view name, JsonVal
   m.push_back(':');
   m.append(std::to_string(error.column));
   m.append(": ");
-  m.append(error.message.empty() ? std::string_view("se esperaba un objeto")
-                                 : std::string_view(error.message));
+  m.append(error.message.empty() ? std::string_view("se esperaba un objeto") : std::string_view(error.message));
   problems.push_back(std::move(m));
   return false;
 }

@@ -24,18 +24,14 @@ using ProblemList = std::vector<std::string>;
 // another kind, out of [lower, upper] or (for the integer forms) not whole
 // adds "<context>: '<key>' debe ser un <número|entero> entre <lower> y
 // <upper>" and leaves `dest` as it was.
-void ReadDoubleInRange(const JsonValue* object, std::string_view key, double& dest,
-                       std::string_view context, ProblemList& problems, double lower,
-                       double upper);
-void ReadFloatInRange(const JsonValue* object, std::string_view key, float& dest,
-                      std::string_view context, ProblemList& problems, double lower,
-                      double upper);
-void ReadUintInRange(const JsonValue* object, std::string_view key, uint32_t& dest,
-                     std::string_view context, ProblemList& problems, double lower,
-                     double upper);
-void ReadIntInRange(const JsonValue* object, std::string_view key, int32_t& dest,
-                    std::string_view context, ProblemList& problems, double lower,
-                    double upper);
+void ReadDoubleInRange(const JsonValue* object, std::string_view key, double& dest, std::string_view context,
+                       ProblemList& problems, double lower, double upper);
+void ReadFloatInRange(const JsonValue* object, std::string_view key, float& dest, std::string_view context,
+                      ProblemList& problems, double lower, double upper);
+void ReadUintInRange(const JsonValue* object, std::string_view key, uint32_t& dest, std::string_view context,
+                     ProblemList& problems, double lower, double upper);
+void ReadIntInRange(const JsonValue* object, std::string_view key, int32_t& dest, std::string_view context,
+                    ProblemList& problems, double lower, double upper);
 
 // A bound as the messages show it: whole numbers as plain integers
 // ("-500", "1000000"), others in the shortest form that reads back ("0.2").
@@ -55,7 +51,6 @@ uint64_t ClampToUint64(double value);
 // `name` ("economy/prices.json: no se pudo leer", or
 // "economy/prices.json:<line>:<column>: <parser message>") and returns false;
 // the caller then keeps its defaults and does not look at `out`.
-bool LoadJsonObjectFile(const std::wstring& path, std::string_view name, JsonValue& out,
-                        ProblemList& problems);
+bool LoadJsonObjectFile(const std::wstring& path, std::string_view name, JsonValue& out, ProblemList& problems);
 
 }  // namespace data

@@ -30,8 +30,8 @@ std::wstring ShotName(const LocalTime& t, int attempt) {
     std::snprintf(buf, sizeof buf, "captura_%04u%02u%02u_%02u%02u%02u_%03u.bmp", t.year, t.month, t.day, t.hour,
                   t.minute, t.second, t.millisecond);
   } else {
-    std::snprintf(buf, sizeof buf, "captura_%04u%02u%02u_%02u%02u%02u_%03u_%d.bmp", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second, t.millisecond, attempt);
+    std::snprintf(buf, sizeof buf, "captura_%04u%02u%02u_%02u%02u%02u_%03u_%d.bmp", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second, t.millisecond, attempt);
   }
   return Utf8ToWide(buf, std::char_traits<char>::length(buf));
 }
@@ -63,8 +63,8 @@ std::vector<uint8_t> BuildScreenshotBmp(const std::vector<uint8_t>& pixels, uint
   return file;
 }
 
-bool SaveScreenshotBmp(const std::wstring& beside, const std::vector<uint8_t>& pixels, uint32_t width,
-                       uint32_t height, std::string& status) {
+bool SaveScreenshotBmp(const std::wstring& beside, const std::vector<uint8_t>& pixels, uint32_t width, uint32_t height,
+                       std::string& status) {
   return SaveScreenshotBmpAt(beside, pixels, width, height, LocalTimeNow(), status);
 }
 

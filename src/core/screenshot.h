@@ -22,9 +22,9 @@ struct ScreenshotRequest {
   ReadFrameFn readFrame;
   std::vector<uint8_t> pixels;  // reused from shot to shot
   std::wstring modsFolder;
-  std::string status;           // shown to the player
-  std::wstring pendingReport;   // fault report folder waiting for its screenshot
-  float statusTime = 0.0f;      // seconds the status stays on screen
+  std::string status;          // shown to the player
+  std::wstring pendingReport;  // fault report folder waiting for its screenshot
+  float statusTime = 0.0f;     // seconds the status stays on screen
 };
 
 inline constexpr uint32_t kBmpHeaderSize = 54;
@@ -36,8 +36,8 @@ std::vector<uint8_t> BuildScreenshotBmp(const std::vector<uint8_t>& pixels, uint
 // Writes one shot into the screenshots folder beside `beside`. Never
 // overwrites: a name already taken gets "_2", "_3", ... before ".bmp". On
 // success status is "screenshots\" + the file name.
-bool SaveScreenshotBmp(const std::wstring& beside, const std::vector<uint8_t>& pixels, uint32_t width,
-                       uint32_t height, std::string& status);
+bool SaveScreenshotBmp(const std::wstring& beside, const std::vector<uint8_t>& pixels, uint32_t width, uint32_t height,
+                       std::string& status);
 
 // The same with the moment of the shot given (the name is made from it).
 bool SaveScreenshotBmpAt(const std::wstring& beside, const std::vector<uint8_t>& pixels, uint32_t width,

@@ -41,8 +41,7 @@ bool ReadPlaceholder(std::string_view s, size_t i, uint32_t& n, size_t& end) {
 // The Spanish decimal comma between two digits becomes a point.
 void CommaToPoint(std::string& s) {
   for (size_t i = 1; i + 1 < s.size(); ++i) {
-    if (s[i] == ',' && IsDigit(static_cast<unsigned char>(s[i - 1])) &&
-        IsDigit(static_cast<unsigned char>(s[i + 1])))
+    if (s[i] == ',' && IsDigit(static_cast<unsigned char>(s[i - 1])) && IsDigit(static_cast<unsigned char>(s[i + 1])))
       s[i] = '.';
   }
 }
@@ -72,9 +71,9 @@ std::string FillPlaceholders(std::string_view tmpl, Lookup lookup) {
 
 constexpr std::string_view kSeparators[] = {" · ", ": ", " - ", ", ", "  "};
 
-constexpr std::string_view kSpanishWords[] = {"de",  "la",  "el",  "los", "las", "del", "con", "para",
-                                              "por", "que", "un",  "una", "y",   "en",  "al",  "sin",
-                                              "tu",  "se",  "es",  "lo",  "su",  "mas", "muy"};
+constexpr std::string_view kSpanishWords[] = {"de",  "la",  "el", "los", "las", "del", "con", "para",
+                                              "por", "que", "un", "una", "y",   "en",  "al",  "sin",
+                                              "tu",  "se",  "es", "lo",  "su",  "mas", "muy"};
 
 }  // namespace
 
@@ -287,8 +286,18 @@ bool LooksSpanish(std::string_view text) {
     unsigned char b = static_cast<unsigned char>(text[i + 1]);
     if (a == 0xC3) {
       switch (b) {
-        case 0x81: case 0x89: case 0x8D: case 0x91: case 0x93: case 0x9A:
-        case 0xA1: case 0xA9: case 0xAD: case 0xB1: case 0xB3: case 0xBA:
+        case 0x81:
+        case 0x89:
+        case 0x8D:
+        case 0x91:
+        case 0x93:
+        case 0x9A:
+        case 0xA1:
+        case 0xA9:
+        case 0xAD:
+        case 0xB1:
+        case 0xB3:
+        case 0xBA:
           return true;
         default:
           break;

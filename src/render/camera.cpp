@@ -20,15 +20,15 @@ float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a
 
 }  // namespace
 
-void MakeViewProjection(float out[16], const Vector3& eye, const Vector3& forward, float fovYDegrees,
-                        float aspect, float nearPlane, float farPlane) {
+void MakeViewProjection(float out[16], const Vector3& eye, const Vector3& forward, float fovYDegrees, float aspect,
+                        float nearPlane, float farPlane) {
   const Vector3 f = Normalised(forward);
   const Vector3 worldUp = std::fabs(f.y) > 0.99f ? Vector3{1, 0, 0} : Vector3{0, 1, 0};
   // Left-handed like the meshes' winding: x right, y up, +z into the screen.
   const Vector3 r = Normalised(Cross(worldUp, f));
   const Vector3 u = Cross(f, r);
-  const float view[16] = {r.x, u.x, f.x, 0, r.y, u.y, f.y, 0, r.z, u.z, f.z, 0,
-                          -Dot(r, eye), -Dot(u, eye), -Dot(f, eye), 1};
+  const float view[16] = {r.x, u.x, f.x, 0, r.y,          u.y,          f.y,          0,
+                          r.z, u.z, f.z, 0, -Dot(r, eye), -Dot(u, eye), -Dot(f, eye), 1};
   const float t = 1.0f / std::tan(fovYDegrees * 3.14159265f / 360.0f);
   const float a = aspect > 0.0f ? aspect : 1.0f;
   const float depth = farPlane / (farPlane - nearPlane);

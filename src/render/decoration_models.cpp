@@ -87,7 +87,8 @@ void BuildDecorationModel(VoxelGrid32& g, int kind) {
   g.columnZ = 0;
   switch (kind) {
     case 0: {
-      const Blade b[] = {{1, 1, 3}, {3, 2, 5}, {5, 1, 2}, {6, 3, 4}, {2, 5, 4}, {4, 4, 6}, {6, 6, 3}, {1, 6, 2}, {3, 6, 1}};
+      const Blade b[] = {{1, 1, 3}, {3, 2, 5}, {5, 1, 2}, {6, 3, 4}, {2, 5, 4},
+                         {4, 4, 6}, {6, 6, 3}, {1, 6, 2}, {3, 6, 1}};
       PutBlades(g, b, kGrass, kTallGrass);
       break;
     }

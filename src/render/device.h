@@ -73,8 +73,7 @@ class IRenderDevice : public IMeshDevice {
   virtual void BeginShadowPass(const float* lightViewProjection, float radius) = 0;
   virtual void EndShadowPass() = 0;
   virtual void DrawMesh(MeshHandle mesh, const Vector3& origin, float scale) = 0;
-  virtual void DrawMeshInstanced(MeshHandle mesh, const float* instances, uint32_t count,
-                                 float sway) = 0;
+  virtual void DrawMeshInstanced(MeshHandle mesh, const float* instances, uint32_t count, float sway) = 0;
   virtual void DrawSwarm(MeshHandle mesh, const SwarmInstance* instances, uint32_t count) = 0;
   virtual void DrawModel(MeshHandle mesh, const float* modelMatrix, uint32_t paletteSlot) = 0;
   virtual void SetModelLight(float blockLight, float skyLight) = 0;
@@ -87,8 +86,7 @@ class IRenderDevice : public IMeshDevice {
   void DestroyMesh(MeshHandle& mesh) override = 0;
   // The 256 x 256 single-channel glyph atlas that every interface quad samples.
   virtual bool UploadFontTexture(const uint8_t* pixels, uint32_t width, uint32_t height) = 0;
-  virtual void DrawUI(const UiVertex* vertices, uint32_t vertexCount, const uint32_t* indices,
-                      uint32_t indexCount) = 0;
+  virtual void DrawUI(const UiVertex* vertices, uint32_t vertexCount, const uint32_t* indices, uint32_t indexCount) = 0;
   // The finished frame, rows from the top, each pixel blue, green, red, 255.
   virtual bool ReadPixels(std::vector<uint8_t>& pixels, uint32_t& width, uint32_t& height) = 0;
   virtual bool IsOpenGL() const = 0;

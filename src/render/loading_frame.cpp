@@ -13,9 +13,7 @@ namespace game {
 
 namespace {
 
-std::wstring LoadingTitle(int32_t percent) {
-  return L"Glimmerholt \u00B7 Cargando " + std::to_wstring(percent) + L"%";
-}
+std::wstring LoadingTitle(int32_t percent) { return L"Glimmerholt \u00B7 Cargando " + std::to_wstring(percent) + L"%"; }
 
 float ClampBar(float bar) { return bar > 0.0f ? std::min(bar, 1.0f) : 0.0f; }
 
@@ -62,8 +60,7 @@ void FillLoadingFrame(UiBatch& batch, const GlyphFont* font, uint32_t pixelWidth
   ui->Reset();
   ui->scale = scale;
   ui->FillRect(kLoadingBackdrop, 0, 0, width, height);
-  if (font != nullptr)
-    DrawMenuTitle(*ui, *font, "Glimmerholt", nullptr, width, std::floor(height * 0.2f), 4.0f);
+  if (font != nullptr) DrawMenuTitle(*ui, *font, "Glimmerholt", nullptr, width, std::floor(height * 0.2f), 4.0f);
   float y = l.labelY;
   if (!loading.text.empty()) {
     ui->DrawTextShadowed(loading.text.c_str(), kLoadingLabel, (width - ui->MeasureText(loading.text.c_str(), 1.0f)) / 2,

@@ -28,8 +28,7 @@ FrustumPlanes SideFrustumPlanes(const float* m) {
   return f;
 }
 
-bool BoxOutsideFrustum(const FrustumPlanes& f, float minX, float minY, float minZ, float maxX, float maxY,
-                       float maxZ) {
+bool BoxOutsideFrustum(const FrustumPlanes& f, float minX, float minY, float minZ, float maxX, float maxY, float maxZ) {
   for (const auto& p : f.plane) {
     const float x = p[0] >= 0.0f ? maxX : minX;
     const float y = p[1] >= 0.0f ? maxY : minY;
@@ -88,8 +87,8 @@ void SearchVisibleSections(const World& world, const FrustumPlanes& frustum, int
       if (it != visited.end() && (it->second & (1u << nsy))) continue;
       if (SectionOutside(frustum, ncx, nsy, ncz)) continue;
       visited[key] |= static_cast<uint8_t>(1u << nsy);
-      queue.push_back(SearchNode{ncx, ncz, nsy, static_cast<uint8_t>(node.directions | (1u << f)),
-                                 static_cast<uint8_t>(f ^ 1)});
+      queue.push_back(
+          SearchNode{ncx, ncz, nsy, static_cast<uint8_t>(node.directions | (1u << f)), static_cast<uint8_t>(f ^ 1)});
     }
   }
 }
@@ -130,8 +129,8 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
   float widestSquared = 0.0f;
   for (int k = 0; k < kPlantVariants; ++k) {
     const DecorationKindInfo& info = kDecorationKindInfo[k];
-    const float r = kDecorationBaseRadius + (world.farLife ? info.radiusFactorFarLife : info.radiusFactor) *
-                                                world.plantDistance;
+    const float r =
+        kDecorationBaseRadius + (world.farLife ? info.radiusFactorFarLife : info.radiusFactor) * world.plantDistance;
     radiusSquared[k] = r * r;
     widestSquared = std::max(widestSquared, radiusSquared[k]);
   }
@@ -142,8 +141,8 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
   // 3. The flood from the eye's section.
   const int32_t camCx = FloorDiv32(eye.x), camCz = FloorDiv32(eye.z), camSy = FloorDiv32(eye.y);
   pass.visited.clear();
-  pass.searched = world.caveCulling && camSy >= 0 && camSy < kSectionsPerColumn &&
-                  ReadyColumn(world, camCx, camCz) != nullptr;
+  pass.searched =
+      world.caveCulling && camSy >= 0 && camSy < kSectionsPerColumn && ReadyColumn(world, camCx, camCz) != nullptr;
   if (pass.searched) SearchVisibleSections(world, frustum, camCx, camSy, camCz, pass.visited);
 
   // 4. The draw list, near to far.
@@ -174,8 +173,8 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
       item.sy = s;
       item.cz = cz;
       item.useLod1 = world.lodFrom >= 1 && c >= world.lodFrom && section.meshes[1].indexCount != 0;
-      item.useLod2 = item.useLod1 && world.lodFarFrom >= 1 && c >= world.lodFarFrom &&
-                     section.meshes[2].indexCount != 0;
+      item.useLod2 =
+          item.useLod1 && world.lodFarFrom >= 1 && c >= world.lodFarFrom && section.meshes[2].indexCount != 0;
       item.nearDecorations = decorated && item.distance2 < widestSquared;
       pass.drawList.push_back(item);
     }
@@ -190,8 +189,10 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
     const float ox = static_cast<float>(item.cx) * 32.0f, oy = static_cast<float>(item.sy) * 32.0f,
                 oz = static_cast<float>(item.cz) * 32.0f;
     if (item.useLod1) {
-      if (item.useLod2) device->DrawMesh(item.section->meshes[2], Vector3{ox, oy + 1.0f, oz}, 4.0f);
-      else device->DrawMesh(item.section->meshes[1], Vector3{ox, oy + 1.0f, oz}, 2.0f);
+      if (item.useLod2)
+        device->DrawMesh(item.section->meshes[2], Vector3{ox, oy + 1.0f, oz}, 4.0f);
+      else
+        device->DrawMesh(item.section->meshes[1], Vector3{ox, oy + 1.0f, oz}, 2.0f);
     } else if (item.section->meshes[0].indexCount != 0) {
       device->DrawMesh(item.section->meshes[0], Vector3{ox, oy, oz}, 1.0f);
     } else {
@@ -247,17 +248,33 @@ void ApplyTerrainSettings(World& world, const TerrainSettings& s) {
   if (s.plantDensity >= 0.0f) {
     density = s.plantDensity;
     switch (s.plantLevel) {
-      case 0: distance = 0.0f; break;
-      case 1: distance = 0.5f; break;
-      case 2: distance = 0.6f; break;
-      default: distance = 1.0f; break;
+      case 0:
+        distance = 0.0f;
+        break;
+      case 1:
+        distance = 0.5f;
+        break;
+      case 2:
+        distance = 0.6f;
+        break;
+      default:
+        distance = 1.0f;
+        break;
     }
   } else {
     switch (s.plantLevel) {
-      case 0: density = 0.0f, distance = 0.0f; break;
-      case 1: density = 0.25f, distance = 0.5f; break;
-      case 2: density = 0.5f, distance = 0.6f; break;
-      default: density = 1.0f, distance = 1.0f; break;
+      case 0:
+        density = 0.0f, distance = 0.0f;
+        break;
+      case 1:
+        density = 0.25f, distance = 0.5f;
+        break;
+      case 2:
+        density = 0.5f, distance = 0.6f;
+        break;
+      default:
+        density = 1.0f, distance = 1.0f;
+        break;
     }
   }
   if (s.plantDistance >= 0.0f) distance = s.plantDistance;

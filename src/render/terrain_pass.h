@@ -32,9 +32,9 @@ struct DecorationKindInfo {
   float radiusFactorFarLife;
 };
 inline constexpr DecorationKindInfo kDecorationKindInfo[kPlantVariants] = {
-    {1.0f, 96, 154},  {1.0f, 96, 154},  {1.0f, 96, 154},  {1.0f, 96, 154},  {0.0f, 96, 154},  {0.0f, 96, 154},
-    {0.25f, 96, 154}, {0.25f, 96, 154}, {1.0f, 96, 154},  {1.0f, 96, 154},  {0.25f, 96, 154}, {0.7f, 20, 32},
-    {0.7f, 20, 32},   {0.85f, 20, 32},  {0.85f, 20, 32},  {1.0f, 96, 154},  {1.0f, 96, 154},  {1.0f, 96, 154}};
+    {1.0f, 96, 154},  {1.0f, 96, 154},  {1.0f, 96, 154}, {1.0f, 96, 154}, {0.0f, 96, 154},  {0.0f, 96, 154},
+    {0.25f, 96, 154}, {0.25f, 96, 154}, {1.0f, 96, 154}, {1.0f, 96, 154}, {0.25f, 96, 154}, {0.7f, 20, 32},
+    {0.7f, 20, 32},   {0.85f, 20, 32},  {0.85f, 20, 32}, {1.0f, 96, 154}, {1.0f, 96, 154},  {1.0f, 96, 154}};
 inline constexpr float kDecorationBaseRadius = 27.84f;
 // Model blocks are handed to the block-model pass within this distance.
 inline constexpr float kNearModelBlockDistance = 80.0f;

@@ -5,8 +5,7 @@
 
 namespace game {
 
-bool LoadTerrainAround(World& world, IMeshDevice& device, float x, float z, int32_t viewDistance,
-                       double maxSeconds) {
+bool LoadTerrainAround(World& world, IMeshDevice& device, float x, float z, int32_t viewDistance, double maxSeconds) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point end =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds));

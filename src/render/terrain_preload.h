@@ -11,7 +11,6 @@
 namespace game {
 
 // False when the surroundings were not complete after `maxSeconds`.
-bool LoadTerrainAround(World& world, IMeshDevice& device, float x, float z, int32_t viewDistance,
-                       double maxSeconds);
+bool LoadTerrainAround(World& world, IMeshDevice& device, float x, float z, int32_t viewDistance, double maxSeconds);
 
 }  // namespace game

@@ -141,13 +141,13 @@ constexpr uint8_t kAdamantineSlab = 227;
 
 // Block classes, one bit each in a 256-entry table.
 enum BlockClass : uint8_t {
-    kClassSmallPlant = 1,
-    kClassPassable = 2,
-    kClassLeaf = 4,
-    kClassTrunk = 8,
-    kClassModel = 16,
-    kClassLightPassing = 32,
-    kClassWaterHolding = 64,
+  kClassSmallPlant = 1,
+  kClassPassable = 2,
+  kClassLeaf = 4,
+  kClassTrunk = 8,
+  kClassModel = 16,
+  kClassLightPassing = 32,
+  kClassWaterHolding = 64,
 };
 
 namespace block_detail {
@@ -155,21 +155,21 @@ constexpr uint8_t kSmallPlants[] = {9, 10, 17, 19, 27, 28, 32, 35, 60, 61, 84, 8
 constexpr uint8_t kPassableExtra[] = {0, 8, 52, 188, 198, 199, 200, 213};
 constexpr uint8_t kLeaves[] = {7, 14, 16, 20, 37, 39, 88, 89, 120, 123, 134, 136, 167, 168, 178};
 constexpr uint8_t kTrunks[] = {6, 12, 13, 15, 34, 36, 38, 87, 119, 122, 125, 133, 135, 164, 166, 177};
-constexpr uint8_t kModels[] = {29, 30, 52, 54, 55, 56, 57, 58, 59, 117, 118, 160, 161, 185, 186, 188, 194, 195,
+constexpr uint8_t kModels[] = {29,  30,  52,  54,  55,  56,  57,  58,  59,  117, 118, 160, 161, 185, 186, 188, 194, 195,
                                196, 198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212, 213};
 constexpr uint8_t kLightPassingExtra[] = {0, 8, 47, 48, 51};
 constexpr uint8_t kWaterHolding[] = {8, 60, 61};
 
 constexpr std::array<uint8_t, 256> MakeClassTable() {
-    std::array<uint8_t, 256> t{};
-    for (uint8_t id : kSmallPlants) t[id] |= kClassSmallPlant | kClassPassable | kClassLightPassing;
-    for (uint8_t id : kPassableExtra) t[id] |= kClassPassable;
-    for (uint8_t id : kLeaves) t[id] |= kClassLeaf | kClassLightPassing;
-    for (uint8_t id : kTrunks) t[id] |= kClassTrunk;
-    for (uint8_t id : kModels) t[id] |= kClassModel | kClassLightPassing;
-    for (uint8_t id : kLightPassingExtra) t[id] |= kClassLightPassing;
-    for (uint8_t id : kWaterHolding) t[id] |= kClassWaterHolding;
-    return t;
+  std::array<uint8_t, 256> t{};
+  for (uint8_t id : kSmallPlants) t[id] |= kClassSmallPlant | kClassPassable | kClassLightPassing;
+  for (uint8_t id : kPassableExtra) t[id] |= kClassPassable;
+  for (uint8_t id : kLeaves) t[id] |= kClassLeaf | kClassLightPassing;
+  for (uint8_t id : kTrunks) t[id] |= kClassTrunk;
+  for (uint8_t id : kModels) t[id] |= kClassModel | kClassLightPassing;
+  for (uint8_t id : kLightPassingExtra) t[id] |= kClassLightPassing;
+  for (uint8_t id : kWaterHolding) t[id] |= kClassWaterHolding;
+  return t;
 }
 }  // namespace block_detail
 

@@ -7,176 +7,186 @@
 namespace game {
 
 void EditLog::Set(int32_t x, uint32_t y, int32_t z, uint8_t id) {
-    if (y >= static_cast<uint32_t>(kWorldHeight)) return;
-    const uint64_t key = ColumnKeyOfBlock(x, z);
-    const uint32_t index = y << 10 | static_cast<uint32_t>(LocalOf(z)) << 5 | static_cast<uint32_t>(LocalOf(x));
-    const uint32_t word = index << 8 | id;
-    std::vector<uint32_t>& words = columns[key];
-    auto it = std::lower_bound(words.begin(), words.end(), index,
-                               [](uint32_t w, uint32_t idx) { return (w >> 8) < idx; });
-    if (it == words.end()) words.push_back(word);
-    else if ((*it >> 8) != index) words.insert(it, word);
-    else *it = word;
+  if (y >= static_cast<uint32_t>(kWorldHeight)) return;
+  const uint64_t key = ColumnKeyOfBlock(x, z);
+  const uint32_t index = y << 10 | static_cast<uint32_t>(LocalOf(z)) << 5 | static_cast<uint32_t>(LocalOf(x));
+  const uint32_t word = index << 8 | id;
+  std::vector<uint32_t>& words = columns[key];
+  auto it =
+      std::lower_bound(words.begin(), words.end(), index, [](uint32_t w, uint32_t idx) { return (w >> 8) < idx; });
+  if (it == words.end())
+    words.push_back(word);
+  else if ((*it >> 8) != index)
+    words.insert(it, word);
+  else
+    *it = word;
 }
 
 const std::vector<uint32_t>* EditLog::Find(uint64_t columnKey) const {
-    auto it = columns.find(columnKey);
-    return it == columns.end() ? nullptr : &it->second;
+  auto it = columns.find(columnKey);
+  return it == columns.end() ? nullptr : &it->second;
 }
 
 void EditLog::ApplyToColumn(int32_t cx, int32_t cz, VoxelGrid32* grids[6]) const {
-    const std::vector<uint32_t>* words = Find(MakeColumnKey(cx, cz));
-    if (!words) return;
-    for (uint32_t w : *words) {
-        VoxelGrid32* g = grids[w >> 23];
-        if (!g) continue;
-        const int lx = (w >> 8) & 31, lz = (w >> 13) & 31, y = (w >> 18) & 0xFF;
-        g->SetUnchecked(lx, y & 31, lz, static_cast<uint8_t>(w & 0xFF));
-    }
+  const std::vector<uint32_t>* words = Find(MakeColumnKey(cx, cz));
+  if (!words) return;
+  for (uint32_t w : *words) {
+    VoxelGrid32* g = grids[w >> 23];
+    if (!g) continue;
+    const int lx = (w >> 8) & 31, lz = (w >> 13) & 31, y = (w >> 18) & 0xFF;
+    g->SetUnchecked(lx, y & 31, lz, static_cast<uint8_t>(w & 0xFF));
+  }
 }
 
 void ObjectFootprintCells(const PlacedObject& o, std::vector<Vector3i>& out) {
-    out.clear();
-    if (o.width == 0 || o.depth == 0 || o.height == 0) return;
-    const int rot = o.facing & 3;
-    for (int t = 0; t < o.height; ++t)
-        for (int v = 0; v < o.depth; ++v)
-            for (int u = 0; u < o.width; ++u) {
-                int dx = 0, dz = 0;
-                switch (rot) {
-                    case 0: dx = u, dz = v; break;
-                    case 1: dx = v, dz = -u; break;
-                    case 2: dx = -u, dz = -v; break;
-                    default: dx = -v, dz = u; break;
-                }
-                out.push_back(Vector3i{o.x + dx, o.y + t, o.z + dz});
-            }
+  out.clear();
+  if (o.width == 0 || o.depth == 0 || o.height == 0) return;
+  const int rot = o.facing & 3;
+  for (int t = 0; t < o.height; ++t)
+    for (int v = 0; v < o.depth; ++v)
+      for (int u = 0; u < o.width; ++u) {
+        int dx = 0, dz = 0;
+        switch (rot) {
+          case 0:
+            dx = u, dz = v;
+            break;
+          case 1:
+            dx = v, dz = -u;
+            break;
+          case 2:
+            dx = -u, dz = -v;
+            break;
+          default:
+            dx = -v, dz = u;
+            break;
+        }
+        out.push_back(Vector3i{o.x + dx, o.y + t, o.z + dz});
+      }
 }
 
 bool World::PlaceObject(ObjectIndex& index, const PlacedObject& object) {
-    ObjectFootprintCells(object, index.scratch);
-    for (const Vector3i& c : index.scratch)
-        if (index.byCell.count(MakeCellKey(c.x, c.y, c.z))) return false;
-    const uint64_t origin = MakeCellKey(object.x, object.y, object.z);
-    if (index.byOrigin.count(origin)) return false;
-    index.byOrigin.emplace(origin, object);
-    for (const Vector3i& c : index.scratch) index.byCell[MakeCellKey(c.x, c.y, c.z)] = origin;
-    return true;
+  ObjectFootprintCells(object, index.scratch);
+  for (const Vector3i& c : index.scratch)
+    if (index.byCell.count(MakeCellKey(c.x, c.y, c.z))) return false;
+  const uint64_t origin = MakeCellKey(object.x, object.y, object.z);
+  if (index.byOrigin.count(origin)) return false;
+  index.byOrigin.emplace(origin, object);
+  for (const Vector3i& c : index.scratch) index.byCell[MakeCellKey(c.x, c.y, c.z)] = origin;
+  return true;
 }
 
 PlacedObject* World::ObjectAt(ObjectIndex& index, int32_t x, int32_t y, int32_t z) {
-    auto it = index.byCell.find(MakeCellKey(x, y, z));
-    if (it == index.byCell.end()) return nullptr;
-    auto o = index.byOrigin.find(it->second);
-    return o == index.byOrigin.end() ? nullptr : &o->second;
+  auto it = index.byCell.find(MakeCellKey(x, y, z));
+  if (it == index.byCell.end()) return nullptr;
+  auto o = index.byOrigin.find(it->second);
+  return o == index.byOrigin.end() ? nullptr : &o->second;
 }
 
 bool World::ObjectCellsAt(ObjectIndex& index, int32_t x, int32_t y, int32_t z, PlacedObject& out,
                           std::vector<Vector3i>& cells) {
-    auto it = index.byCell.find(MakeCellKey(x, y, z));
-    if (it == index.byCell.end()) return false;
-    auto o = index.byOrigin.find(it->second);
-    if (o == index.byOrigin.end()) {
-        index.byCell.erase(it);  // stale entry of a vanished object
-        return false;
-    }
-    out = o->second;
-    ObjectFootprintCells(out, cells);
-    for (const Vector3i& c : cells) index.byCell.erase(MakeCellKey(c.x, c.y, c.z));
-    index.byOrigin.erase(o);
-    return true;
+  auto it = index.byCell.find(MakeCellKey(x, y, z));
+  if (it == index.byCell.end()) return false;
+  auto o = index.byOrigin.find(it->second);
+  if (o == index.byOrigin.end()) {
+    index.byCell.erase(it);  // stale entry of a vanished object
+    return false;
+  }
+  out = o->second;
+  ObjectFootprintCells(out, cells);
+  for (const Vector3i& c : cells) index.byCell.erase(MakeCellKey(c.x, c.y, c.z));
+  index.byOrigin.erase(o);
+  return true;
 }
 
 ContainerItems World::TakeContainerItems(ObjectIndex& index, int32_t x, int32_t y, int32_t z) {
-    auto it = index.containers.find(MakeCellKey(x, y, z));
-    if (it == index.containers.end()) return {};
-    ContainerItems items = std::move(it->second);
-    index.containers.erase(it);
-    return items;
+  auto it = index.containers.find(MakeCellKey(x, y, z));
+  if (it == index.containers.end()) return {};
+  ContainerItems items = std::move(it->second);
+  index.containers.erase(it);
+  return items;
 }
 
 ContainerItems* World::ContainerItemsAt(ObjectIndex& index, int32_t x, int32_t y, int32_t z) {
-    auto it = index.containers.find(MakeCellKey(x, y, z));
-    return it == index.containers.end() ? nullptr : &it->second;
+  auto it = index.containers.find(MakeCellKey(x, y, z));
+  return it == index.containers.end() ? nullptr : &it->second;
 }
 
 void World::EditBlock(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice* device) {
-    if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(kWorldHeight)) return;
-    const uint64_t cell = MakeCellKey(x, y, z);
-    if (id != block::kCrop) crops.erase(cell);
-    if (IsPassable(id) && crops.count(MakeCellKey(x, y + 1, z))) EditBlock(x, y + 1, z, 0, device);
+  if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(kWorldHeight)) return;
+  const uint64_t cell = MakeCellKey(x, y, z);
+  if (id != block::kCrop) crops.erase(cell);
+  if (IsPassable(id) && crops.count(MakeCellKey(x, y + 1, z))) EditBlock(x, y + 1, z, 0, device);
 
-    if (id != block::kFurniture && id != block::kFurnitureLight) {
-        PlacedObject object;
-        std::vector<Vector3i> cells;
-        if (ObjectCellsAt(objects, x, y, z, object, cells)) {
-            RemovedObject removed{object, x, y, z, TakeContainerItems(objects, object.x, object.y, object.z)};
-            removedObjects.push_back(std::move(removed));
-            for (const Vector3i& c : cells)
-                if (!(c.x == x && c.y == y && c.z == z)) EditBlock(c.x, c.y, c.z, 0, device);
-        } else if (id != block::kChest && ContainerItemsAt(objects, x, y, z)) {
-            RemovedObject removed{PlacedObject{x, y, z, 65535, 0, 1, 1, 1}, x, y, z,
-                                  TakeContainerItems(objects, x, y, z)};
-            removedObjects.push_back(std::move(removed));
-        }
+  if (id != block::kFurniture && id != block::kFurnitureLight) {
+    PlacedObject object;
+    std::vector<Vector3i> cells;
+    if (ObjectCellsAt(objects, x, y, z, object, cells)) {
+      RemovedObject removed{object, x, y, z, TakeContainerItems(objects, object.x, object.y, object.z)};
+      removedObjects.push_back(std::move(removed));
+      for (const Vector3i& c : cells)
+        if (!(c.x == x && c.y == y && c.z == z)) EditBlock(c.x, c.y, c.z, 0, device);
+    } else if (id != block::kChest && ContainerItemsAt(objects, x, y, z)) {
+      RemovedObject removed{PlacedObject{x, y, z, 65535, 0, 1, 1, 1}, x, y, z, TakeContainerItems(objects, x, y, z)};
+      removedObjects.push_back(std::move(removed));
     }
+  }
 
-    editLog.Set(x, static_cast<uint32_t>(y), z, id);
-    if (changedCells.size() <= 8191) changedCells.push_back(Vector3i{x, y, z});
-    if (!device) return;
+  editLog.Set(x, static_cast<uint32_t>(y), z, id);
+  if (changedCells.size() <= 8191) changedCells.push_back(Vector3i{x, y, z});
+  if (!device) return;
 
-    const int32_t cx = ColumnOf(x), cz = ColumnOf(z);
-    Column* column = ColumnAt(cx, cz);
-    if (!column) return;
-    const int sy = y >> 5, lx = LocalOf(x), ly = y & 31, lz = LocalOf(z);
-    SectionRecord& sec = column->sections[sy];
-    if (!sec.grid) {
-        if (id == 0) return;
-        sec.grid = std::make_unique<VoxelGrid32>();
-        sec.grid->columnX = cx;
-        sec.grid->sectionY = sy;
-        sec.grid->columnZ = cz;
+  const int32_t cx = ColumnOf(x), cz = ColumnOf(z);
+  Column* column = ColumnAt(cx, cz);
+  if (!column) return;
+  const int sy = y >> 5, lx = LocalOf(x), ly = y & 31, lz = LocalOf(z);
+  SectionRecord& sec = column->sections[sy];
+  if (!sec.grid) {
+    if (id == 0) return;
+    sec.grid = std::make_unique<VoxelGrid32>();
+    sec.grid->columnX = cx;
+    sec.grid->sectionY = sy;
+    sec.grid->columnZ = cz;
+  }
+  const uint8_t previous = sec.grid->Get(lx, ly, lz);
+  sec.grid->Set(lx, ly, lz, id);
+  sec.emittersValid = 0;
+  UpdateLightAfterEdit(*column, x, y, z, id);
+
+  std::vector<SectionRef> list;
+  AppendSectionsShowingCell(list, x, y, z);
+  RemeshSections(list, device);
+
+  if (lightingEnabled) {
+    const int32_t b = BrightestLightNear(x, y, z);
+    const int32_t m = std::max({emission[id].level - 1, emission[previous].level - 1, b});
+    if (m != -1) {
+      const int32_t r = m + 1;
+      RelightBox(x - r, y - r, z - r, x + r, y + r, z + r);
     }
-    const uint8_t previous = sec.grid->Get(lx, ly, lz);
-    sec.grid->Set(lx, ly, lz, id);
-    sec.emittersValid = 0;
-    UpdateLightAfterEdit(*column, x, y, z, id);
-
-    std::vector<SectionRef> list;
-    AppendSectionsShowingCell(list, x, y, z);
-    RemeshSections(list, device);
-
-    if (lightingEnabled) {
-        const int32_t b = BrightestLightNear(x, y, z);
-        const int32_t m = std::max({emission[id].level - 1, emission[previous].level - 1, b});
-        if (m != -1) {
-            const int32_t r = m + 1;
-            RelightBox(x - r, y - r, z - r, x + r, y + r, z + r);
-        }
-    }
+  }
 }
 
 bool World::PlantCrop(const Vector3i& cell, uint16_t crop, uint64_t time, IMeshDevice* device) {
-    if (cell.y < 1 || cell.y > kWorldHeight - 1) return false;
-    const uint8_t b = GetBlock(cell.x, cell.y, cell.z);
-    if (b != 0 && (!IsSmallPlant(b) || b == block::kKelp || b == block::kSeaGrass)) return false;
-    const uint64_t key = MakeCellKey(cell.x, cell.y, cell.z);
-    if (crops.count(key)) return false;
-    crops.emplace(key, CropRecord{crop, 0.0f, time});
-    EditBlock(cell.x, cell.y, cell.z, block::kCrop, device);
-    return true;
+  if (cell.y < 1 || cell.y > kWorldHeight - 1) return false;
+  const uint8_t b = GetBlock(cell.x, cell.y, cell.z);
+  if (b != 0 && (!IsSmallPlant(b) || b == block::kKelp || b == block::kSeaGrass)) return false;
+  const uint64_t key = MakeCellKey(cell.x, cell.y, cell.z);
+  if (crops.count(key)) return false;
+  crops.emplace(key, CropRecord{crop, 0.0f, time});
+  EditBlock(cell.x, cell.y, cell.z, block::kCrop, device);
+  return true;
 }
 
 bool World::TryPlaceObject(const PlacedObject& object, bool lightOnTop, IMeshDevice* device) {
-    std::vector<Vector3i> cells;
-    ObjectFootprintCells(object, cells);
-    for (const Vector3i& c : cells)
-        if (c.y < 0 || c.y >= kWorldHeight || !IsPassable(GetBlock(c.x, c.y, c.z))) return false;
-    if (!PlaceObject(objects, object)) return false;
-    const int32_t top = object.y + object.height - 1;
-    for (const Vector3i& c : cells)
-        EditBlock(c.x, c.y, c.z, lightOnTop && c.y == top ? block::kFurnitureLight : block::kFurniture, device);
-    return true;
+  std::vector<Vector3i> cells;
+  ObjectFootprintCells(object, cells);
+  for (const Vector3i& c : cells)
+    if (c.y < 0 || c.y >= kWorldHeight || !IsPassable(GetBlock(c.x, c.y, c.z))) return false;
+  if (!PlaceObject(objects, object)) return false;
+  const int32_t top = object.y + object.height - 1;
+  for (const Vector3i& c : cells)
+    EditBlock(c.x, c.y, c.z, lightOnTop && c.y == top ? block::kFurnitureLight : block::kFurniture, device);
+  return true;
 }
 
 }  // namespace game

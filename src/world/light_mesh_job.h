@@ -15,29 +15,29 @@ constexpr int kSkyLightEdge = 48;    // section-relative -8 .. 39
 // A light-and-mesh job: a self-contained snapshot of one section and its
 // surroundings, and the meshes made from it. Workers read nothing else.
 struct ColumnJobResult {
-    uint64_t key = 0;
-    int32_t section = 0;
-    uint32_t stamp = 0;
-    VoxelGrid32 centre;
-    VoxelGrid32 below;
-    VoxelGrid32 above;
-    uint8_t hasBelow = 0;
-    uint8_t hasAbove = 0;
-    uint8_t lightingEnabled = 0;
-    uint8_t meshAO = 1;  // the ambient-occlusion switch, copied when the job was made
-    uint8_t blockLight[kPaddedSize] = {};
-    uint8_t skyLight[kPaddedSize] = {};
-    uint8_t blockFloodNeeded = 0;
-    std::vector<uint8_t> blockIds;
-    BlockEmission emission[256];
-    uint8_t skyFloodNeeded = 0;
-    std::vector<uint8_t> skyIds;
-    uint8_t heights[48 * 48] = {};
-    SectionMesh fullMesh;
-    uint8_t buildLod1 = 0;
-    SectionMesh lod1Mesh;
-    uint8_t buildLod2 = 0;
-    SectionMesh lod2Mesh;
+  uint64_t key = 0;
+  int32_t section = 0;
+  uint32_t stamp = 0;
+  VoxelGrid32 centre;
+  VoxelGrid32 below;
+  VoxelGrid32 above;
+  uint8_t hasBelow = 0;
+  uint8_t hasAbove = 0;
+  uint8_t lightingEnabled = 0;
+  uint8_t meshAO = 1;  // the ambient-occlusion switch, copied when the job was made
+  uint8_t blockLight[kPaddedSize] = {};
+  uint8_t skyLight[kPaddedSize] = {};
+  uint8_t blockFloodNeeded = 0;
+  std::vector<uint8_t> blockIds;
+  BlockEmission emission[256];
+  uint8_t skyFloodNeeded = 0;
+  std::vector<uint8_t> skyIds;
+  uint8_t heights[48 * 48] = {};
+  SectionMesh fullMesh;
+  uint8_t buildLod1 = 0;
+  SectionMesh lod1Mesh;
+  uint8_t buildLod2 = 0;
+  SectionMesh lod2Mesh;
 };
 
 // Runs a job on the calling thread; touches only the job and this thread's

@@ -12,24 +12,24 @@ namespace game {
 //               (3 = open), colour 23-30 (block id or palette index).
 //   light:      block light 0-3, sky light 4-7.
 struct TerrainVertex {
-    uint32_t packedData = 0;
-    uint32_t light = 0;
+  uint32_t packedData = 0;
+  uint32_t light = 0;
 };
 static_assert(sizeof(TerrainVertex) == 8);
 
 // A mesh on the CPU side, ready for upload.
 struct SectionMesh {
-    std::vector<TerrainVertex> vertices;
-    std::vector<uint32_t> indices;
-    // Per section face (-X, +X, -Y, +Y, -Z, +Z) the mask of faces it can see
-    // through open cells; 63 = everything.
-    uint8_t faceLinks[6] = {63, 63, 63, 63, 63, 63};
+  std::vector<TerrainVertex> vertices;
+  std::vector<uint32_t> indices;
+  // Per section face (-X, +X, -Y, +Y, -Z, +Z) the mask of faces it can see
+  // through open cells; 63 = everything.
+  uint8_t faceLinks[6] = {63, 63, 63, 63, 63, 63};
 
-    SectionMesh() = default;
-    SectionMesh(SectionMesh&&) noexcept = default;
-    SectionMesh& operator=(SectionMesh&&) noexcept = default;
-    SectionMesh(const SectionMesh&) = default;
-    SectionMesh& operator=(const SectionMesh&) = default;
+  SectionMesh() = default;
+  SectionMesh(SectionMesh&&) noexcept = default;
+  SectionMesh& operator=(SectionMesh&&) noexcept = default;
+  SectionMesh(const SectionMesh&) = default;
+  SectionMesh& operator=(const SectionMesh&) = default;
 };
 
 // Light volumes cover the grid and a one-cell border: 34^3 bytes, cell
@@ -39,15 +39,15 @@ constexpr int kPaddedSize = 34 * 34 * 34;
 constexpr int PaddedIndex(int x, int y, int z) { return (y + 1) * 1156 + (z + 1) * 34 + (x + 1); }
 
 struct MeshSectionInput {
-    const VoxelGrid32* centre = nullptr;
-    const VoxelGrid32* below = nullptr;  // null: counts as solid underneath
-    const VoxelGrid32* above = nullptr;  // null: counts as air overhead
-    uint8_t allSolid = 0;                // 1: every non-empty cell is an opaque palette index
-    const uint8_t* blockLight = nullptr;
-    const uint8_t* skyLight = nullptr;
-    // Ambient occlusion for this call: -1 reads the process-wide switch,
-    // 0 or 1 override it (jobs pass the value copied when they were made).
-    int8_t ambientOcclusion = -1;
+  const VoxelGrid32* centre = nullptr;
+  const VoxelGrid32* below = nullptr;  // null: counts as solid underneath
+  const VoxelGrid32* above = nullptr;  // null: counts as air overhead
+  uint8_t allSolid = 0;                // 1: every non-empty cell is an opaque palette index
+  const uint8_t* blockLight = nullptr;
+  const uint8_t* skyLight = nullptr;
+  // Ambient occlusion for this call: -1 reads the process-wide switch,
+  // 0 or 1 override it (jobs pass the value copied when they were made).
+  int8_t ambientOcclusion = -1;
 };
 
 // Process-wide mesh ambient-occlusion switch, set from the meshAO setting.

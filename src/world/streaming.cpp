@@ -12,261 +12,262 @@ namespace game {
 namespace {
 
 double NowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
 // Squared column distance, widened so that far-apart keys cannot overflow.
 inline int64_t Dist2(int32_t x, int32_t z, int32_t cx, int32_t cz) {
-    const int64_t dx = int64_t(x) - cx, dz = int64_t(z) - cz;
-    return dx * dx + dz * dz;
+  const int64_t dx = int64_t(x) - cx, dz = int64_t(z) - cz;
+  return dx * dx + dz * dz;
 }
 inline int64_t Dist2(uint64_t key, int32_t cx, int32_t cz) { return Dist2(ColumnKeyX(key), ColumnKeyZ(key), cx, cz); }
 
 bool InKeepArea(const World& w, int32_t x, int32_t z) {
-    const int32_t v = w.viewDistance;
-    return Dist2(x, z, w.playerColumnX, w.playerColumnZ) <= (v + 1) * (v + 1) + (v + 1);
+  const int32_t v = w.viewDistance;
+  return Dist2(x, z, w.playerColumnX, w.playerColumnZ) <= (v + 1) * (v + 1) + (v + 1);
 }
 
 // The keep area, or near one of the extra columns.
 bool InRange(const World& w, int32_t x, int32_t z) {
-    if (InKeepArea(w, x, z)) return true;
-    for (const ColumnCoord& e : w.extraColumns)
-        if (Dist2(x, z, e.cx, e.cz) < 43) return true;
-    return false;
+  if (InKeepArea(w, x, z)) return true;
+  for (const ColumnCoord& e : w.extraColumns)
+    if (Dist2(x, z, e.cx, e.cz) < 43) return true;
+  return false;
 }
 
 }  // namespace
 
 void SortColumnsByDistance(std::vector<uint64_t>& keys, int32_t cx, int32_t cz) {
-    std::sort(keys.begin(), keys.end(),
-              [cx, cz](uint64_t a, uint64_t b) { return Dist2(a, cx, cz) > Dist2(b, cx, cz); });
+  std::sort(keys.begin(), keys.end(), [cx, cz](uint64_t a, uint64_t b) { return Dist2(a, cx, cz) > Dist2(b, cx, cz); });
 }
 
 void SortColumnsByDistance(std::vector<SectionRef>& refs, int32_t cx, int32_t cz) {
-    std::sort(refs.begin(), refs.end(), [cx, cz](const SectionRef& a, const SectionRef& b) {
-        const int64_t da = Dist2(a.column, cx, cz), db = Dist2(b.column, cx, cz);
-        if (da != db) return da > db;
-        return a.section > b.section;
-    });
+  std::sort(refs.begin(), refs.end(), [cx, cz](const SectionRef& a, const SectionRef& b) {
+    const int64_t da = Dist2(a.column, cx, cz), db = Dist2(b.column, cx, cz);
+    if (da != db) return da > db;
+    return a.section > b.section;
+  });
 }
 
 void World::UpdateStreaming(IMeshDevice* device, int32_t syncRadius, float x, float z) {
-    if (!device) return;
-    const int32_t bx = static_cast<int32_t>(std::floor(x)), bz = static_cast<int32_t>(std::floor(z));
-    const int32_t cx = ColumnOf(bx), cz = ColumnOf(bz);
-    if (cx != playerColumnX || cz != playerColumnZ || replanRequested) {
-        replanRequested = 0;
-        playerColumnX = cx;
-        playerColumnZ = cz;
-        UpdateAroundPlayer(cx, cz, device);
+  if (!device) return;
+  const int32_t bx = static_cast<int32_t>(std::floor(x)), bz = static_cast<int32_t>(std::floor(z));
+  const int32_t cx = ColumnOf(bx), cz = ColumnOf(bz);
+  if (cx != playerColumnX || cz != playerColumnZ || replanRequested) {
+    replanRequested = 0;
+    playerColumnX = cx;
+    playerColumnZ = cz;
+    UpdateAroundPlayer(cx, cz, device);
+  }
+
+  if (worker.generatedCount.load() != 0) {
+    std::vector<GeneratedColumn> taken;
+    {
+      std::lock_guard<std::mutex> lock(worker.mutex);
+      worker.generatedCount.store(0);
+      taken.swap(worker.generated);
     }
-
-    if (worker.generatedCount.load() != 0) {
-        std::vector<GeneratedColumn> taken;
-        {
-            std::lock_guard<std::mutex> lock(worker.mutex);
-            worker.generatedCount.store(0);
-            taken.swap(worker.generated);
-        }
-        for (GeneratedColumn& g : taken) {
-            if (g.epoch != worker.publishedEpoch || ColumnAt(g.cx, g.cz) || !InRange(*this, g.cx, g.cz)) continue;
-            readyColumns[MakeColumnKey(g.cx, g.cz)] = std::move(g.sections);
-        }
+    for (GeneratedColumn& g : taken) {
+      if (g.epoch != worker.publishedEpoch || ColumnAt(g.cx, g.cz) || !InRange(*this, g.cx, g.cz)) continue;
+      readyColumns[MakeColumnKey(g.cx, g.cz)] = std::move(g.sections);
     }
+  }
 
-    bool made = false;
-    const int32_t r = std::min(syncRadius, viewDistance);
-    for (int32_t dz = -r; dz <= r; ++dz)
-        for (int32_t dx = -r; dx <= r; ++dx) {
-            if (dx * dx + dz * dz > r * r + r) continue;
-            const int32_t ncx = cx + dx, ncz = cz + dz;
-            if (ColumnAt(ncx, ncz)) continue;
-            auto it = readyColumns.find(MakeColumnKey(ncx, ncz));
-            if (it != readyColumns.end()) {
-                SectionGrids grids = std::move(it->second);
-                readyColumns.erase(it);
-                FinishColumn(ncx, ncz, grids);
-            } else {
-                EnsureColumn(ncx, ncz);
-            }
-            made = true;
-        }
-
-    int finished = 0;
-    for (size_t i = wantedColumns.size(); i-- > 0 && finished < 16;) {
-        auto it = readyColumns.find(wantedColumns[i]);
-        if (it == readyColumns.end()) continue;
+  bool made = false;
+  const int32_t r = std::min(syncRadius, viewDistance);
+  for (int32_t dz = -r; dz <= r; ++dz)
+    for (int32_t dx = -r; dx <= r; ++dx) {
+      if (dx * dx + dz * dz > r * r + r) continue;
+      const int32_t ncx = cx + dx, ncz = cz + dz;
+      if (ColumnAt(ncx, ncz)) continue;
+      auto it = readyColumns.find(MakeColumnKey(ncx, ncz));
+      if (it != readyColumns.end()) {
         SectionGrids grids = std::move(it->second);
         readyColumns.erase(it);
-        FinishColumn(ColumnKeyX(wantedColumns[i]), ColumnKeyZ(wantedColumns[i]), grids);
-        ++finished;
-        made = true;
+        FinishColumn(ncx, ncz, grids);
+      } else {
+        EnsureColumn(ncx, ncz);
+      }
+      made = true;
     }
-    if (made)
-        wantedColumns.erase(std::remove_if(wantedColumns.begin(), wantedColumns.end(),
-                                           [this](uint64_t k) { return columns.count(k) != 0; }),
-                            wantedColumns.end());
 
-    const double t0 = NowMs();
-    CollectMeshJobs(device);
-    DispatchRemeshQueue();
-    const double elapsed = NowMs() - t0;
-    if (elapsed < 2.0 && !relightQueue.empty()) PumpPending(2.0 - elapsed);
+  int finished = 0;
+  for (size_t i = wantedColumns.size(); i-- > 0 && finished < 16;) {
+    auto it = readyColumns.find(wantedColumns[i]);
+    if (it == readyColumns.end()) continue;
+    SectionGrids grids = std::move(it->second);
+    readyColumns.erase(it);
+    FinishColumn(ColumnKeyX(wantedColumns[i]), ColumnKeyZ(wantedColumns[i]), grids);
+    ++finished;
+    made = true;
+  }
+  if (made)
+    wantedColumns.erase(std::remove_if(wantedColumns.begin(), wantedColumns.end(),
+                                       [this](uint64_t k) { return columns.count(k) != 0; }),
+                        wantedColumns.end());
+
+  const double t0 = NowMs();
+  CollectMeshJobs(device);
+  DispatchRemeshQueue();
+  const double elapsed = NowMs() - t0;
+  if (elapsed < 2.0 && !relightQueue.empty()) PumpPending(2.0 - elapsed);
 }
 
 void World::UpdateAroundPlayer(int32_t cx, int32_t cz, IMeshDevice* device) {
-    const int32_t v = viewDistance;
-    std::vector<uint64_t> unload;
-    for (auto& [key, column] : columns) {
-        const int32_t x = ColumnKeyX(key), z = ColumnKeyZ(key);
-        if (!InRange(*this, x, z)) {
-            for (SectionRecord& s : column.sections)
-                for (MeshHandle& m : s.meshes) device->DestroyMesh(m);
-            unload.push_back(key);
-        } else if (column.meshDeferred && InKeepArea(*this, x, z)) {
-            column.meshDeferred = 0;
-            for (uint32_t s = 0; s < kSectionsPerColumn; ++s)
-                if (column.sections[s].grid) remeshQueue.push_back({key, s});
+  const int32_t v = viewDistance;
+  std::vector<uint64_t> unload;
+  for (auto& [key, column] : columns) {
+    const int32_t x = ColumnKeyX(key), z = ColumnKeyZ(key);
+    if (!InRange(*this, x, z)) {
+      for (SectionRecord& s : column.sections)
+        for (MeshHandle& m : s.meshes) device->DestroyMesh(m);
+      unload.push_back(key);
+    } else if (column.meshDeferred && InKeepArea(*this, x, z)) {
+      column.meshDeferred = 0;
+      for (uint32_t s = 0; s < kSectionsPerColumn; ++s)
+        if (column.sections[s].grid) remeshQueue.push_back({key, s});
+    }
+  }
+  for (uint64_t key : unload) columns.erase(key);
+
+  wantedColumns.clear();
+  for (int32_t dz = -v; dz <= v; ++dz)
+    for (int32_t dx = -v; dx <= v; ++dx) {
+      if (dx * dx + dz * dz > v * v + v) continue;
+      if (!ColumnAt(cx + dx, cz + dz)) wantedColumns.push_back(MakeColumnKey(cx + dx, cz + dz));
+    }
+  SortColumnsByDistance(wantedColumns, cx, cz);
+
+  if (!extraColumns.empty()) {
+    std::vector<uint64_t> extra;
+    std::unordered_set<uint64_t> seen;
+    for (const ColumnCoord& e : extraColumns)
+      for (int32_t a = -5; a <= 5; ++a)
+        for (int32_t b = -5; b <= 5; ++b) {
+          if (a * a + b * b >= 31) continue;
+          const int32_t x = e.cx + b, z = e.cz + a;
+          if (Dist2(x, z, cx, cz) <= v * v + v || ColumnAt(x, z)) continue;
+          const uint64_t key = MakeColumnKey(x, z);
+          if (seen.insert(key).second) extra.push_back(key);
         }
-    }
-    for (uint64_t key : unload) columns.erase(key);
+    wantedColumns.insert(wantedColumns.begin(), extra.begin(), extra.end());
+  }
 
-    wantedColumns.clear();
-    for (int32_t dz = -v; dz <= v; ++dz)
-        for (int32_t dx = -v; dx <= v; ++dx) {
-            if (dx * dx + dz * dz > v * v + v) continue;
-            if (!ColumnAt(cx + dx, cz + dz)) wantedColumns.push_back(MakeColumnKey(cx + dx, cz + dz));
-        }
-    SortColumnsByDistance(wantedColumns, cx, cz);
+  for (auto it = readyColumns.begin(); it != readyColumns.end();) {
+    if (!InRange(*this, ColumnKeyX(it->first), ColumnKeyZ(it->first)))
+      it = readyColumns.erase(it);
+    else
+      ++it;
+  }
 
-    if (!extraColumns.empty()) {
-        std::vector<uint64_t> extra;
-        std::unordered_set<uint64_t> seen;
-        for (const ColumnCoord& e : extraColumns)
-            for (int32_t a = -5; a <= 5; ++a)
-                for (int32_t b = -5; b <= 5; ++b) {
-                    if (a * a + b * b >= 31) continue;
-                    const int32_t x = e.cx + b, z = e.cz + a;
-                    if (Dist2(x, z, cx, cz) <= v * v + v || ColumnAt(x, z)) continue;
-                    const uint64_t key = MakeColumnKey(x, z);
-                    if (seen.insert(key).second) extra.push_back(key);
-                }
-        wantedColumns.insert(wantedColumns.begin(), extra.begin(), extra.end());
-    }
-
-    for (auto it = readyColumns.begin(); it != readyColumns.end();) {
-        if (!InRange(*this, ColumnKeyX(it->first), ColumnKeyZ(it->first))) it = readyColumns.erase(it);
-        else ++it;
-    }
-
-    std::deque<uint64_t> requests;
-    for (size_t i = wantedColumns.size(); i-- > 0;)
-        if (!readyColumns.count(wantedColumns[i])) requests.push_back(wantedColumns[i]);
-    uint64_t urgent = 0;
-    for (uint64_t key : requests) {
-        if (Dist2(key, cx, cz) > 6) break;
-        ++urgent;
-    }
-    {
-        std::lock_guard<std::mutex> lock(worker.mutex);
-        worker.generateQueue = std::move(requests);
-        worker.urgentCount = std::min<uint64_t>(urgent, worker.generateQueue.size());
-    }
-    worker.workAvailable.notify_all();
+  std::deque<uint64_t> requests;
+  for (size_t i = wantedColumns.size(); i-- > 0;)
+    if (!readyColumns.count(wantedColumns[i])) requests.push_back(wantedColumns[i]);
+  uint64_t urgent = 0;
+  for (uint64_t key : requests) {
+    if (Dist2(key, cx, cz) > 6) break;
+    ++urgent;
+  }
+  {
+    std::lock_guard<std::mutex> lock(worker.mutex);
+    worker.generateQueue = std::move(requests);
+    worker.urgentCount = std::min<uint64_t>(urgent, worker.generateQueue.size());
+  }
+  worker.workAvailable.notify_all();
 }
 
 void World::FinishColumn(int32_t cx, int32_t cz, SectionGrids& grids) {
-    if (ColumnAt(cx, cz)) return;
-    Column column;
-    VoxelGrid32* raw[6];
-    for (int s = 0; s < kSectionsPerColumn; ++s) raw[s] = grids[s].get();
-    editLog.ApplyToColumn(cx, cz, raw);
+  if (ColumnAt(cx, cz)) return;
+  Column column;
+  VoxelGrid32* raw[6];
+  for (int s = 0; s < kSectionsPerColumn; ++s) raw[s] = grids[s].get();
+  editLog.ApplyToColumn(cx, cz, raw);
 
-    if (itemIdByName) {
-        std::vector<StructurePlacement> placements;
-        generator->StructurePlacements(cx, cz, placements);
-        for (const StructurePlacement& p : placements) {
-            if (ColumnOf(p.x) != cx || ColumnOf(p.z) != cz || p.y < 0 || p.y > kWorldHeight - 1) continue;
-            if (ObjectAt(p.x, p.y, p.z)) continue;
-            const VoxelGrid32* g = raw[p.y >> 5];
-            const uint8_t b = g ? g->Get(LocalOf(p.x), p.y & 31, LocalOf(p.z)) : 0;
-            if (b != block::kFurniture && b != block::kFurnitureLight) continue;
-            const uint32_t item = itemIdByName(p.item);
-            if ((item & 0xFFFF) == 0xFFFF) continue;
-            PlaceObject(objects, PlacedObject{p.x, p.y, p.z, static_cast<uint16_t>(item), p.facing, p.width, p.depth,
-                                              p.height});
-        }
+  if (itemIdByName) {
+    std::vector<StructurePlacement> placements;
+    generator->StructurePlacements(cx, cz, placements);
+    for (const StructurePlacement& p : placements) {
+      if (ColumnOf(p.x) != cx || ColumnOf(p.z) != cz || p.y < 0 || p.y > kWorldHeight - 1) continue;
+      if (ObjectAt(p.x, p.y, p.z)) continue;
+      const VoxelGrid32* g = raw[p.y >> 5];
+      const uint8_t b = g ? g->Get(LocalOf(p.x), p.y & 31, LocalOf(p.z)) : 0;
+      if (b != block::kFurniture && b != block::kFurnitureLight) continue;
+      const uint32_t item = itemIdByName(p.item);
+      if ((item & 0xFFFF) == 0xFFFF) continue;
+      PlaceObject(objects,
+                  PlacedObject{p.x, p.y, p.z, static_cast<uint16_t>(item), p.facing, p.width, p.depth, p.height});
     }
+  }
 
-    for (int s = 0; s < kSectionsPerColumn; ++s) {
-        if (s > 0 && grids[s] && grids[s]->nonAirCount == 0) grids[s].reset();
-        column.sections[s].grid = std::move(grids[s]);
-    }
-    ColumnHeightMap(column);
-    column.meshDeferred =
-        (!extraColumns.empty() && playerColumnX != kNoPlayerColumn && !InKeepArea(*this, cx, cz)) ? 1 : 0;
-    const uint64_t key = MakeColumnKey(cx, cz);
-    Column& placed = columns.emplace(key, std::move(column)).first->second;
-    if (!placed.meshDeferred)
-        for (uint32_t s = 0; s < kSectionsPerColumn; ++s)
-            if (placed.sections[s].grid) remeshQueue.push_back({key, s});
+  for (int s = 0; s < kSectionsPerColumn; ++s) {
+    if (s > 0 && grids[s] && grids[s]->nonAirCount == 0) grids[s].reset();
+    column.sections[s].grid = std::move(grids[s]);
+  }
+  ColumnHeightMap(column);
+  column.meshDeferred =
+      (!extraColumns.empty() && playerColumnX != kNoPlayerColumn && !InKeepArea(*this, cx, cz)) ? 1 : 0;
+  const uint64_t key = MakeColumnKey(cx, cz);
+  Column& placed = columns.emplace(key, std::move(column)).first->second;
+  if (!placed.meshDeferred)
+    for (uint32_t s = 0; s < kSectionsPerColumn; ++s)
+      if (placed.sections[s].grid) remeshQueue.push_back({key, s});
 
-    if (lightingEnabled == 0) return;
-    const int32_t X0 = cx * 32, X1 = X0 + 31, Z0 = cz * 32, Z1 = Z0 + 31;
-    for (int32_t ncz = cz - 1; ncz <= cz + 1; ++ncz)
-        for (int32_t ncx = cx - 1; ncx <= cx + 1; ++ncx) {
-            Column* c = ColumnAt(ncx, ncz);
-            if (!c) continue;
-            for (int s = 0; s < kSectionsPerColumn; ++s) {
-                SectionRecord& sec = c->sections[s];
-                const std::vector<uint16_t>& list = SectionLightEmitters(*this, sec);
-                for (uint16_t e : list) {
-                    const int32_t ex = ncx * 32 + (e & 31), ey = s * 32 + ((e >> 5) & 31), ez = ncz * 32 + (e >> 10);
-                    if (ex < X0 - 14 || ex > X0 + 45 || ez < Z0 - 14 || ez > Z0 + 45) continue;
-                    const int32_t r = emission[sec.grid->blocks[e]].level - 1;
-                    if (r == -1) continue;
-                    bool counts;
-                    if (ex < X0 || ex > X1 || ez < Z0 || ez > Z1) {
-                        const int32_t gx = ex < X0 ? X0 - ex : (ex > X1 ? ex - X1 : 0);
-                        const int32_t gz = ez < Z0 ? Z0 - ez : (ez > Z1 ? ez - Z1 : 0);
-                        counts = gx + gz <= r;
-                    } else {
-                        counts = ex - r <= X0 || ex + r >= X1 || ez - r <= Z0 || ez + r >= Z1;
-                    }
-                    if (counts) RelightBox(ex - r, ey - r, ez - r, ex + r, ey + r, ez + r, key);
-                }
-            }
+  if (lightingEnabled == 0) return;
+  const int32_t X0 = cx * 32, X1 = X0 + 31, Z0 = cz * 32, Z1 = Z0 + 31;
+  for (int32_t ncz = cz - 1; ncz <= cz + 1; ++ncz)
+    for (int32_t ncx = cx - 1; ncx <= cx + 1; ++ncx) {
+      Column* c = ColumnAt(ncx, ncz);
+      if (!c) continue;
+      for (int s = 0; s < kSectionsPerColumn; ++s) {
+        SectionRecord& sec = c->sections[s];
+        const std::vector<uint16_t>& list = SectionLightEmitters(*this, sec);
+        for (uint16_t e : list) {
+          const int32_t ex = ncx * 32 + (e & 31), ey = s * 32 + ((e >> 5) & 31), ez = ncz * 32 + (e >> 10);
+          if (ex < X0 - 14 || ex > X0 + 45 || ez < Z0 - 14 || ez > Z0 + 45) continue;
+          const int32_t r = emission[sec.grid->blocks[e]].level - 1;
+          if (r == -1) continue;
+          bool counts;
+          if (ex < X0 || ex > X1 || ez < Z0 || ez > Z1) {
+            const int32_t gx = ex < X0 ? X0 - ex : (ex > X1 ? ex - X1 : 0);
+            const int32_t gz = ez < Z0 ? Z0 - ez : (ez > Z1 ? ez - Z1 : 0);
+            counts = gx + gz <= r;
+          } else {
+            counts = ex - r <= X0 || ex + r >= X1 || ez - r <= Z0 || ez + r >= Z1;
+          }
+          if (counts) RelightBox(ex - r, ey - r, ez - r, ex + r, ey + r, ez + r, key);
         }
+      }
+    }
 }
 
 void World::EnsureColumn(int32_t cx, int32_t cz) {
-    if (ColumnAt(cx, cz)) return;
-    SectionGrids grids = MakeColumnGrids(cx, cz);
-    VoxelGrid32* raw[6];
-    for (int s = 0; s < 6; ++s) raw[s] = grids[s].get();
-    generator->GenerateColumn(cx, cz, raw);
-    FinishColumn(cx, cz, grids);
+  if (ColumnAt(cx, cz)) return;
+  SectionGrids grids = MakeColumnGrids(cx, cz);
+  VoxelGrid32* raw[6];
+  for (int s = 0; s < 6; ++s) raw[s] = grids[s].get();
+  generator->GenerateColumn(cx, cz, raw);
+  FinishColumn(cx, cz, grids);
 }
 
 void World::ReleaseMeshes(IMeshDevice* device) {
-    if (device) {
-        for (auto& [key, column] : columns)
-            for (SectionRecord& s : column.sections)
-                for (MeshHandle& m : s.meshes) device->DestroyMesh(m);
-        for (MeshHandle& m : plantMeshes) device->DestroyMesh(m);
-        plantMeshesBuilt = 0;
-    }
-    columns.clear();
-    readyColumns.clear();
-    remeshQueue.clear();
-    std::deque<std::unique_ptr<ColumnJobResult>> queued;
-    {
-        std::lock_guard<std::mutex> lock(worker.mutex);
-        queued.swap(worker.meshQueue);
-    }
-    jobsInFlight -= queued.size();
-    for (auto& j : queued) RecycleJob(std::move(j));
+  if (device) {
+    for (auto& [key, column] : columns)
+      for (SectionRecord& s : column.sections)
+        for (MeshHandle& m : s.meshes) device->DestroyMesh(m);
+    for (MeshHandle& m : plantMeshes) device->DestroyMesh(m);
+    plantMeshesBuilt = 0;
+  }
+  columns.clear();
+  readyColumns.clear();
+  remeshQueue.clear();
+  std::deque<std::unique_ptr<ColumnJobResult>> queued;
+  {
+    std::lock_guard<std::mutex> lock(worker.mutex);
+    queued.swap(worker.meshQueue);
+  }
+  jobsInFlight -= queued.size();
+  for (auto& j : queued) RecycleJob(std::move(j));
 }
 
 }  // namespace game

@@ -5,13 +5,13 @@ namespace game {
 
 // A world position or direction.
 struct Vector3 {
-    float x = 0, y = 0, z = 0;
+  float x = 0, y = 0, z = 0;
 };
 
 // A block position.
 struct Vector3i {
-    int32_t x = 0, y = 0, z = 0;
-    bool operator==(const Vector3i&) const = default;
+  int32_t x = 0, y = 0, z = 0;
+  bool operator==(const Vector3i&) const = default;
 };
 
 }  // namespace game

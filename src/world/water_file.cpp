@@ -15,95 +15,95 @@ constexpr uint32_t kVersion = 1;
 constexpr uint64_t kMaxFileSize = 67108864;
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 uint32_t GetU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 // "agua.bin" becomes "agua.bin.roto-20261213-154005" (with "-2", "-3"...
 // when that name is taken): the bad file stays for whoever wants to look.
 bool MoveAside(const std::wstring& path, std::wstring& movedTo) {
-    const LocalTime t = LocalTimeNow();
-    char stamp[48];
-    std::snprintf(stamp, sizeof stamp, ".roto-%04u%02u%02u-%02u%02u%02u", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
-    const std::wstring base = path + Utf8ToWide(std::string(stamp));
-    for (int n = 1; n < 100; ++n) {
-        std::wstring candidate = base;
-        if (n > 1) {
-            std::string suffix = "-";
-            suffix += std::to_string(n);
-            candidate += Utf8ToWide(suffix);
-        }
-        if (IsRegularFile(candidate) || IsDirectory(candidate)) continue;
-        if (RenamePath(path, candidate, true)) {
-            movedTo = candidate;
-            return true;
-        }
-        return false;
+  const LocalTime t = LocalTimeNow();
+  char stamp[48];
+  std::snprintf(stamp, sizeof stamp, ".roto-%04u%02u%02u-%02u%02u%02u", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  const std::wstring base = path + Utf8ToWide(std::string(stamp));
+  for (int n = 1; n < 100; ++n) {
+    std::wstring candidate = base;
+    if (n > 1) {
+      std::string suffix = "-";
+      suffix += std::to_string(n);
+      candidate += Utf8ToWide(suffix);
+    }
+    if (IsRegularFile(candidate) || IsDirectory(candidate)) continue;
+    if (RenamePath(path, candidate, true)) {
+      movedTo = candidate;
+      return true;
     }
     return false;
+  }
+  return false;
 }
 
 }  // namespace
 
 bool SaveWater(const WaterState& state, const std::wstring& path, std::string& error) {
-    if (state.damagedFileKept) {
-        error = "agua.bin: no se guarda para no borrar el archivo que no se pudo leer";
-        return false;
-    }
-    std::vector<uint8_t> buf;
-    buf.reserve(12 + 13 * state.levels.size());
-    for (char c : kMagic) buf.push_back(static_cast<uint8_t>(c));
-    PutU32(buf, kVersion);
-    PutU32(buf, static_cast<uint32_t>(state.levels.size()));
-    for (const auto& [key, level] : state.levels) {
-        PutU32(buf, static_cast<uint32_t>(WaterKeyX(key)));
-        PutU32(buf, static_cast<uint32_t>(WaterKeyY(key)));
-        PutU32(buf, static_cast<uint32_t>(WaterKeyZ(key)));
-        buf.push_back(level);
-    }
-    return ReplaceFileAtomically(path, buf.data(), buf.size(), error);
+  if (state.damagedFileKept) {
+    error = "agua.bin: no se guarda para no borrar el archivo que no se pudo leer";
+    return false;
+  }
+  std::vector<uint8_t> buf;
+  buf.reserve(12 + 13 * state.levels.size());
+  for (char c : kMagic) buf.push_back(static_cast<uint8_t>(c));
+  PutU32(buf, kVersion);
+  PutU32(buf, static_cast<uint32_t>(state.levels.size()));
+  for (const auto& [key, level] : state.levels) {
+    PutU32(buf, static_cast<uint32_t>(WaterKeyX(key)));
+    PutU32(buf, static_cast<uint32_t>(WaterKeyY(key)));
+    PutU32(buf, static_cast<uint32_t>(WaterKeyZ(key)));
+    buf.push_back(level);
+  }
+  return ReplaceFileAtomically(path, buf.data(), buf.size(), error);
 }
 
 bool LoadWater(WaterState& state, const std::wstring& path, std::string& error, std::wstring* movedTo) {
-    state.levels.clear();
-    state.queue.clear();
-    state.queued.clear();
-    state.accumulator = 0.0f;
-    state.damagedFileKept = 0;
-    if (!IsRegularFile(path)) return true;
+  state.levels.clear();
+  state.queue.clear();
+  state.queued.clear();
+  state.accumulator = 0.0f;
+  state.damagedFileKept = 0;
+  if (!IsRegularFile(path)) return true;
 
-    auto refuse = [&](std::string message) {
-        error = std::move(message);
-        std::wstring moved;
-        if (MoveAside(path, moved)) {
-            if (movedTo) *movedTo = moved;
-        } else {
-            state.damagedFileKept = 1;  // it stays where it is, so saving must not replace it
-        }
-        return false;
-    };
-
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, bytes, kMaxFileSize)) return refuse("agua.bin: no se pudo leer");
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), kMagic, 4) != 0)
-        return refuse("agua.bin: no es un archivo de agua");
-    const uint32_t version = GetU32(bytes.data() + 4);
-    if (version != kVersion) return refuse("agua.bin: versión " + std::to_string(version) + " no soportada");
-    const uint64_t count = GetU32(bytes.data() + 8);
-    if (bytes.size() < 12 + 13 * count) return refuse("agua.bin: cortado");
-    for (uint64_t i = 0; i < count; ++i) {
-        const uint8_t* r = bytes.data() + 12 + 13 * i;
-        const int32_t x = static_cast<int32_t>(GetU32(r));
-        const uint32_t y = GetU32(r + 4);
-        const int32_t z = static_cast<int32_t>(GetU32(r + 8));
-        const uint8_t level = r[12];
-        if (level < 1 || level > 8 || y > 191) continue;
-        state.levels[MakeWaterCellKey(x, static_cast<int32_t>(y), z)] = level;
+  auto refuse = [&](std::string message) {
+    error = std::move(message);
+    std::wstring moved;
+    if (MoveAside(path, moved)) {
+      if (movedTo) *movedTo = moved;
+    } else {
+      state.damagedFileKept = 1;  // it stays where it is, so saving must not replace it
     }
-    return true;
+    return false;
+  };
+
+  std::vector<uint8_t> bytes;
+  if (!ReadFileBytes(path, bytes, kMaxFileSize)) return refuse("agua.bin: no se pudo leer");
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), kMagic, 4) != 0)
+    return refuse("agua.bin: no es un archivo de agua");
+  const uint32_t version = GetU32(bytes.data() + 4);
+  if (version != kVersion) return refuse("agua.bin: versión " + std::to_string(version) + " no soportada");
+  const uint64_t count = GetU32(bytes.data() + 8);
+  if (bytes.size() < 12 + 13 * count) return refuse("agua.bin: cortado");
+  for (uint64_t i = 0; i < count; ++i) {
+    const uint8_t* r = bytes.data() + 12 + 13 * i;
+    const int32_t x = static_cast<int32_t>(GetU32(r));
+    const uint32_t y = GetU32(r + 4);
+    const int32_t z = static_cast<int32_t>(GetU32(r + 8));
+    const uint8_t level = r[12];
+    if (level < 1 || level > 8 || y > 191) continue;
+    state.levels[MakeWaterCellKey(x, static_cast<int32_t>(y), z)] = level;
+  }
+  return true;
 }
 
 }  // namespace game

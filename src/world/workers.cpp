@@ -7,115 +7,115 @@
 namespace game {
 
 int ColumnWorkerCount(unsigned h) {
-    if (h <= 3) return 1;
-    return static_cast<int>(std::min(h - 2, 3u));
+  if (h <= 3) return 1;
+  return static_cast<int>(std::min(h - 2, 3u));
 }
 
 SectionGrids MakeColumnGrids(int32_t cx, int32_t cz) {
-    SectionGrids grids;
-    for (int s = 0; s < 6; ++s) {
-        grids[s] = std::make_unique<VoxelGrid32>();
-        grids[s]->columnX = cx;
-        grids[s]->sectionY = s;
-        grids[s]->columnZ = cz;
-    }
-    return grids;
+  SectionGrids grids;
+  for (int s = 0; s < 6; ++s) {
+    grids[s] = std::make_unique<VoxelGrid32>();
+    grids[s]->columnX = cx;
+    grids[s]->sectionY = s;
+    grids[s]->columnZ = cz;
+  }
+  return grids;
 }
 
 void ColumnWorker::PublishParams() {
-    std::lock_guard<std::mutex> lock(mutex);
-    activeParams = pendingParams;
-    ++paramsEpoch;
-    publishedEpoch = paramsEpoch;
+  std::lock_guard<std::mutex> lock(mutex);
+  activeParams = pendingParams;
+  ++paramsEpoch;
+  publishedEpoch = paramsEpoch;
 }
 
 void ColumnWorker::Start(uint32_t seed) {
-    pendingParams.seed = seed;
-    PublishParams();
-    if (!threads.empty()) return;
-    const unsigned h = hardwareThreadsOverride ? hardwareThreadsOverride : std::thread::hardware_concurrency();
-    const int n = ColumnWorkerCount(h);
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        stop = 0;
-    }
-    for (int i = 0; i < n; ++i) threads.emplace_back([this] { ThreadMain(); });
+  pendingParams.seed = seed;
+  PublishParams();
+  if (!threads.empty()) return;
+  const unsigned h = hardwareThreadsOverride ? hardwareThreadsOverride : std::thread::hardware_concurrency();
+  const int n = ColumnWorkerCount(h);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    stop = 0;
+  }
+  for (int i = 0; i < n; ++i) threads.emplace_back([this] { ThreadMain(); });
 }
 
 void ColumnWorker::ThreadMain() {
-    std::unique_ptr<TerrainSource> gen;
-    uint32_t genEpoch = 0;
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-        if (stop) return;
-        if (!batchQueue.empty()) {
-            ColumnJobResult* job = batchQueue.front();
-            batchQueue.pop_front();
-            lock.unlock();
-            LightAndMeshJob(*job);
-            lock.lock();
-            if (--batchOutstanding == 0) batchDone.notify_all();
-            continue;
-        }
-        if (!meshQueue.empty() && urgentCount == 0) {
-            std::unique_ptr<ColumnJobResult> job = std::move(meshQueue.front());
-            meshQueue.pop_front();
-            lock.unlock();
-            LightAndMeshJob(*job);
-            lock.lock();
-            if (stop) return;  // the job goes with it
-            finished.push_back(std::move(job));
-            finishedCount.fetch_add(1);
-            continue;
-        }
-        if (!generateQueue.empty()) {
-            const uint64_t key = generateQueue.front();
-            generateQueue.pop_front();
-            if (urgentCount > 0) --urgentCount;
-            const GeneratorParams params = activeParams;
-            const uint32_t epoch = paramsEpoch;
-            lock.unlock();
-            if (!gen || genEpoch != epoch) {
-                // New parameters: a fresh generator, built once per publication.
-                std::unique_ptr<TerrainSource> fresh = makeSource(params.seed);
-                fresh->Configure(params);
-                gen = std::move(fresh);
-            }
-            const int32_t cx = ColumnKeyX(key), cz = ColumnKeyZ(key);
-            GeneratedColumn column;
-            column.cx = cx;
-            column.cz = cz;
-            column.epoch = epoch;
-            column.sections = MakeColumnGrids(cx, cz);
-            VoxelGrid32* raw[6];
-            for (int s = 0; s < 6; ++s) raw[s] = column.sections[s].get();
-            gen->GenerateColumn(cx, cz, raw);
-            lock.lock();
-            if (stop) return;  // the column is freed unseen
-            generated.push_back(std::move(column));
-            generatedCount.fetch_add(1);
-            genEpoch = epoch;
-            continue;
-        }
-        workAvailable.wait(lock);
+  std::unique_ptr<TerrainSource> gen;
+  uint32_t genEpoch = 0;
+  std::unique_lock<std::mutex> lock(mutex);
+  for (;;) {
+    if (stop) return;
+    if (!batchQueue.empty()) {
+      ColumnJobResult* job = batchQueue.front();
+      batchQueue.pop_front();
+      lock.unlock();
+      LightAndMeshJob(*job);
+      lock.lock();
+      if (--batchOutstanding == 0) batchDone.notify_all();
+      continue;
     }
+    if (!meshQueue.empty() && urgentCount == 0) {
+      std::unique_ptr<ColumnJobResult> job = std::move(meshQueue.front());
+      meshQueue.pop_front();
+      lock.unlock();
+      LightAndMeshJob(*job);
+      lock.lock();
+      if (stop) return;  // the job goes with it
+      finished.push_back(std::move(job));
+      finishedCount.fetch_add(1);
+      continue;
+    }
+    if (!generateQueue.empty()) {
+      const uint64_t key = generateQueue.front();
+      generateQueue.pop_front();
+      if (urgentCount > 0) --urgentCount;
+      const GeneratorParams params = activeParams;
+      const uint32_t epoch = paramsEpoch;
+      lock.unlock();
+      if (!gen || genEpoch != epoch) {
+        // New parameters: a fresh generator, built once per publication.
+        std::unique_ptr<TerrainSource> fresh = makeSource(params.seed);
+        fresh->Configure(params);
+        gen = std::move(fresh);
+      }
+      const int32_t cx = ColumnKeyX(key), cz = ColumnKeyZ(key);
+      GeneratedColumn column;
+      column.cx = cx;
+      column.cz = cz;
+      column.epoch = epoch;
+      column.sections = MakeColumnGrids(cx, cz);
+      VoxelGrid32* raw[6];
+      for (int s = 0; s < 6; ++s) raw[s] = column.sections[s].get();
+      gen->GenerateColumn(cx, cz, raw);
+      lock.lock();
+      if (stop) return;  // the column is freed unseen
+      generated.push_back(std::move(column));
+      generatedCount.fetch_add(1);
+      genEpoch = epoch;
+      continue;
+    }
+    workAvailable.wait(lock);
+  }
 }
 
 void ColumnWorker::Stop() {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        stop = 1;
-        generateQueue.clear();
-        meshQueue.clear();
-        urgentCount = 0;
-    }
-    workAvailable.notify_all();
-    for (std::thread& t : threads) t.join();
-    threads.clear();
+  {
     std::lock_guard<std::mutex> lock(mutex);
-    generated.clear();
-    finished.clear();
-    finishedCount.store(0);
+    stop = 1;
+    generateQueue.clear();
+    meshQueue.clear();
+    urgentCount = 0;
+  }
+  workAvailable.notify_all();
+  for (std::thread& t : threads) t.join();
+  threads.clear();
+  std::lock_guard<std::mutex> lock(mutex);
+  generated.clear();
+  finished.clear();
+  finishedCount.store(0);
 }
 
 }  // namespace game

@@ -23,10 +23,10 @@ SectionGrids MakeColumnGrids(int32_t cx, int32_t cz);
 
 // A freshly generated column on its way to the main thread.
 struct GeneratedColumn {
-    int32_t cx = 0;
-    int32_t cz = 0;
-    uint32_t epoch = 0;
-    SectionGrids sections;
+  int32_t cx = 0;
+  int32_t cz = 0;
+  uint32_t epoch = 0;
+  SectionGrids sections;
 };
 
 // Worker count for a reported number of hardware threads (0 = unknown).
@@ -35,37 +35,37 @@ int ColumnWorkerCount(unsigned hardwareThreads);
 // The world's pool of background threads: generates columns and runs
 // light-and-mesh jobs. The main thread exchanges work with it under `mutex`.
 struct ColumnWorker {
-    std::mutex mutex;
-    std::condition_variable workAvailable;
-    std::deque<uint64_t> generateQueue;
-    uint64_t urgentCount = 0;
-    std::vector<GeneratedColumn> generated;
-    std::atomic<uint32_t> generatedCount{0};
-    uint32_t publishedEpoch = 0;
-    std::deque<std::unique_ptr<ColumnJobResult>> meshQueue;
-    std::vector<std::unique_ptr<ColumnJobResult>> finished;
-    std::atomic<uint32_t> finishedCount{0};
-    std::deque<ColumnJobResult*> batchQueue;
-    uint32_t batchOutstanding = 0;
-    std::condition_variable batchDone;
-    GeneratorParams activeParams;
-    uint32_t paramsEpoch = 1;
-    uint8_t stop = 0;
-    std::vector<std::thread> threads;
-    GeneratorParams pendingParams;
+  std::mutex mutex;
+  std::condition_variable workAvailable;
+  std::deque<uint64_t> generateQueue;
+  uint64_t urgentCount = 0;
+  std::vector<GeneratedColumn> generated;
+  std::atomic<uint32_t> generatedCount{0};
+  uint32_t publishedEpoch = 0;
+  std::deque<std::unique_ptr<ColumnJobResult>> meshQueue;
+  std::vector<std::unique_ptr<ColumnJobResult>> finished;
+  std::atomic<uint32_t> finishedCount{0};
+  std::deque<ColumnJobResult*> batchQueue;
+  uint32_t batchOutstanding = 0;
+  std::condition_variable batchDone;
+  GeneratorParams activeParams;
+  uint32_t paramsEpoch = 1;
+  uint8_t stop = 0;
+  std::vector<std::thread> threads;
+  GeneratorParams pendingParams;
 
-    TerrainSourceFactory makeSource;  // how each worker builds its generator
-    unsigned hardwareThreadsOverride = 0;  // tests: pretend this many (0 = ask the platform)
+  TerrainSourceFactory makeSource;       // how each worker builds its generator
+  unsigned hardwareThreadsOverride = 0;  // tests: pretend this many (0 = ask the platform)
 
-    ColumnWorker() = default;
-    ColumnWorker(const ColumnWorker&) = delete;
-    ColumnWorker& operator=(const ColumnWorker&) = delete;
-    ~ColumnWorker() { Stop(); }
+  ColumnWorker() = default;
+  ColumnWorker(const ColumnWorker&) = delete;
+  ColumnWorker& operator=(const ColumnWorker&) = delete;
+  ~ColumnWorker() { Stop(); }
 
-    void Start(uint32_t seed);
-    void PublishParams();
-    void ThreadMain();
-    void Stop();
+  void Start(uint32_t seed);
+  void PublishParams();
+  void ThreadMain();
+  void Stop();
 };
 
 }  // namespace game

@@ -61,9 +61,7 @@ bool BiomeIdFromKey(std::string_view key, uint8_t* id) {
 
 namespace {
 
-float Patch(const uint8_t* perm, float a, float b) {
-  return SmoothStep(-0.05f, 0.15f, SimplexFbm2D(perm, a, b));
-}
+float Patch(const uint8_t* perm, float a, float b) { return SmoothStep(-0.05f, 0.15f, SimplexFbm2D(perm, a, b)); }
 
 float Mask(const uint8_t* perm, const ClimateState& k, float ox, float oz, float t) {
   return SimplexMask2D(perm, k.fx, k.fz, ox, oz, t);
@@ -80,43 +78,37 @@ constexpr Candidate kOceanList[] = {
     {kBiomeAbyssalTrench, false}, {kBiomeFloatingSkyIslands, false}, {kBiomeDeepOcean, false}};
 constexpr Candidate kBeachList[] = {
     {kBiomeToxicBog, false}, {kBiomeFloatingSkyIslands, false}, {kBiomeMangroveBayou, false}};
-constexpr Candidate kSwampList[] = {
-    {kBiomeToxicBog, false},       {kBiomeVoidTearWastes, false},  {kBiomeShadowblight, false},
-    {kBiomeMangroveBayou, false},  {kBiomeFungalCanopy, false},    {kBiomeDarkwoodMire, false}};
-constexpr Candidate kMountainList[] = {
-    {kBiomeInfernalCore, false},        {kBiomeThunderSpirePeaks, false},
-    {kBiomePermafrostWastes, false},    {kBiomeCrystalSpireForest, false},
-    {kBiomeVolcanicRidge, false},       {kBiomeCloudHighlands, false},
-    {kBiomeBlueGlacier, false}};
+constexpr Candidate kSwampList[] = {{kBiomeToxicBog, false},     {kBiomeVoidTearWastes, false},
+                                    {kBiomeShadowblight, false}, {kBiomeMangroveBayou, false},
+                                    {kBiomeFungalCanopy, false}, {kBiomeDarkwoodMire, false}};
+constexpr Candidate kMountainList[] = {{kBiomeInfernalCore, false},     {kBiomeThunderSpirePeaks, false},
+                                       {kBiomePermafrostWastes, false}, {kBiomeCrystalSpireForest, false},
+                                       {kBiomeVolcanicRidge, false},    {kBiomeCloudHighlands, false},
+                                       {kBiomeBlueGlacier, false}};
 constexpr Candidate kSnowyList[] = {{kBiomeThunderSpirePeaks, false},
                                     {kBiomePermafrostWastes, false},
                                     {kBiomeVoidTearWastes, false},
                                     {kBiomeBlueGlacier, false}};
 constexpr Candidate kDryList[] = {
-    {kBiomeInfernalCore, false},   {kBiomeGlassDesert, false},    {kBiomeAshWasteland, false},
+    {kBiomeInfernalCore, false},    {kBiomeGlassDesert, false},    {kBiomeAshWasteland, false},
     {kBiomeTitansGraveyard, false}, {kBiomeVoidTearWastes, false}, {kBiomeClayCanyon, false},
-    {kBiomeWindySteppe, false},    {kBiomeMysticOasis, false},    {kBiomeVolcanicRidge, false}};
+    {kBiomeWindySteppe, false},     {kBiomeMysticOasis, false},    {kBiomeVolcanicRidge, false}};
 constexpr Candidate kWoodList[] = {
-    {kBiomeInfernalCore, false},      {kBiomeToxicBog, false},
-    {kBiomePermafrostWastes, false},  {kBiomePrimordialForest, false},
-    {kBiomeVoidTearWastes, false},    {kBiomeCrystalSpireForest, false},
-    {kBiomeShadowblight, false},      {kBiomeCelestialGlade, false},
-    {kBiomeFloatingSkyIslands, false}, {kBiomePineTaiga, false},
-    {kBiomeAutumnGrove, false},       {kBiomeMangroveBayou, false},
-    {kBiomeBambooSanctuary, false},   {kBiomeBlueGlacier, false},
-    {kBiomeFungalCanopy, false},      {kBiomeDarkwoodMire, false}};
+    {kBiomeInfernalCore, false},     {kBiomeToxicBog, false},       {kBiomePermafrostWastes, false},
+    {kBiomePrimordialForest, false}, {kBiomeVoidTearWastes, false}, {kBiomeCrystalSpireForest, false},
+    {kBiomeShadowblight, false},     {kBiomeCelestialGlade, false}, {kBiomeFloatingSkyIslands, false},
+    {kBiomePineTaiga, false},        {kBiomeAutumnGrove, false},    {kBiomeMangroveBayou, false},
+    {kBiomeBambooSanctuary, false},  {kBiomeBlueGlacier, false},    {kBiomeFungalCanopy, false},
+    {kBiomeDarkwoodMire, false}};
 constexpr Candidate kPlainsList[] = {
-    {kBiomeInfernalCore, false},      {kBiomeToxicBog, false},
-    {kBiomePermafrostWastes, false},  {kBiomePrimordialForest, true},
-    {kBiomeAshWasteland, false},      {kBiomeGlassDesert, false},
-    {kBiomeTitansGraveyard, false},   {kBiomeVoidTearWastes, false},
-    {kBiomeCrystalSpireForest, false}, {kBiomeShadowblight, false},
-    {kBiomeCelestialGlade, false},    {kBiomeFloatingSkyIslands, false},
-    {kBiomeWindySteppe, false},       {kBiomeMangroveBayou, false},
-    {kBiomeBlueGlacier, false},       {kBiomeBambooSanctuary, true},
-    {kBiomeFungalCanopy, true},       {kBiomeDarkwoodMire, true},
-    {kBiomeClayCanyon, false},        {kBiomePineTaiga, false},
-    {kBiomeAutumnGrove, true},        {kBiomeFlowerMeadow, false}};
+    {kBiomeInfernalCore, false},    {kBiomeToxicBog, false},       {kBiomePermafrostWastes, false},
+    {kBiomePrimordialForest, true}, {kBiomeAshWasteland, false},   {kBiomeGlassDesert, false},
+    {kBiomeTitansGraveyard, false}, {kBiomeVoidTearWastes, false}, {kBiomeCrystalSpireForest, false},
+    {kBiomeShadowblight, false},    {kBiomeCelestialGlade, false}, {kBiomeFloatingSkyIslands, false},
+    {kBiomeWindySteppe, false},     {kBiomeMangroveBayou, false},  {kBiomeBlueGlacier, false},
+    {kBiomeBambooSanctuary, true},  {kBiomeFungalCanopy, true},    {kBiomeDarkwoodMire, true},
+    {kBiomeClayCanyon, false},      {kBiomePineTaiga, false},      {kBiomeAutumnGrove, true},
+    {kBiomeFlowerMeadow, false}};
 
 struct CandidateList {
   const Candidate* items;
@@ -130,17 +122,26 @@ constexpr CandidateList List(const Candidate (&a)[N]) {
 
 CandidateList CandidatesOf(uint8_t baseBiome) {
   switch (baseBiome) {
-    case kBiomeOcean: return List(kOceanList);
-    case kBiomeBeach: return List(kBeachList);
-    case kBiomeSwamp: return List(kSwampList);
-    case kBiomeMountains: return List(kMountainList);
-    case kBiomeSnowy: return List(kSnowyList);
+    case kBiomeOcean:
+      return List(kOceanList);
+    case kBiomeBeach:
+      return List(kBeachList);
+    case kBiomeSwamp:
+      return List(kSwampList);
+    case kBiomeMountains:
+      return List(kMountainList);
+    case kBiomeSnowy:
+      return List(kSnowyList);
     case kBiomeDesert:
-    case kBiomeSavanna: return List(kDryList);
+    case kBiomeSavanna:
+      return List(kDryList);
     case kBiomeForest:
-    case kBiomeJungle: return List(kWoodList);
-    case kBiomePlains: return List(kPlainsList);
-    default: return {nullptr, 0};
+    case kBiomeJungle:
+      return List(kWoodList);
+    case kBiomePlains:
+      return List(kPlainsList);
+    default:
+      return {nullptr, 0};
   }
 }
 
@@ -154,64 +155,54 @@ void SpecialBiomeStrengths(const uint8_t* p, const ClimateState& k, float s[kBio
   if (k.w[0] > 0.0f) {
     const float w = k.w[0];
     s[kBiomeFlowerMeadow] = w * Patch(p, 0.0011f * fx + 83.0f, 0.0011f * fz - 519.0f);
-    s[kBiomeAutumnGrove] = w * Patch(p, 0.001f * fx - 277.0f, 0.001f * fz + 903.0f) *
-                           SmoothStep(0.55f, 0.35f, T);
+    s[kBiomeAutumnGrove] = w * Patch(p, 0.001f * fx - 277.0f, 0.001f * fz + 903.0f) * SmoothStep(0.55f, 0.35f, T);
   }
   if (k.w[1] > 0.0f) {
     const float w = k.w[1];
     s[kBiomePineTaiga] = w * SmoothStep(0.1f, 0.3f, -T);
-    s[kBiomeClayCanyon] = w * SmoothStep(0.2f, 0.4f, std::max(k.desert, k.savanna)) *
-                          (1.0f - mountain) *
-                          SmoothStep(-0.1f, 0.1f,
-                                     SimplexFbm2D(p, 0.0008f * fx - 311.0f, 0.0008f * fz + 45.0f));
+    s[kBiomeClayCanyon] = w * SmoothStep(0.2f, 0.4f, std::max(k.desert, k.savanna)) * (1.0f - mountain) *
+                          SmoothStep(-0.1f, 0.1f, SimplexFbm2D(p, 0.0008f * fx - 311.0f, 0.0008f * fz + 45.0f));
   }
   if (k.w[2] > 0.0f) {
     const float w = k.w[2];
-    s[kBiomeBambooSanctuary] = w * Patch(p, 0.001f * fx + 1201.0f, 0.001f * fz - 87.0f) *
-                               SmoothStep(-0.3f, -0.1f, T) * SmoothStep(0.5f, 0.3f, T) *
-                               SmoothStep(-0.1f, 0.1f, H);
-    s[kBiomeWindySteppe] = w * SmoothStep(0.1f, -0.1f, H) * SmoothStep(0.45f, 0.25f, T) *
-                           SmoothStep(-0.55f, -0.35f, T);
+    s[kBiomeBambooSanctuary] = w * Patch(p, 0.001f * fx + 1201.0f, 0.001f * fz - 87.0f) * SmoothStep(-0.3f, -0.1f, T) *
+                               SmoothStep(0.5f, 0.3f, T) * SmoothStep(-0.1f, 0.1f, H);
+    s[kBiomeWindySteppe] = w * SmoothStep(0.1f, -0.1f, H) * SmoothStep(0.45f, 0.25f, T) * SmoothStep(-0.55f, -0.35f, T);
     s[kBiomeMangroveBayou] = w * SmoothStep(0.15f, 0.35f, T) * SmoothStep(0.1f, 0.3f, H) * k.L1 *
                              (1.0f - SmoothStep(0.05f, 0.3f, c)) * (1.0f - mountain);
     s[kBiomeDeepOcean] = w * SmoothStep(-0.35f, -0.55f, c);
   }
   if (k.w[3] > 0.0f) {
     const float w = k.w[3];
-    s[kBiomeFungalCanopy] = w * Patch(p, 0.0009f * fx + 1777.0f, 0.0009f * fz + 311.0f) *
-                            SmoothStep(0.1f, 0.3f, H) * SmoothStep(0.5f, 0.3f, T);
+    s[kBiomeFungalCanopy] = w * Patch(p, 0.0009f * fx + 1777.0f, 0.0009f * fz + 311.0f) * SmoothStep(0.1f, 0.3f, H) *
+                            SmoothStep(0.5f, 0.3f, T);
     s[kBiomeBlueGlacier] = w * SmoothStep(0.35f, 0.55f, -T);
     s[kBiomeVolcanicRidge] = w * SmoothStep(0.0f, 0.2f, T) * SmoothStep(0.2f, 0.45f, mountain);
-    s[kBiomeDarkwoodMire] = w * Patch(p, 0.0009f * fx - 2333.0f, 0.0009f * fz + 64.0f) *
-                            SmoothStep(-0.1f, 0.1f, H) * SmoothStep(0.45f, 0.25f, T) *
-                            SmoothStep(-0.5f, -0.3f, T);
+    s[kBiomeDarkwoodMire] = w * Patch(p, 0.0009f * fx - 2333.0f, 0.0009f * fz + 64.0f) * SmoothStep(-0.1f, 0.1f, H) *
+                            SmoothStep(0.45f, 0.25f, T) * SmoothStep(-0.5f, -0.3f, T);
     s[kBiomeMysticOasis] = w * SmoothStep(0.3f, 0.5f, k.desert);
-    s[kBiomeCloudHighlands] = w * SmoothStep(0.2f, 0.45f, mountain) *
-                              SmoothStep(0.25f, 0.05f, T) * SmoothStep(-0.45f, -0.25f, T);
+    s[kBiomeCloudHighlands] =
+        w * SmoothStep(0.2f, 0.45f, mountain) * SmoothStep(0.25f, 0.05f, T) * SmoothStep(-0.45f, -0.25f, T);
   }
   if (k.w[4] > 0.0f) {
     const float w = k.w[4];
-    s[kBiomeToxicBog] = w * SmoothStep(0.15f, 0.35f, H) * SmoothStep(-0.4f, -0.2f, T) *
-                        SmoothStep(0.45f, 0.3f, T) * k.L1 * (1.0f - SmoothStep(0.1f, 0.4f, c)) *
-                        (1.0f - mountain);
+    s[kBiomeToxicBog] = w * SmoothStep(0.15f, 0.35f, H) * SmoothStep(-0.4f, -0.2f, T) * SmoothStep(0.45f, 0.3f, T) *
+                        k.L1 * (1.0f - SmoothStep(0.1f, 0.4f, c)) * (1.0f - mountain);
     s[kBiomeAshWasteland] = w * SmoothStep(0.2f, 0.4f, T) * SmoothStep(0.05f, -0.15f, H);
     s[kBiomePrimordialForest] = w * SmoothStep(0.08f, 0.28f, T) * SmoothStep(-0.05f, 0.15f, H);
     s[kBiomePermafrostWastes] = w * SmoothStep(0.32f, 0.52f, -T);
     s[kBiomeCrystalSpireForest] = w * Tm * Mask(p, k, 2711.0f, -903.0f, -0.05f);
     s[kBiomeAbyssalTrench] = w * SmoothStep(-0.35f, -0.55f, c);
-    s[kBiomeShadowblight] =
-        w * Tm * SmoothStep(0.3f, 0.1f, H) * Mask(p, k, -1609.0f, 3307.0f, -0.05f);
+    s[kBiomeShadowblight] = w * Tm * SmoothStep(0.3f, 0.1f, H) * Mask(p, k, -1609.0f, 3307.0f, -0.05f);
   }
   if (k.w[5] > 0.0f) {
     const float w = k.w[5];
-    s[kBiomeCelestialGlade] =
-        w * Tm * SmoothStep(-0.3f, -0.1f, H) * Mask(p, k, -4127.0f, -2203.0f, -0.12f);
+    s[kBiomeCelestialGlade] = w * Tm * SmoothStep(-0.3f, -0.1f, H) * Mask(p, k, -4127.0f, -2203.0f, -0.12f);
     s[kBiomeInfernalCore] = w * SmoothStep(0.1f, 0.3f, T) * SmoothStep(0.15f, 0.4f, mountain);
     s[kBiomeVoidTearWastes] = w * SmoothStep(0.1f, 0.3f, c) * Mask(p, k, 5003.0f, 1777.0f, -0.05f);
-    s[kBiomeThunderSpirePeaks] =
-        w * SmoothStep(0.2f, 0.45f, mountain) * SmoothStep(0.15f, -0.05f, T);
-    s[kBiomeTitansGraveyard] = w * SmoothStep(0.05f, -0.15f, H) * SmoothStep(-0.3f, -0.1f, T) *
-                               Mask(p, k, 3119.0f, -4409.0f, -0.05f);
+    s[kBiomeThunderSpirePeaks] = w * SmoothStep(0.2f, 0.45f, mountain) * SmoothStep(0.15f, -0.05f, T);
+    s[kBiomeTitansGraveyard] =
+        w * SmoothStep(0.05f, -0.15f, H) * SmoothStep(-0.3f, -0.1f, T) * Mask(p, k, 3119.0f, -4409.0f, -0.05f);
     s[kBiomeFloatingSkyIslands] = w * Mask(p, k, -777.0f, 6113.0f, 0.2f);
     s[kBiomeGlassDesert] = w * SmoothStep(0.3f, 0.5f, k.desert);
   }
@@ -242,8 +233,7 @@ uint8_t ChooseBaseBiome(int h, float water, const ClimateState& k, int snowLine)
   return kBiomeSnowy;
 }
 
-uint8_t ChooseSpecialBiome(uint8_t baseBiome, const float s[kBiomeCount], float forest,
-                                float* strength) {
+uint8_t ChooseSpecialBiome(uint8_t baseBiome, const float s[kBiomeCount], float forest, float* strength) {
   const CandidateList list = CandidatesOf(baseBiome);
   const float fe = SmoothStep(0.2f, 0.4f, forest);
   for (int i = 0; i < list.count; ++i) {

@@ -77,15 +77,13 @@ struct ClimateState {
 
 // Strength of every special biome (index = biome id; 0..10 stay 0). A zone
 // whose weight is 0 evaluates none of its noises.
-void SpecialBiomeStrengths(const uint8_t* perm, const ClimateState& climate,
-                           float strengths[kBiomeCount]);
+void SpecialBiomeStrengths(const uint8_t* perm, const ClimateState& climate, float strengths[kBiomeCount]);
 
 // Base biome from the final height, the masks and the snow line.
 uint8_t ChooseBaseBiome(int height, float water, const ClimateState& climate, int snowLine);
 
 // The special biome that replaces a base biome: the first candidate whose
 // strength exceeds 0.5, or the base biome itself (strength 0).
-uint8_t ChooseSpecialBiome(uint8_t baseBiome, const float strengths[kBiomeCount],
-                                float forest, float* strength);
+uint8_t ChooseSpecialBiome(uint8_t baseBiome, const float strengths[kBiomeCount], float forest, float* strength);
 
 }  // namespace game

@@ -31,8 +31,7 @@ struct BoneWriter {
   }
 };
 
-void DrawTusk(const BoneWriter& w, int32_t X, int32_t Z, int32_t H0,
-              uint32_t seed) {
+void DrawTusk(const BoneWriter& w, int32_t X, int32_t Z, int32_t H0, uint32_t seed) {
   const int32_t L = static_cast<int32_t>((seed >> 3) % 10) + 16;
   const float fL = static_cast<float>(L);
   const float theta = static_cast<float>((seed >> 8) % 628) * 0.01f;
@@ -51,8 +50,7 @@ void DrawTusk(const BoneWriter& w, int32_t X, int32_t Z, int32_t H0,
   }
 }
 
-void DrawSkeleton(const BoneWriter& w, int32_t X, int32_t Z, int32_t H0,
-                  uint32_t seed, GroundMemo& ground) {
+void DrawSkeleton(const BoneWriter& w, int32_t X, int32_t Z, int32_t H0, uint32_t seed, GroundMemo& ground) {
   const int32_t k = static_cast<int32_t>((seed >> 4) % 5);
   const int32_t n = k + 7;
   const int32_t D = 3 * k + 22;
@@ -102,21 +100,21 @@ void DrawSkeleton(const BoneWriter& w, int32_t X, int32_t Z, int32_t H0,
 
 }  // namespace
 
-void PlaceBoneRemains(VoxelGrid32* sections[6], int32_t originX, int32_t originZ,
-                      int32_t x, int32_t z, uint32_t seed, GroundMemo& ground) {
+void PlaceBoneRemains(VoxelGrid32* sections[6], int32_t originX, int32_t originZ, int32_t x, int32_t z, uint32_t seed,
+                      GroundMemo& ground) {
   const BoneWriter w{sections, originX, originZ};
   const int32_t H0 = ground(x, z);
-  if (seed % 3 == 0) DrawTusk(w, x, z, H0, seed);
-  else DrawSkeleton(w, x, z, H0, seed, ground);
+  if (seed % 3 == 0)
+    DrawTusk(w, x, z, H0, seed);
+  else
+    DrawSkeleton(w, x, z, H0, seed, ground);
 }
 
-void PlaceBoneSites(TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                    const ColumnSample* grid, VoxelGrid32* sections[6]) {
+void PlaceBoneSites(TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnSample* grid,
+                    VoxelGrid32* sections[6]) {
   const ColumnGround terrain{&gen, grid, originX, originZ};
-  for (int32_t k = LatticeCell(originZ - 20, kBoneCell);
-       k <= LatticeCell(originZ + 52, kBoneCell); ++k) {
-    for (int32_t i = LatticeCell(originX - 20, kBoneCell);
-         i <= LatticeCell(originX + 52, kBoneCell); ++i) {
+  for (int32_t k = LatticeCell(originZ - 20, kBoneCell); k <= LatticeCell(originZ + 52, kBoneCell); ++k) {
+    for (int32_t i = LatticeCell(originX - 20, kBoneCell); i <= LatticeCell(originX + 52, kBoneCell); ++i) {
       const uint32_t key = LatticeKey(i, k);
       const uint32_t h = Mix(key ^ 0xFC003844u);
       const int32_t X = kBoneCell * i + 12 + static_cast<int32_t>((h >> 8) % 24);
@@ -126,8 +124,10 @@ void PlaceBoneSites(TerrainGenerator& gen, int32_t originX, int32_t originZ,
       ColumnSample S;
       terrain.Sample(S, X, Z);
       uint32_t chance = 0;
-      if (S.biome == kBiomeTitansGraveyard) chance = 55;
-      else if (S.biome == kBiomeAshWasteland) chance = 14;
+      if (S.biome == kBiomeTitansGraveyard)
+        chance = 55;
+      else if (S.biome == kBiomeAshWasteland)
+        chance = 14;
       if (h % 100 >= chance || S.biomeStrength < 0.6f || S.height < 66 || S.water > 0.08f) continue;
       if (IsInsideSettlement(gen, X, Z, 12)) continue;
       GroundMemo memo{terrain.Probe()};

@@ -31,12 +31,12 @@ struct GroundMemo {
 // The bones of giant creatures strewn over the titans' graveyard and the ash
 // wastes: at most one site per 48-block cell, each drawn by every column it
 // reaches.
-void PlaceBoneSites(TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                    const ColumnSample* grid, VoxelGrid32* sections[6]);
+void PlaceBoneSites(TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnSample* grid,
+                    VoxelGrid32* sections[6]);
 
 // The remains of the site (x, z) inside the column: a curved tusk when
 // seed mod 3 is 0, else a skeleton with arched spine, ribs and skull.
-void PlaceBoneRemains(VoxelGrid32* sections[6], int32_t originX, int32_t originZ,
-                      int32_t x, int32_t z, uint32_t seed, GroundMemo& ground);
+void PlaceBoneRemains(VoxelGrid32* sections[6], int32_t originX, int32_t originZ, int32_t x, int32_t z, uint32_t seed,
+                      GroundMemo& ground);
 
 }  // namespace game

@@ -28,10 +28,14 @@ uint8_t BushLeaf(const ColumnSample& s, uint32_t h) {
       static constexpr uint8_t kAutumn[3] = {kMapleLeaves, kGoldenLeaves, kBushLeaves};
       return kAutumn[(h >> 20) % 3];
     }
-    case kBiomeDarkwoodMire: return kDarkLeaves;
-    case kBiomePrimordialForest: return kGiantFern;
-    case kBiomeCelestialGlade: return kCelestialLeaves;
-    default: break;
+    case kBiomeDarkwoodMire:
+      return kDarkLeaves;
+    case kBiomePrimordialForest:
+      return kGiantFern;
+    case kBiomeCelestialGlade:
+      return kCelestialLeaves;
+    default:
+      break;
   }
   if (s.baseBiome == kBiomeSavanna) return kAcaciaLeaves;
   if (s.baseBiome == kBiomeJungle) return kJungleLeaves;
@@ -40,8 +44,8 @@ uint8_t BushLeaf(const ColumnSample& s, uint32_t h) {
 
 }  // namespace
 
-void PlaceBush(VoxelGrid32* sections[6], int32_t originX, int32_t originZ,
-               int32_t X, int32_t Z, int32_t y, uint8_t leaf) {
+void PlaceBush(VoxelGrid32* sections[6], int32_t originX, int32_t originZ, int32_t X, int32_t Z, int32_t y,
+               uint8_t leaf) {
   const uint32_t h2 = CellHash(X, 0, Z, 0xBE82B54Au);
   const int32_t stem = static_cast<int32_t>((h2 >> 6) & 1);
   const bool berry = leaf == kBushLeaves && (h2 >> 17) % 5 == 0;
@@ -74,28 +78,44 @@ void PlaceBush(VoxelGrid32* sections[6], int32_t originX, int32_t originZ,
 int32_t BushDensity(uint8_t biome, bool lush) {
   switch (biome) {
     case kBiomePlains:
-    case kBiomeFloatingSkyIslands: return lush ? 300 : 90;
-    case kBiomeForest: return lush ? 700 : 260;
-    case kBiomeAutumnGrove: return lush ? 600 : 300;
-    case kBiomeSwamp: return 240;
-    case kBiomeMountains: return 70;
-    case kBiomeSavanna: return 50;
-    case kBiomeJungle: return 250;
-    case kBiomeFlowerMeadow: return 40;
-    case kBiomePineTaiga: return 160;
-    case kBiomeBambooSanctuary: return 120;
-    case kBiomeWindySteppe: return 25;
-    case kBiomeDarkwoodMire: return 220;
+    case kBiomeFloatingSkyIslands:
+      return lush ? 300 : 90;
+    case kBiomeForest:
+      return lush ? 700 : 260;
+    case kBiomeAutumnGrove:
+      return lush ? 600 : 300;
+    case kBiomeSwamp:
+      return 240;
+    case kBiomeMountains:
+      return 70;
+    case kBiomeSavanna:
+      return 50;
+    case kBiomeJungle:
+      return 250;
+    case kBiomeFlowerMeadow:
+      return 40;
+    case kBiomePineTaiga:
+      return 160;
+    case kBiomeBambooSanctuary:
+      return 120;
+    case kBiomeWindySteppe:
+      return 25;
+    case kBiomeDarkwoodMire:
+      return 220;
     case kBiomeCloudHighlands:
-    case kBiomeCrystalSpireForest: return 60;
-    case kBiomePrimordialForest: return 320;
-    case kBiomeCelestialGlade: return 90;
-    default: return 0;
+    case kBiomeCrystalSpireForest:
+      return 60;
+    case kBiomePrimordialForest:
+      return 320;
+    case kBiomeCelestialGlade:
+      return 90;
+    default:
+      return 0;
   }
 }
 
-void PlaceBushes(TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                 const ColumnSample* grid, const ColumnCaverns& caverns, VoxelGrid32* sections[6]) {
+void PlaceBushes(TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnSample* grid,
+                 const ColumnCaverns& caverns, VoxelGrid32* sections[6]) {
   const ColumnGround ground{&gen, grid, originX, originZ};
   const int32_t k0 = LatticeCell(originZ - 3, kBushCell);
   const int32_t k1 = LatticeCell(originZ + 35, kBushCell);
@@ -110,8 +130,8 @@ void PlaceBushes(TerrainGenerator& gen, int32_t originX, int32_t originZ,
       ground.Sample(S, X, Z);
       const int32_t y = S.height;
       if (NearCavernShaft(caverns, X, Z, 1.5f + 1.0f)) continue;
-      const float n = SimplexNoise2D(gen.perm, 0.021f * static_cast<float>(X) - 611.0f,
-                                     0.021f * static_cast<float>(Z) + 233.0f);
+      const float n =
+          SimplexNoise2D(gen.perm, 0.021f * static_cast<float>(X) - 611.0f, 0.021f * static_cast<float>(Z) + 233.0f);
       const int32_t D = BushDensity(S.biome, n > 0.15f);
       if (static_cast<int32_t>((h >> 8) % 1000) >= D) continue;
       if (NearSettlement(gen, X, Z)) continue;

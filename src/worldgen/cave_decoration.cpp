@@ -25,8 +25,7 @@ constexpr std::array<uint8_t, 256> MakeRockTable() {
   range(67, 83, kRock | kMineral);
   range(96, 116, kRock | kMineral);
   range(137, 159, kRock | kMineral);
-  for (int id : {3, 4, 11, 22, 23, 128, 129, 130, 180, 189, 190, 191, 192})
-    t[static_cast<std::size_t>(id)] |= kRock;
+  for (int id : {3, 4, 11, 22, 23, 128, 129, 130, 180, 189, 190, 191, 192}) t[static_cast<std::size_t>(id)] |= kRock;
   return t;
 }
 constexpr std::array<uint8_t, 256> kRockTable = MakeRockTable();
@@ -37,9 +36,8 @@ struct StratumDress {
   uint8_t primary, secondary;
 };
 constexpr StratumDress kDress[7] = {
-    {block::kLimestone, block::kLimestone},  {block::kSlate, block::kSlate},
-    {block::kStone, block::kDarkStone},      {block::kBlueIce, block::kBlueIce},
-    {block::kStone, block::kDarkStone},      {block::kBasalt, block::kBasalt},
+    {block::kLimestone, block::kLimestone}, {block::kSlate, block::kSlate},     {block::kStone, block::kDarkStone},
+    {block::kBlueIce, block::kBlueIce},     {block::kStone, block::kDarkStone}, {block::kBasalt, block::kBasalt},
     {block::kVoidGlow, block::kVoidStone},
 };
 
@@ -52,14 +50,11 @@ struct Cell {
   void Set(int32_t y, uint8_t id) const { GenColumn::SetBlock(sections, x, y, z, id); }
 };
 
-inline uint8_t Mushroom(uint32_t h) {
-  return (h & 0x1000u) ? block::kMushroomRed : block::kMushroomBrown;
-}
+inline uint8_t Mushroom(uint32_t h) { return (h & 0x1000u) ? block::kMushroomRed : block::kMushroomBrown; }
 
 // A stalactite of n cells from y down, its lowest cell the tip; it always
 // leaves at least one open cell below it.
-void HangStalactite(const Cell& c, int32_t y, uint32_t h, int32_t hang,
-                    int32_t m, uint8_t body, uint8_t tip) {
+void HangStalactite(const Cell& c, int32_t y, uint32_t h, int32_t hang, int32_t m, uint8_t body, uint8_t tip) {
   int32_t k = static_cast<int32_t>((h >> 4) % static_cast<uint32_t>(m));
   int32_t n = k + 1;
   if (hang <= n) {
@@ -70,13 +65,11 @@ void HangStalactite(const Cell& c, int32_t y, uint32_t h, int32_t hang,
 }
 
 void Moss(const Cell& c, int32_t y, uint32_t r3, uint8_t above) {
-  if (r3 <= 149 && y >= 64 &&
-      (above == block::kStone || above == block::kDarkStone || above == block::kLimestone))
+  if (r3 <= 149 && y >= 64 && (above == block::kStone || above == block::kDarkStone || above == block::kLimestone))
     c.Set(y + 1, block::kMossyStone);
 }
 
-void DressFloor(const Cell& c, int32_t y, uint32_t h, uint8_t s, bool inCavern,
-                uint8_t below) {
+void DressFloor(const Cell& c, int32_t y, uint32_t h, uint8_t s, bool inCavern, uint8_t below) {
   const StratumDress dress = kDress[s];
   int32_t gap = 6;
   for (int32_t d = 1; d <= 5; ++d)
@@ -110,8 +103,11 @@ void DressFloor(const Cell& c, int32_t y, uint32_t h, uint8_t s, bool inCavern,
       case kStratumFault:
         if (r2 <= 9) c.Set(y - 1, below = block::kGlowLichen);
         break;
-      case kStratumGeode: next = kGeode; break;
-      default: break;
+      case kStratumGeode:
+        next = kGeode;
+        break;
+      default:
+        break;
     }
   }
 
@@ -129,8 +125,7 @@ void DressFloor(const Cell& c, int32_t y, uint32_t h, uint8_t s, bool inCavern,
     if (inCavern && r <= 139 && gap >= 2) {
       int32_t n = static_cast<int32_t>((h >> 10) % 3) + 1;
       if (gap <= n) n = gap - 1;
-      const uint8_t crystal =
-          (h >> 14) % 3 == 0 ? block::kSpireCrystalCyan : block::kSpireCrystalViolet;
+      const uint8_t crystal = (h >> 14) % 3 == 0 ? block::kSpireCrystalCyan : block::kSpireCrystalViolet;
       for (int32_t i = 0; i < n; ++i) c.Set(y + i, crystal);
       return;
     }
@@ -161,19 +156,19 @@ void DressFloor(const Cell& c, int32_t y, uint32_t h, uint8_t s, bool inCavern,
     // Too low for a cluster: the plain floor below.
   } else if (r > 103 || y > 72) {
     if (r > 263) {
-      if (r <= 413 && (below == block::kStone || below == block::kDarkStone))
-        c.Set(y - 1, block::kGravel);
+      if (r <= 413 && (below == block::kStone || below == block::kDarkStone)) c.Set(y - 1, block::kGravel);
     } else {
       c.Set(y, block::kPebbles);
     }
     return;
   }
-  if (s == kStratumGlacial || s == kStratumMagma || s == kStratumVoid) c.Set(y, block::kPebbles);
-  else c.Set(y, Mushroom(h));
+  if (s == kStratumGlacial || s == kStratumMagma || s == kStratumVoid)
+    c.Set(y, block::kPebbles);
+  else
+    c.Set(y, Mushroom(h));
 }
 
-void DressCeiling(const Cell& c, int32_t y, uint32_t h, uint8_t s, bool inCavern,
-                  uint8_t above) {
+void DressCeiling(const Cell& c, int32_t y, uint32_t h, uint8_t s, bool inCavern, uint8_t above) {
   const StratumDress dress = kDress[s];
   int32_t hang = 5;
   for (int32_t d = 1; d <= 4; ++d)
@@ -189,8 +184,7 @@ void DressCeiling(const Cell& c, int32_t y, uint32_t h, uint8_t s, bool inCavern
       if (inCavern && r3 <= 89 && hangOK) {
         int32_t n = static_cast<int32_t>((h >> 4) % 3) + 1;
         if (hang <= n) n = 2;
-        const uint8_t crystal =
-            (h >> 8) % 3 == 0 ? block::kSpireCrystalCyan : block::kSpireCrystalViolet;
+        const uint8_t crystal = (h >> 8) % 3 == 0 ? block::kSpireCrystalCyan : block::kSpireCrystalViolet;
         for (int32_t i = 0; i < n; ++i) c.Set(y - i, crystal);
       } else if (r3 <= 25 && hangOK) {
         HangStalactite(c, y, h, hang, m, block::kStalactiteStone, block::kStalactiteStoneTip);
@@ -235,9 +229,8 @@ void DressCeiling(const Cell& c, int32_t y, uint32_t h, uint8_t s, bool inCavern
 bool IsCaveRock(uint8_t id) { return kRockTable[id] & kRock; }
 bool IsMineralBlock(uint8_t id) { return kRockTable[id] & kMineral; }
 
-void DecorateCaves(const TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                   const ColumnSample* grid, const ColumnCaverns& caverns, bool far,
-                   VoxelGrid32* sections[6]) {
+void DecorateCaves(const TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnSample* grid,
+                   const ColumnCaverns& caverns, bool far, VoxelGrid32* sections[6]) {
   for (int32_t z = 0; z < 32; ++z) {
     for (int32_t x = 0; x < 32; ++x) {
       const ColumnSample& sample = grid[(z + 1) * kSampleGridSide + (x + 1)];
@@ -254,9 +247,8 @@ void DecorateCaves(const TerrainGenerator& gen, int32_t originX, int32_t originZ
         const bool rockBelow = kRockTable[below] & kRock;
         const bool rockAbove = kRockTable[above] & kRock;
         if (!rockBelow && !rockAbove) continue;
-        const uint32_t h =
-            Mix((static_cast<uint32_t>(y) * kHashY) ^ (static_cast<uint32_t>(Z) * kHashZ) ^
-                (static_cast<uint32_t>(X) * kHashX) ^ 0x91BA6233u);
+        const uint32_t h = Mix((static_cast<uint32_t>(y) * kHashY) ^ (static_cast<uint32_t>(Z) * kHashZ) ^
+                               (static_cast<uint32_t>(X) * kHashX) ^ 0x91BA6233u);
         bool inCavern = false;
         const uint8_t s = CaveStratumAt(ctx, y, inCavern);
         if (rockBelow) DressFloor(c, y, h, s, inCavern, below);

@@ -21,8 +21,7 @@ bool IsMineralBlock(uint8_t id);
 // Dresses the open cells of the caves of the column at (originX, originZ).
 // sampleGrid is the column's 34 x 34 sample grid; far is the column's far
 // flag.
-void DecorateCaves(const TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                   const ColumnSample* sampleGrid, const ColumnCaverns& caverns, bool far,
-                   VoxelGrid32* sections[6]);
+void DecorateCaves(const TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnSample* sampleGrid,
+                   const ColumnCaverns& caverns, bool far, VoxelGrid32* sections[6]);
 
 }  // namespace game

@@ -27,9 +27,7 @@ struct Stage {
   VoxelGrid32** sections;
   uint32_t salt;
 
-  int32_t HeightAt(int32_t x, int32_t z) const {
-    return grid[(z + 1) * kSampleGridSide + (x + 1)].height;
-  }
+  int32_t HeightAt(int32_t x, int32_t z) const { return grid[(z + 1) * kSampleGridSide + (x + 1)].height; }
   uint32_t CavernDraw(const CavernSite& c, uint32_t s) const {
     return Mix((U(c.x) * kHashX) ^ (U(c.z) * kHashZ) ^ salt ^ s);
   }
@@ -65,8 +63,7 @@ void VoidIslands(const Stage& st, const CavernSite& c) {
     const float d = static_cast<float>((g >> 10) % 50) * 0.01f;
     const float px = static_cast<float>(c.x) + std::cos(a) * d * c.rx;
     const float pz = static_cast<float>(c.z) + std::sin(a) * d * c.rz;
-    const float top = static_cast<float>((g >> 16) % 100) * 0.01f * 0.8f * c.ry +
-                      static_cast<float>(c.floor) + 6.0f;
+    const float top = static_cast<float>((g >> 16) % 100) * 0.01f * 0.8f * c.ry + static_cast<float>(c.floor) + 6.0f;
     const float thick = static_cast<float>(((g >> 26) & 1u) + 2);
     const float R = static_cast<float>((g >> 23) % 3 + 3);
     const int32_t topY = static_cast<int32_t>(top);
@@ -85,8 +82,7 @@ void VoidIslands(const Stage& st, const CavernSite& c) {
         const int32_t low = static_cast<int32_t>(top - 2.2f * thick * (1.0f - q));
         for (int32_t y = low; y <= topY; ++y) {
           if (y < 0 || y > 191 || GenColumn::GetBlock(st.sections, x, y, z) != block::kAir) continue;
-          const uint32_t v =
-              Mix((U(y) * kHashY) ^ (U(Z) * kHashZ) ^ (U(X) * kHashX) ^ 0xEBF6A92Bu) % 100;
+          const uint32_t v = Mix((U(y) * kHashY) ^ (U(Z) * kHashZ) ^ (U(X) * kHashX) ^ 0xEBF6A92Bu) % 100;
           uint8_t id = block::kVoidStone;
           if (y == topY) {
             if (v <= 9) id = block::kVoidGlow;
@@ -125,18 +121,15 @@ void GiantMushrooms(const Stage& st, const CavernSite& c) {
         onPillar |= std::sqrt(dx * dx + dz * dz) < pillars[p].radius;
       }
       if (onPillar) continue;
-      const float noise =
-          SimplexNoise2D(st.gen.perm, 0.07f * static_cast<float>(px) + static_cast<float>(c.hash % 97),
-                         0.07f * static_cast<float>(pz) - 41.0f);
+      const float noise = SimplexNoise2D(st.gen.perm, 0.07f * static_cast<float>(px) + static_cast<float>(c.hash % 97),
+                                         0.07f * static_cast<float>(pz) - 41.0f);
       const int32_t f = static_cast<int32_t>(std::lroundf(3.0f * noise));
       if (f < -1) continue;
       const int32_t base = f + c.floor;
-      const int32_t room =
-          static_cast<int32_t>(std::sqrt(1.0f - e) * c.ry) + c.y - base - 4;
+      const int32_t room = static_cast<int32_t>(std::sqrt(1.0f - e) * c.ry) + c.y - base - 4;
       if (room <= 4) continue;
       const int32_t big = room > 9 && (g >> 3) % 3 == 0 ? 1 : 0;
-      const int32_t n = std::min((big ? 9 : 5) + static_cast<int32_t>((g >> 6) % 6),
-                                      std::min(room, 15));
+      const int32_t n = std::min((big ? 9 : 5) + static_cast<int32_t>((g >> 6) % 6), std::min(room, 15));
       const uint8_t cap = (g >> 11) % 5 < 3 ? block::kGlowCap : block::kMushroomCapBlue;
       const int32_t lx = px - st.originX, lz = pz - st.originZ;
       // The stem pushes through water and small plants, never through rock.
@@ -156,8 +149,7 @@ void GiantMushrooms(const Stage& st, const CavernSite& c) {
           if (x < 0 || x > 31 || z < 0 || z > 31) continue;
           const float dx = static_cast<float>(X) - cxf, dz = static_cast<float>(Z) - czf;
           const float t = std::sqrt(dx * dx + dz * dz);
-          if (t <= R && c0 + 1 <= 191)
-            WritePlantCell(st.sections, x, c0 + 1, z, cap, PlantWrite::kSoft);
+          if (t <= R && c0 + 1 <= 191) WritePlantCell(st.sections, x, c0 + 1, z, cap, PlantWrite::kSoft);
           if (t < 0.5f * R) SetLeafBlock(st.sections, x, c0 + 2, z, cap);
           if (t > R - 1.2f) SetLeafBlock(st.sections, x, c0, z, cap);
         }
@@ -168,17 +160,23 @@ void GiantMushrooms(const Stage& st, const CavernSite& c) {
 
 }  // namespace
 
-void PlaceCavernFeatures(const TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                         const ColumnSample* sampleGrid, const ColumnCaverns& caverns,
-                         VoxelGrid32* sections[6]) {
+void PlaceCavernFeatures(const TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnSample* sampleGrid,
+                         const ColumnCaverns& caverns, VoxelGrid32* sections[6]) {
   const Stage st{gen, originX, originZ, sampleGrid, sections, WorldSalt(gen.seed)};
   for (int i = 0; i < caverns.count; ++i) {
     const CavernSite& c = caverns.list[i];
     switch (c.kind) {
-      case kStratumMagma: MagmaFalls(st, c); break;
-      case kStratumVoid: VoidIslands(st, c); break;
-      case kStratumFungal: GiantMushrooms(st, c); break;
-      default: break;
+      case kStratumMagma:
+        MagmaFalls(st, c);
+        break;
+      case kStratumVoid:
+        VoidIslands(st, c);
+        break;
+      case kStratumFungal:
+        GiantMushrooms(st, c);
+        break;
+      default:
+        break;
     }
   }
 }

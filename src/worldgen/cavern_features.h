@@ -14,8 +14,7 @@ struct ColumnCaverns;
 
 // Places the part of every feature of the column's caverns that falls in
 // the column at (originX, originZ); sampleGrid is its 34 x 34 sample grid.
-void PlaceCavernFeatures(const TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                         const ColumnSample* sampleGrid, const ColumnCaverns& caverns,
-                         VoxelGrid32* sections[6]);
+void PlaceCavernFeatures(const TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnSample* sampleGrid,
+                         const ColumnCaverns& caverns, VoxelGrid32* sections[6]);
 
 }  // namespace game

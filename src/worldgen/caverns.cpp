@@ -19,8 +19,7 @@ constexpr std::size_t kCavernCacheLimit = 16384;
 
 bool IsColdCentre(const ColumnSample& s, float threshold) {
   return s.baseBiome == kBiomeSnowy || s.temperature < -0.5f ||
-         ((s.biome == kBiomeBlueGlacier || s.biome == kBiomePermafrostWastes) &&
-          s.biomeStrength > threshold);
+         ((s.biome == kBiomeBlueGlacier || s.biome == kBiomePermafrostWastes) && s.biomeStrength > threshold);
 }
 
 bool IsLushCentre(const ColumnSample& s, float threshold) {
@@ -31,22 +30,22 @@ bool IsLushCentre(const ColumnSample& s, float threshold) {
     case kBiomeFungalCanopy:
     case kBiomeDarkwoodMire:
     case kBiomeToxicBog:
-    case kBiomePrimordialForest: return s.biomeStrength > threshold;
-    default: return false;
+    case kBiomePrimordialForest:
+      return s.biomeStrength > threshold;
+    default:
+      return false;
   }
 }
 
 bool IsVolcanicCentre(const ColumnSample& s, float threshold) {
-  return (s.biome == kBiomeVolcanicRidge || s.biome == kBiomeAshWasteland ||
-          s.biome == kBiomeInfernalCore) &&
+  return (s.biome == kBiomeVolcanicRidge || s.biome == kBiomeAshWasteland || s.biome == kBiomeInfernalCore) &&
          s.biomeStrength > threshold;
 }
 
 // Decides the cavern of a cell; pure in the seed, the settings and the cell.
-bool ComputeCavern(TerrainGenerator& gen, int32_t cellX, int32_t cellZ,
-                   CavernSite& site) {
-  const uint32_t h0 = WorldSalt(gen.seed) ^ (static_cast<uint32_t>(cellX) * kHashX) ^
-                           (static_cast<uint32_t>(cellZ) * kHashZ);
+bool ComputeCavern(TerrainGenerator& gen, int32_t cellX, int32_t cellZ, CavernSite& site) {
+  const uint32_t h0 =
+      WorldSalt(gen.seed) ^ (static_cast<uint32_t>(cellX) * kHashX) ^ (static_cast<uint32_t>(cellZ) * kHashZ);
   const uint32_t a = Mix(h0 ^ 0x48F46ACBu);
   if (a % 100 >= 62) return false;
   site.x = kCavernCell * cellX + 26 + static_cast<int32_t>((a >> 7) % 60);
@@ -69,21 +68,27 @@ bool ComputeCavern(TerrainGenerator& gen, int32_t cellX, int32_t cellZ,
     site.y = static_cast<int32_t>(0.55f * site.ry) + 3;
   } else {
     const int32_t lo = static_cast<int32_t>(0.55f * site.ry) + 7;
-    const int32_t hi = H < 107 ? H - 14 - static_cast<int32_t>(site.ry)
-                                    : 92 - static_cast<int32_t>(site.ry);
+    const int32_t hi = H < 107 ? H - 14 - static_cast<int32_t>(site.ry) : 92 - static_cast<int32_t>(site.ry);
     if (lo > hi) return false;
     const uint32_t c = Mix(h0 ^ 0xD137138Eu);
     const uint32_t n = static_cast<uint32_t>(hi - lo + 1);
     site.y = lo + static_cast<int32_t>(std::max(c % n, (b >> 16) % n));
     site.floor = site.y - static_cast<int32_t>(0.55f * site.ry);
     const int32_t f = site.floor;
-    if (f <= 14) site.kind = kStratumMagma;
-    else if (IsVolcanicCentre(centre, 0.55f) && f <= 39) site.kind = kStratumMagma;
-    else if (IsColdCentre(centre, 0.55f)) site.kind = f <= 60 ? kStratumGlacial : kStratumLimestone;
-    else if (IsLushCentre(centre, 0.55f) && f <= 40) site.kind = kStratumFungal;
-    else if (f <= 43) site.kind = kStratumGeode;
-    else if (f <= 59) site.kind = kStratumFault;
-    else site.kind = kStratumLimestone;
+    if (f <= 14)
+      site.kind = kStratumMagma;
+    else if (IsVolcanicCentre(centre, 0.55f) && f <= 39)
+      site.kind = kStratumMagma;
+    else if (IsColdCentre(centre, 0.55f))
+      site.kind = f <= 60 ? kStratumGlacial : kStratumLimestone;
+    else if (IsLushCentre(centre, 0.55f) && f <= 40)
+      site.kind = kStratumFungal;
+    else if (f <= 43)
+      site.kind = kStratumGeode;
+    else if (f <= 59)
+      site.kind = kStratumFault;
+    else
+      site.kind = kStratumLimestone;
   }
   site.hash = (b * 0x9E3779B9u) ^ a;
 
@@ -132,8 +137,7 @@ bool CavernAt(TerrainGenerator& gen, int32_t cellX, int32_t cellZ, CavernSite& o
   return entry.found;
 }
 
-void GatherColumnCaverns(TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                         ColumnCaverns& out) {
+void GatherColumnCaverns(TerrainGenerator& gen, int32_t originX, int32_t originZ, ColumnCaverns& out) {
   out.count = 0;
   const int32_t c0x = FloorDiv(originX, kCavernCell);
   const int32_t c0z = FloorDiv(originZ, kCavernCell);
@@ -154,9 +158,8 @@ void GatherColumnCaverns(TerrainGenerator& gen, int32_t originX, int32_t originZ
   }
 }
 
-void BuildCaveContext(const uint8_t* perm, const ColumnCaverns& caverns,
-                      const ColumnSample& sample, int32_t X, int32_t Z, bool far,
-                      CaveContext& out) {
+void BuildCaveContext(const uint8_t* perm, const ColumnCaverns& caverns, const ColumnSample& sample, int32_t X,
+                      int32_t Z, bool far, CaveContext& out) {
   out.count = 0;
   for (int i = 0; i < caverns.count && out.count < 4; ++i) {
     const CavernSite& c = caverns.list[i];

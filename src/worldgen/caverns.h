@@ -22,7 +22,7 @@ enum CaveStratum : uint8_t {
 };
 
 inline constexpr std::array<std::string_view, 7> kCaveStratumNames = {"limestone", "fault", "geode", "glacial",
-                                                                        "fungal",    "magma", "void"};
+                                                                      "fungal",    "magma", "void"};
 
 // One large cavern; at most one stands in each 112 x 112 cell.
 struct CavernSite {
@@ -55,8 +55,7 @@ struct ColumnCaverns {
   int count = 0;
 };
 
-void GatherColumnCaverns(TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                         ColumnCaverns& out);
+void GatherColumnCaverns(TerrainGenerator& gen, int32_t originX, int32_t originZ, ColumnCaverns& out);
 
 // Cave context of one block column.
 struct CaveContext {
@@ -67,9 +66,8 @@ struct CaveContext {
   float wobble = 0;
 };
 
-void BuildCaveContext(const uint8_t* perm, const ColumnCaverns& caverns,
-                      const ColumnSample& sample, int32_t X, int32_t Z, bool far,
-                      CaveContext& out);
+void BuildCaveContext(const uint8_t* perm, const ColumnCaverns& caverns, const ColumnSample& sample, int32_t X,
+                      int32_t Z, bool far, CaveContext& out);
 
 uint8_t CaveStratumAt(const CaveContext& context, int32_t y, bool& inCavern);
 

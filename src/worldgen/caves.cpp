@@ -18,13 +18,11 @@ namespace {
 
 inline uint32_t U(int32_t v) { return static_cast<uint32_t>(v); }
 
-inline uint8_t Get(VoxelGrid32* const sections[6], int32_t x, int32_t y,
-                        int32_t z) {
+inline uint8_t Get(VoxelGrid32* const sections[6], int32_t x, int32_t y, int32_t z) {
   return sections[y >> 5]->blocks[x + 32 * (y & 31) + 1024 * z];
 }
 
-inline void Put(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                uint8_t id) {
+inline void Put(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint8_t id) {
   sections[y >> 5]->SetAt(x + 32 * (y & 31) + 1024 * z, id);
 }
 
@@ -39,9 +37,7 @@ struct Span {
 };
 
 // World range [a, b] as local coordinates clipped to the column.
-inline Span Clip(int32_t a, int32_t b, int32_t origin) {
-  return {std::max(a - origin, 0), std::min(b - origin, 31)};
-}
+inline Span Clip(int32_t a, int32_t b, int32_t origin) { return {std::max(a - origin, 0), std::min(b - origin, 31)}; }
 
 constexpr uint32_t kPillarSalts[4] = {0x6999BFAFu, 0xB18F87EEu, 0xD9B5CF2Du, 0xE1DB176Cu};
 
@@ -58,13 +54,12 @@ struct Point3 {
 };
 
 // One straight stretch of a tunnel, cut as a capsule that is lower than wide.
-void CarveCapsule(const CaveCarveInput& in, VoxelGrid32* sections[6], const Point3& a,
-                  const Point3& b, float r) {
+void CarveCapsule(const CaveCarveInput& in, VoxelGrid32* sections[6], const Point3& a, const Point3& b, float r) {
   const int32_t e = static_cast<int32_t>(r) + 2;
-  const Span xs = Clip(static_cast<int32_t>(std::min(a.x, b.x)) - e,
-                       static_cast<int32_t>(std::max(a.x, b.x)) + e, in.originX);
-  const Span zs = Clip(static_cast<int32_t>(std::min(a.z, b.z)) - e,
-                       static_cast<int32_t>(std::max(a.z, b.z)) + e, in.originZ);
+  const Span xs =
+      Clip(static_cast<int32_t>(std::min(a.x, b.x)) - e, static_cast<int32_t>(std::max(a.x, b.x)) + e, in.originX);
+  const Span zs =
+      Clip(static_cast<int32_t>(std::min(a.z, b.z)) - e, static_cast<int32_t>(std::max(a.z, b.z)) + e, in.originZ);
   const int32_t yLow = std::max(static_cast<int32_t>(std::min(a.y, b.y)) - e, 3);
   const int32_t yHigh = static_cast<int32_t>(std::max(a.y, b.y)) + e;
   const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
@@ -93,7 +88,7 @@ float CaveLattice::At(int32_t x, int32_t y, int32_t z) const {
   const float wx = static_cast<float>(x & 3) / 4.0f;
   const float wz = static_cast<float>(z & 3) / 4.0f;
   auto layer = [&](int32_t b) {
-    const float (&p)[kSide][kSide] = points[b];
+    const float(&p)[kSide][kSide] = points[b];
     const float near = p[iz][ix] + (p[iz][ix + 1] - p[iz][ix]) * wx;
     const float farRow = p[iz + 1][ix] + (p[iz + 1][ix + 1] - p[iz + 1][ix]) * wx;
     return near + (farRow - near) * wz;
@@ -106,8 +101,8 @@ float CaveLattice::At(int32_t x, int32_t y, int32_t z) const {
   return lower + (layer(b + 1) - lower) * wy;
 }
 
-void BuildCaveLattice(const uint8_t* perm, int32_t originX, int32_t originZ,
-                      const int32_t heights[32][32], CaveLattice& out) {
+void BuildCaveLattice(const uint8_t* perm, int32_t originX, int32_t originZ, const int32_t heights[32][32],
+                      CaveLattice& out) {
   int32_t m = 0;
   for (int32_t z = 0; z < 32; ++z)
     for (int32_t x = 0; x < 32; ++x) m = std::max(m, heights[z][x] - 5);
@@ -138,8 +133,7 @@ int CavernPillars(const CavernSite& c, CavernPillar out[4]) {
   return count;
 }
 
-int32_t CavernFloorAt(const uint8_t* perm, const CavernSite& c, int32_t X,
-                           int32_t Z) {
+int32_t CavernFloorAt(const uint8_t* perm, const CavernSite& c, int32_t X, int32_t Z) {
   const float n = SimplexNoise2D(perm, 0.07f * static_cast<float>(X) + static_cast<float>(c.hash % 97),
                                  0.07f * static_cast<float>(Z) - 41.0f);
   return c.floor + static_cast<int32_t>(std::lroundf(3.0f * n));
@@ -178,8 +172,7 @@ void CarveCavernInteriors(const CaveCarveInput& in, VoxelGrid32* sections[6]) {
         if (d2 > 1.3f) continue;
         if (OnPillar(pillars, pillarCount, static_cast<float>(X), static_cast<float>(Z))) continue;
         const int32_t f = std::max(CavernFloorAt(perm, c, X, Z), 3);
-        const int32_t top =
-            std::min(c.y + static_cast<int32_t>(1.3f * c.ry), in.heights[z][x] - 6);
+        const int32_t top = std::min(c.y + static_cast<int32_t>(1.3f * c.ry), in.heights[z][x] - 6);
         for (int32_t yy = f; yy <= top; ++yy) {
           const float ay = static_cast<float>(yy - c.y) / c.ry;
           if (d2 + ay * ay < 1.0f + 0.28f * in.lattice->At(x, yy, z)) Hollow(sections, x, yy, z);
@@ -201,8 +194,7 @@ void CarveTunnels(const CaveCarveInput& in, VoxelGrid32* sections[6]) {
     for (int i = 0; i < 6; ++i) {
       if (!cv.found[j][i]) continue;
       const CavernSite& a = cv.cells[j][i];
-      const uint32_t cellHash =
-          salt ^ (U(cv.cellZ0 + j) * kHashZ + 0x69CA99C2u) ^ (U(cv.cellX0 + i) * kHashX);
+      const uint32_t cellHash = salt ^ (U(cv.cellZ0 + j) * kHashZ + 0x69CA99C2u) ^ (U(cv.cellX0 + i) * kHashX);
       for (int dir = 0; dir < 2; ++dir) {
         const Link& link = kLinks[dir];
         const int nj = j + link.dj, ni = i + link.di;
@@ -218,12 +210,14 @@ void CarveTunnels(const CaveCarveInput& in, VoxelGrid32* sections[6]) {
         p[1] = {p[0].x + sx / 3.0f, p[0].y + sy / 3.0f, p[0].z + sz / 3.0f};
         p[2] = {p[0].x + sx * 2.0f / 3.0f, p[0].y + sy * 2.0f / 3.0f, p[0].z + sz * 2.0f / 3.0f};
         const uint32_t bends[2] = {Mix((2u * link.salt - 0x9A62CD3u) ^ cellHash),
-                                        Mix((2u * link.salt - 0x318FF492u) ^ cellHash)};
+                                   Mix((2u * link.salt - 0x318FF492u) ^ cellHash)};
         for (int b = 0; b < 2; ++b) {
           const float side = static_cast<float>(static_cast<int32_t>(bends[b] % 29) - 14);
           const float rise = static_cast<float>(static_cast<int32_t>((bends[b] >> 8) % 11) - 5);
-          if (dir == 0) p[1 + b].z += side;
-          else p[1 + b].x += side;
+          if (dir == 0)
+            p[1 + b].z += side;
+          else
+            p[1 + b].x += side;
           p[1 + b].y += rise;
         }
         for (int s = 0; s < 3; ++s) CarveCapsule(in, sections, p[s], p[s + 1], r);
@@ -283,8 +277,7 @@ void CarveRavines(const CaveCarveInput& in, VoxelGrid32* sections[6]) {
             if (nearBridge1 && (y == b1 || y == b1 + 1)) continue;
             if (nearBridge2 && (y == b2 || y == b2 + 1)) continue;
             const float widthAt =
-                (0.3f + 0.7f * static_cast<float>(y - yb) / static_cast<float>(top - yb)) * half +
-                0.5f;
+                (0.3f + 0.7f * static_cast<float>(y - yb) / static_cast<float>(top - yb)) * half + 0.5f;
             if (across < widthAt) Put(sections, x, y, z, block::kAir);
           }
         }
@@ -328,10 +321,17 @@ void PourCavernPools(const CaveCarveInput& in, VoxelGrid32* sections[6]) {
     uint8_t liquid;
     switch (c.kind) {
       case kStratumLimestone:
-      case kStratumFungal: liquid = block::kWater; break;
-      case kStratumGlacial: liquid = block::kBlueIce; break;
-      case kStratumMagma: liquid = block::kMagma; break;
-      default: continue;
+      case kStratumFungal:
+        liquid = block::kWater;
+        break;
+      case kStratumGlacial:
+        liquid = block::kBlueIce;
+        break;
+      case kStratumMagma:
+        liquid = block::kMagma;
+        break;
+      default:
+        continue;
     }
     for (int32_t z = 0; z < 32; ++z) {
       const int32_t Z = in.originZ + z;
@@ -351,9 +351,8 @@ void PourCavernPools(const CaveCarveInput& in, VoxelGrid32* sections[6]) {
   }
 }
 
-void CarveCaves(const TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                const ColumnCaverns& caverns, const int32_t heights[32][32], bool caves,
-                VoxelGrid32* sections[6]) {
+void CarveCaves(const TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnCaverns& caverns,
+                const int32_t heights[32][32], bool caves, VoxelGrid32* sections[6]) {
   CaveLattice lattice;
   BuildCaveLattice(gen.perm, originX, originZ, heights, lattice);
   CaveCarveInput in;

@@ -19,7 +19,7 @@ struct ColumnCaverns;
 struct CaveLattice {
   static constexpr int kSide = 9;
   static constexpr int kMaxLayers = 25;
-  int32_t top = 0;  // k: the highest layer used for interpolation
+  int32_t top = 0;                              // k: the highest layer used for interpolation
   float points[kMaxLayers][kSide][kSide] = {};  // [y][z][x]
 
   // Interpolated value at local (x, z) and height y >= 0.
@@ -28,8 +28,8 @@ struct CaveLattice {
 
 // Fills the lattice for the column at (originX, originZ) whose surface
 // heights are given.
-void BuildCaveLattice(const uint8_t* perm, int32_t originX, int32_t originZ,
-                      const int32_t heights[32][32], CaveLattice& out);
+void BuildCaveLattice(const uint8_t* perm, int32_t originX, int32_t originZ, const int32_t heights[32][32],
+                      CaveLattice& out);
 
 // A rock pillar left standing in a cavern hall.
 struct CavernPillar {
@@ -58,13 +58,11 @@ void CarveEntranceShafts(const CaveCarveInput& in, VoxelGrid32* sections[6]);
 void PourCavernPools(const CaveCarveInput& in, VoxelGrid32* sections[6]);
 
 // All six passes in their order.
-void CarveCaves(const TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                const ColumnCaverns& caverns, const int32_t heights[32][32], bool caves,
-                VoxelGrid32* sections[6]);
+void CarveCaves(const TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnCaverns& caverns,
+                const int32_t heights[32][32], bool caves, VoxelGrid32* sections[6]);
 
 // The floor height of a cavern at block column (X, Z), before the lowest
 // bound of 3: the nominal floor made uneven by noise.
-int32_t CavernFloorAt(const uint8_t* perm, const CavernSite& cavern, int32_t X,
-                           int32_t Z);
+int32_t CavernFloorAt(const uint8_t* perm, const CavernSite& cavern, int32_t X, int32_t Z);
 
 }  // namespace game

@@ -29,8 +29,7 @@ thread_local ColumnSample tSampleGrid[kSampleGridSide * kSampleGridSide];
 
 const ColumnSample* ThreadSampleGrid() { return tSampleGrid; }
 
-void GenerateColumn(TerrainGenerator& gen, int32_t cx, int32_t cz,
-                    VoxelGrid32* sections[6]) {
+void GenerateColumn(TerrainGenerator& gen, int32_t cx, int32_t cz, VoxelGrid32* sections[6]) {
   const int32_t originX = cx * 32;
   const int32_t originZ = cz * 32;
 

@@ -17,9 +17,8 @@ namespace {
 
 constexpr const char* kLabel = "mods/world/danger.json";
 
-constexpr const char* kBonusKeys[12] = {"ocean",     "beach",  "plains", "forest",
-                                        "swamp",     "mountains", "snowy", "river",
-                                        "savanna",   "desert", "jungle", "glacier"};
+constexpr const char* kBonusKeys[12] = {"ocean", "beach", "plains",  "forest", "swamp",  "mountains",
+                                        "snowy", "river", "savanna", "desert", "jungle", "glacier"};
 constexpr const char* kRankKeys[5] = {"normal", "veteran", "elite", "champion", "legendary"};
 
 struct DangerHolder {
@@ -36,8 +35,8 @@ DangerHolder& Holder() {
   return holder;
 }
 
-void ReadNumber(const data::JsonValue& obj, const char* key, const std::string& shownKey,
-                float* value, std::vector<std::string>& problems) {
+void ReadNumber(const data::JsonValue& obj, const char* key, const std::string& shownKey, float* value,
+                std::vector<std::string>& problems) {
   const data::JsonValue* v = obj.Find(key);
   if (!v) return;
   if (v->IsNumber()) {
@@ -45,21 +44,20 @@ void ReadNumber(const data::JsonValue& obj, const char* key, const std::string& 
     return;
   }
   char buf[200];
-  std::snprintf(buf, sizeof buf, "%s: '%s' debe ser un número; se queda en %g", kLabel,
-                shownKey.c_str(), static_cast<double>(*value));
+  std::snprintf(buf, sizeof buf, "%s: '%s' debe ser un número; se queda en %g", kLabel, shownKey.c_str(),
+                static_cast<double>(*value));
   problems.emplace_back(buf);
 }
 
-void ReadGroup(const data::JsonValue& root, const char* group, const char* const* keys, int count,
-               float* values, std::vector<std::string>& problems) {
+void ReadGroup(const data::JsonValue& root, const char* group, const char* const* keys, int count, float* values,
+               std::vector<std::string>& problems) {
   const data::JsonValue* obj = root.Find(group);
   if (!obj) return;
   if (!obj->IsObject()) {
     problems.push_back(std::string(kLabel) + ": '" + group + "' debe ser un objeto");
     return;
   }
-  for (int i = 0; i < count; ++i)
-    ReadNumber(*obj, keys[i], std::string(group) + "." + keys[i], &values[i], problems);
+  for (int i = 0; i < count; ++i) ReadNumber(*obj, keys[i], std::string(group) + "." + keys[i], &values[i], problems);
 }
 
 // Whole levels of a band, kept as doubles until they are known to fit.
@@ -97,8 +95,10 @@ float ZoneDistanceOf(const DangerWorld& w) {
 }  // namespace
 
 DangerRules::DangerRules()
-    : bands{{"La Cuna", 0.0f, 0.6f, 1, 3},           {"Tierras del hogar", 0.6f, 1.5f, 3, 12},
-            {"La Frontera", 1.5f, 4.0f, 12, 45},     {"Tierras salvajes", 4.0f, 10.0f, 45, 110},
+    : bands{{"La Cuna", 0.0f, 0.6f, 1, 3},
+            {"Tierras del hogar", 0.6f, 1.5f, 3, 12},
+            {"La Frontera", 1.5f, 4.0f, 12, 45},
+            {"Tierras salvajes", 4.0f, 10.0f, 45, 110},
             {"Tierras lejanas", 10.0f, 20.0f, 110, 220},
             {"Tierras remotas", 20.0f, 40.0f, 220, 380},
             {"El Confín", 40.0f, 64.0f, 380, 500}} {}
@@ -106,8 +106,7 @@ DangerRules::DangerRules()
 void LoadDangerRules(DangerRules& rules, std::vector<std::string>& problems) {
   const std::size_t first = problems.size();
   std::string text;
-  if (ReadRuleFile(L"\\world\\danger.json", kLabel, text, problems))
-    LoadDangerRulesText(rules, text, problems);
+  if (ReadRuleFile(L"\\world\\danger.json", kLabel, text, problems)) LoadDangerRulesText(rules, text, problems);
   // A modder's mistake in the danger rules must be seen: every line goes to
   // the log as well as to the list that start-up shows.
   for (std::size_t i = first; i < problems.size(); ++i) Log("%s", problems[i].c_str());
@@ -117,8 +116,7 @@ const DangerRules& DangerRules::Get() { return Holder().rules; }
 
 const std::vector<std::string>& DangerRules::Problems() { return Holder().problems; }
 
-void LoadDangerRulesText(DangerRules& rules, std::string_view text,
-                         std::vector<std::string>& problems) {
+void LoadDangerRulesText(DangerRules& rules, std::string_view text, std::vector<std::string>& problems) {
   data::JsonValue root;
   data::JsonError error;
   if (!data::ParseJson(text, root, error) || !root.IsObject()) {
@@ -127,8 +125,7 @@ void LoadDangerRulesText(DangerRules& rules, std::string_view text,
   }
 
   const data::JsonValue* bands = root.Find("bands");
-  if (bands && !bands->IsArray())
-    problems.push_back(std::string(kLabel) + ": 'bands' debe ser una lista de bandas");
+  if (bands && !bands->IsArray()) problems.push_back(std::string(kLabel) + ": 'bands' debe ser una lista de bandas");
   if (bands && bands->IsArray() && !bands->items.empty()) {
     std::vector<DangerBand> read;
     for (const data::JsonValue& item : bands->items) {
@@ -143,8 +140,7 @@ void LoadDangerRulesText(DangerRules& rules, std::string_view text,
       if (!valid) {
         // One bad band keeps the whole built-in table and ignores the rest
         // of the file: half a modder's table would be worse than none.
-        problems.push_back(std::string(kLabel) + ": banda '" + b.name +
-                           "' fuera de rango o desordenada");
+        problems.push_back(std::string(kLabel) + ": banda '" + b.name + "' fuera de rango o desordenada");
         return;
       }
       b.minLevel = static_cast<int32_t>(minLevel);
@@ -176,8 +172,7 @@ float BandLevel(const DangerRules& rules, float d) {
   return static_cast<float>(rules.bands.back().maxLevel);
 }
 
-float RegionalDanger(const DangerWorld& w, int32_t x, int32_t z,
-                     const ColumnSample& sample) {
+float RegionalDanger(const DangerWorld& w, int32_t x, int32_t z, const ColumnSample& sample) {
   const DangerRules& rules = RulesOf(w);
   float base = sample.baseBiome < 11 ? rules.biomeBonus[sample.baseBiome] : 0.0f;
   if (sample.height > 151) base = std::max(base, rules.biomeBonus[kDangerGlacierBonus]);
@@ -190,9 +185,7 @@ float RegionalDanger(const DangerWorld& w, int32_t x, int32_t z,
   const float fu = u - fu0, fv = v - fv0;
   const uint32_t s = (w.seed ^ 0xDA46E7u) * 0x9E3779B9u;
   auto corner = [s](int32_t i, int32_t j) {
-    const uint32_t k =
-        Mix(static_cast<uint32_t>(i) * kHashX ^ static_cast<uint32_t>(j) * kHashY ^ s) &
-        0xFFFFu;
+    const uint32_t k = Mix(static_cast<uint32_t>(i) * kHashX ^ static_cast<uint32_t>(j) * kHashY ^ s) & 0xFFFFu;
     return 2.0f * static_cast<float>(k) / 65535.0f - 1.0f;
   };
   auto fade = [](float t) { return t * t * (3.0f - 2.0f * t); };
@@ -204,8 +197,7 @@ float RegionalDanger(const DangerWorld& w, int32_t x, int32_t z,
 }
 
 int32_t DangerByDistance(const DangerWorld& w, int32_t x, int32_t z) {
-  const float d = DistanceKm(w.spawnX, w.spawnZ, static_cast<float>(x), static_cast<float>(z),
-                             ZoneDistanceOf(w));
+  const float d = DistanceKm(w.spawnX, w.spawnZ, static_cast<float>(x), static_cast<float>(z), ZoneDistanceOf(w));
   const float L = BandLevel(RulesOf(w), d);
   const float r = RegionalDanger(w, x, z, SampleAt(w, x, z));
   return ToLevel((r + 1.0f) * L);
@@ -222,12 +214,9 @@ int32_t DangerAt(const DangerWorld& w, const Vector3& position, bool night) {
   return ToLevel((r + 1.0f) * BandLevel(rules, d));
 }
 
-int32_t DangerLevelAt(const DangerWorld& w, const Vector3& position) {
-  return DangerAt(w, position, false);
-}
+int32_t DangerLevelAt(const DangerWorld& w, const Vector3& position) { return DangerAt(w, position, false); }
 
-const DangerBand* DangerBandAt(const DangerRules* rules, float centreX, float centreZ, float x,
-                               float z) {
+const DangerBand* DangerBandAt(const DangerRules* rules, float centreX, float centreZ, float x, float z) {
   const DangerRules& r = rules ? *rules : DangerRules::Get();
   if (r.bands.empty()) return nullptr;
   const float d = DistanceKm(centreX, centreZ, x, z, GenerationSettings::Get()->zoneDistance);

@@ -26,8 +26,7 @@ enum : int { kDangerGlacierBonus = 11 };
 // Distance bands and bonuses of world/danger.json.
 struct DangerRules {
   std::vector<DangerBand> bands;
-  float biomeBonus[12] = {0.05f, 0.0f, 0.0f, 0.05f, 0.1f, 0.1f,
-                          0.1f,  0.0f, 0.05f, 0.1f, 0.1f, 0.2f};
+  float biomeBonus[12] = {0.05f, 0.0f, 0.0f, 0.05f, 0.1f, 0.1f, 0.1f, 0.0f, 0.05f, 0.1f, 0.1f, 0.2f};
   float regional = 0.08f;
   float regionalCellKm = 1.5f;
   float night = 0.1f;
@@ -46,8 +45,7 @@ struct DangerRules {
 
 // Reads danger.json from its text over the built-in rules; every problem
 // becomes a message on the list.
-void LoadDangerRulesText(DangerRules& rules, std::string_view text,
-                         std::vector<std::string>& problems);
+void LoadDangerRulesText(DangerRules& rules, std::string_view text, std::vector<std::string>& problems);
 
 // Reads world/danger.json of the mods folder over the rules; every problem
 // goes onto the list and into the log.
@@ -66,15 +64,13 @@ struct DangerWorld {
 float BandLevel(const DangerRules& rules, float km);
 
 // Biome bonus plus the smooth regional noise at block (x, z).
-float RegionalDanger(const DangerWorld& world, int32_t x, int32_t z,
-                     const ColumnSample& sample);
+float RegionalDanger(const DangerWorld& world, int32_t x, int32_t z, const ColumnSample& sample);
 // Level 1..500 at block (x, z) without night or depth.
 int32_t DangerByDistance(const DangerWorld& world, int32_t x, int32_t z);
 // Level 1..500 at a position, with the depth bonus and, by night, the night's.
 int32_t DangerAt(const DangerWorld& world, const Vector3& position, bool night);
 int32_t DangerLevelAt(const DangerWorld& world, const Vector3& position);
 // The band that holds the distance from the centre to (x, z); null without bands.
-const DangerBand* DangerBandAt(const DangerRules* rules, float centreX, float centreZ, float x,
-                               float z);
+const DangerBand* DangerBandAt(const DangerRules* rules, float centreX, float centreZ, float x, float z);
 
 }  // namespace game

@@ -32,8 +32,7 @@ struct ColumnGround {
   void Sample(ColumnSample& out, int32_t x, int32_t z) const {
     const uint32_t gx = static_cast<uint32_t>(x - originX + 1);
     const uint32_t gz = static_cast<uint32_t>(z - originZ + 1);
-    if (grid != nullptr && gx < static_cast<uint32_t>(kSampleGridSide) &&
-        gz < static_cast<uint32_t>(kSampleGridSide)) {
+    if (grid != nullptr && gx < static_cast<uint32_t>(kSampleGridSide) && gz < static_cast<uint32_t>(kSampleGridSide)) {
       out = grid[gz * kSampleGridSide + gx];
       return;
     }
@@ -82,8 +81,7 @@ inline uint32_t LatticeKey(int32_t i, int32_t k) {
 // True when (x, z) lies closer than the shaft's radius plus margin to the
 // shaft of a cavern among the column's cavern cells: features keep clear so
 // the shafts stay open.
-inline bool NearCavernShaft(const ColumnCaverns& caverns, int32_t x, int32_t z,
-                            float margin) {
+inline bool NearCavernShaft(const ColumnCaverns& caverns, int32_t x, int32_t z, float margin) {
   for (int j = 0; j < 6; ++j) {
     for (int i = 0; i < 6; ++i) {
       if (!caverns.found[j][i]) continue;

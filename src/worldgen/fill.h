@@ -15,8 +15,7 @@ constexpr int32_t kSeaLevel = 64;
 
 // Lays ground, strata and liquid of every block column of the column whose
 // minimum corner is (originX, originZ), and records each surface height.
-void FillTerrain(const TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                 const ColumnSample* sampleGrid, const ColumnCaverns& caverns, bool far,
-                 VoxelGrid32* sections[6], int32_t heights[32][32]);
+void FillTerrain(const TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnSample* sampleGrid,
+                 const ColumnCaverns& caverns, bool far, VoxelGrid32* sections[6], int32_t heights[32][32]);
 
 }  // namespace game

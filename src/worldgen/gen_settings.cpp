@@ -11,8 +11,7 @@ namespace {
 
 constexpr const char* kLabel = "world/generation.json";
 
-void LoadWorldGenSettingsFromMods(GenerationSettings& settings,
-                                  std::vector<std::string>& problems) {
+void LoadWorldGenSettingsFromMods(GenerationSettings& settings, std::vector<std::string>& problems) {
   std::string text;
   if (ReadRuleFile(L"\\world\\generation.json", kLabel, text, problems))
     LoadWorldGenSettingsText(settings, text, problems);
@@ -47,8 +46,8 @@ void ReadNumberSetting(ReadContext& ctx, const char* key, float* value, double m
     return;
   }
   char buf[160];
-  std::snprintf(buf, sizeof buf, "%s: '%s' debe ser un número entre %g y %g; se queda en %g",
-                kLabel, key, min, max, static_cast<double>(*value));
+  std::snprintf(buf, sizeof buf, "%s: '%s' debe ser un número entre %g y %g; se queda en %g", kLabel, key, min, max,
+                static_cast<double>(*value));
   ctx.problems.emplace_back(buf);
 }
 
@@ -64,8 +63,7 @@ void ReadBoolSetting(ReadContext& ctx, const char* key, bool* value) {
 
 }  // namespace
 
-void LoadWorldGenSettingsText(GenerationSettings& s, std::string_view text,
-                              std::vector<std::string>& problems) {
+void LoadWorldGenSettingsText(GenerationSettings& s, std::string_view text, std::vector<std::string>& problems) {
   data::JsonValue root;
   data::JsonError error;
   const bool parsed = data::ParseJson(text, root, error);
@@ -73,19 +71,20 @@ void LoadWorldGenSettingsText(GenerationSettings& s, std::string_view text,
     const uint32_t line = parsed ? 0 : error.line;
     const uint32_t column = parsed ? 0 : error.column;
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%s:%u:%u: JSON inválido; el mundo de siempre", kLabel, line,
-                  column);
+    std::snprintf(buf, sizeof buf, "%s:%u:%u: JSON inválido; el mundo de siempre", kLabel, line, column);
     problems.emplace_back(buf);
     return;
   }
   ReadContext ctx{root, problems};
   if (const data::JsonValue* shape = root.Find("shape")) {
-    if (shape->IsString() && shape->text == "normal") s.shape = kShapeNormal;
-    else if (shape->IsString() && shape->text == "island") s.shape = kShapeIsland;
-    else if (shape->IsString() && shape->text == "flat") s.shape = kShapeFlat;
+    if (shape->IsString() && shape->text == "normal")
+      s.shape = kShapeNormal;
+    else if (shape->IsString() && shape->text == "island")
+      s.shape = kShapeIsland;
+    else if (shape->IsString() && shape->text == "flat")
+      s.shape = kShapeFlat;
     else
-      problems.push_back(std::string(kLabel) +
-                         ": 'shape' debe ser \"normal\", \"island\" o \"flat\"");
+      problems.push_back(std::string(kLabel) + ": 'shape' debe ser \"normal\", \"island\" o \"flat\"");
   }
   ReadNumberSetting(ctx, "edgeKm", &s.edgeKm, 0.5, 62);
   ReadNumberSetting(ctx, "islandKm", &s.islandKm, 0.2, 60);
@@ -108,8 +107,7 @@ void LoadWorldGenSettingsText(GenerationSettings& s, std::string_view text,
 void LoadWorldGenSettings(GenerationSettings& settings, const std::wstring& widePath,
                           std::vector<std::string>& problems) {
   std::string text;
-  if (ReadRuleFileAt(widePath, kLabel, text, problems))
-    LoadWorldGenSettingsText(settings, text, problems);
+  if (ReadRuleFileAt(widePath, kLabel, text, problems)) LoadWorldGenSettingsText(settings, text, problems);
 }
 
 const GenerationSettings* GenerationSettings::Get() { return &Holder().settings; }
@@ -117,10 +115,9 @@ const GenerationSettings* GenerationSettings::Get() { return &Holder().settings;
 const std::vector<std::string>& GenerationSettings::Problems() { return Holder().problems; }
 
 bool GenerationSettings::IsDefault(const GenerationSettings& s) {
-  return s.shape == kShapeNormal && s.edgeKm == 62.0f && s.zoneDistance == 1.0f &&
-         s.reliefScale == 1.0f && s.biomeSize == 1.0f && s.temperatureShift == 0.0f &&
-         s.humidityShift == 0.0f && s.caves && s.villages && s.cities && s.roads &&
-         s.structures && s.dungeons;
+  return s.shape == kShapeNormal && s.edgeKm == 62.0f && s.zoneDistance == 1.0f && s.reliefScale == 1.0f &&
+         s.biomeSize == 1.0f && s.temperatureShift == 0.0f && s.humidityShift == 0.0f && s.caves && s.villages &&
+         s.cities && s.roads && s.structures && s.dungeons;
 }
 
 }  // namespace game

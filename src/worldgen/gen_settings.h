@@ -38,8 +38,7 @@ enum : uint8_t { kShapeNormal = 0, kShapeIsland = 1, kShapeFlat = 2 };
 
 // Reads world/generation.json from its text into the settings; each bad key
 // appends one message and leaves its field as it was.
-void LoadWorldGenSettingsText(GenerationSettings& settings, std::string_view text,
-                              std::vector<std::string>& problems);
+void LoadWorldGenSettingsText(GenerationSettings& settings, std::string_view text, std::vector<std::string>& problems);
 
 // Reads the file at a wide path; a missing file leaves the settings alone.
 void LoadWorldGenSettings(GenerationSettings& settings, const std::wstring& widePath,

@@ -24,9 +24,7 @@ Vector3 GeneratorSource::FindSpawnPoint() { return game::FindSpawnPoint(gen_); }
 float GeneratorSource::CradleKm() const { return DangerRules::Get().cradleKm; }
 
 TerrainSourceFactory MakeTerrainSourceFactory() {
-  return [](uint32_t seed) -> std::unique_ptr<TerrainSource> {
-    return std::make_unique<GeneratorSource>(seed);
-  };
+  return [](uint32_t seed) -> std::unique_ptr<TerrainSource> { return std::make_unique<GeneratorSource>(seed); };
 }
 
 void AppendTerrainRuleProblems(std::vector<std::string>& problems) {

@@ -7,15 +7,13 @@
 
 namespace game {
 
-void PlaceBamboo(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                 uint32_t roll, int32_t ox, int32_t oz) {
+void PlaceBamboo(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t ox, int32_t oz) {
   const int32_t n = static_cast<int32_t>(roll % 3) + 3;
   // Each stalk is finished, leaves and all, before the next: a later stalk
   // stops where an earlier one's leaves stand.
   for (int32_t i = 0; i < n; ++i) {
     // The stalk index stands in for the height in the hash.
-    const uint32_t h =
-        CellHash(WorldCoord(ox, x), i, WorldCoord(oz, z), plant_salt::kBambooStalks);
+    const uint32_t h = CellHash(WorldCoord(ox, x), i, WorldCoord(oz, z), plant_salt::kBambooStalks);
     const int32_t sx = x + static_cast<int32_t>(h % 3) - 1;
     const int32_t sz = z + static_cast<int32_t>((h >> 2) % 3) - 1;
     const int32_t L = static_cast<int32_t>((h >> 4) % 9) + 9;
@@ -37,8 +35,7 @@ void PlaceBamboo(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
   }
 }
 
-void PlaceGiantMushroom(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                        uint32_t roll) {
+void PlaceGiantMushroom(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll) {
   const uint8_t cap = RollBit(roll, 8) ? block::kMushroomCapBlue : block::kMushroomCapPurple;
   const bool big = roll % 3 == 0;
   const int32_t S = (big ? 5 : 0) + static_cast<int32_t>((roll >> 3) % 5) + 7;
@@ -69,8 +66,7 @@ void PlaceGiantMushroom(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t 
   }
 }
 
-void PlaceGiantFern(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                    uint32_t roll) {
+void PlaceGiantFern(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll) {
   const int32_t s = static_cast<int32_t>(roll % 3);
   for (int32_t v = y + 1; v <= y + s + 1; ++v) SetWoodBlock(sections, x, v, z, block::kPrimordialWood);
   const int32_t top = y + s + 1;
@@ -88,8 +84,8 @@ void PlaceGiantFern(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
   }
 }
 
-void PlaceSpire(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                uint32_t roll, uint8_t block, int32_t minH, int32_t rangeH) {
+void PlaceSpire(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, uint8_t block, int32_t minH,
+                int32_t rangeH) {
   // A range below 1 would divide by zero; such a spire is just its minimum.
   const uint32_t range = rangeH >= 1 ? static_cast<uint32_t>(rangeH) : 1u;
   const int32_t H = static_cast<int32_t>(roll % range) + minH;
@@ -104,14 +100,12 @@ void PlaceSpire(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
     const int32_t lx = static_cast<int32_t>(std::round(leanX * ft));
     const int32_t lz = static_cast<int32_t>(std::round(ft * leanZ));
     if (static_cast<uint32_t>(v) > 191u) continue;
-    Disc(x + lx, z + lz, r, [&](int32_t cx, int32_t cz, int32_t, int32_t) {
-      SetWetBlock(sections, cx, v, cz, block);
-    });
+    Disc(x + lx, z + lz, r, [&](int32_t cx, int32_t cz, int32_t, int32_t) { SetWetBlock(sections, cx, v, cz, block); });
   }
 }
 
-void PlacePillar(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                 uint32_t roll, uint8_t block, uint8_t capBlock, int32_t minH) {
+void PlacePillar(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, uint8_t block,
+                 uint8_t capBlock, int32_t minH) {
   const int32_t H = static_cast<int32_t>(roll % 6) + minH;
   const bool thick = (roll & 0xC0u) == 0;
   for (int32_t v = y + 1; v <= y + H; ++v) {

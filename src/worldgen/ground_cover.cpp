@@ -27,9 +27,8 @@ inline const ColumnSample& GridAt(const ColumnSample* grid, int32_t x, int32_t z
   return grid[(z + 1) * kSampleGridSide + (x + 1)];
 }
 
-void DrawMound(VoxelGrid32* sections[6], const ColumnSample* grid, int32_t originX,
-               int32_t originZ, int32_t cx, int32_t cz, uint32_t g,
-               bool desert) {
+void DrawMound(VoxelGrid32* sections[6], const ColumnSample* grid, int32_t originX, int32_t originZ, int32_t cx,
+               int32_t cz, uint32_t g, bool desert) {
   const float rx = static_cast<float>((g >> 3) & 3) * 0.7f + 1.6f;
   const float rz = static_cast<float>((g >> 5) & 3) * 0.7f + 1.6f;
   const float ry = static_cast<float>((g >> 7) & 3) * 0.6f + 1.1f;
@@ -47,25 +46,22 @@ void DrawMound(VoxelGrid32* sections[6], const ColumnSample* grid, int32_t origi
       const uint32_t v = CellHash(X, y, Z, 0x39BE9D13u) & 7u;
       uint8_t id = desert ? (v == 0 ? kSand : kSandstone) : (v == 0 ? kDarkStone : kStone);
       if (y == top) {
-        if (h > 138) id = kSnow;
-        else if (moss && (CellHash(X, y, Z, 0x8E8C4273u) & 3u) != 0) id = kMossyStone;
+        if (h > 138)
+          id = kSnow;
+        else if (moss && (CellHash(X, y, Z, 0x8E8C4273u) & 3u) != 0)
+          id = kMossyStone;
       }
       sections[y >> 5]->SetUnchecked(x, y & 31, z, id);
     }
   });
 }
 
-inline uint8_t Mushroom(uint32_t h) {
-  return (h & (1u << 9)) == 0 ? kMushroomBrown : kMushroomRed;
-}
+inline uint8_t Mushroom(uint32_t h) { return (h & (1u << 9)) == 0 ? kMushroomBrown : kMushroomRed; }
 
-inline uint8_t Flower(uint32_t h) {
-  return (h & (1u << 8)) == 0 ? kFlowerYellow : kFlowerRed;
-}
+inline uint8_t Flower(uint32_t h) { return (h & (1u << 8)) == 0 ? kFlowerYellow : kFlowerRed; }
 
 // Plants on grass follow the biome of the block column.
-uint8_t GrassPlant(const uint8_t* perm, const ColumnSample& s, int32_t X,
-                        int32_t Z, uint32_t h) {
+uint8_t GrassPlant(const uint8_t* perm, const ColumnSample& s, int32_t X, int32_t Z, uint32_t h) {
   const uint32_t r = h % 100, r12 = (h >> 12) % 100, r18 = (h >> 18) % 100;
   const float fx = static_cast<float>(X), fz = static_cast<float>(Z);
   switch (s.biome) {
@@ -103,8 +99,8 @@ uint8_t GrassPlant(const uint8_t* perm, const ColumnSample& s, int32_t X,
       break;
     case kBiomeFlowerMeadow:
       if (r <= 29) {
-        static constexpr uint8_t kMeadowFlowers[5] = {kFlowerRed, kFlowerYellow, kFlowerBlue,
-                                                           kFlowerWhite, kFlowerPink};
+        static constexpr uint8_t kMeadowFlowers[5] = {kFlowerRed, kFlowerYellow, kFlowerBlue, kFlowerWhite,
+                                                      kFlowerPink};
         if ((h >> 20) % 100 > 69) return kMeadowFlowers[(h >> 14) % 5];
         // Mostly one kind per patch, by a slow noise.
         const float f = SimplexNoise2D(perm, 0.05f * fx + 17.0f, 0.05f * fz - 23.0f);
@@ -145,14 +141,15 @@ uint8_t GrassPlant(const uint8_t* perm, const ColumnSample& s, int32_t X,
 
 }  // namespace
 
-uint8_t SurfacePlantFor(const uint8_t* perm, const ColumnSample& s, uint8_t surface,
-                             int32_t X, int32_t Z) {
+uint8_t SurfacePlantFor(const uint8_t* perm, const ColumnSample& s, uint8_t surface, int32_t X, int32_t Z) {
   const uint32_t h = CellHash(X, 0, Z, 0xF7622ACAu);
   const uint32_t r = h % 100, r12 = (h >> 12) % 100, r18 = (h >> 18) % 100;
   const uint32_t r1000 = h % 1000;
   switch (surface) {
-    case kMud: return r < 5 ? Mushroom(h) : kAir;
-    case kMycelium: return r < 12 ? Mushroom(h) : kAir;
+    case kMud:
+      return r < 5 ? Mushroom(h) : kAir;
+    case kMycelium:
+      return r < 12 ? Mushroom(h) : kAir;
     case kMossGrass:
       if (r <= 2) return (h & (1u << 9)) != 0 ? kFlowerRed : kMushroomRed;
       return r12 < 72 ? kTallGrass : kAir;
@@ -184,7 +181,8 @@ uint8_t SurfacePlantFor(const uint8_t* perm, const ColumnSample& s, uint8_t surf
       if (r <= 1) return kFlowerYellow;
       if (r12 <= 41) return kDryTallGrass;
       return r18 <= 2 ? kPebbles : kAir;
-    case kGrass: return GrassPlant(perm, s, X, Z, h);
+    case kGrass:
+      return GrassPlant(perm, s, X, Z, h);
     case kSand:
       if (s.baseBiome == kBiomeDesert) {
         if (r1000 <= 14) return kDeadBush;
@@ -195,7 +193,8 @@ uint8_t SurfacePlantFor(const uint8_t* perm, const ColumnSample& s, uint8_t surf
     case kGravel:
     case kMossyStone:
     case kSnow:
-    case kSandstone: return r18 <= 3 ? kPebbles : kAir;
+    case kSandstone:
+      return r18 <= 3 ? kPebbles : kAir;
     case kToxicMud:
       if (r1000 <= 29) return kDeadBush;
       if (r1000 <= 59) return kMushroomBrown;
@@ -207,18 +206,18 @@ uint8_t SurfacePlantFor(const uint8_t* perm, const ColumnSample& s, uint8_t surf
     case kVolcanicAsh:
     case kVoidStone:
     case kStormRock:
-    case kGlassSand: return r18 <= 2 ? kPebbles : kAir;
+    case kGlassSand:
+      return r18 <= 2 ? kPebbles : kAir;
     case kDirt:
-      if (s.baseBiome == kBiomeSwamp && r <= 5)
-        return (h & (1u << 8)) != 0 ? kMushroomBrown : kMushroomRed;
+      if (s.baseBiome == kBiomeSwamp && r <= 5) return (h & (1u << 8)) != 0 ? kMushroomBrown : kMushroomRed;
       return kAir;
-    default: return kAir;
+    default:
+      return kAir;
   }
 }
 
-void PlaceRockMounds(TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                     const ColumnSample* grid, const ColumnCaverns& caverns,
-                     VoxelGrid32* sections[6]) {
+void PlaceRockMounds(TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnSample* grid,
+                     const ColumnCaverns& caverns, VoxelGrid32* sections[6]) {
   const ColumnGround ground{&gen, grid, originX, originZ};
   const int32_t k0 = LatticeCell(originZ - 13, kMoundCell);
   const int32_t k1 = LatticeCell(originZ + 45, kMoundCell);
@@ -244,8 +243,8 @@ void PlaceRockMounds(TerrainGenerator& gen, int32_t originX, int32_t originZ,
   }
 }
 
-void PlaceSurfacePlants(const TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                        const ColumnSample* grid, VoxelGrid32* sections[6]) {
+void PlaceSurfacePlants(const TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnSample* grid,
+                        VoxelGrid32* sections[6]) {
   for (int32_t z = 0; z < 32; ++z) {
     for (int32_t x = 0; x < 32; ++x) {
       const ColumnSample& s = GridAt(grid, x, z);
@@ -261,8 +260,8 @@ void PlaceSurfacePlants(const TerrainGenerator& gen, int32_t originX, int32_t or
   }
 }
 
-void PlaceWaterPlants(const TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                      const ColumnSample* grid, VoxelGrid32* sections[6]) {
+void PlaceWaterPlants(const TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnSample* grid,
+                      VoxelGrid32* sections[6]) {
   for (int32_t z = 0; z < 32; ++z) {
     for (int32_t x = 0; x < 32; ++x) {
       const ColumnSample& s = GridAt(grid, x, z);
@@ -288,16 +287,16 @@ void PlaceWaterPlants(const TerrainGenerator& gen, int32_t originX, int32_t orig
       }
       if (s.baseBiome != kBiomeOcean && s.baseBiome != kBiomeBeach) continue;
       if (y <= 59 && s.temperature < 0.35f && h % 100 <= 4 &&
-          SimplexNoise2D(gen.perm, 0.038f * static_cast<float>(X) + 312.0f,
-                         0.038f * static_cast<float>(Z) - 188.0f) > 0.35f) {
+          SimplexNoise2D(gen.perm, 0.038f * static_cast<float>(X) + 312.0f, 0.038f * static_cast<float>(Z) - 188.0f) >
+              0.35f) {
         // Kelp stops two cells under the surface so it never breaks it.
         const int32_t n = std::min(static_cast<int32_t>((h >> 4) & 3) + 2, 62 - y);
         for (int32_t j = 1; j <= n; ++j) GenColumn::SetBlock(sections, x, y + j, z, kKelp);
         continue;
       }
       const uint8_t floor = GenColumn::GetBlock(sections, x, y, z);
-      const bool seaBed = floor == kSand || floor == kGravel ||
-                          (floor >= kCoralPink && floor <= kCoralPurple) || floor == kBubbleCoral;
+      const bool seaBed =
+          floor == kSand || floor == kGravel || (floor >= kCoralPink && floor <= kCoralPurple) || floor == kBubbleCoral;
       if (seaBed && h % 100 <= 5) GenColumn::SetBlock(sections, x, y + 1, z, kSeaGrass);
     }
   }

@@ -4,12 +4,10 @@ namespace game {
 
 namespace {
 
-constexpr float kGrad2[8][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1},
-                                {1, 0}, {-1, 0}, {0, 1},  {0, -1}};
+constexpr float kGrad2[8][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
-constexpr float kGrad3[12][3] = {{1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0},
-                                 {1, 0, 1}, {-1, 0, 1}, {1, 0, -1}, {-1, 0, -1},
-                                 {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}};
+constexpr float kGrad3[12][3] = {{1, 1, 0},  {-1, 1, 0},  {1, -1, 0}, {-1, -1, 0}, {1, 0, 1},  {-1, 0, 1},
+                                 {1, 0, -1}, {-1, 0, -1}, {0, 1, 1},  {0, -1, 1},  {0, 1, -1}, {0, -1, -1}};
 
 // Floor through truncation, so the lattice index is the same on every
 // machine whatever the rounding mode of a library floor would be.
@@ -95,8 +93,8 @@ float SimplexFbm2D(const uint8_t* perm, float x, float y) {
   return (SimplexNoise2D(perm, x, y) + 0.5f * SimplexNoise2D(perm, 2.0f * x, 2.0f * y)) / 1.5f;
 }
 
-float SimplexMask2D(const uint8_t* perm, const float& x, const float& z, float offsetX,
-                    float offsetZ, float threshold) {
+float SimplexMask2D(const uint8_t* perm, const float& x, const float& z, float offsetX, float offsetZ,
+                    float threshold) {
   const float a = 0.0008f * x + offsetX;
   const float b = 0.0008f * z + offsetZ;
   const float n = SimplexFbm2D(perm, a, b);
@@ -115,19 +113,49 @@ float SimplexNoise3D(const uint8_t* perm, float x, float y, float z) {
   int i1, j1, k1, i2, j2, k2;
   if (x0 >= y0) {
     if (y0 >= z0) {
-      i1 = 1; j1 = 0; k1 = 0; i2 = 1; j2 = 1; k2 = 0;
+      i1 = 1;
+      j1 = 0;
+      k1 = 0;
+      i2 = 1;
+      j2 = 1;
+      k2 = 0;
     } else if (x0 >= z0) {
-      i1 = 1; j1 = 0; k1 = 0; i2 = 1; j2 = 0; k2 = 1;
+      i1 = 1;
+      j1 = 0;
+      k1 = 0;
+      i2 = 1;
+      j2 = 0;
+      k2 = 1;
     } else {
-      i1 = 0; j1 = 0; k1 = 1; i2 = 1; j2 = 0; k2 = 1;
+      i1 = 0;
+      j1 = 0;
+      k1 = 1;
+      i2 = 1;
+      j2 = 0;
+      k2 = 1;
     }
   } else {
     if (z0 > y0) {
-      i1 = 0; j1 = 0; k1 = 1; i2 = 0; j2 = 1; k2 = 1;
+      i1 = 0;
+      j1 = 0;
+      k1 = 1;
+      i2 = 0;
+      j2 = 1;
+      k2 = 1;
     } else if (z0 > x0) {
-      i1 = 0; j1 = 1; k1 = 0; i2 = 0; j2 = 1; k2 = 1;
+      i1 = 0;
+      j1 = 1;
+      k1 = 0;
+      i2 = 0;
+      j2 = 1;
+      k2 = 1;
     } else {
-      i1 = 0; j1 = 1; k1 = 0; i2 = 1; j2 = 1; k2 = 0;
+      i1 = 0;
+      j1 = 1;
+      k1 = 0;
+      i2 = 1;
+      j2 = 1;
+      k2 = 0;
     }
   }
   const float x1 = x0 - static_cast<float>(i1) + 0.16666667f;

@@ -20,8 +20,7 @@ float SimplexFbm2D(const uint8_t* perm, float x, float y);
 
 // Patch mask in [0, 1] for the special biomes: 0 at or below the threshold,
 // 1 from threshold + 0.2 up.
-float SimplexMask2D(const uint8_t* perm, const float& x, const float& z, float offsetX,
-                    float offsetZ, float threshold);
+float SimplexMask2D(const uint8_t* perm, const float& x, const float& z, float offsetX, float offsetZ, float threshold);
 
 // One octave of 3-D simplex noise, roughly in [-1, 1]; the cave carvers use it.
 float SimplexNoise3D(const uint8_t* perm, float x, float y, float z);

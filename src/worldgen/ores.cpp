@@ -18,8 +18,6 @@ namespace {
 
 constexpr const char* kLabel = "world/ores.json";
 
-
-
 struct HostTable {
   bool host[256] = {};
   constexpr HostTable() {
@@ -37,8 +35,7 @@ const char* ReadVein(const data::JsonValue& item, OreVein& vein) {
   const double weight = item.GetNumber("weight", 1.0);
   const double factor = item.GetNumber("biomeFactor", 3.0);
   if (!(fromKm >= 0.0 && toKm > fromKm)) return "'fromKm' y 'toKm' deben ir de menos a más, desde 0";
-  if (!(yMin >= 0.0 && yMax <= 255.0 && yMax >= yMin))
-    return "'yMin' y 'yMax' deben ir de 0 a 255, en orden";
+  if (!(yMin >= 0.0 && yMax <= 255.0 && yMax >= yMin)) return "'yMin' y 'yMax' deben ir de 0 a 255, en orden";
   if (!(weight >= 1.0 && weight <= 100000.0)) return "'weight' debe estar entre 1 y 100000";
   if (!(factor >= 1.0 && factor <= 100.0)) return "'biomeFactor' debe estar entre 1 y 100";
   vein.fromKm = static_cast<float>(fromKm);
@@ -61,8 +58,7 @@ OreHolder& Holder() {
     OreHolder h;
     h.table = OreTable::BuiltIn();
     std::string text;
-    if (ReadRuleFile(L"\\world\\ores.json", kLabel, text, h.problems))
-      LoadOreVeinsText(h.table, text, h.problems);
+    if (ReadRuleFile(L"\\world\\ores.json", kLabel, text, h.problems)) LoadOreVeinsText(h.table, text, h.problems);
     for (const std::string& p : h.problems) Log("%s", p.c_str());
     return h;
   }();
@@ -168,21 +164,19 @@ void LoadOreVeinsText(OreTable& table, std::string_view text, std::vector<std::s
   table.veins = std::move(veins);
 }
 
-void LoadOreVeins(OreTable& table, const std::wstring& widePath,
-                  std::vector<std::string>& problems) {
+void LoadOreVeins(OreTable& table, const std::wstring& widePath, std::vector<std::string>& problems) {
   std::string text;
   if (ReadRuleFileAt(widePath, kLabel, text, problems)) LoadOreVeinsText(table, text, problems);
 }
 
 uint32_t OreStepHash(uint32_t n, int32_t i, int32_t k) {
-  return Mix((n * kHashY) ^ (static_cast<uint32_t>(k) * kHashZ) ^
-             (static_cast<uint32_t>(i) * kHashX) ^ 0x5E4845BDu);
+  return Mix((n * kHashY) ^ (static_cast<uint32_t>(k) * kHashZ) ^ (static_cast<uint32_t>(i) * kHashX) ^ 0x5E4845BDu);
 }
 
 namespace {
 
-void WriteBlob(const OreSections& s, int32_t originX, int32_t originZ, int32_t cxw,
-               int32_t cy, int32_t czw, bool large, uint8_t block) {
+void WriteBlob(const OreSections& s, int32_t originX, int32_t originZ, int32_t cxw, int32_t cy, int32_t czw, bool large,
+               uint8_t block) {
   const int32_t r = large ? 2 : 1;
   const int32_t r2 = large ? 5 : 2;
   for (int32_t dz = -r; dz <= r; ++dz) {
@@ -204,8 +198,8 @@ void WriteBlob(const OreSections& s, int32_t originX, int32_t originZ, int32_t c
 
 }  // namespace
 
-void PlaceOreVeins(const OreTable& table, const TerrainGenerator& gen, int32_t cx,
-                   int32_t cz, const OreSections& sections) {
+void PlaceOreVeins(const OreTable& table, const TerrainGenerator& gen, int32_t cx, int32_t cz,
+                   const OreSections& sections) {
   const GenerationSettings& settings = gen.settings ? *gen.settings : *GenerationSettings::Get();
   const int32_t originX = cx * 32;
   const int32_t originZ = cz * 32;
@@ -233,8 +227,7 @@ void PlaceOreVeins(const OreTable& table, const TerrainGenerator& gen, int32_t c
           if (vein.fromKm <= km && km < vein.toKm && vein.yMin <= y && y <= vein.yMax) {
             wv = static_cast<uint32_t>(vein.weight);
             if (vein.biomes[sample.baseBiome & 63] || vein.biomes[sample.biome & 63])
-              wv = static_cast<uint32_t>(
-                  std::lroundf(static_cast<float>(vein.weight) * vein.biomeFactor));
+              wv = static_cast<uint32_t>(std::lroundf(static_cast<float>(vein.weight) * vein.biomeFactor));
           }
           w[v] = wv;
           total += wv;
@@ -258,10 +251,8 @@ void PlaceOreVeins(const OreTable& table, const TerrainGenerator& gen, int32_t c
         uint32_t salt = 0xD1B78B09u;
         for (uint32_t b = 0; b < blobs; ++b) {
           WriteBlob(sections, originX, originZ, x, yy, z, b == 0 && (h & 0x1000u) != 0, block);
-          const uint32_t g =
-              Mix((static_cast<uint32_t>(x) * kHashX) ^
-                  (static_cast<uint32_t>(yy) * kHashY) ^
-                  (static_cast<uint32_t>(z) * kHashZ) ^ salt);
+          const uint32_t g = Mix((static_cast<uint32_t>(x) * kHashX) ^ (static_cast<uint32_t>(yy) * kHashY) ^
+                                 (static_cast<uint32_t>(z) * kHashZ) ^ salt);
           salt += 0x9E3779B9u;
           x += static_cast<int32_t>(g % 3) - 1;
           z += static_cast<int32_t>((g >> 3) % 3) - 1;

@@ -45,8 +45,7 @@ struct OreTable {
 // Reads the ores file at a wide path into the table. A missing file changes
 // nothing; every problem appends one Spanish message and the table stays
 // usable.
-void LoadOreVeins(OreTable& table, const std::wstring& widePath,
-                  std::vector<std::string>& problems);
+void LoadOreVeins(OreTable& table, const std::wstring& widePath, std::vector<std::string>& problems);
 void LoadOreVeinsText(OreTable& table, std::string_view text, std::vector<std::string>& problems);
 
 // Host rock: the only blocks a vein replaces.
@@ -61,8 +60,8 @@ struct OreSections {
 };
 
 // Scatters the veins that reach column (cx, cz).
-void PlaceOreVeins(const OreTable& table, const TerrainGenerator& gen, int32_t cx,
-                   int32_t cz, const OreSections& sections);
+void PlaceOreVeins(const OreTable& table, const TerrainGenerator& gen, int32_t cx, int32_t cz,
+                   const OreSections& sections);
 
 // The hash that decides the vein of cell (i, k) at step n.
 uint32_t OreStepHash(uint32_t n, int32_t i, int32_t k);

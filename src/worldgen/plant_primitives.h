@@ -40,11 +40,8 @@ inline bool InsideColumnXZ(int32_t x, int32_t z) {
 
 // Writes one plant cell when it lies inside the column (x, z 0..31, y 0..191)
 // and the mode lets it replace what is there. Returns whether it wrote.
-inline bool WritePlantCell(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                           uint8_t id, PlantWrite mode) {
-  if (static_cast<uint32_t>(x) > 31u || static_cast<uint32_t>(z) > 31u ||
-      static_cast<uint32_t>(y) > 191u)
-    return false;
+inline bool WritePlantCell(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint8_t id, PlantWrite mode) {
+  if (static_cast<uint32_t>(x) > 31u || static_cast<uint32_t>(z) > 31u || static_cast<uint32_t>(y) > 191u) return false;
   VoxelGrid32* grid = sections[y >> 5];
   const int index = x + 32 * (y & 31) + 1024 * z;
   if (!PlantCanReplace(mode, grid->blocks[index])) return false;
@@ -53,26 +50,23 @@ inline bool WritePlantCell(VoxelGrid32* sections[6], int32_t x, int32_t y, int32
 }
 
 // Overwrite: trunks, branches and stumps cut through whatever is there.
-inline void SetWoodBlock(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                         uint8_t id) {
+inline void SetWoodBlock(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint8_t id) {
   WritePlantCell(sections, x, y, z, id, PlantWrite::kOverwrite);
 }
 
 // Soft: leaves, caps and fronds flow around what stands; wet: stalks and
 // stems also take the place of water.
-inline void SetSoftBlock(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                         uint8_t id) {
+inline void SetSoftBlock(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint8_t id) {
   WritePlantCell(sections, x, y, z, id, PlantWrite::kSoft);
 }
-inline void SetWetBlock(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                        uint8_t id) {
+inline void SetWetBlock(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint8_t id) {
   WritePlantCell(sections, x, y, z, id, PlantWrite::kWet);
 }
 
 // The trunk (x, y + 1, z) .. (x, y + height, z); with wide set also at x + 1,
 // z + 1 and both, a 2x2 trunk.
-inline void PlaceTrunk(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                       int32_t height, uint8_t id, bool wide = false) {
+inline void PlaceTrunk(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, int32_t height, uint8_t id,
+                       bool wide = false) {
   for (int32_t i = 1; i <= height; ++i) {
     SetWoodBlock(sections, x, y + i, z, id);
     if (wide) {
@@ -107,9 +101,7 @@ inline uint32_t CellHash(int32_t wx, int32_t y, int32_t wz, uint32_t salt) {
 
 // The roll of a plant whose base stands at world (X, Z): every column that
 // draws the plant, and every stage that places one there, gets the same.
-inline uint32_t PlantRoll(int32_t X, int32_t Z) {
-  return CellHash(X, 0, Z, 0x2FE25635u);
-}
+inline uint32_t PlantRoll(int32_t X, int32_t Z) { return CellHash(X, 0, Z, 0x2FE25635u); }
 
 // World coordinate of a local one: ox + x, wrapping like all coordinate
 // arithmetic of the placers.
@@ -138,8 +130,7 @@ struct PlantDir {
 // Placers pick an entry with bits of their roll, so the order is fixed.
 constexpr PlantDir kSideDirections[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 constexpr PlantDir kDiagonalDirections[4] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
-constexpr PlantDir kEightDirections[8] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
-                                          {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+constexpr PlantDir kEightDirections[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
 // The eight cells around a 2x2 trunk standing on x..x+1, z..z+1.
 constexpr PlantDir kTrunkRing[8] = {{-1, 0}, {-1, 1}, {2, 0}, {2, 1}, {0, -1}, {1, -1}, {0, 2}, {1, 2}};
 
@@ -179,17 +170,16 @@ class ScopedLeafSubstitutes {
 };
 
 // One leaf cell, substituted, in soft mode.
-void SetLeafBlock(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                  uint8_t block);
+void SetLeafBlock(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint8_t block);
 
 // An ellipsoid of leaves around (cx, cy, cz) with a solid core and a shell
 // that misses about one cell in four, the same cells from every column.
-void FillLeafBlob(VoxelGrid32* sections[6], int32_t cx, int32_t cy, int32_t cz,
-                  uint8_t block, int32_t ox, int32_t oz, float rx, float ry, float rz);
+void FillLeafBlob(VoxelGrid32* sections[6], int32_t cx, int32_t cy, int32_t cz, uint8_t block, int32_t ox, int32_t oz,
+                  float rx, float ry, float rz);
 
 // A ring of jungle leaves on level y around (x, z), lo <= dx^2 + dz^2 <= hi,
 // with strands of up to mod - 1 leaves hanging from it.
-void FillLeafRing(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                  int32_t lo, int32_t hi, int32_t mod, int32_t ox, int32_t oz);
+void FillLeafRing(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, int32_t lo, int32_t hi, int32_t mod,
+                  int32_t ox, int32_t oz);
 
 }  // namespace game

@@ -13,8 +13,7 @@ constexpr uint32_t kStormSparkSalt = 0xA0234295u;
 
 }  // namespace
 
-void DrawCactus(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                uint32_t roll, int32_t, int32_t) {
+void DrawCactus(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t, int32_t) {
   const int32_t n = static_cast<int32_t>(roll % 3) + 2;
   for (int32_t j = 1; j <= n; ++j) SetWoodBlock(sections, x, y + j, z, block::kCactus);
   // Arms are drawn even when the trunk stands in the neighbouring column.
@@ -31,23 +30,21 @@ void DrawCactus(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
   }
 }
 
-void DrawJungleTrunk(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                     uint32_t roll, int32_t ox, int32_t oz) {
+void DrawJungleTrunk(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t ox, int32_t oz) {
   const int32_t n = static_cast<int32_t>(roll & 3) + 8;
   PlaceTrunk(sections, x, y, z, n, block::kJungleWood);
   FillLeafBlob(sections, x, y + n + 1, z, block::kLeaves, ox, oz, 3.0f, 2.0f, 3.0f);
   FillLeafRing(sections, x, y + n - 1, z, 4, 9, 3, ox, oz);
 }
 
-void DrawPrimordialTrunk(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                         uint32_t roll, int32_t ox, int32_t oz) {
+void DrawPrimordialTrunk(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t ox,
+                         int32_t oz) {
   const int32_t n = static_cast<int32_t>(roll % 5) + 9;
   PlaceTrunk(sections, x, y, z, n, block::kPrimordialWood);
   FillLeafBlob(sections, x, y + n + 1, z, block::kPrimordialLeaves, ox, oz, 3.4f, 2.2f, 3.4f);
 }
 
-void DrawPalm(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-              uint32_t roll, int32_t, int32_t) {
+void DrawPalm(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t, int32_t) {
   const int32_t n = static_cast<int32_t>(roll & 3) + 6;
   const int32_t s = RollSign(roll, 3);
   const int32_t half = n >> 1;
@@ -66,29 +63,28 @@ void DrawPalm(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
   }
 }
 
-void DrawIceSpike(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                  uint32_t roll, int32_t, int32_t) {
+void DrawIceSpike(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t, int32_t) {
   const int32_t m = static_cast<int32_t>(roll % 11);
   const float base = 0.12f * static_cast<float>(m + 5) + 1.0f;
   // From the ground level itself, where only water, plants and air give way.
   for (int32_t j = 0; j <= m + 5; ++j) {
     const float r = (1.0f - static_cast<float>(j) / static_cast<float>(m + 6)) * base;
-    Disc(x, z, r, [&](int32_t cx, int32_t cz, int32_t, int32_t) {
-      SetWetBlock(sections, cx, y + j, cz, block::kBlueIce);
-    });
+    Disc(x, z, r,
+         [&](int32_t cx, int32_t cz, int32_t, int32_t) { SetWetBlock(sections, cx, y + j, cz, block::kBlueIce); });
   }
 }
 
-void DrawGlassShard(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                    uint32_t roll, int32_t, int32_t) {
+void DrawGlassShard(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t, int32_t) {
   const int32_t a = static_cast<int32_t>(roll % 7);
   const int32_t w = 1 + static_cast<int32_t>(RollBit(roll, 6));
   const int32_t s = RollSign(roll, 5);
   const bool alongX = RollBit(roll, 4) != 0;
   // along: offset within the row; across: the lean.
   auto put = [&](int32_t along, int32_t across, int32_t level) {
-    if (alongX) SetWetBlock(sections, x + along, level, z + across, block::kGlass);
-    else SetWetBlock(sections, x + across, level, z + along, block::kGlass);
+    if (alongX)
+      SetWetBlock(sections, x + along, level, z + across, block::kGlass);
+    else
+      SetWetBlock(sections, x + across, level, z + along, block::kGlass);
   };
   for (int32_t j = 0; j <= a + 3; ++j) {
     const int32_t shift = (j * s) / 3;  // truncated toward zero
@@ -100,8 +96,7 @@ void DrawGlassShard(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
   }
 }
 
-void DrawStormSpire(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                    uint32_t roll, int32_t ox, int32_t oz) {
+void DrawStormSpire(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t ox, int32_t oz) {
   const int32_t m = static_cast<int32_t>(roll % 14) + 9;
   const int32_t X = WorldCoord(ox, x), Z = WorldCoord(oz, z);
   const float width = 0.07f * static_cast<float>(m) + 1.6f;
@@ -117,11 +112,9 @@ void DrawStormSpire(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
   }
 }
 
-void DrawBasaltColumn(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                      uint32_t roll, int32_t, int32_t) {
+void DrawBasaltColumn(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t, int32_t) {
   const int32_t n = static_cast<int32_t>(roll % 5) + 3;
-  for (int32_t j = 1; j <= n; ++j)
-    SetWetBlock(sections, x, y + j, z, j < n ? block::kBasalt : block::kMagma);
+  for (int32_t j = 1; j <= n; ++j) SetWetBlock(sections, x, y + j, z, j < n ? block::kBasalt : block::kMagma);
   // Ledges on the first two levels: bits 12..15, then 16..19.
   for (int32_t j = 1; j <= 2; ++j) {
     const int b = 15 + 4 * (j - 1);
@@ -132,8 +125,7 @@ void DrawBasaltColumn(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
   }
 }
 
-void DrawAshCone(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                 uint32_t roll, int32_t, int32_t) {
+void DrawAshCone(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t, int32_t) {
   const int32_t n = static_cast<int32_t>(roll % 3) + 2;
   for (int32_t k = 0; k <= n; ++k) {
     const float R = 2.6f - 0.6f * static_cast<float>(k);
@@ -144,9 +136,12 @@ void DrawAshCone(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
         const float d = static_cast<float>(dx * dx + dz * dz);
         if (d > outer) continue;
         uint8_t id;
-        if (dx == 0 && dz == 0) id = block::kAir;  // the vent
-        else if (k < n && d <= inner) id = block::kBasalt;
-        else id = block::kSulfurCrust;
+        if (dx == 0 && dz == 0)
+          id = block::kAir;  // the vent
+        else if (k < n && d <= inner)
+          id = block::kBasalt;
+        else
+          id = block::kSulfurCrust;
         SetWoodBlock(sections, x + dx, y + k, z + dz, id);
       }
     }
@@ -154,8 +149,7 @@ void DrawAshCone(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
   SetWoodBlock(sections, x, y, z, block::kMagma);
 }
 
-void DrawMonolith(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                  uint32_t roll, int32_t, int32_t) {
+void DrawMonolith(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t, int32_t) {
   const int32_t n = static_cast<int32_t>(roll % 9) + 12;
   for (int32_t j = 1; j <= n; ++j) {
     const uint8_t id = j <= 2 ? block::kVoidStone : block::kMonolith;

@@ -41,8 +41,8 @@ struct ReefWriter {
   bool Inside(int32_t X, int32_t Z) const { return InsideColumnXZ(X - originX, Z - originZ); }
 };
 
-void CoralDome(const ReefWriter& w, const GroundProbe& ground, int32_t sx, int32_t sz,
-               uint32_t g, uint8_t A, uint8_t B) {
+void CoralDome(const ReefWriter& w, const GroundProbe& ground, int32_t sx, int32_t sz, uint32_t g, uint8_t A,
+               uint8_t B) {
   const float rx = static_cast<float>((g >> 8) & 3) * 0.5f + 2.2f;
   const float rz = static_cast<float>((g >> 10) & 3) * 0.5f + 2.2f;
   const float d = static_cast<float>((g >> 12) & 3) * 0.6f + 2.0f;
@@ -59,8 +59,10 @@ void CoralDome(const ReefWriter& w, const GroundProbe& ground, int32_t sx, int32
       const uint32_t v = CellHash(X, y, Z, 0xBD828B9Du);
       uint8_t id = (v & 7u) != 0 ? B : A;
       if (y == top) {
-        if (dx == 0 && dz == 0 && m == 0) id = kBubbleCoral;
-        else if (t >= 2 && (v >> 4) % 12 == 0) id = kSeaLantern;
+        if (dx == 0 && dz == 0 && m == 0)
+          id = kBubbleCoral;
+        else if (t >= 2 && (v >> 4) % 12 == 0)
+          id = kSeaLantern;
       }
       w.Coral(X, y, Z, id);
     }
@@ -68,8 +70,7 @@ void CoralDome(const ReefWriter& w, const GroundProbe& ground, int32_t sx, int32
   });
 }
 
-void CoralPillar(const ReefWriter& w, int32_t sx, int32_t sz, int32_t h,
-                 uint32_t g, uint8_t A, uint8_t B) {
+void CoralPillar(const ReefWriter& w, int32_t sx, int32_t sz, int32_t h, uint32_t g, uint8_t A, uint8_t B) {
   int32_t n = static_cast<int32_t>((g >> 8) & 3) + 3;
   if (h + n >= kCoralCeiling + 1) n = kCoralCeiling - h;
   for (int32_t y = h; y <= h + n; ++y) {
@@ -80,8 +81,10 @@ void CoralPillar(const ReefWriter& w, int32_t sx, int32_t sz, int32_t h,
         const int32_t X = sx + dx, Z = sz + dz;
         uint8_t id = (CellHash(X, y, Z, 0xF4CC39CBu) & 3u) != 0 ? B : A;
         if (y == h + n && dx == 0 && dz == 0) {
-          if (g & 1u) id = kSeaLantern;
-          else if (g & (1u << 15)) id = kBubbleCoral;
+          if (g & 1u)
+            id = kSeaLantern;
+          else if (g & (1u << 15))
+            id = kBubbleCoral;
         }
         w.Coral(X, y, Z, id);
       }
@@ -89,8 +92,7 @@ void CoralPillar(const ReefWriter& w, int32_t sx, int32_t sz, int32_t h,
   }
 }
 
-void CoralTree(const ReefWriter& w, int32_t sx, int32_t sz, int32_t h,
-               uint32_t g, uint8_t A, uint8_t B) {
+void CoralTree(const ReefWriter& w, int32_t sx, int32_t sz, int32_t h, uint32_t g, uint8_t A, uint8_t B) {
   const int32_t s = static_cast<int32_t>((g >> 8) % 3) + 2;
   for (int32_t y = h; y <= h + s; ++y) w.Coral(sx, y, sz, B);
   const int32_t base = h + s;
@@ -130,22 +132,28 @@ constexpr WreckCell kWreck[7][3] = {
 
 }  // namespace
 
-void PlaceCoralReefOn(VoxelGrid32* sections[6], const GroundProbe& ground, int32_t originX,
-                      int32_t originZ, int32_t x, int32_t z, uint32_t g) {
+void PlaceCoralReefOn(VoxelGrid32* sections[6], const GroundProbe& ground, int32_t originX, int32_t originZ, int32_t x,
+                      int32_t z, uint32_t g) {
   const int32_t h = ground(x, z);
   if (h < 46 || h > 60) return;
   const ReefWriter w{sections, originX, originZ};
   const uint32_t c = (g >> 3) & 3;
   const uint8_t A = kCoralA[c], B = kCoralB[c];
   switch ((g >> 6) % 3) {
-    case 0: CoralDome(w, ground, x, z, g, A, B); break;
-    case 1: CoralPillar(w, x, z, h, g, A, B); break;
-    default: CoralTree(w, x, z, h, g, A, B); break;
+    case 0:
+      CoralDome(w, ground, x, z, g, A, B);
+      break;
+    case 1:
+      CoralPillar(w, x, z, h, g, A, B);
+      break;
+    default:
+      CoralTree(w, x, z, h, g, A, B);
+      break;
   }
 }
 
-void PlaceShipwreckOn(VoxelGrid32* sections[6], const GroundProbe& ground, int32_t originX,
-                      int32_t originZ, int32_t x, int32_t z, uint8_t g) {
+void PlaceShipwreckOn(VoxelGrid32* sections[6], const GroundProbe& ground, int32_t originX, int32_t originZ, int32_t x,
+                      int32_t z, uint8_t g) {
   const int32_t site = ground(x, z);
   if (site < 12 || site > 59) return;
   const ReefWriter w{sections, originX, originZ};
@@ -177,27 +185,25 @@ void PlaceShipwreckOn(VoxelGrid32* sections[6], const GroundProbe& ground, int32
   }
 }
 
-void PlaceCoralReef(VoxelGrid32* sections[6], const TerrainGenerator& gen, int32_t originX,
-                    int32_t originZ, int32_t x, int32_t z, uint32_t g) {
+void PlaceCoralReef(VoxelGrid32* sections[6], const TerrainGenerator& gen, int32_t originX, int32_t originZ, int32_t x,
+                    int32_t z, uint32_t g) {
   const ColumnGround ground{&gen, nullptr, originX, originZ};
   PlaceCoralReefOn(sections, ground.Probe(), originX, originZ, x, z, g);
 }
 
-void PlaceShipwreck(VoxelGrid32* sections[6], const TerrainGenerator& gen, int32_t originX,
-                    int32_t originZ, int32_t x, int32_t z, uint8_t g) {
+void PlaceShipwreck(VoxelGrid32* sections[6], const TerrainGenerator& gen, int32_t originX, int32_t originZ, int32_t x,
+                    int32_t z, uint8_t g) {
   const ColumnGround ground{&gen, nullptr, originX, originZ};
   PlaceShipwreckOn(sections, ground.Probe(), originX, originZ, x, z, g);
 }
 
-void PlaceReefsAndWrecks(TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                         const ColumnSample* grid, VoxelGrid32* sections[6]) {
+void PlaceReefsAndWrecks(TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnSample* grid,
+                         VoxelGrid32* sections[6]) {
   const ColumnGround ground{&gen, grid, originX, originZ};
   const GroundProbe probe = ground.Probe();
 
-  for (int32_t k = LatticeCell(originZ - 6, kReefCell);
-       k <= LatticeCell(originZ + 38, kReefCell); ++k) {
-    for (int32_t i = LatticeCell(originX - 6, kReefCell);
-         i <= LatticeCell(originX + 38, kReefCell); ++i) {
+  for (int32_t k = LatticeCell(originZ - 6, kReefCell); k <= LatticeCell(originZ + 38, kReefCell); ++k) {
+    for (int32_t i = LatticeCell(originX - 6, kReefCell); i <= LatticeCell(originX + 38, kReefCell); ++i) {
       const uint32_t b = LatticeKey(i, k);
       const uint32_t g = Mix(b ^ 0xD88C6184u);
       if (g % 100 >= 55) continue;
@@ -207,18 +213,14 @@ void PlaceReefsAndWrecks(TerrainGenerator& gen, int32_t originX, int32_t originZ
       if (x < originX - 6 || x > originX + 38 || z < originZ - 6 || z > originZ + 38) continue;
       ColumnSample s;
       ground.Sample(s, x, z);
-      if (s.height < 46 || s.height > 60 || s.baseBiome != kBiomeOcean ||
-          !(s.temperature > -0.15f))
-        continue;
+      if (s.height < 46 || s.height > 60 || s.baseBiome != kBiomeOcean || !(s.temperature > -0.15f)) continue;
       if (NearSettlement(gen, x, z)) continue;
       PlaceCoralReefOn(sections, probe, originX, originZ, x, z, g);
     }
   }
 
-  for (int32_t k = LatticeCell(originZ - 8, kWreckCell);
-       k <= LatticeCell(originZ + 40, kWreckCell); ++k) {
-    for (int32_t i = LatticeCell(originX - 8, kWreckCell);
-         i <= LatticeCell(originX + 40, kWreckCell); ++i) {
+  for (int32_t k = LatticeCell(originZ - 8, kWreckCell); k <= LatticeCell(originZ + 40, kWreckCell); ++k) {
+    for (int32_t i = LatticeCell(originX - 8, kWreckCell); i <= LatticeCell(originX + 40, kWreckCell); ++i) {
       const uint32_t b = LatticeKey(i, k);
       const uint32_t g = Mix(b ^ 0x3DA5C65Cu);
       if (g % 100 >= 38) continue;

@@ -20,14 +20,14 @@ using namespace block;
 constexpr int32_t kIslandTreeCell = 6;
 
 bool IsIslandBiome(uint8_t biome) {
-  return biome == kBiomeCloudHighlands || biome == kBiomeFloatingSkyIslands ||
-         biome == kBiomeVoidTearWastes || biome == kBiomeWorldsEdge;
+  return biome == kBiomeCloudHighlands || biome == kBiomeFloatingSkyIslands || biome == kBiomeVoidTearWastes ||
+         biome == kBiomeWorldsEdge;
 }
 
 }  // namespace
 
-void FillSkyIslands(const TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                    const ColumnSample* grid, VoxelGrid32* sections[6]) {
+void FillSkyIslands(const TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnSample* grid,
+                    VoxelGrid32* sections[6]) {
   for (int32_t z = 0; z < 32; ++z) {
     for (int32_t x = 0; x < 32; ++x) {
       const ColumnSample& S = grid[(z + 1) * kSampleGridSide + (x + 1)];
@@ -38,10 +38,14 @@ void FillSkyIslands(const TerrainGenerator& gen, int32_t originX, int32_t origin
       if (row == nullptr) continue;
       for (int32_t y = bottom; y <= top; ++y) {
         uint8_t id;
-        if (y == top) id = row->topBlock;
-        else if (y >= top - 2) id = row->underBlock;
-        else if (CellHash(X, y, Z, 0x1FE1FF1u) % 100 < row->oreChance) id = row->oreBlock;
-        else id = row->coreBlock;
+        if (y == top)
+          id = row->topBlock;
+        else if (y >= top - 2)
+          id = row->underBlock;
+        else if (CellHash(X, y, Z, 0x1FE1FF1u) % 100 < row->oreChance)
+          id = row->oreBlock;
+        else
+          id = row->coreBlock;
         GenColumn::SetBlock(sections, x, y, z, id);
       }
       if (row->topBlock != kGrass && row->topBlock != kPaleGrass) continue;
@@ -59,14 +63,12 @@ void FillSkyIslands(const TerrainGenerator& gen, int32_t originX, int32_t origin
   }
 }
 
-void PlantSkyIslands(const TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                     const ColumnSample* grid, VoxelGrid32* sections[6]) {
+void PlantSkyIslands(const TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnSample* grid,
+                     VoxelGrid32* sections[6]) {
   const ColumnGround ground{&gen, grid, originX, originZ};
   static constexpr int32_t kNeighbours[4][2] = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}};
-  for (int32_t k = LatticeCell(originZ - 5, kIslandTreeCell);
-       k <= LatticeCell(originZ + 37, kIslandTreeCell); ++k) {
-    for (int32_t i = LatticeCell(originX - 5, kIslandTreeCell);
-         i <= LatticeCell(originX + 37, kIslandTreeCell); ++i) {
+  for (int32_t k = LatticeCell(originZ - 5, kIslandTreeCell); k <= LatticeCell(originZ + 37, kIslandTreeCell); ++k) {
+    for (int32_t i = LatticeCell(originX - 5, kIslandTreeCell); i <= LatticeCell(originX + 37, kIslandTreeCell); ++i) {
       const uint32_t h = Mix(LatticeKey(i, k) ^ 0x2F8D000Eu);
       if (h % 100 >= 34) continue;
       const int32_t X = kIslandTreeCell * i + static_cast<int32_t>((h >> 8) & 3) + 1;
@@ -83,8 +85,7 @@ void PlantSkyIslands(const TerrainGenerator& gen, int32_t originX, int32_t origi
         ColumnSample N;
         ground.Sample(N, X + d[0], Z + d[1]);
         int32_t nb = 0, nt = 0;
-        if (SkyIslandSpan(gen.perm, N, X + d[0], Z + d[1], &nb, &nt) == nullptr || nt < top - 1 ||
-            nt > top + 1) {
+        if (SkyIslandSpan(gen.perm, N, X + d[0], Z + d[1], &nb, &nt) == nullptr || nt < top - 1 || nt > top + 1) {
           flat = false;
           break;
         }
@@ -92,8 +93,10 @@ void PlantSkyIslands(const TerrainGenerator& gen, int32_t originX, int32_t origi
       if (!flat) continue;
       const uint32_t roll = PlantRoll(X, Z);
       const int32_t x = X - originX, z = Z - originZ;
-      if ((h >> 20) % 100 >= 60) PlaceBirchTree(sections, x, top, z, roll, originX, originZ);
-      else PlaceOakTree(sections, x, top, z, roll, originX, originZ);
+      if ((h >> 20) % 100 >= 60)
+        PlaceBirchTree(sections, x, top, z, roll, originX, originZ);
+      else
+        PlaceOakTree(sections, x, top, z, roll, originX, originZ);
     }
   }
 }

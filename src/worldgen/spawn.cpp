@@ -11,28 +11,69 @@
 namespace game {
 
 const SkyIslandParams kSkyIslandParams[4] = {
-    {kBiomeCloudHighlands, 0.018f, 0.3f, 166.0f, 6.0f, 10.0f, 55.0f, block::kGrass, block::kDirt,
-     block::kStone, block::kAerolite, 4, {0, 0, 0}},
-    {kBiomeFloatingSkyIslands, 0.01f, 0.18f, 130.0f, 14.0f, 16.0f, 95.0f, block::kGrass,
-     block::kDirt, block::kStone, block::kPureGraviton, 3, {0, 0, 0}},
-    {kBiomeVoidTearWastes, 0.035f, 0.42f, 108.0f, 10.0f, 6.0f, 40.0f, block::kVoidStone,
-     block::kVoidStone, block::kVoidStone, block::kVoidMatter, 2, {0, 0, 0}},
-    {kBiomeWorldsEdge, 0.022f, 0.3f, 118.0f, 22.0f, 10.0f, 60.0f, block::kPaleGrass,
-     block::kVoidStone, block::kVoidStone, block::kSolarPrism, 2, {0, 0, 0}},
+    {kBiomeCloudHighlands,
+     0.018f,
+     0.3f,
+     166.0f,
+     6.0f,
+     10.0f,
+     55.0f,
+     block::kGrass,
+     block::kDirt,
+     block::kStone,
+     block::kAerolite,
+     4,
+     {0, 0, 0}},
+    {kBiomeFloatingSkyIslands,
+     0.01f,
+     0.18f,
+     130.0f,
+     14.0f,
+     16.0f,
+     95.0f,
+     block::kGrass,
+     block::kDirt,
+     block::kStone,
+     block::kPureGraviton,
+     3,
+     {0, 0, 0}},
+    {kBiomeVoidTearWastes,
+     0.035f,
+     0.42f,
+     108.0f,
+     10.0f,
+     6.0f,
+     40.0f,
+     block::kVoidStone,
+     block::kVoidStone,
+     block::kVoidStone,
+     block::kVoidMatter,
+     2,
+     {0, 0, 0}},
+    {kBiomeWorldsEdge,
+     0.022f,
+     0.3f,
+     118.0f,
+     22.0f,
+     10.0f,
+     60.0f,
+     block::kPaleGrass,
+     block::kVoidStone,
+     block::kVoidStone,
+     block::kSolarPrism,
+     2,
+     {0, 0, 0}},
 };
 
 namespace {
 
-bool Accepts(const TerrainGenerator& gen, int pass, int32_t x, int32_t z,
-             Vector3* out) {
+bool Accepts(const TerrainGenerator& gen, int pass, int32_t x, int32_t z, Vector3* out) {
   ColumnSample s;
   SampleTerrainColumn(s, gen, x, z);
   bool biomeOk = s.baseBiome == kBiomePlains || s.baseBiome == kBiomeForest;
-  if (!biomeOk && pass == 1)
-    biomeOk = s.baseBiome != kBiomeOcean && s.baseBiome != kBiomeRiver && s.voidMask <= 0.5f;
+  if (!biomeOk && pass == 1) biomeOk = s.baseBiome != kBiomeOcean && s.baseBiome != kBiomeRiver && s.voidMask <= 0.5f;
   if (!biomeOk || s.height < 67 || !(s.water < 0.05f)) return false;
-  *out = Vector3{static_cast<float>(x) + 0.5f, static_cast<float>(s.height + 1),
-                 static_cast<float>(z) + 0.5f};
+  *out = Vector3{static_cast<float>(x) + 0.5f, static_cast<float>(s.height + 1), static_cast<float>(z) + 0.5f};
   return true;
 }
 
@@ -68,9 +109,8 @@ Vector3 FindSpawnPoint(const TerrainGenerator& gen) {
   return Vector3{16.5f, 192.0f, 16.5f};
 }
 
-const SkyIslandParams* SkyIslandSpan(const uint8_t* perm, const ColumnSample& sample,
-                                     int32_t x, int32_t z, int32_t* bottom,
-                                     int32_t* top) {
+const SkyIslandParams* SkyIslandSpan(const uint8_t* perm, const ColumnSample& sample, int32_t x, int32_t z,
+                                     int32_t* bottom, int32_t* top) {
   const SkyIslandParams* row = nullptr;
   for (const SkyIslandParams& p : kSkyIslandParams)
     if (p.biome == sample.biome) row = &p;
@@ -110,8 +150,7 @@ CurvePoint EvaluateCurve(const RouteCurve& curve, float* heading, float distance
     if (len > 0.0001f) t = (d - cum[i - 1]) / len;
   }
   *heading = std::atan2(p[i].x - p[i - 1].x, p[i].z - p[i - 1].z);
-  return CurvePoint{p[i - 1].x + (p[i].x - p[i - 1].x) * t,
-                    p[i - 1].z + (p[i].z - p[i - 1].z) * t};
+  return CurvePoint{p[i - 1].x + (p[i].x - p[i - 1].x) * t, p[i - 1].z + (p[i].z - p[i - 1].z) * t};
 }
 
 }  // namespace game

@@ -37,9 +37,8 @@ extern const SkyIslandParams kSkyIslandParams[4];
 
 // The island over a column of a floating-island biome, or null when none
 // passes over it; bottom and top are the heights it spans.
-const SkyIslandParams* SkyIslandSpan(const uint8_t* perm, const ColumnSample& sample,
-                                     int32_t x, int32_t z, int32_t* bottom,
-                                     int32_t* top);
+const SkyIslandParams* SkyIslandSpan(const uint8_t* perm, const ColumnSample& sample, int32_t x, int32_t z,
+                                     int32_t* bottom, int32_t* top);
 
 struct CurvePoint {
   float x = 0, z = 0;

@@ -59,35 +59,29 @@ class StructureStampers {
  public:
   virtual ~StructureStampers() = default;
   // The dungeon of 1024-block cell (i, k); false when there is none.
-  virtual bool DungeonForCell(TerrainGenerator& gen, int32_t i, int32_t k,
-                              DungeonHandle& out) = 0;
-  virtual void StampDungeon(TerrainGenerator& gen, const DungeonHandle& dungeon,
-                            int32_t originX, int32_t originZ, VoxelGrid32* sections[6],
-                            const int32_t heights[32][32]) = 0;
+  virtual bool DungeonForCell(TerrainGenerator& gen, int32_t i, int32_t k, DungeonHandle& out) = 0;
+  virtual void StampDungeon(TerrainGenerator& gen, const DungeonHandle& dungeon, int32_t originX, int32_t originZ,
+                            VoxelGrid32* sections[6], const int32_t heights[32][32]) = 0;
   // The city of 2048-block region (i, k); false when there is none.
-  virtual bool CityForRegion(TerrainGenerator& gen, int32_t i, int32_t k,
-                             CityHandle& out) = 0;
-  virtual void StampCityGrounds(const CityHandle& city, int32_t originX, int32_t originZ,
-                                VoxelGrid32* sections[6], const int32_t heights[32][32]) = 0;
+  virtual bool CityForRegion(TerrainGenerator& gen, int32_t i, int32_t k, CityHandle& out) = 0;
+  virtual void StampCityGrounds(const CityHandle& city, int32_t originX, int32_t originZ, VoxelGrid32* sections[6],
+                                const int32_t heights[32][32]) = 0;
   // Appends the placements of 160-block cell (i, k).
   virtual void BuildSettlementCell(TerrainGenerator& gen, int32_t i, int32_t k,
                                    std::vector<SettlementPlacement>& out) = 0;
-  virtual void StampStructure(const SettlementPlacement& placement, int32_t originX,
-                              int32_t originZ, VoxelGrid32* sections[6],
-                              const int32_t heights[32][32]) = 0;
+  virtual void StampStructure(const SettlementPlacement& placement, int32_t originX, int32_t originZ,
+                              VoxelGrid32* sections[6], const int32_t heights[32][32]) = 0;
   // Appends the counters whose base lies within radius + 1 of (x, z).
-  virtual void CountersInColumn(TerrainGenerator& gen, int32_t x, int32_t z,
-                                int32_t radius, std::vector<SettlementCounter>& out) = 0;
-  virtual void StampRoads(TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                          VoxelGrid32* sections[6], const int32_t heights[32][32]) = 0;
+  virtual void CountersInColumn(TerrainGenerator& gen, int32_t x, int32_t z, int32_t radius,
+                                std::vector<SettlementCounter>& out) = 0;
+  virtual void StampRoads(TerrainGenerator& gen, int32_t originX, int32_t originZ, VoxelGrid32* sections[6],
+                          const int32_t heights[32][32]) = 0;
   // The settlement and road questions of the surface stages, answered as
   // the free functions below describe.
-  virtual bool IsInsideSettlement(TerrainGenerator& gen, int32_t x, int32_t z,
-                                  int32_t margin) = 0;
+  virtual bool IsInsideSettlement(TerrainGenerator& gen, int32_t x, int32_t z, int32_t margin) = 0;
   virtual bool NearSettlement(TerrainGenerator& gen, int32_t x, int32_t z) = 0;
   virtual bool IsNearRoad(TerrainGenerator& gen, int32_t x, int32_t z) = 0;
-  virtual bool RoadPassesBlock(TerrainGenerator& gen, int32_t x, int32_t z,
-                               int32_t boxMargin, float reach) = 0;
+  virtual bool RoadPassesBlock(TerrainGenerator& gen, int32_t x, int32_t z, int32_t boxMargin, float reach) = 0;
 };
 
 // Installs the structures code (null: none). Set before generation starts.
@@ -98,8 +92,7 @@ void SetStructureStampers(StructureStampers* stampers);
 constexpr std::size_t kSettlementCellCacheLimit = 4096;
 
 // True when (x, z) lies within `margin` of a settlement or city.
-bool IsInsideSettlement(TerrainGenerator& gen, int32_t x, int32_t z,
-                        int32_t margin);
+bool IsInsideSettlement(TerrainGenerator& gen, int32_t x, int32_t z, int32_t margin);
 
 // True when (x, z) lies near the centre of its region's city or inside a
 // settlement plot of its cell grown by 6 blocks.
@@ -111,13 +104,12 @@ bool IsNearRoad(TerrainGenerator& gen, int32_t x, int32_t z);
 // True when a road of the road region holding block (x, z), whose bounding
 // box grown by boxMargin contains the block, passes within reach of the
 // block's middle (x + 0.5, z + 0.5).
-bool RoadPassesBlock(TerrainGenerator& gen, int32_t x, int32_t z,
-                     int32_t boxMargin, float reach);
+bool RoadPassesBlock(TerrainGenerator& gen, int32_t x, int32_t z, int32_t boxMargin, float reach);
 
 // Stamps dungeons, city grounds, settlement structures, counter markers and
 // roads that reach the column, in that order, each over the one before;
 // heights is the column's z-major 32 x 32 table of surface heights.
-void StampColumnStructures(TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                           VoxelGrid32* sections[6], const int32_t heights[32][32]);
+void StampColumnStructures(TerrainGenerator& gen, int32_t originX, int32_t originZ, VoxelGrid32* sections[6],
+                           const int32_t heights[32][32]);
 
 }  // namespace game

@@ -22,9 +22,8 @@ struct SurfaceMaterials {
 };
 static_assert(sizeof(SurfaceMaterials) == 16);
 
-SurfaceMaterials SurfaceMaterialsAt(const uint8_t* perm, const ColumnSample& sample,
-                                    int32_t x, int32_t z, int32_t height,
-                                    int32_t slope);
+SurfaceMaterials SurfaceMaterialsAt(const uint8_t* perm, const ColumnSample& sample, int32_t x, int32_t z,
+                                    int32_t height, int32_t slope);
 
 // The clay canyon's band at height y; the same sequence in every world.
 uint8_t TerracottaBandAt(int32_t y, float offset);

@@ -48,8 +48,7 @@ float ZoneKm(const TerrainGenerator& gen, float x, float z) {
   return std::sqrt(dx * dx + dz * dz) * 0.001f / gen.settings->zoneDistance;
 }
 
-void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t x,
-                         int32_t z) {
+void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t x, int32_t z) {
   out = ColumnSample{};
   const GenerationSettings& S = gen.settings ? *gen.settings : *GenerationSettings::Get();
   const uint8_t* p = gen.perm;
@@ -70,13 +69,9 @@ void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t
   // 2. Continent, 3. climate.
   float c = SimplexOctaves2D(p, 0.0003f * bx + 211.0f, 0.0003f * bz - 87.0f, 5);
   const float T = std::clamp(
-      1.7f * SimplexOctaves2D(p, 0.0002f * ux - 511.0f, 0.0002f * uz + 733.0f, 3) +
-          S.temperatureShift,
-      -1.0f, 1.0f);
+      1.7f * SimplexOctaves2D(p, 0.0002f * ux - 511.0f, 0.0002f * uz + 733.0f, 3) + S.temperatureShift, -1.0f, 1.0f);
   const float H = std::clamp(
-      1.7f * SimplexOctaves2D(p, 0.00028f * ux + 377.0f, 0.00028f * uz + 199.0f, 3) +
-          S.humidityShift,
-      -1.0f, 1.0f);
+      1.7f * SimplexOctaves2D(p, 0.00028f * ux + 377.0f, 0.00028f * uz + 199.0f, 3) + S.humidityShift, -1.0f, 1.0f);
   out.temperature = T;
   out.humidity = H;
 
@@ -87,8 +82,7 @@ void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t
   // 4. One island in the middle of the sea.
   if (S.shape == kShapeIsland) {
     const float d = centreDist * 0.001f;
-    const float R =
-        S.islandKm * (1.0f + 0.15f * SimplexFbm2D(p, 0.0015f * fx + 97.0f, 0.0015f * fz - 53.0f));
+    const float R = S.islandKm * (1.0f + 0.15f * SimplexFbm2D(p, 0.0015f * fx + 97.0f, 0.0015f * fz - 53.0f));
     const float t = SmoothStep(0.8f * R, 1.05f * R, d);
     c = Lerp(std::max(c, 0.08f), -0.6f, t);
   }
@@ -110,14 +104,12 @@ void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t
   const float M = SimplexOctaves2D(p, 0.0006f * bx + 421.0f, 0.0006f * bz - 137.0f, 3);
   const float q = SmoothStep(0.0f, 0.45f, M);
   float mountain = Smooth01(4.0f * c) * q;
-  const float forest = SmoothStep(
-      -0.05f, 0.35f,
-      0.45f * SimplexFbm2D(p, 0.0015f * ux + 913.0f, 0.0015f * uz - 271.0f) + H);
-  float wet = SmoothStep(0.3f, 0.55f, H) * SmoothStep(-0.35f, 0.0f, T) *
-              (1.0f - SmoothStep(0.1f, 0.35f, c)) * L1 * (1.0f - mountain);
+  const float forest =
+      SmoothStep(-0.05f, 0.35f, 0.45f * SimplexFbm2D(p, 0.0015f * ux + 913.0f, 0.0015f * uz - 271.0f) + H);
+  float wet = SmoothStep(0.3f, 0.55f, H) * SmoothStep(-0.35f, 0.0f, T) * (1.0f - SmoothStep(0.1f, 0.35f, c)) * L1 *
+              (1.0f - mountain);
   const float savanna = SmoothStep(0.3f, 0.55f, T) * SmoothStep(0.3f, 0.0f, H);
-  const float desert =
-      SmoothStep(0.4f, 0.65f, T) * SmoothStep(-0.1f, -0.4f, H) * (1.0f - mountain);
+  const float desert = SmoothStep(0.4f, 0.65f, T) * SmoothStep(-0.1f, -0.4f, H) * (1.0f - mountain);
   const float jungle = SmoothStep(0.25f, 0.5f, T) * SmoothStep(0.15f, 0.4f, H);
   k.mountain = mountain;
   k.forest = forest;
@@ -128,8 +120,7 @@ void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t
 
   // 10. Distance zones.
   const float zoneKm = centreDist * 0.001f / S.zoneDistance;
-  const float zj =
-      zoneKm + 0.2f * SimplexFbm2D(p, 0.0012f * fx - 641.0f, 0.0012f * fz + 257.0f);
+  const float zj = zoneKm + 0.2f * SimplexFbm2D(p, 0.0012f * fx - 641.0f, 0.0012f * fz + 257.0f);
   const float r1 = SmoothStep(1.4f, 1.6f, zj);
   const float r2 = SmoothStep(3.9f, 4.1f, zj);
   const float r3 = SmoothStep(9.8f, 10.2f, zj);
@@ -148,8 +139,8 @@ void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t
   SpecialBiomeStrengths(p, k, str);
 
   // 11. Ocean floor.
-  float O = 44.0f + 14.0f * SmoothStep(-0.55f, -0.2f, c) + 3.0f * detail -
-            22.0f * Smooth01(str[kBiomeDeepOcean] / 0.7f);
+  float O =
+      44.0f + 14.0f * SmoothStep(-0.55f, -0.2f, c) + 3.0f * detail - 22.0f * Smooth01(str[kBiomeDeepOcean] / 0.7f);
   if (str[kBiomeAbyssalTrench] > 0.0f) {
     const float a = str[kBiomeAbyssalTrench];
     const float f = SimplexFbm2D(p, 0.0021f * wx - 3301.0f, 0.0021f * wz + 719.0f);
@@ -167,22 +158,19 @@ void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t
   }
   if (str[kBiomeClayCanyon] > 0.0f) {
     const float m = SimplexOctaves2D(p, 0.0045f * wx + 501.0f, 0.0045f * wz - 77.0f, 3);
-    const float mesa = 70.0f + 2.0f * L2 + 1.5f * detail + 20.0f * SmoothStep(0.03f, 0.07f, m) +
-                       9.0f * SmoothStep(0.24f, 0.28f, m);
+    const float mesa =
+        70.0f + 2.0f * L2 + 1.5f * detail + 20.0f * SmoothStep(0.03f, 0.07f, m) + 9.0f * SmoothStep(0.24f, 0.28f, m);
     G = Lerp(G, mesa, Smooth01(str[kBiomeClayCanyon] / 0.6f));
   }
-  if (str[kBiomeMangroveBayou] > 0.0f)
-    G = Lerp(G, Sw, SmoothStep(0.2f, 0.6f, str[kBiomeMangroveBayou]));
+  if (str[kBiomeMangroveBayou] > 0.0f) G = Lerp(G, Sw, SmoothStep(0.2f, 0.6f, str[kBiomeMangroveBayou]));
   if (str[kBiomeToxicBog] > 0.0f) G = Lerp(G, Sw, SmoothStep(0.2f, 0.6f, str[kBiomeToxicBog]));
   if (str[kBiomePermafrostWastes] > 0.0f) {
     G += 6.0f * SmoothStep(0.45f, 0.8f, SimplexNoise2D(p, 0.022f * fx + 913.0f, 0.022f * fz - 271.0f)) *
          SmoothStep(0.3f, 0.7f, str[kBiomePermafrostWastes]);
   }
-  if (str[kBiomePrimordialForest] > 0.0f)
-    G += 4.0f * detail * SmoothStep(0.3f, 0.7f, str[kBiomePrimordialForest]);
+  if (str[kBiomePrimordialForest] > 0.0f) G += 4.0f * detail * SmoothStep(0.3f, 0.7f, str[kBiomePrimordialForest]);
   if (str[kBiomeTitansGraveyard] > 0.0f) {
-    G = Lerp(G, 68.0f + 2.0f * L2 + 1.5f * detail,
-             0.8f * SmoothStep(0.3f, 0.8f, str[kBiomeTitansGraveyard]));
+    G = Lerp(G, 68.0f + 2.0f * L2 + 1.5f * detail, 0.8f * SmoothStep(0.3f, 0.8f, str[kBiomeTitansGraveyard]));
   }
 
   // 13. Mountain height.
@@ -190,8 +178,8 @@ void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t
   const float mBlend = Smooth01(4.0f * c) * SmoothStep(-0.1f, 0.2f, M);
   if (mBlend != 0.0f) {
     const float q2 = q * q;
-    const float Hm = 40.0f * q2 * Ridge(p, 0.0024f * wx, 0.0024f * wz) + 70.0f + 58.0f * q2 +
-                     (3.0f * q2 + 3.0f) * detail;
+    const float Hm =
+        40.0f * q2 * Ridge(p, 0.0024f * wx, 0.0024f * wz) + 70.0f + 58.0f * q2 + (3.0f * q2 + 3.0f) * detail;
     h = Lerp(G, Hm, mBlend);
   }
 
@@ -206,8 +194,7 @@ void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t
   // 15. Thunder spires.
   if (str[kBiomeThunderSpirePeaks] > 0.0f && h > 94.0f) {
     const float r = Ridge(p, 0.0065f * wx + 211.0f, 0.0065f * wz - 97.0f);
-    h += 34.0f * (r * r * r) * SmoothStep(0.3f, 0.7f, str[kBiomeThunderSpirePeaks]) *
-         Smooth01((h - 94.0f) / 30.0f);
+    h += 34.0f * (r * r * r) * SmoothStep(0.3f, 0.7f, str[kBiomeThunderSpirePeaks]) * Smooth01((h - 94.0f) / 30.0f);
   }
   // 16. Calderas of the infernal core.
   if (str[kBiomeInfernalCore] > 0.0f) {
@@ -229,11 +216,9 @@ void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t
 
   // 19. Rivers and lakes.
   const float R = std::fabs(SimplexOctaves2D(p, 0.0009f * wx + 55.0f, 0.0009f * wz - 312.0f, 3));
-  const float river = L1 * (1.0f - SmoothStep(0.0042f, 0.012f, R)) *
-                      (1.0f - SmoothStep(0.35f, 0.7f, mountain));
-  const float lake =
-      L1 * SmoothStep(0.5f, 0.6f, SimplexFbm2D(p, 0.0022f * fx - 733.0f, 0.0022f * fz + 91.0f)) *
-      (1.0f - mountain) * (1.0f - wet);
+  const float river = L1 * (1.0f - SmoothStep(0.0042f, 0.012f, R)) * (1.0f - SmoothStep(0.35f, 0.7f, mountain));
+  const float lake = L1 * SmoothStep(0.5f, 0.6f, SimplexFbm2D(p, 0.0022f * fx - 733.0f, 0.0022f * fz + 91.0f)) *
+                     (1.0f - mountain) * (1.0f - wet);
   float water = std::max(lake, river);
 
   // 20. Final height.
@@ -251,8 +236,8 @@ void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t
   k.wet = wet;
 
   // 21. Snow line.
-  out.snowLine = 145 - static_cast<int32_t>(46.0f * cold) +
-                 static_cast<int32_t>(24.0f * SmoothStep(0.3f, 0.6f, cloudHighlands));
+  out.snowLine =
+      145 - static_cast<int32_t>(46.0f * cold) + static_cast<int32_t>(24.0f * SmoothStep(0.3f, 0.6f, cloudHighlands));
 
   // 22. Height.
   int32_t height = static_cast<int32_t>(std::floor(h));
@@ -275,8 +260,7 @@ void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t
   if (out.biome == kBiomeVoidTearWastes) {
     // Narrow chasms open in the heart of the tear.
     const float f = SimplexFbm2D(p, 0.0045f * wx + 811.0f, 0.0045f * wz - 2917.0f);
-    out.voidMask = (1.0f - SmoothStep(0.018f, 0.04f, std::fabs(f))) *
-                   SmoothStep(0.6f, 0.9f, out.biomeStrength);
+    out.voidMask = (1.0f - SmoothStep(0.018f, 0.04f, std::fabs(f))) * SmoothStep(0.6f, 0.9f, out.biomeStrength);
   }
 
   // 24. The world's edge crumbles into the void.
@@ -286,8 +270,7 @@ void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t
     const float pe = SmoothStep(edge, edge + 3.0f, zoneKm);
     const float N = SimplexOctaves2D(p, 0.011f * fx - 6007.0f, 0.011f * fz + 401.0f, 3);
     out.voidMask = 1.0f - SmoothStep(0.95f * pe - 0.55f, 0.95f * pe - 0.5f, N);
-    if (S.edgeKm < 62.0f)
-      out.voidMask = std::max(out.voidMask, SmoothStep(edge + 3.0f, edge + 4.0f, zoneKm));
+    if (S.edgeKm < 62.0f) out.voidMask = std::max(out.voidMask, SmoothStep(edge + 3.0f, edge + 4.0f, zoneKm));
   }
   if (out.voidMask > 0.5f) {
     height = 2;

@@ -62,8 +62,7 @@ struct ColumnSample {
 };
 static_assert(sizeof(ColumnSample) == 64);
 
-void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t x,
-                         int32_t z);
+void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t x, int32_t z);
 
 // Zone kilometres of a block position from the generator's centre.
 float ZoneKm(const TerrainGenerator& gen, float x, float z);

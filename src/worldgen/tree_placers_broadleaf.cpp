@@ -13,16 +13,13 @@ namespace {
 
 // Hanging leaves from level `from` down to `from - length`; a cell that is
 // taken keeps its block and the strand goes on below it.
-void HangStrand(VoxelGrid32* sections[6], int32_t x, int32_t from, int32_t z,
-                int32_t length, uint8_t leaf) {
-  for (int32_t i = 0; i <= length; ++i)
-    WritePlantCell(sections, x, from - i, z, leaf, PlantWrite::kSoft);
+void HangStrand(VoxelGrid32* sections[6], int32_t x, int32_t from, int32_t z, int32_t length, uint8_t leaf) {
+  for (int32_t i = 0; i <= length; ++i) WritePlantCell(sections, x, from - i, z, leaf, PlantWrite::kSoft);
 }
 
 }  // namespace
 
-void PlaceOakTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                  uint32_t roll, int32_t ox, int32_t oz) {
+void PlaceOakTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t ox, int32_t oz) {
   const int32_t top = y + static_cast<int32_t>(roll % 3u) + 6;
   PlaceTrunk(sections, x, y, z, top - y, block::kWood);
   const int32_t s = RollSign(roll, 4), t = RollSign(roll, 5);
@@ -30,8 +27,7 @@ void PlaceOakTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
   FillLeafBlob(sections, x + s, top + 2, z + t, block::kLeaves, ox, oz, 2.3f, 1.9f, 2.3f);
 }
 
-void PlaceBirchTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                    uint32_t roll, int32_t ox, int32_t oz) {
+void PlaceBirchTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t ox, int32_t oz) {
   const int32_t height = static_cast<int32_t>(roll % 3u) + 7;
   if (InsideColumnXZ(x, z)) {
     for (int32_t i = 1; i <= height; ++i) {
@@ -39,16 +35,14 @@ void PlaceBirchTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
       if (static_cast<uint32_t>(level) > 191u) continue;
       // Bark spots follow the world cell, so a birch looks the same from
       // whichever column draws it.
-      const uint32_t h =
-          CellHash(WorldCoord(ox, x), level, WorldCoord(oz, z), plant_salt::kBirchBark);
+      const uint32_t h = CellHash(WorldCoord(ox, x), level, WorldCoord(oz, z), plant_salt::kBirchBark);
       SetWoodBlock(sections, x, level, z, h % 4u == 0u ? block::kBirchMark : block::kBirchWood);
     }
   }
   FillLeafBlob(sections, x, y + height - 1, z, block::kBirchLeaves, ox, oz, 2.1f, 3.2f, 2.1f);
 }
 
-void PlaceMapleTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                    uint32_t roll, int32_t ox, int32_t oz) {
+void PlaceMapleTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t ox, int32_t oz) {
   const int32_t top = y + static_cast<int32_t>(roll % 3u) + 6;
   PlaceTrunk(sections, x, y, z, top - y, block::kMapleWood);
   const int32_t s = RollSign(roll, 4), t = RollSign(roll, 5);
@@ -59,8 +53,8 @@ void PlaceMapleTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
   FillLeafBlob(sections, x - s, top + 3, z + t, topLeaf, ox, oz, 2.1f, 1.7f, 2.1f);
 }
 
-void PlaceOakTreeBranched(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                          uint32_t roll, int32_t ox, int32_t oz) {
+void PlaceOakTreeBranched(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t ox,
+                          int32_t oz) {
   const int32_t top = y + static_cast<int32_t>(roll % 3u) + 7;
   PlaceTrunk(sections, x, y, z, top - y, block::kWood);
   const int32_t s = RollSign(roll, 6), t = RollSign(roll, 7);
@@ -71,24 +65,22 @@ void PlaceOakTreeBranched(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_
   FillLeafBlob(sections, x - s, top + 3, z + t, block::kLeaves, ox, oz, 2.2f, 1.6f, 2.2f);
 }
 
-void PlaceWideOakTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                      uint32_t roll, int32_t ox, int32_t oz) {
+void PlaceWideOakTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t ox,
+                      int32_t oz) {
   const int32_t top = y + 7 + static_cast<int32_t>(RollBit(roll, 0));
   PlaceTrunk(sections, x, y, z, top - y, block::kWood);
   FillLeafBlob(sections, x, top + 1, z, block::kLeaves, ox, oz, 4.6f, 1.8f, 4.6f);
   FillLeafBlob(sections, x, top + 2, z, block::kLeaves, ox, oz, 2.6f, 1.4f, 2.6f);
 }
 
-void PlaceSmallTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                    uint32_t roll, uint8_t trunkBlock, uint8_t leafBlock, int32_t ox,
-                    int32_t oz) {
+void PlaceSmallTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, uint8_t trunkBlock,
+                    uint8_t leafBlock, int32_t ox, int32_t oz) {
   const int32_t top = y + 4 + static_cast<int32_t>(RollBit(roll, 0));
   PlaceTrunk(sections, x, y, z, top - y, trunkBlock);
   FillLeafBlob(sections, x, top + 1, z, leafBlock, ox, oz, 1.5f, 1.3f, 1.5f);
 }
 
-void PlaceBushTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                   uint32_t roll, int32_t ox, int32_t oz) {
+void PlaceBushTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t ox, int32_t oz) {
   const int32_t top = y + static_cast<int32_t>(roll % 3u) + 6;
   PlaceTrunk(sections, x, y, z, top - y, block::kWood);
   FillLeafBlob(sections, x, top + 1, z, block::kLeaves, ox, oz, 3.6f, 1.4f, 3.6f);
@@ -96,8 +88,7 @@ void PlaceBushTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
     for (int32_t dx = -4; dx <= 4; ++dx) {
       const int32_t d2 = dx * dx + dz * dz;
       if (d2 < 6 || d2 > 14) continue;
-      const uint32_t h =
-          CellHash(WorldCoord(ox, x + dx), top, WorldCoord(oz, z + dz), plant_salt::kBushStrands);
+      const uint32_t h = CellHash(WorldCoord(ox, x + dx), top, WorldCoord(oz, z + dz), plant_salt::kBushStrands);
       if ((h & 1u) == 0u) continue;
       if (!InsideColumnXZ(x + dx, z + dz)) continue;
       const int32_t length = static_cast<int32_t>((h >> 3) % 3u) + 2;
@@ -106,8 +97,7 @@ void PlaceBushTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
   }
 }
 
-void PlaceDarkTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                   uint32_t roll, int32_t ox, int32_t oz) {
+void PlaceDarkTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t ox, int32_t oz) {
   const bool big = (roll & 3u) == 0u;
   const int32_t top = y + static_cast<int32_t>((roll >> 2) & 3u) + (big ? 13 : 9);
   PlaceTrunk(sections, x, y, z, top - y, block::kDarkWood, big);
@@ -121,8 +111,7 @@ void PlaceDarkTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
     for (int32_t dx = -reach; dx <= reach; ++dx) {
       const int32_t d2 = dx * dx + dz * dz;
       if (d2 < lo || d2 > hi) continue;
-      const uint32_t h =
-          CellHash(WorldCoord(ox, x + dx), top, WorldCoord(oz, z + dz), plant_salt::kDarkDrapes);
+      const uint32_t h = CellHash(WorldCoord(ox, x + dx), top, WorldCoord(oz, z + dz), plant_salt::kDarkDrapes);
       if (h % 3u != 0u) continue;
       if (!InsideColumnXZ(x + dx, z + dz)) continue;
       const int32_t length = static_cast<int32_t>((h >> 3) & 3u) + 2;
@@ -131,8 +120,8 @@ void PlaceDarkTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
   }
 }
 
-void PlaceCelestialTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                        uint32_t roll, int32_t ox, int32_t oz) {
+void PlaceCelestialTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t ox,
+                        int32_t oz) {
   const int32_t top = y + static_cast<int32_t>(roll & 3u) + 7;
   PlaceTrunk(sections, x, y, z, top - y, block::kCelestialWood);
   FillLeafBlob(sections, x, top + 1, z, block::kCelestialLeaves, ox, oz, 3.2f, 2.6f, 3.2f);

@@ -17,26 +17,23 @@ void PineTip(VoxelGrid32* sections[6], int32_t x, int32_t top, int32_t z, bool s
 
 // A flat disc of acacia leaves on level yl around (cx, cz), squared radius
 // radius2, with a thinned rim and a low dome in the middle.
-void AcaciaCanopy(VoxelGrid32* sections[6], int32_t cx, int32_t yl, int32_t cz, float radius2,
-                  int32_t reach, int32_t ox, int32_t oz) {
+void AcaciaCanopy(VoxelGrid32* sections[6], int32_t cx, int32_t yl, int32_t cz, float radius2, int32_t reach,
+                  int32_t ox, int32_t oz) {
   for (int32_t dz = -reach; dz <= reach; ++dz) {
     for (int32_t dx = -reach; dx <= reach; ++dx) {
       const float f = static_cast<float>(dx * dx + dz * dz) / radius2;
       if (f > 1.0f) continue;
-      if (f > 0.6f &&
-          CellHash(WorldCoord(ox, cx + dx), yl, WorldCoord(oz, cz + dz), plant_salt::kAcaciaRim) % 4u == 0u)
+      if (f > 0.6f && CellHash(WorldCoord(ox, cx + dx), yl, WorldCoord(oz, cz + dz), plant_salt::kAcaciaRim) % 4u == 0u)
         continue;
       WritePlantCell(sections, cx + dx, yl, cz + dz, block::kAcaciaLeaves, PlantWrite::kSoft);
-      if (f < 0.35f)
-        WritePlantCell(sections, cx + dx, yl + 1, cz + dz, block::kAcaciaLeaves, PlantWrite::kSoft);
+      if (f < 0.35f) WritePlantCell(sections, cx + dx, yl + 1, cz + dz, block::kAcaciaLeaves, PlantWrite::kSoft);
     }
   }
 }
 
 }  // namespace
 
-void PlacePineTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                   uint32_t roll, uint8_t snowy, int32_t H) {
+void PlacePineTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, uint8_t snowy, int32_t H) {
   const bool snow = snowy != 0;
   if (H >= 1 && InsideColumnXZ(x, z)) PlaceTrunk(sections, x, y, z, H, block::kPineWood);
   const int32_t top = y + H;
@@ -77,8 +74,7 @@ void PlacePineTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
   PineTip(sections, x, top, z, snow);
 }
 
-void PlaceAcaciaTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                     uint32_t roll, int32_t ox, int32_t oz) {
+void PlaceAcaciaTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t ox, int32_t oz) {
   const PlantDir lean = kSideDirections[roll & 3u];
   const int32_t top = y + 5 + static_cast<int32_t>(RollBit(roll, 2));
   PlaceTrunk(sections, x, y, z, top - y, block::kAcaciaWood);
@@ -98,8 +94,7 @@ void PlaceAcaciaTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
   }
 }
 
-void PlaceDeadPine(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                   uint32_t roll) {
+void PlaceDeadPine(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll) {
   const int32_t top = y + static_cast<int32_t>(roll & 3u) + 6;
   PlaceTrunk(sections, x, y, z, top - y, block::kPineWood);
   const PlantDir d = kSideDirections[(roll >> 3) & 3u];
@@ -110,8 +105,7 @@ void PlaceDeadPine(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
   SetWoodBlock(sections, x + 2 * e.dx, top - 2, z + 2 * e.dz, block::kPineWood);
 }
 
-void PlaceBareTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                   uint32_t roll, uint8_t block) {
+void PlaceBareTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, uint8_t block) {
   const int32_t top = y + static_cast<int32_t>(roll % 5u) + 4;
   PlaceTrunk(sections, x, y, z, top - y, block);
   const int branches = RollBit(roll, 3) ? 3 : 2;
@@ -128,8 +122,7 @@ void PlaceBareTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
   }
 }
 
-void PlaceStump(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                uint32_t roll) {
+void PlaceStump(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll) {
   SetWoodBlock(sections, x, y + 1, z, block::kWood);
   if (RollBit(roll, 0)) SetWoodBlock(sections, x, y + 2, z, block::kWood);
 }

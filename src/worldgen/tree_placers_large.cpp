@@ -25,8 +25,7 @@ Branch DiagonalBranch(int32_t x, int32_t z, uint32_t directionNumber) {
 // Wood around the foot of a 2x2 trunk, from y + 1 up to y + height(j) in
 // ring cell j; a cell is filled only from the column that holds it.
 template <typename HeightOf>
-void PlaceFootRing(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                   uint8_t wood, HeightOf heightOf) {
+void PlaceFootRing(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint8_t wood, HeightOf heightOf) {
   for (uint32_t j = 0; j < 8; ++j) {
     const int32_t fx = x + kTrunkRing[j].dx, fz = z + kTrunkRing[j].dz;
     if (!InsideColumnXZ(fx, fz)) continue;
@@ -37,8 +36,8 @@ void PlaceFootRing(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
 
 }  // namespace
 
-void PlaceLargeOakTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                       uint32_t roll, int32_t ox, int32_t oz) {
+void PlaceLargeOakTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t ox,
+                       int32_t oz) {
   const int32_t top = y + static_cast<int32_t>(roll & 3u) + 14;
   PlaceTrunk(sections, x, y, z, top - y, block::kWood, true);
   SetWoodBlock(sections, x - 1, y + 1, z, block::kWood);
@@ -56,13 +55,12 @@ void PlaceLargeOakTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z
   FillLeafBlob(sections, x, top + 2, z, block::kLeaves, ox, oz, 4.2f, 3.0f, 4.2f);
 }
 
-void PlacePrimordialTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                         uint32_t roll, int32_t ox, int32_t oz) {
+void PlacePrimordialTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t ox,
+                         int32_t oz) {
   const int32_t top = y + static_cast<int32_t>(roll % 9u) + 22;
   PlaceTrunk(sections, x, y, z, top - y, block::kPrimordialWood, true);
-  PlaceFootRing(sections, x, y, z, block::kPrimordialWood, [roll](uint32_t j) {
-    return static_cast<int32_t>((roll >> (4 + j)) % 3u) + 2;
-  });
+  PlaceFootRing(sections, x, y, z, block::kPrimordialWood,
+                [roll](uint32_t j) { return static_cast<int32_t>((roll >> (4 + j)) % 3u) + 2; });
   for (int k = 0; k < 3; ++k) {
     const int32_t yb = top - 5 - 5 * k;
     const Branch b = DiagonalBranch(x, z, roll >> (16 + 2 * k));
@@ -76,8 +74,7 @@ void PlacePrimordialTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t
   FillLeafBlob(sections, x + 1, top + 3, z + 1, block::kPrimordialLeaves, ox, oz, 3.6f, 1.8f, 3.6f);
 }
 
-void PlaceJungleTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                     uint32_t roll, int32_t ox, int32_t oz) {
+void PlaceJungleTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t ox, int32_t oz) {
   const int32_t top = y + static_cast<int32_t>(roll % 6u) + 15;
   PlaceTrunk(sections, x, y, z, top - y, block::kJungleWood, true);
   PlaceFootRing(sections, x, y, z, block::kJungleWood, [roll](uint32_t j) {
@@ -98,8 +95,8 @@ void PlaceJungleTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
   FillLeafRing(sections, x, top - 1, z, 9, 22, 6, ox, oz);
 }
 
-void PlaceMangroveTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z,
-                       uint32_t roll, int32_t ox, int32_t oz) {
+void PlaceMangroveTree(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, int32_t ox,
+                       int32_t oz) {
   // The structure starts at the water surface also where the ground lies
   // below it.
   const int32_t y0 = y >= 64 ? y : 64;

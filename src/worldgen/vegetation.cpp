@@ -116,18 +116,15 @@ PlantChoice Autumn(PlantKind kind) {
 // Oaks, birches and their kin of plains, forest and meadow; birch stands in
 // patches where the noise is high, and a forest base adds large oaks and
 // stumps.
-PlantChoice BroadleafChoice(uint32_t r, const ColumnSample& s, const uint8_t* perm,
-                            int32_t X, int32_t Z) {
+PlantChoice BroadleafChoice(uint32_t r, const ColumnSample& s, const uint8_t* perm, int32_t X, int32_t Z) {
   const bool woodland = s.baseBiome == kBiomeForest;
   if (r <= 10 && woodland) return Plant(PlantKind::kLargeOakTree);
   if (r <= 13 && !woodland) return Plant(PlantKind::kWideOakTree);
   if (r <= 25) return Plant(PlantKind::kOakTreeBranched);
   if (r <= 41 && r > 29 && woodland) return Plant(PlantKind::kStump);
-  const float n = SimplexNoise2D(perm, 0.007f * static_cast<float>(X) + 55.0f,
-                                 0.007f * static_cast<float>(Z) + 77.0f);
+  const float n = SimplexNoise2D(perm, 0.007f * static_cast<float>(X) + 55.0f, 0.007f * static_cast<float>(Z) + 77.0f);
   if (r <= 29) {
-    return n > 0.2f ? SmallTree(block::kBirchWood, block::kBirchLeaves)
-                    : SmallTree(block::kWood, block::kLeaves);
+    return n > 0.2f ? SmallTree(block::kBirchWood, block::kBirchLeaves) : SmallTree(block::kWood, block::kLeaves);
   }
   return Plant(n > 0.2f ? PlantKind::kBirchTree : PlantKind::kOakTree);
 }
@@ -142,8 +139,7 @@ SpotGround VegetationGround(const ColumnSample& s) {
   if (s.biome == kBiomeAbyssalTrench && s.height < 52) {
     return s.voidMask <= 0.5f && s.water <= 0.08f ? SpotGround::kTrenchFloor : SpotGround::kRefused;
   }
-  return s.height >= 66 && s.height <= 161 && s.water <= 0.08f ? SpotGround::kLand
-                                                                : SpotGround::kRefused;
+  return s.height >= 66 && s.height <= 161 && s.water <= 0.08f ? SpotGround::kLand : SpotGround::kRefused;
 }
 
 float SpecialBiomeKeep(float strength) {
@@ -156,8 +152,7 @@ float SpecialBiomeKeep(float strength) {
 uint8_t VegetationBiome(const ColumnSample& s, uint32_t key, SpotGround ground) {
   if (ground == SpotGround::kTrenchFloor) return kBiomeAbyssalTrench;
   uint8_t b = s.biome;
-  if (b != s.baseBiome &&
-      static_cast<float>(Mix(key ^ kRimSalt) % 1000) >= SpecialBiomeKeep(s.biomeStrength))
+  if (b != s.baseBiome && static_cast<float>(Mix(key ^ kRimSalt) % 1000) >= SpecialBiomeKeep(s.biomeStrength))
     b = s.baseBiome;
   // The ground below the sky islands has the plants of its base biome.
   if (b == kBiomeFloatingSkyIslands) b = s.baseBiome;
@@ -180,8 +175,7 @@ int32_t VegetationDensity(uint8_t b, const ColumnSample& s) {
   }
 }
 
-PlantChoice ChoosePlant(uint8_t b, uint32_t r, uint32_t roll,
-                        const ColumnSample& s, const uint8_t* perm, int32_t X,
+PlantChoice ChoosePlant(uint8_t b, uint32_t r, uint32_t roll, const ColumnSample& s, const uint8_t* perm, int32_t X,
                         int32_t Z) {
   switch (b) {
     case kBiomePlains:
@@ -294,9 +288,8 @@ PlantChoice ChoosePlant(uint8_t b, uint32_t r, uint32_t roll,
   }
 }
 
-int GatherVegetationSpots(TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                          const ColumnCaverns& caverns, PlantSpot out[kMaxVegetationSpots],
-                          const ColumnSample* grid) {
+int GatherVegetationSpots(TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnCaverns& caverns,
+                          PlantSpot out[kMaxVegetationSpots], const ColumnSample* grid) {
   const ColumnGround terrain{&gen, grid, originX, originZ};
   int count = 0;
   const int32_t i0 = LatticeCell(originX - 9, kVegetationCell);
@@ -368,8 +361,7 @@ int GatherVegetationSpots(TerrainGenerator& gen, int32_t originX, int32_t origin
 
 namespace {
 
-void DrawCrystalCluster(VoxelGrid32* sections[6], int32_t x, int32_t y,
-                        int32_t z, uint32_t roll, uint8_t crystal) {
+void DrawCrystalCluster(VoxelGrid32* sections[6], int32_t x, int32_t y, int32_t z, uint32_t roll, uint8_t crystal) {
   static constexpr int32_t kOffsets[4][2] = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}};
   PlaceSpire(sections, x, y, z, roll, crystal, 8, 7);
   if ((roll >> 16) & 1) {
@@ -384,8 +376,7 @@ void DrawCrystalCluster(VoxelGrid32* sections[6], int32_t x, int32_t y,
 
 }  // namespace
 
-void DrawPlant(VoxelGrid32* sections[6], const PlantSpot& spot, int32_t originX,
-               int32_t originZ) {
+void DrawPlant(VoxelGrid32* sections[6], const PlantSpot& spot, int32_t originX, int32_t originZ) {
   const int32_t x = spot.X - originX;
   const int32_t z = spot.Z - originZ;
   const int32_t y = spot.y;
@@ -393,7 +384,8 @@ void DrawPlant(VoxelGrid32* sections[6], const PlantSpot& spot, int32_t originX,
   const int32_t ox = originX, oz = originZ;
   const PlantChoice& p = spot.plant;
   switch (p.kind) {
-    case PlantKind::kNone: break;
+    case PlantKind::kNone:
+      break;
     case PlantKind::kOakTree:
       if (p.autumn) {
         ScopedLeafSubstitutes autumn(AutumnTree::kOak);
@@ -426,48 +418,101 @@ void DrawPlant(VoxelGrid32* sections[6], const PlantSpot& spot, int32_t originX,
         PlaceLargeOakTree(sections, x, y, z, roll, ox, oz);
       }
       break;
-    case PlantKind::kMapleTree: PlaceMapleTree(sections, x, y, z, roll, ox, oz); break;
-    case PlantKind::kWideOakTree: PlaceWideOakTree(sections, x, y, z, roll, ox, oz); break;
+    case PlantKind::kMapleTree:
+      PlaceMapleTree(sections, x, y, z, roll, ox, oz);
+      break;
+    case PlantKind::kWideOakTree:
+      PlaceWideOakTree(sections, x, y, z, roll, ox, oz);
+      break;
     case PlantKind::kSmallTree:
       PlaceSmallTree(sections, x, y, z, roll, p.block, p.block2, ox, oz);
       break;
-    case PlantKind::kBushTree: PlaceBushTree(sections, x, y, z, roll, ox, oz); break;
-    case PlantKind::kDarkTree: PlaceDarkTree(sections, x, y, z, roll, ox, oz); break;
-    case PlantKind::kCelestialTree: PlaceCelestialTree(sections, x, y, z, roll, ox, oz); break;
-    case PlantKind::kPrimordialTree: PlacePrimordialTree(sections, x, y, z, roll, ox, oz); break;
-    case PlantKind::kJungleTree: PlaceJungleTree(sections, x, y, z, roll, ox, oz); break;
-    case PlantKind::kMangroveTree: PlaceMangroveTree(sections, x, y, z, roll, ox, oz); break;
-    case PlantKind::kPineTree: PlacePineTree(sections, x, y, z, roll, p.snowy ? 1 : 0, p.height); break;
-    case PlantKind::kAcaciaTree: PlaceAcaciaTree(sections, x, y, z, roll, ox, oz); break;
-    case PlantKind::kDeadPine: PlaceDeadPine(sections, x, y, z, roll); break;
-    case PlantKind::kBareTree: PlaceBareTree(sections, x, y, z, roll, p.block); break;
-    case PlantKind::kStump: PlaceStump(sections, x, y, z, roll); break;
-    case PlantKind::kBamboo: PlaceBamboo(sections, x, y, z, roll, ox, oz); break;
-    case PlantKind::kGiantMushroom: PlaceGiantMushroom(sections, x, y, z, roll); break;
-    case PlantKind::kGiantFern: PlaceGiantFern(sections, x, y, z, roll); break;
+    case PlantKind::kBushTree:
+      PlaceBushTree(sections, x, y, z, roll, ox, oz);
+      break;
+    case PlantKind::kDarkTree:
+      PlaceDarkTree(sections, x, y, z, roll, ox, oz);
+      break;
+    case PlantKind::kCelestialTree:
+      PlaceCelestialTree(sections, x, y, z, roll, ox, oz);
+      break;
+    case PlantKind::kPrimordialTree:
+      PlacePrimordialTree(sections, x, y, z, roll, ox, oz);
+      break;
+    case PlantKind::kJungleTree:
+      PlaceJungleTree(sections, x, y, z, roll, ox, oz);
+      break;
+    case PlantKind::kMangroveTree:
+      PlaceMangroveTree(sections, x, y, z, roll, ox, oz);
+      break;
+    case PlantKind::kPineTree:
+      PlacePineTree(sections, x, y, z, roll, p.snowy ? 1 : 0, p.height);
+      break;
+    case PlantKind::kAcaciaTree:
+      PlaceAcaciaTree(sections, x, y, z, roll, ox, oz);
+      break;
+    case PlantKind::kDeadPine:
+      PlaceDeadPine(sections, x, y, z, roll);
+      break;
+    case PlantKind::kBareTree:
+      PlaceBareTree(sections, x, y, z, roll, p.block);
+      break;
+    case PlantKind::kStump:
+      PlaceStump(sections, x, y, z, roll);
+      break;
+    case PlantKind::kBamboo:
+      PlaceBamboo(sections, x, y, z, roll, ox, oz);
+      break;
+    case PlantKind::kGiantMushroom:
+      PlaceGiantMushroom(sections, x, y, z, roll);
+      break;
+    case PlantKind::kGiantFern:
+      PlaceGiantFern(sections, x, y, z, roll);
+      break;
     case PlantKind::kSpire:
       PlaceSpire(sections, x, y, z, roll, p.block, p.height, p.range);
       break;
     case PlantKind::kPillar:
       PlacePillar(sections, x, y, z, roll, p.block, p.block2, p.height);
       break;
-    case PlantKind::kCrystalCluster: DrawCrystalCluster(sections, x, y, z, roll, p.block); break;
-    case PlantKind::kCactus: DrawCactus(sections, x, y, z, roll, ox, oz); break;
-    case PlantKind::kJungleTrunk: DrawJungleTrunk(sections, x, y, z, roll, ox, oz); break;
-    case PlantKind::kPrimordialTrunk: DrawPrimordialTrunk(sections, x, y, z, roll, ox, oz); break;
-    case PlantKind::kPalm: DrawPalm(sections, x, y, z, roll, ox, oz); break;
-    case PlantKind::kIceSpike: DrawIceSpike(sections, x, y, z, roll, ox, oz); break;
-    case PlantKind::kGlassShard: DrawGlassShard(sections, x, y, z, roll, ox, oz); break;
-    case PlantKind::kStormSpire: DrawStormSpire(sections, x, y, z, roll, ox, oz); break;
-    case PlantKind::kBasaltColumn: DrawBasaltColumn(sections, x, y, z, roll, ox, oz); break;
-    case PlantKind::kAshCone: DrawAshCone(sections, x, y, z, roll, ox, oz); break;
-    case PlantKind::kMonolith: DrawMonolith(sections, x, y, z, roll, ox, oz); break;
+    case PlantKind::kCrystalCluster:
+      DrawCrystalCluster(sections, x, y, z, roll, p.block);
+      break;
+    case PlantKind::kCactus:
+      DrawCactus(sections, x, y, z, roll, ox, oz);
+      break;
+    case PlantKind::kJungleTrunk:
+      DrawJungleTrunk(sections, x, y, z, roll, ox, oz);
+      break;
+    case PlantKind::kPrimordialTrunk:
+      DrawPrimordialTrunk(sections, x, y, z, roll, ox, oz);
+      break;
+    case PlantKind::kPalm:
+      DrawPalm(sections, x, y, z, roll, ox, oz);
+      break;
+    case PlantKind::kIceSpike:
+      DrawIceSpike(sections, x, y, z, roll, ox, oz);
+      break;
+    case PlantKind::kGlassShard:
+      DrawGlassShard(sections, x, y, z, roll, ox, oz);
+      break;
+    case PlantKind::kStormSpire:
+      DrawStormSpire(sections, x, y, z, roll, ox, oz);
+      break;
+    case PlantKind::kBasaltColumn:
+      DrawBasaltColumn(sections, x, y, z, roll, ox, oz);
+      break;
+    case PlantKind::kAshCone:
+      DrawAshCone(sections, x, y, z, roll, ox, oz);
+      break;
+    case PlantKind::kMonolith:
+      DrawMonolith(sections, x, y, z, roll, ox, oz);
+      break;
   }
 }
 
-void PlantVegetation(TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                     const ColumnCaverns& caverns, VoxelGrid32* sections[6],
-                     const ColumnSample* grid) {
+void PlantVegetation(TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnCaverns& caverns,
+                     VoxelGrid32* sections[6], const ColumnSample* grid) {
   PlantSpot spots[kMaxVegetationSpots];
   const int count = GatherVegetationSpots(gen, originX, originZ, caverns, spots, grid);
   for (int i = 0; i < count; ++i) DrawPlant(sections, spots[i], originX, originZ);

@@ -64,12 +64,12 @@ enum class PlantKind : uint8_t {
 // Which plant, and the arguments its placer takes beyond base and roll.
 struct PlantChoice {
   PlantKind kind = PlantKind::kNone;
-  uint8_t block = 0;   // trunk, wood, spire, pillar or crystal block
-  uint8_t block2 = 0;  // leaf block of a small tree, cap of a pillar
-  int32_t height = 0;  // pine height, spire or pillar minimum height
-  int32_t range = 0;   // spire height range
-  bool snowy = false;       // pine with snow on its tiers
-  bool autumn = false;      // drawn with the autumn leaf colours
+  uint8_t block = 0;    // trunk, wood, spire, pillar or crystal block
+  uint8_t block2 = 0;   // leaf block of a small tree, cap of a pillar
+  int32_t height = 0;   // pine height, spire or pillar minimum height
+  int32_t range = 0;    // spire height range
+  bool snowy = false;   // pine with snow on its tiers
+  bool autumn = false;  // drawn with the autumn leaf colours
 };
 
 // One spot that passed every gate, with the plant it gets.
@@ -103,25 +103,21 @@ int32_t VegetationDensity(uint8_t b, const ColumnSample& s);
 
 // The plant of effective biome b for choice draw r (0..99) and roll. perm and
 // (X, Z) feed the birch-patch noise of the broadleaf biomes.
-PlantChoice ChoosePlant(uint8_t b, uint32_t r, uint32_t roll,
-                        const ColumnSample& s, const uint8_t* perm, int32_t X,
+PlantChoice ChoosePlant(uint8_t b, uint32_t r, uint32_t roll, const ColumnSample& s, const uint8_t* perm, int32_t X,
                         int32_t Z);
 
 // The spots of every lattice cell that can reach the column at (originX,
 // originZ), in drawing order, with their plants; returns the count. grid, when
 // given, is the column's sample grid: spots on it are read from there instead
 // of sampled again.
-int GatherVegetationSpots(TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                          const ColumnCaverns& caverns, PlantSpot out[kMaxVegetationSpots],
-                          const ColumnSample* grid = nullptr);
+int GatherVegetationSpots(TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnCaverns& caverns,
+                          PlantSpot out[kMaxVegetationSpots], const ColumnSample* grid = nullptr);
 
 // Draws one spot's plant into the column; cells outside it are dropped.
-void DrawPlant(VoxelGrid32* sections[6], const PlantSpot& spot, int32_t originX,
-               int32_t originZ);
+void DrawPlant(VoxelGrid32* sections[6], const PlantSpot& spot, int32_t originX, int32_t originZ);
 
 // The vegetation stage of a column: gathers its spots and draws them in order.
-void PlantVegetation(TerrainGenerator& gen, int32_t originX, int32_t originZ,
-                     const ColumnCaverns& caverns, VoxelGrid32* sections[6],
-                     const ColumnSample* grid = nullptr);
+void PlantVegetation(TerrainGenerator& gen, int32_t originX, int32_t originZ, const ColumnCaverns& caverns,
+                     VoxelGrid32* sections[6], const ColumnSample* grid = nullptr);
 
 }  // namespace game

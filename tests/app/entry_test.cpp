@@ -15,8 +15,7 @@ const std::string kNoMods =
     "\n\nDescomprime el zip entero (clic derecho, «Extraer todo…») y abre Glimmerholt.exe "
     "de esa carpeta, con «mods» al lado. Si lo copiaste, copia la carpeta completa.";
 
-const std::string kHeaderShape =
-    "Glimmerholt Alfa #.#.#.# · #-#-# #:#:# · Linux · # núcleos · # MB de RAM";
+const std::string kHeaderShape = "Glimmerholt Alfa #.#.#.# · #-#-# #:#:# · Linux · # núcleos · # MB de RAM";
 
 TEST(Entry, WithoutModsTellsThePlayerAndEndsWithOne) {
   GameFolder game;
@@ -62,7 +61,7 @@ TEST(Entry, EachStartKeepsThePreviousLog) {
   }
   EXPECT_NE(second.find("] Idioma: "), std::string::npos);
   EXPECT_NE(first.find("] Idioma: Español\n"), std::string::npos);  // --lang es
-  EXPECT_NE(second.find("] Mods: " ), std::string::npos);
+  EXPECT_NE(second.find("] Mods: "), std::string::npos);
   // Nothing is written under mods.
   EXPECT_FALSE(game.Exists("mods/informes"));
 }
@@ -79,8 +78,8 @@ TEST(Entry, SaveFolderTakesTheLogAndIsMadeWhenMissing) {
 TEST(Entry, ExportModelsRunsNothingElse) {
   GameFolder game;
   game.AddMods();
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--export-models", "--server"}, std::vector<std::string>{"--server", "--export-models"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--export-models", "--server"},
+                                               std::vector<std::string>{"--server", "--export-models"}}) {
     const GameRun run = RunGameProgram(game, args);
     EXPECT_TRUE(run.Exited(0));
     EXPECT_FALSE(game.Exists("informes"));
@@ -101,7 +100,8 @@ TEST(Entry, CrashReportIsAnnouncedAtTheNextStart) {
   ASSERT_EQ(DigitShape(report), "fallo_#_#.txt");
   const std::string text = game.Read("informes/" + report);
   EXPECT_EQ(text.rfind("Glimmerholt Alfa 0.2.3.1: el juego se cerró de golpe\nError: acceso a memoria no válida\n\n"
-                       "Últimas líneas del registro:\n", 0),
+                       "Últimas líneas del registro:\n",
+                       0),
             0u)
       << text;
   EXPECT_NE(text.find("] --forzar-fallo: cayendo a propósito\n"), std::string::npos);
@@ -132,8 +132,7 @@ TEST(Entry, ServerReadsItsFileAndNeverShowsThePassword) {
       << run.out;
   // The log is echoed on the console, the world that cannot be opened is
   // named, and the server waits for Enter.
-  EXPECT_NE(run.out.find("] Servidor: no se pudo abrir el mundo «Valle» (mira servidor.json)\n"),
-            std::string::npos);
+  EXPECT_NE(run.out.find("] Servidor: no se pudo abrir el mundo «Valle» (mira servidor.json)\n"), std::string::npos);
   EXPECT_NE(run.out.find("Pulsa Intro para cerrar.\n"), std::string::npos);
   EXPECT_EQ(run.out.find("s3creto"), std::string::npos);
   EXPECT_EQ(game.Read("informes/registro.txt").find("s3creto"), std::string::npos);

@@ -122,8 +122,7 @@ std::string WindowName(Display* display, Window w) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::string name;
-  if (XGetWindowProperty(display, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-          Success &&
+  if (XGetWindowProperty(display, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
       data != nullptr) {
     name.assign(reinterpret_cast<char*>(data), count);
   }
@@ -283,8 +282,7 @@ TEST_F(ExecutableWindow, ClosingTheWindowWhileLoadingEndsWithoutMenu) {
 
   ASSERT_FALSE(titles.empty());
   EXPECT_EQ(titles.front(), "Glimmerholt");
-  EXPECT_NE(std::find(titles.begin(), titles.end(), "Glimmerholt · Cargando 0%"), titles.end())
-      << titles.back();
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "Glimmerholt · Cargando 0%"), titles.end()) << titles.back();
   const std::string log = folder.Read("informes/registro.txt");
   EXPECT_NE(log.find("Arranque: "), std::string::npos) << log;
   EXPECT_EQ(log.find("Menú: "), std::string::npos) << log;

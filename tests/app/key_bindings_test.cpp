@@ -72,10 +72,28 @@ TEST(KeyBindings, DisplayNames) {
     int code;
     const char* name;
   } const cases[] = {
-      {0, ""},         {65, "A"},        {90, "Z"},      {48, "0"},       {57, "9"},        {112, "F1"},
-      {120, "F9"},     {121, ""},        {122, "F11"},   {135, "F24"},    {32, "Space"},    {8, "Backspace"},
-      {96, "Num0"},    {105, "Num9"},    {106, "NumMultiply"},             {110, "NumDecimal"},
-      {187, "Plus"},   {226, "Oem102"},  {223, "Oem8"},  {27, ""},        {200, ""},        {255, ""},
+      {0, ""},
+      {65, "A"},
+      {90, "Z"},
+      {48, "0"},
+      {57, "9"},
+      {112, "F1"},
+      {120, "F9"},
+      {121, ""},
+      {122, "F11"},
+      {135, "F24"},
+      {32, "Space"},
+      {8, "Backspace"},
+      {96, "Num0"},
+      {105, "Num9"},
+      {106, "NumMultiply"},
+      {110, "NumDecimal"},
+      {187, "Plus"},
+      {226, "Oem102"},
+      {223, "Oem8"},
+      {27, ""},
+      {200, ""},
+      {255, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyDisplayName(static_cast<uint8_t>(c.code)), c.name) << c.code;
 }
@@ -85,9 +103,9 @@ TEST(KeyBindings, NamesToCodes) {
     const char* name;
     int code;
   } const cases[] = {
-      {"", 0},        {"A", 65},       {"Z", 90},       {"a", -1},      {"5", 53},     {"+", -1},
-      {"F1", 112},    {"F9", 120},     {"F10", -1},     {"F11", 122},   {"F24", 135},  {"F25", -1},
-      {"F0", -1},     {"f5", -1},      {"Space", 32},   {"space", -1},  {"SPACE", -1}, {"Num7", 103},
+      {"", 0},          {"A", 65},       {"Z", 90},     {"a", -1},      {"5", 53},     {"+", -1},
+      {"F1", 112},      {"F9", 120},     {"F10", -1},   {"F11", 122},   {"F24", 135},  {"F25", -1},
+      {"F0", -1},       {"f5", -1},      {"Space", 32}, {"space", -1},  {"SPACE", -1}, {"Num7", 103},
       {"NumPlus", 107}, {"Oem102", 226}, {"Plus", 187}, {"Escape", -1}, {"AB", -1},    {" A", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyCodeFromName(c.name), c.code) << c.name;
@@ -106,10 +124,9 @@ TEST(KeyBindings, LabelsWithoutWindow) {
     int code;
     const char* label;
   } const cases[] = {
-      {0, "Sin tecla"},  {87, "W"},          {49, "1"},         {116, "F5"},         {121, "?"},
-      {32, "Espacio"},   {16, "Mayús"},      {33, "Re Pág"},    {46, "Supr"},        {101, "Num 5"},
-      {111, "Num /"},    {187, "+"},         {189, "-"},        {186, ";"},          {192, "`"},
-      {220, "\\"},       {222, "'"},         {226, "<"},        {223, "Oem8"},       {27, "?"},
+      {0, "Sin tecla"}, {87, "W"},    {49, "1"},      {116, "F5"},    {121, "?"},    {32, "Espacio"}, {16, "Mayús"},
+      {33, "Re Pág"},   {46, "Supr"}, {101, "Num 5"}, {111, "Num /"}, {187, "+"},    {189, "-"},      {186, ";"},
+      {192, "`"},       {220, "\\"},  {222, "'"},     {226, "<"},     {223, "Oem8"}, {27, "?"},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyLabel(static_cast<uint8_t>(c.code)), c.label) << c.code;
 }
@@ -167,7 +184,10 @@ TEST(KeyBindings, ReadingWarnings) {
        {"settings.json: «jump» aparece dos veces; vale la última",
         "settings.json: «Saltar» y «Códice (diario y logros)» tenían la misma tecla (Espacio); «Códice (diario y "
         "logros)» vuelve a J"}},
-      {"swap is fine", {{"move_forward", true, "S"}, {"move_back", true, "W"}}, {{"move_forward", 83}, {"move_back", 87}}, {}},
+      {"swap is fine",
+       {{"move_forward", true, "S"}, {"move_back", true, "W"}},
+       {{"move_forward", 83}, {"move_back", 87}},
+       {}},
       {"punctuation label in clash",
        {{"view_nearer", true, "Plus"}},
        {{"view_farther", 187}, {"view_nearer", 189}},

@@ -18,12 +18,10 @@ game::ModFolderEntry Entry(std::string name, uint64_t hash, uint32_t files = 1, 
 
 TEST(ModSummary, LabelsAndFingerprints) {
   std::vector<game::ModFolderEntry> folders = {
-      Entry("", 0x1111111122222222ull),
-      Entry("items", 0xFFFFFFFF00000000ull),
-      Entry("models", 5, 3, true),
-      Entry("vacio", 6, 0),
-      Entry("abcdefghijklmno", 7),            // 15 bytes: kept whole
-      Entry("abcdefghijklmnop", 8),           // 16 bytes: cut and tagged
+      Entry("", 0x1111111122222222ull),    Entry("items", 0xFFFFFFFF00000000ull),
+      Entry("models", 5, 3, true),         Entry("vacio", 6, 0),
+      Entry("abcdefghijklmno", 7),          // 15 bytes: kept whole
+      Entry("abcdefghijklmnop", 8),         // 16 bytes: cut and tagged
       Entry("año_muy_largo_de_verdad", 9),  // the cut falls after byte 10 whatever it splits
   };
   std::vector<game::ModSummaryLine> lines = game::BuildModSummary(folders);

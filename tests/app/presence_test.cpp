@@ -210,7 +210,8 @@ TEST(PresencePayload, HandshakeAndCommandsAreExact) {
   EXPECT_EQ(BuildHandshake(), "{\"v\":1,\"client_id\":\"1318042997165924352\"}");
   EXPECT_EQ(kPresenceClientId.size(), 19u);
   for (char c : kPresenceClientId) EXPECT_TRUE(c >= '0' && c <= '9');
-  EXPECT_EQ(BuildSetActivityCommand(1, ""), "{\"cmd\":\"SET_ACTIVITY\",\"nonce\":\"1\",\"args\":{\"pid\":" + kPid + "}}");
+  EXPECT_EQ(BuildSetActivityCommand(1, ""),
+            "{\"cmd\":\"SET_ACTIVITY\",\"nonce\":\"1\",\"args\":{\"pid\":" + kPid + "}}");
   EXPECT_EQ(BuildSetActivityCommand(18446744073709551615ull, "{\"details\":\"x\"}"),
             "{\"cmd\":\"SET_ACTIVITY\",\"nonce\":\"18446744073709551615\",\"args\":{\"pid\":" + kPid +
                 ",\"activity\":{\"details\":\"x\"}}}");
@@ -295,7 +296,8 @@ TEST(PresenceSearch, CandidateOrder) {
   env = {{"XDG_RUNTIME_DIR", std::string(80, 'a')}};
   c = PresenceSocketCandidates(look);
   EXPECT_EQ(c[0], std::string(80, 'a') + "/discord-ipc-0");
-  EXPECT_EQ(c[10], std::string(80, 'a') + "/snap.discord/discord-ipc-0") << "107 bytes still fit; the 121-byte Flatpak paths do not";
+  EXPECT_EQ(c[10], std::string(80, 'a') + "/snap.discord/discord-ipc-0")
+      << "107 bytes still fit; the 121-byte Flatpak paths do not";
   EXPECT_EQ(c.size(), 50u);
   env = {{"XDG_RUNTIME_DIR", std::string(81, 'a')}};
   EXPECT_EQ(PresenceSocketCandidates(look).size(), 40u) << "a 108-byte path is skipped";

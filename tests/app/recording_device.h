@@ -28,8 +28,7 @@ class RecordingDevice : public NullRenderDevice {
     fontHeight = height;
     return true;
   }
-  void DrawUI(const UiVertex* vertices, uint32_t vertexCount, const uint32_t* indices,
-              uint32_t indexCount) override {
+  void DrawUI(const UiVertex* vertices, uint32_t vertexCount, const uint32_t* indices, uint32_t indexCount) override {
     uiCalls.push_back({std::vector<UiVertex>(vertices, vertices + vertexCount),
                        std::vector<uint32_t>(indices, indices + indexCount)});
   }

@@ -31,7 +31,9 @@ TEST(ServerSetup, ReadsAndClampsItsValues) {
       {R"({"world":"../etc"})", false, 0, false},
       {R"({"world":"a\\b"})", false, 0, false},
       {R"({"world":"a\u0000b"})", false, 0, false},
-      {"{\"world\":\"a\xC0\xAF" "b\"}", false, 0, false},  // an overlong '/'
+      {"{\"world\":\"a\xC0\xAF"
+       "b\"}",
+       false, 0, false},  // an overlong '/'
       {"{\"world\":\"Ñu\"}", true, 7, false},
   };
   for (const Case& c : kCases) {

@@ -19,8 +19,8 @@ class SettingsStartup : public ::testing::Test {
   }
   void TearDown() override { std::system(("rm -rf '" + base_ + "'").c_str()); }
   int Run(const std::string& extra = "") {
-    const std::string cmd = "GLIMMERHOLT_SIN_DIALOGOS=1 \"" + std::string(GH_EXE_PATH) +
-                            "\" --save-dir '" + base_ + "' " + extra + " >/dev/null 2>&1";
+    const std::string cmd = "GLIMMERHOLT_SIN_DIALOGOS=1 \"" + std::string(GH_EXE_PATH) + "\" --save-dir '" + base_ +
+                            "' " + extra + " >/dev/null 2>&1";
     return std::system(cmd.c_str());
   }
   std::string Read(const std::string& rel) const {
@@ -48,8 +48,7 @@ TEST_F(SettingsStartup, DamagedFileIsNeverWrittenOver) {
   EXPECT_EQ(Read("settings.json"), "{\"formatVersion\": 1,");
   // The start-up problems reach the log once loading is done, past the window.
   if (std::getenv("DISPLAY") != nullptr) {
-    EXPECT_NE(Read("informes/registro.txt").find("settings.json: línea 1, columna 21"),
-              std::string::npos);
+    EXPECT_NE(Read("informes/registro.txt").find("settings.json: línea 1, columna 21"), std::string::npos);
   }
 }
 

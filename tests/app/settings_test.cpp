@@ -57,8 +57,7 @@ TEST(Settings, UnusableFiles) {
        "opciones por defecto"},
       {"{\"formatVersion\": 1.5}",
        "settings.json: falta formatVersion o no es válido. Se usan las opciones por defecto"},
-      {"{\"formatVersion\": 0}",
-       "settings.json: falta formatVersion o no es válido. Se usan las opciones por defecto"},
+      {"{\"formatVersion\": 0}", "settings.json: falta formatVersion o no es válido. Se usan las opciones por defecto"},
       {"{\"formatVersion\": \"1\"}",
        "settings.json: falta formatVersion o no es válido. Se usan las opciones por defecto"},
       {"{\"formatVersion\": 1,}",
@@ -90,54 +89,71 @@ struct ValueCase {
 
 TEST(Settings, ValuesWarningsAndDefaults) {
   const ValueCase cases[] = {
-      {"\"viewDistance\": 20", {"viewDistance debe ser un entero entre 2 y 16; se usa 12"},
+      {"\"viewDistance\": 20",
+       {"viewDistance debe ser un entero entre 2 y 16; se usa 12"},
        [](const UserSettings& s) { EXPECT_EQ(s.viewDistance, 12); }},
-      {"\"viewDistance\": 7.5", {"viewDistance debe ser un entero entre 2 y 16; se usa 12"},
+      {"\"viewDistance\": 7.5",
+       {"viewDistance debe ser un entero entre 2 y 16; se usa 12"},
        [](const UserSettings& s) { EXPECT_EQ(s.viewDistance, 12); }},
-      {"\"viewDistance\": 1e300", {"viewDistance debe ser un entero entre 2 y 16; se usa 12"},
+      {"\"viewDistance\": 1e300",
+       {"viewDistance debe ser un entero entre 2 y 16; se usa 12"},
        [](const UserSettings& s) { EXPECT_EQ(s.viewDistance, 12); }},
       {"\"viewDistance\": 16", {}, [](const UserSettings& s) { EXPECT_EQ(s.viewDistance, 16); }},
-      {"\"fov\": 49", {"fov debe ser un entero entre 50 y 110; se usa 70"},
+      {"\"fov\": 49",
+       {"fov debe ser un entero entre 50 y 110; se usa 70"},
        [](const UserSettings& s) { EXPECT_EQ(s.fov, 70); }},
-      {"\"fov\": \"90\"", {"fov debe ser un entero entre 50 y 110; se usa 70"},
+      {"\"fov\": \"90\"",
+       {"fov debe ser un entero entre 50 y 110; se usa 70"},
        [](const UserSettings& s) { EXPECT_EQ(s.fov, 70); }},
-      {"\"renderScale\": 0.77", {},
+      {"\"renderScale\": 0.77",
+       {},
        [](const UserSettings& s) {
          EXPECT_EQ(s.renderScale, 0.75f);
          EXPECT_TRUE(s.renderScaleFromFile);
        }},
-      {"\"renderScale\": 0.4", {"renderScale debe estar entre 0.5 y 1; se usa 1"},
+      {"\"renderScale\": 0.4",
+       {"renderScale debe estar entre 0.5 y 1; se usa 1"},
        [](const UserSettings& s) {
          EXPECT_EQ(s.renderScale, 1.0f);
          EXPECT_TRUE(s.renderScaleFromFile);
        }},
-      {"\"renderScale\": null", {"renderScale debe estar entre 0.5 y 1; se usa 1"},
+      {"\"renderScale\": null",
+       {"renderScale debe estar entre 0.5 y 1; se usa 1"},
        [](const UserSettings& s) { EXPECT_TRUE(s.renderScaleFromFile); }},
       {"\"guiScale\": 1.3", {}, [](const UserSettings& s) { EXPECT_EQ(s.guiScale, 1.25f); }},
       {"\"guiScale\": 0.5",
        {"guiScale debe ser 0 (automático) o estar entre 1 y 3; se usa automático"},
        [](const UserSettings& s) { EXPECT_EQ(s.guiScale, 0.0f); }},
       {"\"guiScale\": 0", {}, [](const UserSettings& s) { EXPECT_EQ(s.guiScale, 0.0f); }},
-      {"\"maxFps\": 75", {"maxFps debe ser 30, 60, 90, 120, 144 o 0 (sin límite); se usa 60"},
+      {"\"maxFps\": 75",
+       {"maxFps debe ser 30, 60, 90, 120, 144 o 0 (sin límite); se usa 60"},
        [](const UserSettings& s) { EXPECT_EQ(s.maxFps, 60); }},
       {"\"maxFps\": 0", {}, [](const UserSettings& s) { EXPECT_EQ(s.maxFps, 0); }},
-      {"\"mouseSensitivity\": 0.2", {},  // the single-precision bound: what the writer writes
+      {"\"mouseSensitivity\": 0.2",
+       {},  // the single-precision bound: what the writer writes
        [](const UserSettings& s) { EXPECT_EQ(s.mouseSensitivity, 0.2f); }},
-      {"\"mouseSensitivity\": 0.19999", {"mouseSensitivity debe estar entre 0.2 y 3; se usa 1"},
+      {"\"mouseSensitivity\": 0.19999",
+       {"mouseSensitivity debe estar entre 0.2 y 3; se usa 1"},
        [](const UserSettings& s) { EXPECT_EQ(s.mouseSensitivity, 1.0f); }},
-      {"\"mouseSensitivity\": 1e300", {"mouseSensitivity debe estar entre 0.2 y 3; se usa 1"},
+      {"\"mouseSensitivity\": 1e300",
+       {"mouseSensitivity debe estar entre 0.2 y 3; se usa 1"},
        [](const UserSettings& s) { EXPECT_EQ(s.mouseSensitivity, 1.0f); }},
-      {"\"captureMouse\": 1", {"captureMouse debe ser true o false; se usa true"},
+      {"\"captureMouse\": 1",
+       {"captureMouse debe ser true o false; se usa true"},
        [](const UserSettings& s) { EXPECT_TRUE(s.captureMouse); }},
-      {"\"wheelHotbar\": \"no\"", {"wheelHotbar debe ser true o false; se usa true"},
+      {"\"wheelHotbar\": \"no\"",
+       {"wheelHotbar debe ser true o false; se usa true"},
        [](const UserSettings& s) { EXPECT_TRUE(s.wheelHotbar); }},
       {"\"wheelHotbar\": false", {}, [](const UserSettings& s) { EXPECT_FALSE(s.wheelHotbar); }},
-      {"\"language\": \"fr\"", {"language debe ser \"auto\", \"es\" o \"en\"; se usa \"auto\""},
+      {"\"language\": \"fr\"",
+       {"language debe ser \"auto\", \"es\" o \"en\"; se usa \"auto\""},
        [](const UserSettings& s) { EXPECT_EQ(s.language, "auto"); }},
       {"\"language\": \"en\"", {}, [](const UserSettings& s) { EXPECT_EQ(s.language, "en"); }},
-      {"\"devMode\": 0", {"devMode debe ser true o false; se usa false"},
+      {"\"devMode\": 0",
+       {"devMode debe ser true o false; se usa false"},
        [](const UserSettings& s) { EXPECT_FALSE(s.devMode); }},
-      {"\"backend\": \"OpenGL\"", {"backend debe ser \"d3d11\" u \"opengl\"; se usa d3d11"},
+      {"\"backend\": \"OpenGL\"",
+       {"backend debe ser \"d3d11\" u \"opengl\"; se usa d3d11"},
        [](const UserSettings& s) { EXPECT_EQ(s.backend, 0); }},
       {"\"backend\": \"opengl\"", {}, [](const UserSettings& s) { EXPECT_EQ(s.backend, 1); }},
       {"\"audio\": {\"music\": 1.5, \"sfx\": -2, \"master\": \"x\", \"creatures\": 1e300, "
@@ -164,7 +180,8 @@ TEST(Settings, ValuesWarningsAndDefaults) {
          EXPECT_EQ(s.plantDensity, 1.0f);
          EXPECT_EQ(s.plantDistance, 0.0f);
        }},
-      {"\"waterDebug\": -3.7, \"simDistance\": \"5\", \"meshAO\": 0", {},
+      {"\"waterDebug\": -3.7, \"simDistance\": \"5\", \"meshAO\": 0",
+       {},
        [](const UserSettings& s) {
          EXPECT_EQ(s.waterDebug, -3);
          EXPECT_EQ(s.simDistance, -1);
@@ -183,7 +200,8 @@ TEST(Settings, ValuesWarningsAndDefaults) {
          EXPECT_EQ(s.msaa, 0);
          EXPECT_EQ(s.horizonKm, 0);
        }},
-      {"\"graphics\": {\"msaa\": 8, \"horizonKm\": 4}", {},
+      {"\"graphics\": {\"msaa\": 8, \"horizonKm\": 4}",
+       {},
        [](const UserSettings& s) {
          EXPECT_EQ(s.msaa, 8);
          EXPECT_EQ(s.horizonKm, 4);
@@ -195,10 +213,10 @@ TEST(Settings, ValuesWarningsAndDefaults) {
       {"\"keys\": {\"jump\": \"space\"}",
        {"la tecla «space» de «Saltar» no existe o no se puede usar; se deja Espacio"},
        [](const UserSettings& s) { EXPECT_EQ(s.keys[4], 32); }},
-      {"\"keys\": {\"jump\": 32}", {"la tecla de «Saltar» debe ser un texto; se deja Espacio"},
+      {"\"keys\": {\"jump\": 32}",
+       {"la tecla de «Saltar» debe ser un texto; se deja Espacio"},
        [](const UserSettings& s) { EXPECT_EQ(s.keys[4], 32); }},
-      {"\"keys\": {\"fly\": \"F\"}", {"la acción «fly» no existe; se ignora"},
-       [](const UserSettings&) {}},
+      {"\"keys\": {\"fly\": \"F\"}", {"la acción «fly» no existe; se ignora"}, [](const UserSettings&) {}},
       {"\"keys\": {\"move_back\": \"W\"}",
        {"«Avanzar» y «Retroceder» tenían la misma tecla (W); «Retroceder» vuelve a S"},
        [](const UserSettings& s) { EXPECT_EQ(s.keys[1], 83); }},
@@ -211,9 +229,11 @@ TEST(Settings, ValuesWarningsAndDefaults) {
       {"\"keys\": {\"save\": \"F10\"}",
        {"la tecla «F10» de «Guardar partida» no existe o no se puede usar; se deja F5"},
        [](const UserSettings& s) { EXPECT_EQ(s.keys[35], 116); }},
-      {"\"graphics\": []", {"graphics debe ser un objeto {...}; se usa la calidad alta"},
+      {"\"graphics\": []",
+       {"graphics debe ser un objeto {...}; se usa la calidad alta"},
        [](const UserSettings& s) { EXPECT_TRUE(s.graphicsEffects[0]); }},
-      {"\"unknown\": 5, \"discordPresence\": false, \"mobileTuned\": true", {},
+      {"\"unknown\": 5, \"discordPresence\": false, \"mobileTuned\": true",
+       {},
        [](const UserSettings& s) {
          EXPECT_FALSE(s.discordPresence);
          EXPECT_TRUE(s.mobileTuned);
@@ -301,17 +321,15 @@ TEST(Settings, WrittenLayout) {
   data::JsonError error;
   ASSERT_TRUE(data::ParseJson(text, root, error));
   const std::vector<std::string> order = {
-      "formatVersion", "viewDistance", "mouseSensitivity", "fov",        "captureMouse",
-      "mobileTuned",   "wheelHotbar",  "language",         "devMode",    "guiScale",
-      "maxFps",        "discordPresence", "renderScale",   "meshAO",     "plantLevel",
-      "critters",      "minimalShading",  "simDistance",   "backend",    "audio",
-      "graphics",      "keys"};
+      "formatVersion", "viewDistance", "mouseSensitivity", "fov",      "captureMouse",   "mobileTuned",
+      "wheelHotbar",   "language",     "devMode",          "guiScale", "maxFps",         "discordPresence",
+      "renderScale",   "meshAO",       "plantLevel",       "critters", "minimalShading", "simDistance",
+      "backend",       "audio",        "graphics",         "keys"};
   EXPECT_EQ(root.keys, order);
   EXPECT_EQ(root.Find("backend")->text, "d3d11");
   EXPECT_EQ(root.Find("graphics")->keys.back(), "horizonKm");
   EXPECT_EQ(root.Find("graphics")->keys[9], "farLife");
-  EXPECT_EQ(root.Find("audio")->keys,
-            (std::vector<std::string>{"master", "music", "sfx", "creatures", "environment"}));
+  EXPECT_EQ(root.Find("audio")->keys, (std::vector<std::string>{"master", "music", "sfx", "creatures", "environment"}));
   const data::JsonValue* keys = root.Find("keys");
   ASSERT_TRUE(keys->IsObject());
   ASSERT_EQ(keys->keys.size(), 42u);
@@ -323,8 +341,7 @@ TEST(Settings, WrittenLayout) {
   EXPECT_EQ(text.substr(0, 22), "{\n  \"formatVersion\": 1");
   EXPECT_EQ(text.back(), '\n');
   // Read-only keys never reach the file.
-  for (const char* gone : {"waterDebug", "lodFrom", "lodFarFrom", "caveCulling", "plantDensity",
-                           "plantDistance"}) {
+  for (const char* gone : {"waterDebug", "lodFrom", "lodFarFrom", "caveCulling", "plantDensity", "plantDistance"}) {
     EXPECT_EQ(root.Find(gone), nullptr) << gone;
   }
 }
@@ -337,9 +354,7 @@ class SettingsFolder : public ::testing::Test {
     root_ = tmpl;
   }
   void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
-  std::wstring Path() const {
-    return std::wstring(root_.begin(), root_.end()) + L"\\settings.json";
-  }
+  std::wstring Path() const { return std::wstring(root_.begin(), root_.end()) + L"\\settings.json"; }
   std::string Native() const { return root_ + "/settings.json"; }
   void Write(const std::string& text) { std::ofstream(Native(), std::ios::binary) << text; }
   std::string Read(const std::string& path) const {
@@ -452,8 +467,7 @@ TEST_F(SettingsFolder, OversizedFileIsDamaged) {
   Problems problems;
   OpenSettingsFile(file, Path(), problems);
   EXPECT_TRUE(file.damaged);
-  EXPECT_EQ(problems,
-            Problems{"settings.json: no se pudo leer. Se usan las opciones por defecto"});
+  EXPECT_EQ(problems, Problems{"settings.json: no se pudo leer. Se usan las opciones por defecto"});
 }
 
 }  // namespace

@@ -86,7 +86,9 @@ StartRun Start(std::vector<std::string> args, const Options& options = {}) {
       return options.windowFails ? nullptr : window;
     };
     s.hideWindow = [&](game::PlatformWindow&) { note("hideWindow"); };
-    s.setResizeCallback = [&](game::PlatformWindow&, std::function<void(uint32_t, uint32_t)>) { note("setResizeCallback"); };
+    s.setResizeCallback = [&](game::PlatformWindow&, std::function<void(uint32_t, uint32_t)>) {
+      note("setResizeCallback");
+    };
     s.setGuiScale = [&](game::PlatformWindow&, float) { note("setGuiScale"); };
     s.destroyWindow = [&](game::PlatformWindow&) { note("destroyWindow"); };
     s.createDevice = [&](game::PlatformWindow&) {
@@ -171,11 +173,28 @@ std::string Joined(const std::vector<std::string>& calls) {
 TEST(StartupOrder, EveryStepInItsPlaceAndShutdownInReverse) {
   const StartRun run = Start({});
   ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
-  const std::vector<std::string> expected = {
-      "loadSettings(first run)", "startPresence", "startAudio", "createWindow", "createDevice", "setGuiScale",
-      "setResizeCallback", "uploadFont", "showLoadingScreen", "loadDataFiles", "loadModels", "prepareModels",
-      "firstHeroName", "loadHero", "listSavedWorlds", "showMenuPresence", "runMainMenu", "stopPresence",
-      "stopAudio", "shutdownDevice", "destroyWindow", "returned"};
+  const std::vector<std::string> expected = {"loadSettings(first run)",
+                                             "startPresence",
+                                             "startAudio",
+                                             "createWindow",
+                                             "createDevice",
+                                             "setGuiScale",
+                                             "setResizeCallback",
+                                             "uploadFont",
+                                             "showLoadingScreen",
+                                             "loadDataFiles",
+                                             "loadModels",
+                                             "prepareModels",
+                                             "firstHeroName",
+                                             "loadHero",
+                                             "listSavedWorlds",
+                                             "showMenuPresence",
+                                             "runMainMenu",
+                                             "stopPresence",
+                                             "stopAudio",
+                                             "shutdownDevice",
+                                             "destroyWindow",
+                                             "returned"};
   EXPECT_EQ(Joined(run.calls), Joined(expected));
   // The log counts every problem and lists the first forty.
   EXPECT_NE(run.log.find("] Mods: "), std::string::npos);

@@ -22,12 +22,18 @@ TEST(UiScale, WorkedExamples) {
     float expected;
   };
   const Case cases[] = {
-      {1280, 720, 0.0f, 1.0f},      {2560, 1440, 0.0f, 2.0f},
-      {1920, 1080, 3.0f, 1.5f},     {900, 500, 0.0f, 900.0f / 1180.0f},
-      {1000, 700, 0.0f, 1000.0f / 1180.0f}, {3840, 2160, 0.0f, 3.0f},
-      {1920, 1080, 0.0f, 1.5f},     {1280, 720, 2.5f, 1.0f},
-      {400, 300, 0.0f, 0.6f},       {900, 500, 2.0f, 900.0f / 1180.0f},
-      {2560, 1440, 1.25f, 1.25f},   {2560, 1440, 0.5f, 1.0f},
+      {1280, 720, 0.0f, 1.0f},
+      {2560, 1440, 0.0f, 2.0f},
+      {1920, 1080, 3.0f, 1.5f},
+      {900, 500, 0.0f, 900.0f / 1180.0f},
+      {1000, 700, 0.0f, 1000.0f / 1180.0f},
+      {3840, 2160, 0.0f, 3.0f},
+      {1920, 1080, 0.0f, 1.5f},
+      {1280, 720, 2.5f, 1.0f},
+      {400, 300, 0.0f, 0.6f},
+      {900, 500, 2.0f, 900.0f / 1180.0f},
+      {2560, 1440, 1.25f, 1.25f},
+      {2560, 1440, 0.5f, 1.0f},
   };
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(UiScaleForWindow(c.width, c.height, c.guiScale), c.expected)
@@ -46,8 +52,7 @@ TEST(UiBatch, QuadsAndFrames) {
   EXPECT_EQ(b.vertices[2].u, 0.3f);
   EXPECT_EQ(b.vertices[3].v, 0.4f);
   b.FillRect(1, 0, 0, 5, 5);
-  EXPECT_EQ(std::vector<uint32_t>(b.indices.begin() + 6, b.indices.end()),
-            (std::vector<uint32_t>{4, 5, 6, 6, 7, 4}));
+  EXPECT_EQ(std::vector<uint32_t>(b.indices.begin() + 6, b.indices.end()), (std::vector<uint32_t>{4, 5, 6, 6, 7, 4}));
   EXPECT_EQ(b.vertices[4].u, kSolidTexel);
   b.FillRect(1, 0, 0, 0, 5);
   b.FillRect(1, 0, 0, 5, -1);
@@ -85,13 +90,13 @@ TEST(UiBatch, TextDecodesUtf8) {
     std::vector<uint32_t> glyphs;
   };
   const Case cases[] = {
-      {"é", {168}},              // é
-      {"€", {31}},           // the euro sign: one question mark
-      {"\xC3\x41", {31, 33}},           // broken sequence, then A
-      {"A B", {33, 34}},                // a space advances but draws nothing
-      {"\x80\x80", {31, 31}},           // each stray byte its own mark
-      {"😀", {31}},       // a four-byte character
-      {"\t", {31}},                     // control characters too
+      {"é", {168}},            // é
+      {"€", {31}},             // the euro sign: one question mark
+      {"\xC3\x41", {31, 33}},  // broken sequence, then A
+      {"A B", {33, 34}},       // a space advances but draws nothing
+      {"\x80\x80", {31, 31}},  // each stray byte its own mark
+      {"😀", {31}},             // a four-byte character
+      {"\t", {31}},            // control characters too
       {"~\xC2\xA0\xC3\xBF", {94, 95, 190}},
   };
   for (const Case& c : cases) {

@@ -71,8 +71,7 @@ TEST(MenuTitle, BlankFontStillDrawsBlocksAndUnderline) {
   for (const Quad& s : q) {
     firstTop |= std::fabs(s.x - centre1) < 1e-3f && s.colour == kGrassBlockFaces[0] &&
                 std::fabs(s.y - (105.12f + (0.5f * 2 / (0.866f * 26.88f)) * 26.88f / 2)) < 1e-3f;
-    secondTop |= std::fabs(s.x - (left + 352.0f + 43.008f)) < 1e-3f &&
-                 s.colour == kGrassBlockFaces[0];
+    secondTop |= std::fabs(s.x - (left + 352.0f + 43.008f)) < 1e-3f && s.colour == kGrassBlockFaces[0];
   }
   EXPECT_TRUE(firstTop);
   EXPECT_TRUE(secondTop);
@@ -105,8 +104,8 @@ TEST(MenuTitle, BlocksBobInOppositePhase) {
   DrawMenuTitle(b, font, "Glimmerholt", nullptr, 1000, 100, 4);
   SetMenuTitleClock(nullptr);
   const std::vector<Quad> q = Quads(b);
-  const float firstStripTop = q[0].y;       // first block, top face
-  const float secondStripTop = q[72].y;     // second block, same strip
+  const float firstStripTop = q[0].y;    // first block, top face
+  const float secondStripTop = q[72].y;  // second block, same strip
   EXPECT_NEAR(firstStripTop - secondStripTop, 6.4f, 1e-4f);
 }
 
@@ -149,11 +148,11 @@ TEST(BoardPanel, HitTest) {
   };
   // Panel at (100, 50), 400 x 300: three offers shown.
   const Case cases[] = {
-      {460, 64, false, 0, 1},    {481.9f, 70, false, 0, 1}, {482, 70, false, 0, 0},
-      {200, 64, false, 0, -1},   {226, 64, false, 0, 0},    {400, 144, true, 0, 0},
+      {460, 64, false, 0, 1},       {481.9f, 70, false, 0, 1}, {482, 70, false, 0, 0},
+      {200, 64, false, 0, -1},      {226, 64, false, 0, 0},    {400, 144, true, 0, 0},
       {475.9f, 171.9f, true, 0, 0}, {400, 177, false, 0, 0},  // the gap below the button
-      {400, 200, false, 0, 0},   // offer 1 cannot be accepted
-      {400, 240, true, 2, 0},    {400, 290, false, 0, 0},    // a fourth row is not shown
+      {400, 200, false, 0, 0},                                // offer 1 cannot be accepted
+      {400, 240, true, 2, 0},       {400, 290, false, 0, 0},  // a fourth row is not shown
   };
   for (const Case& c : cases) {
     BoardPanelState panel{100, 50, 400, 300, true, 200, 0, 0};

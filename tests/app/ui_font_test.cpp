@@ -43,10 +43,9 @@ TEST(GlyphAtlas, FileChecks) {
   std::vector<uint8_t> badMagic = MakeAtlas(8, 16);
   badMagic[0] = 'g';
   const Case cases[] = {
-      {MakeAtlas(8, 16), true},   {MakeAtlas(1, 1), true},   {MakeAtlas(16, 16), true},
-      {MakeAtlas(0, 16), false},  {MakeAtlas(17, 16), false}, {MakeAtlas(8, 0), false},
-      {MakeAtlas(8, 17), false},  {longer, false},            {badMagic, false},
-      {std::vector<uint8_t>(), false},
+      {MakeAtlas(8, 16), true},   {MakeAtlas(1, 1), true},         {MakeAtlas(16, 16), true}, {MakeAtlas(0, 16), false},
+      {MakeAtlas(17, 16), false}, {MakeAtlas(8, 0), false},        {MakeAtlas(8, 17), false}, {longer, false},
+      {badMagic, false},          {std::vector<uint8_t>(), false},
   };
   for (const Case& c : cases) {
     GlyphFont font;
@@ -163,8 +162,8 @@ TEST(GlyphAtlas, ShippedAtlasIsWhatTheToolMakes) {
   char tmpl[] = "/tmp/gh_atlas_XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const std::string out = std::string(tmpl) + "/font_atlas.bin";
-  const std::string cmd = "python3 '" + std::string(GH_SOURCE_DIR) + "/tools/make_font_atlas.py' '" +
-                          hex + "' '" + out + "'";
+  const std::string cmd =
+      "python3 '" + std::string(GH_SOURCE_DIR) + "/tools/make_font_atlas.py' '" + hex + "' '" + out + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   EXPECT_TRUE(ReadAll(out) == ReadAll(kAtlasPath));
   std::system(("rm -rf '" + std::string(tmpl) + "'").c_str());

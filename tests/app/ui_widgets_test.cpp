@@ -133,15 +133,14 @@ TEST_F(ListTest, HitTestAndHover) {
   UiList list;
   list.Assign(Rows(3));
   list.width = 200;
-  EXPECT_EQ(list.HitTest(150, 110), -1);  // not placed yet
+  EXPECT_EQ(list.HitTest(150, 110), -1);   // not placed yet
   list.UpdateMouse(At(-1, -1), 150, 100);  // x 50..250, rows from y 100
   struct Case {
     float x, y;
     int32_t row;
   };
-  const Case cases[] = {{50, 100, 0},  {249.9f, 149.9f, 0}, {250, 110, -1}, {49, 110, -1},
-                        {100, 99, -1}, {100, 155, -1},      {100, 160, 1},  {100, 265, 2},
-                        {100, 320, -1}};
+  const Case cases[] = {{50, 100, 0},   {249.9f, 149.9f, 0}, {250, 110, -1}, {49, 110, -1}, {100, 99, -1},
+                        {100, 155, -1}, {100, 160, 1},       {100, 265, 2},  {100, 320, -1}};
   for (const Case& c : cases) EXPECT_EQ(list.HitTest(c.x, c.y), c.row) << c.x << "," << c.y;
 
   sounds.clear();
@@ -208,8 +207,7 @@ TEST(ListDraw, RowsAndSelection) {
   bool marker = false, disabledFill = false, detailColour = false;
   for (size_t q = 0; q < b.vertices.size(); q += 4) {
     const UiVertex& v = b.vertices[q];
-    marker |= v.x == 60.0f && v.y == 121.0f && v.rgba == 0xFF00FF7Cu &&
-              b.vertices[q + 2].x == 68.0f;
+    marker |= v.x == 60.0f && v.y == 121.0f && v.rgba == 0xFF00FF7Cu && b.vertices[q + 2].x == 68.0f;
     disabledFill |= v.rgba == 0x961C1612u && v.y == 220.0f;
     detailColour |= v.rgba == 0xFFC0B6AAu;
   }
@@ -238,8 +236,7 @@ TEST(ListDraw, ScrollHints) {
   const float text = 8.0f * 10;  // "más arriba" and "más abajo" are 10 glyphs
   bool above = false, below = false;
   for (const UiVertex& v : b.vertices) {
-    above |= v.rgba == 0xFFD2C8BEu && v.y == 100.0f - 18.0f - 4.0f &&
-             v.x == (400.0f - text) / 2.0f;
+    above |= v.rgba == 0xFFD2C8BEu && v.y == 100.0f - 18.0f - 4.0f && v.x == (400.0f - text) / 2.0f;
     below |= v.rgba == 0xFFD2C8BEu && v.y == 100.0f + 110.0f + 4.0f;
   }
   EXPECT_TRUE(above);
@@ -275,8 +272,8 @@ TEST(TextField, FocusedEmptyShowsPlaceholderAndCaret) {
   for (size_t q = 0; q < b.vertices.size(); q += 4) {
     const UiVertex& c = b.vertices[q];
     placeholder |= c.rgba == 0xFF6C625Au;
-    caret |= c.rgba == 0xFF00FF7Cu && c.x == 111.0f && b.vertices[q + 1].x == 113.0f &&
-             b.vertices[q + 2].y - c.y == 18.0f;
+    caret |=
+        c.rgba == 0xFF00FF7Cu && c.x == 111.0f && b.vertices[q + 1].x == 113.0f && b.vertices[q + 2].y - c.y == 18.0f;
     frame |= c.rgba == 0xFF00FF7Cu && c.x == 100.0f && c.y == 50.0f + 24.0f;
   }
   EXPECT_TRUE(placeholder);
@@ -313,7 +310,7 @@ TEST(FitText, Variants) {
       {"hola mundo", 40, "..", 1, false, "hol.."},
       {"hola mundo", 30, "..", 0.5f, false, "hola .."},
       {"hola mundo", 40, "..", 0.5f, false, "hola mundo"},
-      {"hola mundo", 10, "...", 1, true, "..."},         // not one character fits
+      {"hola mundo", 10, "...", 1, true, "..."},  // not one character fits
       {"canción", 48, "...", 1, true, "can..."},
       {"cafés", 39, "..", 1, false, "ca.."},  // é leaves with both its bytes
       {"", 0, "...", 1, true, ""},
@@ -376,8 +373,8 @@ TEST(IconCell, GridsAndCentring) {
   };
   const Case cases[] = {
       {70, 13, 13, 13 + 64, 13 + 64},          // 32 grid, k 2, origin floor(3 + 10.5)
-      {40, 14, 14, 14 + 32, 14 + 32},       // 32 grid, k 1, origin floor(14.5)
-      {24, 14 + 2, 14 + 3, 14 + 6, 14 + 8}, // 16 grid, k 1, origin floor(14.5)
+      {40, 14, 14, 14 + 32, 14 + 32},          // 32 grid, k 1, origin floor(14.5)
+      {24, 14 + 2, 14 + 3, 14 + 6, 14 + 8},    // 16 grid, k 1, origin floor(14.5)
       {31, 18 + 2, 18 + 3, 18 + 6, 18 + 8},    // 16 grid, k 1, origin floor(18)
       {64, 10, 10, 10 + 64, 10 + 64},          // 32 grid, k 2
       {8, 10 + 1, 10 + 1.5f, 10 + 3, 10 + 4},  // 16 grid, k 0.5, origin 10

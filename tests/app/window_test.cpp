@@ -149,20 +149,52 @@ TEST(Keymap, KeysymsAndPositions) {
     unsigned keycode;
     int code;
   } const cases[] = {
-      {XK_a, 38, 65},           {XK_z, 52, 90},         {XK_Q, 24, 81},          {XK_7, 16, 55},
-      {XK_F1, 67, 112},         {XK_F10, 76, 121},      {XK_F24, 0, 135},        {XK_KP_0, 90, 96},
-      {XK_KP_9, 81, 105},       {XK_space, 65, 32},     {XK_ISO_Left_Tab, 23, 9}, {XK_Return, 36, 13},
-      {XK_KP_Enter, 104, 13},   {XK_Escape, 9, 27},     {XK_KP_Home, 79, 36},    {XK_Prior, 112, 33},
-      {XK_Num_Lock, 77, 144},   {XK_KP_Separator, 0, 110}, {XK_KP_Divide, 106, 111}, {XK_Shift_R, 62, 16},
-      {XK_Control_L, 37, 17},   {XK_Alt_R, 108, 18},    {XK_Meta_L, 0, 18},      {XK_Caps_Lock, 66, 20},
-      {XK_Scroll_Lock, 78, 145}, {XK_Print, 107, 44},   {XK_Pause, 127, 19},
+      {XK_a, 38, 65},
+      {XK_z, 52, 90},
+      {XK_Q, 24, 81},
+      {XK_7, 16, 55},
+      {XK_F1, 67, 112},
+      {XK_F10, 76, 121},
+      {XK_F24, 0, 135},
+      {XK_KP_0, 90, 96},
+      {XK_KP_9, 81, 105},
+      {XK_space, 65, 32},
+      {XK_ISO_Left_Tab, 23, 9},
+      {XK_Return, 36, 13},
+      {XK_KP_Enter, 104, 13},
+      {XK_Escape, 9, 27},
+      {XK_KP_Home, 79, 36},
+      {XK_Prior, 112, 33},
+      {XK_Num_Lock, 77, 144},
+      {XK_KP_Separator, 0, 110},
+      {XK_KP_Divide, 106, 111},
+      {XK_Shift_R, 62, 16},
+      {XK_Control_L, 37, 17},
+      {XK_Alt_R, 108, 18},
+      {XK_Meta_L, 0, 18},
+      {XK_Caps_Lock, 66, 20},
+      {XK_Scroll_Lock, 78, 145},
+      {XK_Print, 107, 44},
+      {XK_Pause, 127, 19},
       // Punctuation by position, whatever the layout prints there.
-      {XK_minus, 20, 189},      {XK_apostrophe, 20, 189}, {XK_equal, 21, 187},   {XK_bracketleft, 34, 219},
-      {XK_dead_grave, 34, 219}, {XK_semicolon, 47, 186}, {XK_ntilde, 47, 186},   {XK_grave, 49, 192},
-      {XK_masculine, 49, 192},  {XK_less, 94, 226},     {XK_comma, 59, 188},     {XK_slash, 61, 191},
+      {XK_minus, 20, 189},
+      {XK_apostrophe, 20, 189},
+      {XK_equal, 21, 187},
+      {XK_bracketleft, 34, 219},
+      {XK_dead_grave, 34, 219},
+      {XK_semicolon, 47, 186},
+      {XK_ntilde, 47, 186},
+      {XK_grave, 49, 192},
+      {XK_masculine, 49, 192},
+      {XK_less, 94, 226},
+      {XK_comma, 59, 188},
+      {XK_slash, 61, 191},
       {XK_ccedilla, 51, 220},
       // Keys the game does not know.
-      {0x1008FF11, 122, 0},     {XK_ntilde, 100, 0},    {XK_Super_L, 133, 0},    {0, 19, 0},
+      {0x1008FF11, 122, 0},
+      {XK_ntilde, 100, 0},
+      {XK_Super_L, 133, 0},
+      {0, 19, 0},
       {XK_exclam, 95, 0},
   };
   for (const Case& c : cases) {
@@ -225,8 +257,11 @@ TEST_F(WindowTest, KeysArriveByCodeAndReleaseClearsThem) {
     const char* key;
     int code;
   } const cases[] = {
-      {"space", 32}, {"Shift_L", 16}, {"Control_R", 17}, {"F5", 116}, {"F12", 123}, {"Tab", 9},
-      {"Return", 13}, {"Escape", 27}, {"KP_4", 37} /* the unshifted symbol is KP_Left */, {"minus", 189}, {"equal", 187}, {"Left", 37}, {"8", 56},
+      {"space", 32},  {"Shift_L", 16}, {"Control_R", 17},
+      {"F5", 116},    {"F12", 123},    {"Tab", 9},
+      {"Return", 13}, {"Escape", 27},  {"KP_4", 37} /* the unshifted symbol is KP_Left */,
+      {"minus", 189}, {"equal", 187},  {"Left", 37},
+      {"8", 56},
   };
   for (const Case& c : cases) {
     Xdo(std::string("keydown ") + c.key);

@@ -14,8 +14,8 @@ namespace {
 
 // Reads "Maximum amplitude" of one channel of a raw 16-bit stereo file.
 double MaxAmplitude(const std::string& raw, int channel) {
-  const std::string out = audio_test::Run("sox -t raw -r 44100 -e signed-integer -b 16 -c 2 '" + raw +
-                                          "' -n remix " + std::to_string(channel) + " stat");
+  const std::string out = audio_test::Run("sox -t raw -r 44100 -e signed-integer -b 16 -c 2 '" + raw + "' -n remix " +
+                                          std::to_string(channel) + " stat");
   const std::size_t at = out.find("Maximum amplitude:");
   if (at == std::string::npos) return -1.0;
   return std::atof(out.c_str() + at + 18);
@@ -91,8 +91,8 @@ TEST(AlsaOutput, GameThreadAndMixerThreadTogether) {
   if (!sound.Start(mods.wide)) GTEST_SKIP() << "ALSA could not open the file device of the private .asoundrc";
   for (int i = 0; i < 400; ++i) {
     const float x = static_cast<float>(i % 17) - 8.0f;
-    sound.PlayAt(static_cast<audio::SoundId>(i % audio::kSoundCount), audio::Vector3{x, 0, 3}, audio::Vector3{0, 0, 5}, 1, 1,
-                 2, 30);
+    sound.PlayAt(static_cast<audio::SoundId>(i % audio::kSoundCount), audio::Vector3{x, 0, 3}, audio::Vector3{0, 0, 5},
+                 1, 1, 2, 30);
     sound.Play(28, 0.5f);
     if (i % 50 == 0) sound.RequestMusicTrack(static_cast<audio::MusicTrack>(1 + (i / 50) % 15));
     if (i % 90 == 0) sound.ExtendCombat(2.0f);

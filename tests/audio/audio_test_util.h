@@ -165,4 +165,3 @@ inline void WriteTinyBank(const TempDir& mods, int effectFrames = 4410) {
 }
 
 }  // namespace audio_test
-

@@ -19,11 +19,11 @@ using audio::SoundBuffer;
 
 // Lengths from the recipe table, in samples.
 constexpr int kLengths[audio::kSoundCount] = {
-    3969,  3087,  3969,  5292,  3528,   3528,  4851,  5292,  7056,  12348, 16758, 7056,  14112, 15435, 7056,
-    3969,  28664, 4851,  7056,  9702,   7938,  30870, 11466, 6174,  3528,  3528,  15876, 33075, 1102,  661,
-    123480, 18522, 55125, 16758, 10584, 61740, 19845, 28664, 12348, 14112, 25578, 10584, 59535, 15876, 21168,
-    37485, 18522, 28664, 37485, 31752, 24255, 12348, 202860, 22932, 26460, 28664, 9702,  24255, 39690, 30870,
-    27342, 29988, 14112, 22050, 17640, 28664, 38808, 17640, 59535, 28664, 25578, 31752,
+    3969,   3087,  3969,  5292,  3528,  3528,  4851,  5292,   7056,  12348, 16758, 7056,  14112, 15435, 7056,
+    3969,   28664, 4851,  7056,  9702,  7938,  30870, 11466,  6174,  3528,  3528,  15876, 33075, 1102,  661,
+    123480, 18522, 55125, 16758, 10584, 61740, 19845, 28664,  12348, 14112, 25578, 10584, 59535, 15876, 21168,
+    37485,  18522, 28664, 37485, 31752, 24255, 12348, 202860, 22932, 26460, 28664, 9702,  24255, 39690, 30870,
+    27342,  29988, 14112, 22050, 17640, 28664, 38808, 17640,  59535, 28664, 25578, 31752,
 };
 
 int Peak(const std::vector<int16_t>& s) {
@@ -74,11 +74,16 @@ TEST(BuiltInEffects, NoiseFreeRecipesAgainstADoubleOracle) {
   auto note = [](int n) { return 440.0 * std::pow(2.0, (n - 69) / 12.0); };
   auto recipe = [&](int id, double t) -> double {
     switch (id) {
-      case 6: return (S(940, t) + 0.5 * S(1410, t) + 0.3 * S(2350, t)) * 0.5 * E(28, t) * 0.9;
-      case 7: return std::sin(2 * pi * (160 + 320 * t / 0.12) * t) * std::sin(pi * t / 0.12) * 0.75;
-      case 18: return (S(1750, t) + 0.6 * S(2620, t)) * 0.5 * E(25, t) * 0.9;
-      case 19: return (0.6 * S(2093, t) + 0.4 * S(2637, t)) * E(14, t) * 0.9;
-      case 25: return std::sin(2 * pi * (650 + 950 * t / 0.08) * t) * E(35, t) * 0.8;
+      case 6:
+        return (S(940, t) + 0.5 * S(1410, t) + 0.3 * S(2350, t)) * 0.5 * E(28, t) * 0.9;
+      case 7:
+        return std::sin(2 * pi * (160 + 320 * t / 0.12) * t) * std::sin(pi * t / 0.12) * 0.75;
+      case 18:
+        return (S(1750, t) + 0.6 * S(2620, t)) * 0.5 * E(25, t) * 0.9;
+      case 19:
+        return (0.6 * S(2093, t) + 0.4 * S(2637, t)) * E(14, t) * 0.9;
+      case 25:
+        return std::sin(2 * pi * (650 + 950 * t / 0.08) * t) * E(35, t) * 0.8;
       case 26:
         return (S(523.25, t) + (t > 0.05 ? S(659.25, t) : 0) + (t > 0.1 ? S(783.99, t) : 0)) * 0.33 * E(8, t) * 0.9;
       case 27: {
@@ -88,8 +93,10 @@ TEST(BuiltInEffects, NoiseFreeRecipesAgainstADoubleOracle) {
         return (0.7 * std::sin(2 * pi * F * t) + 0.3 * std::sin(4 * pi * F * t)) *
                std::exp(-(k < 7 ? 12 : 4) * std::fmod(t, 0.08)) * 0.85;
       }
-      case 28: return S(1350, t) * E(120, t) * 0.7;
-      case 29: return S(1800, t) * E(180, t) * 0.5;
+      case 28:
+        return S(1350, t) * E(120, t) * 0.7;
+      case 29:
+        return S(1800, t) * E(180, t) * 0.5;
       case 49:
         for (double onset : {0.04, 0.26, 0.48}) {
           const double tau = t - onset;
@@ -180,7 +187,8 @@ TEST(BuiltInSounds, ExportedFilesReadBackInSoxi) {
   std::vector<long> lengths;
   for (int id : {0, 21, 28, 29, 30, 52}) {
     const std::string path = dir.native + "/" + std::string(audio::kSoundNames[id]) + ".wav";
-    ASSERT_TRUE(audio::WriteWavFile(game::Utf8ToWide(path), audio::SynthesizeSfx(static_cast<audio::SoundId>(id)), error))
+    ASSERT_TRUE(
+        audio::WriteWavFile(game::Utf8ToWide(path), audio::SynthesizeSfx(static_cast<audio::SoundId>(id)), error))
         << error;
     files.push_back(path);
     lengths.push_back(kLengths[id]);

@@ -74,8 +74,13 @@ TEST(SoundSystem, EqualPowerPanTable) {
     float p;
   };
   const Case cases[] = {
-      {{-1, 0, 0}, 1.0f},  {{1, 0, 0}, -1.0f}, {{0, 0, 1}, 0.0f},  {{0, 0, -1}, 0.0f},
-      {{-0.70710678f, 0, 0.70710678f}, 0.70710678f}, {{0.6f, 0, -0.8f}, -0.6f}, {{0, 1, 0}, 0.0f},
+      {{-1, 0, 0}, 1.0f},
+      {{1, 0, 0}, -1.0f},
+      {{0, 0, 1}, 0.0f},
+      {{0, 0, -1}, 0.0f},
+      {{-0.70710678f, 0, 0.70710678f}, 0.70710678f},
+      {{0.6f, 0, -0.8f}, -0.6f},
+      {{0, 1, 0}, 0.0f},
       {{0, 0, 0}, 0.0f},  // at the listener: as if straight ahead
   };
   const float g = 1.0f / (1.0f + 0.25f);  // d = 1, ref 2
@@ -106,9 +111,9 @@ TEST(SoundSystem, OcclusionByBlocks) {
     float d, hit, factor;
   };
   const Case cases[] = {
-      {28, 10, 9.3f, 0.45f}, {28, 10, 9.5f, 1.0f}, {28, 10, -1.0f, 1.0f},
-      {28, 1.2f, 0.1f, 1.0f},  // too close to be muffled
-      {30, 10, 1.0f, 1.0f},    // thunder never is
+      {28, 10, 9.3f, 0.45f}, {28, 10, 9.5f, 1.0f},
+      {28, 10, -1.0f, 1.0f}, {28, 1.2f, 0.1f, 1.0f},  // too close to be muffled
+      {30, 10, 1.0f, 1.0f},                           // thunder never is
   };
   for (const Case& c : cases) {
     WallAt wall(c.hit);
@@ -130,7 +135,7 @@ TEST(SoundSystem, DopplerPitch) {
   };
   const Case cases[] = {
       {34.3f, 343.0f / 377.3f}, {-34.3f, 343.0f / 308.7f}, {0.9f, 1.0f},  // too slow to shift
-      {500.0f, 0.5f},  {-200.0f, 2.0f},  {-1000.0f, 0.5f},
+      {500.0f, 0.5f},           {-200.0f, 2.0f},           {-1000.0f, 0.5f},
   };
   for (const Case& c : cases) {
     const int before = f.backend->playCalls;

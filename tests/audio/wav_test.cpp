@@ -128,7 +128,9 @@ TEST(WavReader, SampleConversions) {
   const Case cases[] = {
       {"16-bit data of 7 bytes", Fmt(1, 1, 44100, 16), {1, 0, 2, 0, 0xFF, 0x7F, 9}, {1, 2, 32767}},
       {"8-bit unsigned", Fmt(1, 1, 44100, 8), {0, 128, 255}, {-32768, 0, 32512}},
-      {"float clamps and truncates", Fmt(3, 1, 44100, 32), Floats({1.5f, -2.0f, 0.5f, -0.5f}),
+      {"float clamps and truncates",
+       Fmt(3, 1, 44100, 32),
+       Floats({1.5f, -2.0f, 0.5f, -0.5f}),
        {32767, -32767, 16383, -16383}},
       {"float NaN is silence", Fmt(3, 1, 44100, 32), Floats({std::nanf("")}), {0}},
       {"stereo keeps interleaving", Fmt(1, 2, 44100, 16), {1, 0, 2, 0, 3, 0, 4, 0}, {1, 2, 3, 4}},

@@ -373,7 +373,8 @@ TEST(CreatureFileTest, StatsAndLootWarnings) {
        {"beast: 'loot' debe ser una lista [{\"item\": ..., \"min\": ..., \"max\": ..., \"chance\": ...}]"},
        {}},
       {R"("loot": [{"item": "bone", "min": 1.5, "max": 1000, "chance": 2}])",
-       {"beast: loot[0]: 'min' debe ser un entero entre 0 y 999", "beast: loot[0]: 'max' debe ser un entero entre 0 y 999",
+       {"beast: loot[0]: 'min' debe ser un entero entre 0 y 999",
+        "beast: loot[0]: 'max' debe ser un entero entre 0 y 999",
         "beast: loot[0]: 'chance' debe ser un número entre 0 y 1"},
        {{1, 1, 1, 1.0f}}},
       {R"("loot": [{"item": "bone", "min": 0, "max": 0, "chance": 0}])", {}, {{1, 0, 0, 0.0f}}},
@@ -403,8 +404,7 @@ TEST(CreatureFileTest, StatsAndLootWarnings) {
 // A race body is read without the item registry: its loot is not looked at.
 TEST(CreatureFileTest, WithoutItemsLootIsNotRead) {
   creature_test::FakeModels models;
-  const creature_test::Parsed p =
-      creature_test::ParseText(File(R"("loot": [{"item": "ghost"}, 4])"), models, nullptr);
+  const creature_test::Parsed p = creature_test::ParseText(File(R"("loot": [{"item": "ghost"}, 4])"), models, nullptr);
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_TRUE(p.problems.empty());
   EXPECT_TRUE(p.type.loot.empty());

@@ -43,7 +43,8 @@ TEST(CreatureLoaderTest, OneMessagePerBadFileAndTheFirstIdWins) {
   tmp.Write("mobs/d_list.json", "[" + Body("listed") + "]");
   tmp.Write("mobs/e_syntax.json", "{\n  \"id\": \"x\",\n  \"a\" 1\n}");
   tmp.Write("mobs/f_big.json", "{\"id\": \"big\", \"description\": \"" + std::string(1024 * 1024, 'x') + "\"}");
-  tmp.Write("mobs/g_warn.json", Body("boar", R"("stats": {"level": 0}, "loot": [{"item": "bone"}, {"item": "ghost"}])"));
+  tmp.Write("mobs/g_warn.json",
+            Body("boar", R"("stats": {"level": 0}, "loot": [{"item": "bone"}, {"item": "ghost"}])"));
   tmp.Write("mobs/h_warn_then_fail.json", Body("crab", R"("stats": {"level": 0}, "halo": {})"));
   tmp.Write("mobs/I_upper.JSON", Body("owl"));
   const Loaded l = LoadFolder(tmp, "mobs");

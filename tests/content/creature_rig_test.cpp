@@ -52,26 +52,32 @@ TEST(CreatureRigTest, FatalFaultsOfFactionsAppearancePartsAndVariants) {
        "'faction.range' debe estar entre 4 y 40"},
       {File(R"("faction": {"id": "ogres", "ranged": "arrow", "range": 3.9})"),
        "'faction.range' debe estar entre 4 y 40"},
-      {File(R"("appearance": [{"id": "skin", "indices": [1], "choices": [{"color": "#ffffff"}, {"color": "#fffff"}]}])"),
+      {File(
+           R"("appearance": [{"id": "skin", "indices": [1], "choices": [{"color": "#ffffff"}, {"color": "#fffff"}]}])"),
        appearance},
       {File(R"("appearance": [{"indices": [1], "choices": [{"color": "#ffffff"}, {"color": "#000000"}]}])"),
        appearance},
-      {File(R"("appearance": [{"id": "skin", "indices": [0, 256, "3"], "choices": [{"color": "ffffff"}, {"color": "000000"}]}])"),
+      {File(
+           R"("appearance": [{"id": "skin", "indices": [0, 256, "3"], "choices": [{"color": "ffffff"}, {"color": "000000"}]}])"),
        appearance},
       {File(R"("appearance": [{"id": "skin", "choices": [{"color": "ffffff"}, {"color": "000000"}]}])"), appearance},
       {File(R"("appearance": [3])"), appearance},
       {R"({"id": "beast"})", "falta la lista 'parts'"},
       {Rig("[]"), "falta la lista 'parts'"},
       {Rig("{}"), "falta la lista 'parts'"},
-      {Rig("[" + kBody + [] {
-         std::string more;
-         for (int i = 0; i < 32; ++i) more += R"(, {"model": "mobs/leg", "at": [0, 0, 0]})";
-         return more;
-       }() + "]"),
+      {Rig("[" + kBody +
+           [] {
+             std::string more;
+             for (int i = 0; i < 32; ++i) more += R"(, {"model": "mobs/leg", "at": [0, 0, 0]})";
+             return more;
+           }() +
+           "]"),
        "demasiadas piezas (máx. 32)"},
       {Rig("[3]"), "pieza 1: debe ser un objeto {...}"},
-      {Rig("[" + kBody + R"(, {"bone": "neck", "model": "mobs/head", "at": [0, 0, 0]}])"), "pieza 2: 'bone' desconocido"},
-      {Rig("[" + kBody + R"(, {"bone": "Head", "model": "mobs/head", "at": [0, 0, 0]}])"), "pieza 2: 'bone' desconocido"},
+      {Rig("[" + kBody + R"(, {"bone": "neck", "model": "mobs/head", "at": [0, 0, 0]}])"),
+       "pieza 2: 'bone' desconocido"},
+      {Rig("[" + kBody + R"(, {"bone": "Head", "model": "mobs/head", "at": [0, 0, 0]}])"),
+       "pieza 2: 'bone' desconocido"},
       {Rig(R"([{"bone": "head", "model": "mobs/head", "at": [0, 0, 0]}, {"bone": "head", "model": "mobs/head", "at": [0, 0, 0]}, )" +
            kBody + "]"),
        "pieza 2: el hueso 'head' está repetido"},
@@ -137,12 +143,12 @@ TEST(CreatureRigTest, FactionWordsAndCodes) {
     const char* pose;
     uint8_t poseCode;
   };
-  const Case cases[] = {{"warrior", 1, "none", 0},  {"shieldbearer", 2, "gun", 1}, {"shooter", 3, "block", 3},
-                        {"caster", 4, "staff", 4},  {"leader", 5, "slash", 5},    {"villager", 6, "heavy", 6},
+  const Case cases[] = {{"warrior", 1, "none", 0},   {"shieldbearer", 2, "gun", 1}, {"shooter", 3, "block", 3},
+                        {"caster", 4, "staff", 4},   {"leader", 5, "slash", 5},     {"villager", 6, "heavy", 6},
                         {"warrior", 1, "thrust", 7}, {"warrior", 1, "bow", 8}};
   for (const Case& c : cases) {
-    const creature_test::Parsed p = Parse(File(std::string(R"("faction": {"id": "ogres", "role": ")") + c.role +
-                                               R"(", "pose": ")" + c.pose + "\"}"));
+    const creature_test::Parsed p = Parse(
+        File(std::string(R"("faction": {"id": "ogres", "role": ")") + c.role + R"(", "pose": ")" + c.pose + "\"}"));
     ASSERT_TRUE(p.ok) << c.role << " " << c.pose << " " << p.error;
     EXPECT_EQ(p.type.factionRole, c.roleCode) << c.role;
     EXPECT_EQ(p.type.factionPose, c.poseCode) << c.pose;
@@ -152,11 +158,10 @@ TEST(CreatureRigTest, FactionWordsAndCodes) {
 TEST(CreatureRigTest, FactionHandsAndProjectiles) {
   FakeModels models;
   const game::ItemRegistry items = creature_test::TestItems();
-  const creature_test::Parsed p = ParseText(
-      File(R"("faction": {"id": "ogres", "role": "shooter", "ranged": "fire",
+  const creature_test::Parsed p = ParseText(File(R"("faction": {"id": "ogres", "role": "shooter", "ranged": "fire",
                           "right": {"model": "items/sword", "grip": [1.5, 2, -64]},
                           "left": {"model": "items/shield", "grip": [0, 0, 64]}})"),
-      models, &items);
+                                            models, &items);
   ASSERT_TRUE(p.ok) << p.error;
   // The right hand, the left hand, then the projectile, then the rig.
   EXPECT_EQ(models.loads, (std::vector<std::string>{"items/sword", "items/shield", "fx/orb_fire", "mobs/body"}));
@@ -302,10 +307,10 @@ TEST(CreatureRigTest, AModelThatCannotLoadEndsTheFile) {
 TEST(CreatureRigTest, VariantsRecolourEveryPart) {
   FakeModels models;
   const game::ItemRegistry items = creature_test::TestItems();
-  const creature_test::Parsed p = ParseText(
-      Rig("[" + kBody + R"(, {"bone": "tail", "mirror": true, "model": "mobs/leg", "at": [0, 0, 0]}])",
-          R"("variants": [{"12": "#102030", "007": "ffffff", "12": "405060"}, {}])"),
-      models, &items);
+  const creature_test::Parsed p =
+      ParseText(Rig("[" + kBody + R"(, {"bone": "tail", "mirror": true, "model": "mobs/leg", "at": [0, 0, 0]}])",
+                    R"("variants": [{"12": "#102030", "007": "ffffff", "12": "405060"}, {}])"),
+                models, &items);
   ASSERT_TRUE(p.ok) << p.error;
   ASSERT_EQ(p.type.variantModels.size(), 3u);
   EXPECT_EQ(p.type.variantModels[0], (std::vector<uint16_t>{0, 5}));

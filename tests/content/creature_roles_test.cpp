@@ -40,8 +40,7 @@ TEST(CreatureRolesTest, FatalFaultsOfUniqueTameAndBoss) {
        "'unique.trigger.on' debe ser break, throw, explode o altar"},
       {R"("unique": {"biomes": ["forest"], "trigger": {"on": "Break"}})",
        "'unique.trigger.on' debe ser break, throw, explode o altar"},
-      {R"("unique": {"biomes": ["forest"], "trigger": {"on": "altar"}})",
-       "'unique.trigger' de altar necesita 'what'"},
+      {R"("unique": {"biomes": ["forest"], "trigger": {"on": "altar"}})", "'unique.trigger' de altar necesita 'what'"},
       {R"("unique": {"biomes": ["forest"], "trigger": {"on": "break", "what": []}})",
        "'unique.trigger' de break necesita 'what'"},
       {R"("unique": {"biomes": ["forest"], "trigger": {"on": "throw", "what": "gem"}})",
@@ -207,16 +206,16 @@ TEST(CreatureRolesTest, BossBlockStoresItsPhases) {
   EXPECT_EQ(t.bossPhases[1].effects[0].kind, static_cast<uint8_t>(EffectKind::Stun));
 
   // Exactly 64 bytes of title and 96 of speech are still allowed.
-  const creature_test::Parsed q = Parse(File(R"("boss": {"title": ")" + std::string(64, 't') +
-                                             R"(", "phases": [{"below": 0.999, "say": ")" + std::string(96, 's') +
-                                             "\"}]}"));
+  const creature_test::Parsed q =
+      Parse(File(R"("boss": {"title": ")" + std::string(64, 't') + R"(", "phases": [{"below": 0.999, "say": ")" +
+                 std::string(96, 's') + "\"}]}"));
   ASSERT_TRUE(q.ok) << q.error;
   EXPECT_EQ(q.type.bossPhases.size(), 1u);
 }
 
 TEST(CreatureRolesTest, BossAbilities) {
-  const creature_test::Parsed p = Parse(File(
-      R"("boss_abilities": {"leap": false, "minions": ["a", 3, "b", "c", "d", "e", "f"], "other": 1})"));
+  const creature_test::Parsed p =
+      Parse(File(R"("boss_abilities": {"leap": false, "minions": ["a", 3, "b", "c", "d", "e", "f"], "other": 1})"));
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_EQ(p.type.bossLeap, 0);
   EXPECT_EQ(p.type.bossDemolish, 1);
@@ -235,8 +234,7 @@ TEST(CreatureRolesTest, BossAbilities) {
 
 // The three blocks are read after the loot and before the effects.
 TEST(CreatureRolesTest, OrderAgainstTheirNeighbours) {
-  const creature_test::Parsed p =
-      Parse(File(R"("loot": [{"item": "ghost"}], "unique": {}, "effects": 3)"));
+  const creature_test::Parsed p = Parse(File(R"("loot": [{"item": "ghost"}], "unique": {}, "effects": 3)"));
   EXPECT_FALSE(p.ok);
   EXPECT_EQ(p.error, "'unique' necesita 'biomes' (dónde aparece)");
   EXPECT_EQ(p.problems, std::vector<std::string>{"beast: loot[0]: el objeto 'ghost' no existe"});

@@ -97,8 +97,7 @@ TEST(CreatureShippedTest, TenRacesWithTheirModifiersAndTraits) {
       {"orc", "Orco", {1.2f, 1.2f, 1, 1, 0.95f}, {{kTraitBattleThirst, 1}}},
       {"undead", "No muerto", {1.1f, 1.05f, 1, 0.6f, 1}, {{kTraitNightVigor, 0.3f}, {kTraitBreathHold, 10}}},
       {"goblin", "Goblin", {0.8f, 0.95f, 1, 1, 1.15f}, {{kTraitJumpBoost, 1}, {kTraitXpBonus, 0.05f}}},
-      {"frogman", "Hombre rana", {1, 1, 1, 1, 1},
-       {{kTraitSwimSpeed, 2}, {kTraitJumpBoost, 2}, {kTraitBreathHold, 6}}},
+      {"frogman", "Hombre rana", {1, 1, 1, 1, 1}, {{kTraitSwimSpeed, 2}, {kTraitJumpBoost, 2}, {kTraitBreathHold, 6}}},
   };
   for (const auto& e : expected) {
     const RaceDef& race = FindRaceDef(races, e.id);

@@ -17,8 +17,8 @@ namespace creature_test {
 inline std::filesystem::path ScratchFolder(const std::string& name) {
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string test = info != nullptr ? std::string(info->test_suite_name()) + "_" + info->name() : "none";
-  std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                 ("gh_creature_" + test + "_" + std::to_string(getpid()) + "_" + name);
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("gh_creature_" + test + "_" + std::to_string(getpid()) + "_" + name);
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;

@@ -19,17 +19,17 @@ inline game::ItemRegistry CropAndFishItems() {
     def.baitBite = bait;
     items.Add(std::move(def));
   };
-  add("wheat_seeds", "wheat", -1);   // 0
-  add("wheat", "", -1);              // 1
-  add("carrot_seeds", "carrot", -1); // 2
-  add("carrot", "", -1);             // 3
-  add("pebble", "", -1);             // 4: plants nothing
-  add("worm", "", 0.5f);             // 5
-  add("glow_bait", "", 0);           // 6: a bait that adds no bite is still bait
-  add("trout", "", -1);              // 7
-  add("gold_coin", "", -1);          // 8
-  add("mushroom_red", "", -1);       // 9
-  add("mushroom_brown", "", -1);     // 10
+  add("wheat_seeds", "wheat", -1);    // 0
+  add("wheat", "", -1);               // 1
+  add("carrot_seeds", "carrot", -1);  // 2
+  add("carrot", "", -1);              // 3
+  add("pebble", "", -1);              // 4: plants nothing
+  add("worm", "", 0.5f);              // 5
+  add("glow_bait", "", 0);            // 6: a bait that adds no bite is still bait
+  add("trout", "", -1);               // 7
+  add("gold_coin", "", -1);           // 8
+  add("mushroom_red", "", -1);        // 9
+  add("mushroom_brown", "", -1);      // 10
   return items;
 }
 

@@ -42,8 +42,10 @@ TEST(ItemEffects, ParseTable) {
       {R"([{"type":"stun","seconds":2}])", ""},
       {R"([{"type":"stun","seconds":2,"value":99}])", ""},
       {R"([{"type":"bonusVs","value":0.5,"tag":"undead"}])", ""},
-      {R"([{"type":"bonusVs","value":0.5,"tag":"undead2"}])", "'bonusVs' necesita 'tag' (minúsculas, p. ej. \"undead\")"},
-      {R"([{"type":"bonusVs","value":0.5,"tag":"Undead"}])", "'bonusVs' necesita 'tag' (minúsculas, p. ej. \"undead\")"},
+      {R"([{"type":"bonusVs","value":0.5,"tag":"undead2"}])",
+       "'bonusVs' necesita 'tag' (minúsculas, p. ej. \"undead\")"},
+      {R"([{"type":"bonusVs","value":0.5,"tag":"Undead"}])",
+       "'bonusVs' necesita 'tag' (minúsculas, p. ej. \"undead\")"},
       {R"([{"type":"bonusVs","value":0.5}])", "'bonusVs' necesita 'tag' (minúsculas, p. ej. \"undead\")"},
   };
   for (const EffectCase& c : cases) {

@@ -40,7 +40,8 @@ TEST(EquipmentSets, FileMessages) {
       p + "c': falta 'bonus' {...}; se ignora",
       p + "d': 'bonus.wings' no existe; se ignora",
       p + "e': un conjunto no planea ni bloquea; se ignora",
-      p + "g': el efecto 'boom' no existe (bleed, burn, poison, stun, slow, knockback, lifesteal, bonusVs, armorPierce, thorns, guardRanged); se ignora",
+      p + "g': el efecto 'boom' no existe (bleed, burn, poison, stun, slow, knockback, lifesteal, bonusVs, "
+          "armorPierce, thorns, guardRanged); se ignora",
   };
   EXPECT_EQ(problems, expected);
   ASSERT_EQ(sets.size(), 2u);

@@ -105,7 +105,7 @@ TEST(FarmingTest, DefaultsOfACrop) {
 }
 
 struct CropCase {
-  const char* fields;  // the members after id and name
+  const char* fields;   // the members after id and name
   const char* message;  // empty: accepted
 };
 
@@ -204,8 +204,7 @@ TEST(FarmingTest, FileFaults) {
 }
 
 TEST(FarmingTest, FirstCropOfAnIdStays) {
-  const std::string wheat =
-      R"({"id": "wheat", "name": "%", "seed": "wheat_seeds", "produce": "wheat"})";
+  const std::string wheat = R"({"id": "wheat", "name": "%", "seed": "wheat_seeds", "produce": "wheat"})";
   auto named = [&](const char* name) {
     std::string s = wheat;
     s.replace(s.find('%'), 1, name);
@@ -259,7 +258,7 @@ TEST(FarmingTest, SmallReaders) {
   EXPECT_TRUE(IsValidShortId(std::string(40, 'z')));
   EXPECT_TRUE(IsValidShortId("crop_9"));
   for (const std::string& bad : {std::string(), std::string(41, 'z'), std::string("A"), std::string("a-b"),
-                                std::string("a b"), std::string("ñ")}) {
+                                 std::string("a b"), std::string("ñ")}) {
     EXPECT_FALSE(IsValidShortId(bad)) << bad;
   }
 
@@ -268,10 +267,10 @@ TEST(FarmingTest, SmallReaders) {
     bool ok;
     uint16_t min, max;
   } ranges[] = {
-      {"3", true, 3, 3},          {"[2, 5]", true, 2, 5},     {"[0, 0]", true, 0, 0},  {"[0, 99]", true, 0, 99},
-      {"[5, 2]", false, 7, 7},    {"[1]", false, 7, 7},       {"[1, 2, 3]", false, 7, 7}, {"100", false, 7, 7},
-      {"2.5", false, 7, 7},       {"-1", false, 7, 7},        {"\"3\"", false, 7, 7},  {"[1, \"2\"]", false, 7, 7},
-      {"[1, 100]", false, 7, 7},  {"null", false, 7, 7},
+      {"3", true, 3, 3},         {"[2, 5]", true, 2, 5}, {"[0, 0]", true, 0, 0},     {"[0, 99]", true, 0, 99},
+      {"[5, 2]", false, 7, 7},   {"[1]", false, 7, 7},   {"[1, 2, 3]", false, 7, 7}, {"100", false, 7, 7},
+      {"2.5", false, 7, 7},      {"-1", false, 7, 7},    {"\"3\"", false, 7, 7},     {"[1, \"2\"]", false, 7, 7},
+      {"[1, 100]", false, 7, 7}, {"null", false, 7, 7},
   };
   for (const auto& r : ranges) {
     const data::JsonValue v = ParseOrDie(r.json);

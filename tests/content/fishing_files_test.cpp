@@ -104,9 +104,11 @@ TEST(FishingFilesTest, EveryFishFaultHasItsMessage) {
       {R"({"id": "trout", "zone": 0})", "f.json: 'trout': 'zone' de 1 a 6"},
       {R"({"id": "trout", "minDepth": 0})", "f.json: 'trout': 'minDepth' de 1 a 255"},
       {R"({"id": "trout", "minDepth": 256})", "f.json: 'trout': 'minDepth' de 1 a 255"},
-      {R"({"id": "trout", "weight": 1000.5})", "f.json: 'trout': 'weight' (0-1000], 'strength' 1-100000 y 'agility' 0-1"},
+      {R"({"id": "trout", "weight": 1000.5})",
+       "f.json: 'trout': 'weight' (0-1000], 'strength' 1-100000 y 'agility' 0-1"},
       {R"({"id": "trout", "weight": 0})", "f.json: 'trout': 'weight' (0-1000], 'strength' 1-100000 y 'agility' 0-1"},
-      {R"({"id": "trout", "strength": 0.5})", "f.json: 'trout': 'weight' (0-1000], 'strength' 1-100000 y 'agility' 0-1"},
+      {R"({"id": "trout", "strength": 0.5})",
+       "f.json: 'trout': 'weight' (0-1000], 'strength' 1-100000 y 'agility' 0-1"},
       {R"({"id": "trout", "agility": 1.1})", "f.json: 'trout': 'weight' (0-1000], 'strength' 1-100000 y 'agility' 0-1"},
       {R"({"id": "trout", "biomes": "river"})", "f.json: 'trout': 'biomes' es una lista"},
       {R"({"id": "trout", "biomes": ["river", "River"]})", "f.json: 'trout': bioma inválido"},
@@ -137,10 +139,9 @@ TEST(FishingFilesTest, FileFaultsAndRepeats) {
                               {"c.json", R"({"fish": {"id": "trout"}, "treasure": [{"item": "gold_coin"}]})"},
                               {"d.json", R"({"format": 1.5, "treasure": [{"item": "gold_coin"}]})"},
                               {"e.json", R"("fish")"}});
-  EXPECT_EQ(l.problems, (std::vector<std::string>{"a.json: 'trout' repetido", "b.json: 'trout' repetido",
-                                                  "c.json: 'fish' debe ser una lista",
-                                                  "d.json: formato más nuevo que el del juego",
-                                                  "e.json:0:0: debe ser un {...}"}));
+  EXPECT_EQ(l.problems, (std::vector<std::string>{
+                            "a.json: 'trout' repetido", "b.json: 'trout' repetido", "c.json: 'fish' debe ser una lista",
+                            "d.json: formato más nuevo que el del juego", "e.json:0:0: debe ser un {...}"}));
   ASSERT_EQ(l.data.fish.size(), 1u);
   EXPECT_EQ(l.data.fish[0].weight, 2.0f);
   EXPECT_TRUE(l.data.treasure.empty());
@@ -217,8 +218,8 @@ TEST(FishingFilesTest, RulesApplyWholeOrNotAtAll) {
   EXPECT_EQ(l.problems, (std::vector<std::string>{"f.json: 'rules.biteSeconds' fuera de rango", notApplied}));
   EXPECT_EQ(l.data.rules.wetBonus, 0.4f);
 
-  for (const char* rules : {R"({"jerkZone": 0})", R"({"jerkZone": 8})", R"({"treasureDepth": 256})",
-                            R"({"zoneMin": 0.7})"}) {
+  for (const char* rules :
+       {R"({"jerkZone": 0})", R"({"jerkZone": 8})", R"({"treasureDepth": 256})", R"({"zoneMin": 0.7})"}) {
     l = LoadOne(std::string(R"({"rules": )") + rules + "}");
     EXPECT_EQ(l.problems, std::vector<std::string>{notApplied}) << rules;
   }

@@ -93,9 +93,9 @@ TEST(ForageTest, CropsWithoutAWildChanceNeverDraw) {
 TEST(ForageTest, SmallPlantsOrTheListedBlocks) {
   Forage f;
   f.AddCrop(0, 1.0f);
-  const char* smallPlants[] = {"flower_red", "flower_yellow",  "tall_grass", "pebbles",     "mushroom_red",
-                               "mushroom_brown", "dry_tall_grass", "dead_bush", "kelp",   "sea_grass",
-                               "flower_blue", "flower_white",  "flower_pink"};
+  const char* smallPlants[] = {"flower_red",     "flower_yellow",  "tall_grass", "pebbles", "mushroom_red",
+                               "mushroom_brown", "dry_tall_grass", "dead_bush",  "kelp",    "sea_grass",
+                               "flower_blue",    "flower_white",   "flower_pink"};
   int plants = 0;
   for (int id = 0; id < 256; ++id) {
     const int draws = f.Break(static_cast<uint8_t>(id));
@@ -139,10 +139,10 @@ TEST(ForageTest, SpringWidensWildFindsDrawByDraw) {
     float blend;
     float factor;
   } seasons[] = {
-      {1, 1, 0.0f, 1.0f},    // summer
-      {0, 0, 0.0f, 1.5f},    // full spring
-      {0, 1, 0.25f, 1.375f}, // spring turning to summer
-      {3, 0, 0.5f, 1.25f},   // winter turning to spring
+      {1, 1, 0.0f, 1.0f},     // summer
+      {0, 0, 0.0f, 1.5f},     // full spring
+      {0, 1, 0.25f, 1.375f},  // spring turning to summer
+      {3, 0, 0.5f, 1.25f},    // winter turning to spring
       {2, 3, 0.9f, 1.0f},
   };
   for (const auto& s : seasons) {

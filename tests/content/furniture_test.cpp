@@ -31,19 +31,24 @@ TEST(Furniture, PieceMessages) {
       {R"({"id":"chair","name":"Silla","model":"Furniture/chair"})", "f.json: 'chair': 'model' inválido"},
       {R"({"id":"chair","name":"Silla","model":"a.b"})", "f.json: 'chair': 'model' inválido"},
       {R"({"id":"chair","name":"Silla","size":[2,1]})", "f.json: 'chair': 'size' es [ancho, fondo, alto]"},
-      {R"({"id":"chair","name":"Silla","size":[2,1.5,3]})", "f.json: 'chair': cada lado de 'size' es un entero de 1 a 4"},
+      {R"({"id":"chair","name":"Silla","size":[2,1.5,3]})",
+       "f.json: 'chair': cada lado de 'size' es un entero de 1 a 4"},
       {R"({"id":"chair","name":"Silla","size":[5,1,1]})", "f.json: 'chair': cada lado de 'size' es un entero de 1 a 4"},
-      {R"({"id":"chair","name":"Silla","use":"sit"})", "f.json: 'chair': 'use' debe ser none, seat, storage, bed, bounty, altar, tomb o merchant"},
+      {R"({"id":"chair","name":"Silla","use":"sit"})",
+       "f.json: 'chair': 'use' debe ser none, seat, storage, bed, bounty, altar, tomb o merchant"},
       {R"({"id":"chair","name":"Silla","size":[1,1,3],"seat":3.01})", "f.json: 'chair': 'seat' fuera de la pieza"},
       {R"({"id":"chair","name":"Silla","seat":1.5})", "f.json: 'chair': 'seat' fuera de la pieza"},
       {R"({"id":"chair","name":"Silla","slots":55})", "f.json: 'chair': 'slots' de 0 a 54"},
-      {R"({"id":"chair","name":"Silla","use":"storage","slots":0.5})", "f.json: 'chair': guarda cosas pero no tiene 'slots'"},
+      {R"({"id":"chair","name":"Silla","use":"storage","slots":0.5})",
+       "f.json: 'chair': guarda cosas pero no tiene 'slots'"},
       {R"({"id":"chair","name":"Silla","count":65})", "f.json: 'chair': 'count' de 1 a 64"},
       {R"({"id":"chair","name":"Silla","maxStack":0})", "f.json: 'chair': 'maxStack' de 1 a 999"},
       {R"({"id":"chair","name":"Silla","cost":100})", "f.json: 'chair': 'cost' de 1 a 99"},
       {R"({"id":"chair","name":"Silla","extra":5})", "f.json: 'chair': 'ingredients' debe ser una lista"},
-      {R"({"id":"chair","name":"Silla","extra":[5]})", "f.json: 'chair': ingrediente inválido (item y count de 1 a 999)"},
-      {R"({"id":"chair","name":"Silla","extra":[{"item":"x","count":1000}]})", "f.json: 'chair': ingrediente inválido (item y count de 1 a 999)"},
+      {R"({"id":"chair","name":"Silla","extra":[5]})",
+       "f.json: 'chair': ingrediente inválido (item y count de 1 a 999)"},
+      {R"({"id":"chair","name":"Silla","extra":[{"item":"x","count":1000}]})",
+       "f.json: 'chair': ingrediente inválido (item y count de 1 a 999)"},
   };
   for (const Case& c : cases) {
     const Loaded l = Load(std::string(R"({"pieces":[)") + c.piece + "]}");
@@ -67,8 +72,9 @@ TEST(Furniture, FileAndMaterialMessages) {
   EXPECT_EQ(Load(R"({"format":2.7,"pieces":[{"id":"a","name":"A"}]})").problems,
             std::vector<std::string>{"f.json: formato 2 más nuevo que el del juego"});
   EXPECT_EQ(Load(R"({"format":0.5,"pieces":[{"id":"a","name":"A"}]})").catalog.pieces.size(), 1u);
-  EXPECT_EQ(Load(R"({"pieces":{},"materials":3})").problems,
-            (std::vector<std::string>{"f.json: 'pieces' debe ser una lista", "f.json: 'materials' debe ser una lista"}));
+  EXPECT_EQ(
+      Load(R"({"pieces":{},"materials":3})").problems,
+      (std::vector<std::string>{"f.json: 'pieces' debe ser una lista", "f.json: 'materials' debe ser una lista"}));
   struct Case {
     const char* material;
     const char* message;
@@ -80,9 +86,12 @@ TEST(Furniture, FileAndMaterialMessages) {
       {R"({"id":"oak","name":"roble","item":"Log"})", "f.json: 'oak': falta 'item' (el material que gasta)"},
       {R"({"id":"oak","name":"roble","item":"log","station":"x"})", "f.json: 'oak': 'station' desconocida"},
       {R"({"id":"oak","name":"roble","item":"log"})", "f.json: 'oak': falta 'colors' {ranura: \"RRGGBB\"}"},
-      {R"({"id":"oak","name":"roble","item":"log","colors":{"wood":"FFFFFF"}})", "f.json: 'oak': ranura de color desconocida 'wood'"},
-      {R"({"id":"oak","name":"roble","item":"log","colors":{"main":"FFAA0"}})", "f.json: 'oak': el color de 'main' debe ser \"RRGGBB\""},
-      {R"({"id":"oak","name":"roble","item":"log","colors":{"main":"GG0000"}})", "f.json: 'oak': el color de 'main' debe ser \"RRGGBB\""},
+      {R"({"id":"oak","name":"roble","item":"log","colors":{"wood":"FFFFFF"}})",
+       "f.json: 'oak': ranura de color desconocida 'wood'"},
+      {R"({"id":"oak","name":"roble","item":"log","colors":{"main":"FFAA0"}})",
+       "f.json: 'oak': el color de 'main' debe ser \"RRGGBB\""},
+      {R"({"id":"oak","name":"roble","item":"log","colors":{"main":"GG0000"}})",
+       "f.json: 'oak': el color de 'main' debe ser \"RRGGBB\""},
       {R"({"id":"oak","name":"roble","item":"log","colors":{}})", "f.json: 'oak': 'colors' vacío"},
   };
   for (const Case& c : cases) {

@@ -35,22 +35,49 @@ TEST(HitEffectsTest, DrawsComeOnlyFromEntriesThatTestTheirChance) {
   };
   const Case cases[] = {
       {"sure entries draw nothing",
-       {Effect(T::Hit, K::Knockback, 1, 2), Effect(T::Hit, K::Lifesteal, 1.5f, 0.5f)}, false, false, {}, 0, 2, 5},
+       {Effect(T::Hit, K::Knockback, 1, 2), Effect(T::Hit, K::Lifesteal, 1.5f, 0.5f)},
+       false,
+       false,
+       {},
+       0,
+       2,
+       5},
       {"hurt entries are skipped before their chance",
-       {Effect(T::Hurt, K::Thorns, 0.5f, 3), Effect(T::Hit, K::Knockback, 0.5f, 2)}, false, false, {0.1f}, 1, 2, 0},
+       {Effect(T::Hurt, K::Thorns, 0.5f, 3), Effect(T::Hit, K::Knockback, 0.5f, 2)},
+       false,
+       false,
+       {0.1f},
+       1,
+       2,
+       0},
       {"crit entries wait for a crit", {Effect(T::Crit, K::Knockback, 0.5f, 2)}, false, false, {}, 0, 0, 0},
       {"crit entries on a crit", {Effect(T::Crit, K::Knockback, 0.5f, 2)}, true, false, {0.2f}, 1, 2, 0},
       {"a failed chance still uses its draw",
-       {Effect(T::Hit, K::Knockback, 0.5f, 2), Effect(T::Hit, K::Knockback, 0.5f, 3)}, false, false, {0.5f, 0.49f},
-       2, 3, 0},
+       {Effect(T::Hit, K::Knockback, 0.5f, 2), Effect(T::Hit, K::Knockback, 0.5f, 3)},
+       false,
+       false,
+       {0.5f, 0.49f},
+       2,
+       3,
+       0},
       {"kinds that do nothing here use their draw",
        {Effect(T::Hit, K::BonusVs, 0.5f, 1, 0, "undead"), Effect(T::Hit, K::ArmorPierce, 0.5f, 1),
         Effect(T::Hit, K::GuardRanged, 0.5f, 1), Effect(T::Hit, K::Knockback, 0.5f, 4)},
-       false, false, {0.1f, 0.1f, 0.1f, 0.1f}, 4, 4, 0},
+       false,
+       false,
+       {0.1f, 0.1f, 0.1f, 0.1f},
+       4,
+       4,
+       0},
       {"on a kill only life steal acts, draws unchanged",
        {Effect(T::Hit, K::Knockback, 0.5f, 2), Effect(T::Hit, K::Lifesteal, 0.5f, 0.2f),
         Effect(T::Hit, K::Bleed, 1, 1, 3)},
-       false, true, {0.1f, 0.1f}, 2, 0, 2},
+       false,
+       true,
+       {0.1f, 0.1f},
+       2,
+       0,
+       2},
   };
   for (const Case& c : cases) {
     CombatStats s = Stats(1, 100);
@@ -86,24 +113,24 @@ TEST(HitEffectsTest, DamageOverTimeTakesTheStrongerAndTheLonger) {
     int32_t level;
   };
   const Case cases[] = {
-      {"idle slot takes a bleed", 0, 0, DamageKind::Physical, Effect(T::Hit, K::Bleed, 1, 0.5f, 4), 10, 50, true,
-       5, 4, DamageKind::Physical, 9},
+      {"idle slot takes a bleed", 0, 0, DamageKind::Physical, Effect(T::Hit, K::Bleed, 1, 0.5f, 4), 10, 50, true, 5, 4,
+       DamageKind::Physical, 9},
       {"burn fills as fire", 0, 0, DamageKind::Physical, Effect(T::Hit, K::Burn, 1, 0.5f, 4), 10, 50, true, 5, 4,
        DamageKind::Fire, 9},
-      {"poison fills as poison", 0, 0, DamageKind::Physical, Effect(T::Hit, K::Poison, 1, 0.5f, 4), 10, 50, true, 5,
-       4, DamageKind::Poison, 9},
+      {"poison fills as poison", 0, 0, DamageKind::Physical, Effect(T::Hit, K::Poison, 1, 0.5f, 4), 10, 50, true, 5, 4,
+       DamageKind::Poison, 9},
       {"weaker keeps the slot but lengthens it", 8, 2, DamageKind::Fire, Effect(T::Hit, K::Bleed, 1, 0.5f, 6), 10, 50,
        true, 8, 6, DamageKind::Fire, 3},
-      {"a tie goes to the newcomer", 5, 9, DamageKind::Fire, Effect(T::Hit, K::Poison, 1, 0.5f, 2), 10, 50, true, 5,
-       9, DamageKind::Poison, 9},
+      {"a tie goes to the newcomer", 5, 9, DamageKind::Fire, Effect(T::Hit, K::Poison, 1, 0.5f, 2), 10, 50, true, 5, 9,
+       DamageKind::Poison, 9},
       {"stronger takes the slot", 1, 2, DamageKind::Fire, Effect(T::Hit, K::Bleed, 1, 0.5f, 1), 10, 50, true, 5, 2,
        DamageKind::Physical, 9},
       {"no seconds, no start", 0, 0, DamageKind::Physical, Effect(T::Hit, K::Bleed, 1, 0.5f, 0), 10, 50, true, 0, 0,
        DamageKind::Physical, 3},
-      {"NaN seconds, no start", 0, 0, DamageKind::Physical, Effect(T::Hit, K::Bleed, 1, 0.5f, NAN), 10, 50, true, 0,
+      {"NaN seconds, no start", 0, 0, DamageKind::Physical, Effect(T::Hit, K::Bleed, 1, 0.5f, NAN), 10, 50, true, 0, 0,
+       DamageKind::Physical, 3},
+      {"infinite dps, no start", 0, 0, DamageKind::Physical, Effect(T::Hit, K::Bleed, 1, INFINITY, 3), 10, 50, true, 0,
        0, DamageKind::Physical, 3},
-      {"infinite dps, no start", 0, 0, DamageKind::Physical, Effect(T::Hit, K::Bleed, 1, INFINITY, 3), 10, 50, true,
-       0, 0, DamageKind::Physical, 3},
       {"a dead target still counts as caught", 0, 0, DamageKind::Physical, Effect(T::Hit, K::Bleed, 1, 0.5f, 3), 10, 0,
        true, 0, 0, DamageKind::Physical, 3},
   };
@@ -135,10 +162,10 @@ TEST(HitEffectsTest, StunAndSlowKeepTheStrongerEffect) {
     float factor, seconds, value, effectSeconds, wantFactor, wantSeconds;
   };
   const Case cases[] = {
-      {1.0f, 0, 0.5f, 2, 0.5f, 2},    // not slowed: takes it
-      {0.3f, 4, 0.5f, 2, 0.3f, 4},    // a stronger slow running stays
-      {0.8f, 1, 0.5f, 2, 0.5f, 2},    // a weaker one gives way
-      {0.3f, 0, 0.5f, 2, 0.5f, 2},    // a spent one gives way too
+      {1.0f, 0, 0.5f, 2, 0.5f, 2},  // not slowed: takes it
+      {0.3f, 4, 0.5f, 2, 0.3f, 4},  // a stronger slow running stays
+      {0.8f, 1, 0.5f, 2, 0.5f, 2},  // a weaker one gives way
+      {0.3f, 0, 0.5f, 2, 0.5f, 2},  // a spent one gives way too
   };
   for (const Case& c : cases) {
     CombatStats t = Stats(1, 100);
@@ -177,13 +204,13 @@ TEST(RemoteHitCheckTest, GuestReportsAreBoundedByTheirGear) {
   };
   const Case cases[] = {
       {12, 10, 40, 1, true, 12, 10, DamageKind::Fire},
-      {40, 10, 40, 3, true, 40, 10, DamageKind::Ice},          // the weapon's most is allowed
-      {40.5f, 10, 40, 0, false, 0, 0, DamageKind::Physical},   // more than the weapon can deal
+      {40, 10, 40, 3, true, 40, 10, DamageKind::Ice},         // the weapon's most is allowed
+      {40.5f, 10, 40, 0, false, 0, 0, DamageKind::Physical},  // more than the weapon can deal
       {NAN, 10, 40, 0, false, 0, 0, DamageKind::Physical},
       {INFINITY, 10, INFINITY, 0, false, 0, 0, DamageKind::Physical},
       {-3, 10, 40, 0, false, 0, 0, DamageKind::Physical},
       {0, 10, 40, 0, false, 0, 0, DamageKind::Physical},
-      {5, 10, NAN, 0, false, 0, 0, DamageKind::Physical},      // nothing to measure against
+      {5, 10, NAN, 0, false, 0, 0, DamageKind::Physical},  // nothing to measure against
       {5, 0, 40, 0, true, 5, 1, DamageKind::Physical},
       {5, -7, 40, 0, true, 5, 1, DamageKind::Physical},
       {5, 501, 40, 0, true, 5, 500, DamageKind::Physical},

@@ -54,9 +54,9 @@ TEST(CreatureLootTest, CountComesFromTheSecondDraw) {
 TEST(CreatureLootTest, FailedEntriesDrawOnceAndEveryDrawComesFirst) {
   // Entry one passes (draws 1, 2), entry two fails (draw 3), entry three
   // passes (draws 4, 5).
-  const uint32_t seed = FindState([](float r) { return r < 0.5f; }, [](float) { return true; },
-                             [](float r) { return r >= 0.5f; }, [](float r) { return r < 0.5f; },
-                             [](float r) { return r < 0.5f; });
+  const uint32_t seed =
+      FindState([](float r) { return r < 0.5f; }, [](float) { return true; }, [](float r) { return r >= 0.5f; },
+                [](float r) { return r < 0.5f; }, [](float r) { return r < 0.5f; });
   ASSERT_NE(seed, 0u);
   uint32_t state = seed;
   HitContext ctx;

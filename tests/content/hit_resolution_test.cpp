@@ -99,10 +99,14 @@ TEST(HitCreatureTest, RefusedHitsChangeNothingAndDrawNothing) {
     bool hasEffects;
   };
   const Case cases[] = {
-      {"NaN", NAN, 100, 1, true},           {"infinity", INFINITY, 100, 1, true},
-      {"minus infinity", -INFINITY, 100, 1, true}, {"zero", 0, 100, 1, true},
-      {"negative", -5, 100, 1, true},       {"dead target", 10, 0, 1, true},
-      {"unknown creature", 10, 100, 99, true}, {"removed horde slot", 10, 100, 0x80000000u, true},
+      {"NaN", NAN, 100, 1, true},
+      {"infinity", INFINITY, 100, 1, true},
+      {"minus infinity", -INFINITY, 100, 1, true},
+      {"zero", 0, 100, 1, true},
+      {"negative", -5, 100, 1, true},
+      {"dead target", 10, 0, 1, true},
+      {"unknown creature", 10, 100, 99, true},
+      {"removed horde slot", 10, 100, 0x80000000u, true},
       {"horde id from another unit", 10, 100, 0x80010001u, true},
   };
   for (const Case& c : cases) {
@@ -197,10 +201,17 @@ TEST(HitCreatureTest, BonusesAgainstTagsAndArmourPierce) {
       {"crit-triggered bonus does not count", {Effect(T::Crit, K::BonusVs, 1, 0.5f, 0, "undead")}, 1, 0, 0, 10},
       // armour 100 at attacker level 1: K = 100
       {"no pierce", {}, 1, 100, 0, 5},
-      {"pierce 0.6 + 0.7 is capped at 1", {Effect(T::Hit, K::ArmorPierce, 1, 0.6f), Effect(T::Hit, K::ArmorPierce, 1, 0.7f)},
-       1, 100, 0, 10},
+      {"pierce 0.6 + 0.7 is capped at 1",
+       {Effect(T::Hit, K::ArmorPierce, 1, 0.6f), Effect(T::Hit, K::ArmorPierce, 1, 0.7f)},
+       1,
+       100,
+       0,
+       10},
       {"extra pierce goes on top of the cap",
-       {Effect(T::Hit, K::ArmorPierce, 1, 0.6f), Effect(T::Hit, K::ArmorPierce, 1, 0.7f)}, 1, 100, -0.5f,
+       {Effect(T::Hit, K::ArmorPierce, 1, 0.6f), Effect(T::Hit, K::ArmorPierce, 1, 0.7f)},
+       1,
+       100,
+       -0.5f,
        10.0f * 100 / 150},
       {"extra pierce alone", {}, 1, 100, 0.5f, 10.0f * 100 / 150},
       {"pierce of a chance entry always counts", {Effect(T::Hit, K::ArmorPierce, 0.01f, 1)}, 1, 100, 0, 10},
@@ -472,11 +483,11 @@ TEST(HitCreatureTest, DrawsComeInTheirOrder) {
   // sure in the bonus step but drawing here), the target's thorns (0.5),
   // then the loot: a 0.5 entry and its count.
   const uint32_t seed = FindState([](float r) { return r < 0.5f; },   // crit
-                             [](float r) { return r >= 0.5f; },  // no stun
-                             [](float) { return true; },         // pierce's draw
-                             [](float r) { return r < 0.5f; },   // thorns
-                             [](float r) { return r < 0.5f; },   // loot passes
-                             [](float r) { return r >= 0.75f; }  // count 4 of 1..4
+                                  [](float r) { return r >= 0.5f; },  // no stun
+                                  [](float) { return true; },         // pierce's draw
+                                  [](float r) { return r < 0.5f; },   // thorns
+                                  [](float r) { return r < 0.5f; },   // loot passes
+                                  [](float r) { return r >= 0.75f; }  // count 4 of 1..4
   );
   ASSERT_NE(seed, 0u);
   Fight f(10);

@@ -40,9 +40,9 @@ TEST(Loot, TiersAndEntries) {
   EXPECT_EQ(tiers[2].items[0].max, 4);
   const std::string bad = "' desconocido, o probabilidad/cantidad fuera de rango";
   const std::vector<std::string> expected = {
-      "T: objeto 'coin" + bad, "T: objeto 'coin" + bad, "T: objeto 'coin" + bad, "T: objeto 'coin" + bad,
-      "T: objeto 'sword" + bad, "T: objeto 'nope" + bad, "T: objeto '" + bad,
-      "T: 'maxLevel' de 1 a 500", "T: un tramo sin 'items'", "T: 'maxLevel' de 1 a 500",
+      "T: objeto 'coin" + bad,   "T: objeto 'coin" + bad,    "T: objeto 'coin" + bad, "T: objeto 'coin" + bad,
+      "T: objeto 'sword" + bad,  "T: objeto 'nope" + bad,    "T: objeto '" + bad,     "T: 'maxLevel' de 1 a 500",
+      "T: un tramo sin 'items'", "T: 'maxLevel' de 1 a 500",
   };
   EXPECT_EQ(problems, expected);
   EXPECT_EQ(game::PickLevelTier(tiers, 1)->maxLevel, 10);
@@ -60,7 +60,8 @@ TEST(Loot, ChestAndDungeonFiles) {
   data::ProblemList problems;
   game::LoadChestLoot(rules, dir.Wide("world/chest_loot.json"), reg, problems);
   game::LoadDungeonLoot(tiers, dir.Wide("world/dungeon_loot.json"), reg, problems);
-  EXPECT_EQ(problems, (std::vector<std::string>{"chest_loot.json: no se pudo leer", "dungeon_loot.json: no se pudo leer"}));
+  EXPECT_EQ(problems,
+            (std::vector<std::string>{"chest_loot.json: no se pudo leer", "dungeon_loot.json: no se pudo leer"}));
   EXPECT_EQ(rules.defaultTable, "ruin");
 
   problems.clear();
@@ -77,9 +78,10 @@ TEST(Loot, ChestAndDungeonFiles) {
   dir.Write("world/dungeon_loot.json", R"({"tier":[]})");
   game::LoadChestLoot(rules, dir.Wide("world/chest_loot.json"), reg, problems);
   game::LoadDungeonLoot(tiers, dir.Wide("world/dungeon_loot.json"), reg, problems);
-  EXPECT_EQ(problems, (std::vector<std::string>{"chest_loot.json (ruin): 'maxLevel' de 1 a 500",
-                                                "chest_loot.json: la tabla 'bad' debe ser una lista de tramos",
-                                                "chest_loot.json: falta 'tables'", "dungeon_loot.json: falta 'tiers'"}));
+  EXPECT_EQ(problems,
+            (std::vector<std::string>{"chest_loot.json (ruin): 'maxLevel' de 1 a 500",
+                                      "chest_loot.json: la tabla 'bad' debe ser una lista de tramos",
+                                      "chest_loot.json: falta 'tables'", "dungeon_loot.json: falta 'tiers'"}));
 
   problems.clear();
   dir.Write("world/chest_loot.json", R"({"tables":{"sea":[{"maxLevel":5,"items":[{"item":"coin"}]}],

@@ -17,7 +17,7 @@ uint8_t Id(const char* name) {
 TEST(Mining, AreaOffsetsAgainstBruteForce) {
   std::vector<BlockCell> out;
   game::AreaBreakOffsets({10, 5, 10}, {0, 1, 0}, 3, out);
-  const std::vector<BlockCell> expected = {{9, 5, 9},  {9, 5, 10},  {9, 5, 11},  {10, 5, 9},
+  const std::vector<BlockCell> expected = {{9, 5, 9},   {9, 5, 10}, {9, 5, 11},  {10, 5, 9},
                                            {10, 5, 11}, {11, 5, 9}, {11, 5, 10}, {11, 5, 11}};
   EXPECT_EQ(out, expected);
   game::AreaBreakOffsets({10, 5, 10}, {1, 1, 0}, 3, out);
@@ -52,8 +52,7 @@ TEST(Mining, AreaOffsetsAgainstBruteForce) {
   }
 }
 
-game::ItemDef Tool(uint8_t grade, uint8_t area, uint16_t chain,
-                   std::initializer_list<const char*> fastOn) {
+game::ItemDef Tool(uint8_t grade, uint8_t area, uint16_t chain, std::initializer_list<const char*> fastOn) {
   game::ItemDef def;
   def.id = "tool";
   def.mineInterval = 0.3f;
@@ -117,14 +116,14 @@ TEST(Mining, AreaAndChainTests) {
   EXPECT_FALSE(game::IsChainOre(Id("runic_forge")));
   // The chain rule takes the world's leaf and trunk classes; by name they
   // are exactly these.
-  const char* const leaves[] = {"leaves",         "birch_leaves", "pine_leaves",   "bush_leaves",
-                                "acacia_leaves",  "jungle_leaves", "maple_leaves", "golden_leaves",
-                                "bamboo_leaves",  "mangrove_leaves", "dark_leaves", "palm_leaves",
-                                "primordial_leaves", "giant_fern", "celestial_leaves"};
-  const char* const trunks[] = {"wood",        "birch_wood",   "birch_mark",    "pine_wood",
-                                "cactus",      "acacia_wood",  "jungle_wood",   "maple_wood",
-                                "bamboo",      "mangrove_wood", "mushroom_stem", "dark_wood",
-                                "palm_wood",   "charred_wood", "primordial_wood", "celestial_wood"};
+  const char* const leaves[] = {
+      "leaves",        "birch_leaves", "pine_leaves",       "bush_leaves",   "acacia_leaves",
+      "jungle_leaves", "maple_leaves", "golden_leaves",     "bamboo_leaves", "mangrove_leaves",
+      "dark_leaves",   "palm_leaves",  "primordial_leaves", "giant_fern",    "celestial_leaves"};
+  const char* const trunks[] = {"wood",      "birch_wood",    "birch_mark",      "pine_wood",
+                                "cactus",    "acacia_wood",   "jungle_wood",     "maple_wood",
+                                "bamboo",    "mangrove_wood", "mushroom_stem",   "dark_wood",
+                                "palm_wood", "charred_wood",  "primordial_wood", "celestial_wood"};
   int leafCount = 0, trunkCount = 0;
   for (int b = 0; b < 256; ++b) {
     leafCount += game::IsLeafBlock(static_cast<uint8_t>(b));
@@ -193,8 +192,9 @@ TEST(Mining, RulesFileWhoseRootIsNoObject) {
     rules.drillGrade = 6;
     data::ProblemList problems;
     game::LoadMiningRules(dir.Wide("world/mining.json"), rules, problems);
-    EXPECT_EQ(problems, std::vector<std::string>{
-                            "world/mining.json: se esperaba un objeto {\"drillGrade\": ..., \"hardness\": {...}}"})
+    EXPECT_EQ(
+        problems,
+        std::vector<std::string>{"world/mining.json: se esperaba un objeto {\"drillGrade\": ..., \"hardness\": {...}}"})
         << text;
     EXPECT_EQ(rules.drillGrade, 2) << text;
   }

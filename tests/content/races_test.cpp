@@ -23,9 +23,9 @@ struct OneRace {
 TEST(RacesTest, TraitTableAsTheHeroesScreenShowsIt) {
   const char* keys[] = {"xpBonus",    "rangedCooldown", "swimSpeed",  "jumpBoost", "battleThirst",
                         "nightVigor", "fallImmune",     "floraRegen", "breathHold"};
-  const char* names[] = {"Mente Adaptable", "Disciplina Balística", "Anfibio",
-                         "Salto Elástico",  "Sed de Batalla",        "Vigor Nocturno",
-                         "Alas",            "Sintonía Silvestre",    "Aliento Largo"};
+  const char* names[] = {"Mente Adaptable", "Disciplina Balística", "Anfibio", "Salto Elástico",
+                         "Sed de Batalla",  "Vigor Nocturno",       "Alas",    "Sintonía Silvestre",
+                         "Aliento Largo"};
   const float max[] = {1, 1, 3, 3, 2, 1, 0, 3, 10};
   for (uint32_t i = 0; i < kRaceTraitCount; ++i) {
     EXPECT_EQ(kRaceTraitTable[i].key, keys[i]);

@@ -142,13 +142,13 @@ TEST(RarityRolls, LadderDrawCounts) {
 TEST(RarityRolls, AffixDraws) {
   game::RarityRules rules = Rules(5, 0.0f);
   rules.rarities[0].affixes = 4;
-  rules.affixes.push_back(Affix(0, 2, 1, 2));         // armor, weapon
+  rules.affixes.push_back(Affix(0, 2, 1, 2));        // armor, weapon
   rules.affixes.push_back(Affix(3, 2, 0.1f, 0.2f));  // damage, weapon
   rules.affixes.push_back(Affix(1, 8, 5, 6));        // health, jewel only
   game::AffixDef ofBaseArmor = Affix(0, 2, 0.5f, 1);
   ofBaseArmor.id = "armor2";
   ofBaseArmor.ofBase = true;
-  rules.affixes.push_back(ofBaseArmor);              // never: the sword has no armour
+  rules.affixes.push_back(ofBaseArmor);  // never: the sword has no armour
   game::ItemStack s;
   s.count = 1;
   Recorder rec{{0.0f, 0.999f, 0.0f, 0.5f, 0.999f}};
@@ -244,7 +244,8 @@ TEST(RarityRolls, GameDrawAndChiSquare) {
     uint32_t st = static_cast<uint32_t>(seed) * 2654435761u;
     game::RandomUnitFloat(st);
     game::ItemStack s;
-    game::RollRarityAndAffixes(rules, plain, s, 10, 0, [&st]() { return game::RandomUnitFloat(st); }, 0);
+    game::RollRarityAndAffixes(
+        rules, plain, s, 10, 0, [&st]() { return game::RandomUnitFloat(st); }, 0);
     counts[s.rarity] += 1;
   }
   const double expected[4] = {0.5, 0.25, 0.125, 0.125};

@@ -41,7 +41,8 @@ TEST(RarityRules, MessagesTable) {
   const std::string p = "equipment/rarity.json: ";
   const std::vector<Case> cases = {
       {R"([])", {"equipment/rarity.json:0:0: se esperaba un objeto"}},
-      {R"({"rarities":[{"id":"a"}],"luckPerLevel":0.5})", {p + "falta la lista 'rarities' (al menos común y otra); sin rarezas"}},
+      {R"({"rarities":[{"id":"a"}],"luckPerLevel":0.5})",
+       {p + "falta la lista 'rarities' (al menos común y otra); sin rarezas"}},
       {R"({"rarities":[{"id":"a"},{"name":"x"},{"id":"a"},{"id":"b"}]})",
        {p + "una rareza sin 'id' o repetida; se salta", p + "una rareza sin 'id' o repetida; se salta"}},
       {R"({"rarities":[{"id":"a","color":[10,300,5]},{"id":"b","color":"red"}]})",
@@ -52,11 +53,16 @@ TEST(RarityRules, MessagesTable) {
         p + "'a': 'chance' debe estar entre 0 y 1; se usa el valor por defecto",
         p + "'a': 'minDanger' debe estar entre 0 y 100000; se usa el valor por defecto"}},
       {std::string("{") + kTwo + R"(,"affixes":{}})", {p + "'affixes' debe ser una lista"}},
-      {std::string("{") + kTwo + R"(,"affixes":[{"id":"fly","on":["weapon"]},{"id":"armor","on":["weapon"]},{"id":"armor"}]})",
-       {p + "propiedad con una estadística que no existe ('fly'); se salta", p + "'armor' aparece dos veces; vale la primera"}},
-      {std::string("{") + kTwo + R"(,"affixes":[{"id":"armor","min":5,"max":2,"on":["weapon","hat",3]},{"id":"health","on":[]},{"id":"mana","min":-11,"weight":1001}]})",
-       {p + "'armor': 'max' menor que 'min'; se cambian", p + "'armor': clase 'hat' no existe (weapon, armor, jewel, shield)",
-        p + "'armor': clase '' no existe (weapon, armor, jewel, shield)", p + "'health': sin clases en 'on'; no saldrá nunca",
+      {std::string("{") + kTwo +
+           R"(,"affixes":[{"id":"fly","on":["weapon"]},{"id":"armor","on":["weapon"]},{"id":"armor"}]})",
+       {p + "propiedad con una estadística que no existe ('fly'); se salta",
+        p + "'armor' aparece dos veces; vale la primera"}},
+      {std::string("{") + kTwo +
+           R"(,"affixes":[{"id":"armor","min":5,"max":2,"on":["weapon","hat",3]},{"id":"health","on":[]},{"id":"mana","min":-11,"weight":1001}]})",
+       {p + "'armor': 'max' menor que 'min'; se cambian",
+        p + "'armor': clase 'hat' no existe (weapon, armor, jewel, shield)",
+        p + "'armor': clase '' no existe (weapon, armor, jewel, shield)",
+        p + "'health': sin clases en 'on'; no saldrá nunca",
         p + "'mana': 'min' debe estar entre -10 y 100000; se usa el valor por defecto",
         p + "'mana': 'weight' debe estar entre 0 y 1000; se usa el valor por defecto",
         p + "'mana': sin clases en 'on'; no saldrá nunca"}},
@@ -67,7 +73,8 @@ TEST(RarityRules, MessagesTable) {
         p + "rankLuck: 'elite' debe estar entre 0 y 100; se usa el valor por defecto"}},
       {std::string("{") + kTwo + R"(,"rankLuck":[1,2],"bossMin":"","uniqueMin":"epic"})",
        {p + "'uniqueMin': la rareza 'epic' no existe"}},
-      {std::string("{") + kTwo + R"(,"bossMinByLevel":{},"uniqueMinByLevel":[{"level":0,"rarity":"rare"},{"level":5,"rarity":"x"},{"level":5,"rarity":"rare"}]})",
+      {std::string("{") + kTwo +
+           R"(,"bossMinByLevel":{},"uniqueMinByLevel":[{"level":0,"rarity":"rare"},{"level":5,"rarity":"x"},{"level":5,"rarity":"rare"}]})",
        {p + "'bossMinByLevel' debe ser una lista de {\"level\", \"rarity\"}",
         p + "'uniqueMinByLevel': cada fila lleva \"level\" (1 o más) y una \"rarity\" que exista; se salta",
         p + "'uniqueMinByLevel': cada fila lleva \"level\" (1 o más) y una \"rarity\" que exista; se salta"}},

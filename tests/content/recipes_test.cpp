@@ -7,7 +7,8 @@ namespace {
 
 game::ItemRegistry SmallRegistry() {
   game::ItemRegistry reg;
-  const char* ids[] = {"wood_log", "planks", "stick", "stone", "campfire", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+  const char* ids[] = {"wood_log", "planks", "stick", "stone", "campfire", "a", "b", "c",
+                       "d",        "e",      "f",     "g",     "h",        "i", "j"};
   for (const char* id : ids) {
     game::ItemDef def;
     def.id = id;
@@ -30,16 +31,25 @@ TEST(Recipes, BadRecipesGiveTheirMessages) {
       {R"("x")", "r.json: cada receta debe ser un {...}"},
       {R"({"id":"X"})", "r.json: 'id' ausente o inválido (sólo a-z, 0-9 y _, máx. 48)"},
       {R"({"id":"r","result":"gold"})", "r.json: 'r': 'result' no es un objeto conocido"},
-      {R"({"id":"r","result":"planks","count":0.5})", "r.json: 'r': 'count' debe estar entre 1 y el apilado máximo del resultado"},
-      {R"({"id":"r","result":"planks","count":65})", "r.json: 'r': 'count' debe estar entre 1 y el apilado máximo del resultado"},
-      {R"({"id":"r","result":"planks","station":"Forge"})", "r.json: 'r': 'station' debe ser hand, workbench, forge, anvil, cauldron, loom, runic_forge, elven_forge, titan_anvil, creation_altar, campfire, cooking_pot, oven o barrel"},
+      {R"({"id":"r","result":"planks","count":0.5})",
+       "r.json: 'r': 'count' debe estar entre 1 y el apilado máximo del resultado"},
+      {R"({"id":"r","result":"planks","count":65})",
+       "r.json: 'r': 'count' debe estar entre 1 y el apilado máximo del resultado"},
+      {R"({"id":"r","result":"planks","station":"Forge"})",
+       "r.json: 'r': 'station' debe ser hand, workbench, forge, anvil, cauldron, loom, runic_forge, elven_forge, "
+       "titan_anvil, creation_altar, campfire, cooking_pot, oven o barrel"},
       {R"({"id":"r","result":"planks"})", "r.json: 'r': 'ingredients' debe ser una lista con al menos un material"},
-      {R"({"id":"r","result":"planks","ingredients":[]})", "r.json: 'r': 'ingredients' debe ser una lista con al menos un material"},
-      {R"({"id":"r","result":"planks","ingredients":[1,{"item":"a"},{"item":"b"},{"item":"c"},{"item":"d"},{"item":"e"},{"item":"f"},{"item":"g"},{"item":"h"},{"item":"i"}]})", "r.json: 'r': demasiados materiales (máx. 9)"},
-      {R"({"id":"r","result":"planks","ingredients":[1]})", "r.json: 'r': cada material debe ser { \"item\": ..., \"count\": ... }"},
+      {R"({"id":"r","result":"planks","ingredients":[]})",
+       "r.json: 'r': 'ingredients' debe ser una lista con al menos un material"},
+      {R"({"id":"r","result":"planks","ingredients":[1,{"item":"a"},{"item":"b"},{"item":"c"},{"item":"d"},{"item":"e"},{"item":"f"},{"item":"g"},{"item":"h"},{"item":"i"}]})",
+       "r.json: 'r': demasiados materiales (máx. 9)"},
+      {R"({"id":"r","result":"planks","ingredients":[1]})",
+       "r.json: 'r': cada material debe ser { \"item\": ..., \"count\": ... }"},
       {R"({"id":"r","result":"planks","ingredients":[{"item":"gold"}]})", "r.json: 'r': material desconocido 'gold'"},
-      {R"({"id":"r","result":"planks","ingredients":[{"item":"a","count":1000}]})", "r.json: 'r': la cantidad de un material debe estar entre 1 y 999"},
-      {R"({"id":"r","result":"planks","ingredients":[{"item":"a"},{"item":"a","count":2}]})", "r.json: 'r': el material 'a' aparece dos veces"},
+      {R"({"id":"r","result":"planks","ingredients":[{"item":"a","count":1000}]})",
+       "r.json: 'r': la cantidad de un material debe estar entre 1 y 999"},
+      {R"({"id":"r","result":"planks","ingredients":[{"item":"a"},{"item":"a","count":2}]})",
+       "r.json: 'r': el material 'a' aparece dos veces"},
   };
   const game::ItemRegistry reg = SmallRegistry();
   for (const RecipeCase& c : cases) {
@@ -91,8 +101,9 @@ TEST(Recipes, StationsAndPlainCounts) {
   EXPECT_EQ(s, game::CraftingStation::Barrel);
   for (uint32_t i = 1; i < game::kStationCount; ++i) {
     uint8_t block = 0;
-    const char* names[] = {"", "workbench", "forge", "anvil", "alchemy_cauldron", "loom", "runic_forge", "elven_forge",
-                           "titan_anvil", "creation_altar", "campfire", "cooking_pot", "oven", "barrel"};
+    const char* names[] = {"",         "workbench",   "forge",       "anvil",       "alchemy_cauldron",
+                           "loom",     "runic_forge", "elven_forge", "titan_anvil", "creation_altar",
+                           "campfire", "cooking_pot", "oven",        "barrel"};
     ASSERT_TRUE(game::BlockIdFromName(names[i], block));
     EXPECT_EQ(game::kStationTable[i].block, block);
     EXPECT_TRUE(game::IsStationBlock(block));

@@ -34,19 +34,59 @@ TEST(ShippedItems, LoadWithoutProblems) {
   EXPECT_GT(s.content.recipes.recipes.size(), 200u);
   EXPECT_GE(s.content.rarity.rarities.size(), 2u);
   EXPECT_FALSE(s.rules.sets.empty());
-  for (const char* table : {"ruin", "shipwreck", "dungeon_room"}) EXPECT_EQ(s.rules.chestLoot.tables.count(table), 1u) << table;
+  for (const char* table : {"ruin", "shipwreck", "dungeon_room"})
+    EXPECT_EQ(s.rules.chestLoot.tables.count(table), 1u) << table;
   EXPECT_FALSE(s.rules.dungeonLoot.empty());
 }
 
 TEST(ShippedItems, NamedItemsExist) {
   const game::ItemRegistry& items = Get().content.items;
-  for (const char* id : {"copper_coin", "silver_coin", "gold_coin", "bucket", "water_bucket", "flare", "dungeon_key", "rail",
-                         "iron_cube", "wood_cube", "steel_cube", "gold_cube", "fire_spirit", "ice_spirit", "wind_spirit",
-                         "poison_spirit", "mushroom_brown", "mushroom_red", "winter_vigor_pendant", "planks", "stick",
-                         "wooden_pickaxe", "wood_log", "pine_log", "acacia_log", "jungle_log", "birch_log", "leather",
-                         "leather_helmet", "leather_chest", "leather_legs", "leather_boots", "wall_torch", "cobweb",
-                         "bone_pile", "rubble", "war_banner", "war_banner_azur", "war_banner_esmeralda", "wall_chains",
-                         "hanging_cage", "broken_pillar", "link_stone", "altar", "sarcophagus", "sarcophagus_arenisca",
+  for (const char* id : {"copper_coin",
+                         "silver_coin",
+                         "gold_coin",
+                         "bucket",
+                         "water_bucket",
+                         "flare",
+                         "dungeon_key",
+                         "rail",
+                         "iron_cube",
+                         "wood_cube",
+                         "steel_cube",
+                         "gold_cube",
+                         "fire_spirit",
+                         "ice_spirit",
+                         "wind_spirit",
+                         "poison_spirit",
+                         "mushroom_brown",
+                         "mushroom_red",
+                         "winter_vigor_pendant",
+                         "planks",
+                         "stick",
+                         "wooden_pickaxe",
+                         "wood_log",
+                         "pine_log",
+                         "acacia_log",
+                         "jungle_log",
+                         "birch_log",
+                         "leather",
+                         "leather_helmet",
+                         "leather_chest",
+                         "leather_legs",
+                         "leather_boots",
+                         "wall_torch",
+                         "cobweb",
+                         "bone_pile",
+                         "rubble",
+                         "war_banner",
+                         "war_banner_azur",
+                         "war_banner_esmeralda",
+                         "wall_chains",
+                         "hanging_cage",
+                         "broken_pillar",
+                         "link_stone",
+                         "altar",
+                         "sarcophagus",
+                         "sarcophagus_arenisca",
                          "sarcophagus_marmol"}) {
     EXPECT_LT(items.FindById(id), 65535u) << id;
   }
@@ -143,7 +183,8 @@ TEST(ShippedItems, EveryRecipeIsReachable) {
     if (drop != 65535) have[drop] = true;
   }
   // What creatures and fishing give (their own files name them).
-  for (const char* id : {"raw_meat", "raw_fish", "raw_hide", "feather", "wool", "dragon_scale", "wheat", "worm", "bone"}) {
+  for (const char* id :
+       {"raw_meat", "raw_fish", "raw_hide", "feather", "wool", "dragon_scale", "wheat", "worm", "bone"}) {
     have[items.FindById(id)] = true;
   }
   bool changed = true;

@@ -74,7 +74,8 @@ TEST(SkillPointsTest, RestoreRefundsWhatNoLongerFits) {
   a = RestoreSkillAllocation(t, "human", {{"a", 3}, {"e", 4}, {"f", 2}, {"b", 1}}, 8, messages);
   EXPECT_EQ(a, SkillAllocation(6, 0));
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Habilidades de human: el reparto guardado ya no cuadra con el árbol; se devuelven los puntos");
+  EXPECT_EQ(messages[0],
+            "Habilidades de human: el reparto guardado ya no cuadra con el árbol; se devuelven los puntos");
   messages.clear();
   a = RestoreSkillAllocation(t, "human", {{"b", 1}}, 8, messages);  // b without a
   EXPECT_EQ(a, SkillAllocation(6, 0));

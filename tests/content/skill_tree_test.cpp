@@ -108,12 +108,14 @@ TEST(SkillTreeTest, RefusedWholeWithEveryMessage) {
   }
   // The same branch with ranks 2 and 3 opens the node asking for 5.
   EXPECT_TRUE(Parse(Tree(R"({"id": "a", "maxRank": 2, "effects": {"xp": 1}},
-      {"id": "b", "maxRank": 3, "effects": {"xp": 1}}, {"id": "c", "branchPoints": 5, "effects": {"xp": 1}})")).ok);
+      {"id": "b", "maxRank": 3, "effects": {"xp": 1}}, {"id": "c", "branchPoints": 5, "effects": {"xp": 1}})"))
+                  .ok);
   // Requirements across branches combine with branch points.
   EXPECT_TRUE(Parse(R"({"race": "x", "branches": [
       {"id": "p", "nodes": [{"id": "a", "maxRank": 2, "effects": {"xp": 1}},
                             {"id": "b", "branchPoints": 2, "requires": ["c"], "effects": {"xp": 1}}]},
-      {"id": "q", "nodes": [{"id": "c", "requires": ["a"], "effects": {"xp": 1}}]}]})").ok);
+      {"id": "q", "nodes": [{"id": "c", "requires": ["a"], "effects": {"xp": 1}}]}]})")
+                  .ok);
 }
 
 // A chain of requirements five thousand nodes long, closed into a cycle,

@@ -38,15 +38,32 @@ TEST(Tooltips, StatLines) {
   game::StatBlock all;
   for (const auto& row : game::kStatNameTable) all.*row.field = 0.5f;
   const Lines lines = game::StatModifierLines(all);
-  const Lines expected = {"+0.5 armadura", "+0.5 vida", "+0.5 vida por segundo", "+0.5 maná", "+0.5 maná por segundo",
-                          "+0.5 estamina", "+50.0 % daño", "+50.0 % velocidad de ataque", "+50.0 % velocidad",
-                          "+50.0 % probabilidad de crítico", "+50.0 % daño crítico", "+50.0 % esquiva",
-                          "+50.0 % velocidad de minado", "+50.0 % recuperación de estamina", "+50.0 % velocidad de nado",
-                          "Da luz propia (radio 0)", "Ves 0 m más bajo el agua", "Respira bajo el agua",
-                          "-50.0 % coste de hechizos", "Atrae el botín desde 0 bloques",
-                          "Vuela: mantén Saltar en el aire (gasta estamina)", "+50.0 % resistencia al fuego",
-                          "+50.0 % resistencia al hielo", "+50.0 % resistencia al rayo",
-                          "+50.0 % resistencia al veneno", "+50.0 % resistencia a la sombra",
+  const Lines expected = {"+0.5 armadura",
+                          "+0.5 vida",
+                          "+0.5 vida por segundo",
+                          "+0.5 maná",
+                          "+0.5 maná por segundo",
+                          "+0.5 estamina",
+                          "+50.0 % daño",
+                          "+50.0 % velocidad de ataque",
+                          "+50.0 % velocidad",
+                          "+50.0 % probabilidad de crítico",
+                          "+50.0 % daño crítico",
+                          "+50.0 % esquiva",
+                          "+50.0 % velocidad de minado",
+                          "+50.0 % recuperación de estamina",
+                          "+50.0 % velocidad de nado",
+                          "Da luz propia (radio 0)",
+                          "Ves 0 m más bajo el agua",
+                          "Respira bajo el agua",
+                          "-50.0 % coste de hechizos",
+                          "Atrae el botín desde 0 bloques",
+                          "Vuela: mantén Saltar en el aire (gasta estamina)",
+                          "+50.0 % resistencia al fuego",
+                          "+50.0 % resistencia al hielo",
+                          "+50.0 % resistencia al rayo",
+                          "+50.0 % resistencia al veneno",
+                          "+50.0 % resistencia a la sombra",
                           "+50.0 % resistencia a lo sagrado"};
   EXPECT_EQ(lines, expected);
 }
@@ -65,7 +82,8 @@ TEST(Tooltips, HalfWayNumbersFollowPrintf) {
     s = {};
     s.light = v * 100;
     if (v > 0) {
-      EXPECT_EQ(game::StatModifierLines(s).at(0), Printf("Da luz propia (radio %.0f)%s", static_cast<double>(v * 100), ""));
+      EXPECT_EQ(game::StatModifierLines(s).at(0),
+                Printf("Da luz propia (radio %.0f)%s", static_cast<double>(v * 100), ""));
     }
   }
   // Upgrade scaling: F(20) = 3.7, P(10) = 1.4, in single precision.
@@ -77,7 +95,8 @@ TEST(Tooltips, HalfWayNumbersFollowPrintf) {
   s.damage = 0.125f;
   Lines lines;
   game::DescribeStatModifiers(s, lines, 1.0f, game::FractionUpgradeFactor(1));
-  EXPECT_EQ(lines.at(0), Printf("%+.1f %% %s", static_cast<double>(0.125f * game::FractionUpgradeFactor(1)) * 100.0, "daño"));
+  EXPECT_EQ(lines.at(0),
+            Printf("%+.1f %% %s", static_cast<double>(0.125f * game::FractionUpgradeFactor(1)) * 100.0, "daño"));
 }
 
 game::HitEffect Effect(uint8_t kind, float value, float seconds, float chance = 1, uint8_t trigger = 0,
@@ -119,8 +138,13 @@ TEST(Tooltips, Food) {
   d.foodEffects.push_back(Effect(9, 3, 0, 1, 2));
   d.hasPermanent = true;
   d.permanentStats.health = 5;
-  const Lines expected = {"Cura 20", "Durante 2 min:", "  +10.0 % velocidad", "  Al recibir: devuelve 3 de daño",
-                          "Para siempre, la primera vez:", "  +5.0 vida", "Clic derecho: comer"};
+  const Lines expected = {"Cura 20",
+                          "Durante 2 min:",
+                          "  +10.0 % velocidad",
+                          "  Al recibir: devuelve 3 de daño",
+                          "Para siempre, la primera vez:",
+                          "  +5.0 vida",
+                          "Clic derecho: comer"};
   EXPECT_EQ(game::DescribeFood(d), expected);
   d = {};
   d.hasFood = true;
@@ -162,8 +186,9 @@ TEST(Tooltips, EquipmentLines) {
   stack.rarity = 0;
   stack.affix[0] = 1;
   stack.roll[0] = 255;  // affixes have their own lines
-  EXPECT_EQ(game::DescribeEquipment(helm, 0, sets, rules, stack),
-            (Lines{"+2.0 armadura", "Conjunto: Hierro (3 piezas)", "  +4.0 armadura", "  Al recibir: devuelve 2 de daño"}));
+  EXPECT_EQ(
+      game::DescribeEquipment(helm, 0, sets, rules, stack),
+      (Lines{"+2.0 armadura", "Conjunto: Hierro (3 piezas)", "  +4.0 armadura", "  Al recibir: devuelve 2 de daño"}));
   EXPECT_EQ(game::DescribeAffixes(rules, helm, stack), Lines{"+3.0 armadura"});
   game::ItemDef wings;
   wings.equipSlot = 6;

@@ -183,7 +183,7 @@ TEST(Files, CreatesFoldersAndTheirParents) {
   EXPECT_TRUE(game::IsDirectory(t / L"a\\b\\c"));
   Spit(t.native + "/f", "x");
   EXPECT_TRUE(game::CreateDirectories(t / L"f"));  // the name exists, as a file
-  EXPECT_TRUE(game::CreateDirectory(t / L"f"));  // the name exists
+  EXPECT_TRUE(game::CreateDirectory(t / L"f"));    // the name exists
   EXPECT_FALSE(game::CreateDirectories(t / L"f\\c"));
   EXPECT_FALSE(game::CreateDirectories(L""));
   EXPECT_FALSE(game::IsDirectory(t / L"f"));
@@ -229,8 +229,10 @@ TEST(Files, LoopGuardStopsAWalkGoingRoundALink) {
     std::vector<DirEntry> entries;
     game::ListDirectory(folder, entries);
     for (const DirEntry& e : entries) {
-      if (e.isDirectory) stack.push_back(folder + L"\\" + e.name);
-      else ++files;
+      if (e.isDirectory)
+        stack.push_back(folder + L"\\" + e.name);
+      else
+        ++files;
     }
     ASSERT_LT(folders, 10);
   }

@@ -80,13 +80,13 @@ TEST(JsonSuite, MustRefuse) {
 TEST(JsonSuite, ImplementationDefinedCases) {
   if (!fs::exists(kSuite)) GTEST_SKIP() << "no JSON conformance suite at " << kSuite;
   const std::set<std::string> refused = {
-      "i_number_double_huge_neg_exp.json",   // 123.456e-789
-      "i_number_huge_exp.json",              // 0.4e00669999999999999999999999999999999999999...
-      "i_number_neg_int_huge_exp.json",      // -1e+9999
-      "i_number_pos_double_huge_exp.json",   // 1.5e+9999
-      "i_number_real_neg_overflow.json",     // -123123e100000
-      "i_number_real_pos_overflow.json",     // 123123e100000
-      "i_number_real_underflow.json",        // 123e-10000000
+      "i_number_double_huge_neg_exp.json",  // 123.456e-789
+      "i_number_huge_exp.json",             // 0.4e00669999999999999999999999999999999999999...
+      "i_number_neg_int_huge_exp.json",     // -1e+9999
+      "i_number_pos_double_huge_exp.json",  // 1.5e+9999
+      "i_number_real_neg_overflow.json",    // -123123e100000
+      "i_number_real_pos_overflow.json",    // 123123e100000
+      "i_number_real_underflow.json",       // 123e-10000000
       "i_string_UTF-16LE_with_BOM.json",
       "i_string_utf16BE_no_BOM.json",
       "i_string_utf16LE_no_BOM.json",
@@ -137,7 +137,8 @@ JsonValue RandomValue(std::mt19937& rng, int depth) {
   JsonValue v;
   const int kind = static_cast<int>(rng() % (depth < 6 ? 6 : 4));
   switch (kind) {
-    case 0: break;
+    case 0:
+      break;
     case 1:
       v.kind = JsonKind::Bool;
       v.boolean = rng() & 1;
@@ -198,17 +199,16 @@ TEST(JsonPython, FilesWrittenByPythonLoad) {
     EXPECT_EQ(v.GetNumber("formatVersion", 0), 3.0) << name;
     EXPECT_EQ(v.GetString("nombre", ""), "Espada de hierro «afilada»") << name;
     const std::string desc(v.GetString("descripción", ""));
-    EXPECT_NE(desc.find("Ñandú"), std::string::npos) << name;   // Ñandú
-    EXPECT_NE(desc.find("龍"), std::string::npos) << name;             // 龍
-    EXPECT_NE(desc.find("😀"), std::string::npos) << name;         // 😀
+    EXPECT_NE(desc.find("Ñandú"), std::string::npos) << name;  // Ñandú
+    EXPECT_NE(desc.find("龍"), std::string::npos) << name;     // 龍
+    EXPECT_NE(desc.find("😀"), std::string::npos) << name;      // 😀
     EXPECT_EQ(v.GetNumber("daño", 0), 12.5) << name;
     EXPECT_EQ(v.GetNumber("peso", 0), 0.1) << name;
     EXPECT_EQ(v.GetNumber("grande", 0), 1e300) << name;
     EXPECT_EQ(v.GetNumber("pequeño", 0), 5e-324) << name;
     EXPECT_TRUE(std::signbit(v.GetNumber("negativo", 1))) << name;
     EXPECT_EQ(v.GetNumber("entero", 0), -9007199254740992.0) << name;
-    EXPECT_EQ(v.GetString("control", ""),
-              "tab\there\nline \"quoted\" back\\slash \x01 \x1F \x7F") << name;
+    EXPECT_EQ(v.GetString("control", ""), "tab\there\nline \"quoted\" back\\slash \x01 \x1F \x7F") << name;
     EXPECT_EQ(v.GetString("", ""), "clave vacía") << name;
     const JsonValue* list = v.Find("lista");
     ASSERT_TRUE(list && list->IsArray() && list->items.size() == 8) << name;

@@ -314,19 +314,21 @@ TEST(JsonText, WellFormedUtf8ForFileNames) {
       {"cañón", true},
       {"€", true},
       {"😀", true},
-      {"\xF4\x8F\xBF\xBF", true},           // U+10FFFF
-      {"\xED\x9F\xBF", true},               // U+D7FF
-      {"\xEE\x80\x80", true},               // U+E000
-      {"..\xC0\xAF" "etc", false},          // overlong '/'
-      {"\xC0\xAE\xC0\xAE", false},          // overlong ".."
+      {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
+      {"\xED\x9F\xBF", true},      // U+D7FF
+      {"\xEE\x80\x80", true},      // U+E000
+      {"..\xC0\xAF"
+       "etc",
+       false},                      // overlong '/'
+      {"\xC0\xAE\xC0\xAE", false},  // overlong ".."
       {"\xC1\xBF", false},
-      {"\xE0\x80\xAF", false},              // three-byte overlong '/'
+      {"\xE0\x80\xAF", false},  // three-byte overlong '/'
       {"\xE0\x9F\xBF", false},
-      {"\xF0\x80\x80\xAF", false},          // four-byte overlong '/'
+      {"\xF0\x80\x80\xAF", false},  // four-byte overlong '/'
       {"\xF0\x8F\xBF\xBF", false},
-      {"\xED\xA0\x80", false},              // surrogate U+D800
+      {"\xED\xA0\x80", false},  // surrogate U+D800
       {"\xED\xBF\xBF", false},
-      {"\xF4\x90\x80\x80", false},          // past U+10FFFF
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
       {"\xF5\x80\x80\x80", false},
       {"\xFF", false},
       {"\x80", false},

@@ -63,35 +63,67 @@ TEST(JsonWriter, SmallContainers) {
     const char* text;
   };
   const Case cases[] = {
-      {[](JsonWriter& w) { w.BeginObject(); w.EndObject(); }, "{}\n"},
-      {[](JsonWriter& w) { w.BeginArray(true); w.EndArray(); }, "[]\n"},
-      {[](JsonWriter& w) { w.BeginArray(true); w.Int(7); w.EndArray(); }, "[7]\n"},
+      {[](JsonWriter& w) {
+         w.BeginObject();
+         w.EndObject();
+       },
+       "{}\n"},
+      {[](JsonWriter& w) {
+         w.BeginArray(true);
+         w.EndArray();
+       },
+       "[]\n"},
+      {[](JsonWriter& w) {
+         w.BeginArray(true);
+         w.Int(7);
+         w.EndArray();
+       },
+       "[7]\n"},
       {[](JsonWriter& w) {
          w.BeginObject(true);
-         w.Key("a"); w.Int(1);
-         w.Key("b"); w.Int(2);
+         w.Key("a");
+         w.Int(1);
+         w.Key("b");
+         w.Int(2);
          w.EndObject();
-       }, "{ \"a\": 1, \"b\": 2 }\n"},
+       },
+       "{ \"a\": 1, \"b\": 2 }\n"},
       {[](JsonWriter& w) {
          w.BeginArray();
-         w.BeginArray(true); w.Bool(true); w.Bool(false); w.Null(); w.EndArray();
-         w.BeginObject(true); w.EndObject();
+         w.BeginArray(true);
+         w.Bool(true);
+         w.Bool(false);
+         w.Null();
+         w.EndArray();
+         w.BeginObject(true);
+         w.EndObject();
          w.EndContainer(']');
-       }, "[\n  [true, false, null],\n  {}\n]\n"},
+       },
+       "[\n  [true, false, null],\n  {}\n]\n"},
       // Closing with nothing open writes nothing.
-      {[](JsonWriter& w) { w.EndObject(); w.EndArray(); }, ""},
+      {[](JsonWriter& w) {
+         w.EndObject();
+         w.EndArray();
+       },
+       ""},
       // Separator alone, for a number text of the caller's own.
       {[](JsonWriter& w) {
          w.BeginArray(true);
-         w.Separator(); w.out += "1.50";
-         w.Separator(); w.out += "2";
+         w.Separator();
+         w.out += "1.50";
+         w.Separator();
+         w.out += "2";
          w.EndArray();
-       }, "[1.50, 2]\n"},
+       },
+       "[1.50, 2]\n"},
       {[](JsonWriter& w) {
          w.BeginObject();
-         w.Key("n"); w.Separator(); w.out += "3";
+         w.Key("n");
+         w.Separator();
+         w.out += "3";
          w.EndObject();
-       }, "{\n  \"n\": 3\n}\n"},
+       },
+       "{\n  \"n\": 3\n}\n"},
   };
   for (const Case& c : cases) {
     JsonWriter w;

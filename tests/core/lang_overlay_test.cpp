@@ -51,8 +51,7 @@ TEST(LanguageOverlayMerge, Table) {
       {R"([1,2,3])", R"([7,8,9])", R"([1,2,3])"},
       {R"([1,"a"])", R"(["x","y"])", R"([1,"y"])"},
       // records pair by id, in any order; an id nobody has keeps its texts
-      {R"([{"id":"a","n":"A"},{"id":"b","n":"B"},{"id":"c","n":"C"}])",
-       R"([{"id":"b","n":"Bee"},{"id":"a","n":"Ay"}])",
+      {R"([{"id":"a","n":"A"},{"id":"b","n":"B"},{"id":"c","n":"C"}])", R"([{"id":"b","n":"Bee"},{"id":"a","n":"Ay"}])",
        R"([{"id":"a","n":"Ay"},{"id":"b","n":"Bee"},{"id":"c","n":"C"}])"},
       // a record without id takes position 0 only from an element without id
       {R"([{"n":"A"},{"n":"B"}])", R"([{"id":"x","n":"X"},{"n":"Bee"}])", R"([{"n":"A"},{"n":"Bee"}])"},
@@ -72,8 +71,9 @@ TEST(LanguageOverlayMerge, Table) {
 TEST(LanguageOverlayMerge, WithoutOverlayWritesTheBase) {
   const char* base = R"({"a":[1,2.5,"x",{"b":false}],"c":{}})";
   EXPECT_EQ(Merge(base, nullptr), Canonical(base));
-  EXPECT_EQ(Merge(base, nullptr), "{\n  \"a\": [\n    1,\n    2.5,\n    \"x\",\n    {\n      \"b\": false\n    }\n  ],\n"
-                                  "  \"c\": {}\n}\n");
+  EXPECT_EQ(Merge(base, nullptr),
+            "{\n  \"a\": [\n    1,\n    2.5,\n    \"x\",\n    {\n      \"b\": false\n    }\n  ],\n"
+            "  \"c\": {}\n}\n");
 }
 
 TEST(LanguageOverlayMerge, ReplacedStringsCountAsTranslations) {
@@ -141,8 +141,7 @@ TEST_F(LanguageOverlayFiles, LeavesTextAloneWhenItCannotApply) {
       mods + L"\\items\\none.json",   // no overlay
       mods + L"\\items\\bad.json",    // overlay is not JSON
       mods + L"items\\a.json",        // no separator after the mods folder
-      L"elsewhere\\items\\a.json",
-      L"a.js",
+      L"elsewhere\\items\\a.json",   L"a.js",
   };
   for (const std::wstring& p : untouched) EXPECT_EQ(Apply(p, base), base) << game::WideToUtf8(p.data(), p.size());
   EXPECT_EQ(Apply(mods + L"\\items\\a.json", "{\"name\":"), "{\"name\":");

@@ -29,15 +29,10 @@ TEST(Log, CutsLongMessagesOnCharacterBoundaries) {
     std::size_t kept;
   };
   const Case kCases[] = {
-      {"abcdef", 10, 6},
-      {"abcdef", 3, 3},
-      {"abñ", 3, 2},             // a two-byte character would be split
-      {"abñ", 4, 4},
-      {"a€b", 2, 1},      // three-byte character cut after its lead
-      {"a€b", 3, 1},      // ... and after its first continuation
-      {"a€b", 4, 4},
-      {"😀x", 3, 0},
-      {"😀x", 4, 4},
+      {"abcdef", 10, 6}, {"abcdef", 3, 3}, {"abñ", 3, 2},  // a two-byte character would be split
+      {"abñ", 4, 4},     {"a€b", 2, 1},                    // three-byte character cut after its lead
+      {"a€b", 3, 1},                                       // ... and after its first continuation
+      {"a€b", 4, 4},     {"😀x", 3, 0},     {"😀x", 4, 4},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(game::Utf8CutLength(c.text.data(), c.text.size(), c.max), c.kept) << c.text << " " << c.max;
@@ -143,8 +138,8 @@ void ExpectCrashReport(const TempFolder& t, const ChildResult& r, int signal, co
   const std::string marker = Slurp(t.native + "/informes/ultimo_fallo.txt");
   ASSERT_TRUE(DigitShape(marker) == "fallo_#_#.txt" || DigitShape(marker) == "fallo_#_#_#.txt") << marker;
   const std::string report = Slurp(t.native + "/informes/" + marker);
-  std::string expected = "Glimmerholt Alfa 0.2.3.1: el juego se cerró de golpe\nError: " + error +
-                         "\n\nÚltimas líneas del registro:\n";
+  std::string expected =
+      "Glimmerholt Alfa 0.2.3.1: el juego se cerró de golpe\nError: " + error + "\n\nÚltimas líneas del registro:\n";
   ASSERT_EQ(report.substr(0, expected.size()), expected);
   std::string rest = report.substr(expected.size());
   std::string wanted;

@@ -145,14 +145,16 @@ TEST_F(ManifestTest, WhatChangesTheHashesAndWhatDoesNot) {
            fs::remove(mods_ / n);
        },
        false, false},
-      {"hidden folders", [&] {
+      {"hidden folders",
+       [&] {
          Put(".git/HEAD", "x");
          Put("items/.svn/x.json", "{}");
        },
        [&] {
          fs::remove_all(mods_ / ".git");
          fs::remove_all(mods_ / "items/.svn");
-       }, false, false},
+       },
+       false, false},
       {"empty sub-folder", [&] { fs::create_directories(mods_ / "items/nada"); },
        [&] { fs::remove(mods_ / "items/nada"); }, false, false},
       {"a changed item", [&] { Put("items/sub/more.json", "[1]\n"); }, [&] { Put("items/sub/more.json", "[]\n"); },
@@ -184,17 +186,17 @@ TEST_F(ManifestTest, OrderOfFiles) {
   game::ModsManifest m = Scan();
   ASSERT_EQ(m.folders.size(), 2u);
   // Directly in mods: wide-path order, B before a. In a folder: lowered names, a before b.
-  EXPECT_EQ(m.folders[0].hash,
-            RefFnv().Bytes(std::string("b.txt\0", 6)).U64(1).Bytes("1").Bytes(std::string("a.txt\0", 6)).U64(1).Bytes("2").h);
-  EXPECT_EQ(m.folders[1].hash,
-            RefFnv().Bytes(std::string("a.txt\0", 6)).U64(1).Bytes("2").Bytes(std::string("b.txt\0", 6)).U64(1).Bytes("1").h);
+  EXPECT_EQ(
+      m.folders[0].hash,
+      RefFnv().Bytes(std::string("b.txt\0", 6)).U64(1).Bytes("1").Bytes(std::string("a.txt\0", 6)).U64(1).Bytes("2").h);
+  EXPECT_EQ(
+      m.folders[1].hash,
+      RefFnv().Bytes(std::string("a.txt\0", 6)).U64(1).Bytes("2").Bytes(std::string("b.txt\0", 6)).U64(1).Bytes("1").h);
 }
 
 TEST_F(ManifestTest, FileOverTheLimitIsHashedAsUnreadable) {
   fs::create_directories(mods_ / "items");
-  {
-    std::ofstream(mods_ / "items/big.bin");
-  }
+  { std::ofstream(mods_ / "items/big.bin"); }
   fs::resize_file(mods_ / "items/big.bin", game::kModFileLimit + 1);
   game::ModsManifest m = Scan();
   ASSERT_EQ(m.folders.size(), 1u);
@@ -221,8 +223,8 @@ TEST_F(ManifestTest, JunkFilter) {
   struct Case {
     const char* name;
     bool junk;
-  } cases[] = {{"thumbs.db", true}, {".ds_store", true}, {"desktop.ini", true}, {"a.tmp", true},
-               {"a~", true},        {"", false},         {".tmp", true},         {"thumbs.db.json", false},
+  } cases[] = {{"thumbs.db", true}, {".ds_store", true},  {"desktop.ini", true}, {"a.tmp", true},
+               {"a~", true},        {"", false},          {".tmp", true},        {"thumbs.db.json", false},
                {".hidden", false},  {"a.tmp.json", false}};
   for (const Case& c : cases) EXPECT_EQ(game::IsJunkModFile(c.name), c.junk) << c.name;
 }

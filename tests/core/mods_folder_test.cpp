@@ -47,12 +47,24 @@ TEST(Wildcard, Table) {
     const wchar_t* name;
     bool match;
   } cases[] = {
-      {L"*.json", L"items.json", true},   {L"*.json", L"ITEMS.JSON", true},  {L"*.json", L"a.b.json", true},
-      {L"*.json", L"items.json.tmp", false}, {L"*.json", L"json", false},   {L"*.json", L".json", true},
-      {L"r.*.bin", L"r.0.0.bin", true},   {L"r.*.bin", L"r.-3.12.bin", true}, {L"r.*.bin", L"r.bin", false},
-      {L"a?c", L"a.c", true},             {L"a?c", L"ac", false},            {L"*", L"", true},
-      {L"*", L"anything", true},          {L"", L"", true},                  {L"", L"a", false},
-      {L"a*", L"*", false},               {L"*a", L"*a", true},              {L"**x", L"abx", true},
+      {L"*.json", L"items.json", true},
+      {L"*.json", L"ITEMS.JSON", true},
+      {L"*.json", L"a.b.json", true},
+      {L"*.json", L"items.json.tmp", false},
+      {L"*.json", L"json", false},
+      {L"*.json", L".json", true},
+      {L"r.*.bin", L"r.0.0.bin", true},
+      {L"r.*.bin", L"r.-3.12.bin", true},
+      {L"r.*.bin", L"r.bin", false},
+      {L"a?c", L"a.c", true},
+      {L"a?c", L"ac", false},
+      {L"*", L"", true},
+      {L"*", L"anything", true},
+      {L"", L"", true},
+      {L"", L"a", false},
+      {L"a*", L"*", false},
+      {L"*a", L"*a", true},
+      {L"**x", L"abx", true},
       {L"ITEMS.*", L"items.Json", true},
   };
   for (const Case& c : cases)
@@ -89,7 +101,9 @@ TEST_F(TempTree, OverlongNamesNeverBecomePaths) {
     std::wstring leaf = p.substr(Root().size() + 1);
     EXPECT_EQ(leaf.find_first_of(L"\\/"), std::wstring::npos) << U(p);
   }
-  EXPECT_FALSE(game::IsSafeFileNameUtf8("..\xC0\xAF" "etc"));
+  EXPECT_FALSE(
+      game::IsSafeFileNameUtf8("..\xC0\xAF"
+                               "etc"));
   EXPECT_FALSE(game::IsSafeFileNameUtf8("a\xE0\x80\xAF"));
   EXPECT_FALSE(game::IsSafeFileNameUtf8("a\xF0\x80\x80\xAF"));
   EXPECT_FALSE(game::IsSafeFileNameUtf8("a/b"));
@@ -104,8 +118,8 @@ TEST_F(TempTree, OverlongNamesNeverBecomePaths) {
 }
 
 TEST_F(TempTree, CountModFiles) {
-  for (const char* n : {"items/a.json", "items/b.json", "items/c", "items/sub/d.json", "items/sub/.hidden",
-                        "models/m.vox"})
+  for (const char* n :
+       {"items/a.json", "items/b.json", "items/c", "items/sub/d.json", "items/sub/.hidden", "models/m.vox"})
     Touch(n);
   const wchar_t* items[] = {L"items"};
   EXPECT_EQ(game::CountModFiles(Root(), items, 1), 5u);

@@ -14,13 +14,19 @@ TEST(Paths, DecodesAndRecoversFromBrokenSequences) {
     std::wstring wide;
   };
   const Case kCases[] = {
-      {"\xC3\x41", L"\xFFFD" L"A"},
+      {"\xC3\x41",
+       L"\xFFFD"
+       L"A"},
       {"\xC3", L"\xFFFD"},
       {"€", L"\x20AC"},
       {"😀", L"\x1F600"},
       {"\x80", L"\xFFFD"},
-      {"\xF8z", L"\xFFFD" L"z"},
-      {"\xE2\x82z", L"\xFFFD" L"z"},  // resumes at the byte that broke it
+      {"\xF8z",
+       L"\xFFFD"
+       L"z"},
+      {"\xE2\x82z",
+       L"\xFFFD"
+       L"z"},  // resumes at the byte that broke it
       {"\xF0\x9F\x98", L"\xFFFD"},
       {"abc", L"abc"},
       {"", L""},
@@ -72,9 +78,17 @@ TEST(Paths, OutsideNamesBecomeComponentsOnlyWhenSafe) {
     bool safe;
   };
   const Case kCases[] = {
-      {L"Mundo de Ana", true}, {L"\x00C1lvaro", true}, {L"", false},     {L".", false},
-      {L"..", false},          {L"a/b", false},        {L"a\\b", false}, {L"..\\x", false},
-      {L"a\nb", false},        {std::wstring(L"a\0b", 3), false},        {L"a\x7F", false},
+      {L"Mundo de Ana", true},
+      {L"\x00C1lvaro", true},
+      {L"", false},
+      {L".", false},
+      {L"..", false},
+      {L"a/b", false},
+      {L"a\\b", false},
+      {L"..\\x", false},
+      {L"a\nb", false},
+      {std::wstring(L"a\0b", 3), false},
+      {L"a\x7F", false},
       {L"...", true},
   };
   for (const Case& c : kCases) {

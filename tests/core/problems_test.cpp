@@ -28,9 +28,8 @@ JsonValue Parse(const char* text) {
 
 TEST(Problems, FormatJsonNumber) {
   const std::pair<double, const char*> cases[] = {
-      {0.0, "0"},        {-500.0, "-500"}, {1000000.0, "1000000"}, {0.5, "0.5"},
-      {0.2, "0.2"},      {3.0, "3"},       {-0.25, "-0.25"},       {1e21, "1000000000000000000000"},
-      {1e-7, "1e-07"},   {4294967295.0, "4294967295"},
+      {0.0, "0"}, {-500.0, "-500"}, {1000000.0, "1000000"},           {0.5, "0.5"},    {0.2, "0.2"},
+      {3.0, "3"}, {-0.25, "-0.25"}, {1e21, "1000000000000000000000"}, {1e-7, "1e-07"}, {4294967295.0, "4294967295"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(data::FormatJsonNumber(value), text);
   EXPECT_EQ(data::FormatJsonNumber(1e300).size(), 301u);
@@ -47,8 +46,7 @@ TEST(Problems, AbsentOrNullChangesNothing) {
 }
 
 TEST(Problems, RangeMessages) {
-  const JsonValue v =
-      Parse(R"({"s":"5","f":2.5,"big":501,"lo":0,"hi":500,"neg":-1,"b":true,"x":0.1})");
+  const JsonValue v = Parse(R"({"s":"5","f":2.5,"big":501,"lo":0,"hi":500,"neg":-1,"b":true,"x":0.1})");
   struct Case {
     const char* key;
     bool whole;
@@ -142,9 +140,8 @@ namespace {
 class JsonObjectFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("gh_json_file_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("gh_json_file_" + std::to_string(::getpid()) + "_" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -184,8 +181,8 @@ TEST_F(JsonObjectFile, MessagesNameTheFile) {
 TEST_F(JsonObjectFile, MissingOrTooLargeCannotBeRead) {
   ProblemList problems;
   JsonValue out;
-  EXPECT_FALSE(data::LoadJsonObjectFile(game::Utf8ToWide((dir_ / "nada.json").string()),
-                                        "items/nada.json", out, problems));
+  EXPECT_FALSE(
+      data::LoadJsonObjectFile(game::Utf8ToWide((dir_ / "nada.json").string()), "items/nada.json", out, problems));
   // Valid JSON one byte past the 1 MiB limit.
   std::string big = "{\"a\":\"" + std::string(1048577 - 8, 'x') + "\"}";
   ASSERT_EQ(big.size(), 1048577u);

@@ -77,7 +77,10 @@ TEST_F(ScreenshotTest, HeaderAndPixels) {
   px[0] = 0, px[1] = 0, px[2] = 255, px[3] = 255;  // pure red, top left
   std::vector<uint8_t> file = game::BuildScreenshotBmp(px, 1280, 720);
   ASSERT_EQ(file.size(), 3686454u);
-  auto uint32_t = [&](size_t at) { return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 | uint32_t(file[at + 3]) << 24; };
+  auto uint32_t = [&](size_t at) {
+    return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 |
+           uint32_t(file[at + 3]) << 24;
+  };
   EXPECT_EQ(file[0], 'B');
   EXPECT_EQ(file[1], 'M');
   EXPECT_EQ(uint32_t(2), 3686454u);

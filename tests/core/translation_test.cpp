@@ -87,18 +87,18 @@ TEST_F(TranslationTest, TranslatesByTable) {
   } cases[] = {
       {"Jugar", "Play"},
       {"Nivel 7", "Level 7"},
-      {"Nivel ", "Nivel "},                   // the last gap may not be empty
-      {"Cofre de roble", "roble chest"},      // the longer pattern wins
-      {"Silla de Madera", "Wood Silla"},      // gaps are translated too
-      {"Daño: 1,5", "Damage: 1.5"},           // decimal comma of a number gap
+      {"Nivel ", "Nivel "},               // the last gap may not be empty
+      {"Cofre de roble", "roble chest"},  // the longer pattern wins
+      {"Silla de Madera", "Wood Silla"},  // gaps are translated too
+      {"Daño: 1,5", "Damage: 1.5"},       // decimal comma of a number gap
       {"Espada · Nivel 3", "Sword · Level 3"},
       {"Espada: Nivel 3", "Sword: Level 3"},
-      {"  Espada  ", "  Sword  "},            // two spaces split too; the spaces stay
+      {"  Espada  ", "  Sword  "},  // two spaces split too; the spaces stay
       {"Jugar\nEspada\n", "Play\nSword\n"},
       {"1234", "1234"},
       {"--", "--"},
       {"B contra A", "A versus B"},
-      {"Tiene x y z", "Has x"},               // a number the key does not use gives nothing
+      {"Tiene x y z", "Has x"},  // a number the key does not use gives nothing
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(game::Tr(c.in), c.out) << c.in;
@@ -251,9 +251,8 @@ TEST(TranslationWords, LooksSpanish) {
     const char* text;
     bool spanish;
   } cases[] = {
-      {"Año", true},      {"¿Qué?", true}, {"pingüino", false}, {"Casa DE campo", true},
-      {"Dead", false},    {"MAS", true},                 {"y", true},                {"", false},
-      {"hello world", false}, {"a1de2", true},
+      {"Año", true}, {"¿Qué?", true}, {"pingüino", false}, {"Casa DE campo", true}, {"Dead", false},
+      {"MAS", true}, {"y", true},     {"", false},         {"hello world", false},  {"a1de2", true},
   };
   for (const Case& c : cases) EXPECT_EQ(game::LooksSpanish(c.text), c.spanish) << c.text;
 }

@@ -11,8 +11,11 @@ TEST(Camera, ProjectsAheadToTheCentreRightToRightAndUpToUp) {
   struct Case {
     Vector3 eye, forward;
   };
-  const Case cases[] = {{{0, 0, 0}, {0, 0, 1}},       {{10, 70, -4}, {1, 0, 0}},  {{-3, 5, 8}, {0.3f, -0.4f, -1}},
-                        {{5, 100, 5}, {0.01f, -1, 0}}, {{0, 64, 0}, {-1, 0.2f, 0.5f}}};
+  const Case cases[] = {{{0, 0, 0}, {0, 0, 1}},
+                        {{10, 70, -4}, {1, 0, 0}},
+                        {{-3, 5, 8}, {0.3f, -0.4f, -1}},
+                        {{5, 100, 5}, {0.01f, -1, 0}},
+                        {{0, 64, 0}, {-1, 0.2f, 0.5f}}};
   for (const Case& c : cases) {
     float m[16];
     MakeViewProjection(m, c.eye, c.forward, 70.0f, 16.0f / 9.0f, 0.1f, 500.0f);

@@ -93,8 +93,8 @@ TEST(BlockPalette, ReferenceEntries) {
   EXPECT_FLOAT_EQ(p[1 * 4 + 1], 0.72f);
   EXPECT_FLOAT_EQ(p[1 * 4 + 2], 0.21f);
   EXPECT_FLOAT_EQ(p[1 * 4 + 3], 1.0f);
-  EXPECT_FLOAT_EQ(p[8 * 4 + 2], 0.94f);   // water
-  EXPECT_FLOAT_EQ(p[227 * 4 + 0], 0.75f); // adamantine_slab
+  EXPECT_FLOAT_EQ(p[8 * 4 + 2], 0.94f);    // water
+  EXPECT_FLOAT_EQ(p[227 * 4 + 0], 0.75f);  // adamantine_slab
   for (int i = 250; i < 256; ++i) {
     EXPECT_FLOAT_EQ(p[i * 4 + 0], 1.0f);
     EXPECT_FLOAT_EQ(p[i * 4 + 1], 0.0f);

@@ -41,8 +41,7 @@ void ScreenCamera(float vp[16]) {
 // A fully covered atlas: every UI texel has coverage 255.
 std::vector<uint8_t> FullAtlas() { return std::vector<uint8_t>(16 * 16, 255); }
 
-void Quad(std::vector<UiVertex>& v, std::vector<uint32_t>& idx, float x0, float y0, float x1, float y1,
-          uint32_t rgba) {
+void Quad(std::vector<UiVertex>& v, std::vector<uint32_t>& idx, float x0, float y0, float x1, float y1, uint32_t rgba) {
   const auto base = static_cast<uint32_t>(v.size());
   v.push_back({x0, y0, 0.5f, 0.5f, rgba});
   v.push_back({x1, y0, 0.5f, 0.5f, rgba});
@@ -180,10 +179,10 @@ TEST_F(GlDeviceTest, ReadBackGivesTopDownBgraRows) {
     device->DrawMesh(mesh, Vector3{0, 0, 0}, 1.0f);
     std::vector<UiVertex> v;
     std::vector<uint32_t> idx;
-    Quad(v, idx, 0, 0, 8, 8, 0xFF0000FFu);                  // top left red
-    Quad(v, idx, kW - 8, 0, kW, 8, 0xFF00FF00u);            // top right green
-    Quad(v, idx, 0, kH - 8, 8, kH, 0xFFFF0000u);            // bottom left blue
-    Quad(v, idx, kW - 8, kH - 8, kW, kH, 0xFFFFFFFFu);      // bottom right white
+    Quad(v, idx, 0, 0, 8, 8, 0xFF0000FFu);              // top left red
+    Quad(v, idx, kW - 8, 0, kW, 8, 0xFF00FF00u);        // top right green
+    Quad(v, idx, 0, kH - 8, 8, kH, 0xFFFF0000u);        // bottom left blue
+    Quad(v, idx, kW - 8, kH - 8, kW, kH, 0xFFFFFFFFu);  // bottom right white
     device->DrawUI(v.data(), static_cast<uint32_t>(v.size()), idx.data(), static_cast<uint32_t>(idx.size()));
     std::vector<uint8_t> px;
     uint32_t w = 0, h = 0;
@@ -193,7 +192,8 @@ TEST_F(GlDeviceTest, ReadBackGivesTopDownBgraRows) {
     const uint8_t* tr = at(kW - 3, 2);
     const uint8_t* bl = at(2, kH - 3);
     const uint8_t* br = at(kW - 3, kH - 3);
-    EXPECT_EQ(std::vector<uint8_t>(tl, tl + 4), (std::vector<uint8_t>{0, 0, 255, 255})) << int(c.msaa) << " " << c.scale;
+    EXPECT_EQ(std::vector<uint8_t>(tl, tl + 4), (std::vector<uint8_t>{0, 0, 255, 255}))
+        << int(c.msaa) << " " << c.scale;
     EXPECT_EQ(std::vector<uint8_t>(tr, tr + 4), (std::vector<uint8_t>{0, 255, 0, 255}));
     EXPECT_EQ(std::vector<uint8_t>(bl, bl + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
     EXPECT_EQ(std::vector<uint8_t>(br, br + 4), (std::vector<uint8_t>{255, 255, 255, 255}));

@@ -41,8 +41,10 @@ class RecordingRenderDevice : public NullRenderDevice {
   }
   void DrawMeshInstanced(MeshHandle mesh, const float* instances, uint32_t count, float sway) override {
     InstancedDraw d{mesh.id, {}, sway};
-    if (keepInstances) d.instances.assign(instances, instances + static_cast<size_t>(count) * 4);
-    else d.instances.resize(static_cast<size_t>(count) * 4);
+    if (keepInstances)
+      d.instances.assign(instances, instances + static_cast<size_t>(count) * 4);
+    else
+      d.instances.resize(static_cast<size_t>(count) * 4);
     instancedDraws.push_back(std::move(d));
   }
   MeshHandle CreateMesh(const SectionMesh& mesh) override {

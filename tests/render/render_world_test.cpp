@@ -67,8 +67,8 @@ TEST(RenderWorldTool, SpawnViewHasSkyAboveAndTerrainBelow) {
   const std::string bmp = dir + "/render_world_spawn.bmp";
   const std::string log = dir + "/render_world_spawn.txt";
   std::remove(bmp.c_str());
-  const std::string command = "LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 '" + dir + "/render_world' --seed 20261213 --view 6 --out '" +
-                              bmp + "' >'" + log + "' 2>&1";
+  const std::string command = "LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 '" + dir +
+                              "/render_world' --seed 20261213 --view 6 --out '" + bmp + "' >'" + log + "' 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream logFile(log);
   const std::string output((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());

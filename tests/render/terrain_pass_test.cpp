@@ -23,11 +23,12 @@ using SectionId = std::tuple<int32_t, int32_t, int32_t>;  // cx, sy, cz
 // columns by hand.
 struct NoSource : TerrainSource {
   void Configure(const GeneratorParams&) override {}
-  void GenerateColumn(int32_t, int32_t, VoxelGrid32*[6]) override {}
+  void GenerateColumn(int32_t, int32_t, VoxelGrid32* [6]) override {}
 };
 
 std::unique_ptr<World> EmptyWorld() {
-  auto w = std::make_unique<World>(7u, [](uint32_t) { return std::make_unique<NoSource>(); }, 1);
+  auto w = std::make_unique<World>(
+      7u, [](uint32_t) { return std::make_unique<NoSource>(); }, 1);
   w->caveCulling = 0;
   return w;
 }
@@ -164,8 +165,8 @@ struct Links {
   std::map<SectionId, std::array<uint8_t, 6>> masks;  // missing: no grid, everything open
 };
 
-std::set<SectionId> FloodOracle(const std::set<std::pair<int32_t, int32_t>>& ready, const Links& links,
-                                const Mat& vp, SectionId start) {
+std::set<SectionId> FloodOracle(const std::set<std::pair<int32_t, int32_t>>& ready, const Links& links, const Mat& vp,
+                                SectionId start) {
   struct Step {
     SectionId at;
     unsigned dirs;
@@ -182,12 +183,10 @@ std::set<SectionId> FloodOracle(const std::set<std::pair<int32_t, int32_t>>& rea
       const int back = f % 2 == 0 ? f + 1 : f - 1;
       if (st.dirs & (1u << back)) continue;
       if (found != links.masks.end() && st.entry != 6 && !(found->second[st.entry] >> f & 1)) continue;
-      const SectionId next{std::get<0>(st.at) + d[f][0], std::get<1>(st.at) + d[f][1],
-                           std::get<2>(st.at) + d[f][2]};
+      const SectionId next{std::get<0>(st.at) + d[f][0], std::get<1>(st.at) + d[f][1], std::get<2>(st.at) + d[f][2]};
       if (std::get<1>(next) < 0 || std::get<1>(next) > 5) continue;
       if (!ready.count({std::get<0>(next), std::get<2>(next)})) continue;
-      if (seen.count(next) || OutsideByCorners(vp, std::get<0>(next), std::get<1>(next), std::get<2>(next)))
-        continue;
+      if (seen.count(next) || OutsideByCorners(vp, std::get<0>(next), std::get<1>(next), std::get<2>(next))) continue;
       seen.insert(next);
       open.push_back({next, st.dirs | (1u << f), back});
     }
@@ -361,11 +360,11 @@ TEST(TerrainPass, CoarseMeshesFollowTheColumnDistance) {
     int expectLod;  // -1: not drawn
   };
   const Case cases[] = {
-      {0, 0, 9, true, true, 0},   {0, 2, 9, true, true, 0},    // lodFrom 0: never coarse
-      {4, 0, 3, true, true, 0},   {4, 0, 4, true, true, 1},    {4, 0, 9, true, true, 1},
-      {4, 6, 5, true, true, 1},   {4, 6, 6, true, true, 2},    {4, 6, 6, true, false, 1},
-      {4, 6, 6, false, true, 0},  {4, 2, 3, true, true, 0},    // far level below near: only where near applies
-      {4, 2, 4, true, true, 2},   {1, 1, 0, true, true, 0},    {1, 1, 1, true, true, 2},
+      {0, 0, 9, true, true, 0},  {0, 2, 9, true, true, 0},  // lodFrom 0: never coarse
+      {4, 0, 3, true, true, 0},  {4, 0, 4, true, true, 1}, {4, 0, 9, true, true, 1},
+      {4, 6, 5, true, true, 1},  {4, 6, 6, true, true, 2}, {4, 6, 6, true, false, 1},
+      {4, 6, 6, false, true, 0}, {4, 2, 3, true, true, 0},  // far level below near: only where near applies
+      {4, 2, 4, true, true, 2},  {1, 1, 0, true, true, 0}, {1, 1, 1, true, true, 2},
   };
   for (const Case& c : cases) {
     auto w = EmptyWorld();
@@ -399,8 +398,8 @@ TEST(TerrainPass, DensityStride) {
     float density;
     uint32_t stride;
   };
-  for (const Case& c : {Case{1.0f, 1}, Case{0.999f, 1}, Case{0.6f, 2}, Case{0.5f, 2}, Case{0.3f, 3},
-                        Case{0.25f, 4}, Case{0.1f, 10}})
+  for (const Case& c :
+       {Case{1.0f, 1}, Case{0.999f, 1}, Case{0.6f, 2}, Case{0.5f, 2}, Case{0.3f, 3}, Case{0.25f, 4}, Case{0.1f, 10}})
     EXPECT_EQ(DecorationStride(c.density), c.stride) << c.density;
 }
 
@@ -416,11 +415,11 @@ TEST(TerrainPass, PlantsThinnedAndLimitedByRadius) {
   const Case cases[] = {
       {1.0f, 1.0f, false, 10, 10},  // radii 123.84 and 47.84
       {0.3f, 1.0f, false, 4, 4},    // instances 0, 3, 6, 9
-      {0.6f, 1.0f, false, 5, 5},      {0.001f, 1.0f, false, 0, 0}, {0.0005f, 1.0f, false, 0, 0},
-      {1.0f, 0.0f, false, 0, 0},    // only sections closer than 27.84
-      {1.0f, 0.4f, false, 10, 0},   // water radius 35.84
-      {1.0f, 0.4f, true, 10, 10},   // water radius 40.64
-      {1.0f, 0.3f, true, 10, 0},    // water radius 37.44
+      {0.6f, 1.0f, false, 5, 5},    {0.001f, 1.0f, false, 0, 0},
+      {0.0005f, 1.0f, false, 0, 0}, {1.0f, 0.0f, false, 0, 0},  // only sections closer than 27.84
+      {1.0f, 0.4f, false, 10, 0},                               // water radius 35.84
+      {1.0f, 0.4f, true, 10, 10},                               // water radius 40.64
+      {1.0f, 0.3f, true, 10, 0},                                // water radius 37.44
   };
   for (const Case& c : cases) {
     auto w = EmptyWorld();
@@ -455,8 +454,7 @@ TEST(TerrainPass, PlantsThinnedAndLimitedByRadius) {
     EXPECT_LE(device.instancedDraws.size(), 18u);
     if (c.land == 4) {
       const auto& first = device.instancedDraws.front().instances;
-      EXPECT_EQ((std::vector<float>{first[0], first[4], first[8], first[12]}),
-                (std::vector<float>{40, 43, 46, 49}));
+      EXPECT_EQ((std::vector<float>{first[0], first[4], first[8], first[12]}), (std::vector<float>{40, 43, 46, 49}));
     }
   }
 }
@@ -554,7 +552,8 @@ struct MeadowSource : TerrainSource {
 // The whole road on a small world: streamed in and meshed by the world's
 // own jobs, drawn, and every mesh handed back when the world lets go.
 TEST(TerrainPass, StreamedWorldDrawsAndGivesEveryMeshBack) {
-  World world(3u, [](uint32_t) { return std::make_unique<MeadowSource>(); }, 1);
+  World world(
+      3u, [](uint32_t) { return std::make_unique<MeadowSource>(); }, 1);
   RecordingRenderDevice device;
   ASSERT_TRUE(LoadTerrainAround(world, device, 16.5f, 16.5f, 2, 120.0));
   EXPECT_GE(world.columns.size(), 9u);
@@ -586,9 +585,9 @@ TEST(TerrainSettings, CopiedIntoTheWorld) {
     float wantDensity, wantDistance;
   };
   const Case cases[] = {
-      {-1, -1, -1, 1.0f, 1.0f}, {-1, -1, 0, 0.0f, 0.0f},  {-1, -1, 1, 0.25f, 0.5f}, {-1, -1, 2, 0.5f, 0.6f},
-      {-1, -1, 7, 1.0f, 1.0f},  {-1, 0.3f, 1, 0.25f, 0.3f}, {0.4f, -1, 0, 0.4f, 0.0f}, {0.4f, -1, 1, 0.4f, 0.5f},
-      {0.4f, -1, 2, 0.4f, 0.6f}, {0.4f, -1, 3, 0.4f, 1.0f}, {0.0f, 0.7f, 2, 0.0f, 0.7f},
+      {-1, -1, -1, 1.0f, 1.0f},  {-1, -1, 0, 0.0f, 0.0f},    {-1, -1, 1, 0.25f, 0.5f},    {-1, -1, 2, 0.5f, 0.6f},
+      {-1, -1, 7, 1.0f, 1.0f},   {-1, 0.3f, 1, 0.25f, 0.3f}, {0.4f, -1, 0, 0.4f, 0.0f},   {0.4f, -1, 1, 0.4f, 0.5f},
+      {0.4f, -1, 2, 0.4f, 0.6f}, {0.4f, -1, 3, 0.4f, 1.0f},  {0.0f, 0.7f, 2, 0.0f, 0.7f},
   };
   for (const Case& c : cases) {
     auto w = EmptyWorld();

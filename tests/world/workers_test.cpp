@@ -13,262 +13,269 @@ using test::MakeFlatWorld;
 using test::RecordingDevice;
 
 TEST(ColumnWorker, ThreadCountRule) {
-    const std::pair<unsigned, int> cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 3}, {64, 3}};
-    for (auto [h, n] : cases) EXPECT_EQ(ColumnWorkerCount(h), n) << h;
+  const std::pair<unsigned, int> cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 3}, {64, 3}};
+  for (auto [h, n] : cases) EXPECT_EQ(ColumnWorkerCount(h), n) << h;
 }
 
 // A source that notes, per generated column, how many mesh jobs were done by then.
 struct OrderSource : FlatSource {
-    std::atomic<uint32_t>* finished = nullptr;
-    std::vector<std::pair<int32_t, uint32_t>>* seen = nullptr;
-    std::mutex* m = nullptr;
-    void GenerateColumn(int32_t cx, int32_t cz, VoxelGrid32* grids[6]) override {
-        std::lock_guard<std::mutex> lock(*m);
-        seen->push_back({cx, finished->load()});
-        (void)cz;
-        (void)grids;
-    }
+  std::atomic<uint32_t>* finished = nullptr;
+  std::vector<std::pair<int32_t, uint32_t>>* seen = nullptr;
+  std::mutex* m = nullptr;
+  void GenerateColumn(int32_t cx, int32_t cz, VoxelGrid32* grids[6]) override {
+    std::lock_guard<std::mutex> lock(*m);
+    seen->push_back({cx, finished->load()});
+    (void)cz;
+    (void)grids;
+  }
 };
 
 TEST(ColumnWorker, PriorityBatchUrgentMeshThenRest) {
-    std::mutex m;
-    std::vector<std::pair<int32_t, uint32_t>> seen;
-    ColumnWorker worker;
-    worker.hardwareThreadsOverride = 1;
-    worker.makeSource = [&](uint32_t) {
-        auto s = std::make_unique<OrderSource>();
-        s->finished = &worker.finishedCount;
-        s->seen = &seen;
-        s->m = &m;
-        return s;
-    };
-    for (int i = 1; i <= 3; ++i) worker.generateQueue.push_back(MakeColumnKey(i, 0));
-    worker.urgentCount = 2;
-    for (int i = 0; i < 5; ++i) {
-        auto job = std::make_unique<ColumnJobResult>();
-        job->section = i;
-        worker.meshQueue.push_back(std::move(job));
+  std::mutex m;
+  std::vector<std::pair<int32_t, uint32_t>> seen;
+  ColumnWorker worker;
+  worker.hardwareThreadsOverride = 1;
+  worker.makeSource = [&](uint32_t) {
+    auto s = std::make_unique<OrderSource>();
+    s->finished = &worker.finishedCount;
+    s->seen = &seen;
+    s->m = &m;
+    return s;
+  };
+  for (int i = 1; i <= 3; ++i) worker.generateQueue.push_back(MakeColumnKey(i, 0));
+  worker.urgentCount = 2;
+  for (int i = 0; i < 5; ++i) {
+    auto job = std::make_unique<ColumnJobResult>();
+    job->section = i;
+    worker.meshQueue.push_back(std::move(job));
+  }
+  worker.Start(7);
+  for (int spin = 0; spin < 2000; ++spin) {
+    {
+      std::lock_guard<std::mutex> lock(worker.mutex);
+      if (worker.generated.size() == 3) break;
     }
-    worker.Start(7);
-    for (int spin = 0; spin < 2000; ++spin) {
-        {
-            std::lock_guard<std::mutex> lock(worker.mutex);
-            if (worker.generated.size() == 3) break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    worker.Stop();
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0], (std::pair<int32_t, uint32_t>{1, 0}));
-    EXPECT_EQ(seen[1], (std::pair<int32_t, uint32_t>{2, 0}));
-    EXPECT_EQ(seen[2], (std::pair<int32_t, uint32_t>{3, 5}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  worker.Stop();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], (std::pair<int32_t, uint32_t>{1, 0}));
+  EXPECT_EQ(seen[1], (std::pair<int32_t, uint32_t>{2, 0}));
+  EXPECT_EQ(seen[2], (std::pair<int32_t, uint32_t>{3, 5}));
 }
 
 TEST(ColumnWorker, GeneratorsRebuiltOncePerPublication) {
-    std::atomic<int> made{0};
-    auto w = std::make_unique<World>(1u, [&](uint32_t) {
+  std::atomic<int> made{0};
+  auto w = std::make_unique<World>(
+      1u,
+      [&](uint32_t) {
         made.fetch_add(1);
         return std::make_unique<FlatSource>();
-    }, 1);
-    EXPECT_EQ(made.load(), 1);  // the world's own
-    EXPECT_EQ(w->worker.publishedEpoch, 2u);
-    RecordingDevice device;
-    auto waitGenerated = [&](size_t n) {
-        for (int spin = 0; spin < 3000; ++spin) {
-            {
-                std::lock_guard<std::mutex> lock(w->worker.mutex);
-                if (w->worker.generated.size() >= n) return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    };
-    {
+      },
+      1);
+  EXPECT_EQ(made.load(), 1);  // the world's own
+  EXPECT_EQ(w->worker.publishedEpoch, 2u);
+  RecordingDevice device;
+  auto waitGenerated = [&](size_t n) {
+    for (int spin = 0; spin < 3000; ++spin) {
+      {
         std::lock_guard<std::mutex> lock(w->worker.mutex);
-        for (int i = 0; i < 4; ++i) w->worker.generateQueue.push_back(MakeColumnKey(50 + i, 0));
+        if (w->worker.generated.size() >= n) return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    w->worker.workAvailable.notify_all();
-    waitGenerated(4);
-    EXPECT_EQ(made.load(), 2);
-    w->worker.pendingParams.hasItemLookup = 1;
-    w->worker.PublishParams();
-    {
-        std::lock_guard<std::mutex> lock(w->worker.mutex);
-        for (int i = 0; i < 2; ++i) w->worker.generateQueue.push_back(MakeColumnKey(60 + i, 0));
-    }
-    w->worker.workAvailable.notify_all();
-    waitGenerated(6);
-    EXPECT_EQ(made.load(), 3);
-    // Columns of the old epoch are dropped by the main thread.
-    w->worker.generatedCount.store(1);
-    w->UpdateStreaming(&device, 0, 0.5f, 0.5f);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(w->readyColumns.count(MakeColumnKey(50 + i, 0)), 0u);
+  };
+  {
+    std::lock_guard<std::mutex> lock(w->worker.mutex);
+    for (int i = 0; i < 4; ++i) w->worker.generateQueue.push_back(MakeColumnKey(50 + i, 0));
+  }
+  w->worker.workAvailable.notify_all();
+  waitGenerated(4);
+  EXPECT_EQ(made.load(), 2);
+  w->worker.pendingParams.hasItemLookup = 1;
+  w->worker.PublishParams();
+  {
+    std::lock_guard<std::mutex> lock(w->worker.mutex);
+    for (int i = 0; i < 2; ++i) w->worker.generateQueue.push_back(MakeColumnKey(60 + i, 0));
+  }
+  w->worker.workAvailable.notify_all();
+  waitGenerated(6);
+  EXPECT_EQ(made.load(), 3);
+  // Columns of the old epoch are dropped by the main thread.
+  w->worker.generatedCount.store(1);
+  w->UpdateStreaming(&device, 0, 0.5f, 0.5f);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(w->readyColumns.count(MakeColumnKey(50 + i, 0)), 0u);
 }
 
 TEST(ColumnWorker, StopWhileGeneratingFreesTheColumnUnseen) {
-    std::atomic<int> inside{0};
-    auto w = std::make_unique<World>(1u, [&](uint32_t) {
+  std::atomic<int> inside{0};
+  auto w = std::make_unique<World>(
+      1u,
+      [&](uint32_t) {
         auto s = std::make_unique<FlatSource>();
         s->generating = &inside;
         s->delayMs = 100;
         return s;
-    }, 1);
-    {
-        std::lock_guard<std::mutex> lock(w->worker.mutex);
-        w->worker.generateQueue.push_back(MakeColumnKey(3, 3));
-    }
-    w->worker.workAvailable.notify_all();
-    for (int spin = 0; spin < 1000 && inside.load() == 0; ++spin) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    w->worker.Stop();
-    EXPECT_TRUE(w->worker.generated.empty());
-    EXPECT_TRUE(w->worker.threads.empty());
-    w->worker.Stop();  // a second stop finds nothing to do
+      },
+      1);
+  {
+    std::lock_guard<std::mutex> lock(w->worker.mutex);
+    w->worker.generateQueue.push_back(MakeColumnKey(3, 3));
+  }
+  w->worker.workAvailable.notify_all();
+  for (int spin = 0; spin < 1000 && inside.load() == 0; ++spin)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  w->worker.Stop();
+  EXPECT_TRUE(w->worker.generated.empty());
+  EXPECT_TRUE(w->worker.threads.empty());
+  w->worker.Stop();  // a second stop finds nothing to do
 }
 
 TEST(Streaming, ReplanAroundTheOrigin) {
-    auto w = MakeFlatWorld(0);
-    w->columns.clear();
-    w->worker.Stop();  // keep the queue for inspection
-    w->playerColumnX = 0;
-    w->playerColumnZ = 0;
-    RecordingDevice device;
-    w->UpdateAroundPlayer(0, 0, &device);
-    EXPECT_EQ(w->wantedColumns.size(), 137u);
-    EXPECT_EQ(w->wantedColumns.back(), MakeColumnKey(0, 0));
-    ASSERT_FALSE(w->worker.generateQueue.empty());
-    EXPECT_EQ(w->worker.generateQueue.front(), MakeColumnKey(0, 0));
-    EXPECT_EQ(w->worker.urgentCount, 21u);
+  auto w = MakeFlatWorld(0);
+  w->columns.clear();
+  w->worker.Stop();  // keep the queue for inspection
+  w->playerColumnX = 0;
+  w->playerColumnZ = 0;
+  RecordingDevice device;
+  w->UpdateAroundPlayer(0, 0, &device);
+  EXPECT_EQ(w->wantedColumns.size(), 137u);
+  EXPECT_EQ(w->wantedColumns.back(), MakeColumnKey(0, 0));
+  ASSERT_FALSE(w->worker.generateQueue.empty());
+  EXPECT_EQ(w->worker.generateQueue.front(), MakeColumnKey(0, 0));
+  EXPECT_EQ(w->worker.urgentCount, 21u);
 
-    // Unloading keeps the keep area: (7, 3) goes, (7, 2) and (4, 6) stay.
-    for (auto [x, z] : {std::pair{7, 3}, {7, 2}, {4, 6}}) w->EnsureColumn(x, z);
-    w->UpdateAroundPlayer(0, 0, &device);
-    EXPECT_EQ(w->ColumnAt(7, 3), nullptr);
-    EXPECT_NE(w->ColumnAt(7, 2), nullptr);
-    EXPECT_NE(w->ColumnAt(4, 6), nullptr);
+  // Unloading keeps the keep area: (7, 3) goes, (7, 2) and (4, 6) stay.
+  for (auto [x, z] : {std::pair{7, 3}, {7, 2}, {4, 6}}) w->EnsureColumn(x, z);
+  w->UpdateAroundPlayer(0, 0, &device);
+  EXPECT_EQ(w->ColumnAt(7, 3), nullptr);
+  EXPECT_NE(w->ColumnAt(7, 2), nullptr);
+  EXPECT_NE(w->ColumnAt(4, 6), nullptr);
 
-    // Another player's disc comes after all of ours.
-    w->extraColumns.push_back({20, 0});
-    w->UpdateAroundPlayer(0, 0, &device);
-    EXPECT_EQ(w->wantedColumns.size(), 137u + 97);
-    for (int i = 0; i < 97; ++i) EXPECT_GE(ColumnKeyX(w->wantedColumns[i]), 15);
-    // Finished out there, the column waits unmeshed until the player comes near.
-    w->EnsureColumn(20, 0);
-    EXPECT_EQ(w->ColumnAt(20, 0)->meshDeferred, 1);
+  // Another player's disc comes after all of ours.
+  w->extraColumns.push_back({20, 0});
+  w->UpdateAroundPlayer(0, 0, &device);
+  EXPECT_EQ(w->wantedColumns.size(), 137u + 97);
+  for (int i = 0; i < 97; ++i) EXPECT_GE(ColumnKeyX(w->wantedColumns[i]), 15);
+  // Finished out there, the column waits unmeshed until the player comes near.
+  w->EnsureColumn(20, 0);
+  EXPECT_EQ(w->ColumnAt(20, 0)->meshDeferred, 1);
 }
 
 TEST(Streaming, FinishedColumnsDropEmptySections) {
-    auto w = MakeFlatWorld(0);
-    w->columns.clear();
-    w->remeshQueue.clear();
-    w->EnsureColumn(0, 0);
-    Column* c = w->ColumnAt(0, 0);
-    EXPECT_NE(c->sections[2].grid, nullptr);
-    for (int s = 3; s < 6; ++s) EXPECT_EQ(c->sections[s].grid, nullptr);
-    EXPECT_EQ(w->remeshQueue.size(), 3u);
-    EXPECT_EQ(c->heightMap[0], 65);
-    EXPECT_EQ(c->meshDeferred, 0);
+  auto w = MakeFlatWorld(0);
+  w->columns.clear();
+  w->remeshQueue.clear();
+  w->EnsureColumn(0, 0);
+  Column* c = w->ColumnAt(0, 0);
+  EXPECT_NE(c->sections[2].grid, nullptr);
+  for (int s = 3; s < 6; ++s) EXPECT_EQ(c->sections[s].grid, nullptr);
+  EXPECT_EQ(w->remeshQueue.size(), 3u);
+  EXPECT_EQ(c->heightMap[0], 65);
+  EXPECT_EQ(c->meshDeferred, 0);
 }
 
 TEST(Streaming, WholePipelineMeshesEveryColumnAndReleasesIt) {
-    auto w = std::make_unique<World>(9u, test::FlatFactory(), 2);
-    w->viewDistance = 2;
-    w->lodFrom = 2;
-    RecordingDevice device;
-    // Frames until everything is built; generous for slow sanitizer builds.
-    const auto start = std::chrono::steady_clock::now();
-    for (int frame = 0; std::chrono::steady_clock::now() - start < std::chrono::seconds(120); ++frame) {
-        w->UpdateStreaming(&device, 0, 16.0f, 16.0f);
-        if (frame > 0 && w->wantedColumns.empty() && w->remeshQueue.empty() && w->jobsInFlight == 0 &&
-            w->relightQueue.empty())
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(w->columns.size(), 21u);  // dx * dx + dz * dz <= 6
-    for (const auto& [key, column] : w->columns)
-        for (const SectionRecord& s : column.sections)
-            if (s.grid) {
-                EXPECT_TRUE(s.meshed);
-                EXPECT_TRUE(device.live.count(s.meshes[0].id));
-            }
-    w->ReleaseMeshes(&device);
-    EXPECT_TRUE(device.live.empty());
-    EXPECT_TRUE(w->columns.empty());
+  auto w = std::make_unique<World>(9u, test::FlatFactory(), 2);
+  w->viewDistance = 2;
+  w->lodFrom = 2;
+  RecordingDevice device;
+  // Frames until everything is built; generous for slow sanitizer builds.
+  const auto start = std::chrono::steady_clock::now();
+  for (int frame = 0; std::chrono::steady_clock::now() - start < std::chrono::seconds(120); ++frame) {
+    w->UpdateStreaming(&device, 0, 16.0f, 16.0f);
+    if (frame > 0 && w->wantedColumns.empty() && w->remeshQueue.empty() && w->jobsInFlight == 0 &&
+        w->relightQueue.empty())
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(w->columns.size(), 21u);  // dx * dx + dz * dz <= 6
+  for (const auto& [key, column] : w->columns)
+    for (const SectionRecord& s : column.sections)
+      if (s.grid) {
+        EXPECT_TRUE(s.meshed);
+        EXPECT_TRUE(device.live.count(s.meshes[0].id));
+      }
+  w->ReleaseMeshes(&device);
+  EXPECT_TRUE(device.live.empty());
+  EXPECT_TRUE(w->columns.empty());
 }
 
 TEST(MeshJobs, StaleStampsAreDroppedAndInFlightIsCapped) {
-    auto w = MakeFlatWorld(0);
-    RecordingDevice device;
-    Column* c = w->ColumnAt(0, 0);
-    ASSERT_TRUE(w->QueueJob(*c, 1));
-    auto newer = w->MakeJob(*c, 1);  // makes the queued one stale
-    for (int spin = 0; spin < 3000 && w->worker.finishedCount.load() == 0; ++spin)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    w->CollectMeshJobs(&device);
-    EXPECT_EQ(w->jobsInFlight, 0u);
-    EXPECT_TRUE(device.created.empty());
-    EXPECT_FALSE(c->sections[1].meshed);
-    w->jobsInFlight = 12;
-    EXPECT_FALSE(w->QueueJob(*c, 1));
-    w->jobsInFlight = 0;
+  auto w = MakeFlatWorld(0);
+  RecordingDevice device;
+  Column* c = w->ColumnAt(0, 0);
+  ASSERT_TRUE(w->QueueJob(*c, 1));
+  auto newer = w->MakeJob(*c, 1);  // makes the queued one stale
+  for (int spin = 0; spin < 3000 && w->worker.finishedCount.load() == 0; ++spin)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  w->CollectMeshJobs(&device);
+  EXPECT_EQ(w->jobsInFlight, 0u);
+  EXPECT_TRUE(device.created.empty());
+  EXPECT_FALSE(c->sections[1].meshed);
+  w->jobsInFlight = 12;
+  EXPECT_FALSE(w->QueueJob(*c, 1));
+  w->jobsInFlight = 0;
 }
 
 TEST(MeshJobs, RemeshBatchesAndPool) {
-    auto w = MakeFlatWorld(1);
-    RecordingDevice device;
-    const SectionRef a{MakeColumnKey(0, 0), 1};
-    std::vector<SectionRef> list(33, SectionRef{MakeColumnKey(9, 9), 1});  // unloaded: skipped
-    list[0] = a;
-    list[5] = a;
-    w->RemeshSections(list, &device);
-    EXPECT_EQ(device.created.size(), 1u);
-    list[32] = a;  // a second batch
-    list[1] = {MakeColumnKey(1, 0), 2};
-    list[2] = {MakeColumnKey(0, 0), 7};  // beyond the column: skipped
-    device.created.clear();
-    w->RemeshSections(list, &device);
-    EXPECT_EQ(device.created.size(), 3u);
-    w->RemeshSections(list, nullptr);  // no device: nothing at all
-    EXPECT_EQ(device.created.size(), 3u);
+  auto w = MakeFlatWorld(1);
+  RecordingDevice device;
+  const SectionRef a{MakeColumnKey(0, 0), 1};
+  std::vector<SectionRef> list(33, SectionRef{MakeColumnKey(9, 9), 1});  // unloaded: skipped
+  list[0] = a;
+  list[5] = a;
+  w->RemeshSections(list, &device);
+  EXPECT_EQ(device.created.size(), 1u);
+  list[32] = a;  // a second batch
+  list[1] = {MakeColumnKey(1, 0), 2};
+  list[2] = {MakeColumnKey(0, 0), 7};  // beyond the column: skipped
+  device.created.clear();
+  w->RemeshSections(list, &device);
+  EXPECT_EQ(device.created.size(), 3u);
+  w->RemeshSections(list, nullptr);  // no device: nothing at all
+  EXPECT_EQ(device.created.size(), 3u);
 
-    for (int i = 0; i < 30; ++i) w->RecycleJob(std::make_unique<ColumnJobResult>());
-    EXPECT_EQ(w->jobPool.size(), 24u);
+  for (int i = 0; i < 30; ++i) w->RecycleJob(std::make_unique<ColumnJobResult>());
+  EXPECT_EQ(w->jobPool.size(), 24u);
 }
 
 TEST(MeshJobs, UploadBuildsDecorations) {
-    auto w = MakeFlatWorld(0);
-    RecordingDevice device;
-    // Chests: open all round faces +z; wall at -x faces +x; at the section edge faces -x.
-    w->EditBlock(10, 65, 10, block::kChest, &device);
-    w->EditBlock(20, 65, 10, block::kChest, &device);
-    w->EditBlock(19, 65, 10, block::kStone, &device);
-    w->EditBlock(31, 65, 20, block::kChest, &device);
-    ASSERT_TRUE(w->TryPlaceObject(PlacedObject{5, 65, 5, 3, 0, 2, 1, 1}, false, &device));
-    w->EditBlock(2, 65, 2, block::kKelp, &device);
-    w->EditBlock(2, 66, 2, block::kKelp, &device);
-    SectionRecord& s = w->ColumnAt(0, 0)->sections[2];
-    std::map<int, int> facing;
-    int furniture = 0;
-    for (const BlockEntity& e : s.blockEntities) {
-        if (e.block == block::kChest) facing[e.x] = e.facing;
-        if (e.block == block::kFurniture) ++furniture;
-    }
-    EXPECT_EQ(facing[10], 0);
-    EXPECT_EQ(facing[20], 1);
-    EXPECT_EQ(facing[31], 3);
-    EXPECT_EQ(furniture, 1);
-    std::vector<PlantInstance> kelp;
-    for (int v : {13, 14})
-        for (const PlantInstance& p : s.plantInstances[v]) kelp.push_back(p);
-    ASSERT_EQ(kelp.size(), 2u);
-    EXPECT_EQ(kelp[0].x, kelp[1].x);
-    EXPECT_EQ(kelp[0].z, kelp[1].z);
-    EXPECT_EQ(kelp[0].scale, 0.125f);
+  auto w = MakeFlatWorld(0);
+  RecordingDevice device;
+  // Chests: open all round faces +z; wall at -x faces +x; at the section edge faces -x.
+  w->EditBlock(10, 65, 10, block::kChest, &device);
+  w->EditBlock(20, 65, 10, block::kChest, &device);
+  w->EditBlock(19, 65, 10, block::kStone, &device);
+  w->EditBlock(31, 65, 20, block::kChest, &device);
+  ASSERT_TRUE(w->TryPlaceObject(PlacedObject{5, 65, 5, 3, 0, 2, 1, 1}, false, &device));
+  w->EditBlock(2, 65, 2, block::kKelp, &device);
+  w->EditBlock(2, 66, 2, block::kKelp, &device);
+  SectionRecord& s = w->ColumnAt(0, 0)->sections[2];
+  std::map<int, int> facing;
+  int furniture = 0;
+  for (const BlockEntity& e : s.blockEntities) {
+    if (e.block == block::kChest) facing[e.x] = e.facing;
+    if (e.block == block::kFurniture) ++furniture;
+  }
+  EXPECT_EQ(facing[10], 0);
+  EXPECT_EQ(facing[20], 1);
+  EXPECT_EQ(facing[31], 3);
+  EXPECT_EQ(furniture, 1);
+  std::vector<PlantInstance> kelp;
+  for (int v : {13, 14})
+    for (const PlantInstance& p : s.plantInstances[v]) kelp.push_back(p);
+  ASSERT_EQ(kelp.size(), 2u);
+  EXPECT_EQ(kelp[0].x, kelp[1].x);
+  EXPECT_EQ(kelp[0].z, kelp[1].z);
+  EXPECT_EQ(kelp[0].scale, 0.125f);
 
-    // A lower-detail mesh without indices replaces an old handle with the empty one.
-    s.meshes[1] = device.CreateMesh(SectionMesh{});
-    const uint64_t old = s.meshes[1].id;
-    w->RemeshSections({{MakeColumnKey(0, 0), 2}}, &device);
-    EXPECT_EQ(s.meshes[1].id, 0u);
-    EXPECT_EQ(device.live.count(old), 0u);
+  // A lower-detail mesh without indices replaces an old handle with the empty one.
+  s.meshes[1] = device.CreateMesh(SectionMesh{});
+  const uint64_t old = s.meshes[1].id;
+  w->RemeshSections({{MakeColumnKey(0, 0), 2}}, &device);
+  EXPECT_EQ(s.meshes[1].id, 0u);
+  EXPECT_EQ(device.live.count(old), 0u);
 }
 
 }  // namespace

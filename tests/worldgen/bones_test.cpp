@@ -19,10 +19,7 @@ using namespace block;
 using Cell = std::tuple<int, int, int>;
 
 GroundProbe Flat(const int32_t& height) {
-  return GroundProbe{[](const void* c, int32_t, int32_t) {
-                       return *static_cast<const int32_t*>(c);
-                     },
-                     &height};
+  return GroundProbe{[](const void* c, int32_t, int32_t) { return *static_cast<const int32_t*>(c); }, &height};
 }
 
 std::set<Cell> Bones(const TestColumn& c) {
@@ -36,8 +33,7 @@ std::set<Cell> Bones(const TestColumn& c) {
 
 uint32_t SkeletonSeed(uint32_t k, bool alongX, uint32_t lift) {
   for (uint32_t s = 1;; ++s) {
-    if (s % 3 != 0 && (s >> 4) % 5 == k && ((s & 4u) != 0) == alongX && (s >> 9) % 3 == lift)
-      return s;
+    if (s % 3 != 0 && (s >> 4) % 5 == k && ((s & 4u) != 0) == alongX && (s >> 9) % 3 == lift) return s;
   }
 }
 
@@ -103,8 +99,7 @@ TEST(BoneRemains, SkeletonOfTheSmallestKind) {
 TEST(BoneRemains, RibsStopEarlierWhereTheGroundRises) {
   const uint32_t seed = SkeletonSeed(2, true, 0);
   // Spine along x at z = 16; the ground north of it (z > 16) is 4 higher.
-  const GroundProbe ground{[](const void*, int32_t, int32_t z) { return z > 16 ? 74 : 70; },
-                           nullptr};
+  const GroundProbe ground{[](const void*, int32_t, int32_t z) { return z > 16 ? 74 : 70; }, nullptr};
   TestColumn c;
   GroundMemo memo{ground};
   PlaceBoneRemains(c.ptrs, 0, 0, 14, 16, seed, memo);
@@ -148,10 +143,7 @@ TEST(BoneRemains, MemoAsksEachRunOfOneColumnOnce) {
 TEST(BoneRemains, NeighbouringColumnsDrawTheSameBones) {
   // Remains near a column corner, drawn by the four columns around it and by
   // one straddling them, on ground that steps up every few blocks.
-  const GroundProbe ground{[](const void*, int32_t x, int32_t z) {
-                             return 66 + ((x / 4 + z / 6) & 3);
-                           },
-                           nullptr};
+  const GroundProbe ground{[](const void*, int32_t x, int32_t z) { return 66 + ((x / 4 + z / 6) & 3); }, nullptr};
   for (uint32_t i = 0; i < 12; ++i) {
     const uint32_t seed = Mix(i * 977u + 3u);
     const int X = 30 + static_cast<int>(i % 5), Z = 29 + static_cast<int>(i % 4);

@@ -20,8 +20,7 @@ using testing::TestColumn;
 using namespace block;
 
 uint32_t BushHash(int32_t x, int32_t z) {
-  return Mix((static_cast<uint32_t>(x) * 0x8DA6B343u) ^
-             (static_cast<uint32_t>(z) * 0xCB1AB31Fu) ^ 0xBE82B54Au);
+  return Mix((static_cast<uint32_t>(x) * 0x8DA6B343u) ^ (static_cast<uint32_t>(z) * 0xCB1AB31Fu) ^ 0xBE82B54Au);
 }
 
 TEST(Bushes, DensityByBiomeAndNoise) {
@@ -30,17 +29,28 @@ TEST(Bushes, DensityByBiomeAndNoise) {
     int32_t lush, plain;
   };
   const Case cases[] = {
-      {kBiomePlains, 300, 90},       {kBiomeFloatingSkyIslands, 300, 90},
-      {kBiomeForest, 700, 260},      {kBiomeAutumnGrove, 600, 300},
-      {kBiomeSwamp, 240, 240},       {kBiomeMountains, 70, 70},
-      {kBiomeSavanna, 50, 50},       {kBiomeJungle, 250, 250},
-      {kBiomeFlowerMeadow, 40, 40},  {kBiomePineTaiga, 160, 160},
-      {kBiomeBambooSanctuary, 120, 120}, {kBiomeWindySteppe, 25, 25},
-      {kBiomeDarkwoodMire, 220, 220}, {kBiomeCloudHighlands, 60, 60},
-      {kBiomeCrystalSpireForest, 60, 60}, {kBiomePrimordialForest, 320, 320},
-      {kBiomeCelestialGlade, 90, 90}, {kBiomeOcean, 0, 0},
-      {kBiomeDesert, 0, 0},          {kBiomeSnowy, 0, 0},
-      {kBiomeTitansGraveyard, 0, 0}, {kBiomeWorldsEdge, 0, 0},
+      {kBiomePlains, 300, 90},
+      {kBiomeFloatingSkyIslands, 300, 90},
+      {kBiomeForest, 700, 260},
+      {kBiomeAutumnGrove, 600, 300},
+      {kBiomeSwamp, 240, 240},
+      {kBiomeMountains, 70, 70},
+      {kBiomeSavanna, 50, 50},
+      {kBiomeJungle, 250, 250},
+      {kBiomeFlowerMeadow, 40, 40},
+      {kBiomePineTaiga, 160, 160},
+      {kBiomeBambooSanctuary, 120, 120},
+      {kBiomeWindySteppe, 25, 25},
+      {kBiomeDarkwoodMire, 220, 220},
+      {kBiomeCloudHighlands, 60, 60},
+      {kBiomeCrystalSpireForest, 60, 60},
+      {kBiomePrimordialForest, 320, 320},
+      {kBiomeCelestialGlade, 90, 90},
+      {kBiomeOcean, 0, 0},
+      {kBiomeDesert, 0, 0},
+      {kBiomeSnowy, 0, 0},
+      {kBiomeTitansGraveyard, 0, 0},
+      {kBiomeWorldsEdge, 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BushDensity(c.biome, true), c.lush) << int(c.biome);
@@ -54,8 +64,8 @@ std::pair<int, int> BushAt(bool tallStem, bool wide, bool berries) {
   for (int z = 0;; ++z)
     for (int x = 4; x < 28; ++x) {
       const uint32_t h = BushHash(x, z);
-      if ((((h >> 6) & 1) != 0) == tallStem && (((h >> 9) & 1) != 0) == wide &&
-          ((h >> 17) % 5 == 0) == berries && z >= 4 && z < 28)
+      if ((((h >> 6) & 1) != 0) == tallStem && (((h >> 9) & 1) != 0) == wide && ((h >> 17) % 5 == 0) == berries &&
+          z >= 4 && z < 28)
         return {x, z};
     }
 }

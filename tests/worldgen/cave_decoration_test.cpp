@@ -16,8 +16,7 @@ namespace game {
 namespace {
 
 TEST(CaveDecoration, RockAndMineralBlocks) {
-  const int rock[] = {3, 4, 11, 22, 23, 24, 25, 67, 75, 83, 96, 116, 128, 129, 130,
-                      137, 159, 180, 189, 190, 191, 192};
+  const int rock[] = {3, 4, 11, 22, 23, 24, 25, 67, 75, 83, 96, 116, 128, 129, 130, 137, 159, 180, 189, 190, 191, 192};
   const int notRock[] = {0, 1, 2, 5, 8, 26, 66, 84, 95, 117, 127, 131, 132, 136, 160, 181, 193};
   for (int id : rock) EXPECT_TRUE(IsCaveRock(static_cast<uint8_t>(id))) << id;
   for (int id : notRock) EXPECT_FALSE(IsCaveRock(static_cast<uint8_t>(id))) << id;
@@ -49,8 +48,10 @@ struct Slab {
       for (int x = 0; x < 32; ++x)
         for (int y = 0; y <= H; ++y) {
           uint8_t b = rock;
-          if (y >= y0 && y < y0 + gap) b = block::kAir;
-          else if (y == y0 - 1) b = floorBlock;
+          if (y >= y0 && y < y0 + gap)
+            b = block::kAir;
+          else if (y == y0 - 1)
+            b = floorBlock;
           GenColumn::SetBlock(ptrs, x, y, z, b);
         }
   }
@@ -135,8 +136,7 @@ TEST(CaveDecoration, DecorationNeverClosesAGap) {
               dressed += s.At(x, y, z) != block::kAir;
             }
             if (sideCrystal) continue;
-            EXPECT_GT(air, 0) << c.name << " gap " << gap << " y0 " << y0 << " at " << x << ","
-                              << z;
+            EXPECT_GT(air, 0) << c.name << " gap " << gap << " y0 " << y0 << " at " << x << "," << z;
           }
         EXPECT_GT(dressed, 0) << c.name << " gap " << gap << " y0 " << y0;
       }
@@ -155,7 +155,6 @@ TEST(CaveDecoration, DependsOnlyOnTheCellsAround) {
     for (int x = 0; x < 32; ++x)
       for (int y = 25; y < 40; ++y) ASSERT_EQ(a.At(x, y, z), b.At(x, y, z));
 }
-
 
 // Ceilings over a floor of sand (no floor dressing), worked out cell by cell
 // from the rule: within a limestone or glacial stratum a ceiling cell hangs
@@ -199,8 +198,7 @@ TEST(CaveDecoration, CeilingsHangStalactitesCellByCell) {
           above = block::kMossyStone;
           ++mossy;
         }
-        for (int i = 0; i < 6; ++i)
-          ASSERT_EQ(s.At(x, y0 - 1 + i, z), want[i]) << k.name << " " << x << "," << z;
+        for (int i = 0; i < 6; ++i) ASSERT_EQ(s.At(x, y0 - 1 + i, z), want[i]) << k.name << " " << x << "," << z;
         ASSERT_EQ(s.At(x, k.ceiling + 1, z), above) << k.name << " " << x << "," << z;
       }
     EXPECT_GT(hung, 0) << k.name;

@@ -25,15 +25,13 @@ struct Window : window_test::GenWindow {
       : GenWindow(gen, originX, originZ, window_test::FarFromCentre(gen, originX, originZ)) {
     CarveCaves(gen, ox, oz, caverns, heights, true, ptrs);
   }
-  void Features(const TerrainGenerator& gen) {
-    PlaceCavernFeatures(gen, ox, oz, samples.data(), caverns, ptrs);
-  }
+  void Features(const TerrainGenerator& gen) { PlaceCavernFeatures(gen, ox, oz, samples.data(), caverns, ptrs); }
 };
 
 // Columns that hold the centre of a cavern of the kind, searched along a
 // row of cells.
-std::vector<std::pair<int, int>> ColumnsWithCaverns(TerrainGenerator& gen, uint8_t kind,
-                                                    int cellX0, int cellZ, int want) {
+std::vector<std::pair<int, int>> ColumnsWithCaverns(TerrainGenerator& gen, uint8_t kind, int cellX0, int cellZ,
+                                                    int want) {
   std::vector<std::pair<int, int>> out;
   for (int i = 0; i < 400 && static_cast<int>(out.size()) < want; ++i) {
     CavernSite c;
@@ -85,7 +83,9 @@ TEST(CavernFeatures, WriteOnlyIntoOpenCavesAndWithinLimits) {
                   break;
                 case block::kVoidStone:
                 case block::kVoidGlow:
-                case block::kAerolite: EXPECT_EQ(was, block::kAir); break;
+                case block::kAerolite:
+                  EXPECT_EQ(was, block::kAir);
+                  break;
                 case block::kMushroomStem:
                   EXPECT_TRUE(was == block::kAir || was == block::kWater || IsSmallPlant(was));
                   break;
@@ -93,7 +93,8 @@ TEST(CavernFeatures, WriteOnlyIntoOpenCavesAndWithinLimits) {
                 case block::kMushroomCapBlue:
                   EXPECT_TRUE(was == block::kAir || IsSmallPlant(was));
                   break;
-                default: ADD_FAILURE() << "wrote " << int(now);
+                default:
+                  ADD_FAILURE() << "wrote " << int(now);
               }
             }
           }
@@ -115,11 +116,11 @@ TEST(CavernFeatures, NeighbouringColumnsAgreeAcrossTheSeam) {
       Window a(gen, ox, oz), east(gen, ox + 32, oz), south(gen, ox, oz + 32);
       Window acrossX(gen, ox + 16, oz), acrossZ(gen, ox, oz + 16);
       for (Window* w : {&a, &east, &south, &acrossX, &acrossZ}) w->Features(gen);
-      EXPECT_EQ(window_test::SeamMismatches(a, east, south, acrossX, acrossZ), 0) << k.name << " " << col.first << "," << col.second;
+      EXPECT_EQ(window_test::SeamMismatches(a, east, south, acrossX, acrossZ), 0)
+          << k.name << " " << col.first << "," << col.second;
     }
   }
 }
-
 
 // One hand-made cavern in a column of stone up to height 29 and air above,
 // under a flat surface at 100: every feature follows from the cavern's
@@ -146,8 +147,7 @@ struct HandColumn {
   uint8_t At(int x, int y, int z) const { return GenColumn::GetBlock(ptrs, x, y, z); }
 };
 
-CavernSite HandCavern(uint8_t kind, int32_t x, int32_t y, int32_t z, float rx,
-                      float ry, float rz, int32_t floor) {
+CavernSite HandCavern(uint8_t kind, int32_t x, int32_t y, int32_t z, float rx, float ry, float rz, int32_t floor) {
   CavernSite c;
   c.x = x, c.y = y, c.z = z;
   c.rx = rx, c.ry = ry, c.rz = rz;
@@ -210,8 +210,8 @@ TEST(CavernFeatures, VoidIslandsFollowTheirDraws) {
         stone += b == block::kVoidStone;
         glow += b == block::kVoidGlow;
         aerolite += b == block::kAerolite;
-        for (uint32_t v : {static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                                static_cast<uint32_t>(z), static_cast<uint32_t>(b)})
+        for (uint32_t v :
+             {static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(z), static_cast<uint32_t>(b)})
           digest = (digest ^ v) * 16777619u;
       }
   EXPECT_EQ(stone, 580);

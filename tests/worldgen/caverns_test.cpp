@@ -32,8 +32,8 @@ TEST(Caverns, SitesFollowTheirRules) {
       CavernSite site;
       if (!CavernAt(gen, cx, cz, site)) continue;
       ++found;
-      const uint32_t h0 = WorldSalt(12345) ^ (static_cast<uint32_t>(cx) * kHashX) ^
-                               (static_cast<uint32_t>(cz) * kHashZ);
+      const uint32_t h0 =
+          WorldSalt(12345) ^ (static_cast<uint32_t>(cx) * kHashX) ^ (static_cast<uint32_t>(cz) * kHashZ);
       EXPECT_LT(Mix(h0 ^ 0x48F46ACBu) % 100, 62u);
       EXPECT_GE(site.x - 112 * cx, 26);
       EXPECT_LE(site.x - 112 * cx, 85);

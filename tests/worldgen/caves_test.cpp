@@ -22,8 +22,7 @@ namespace {
 
 // Filled the way a column is, before carving.
 struct Window : window_test::GenWindow {
-  Window(TerrainGenerator& gen, int32_t originX, int32_t originZ)
-      : GenWindow(gen, originX, originZ, false) {}
+  Window(TerrainGenerator& gen, int32_t originX, int32_t originZ) : GenWindow(gen, originX, originZ, false) {}
 };
 
 TerrainGenerator MakeGenerator(uint32_t seed) {
@@ -38,8 +37,7 @@ double Noise(const TerrainGenerator& gen, int32_t X, int32_t y, int32_t Z) {
 }
 
 // Trilinear interpolation of the noise taken directly at the corners.
-double LatticeOracle(const TerrainGenerator& gen, int32_t ox, int32_t oz, int x, int y,
-                     int z, int top) {
+double LatticeOracle(const TerrainGenerator& gen, int32_t ox, int32_t oz, int x, int y, int z, int top) {
   const int x0 = ox + 4 * (x / 4), z0 = oz + 4 * (z / 4);
   const double wx = (x % 4) / 4.0, wz = (z % 4) / 4.0;
   auto plane = [&](int yy) {
@@ -65,13 +63,11 @@ TEST(CaveLattice, InterpolatesTheNoiseOfItsCorners) {
     for (int b = 0; b <= 21; b += 7)
       for (int c = 0; c <= 8; c += 4)
         for (int a = 0; a <= 8; a += 2)
-          EXPECT_EQ(lattice.points[b][c][a], static_cast<float>(Noise(gen, o.first + 4 * a, 4 * b,
-                                                                       o.second + 4 * c)));
+          EXPECT_EQ(lattice.points[b][c][a], static_cast<float>(Noise(gen, o.first + 4 * a, 4 * b, o.second + 4 * c)));
     for (int y : {0, 5, 42, 83, 84, 87, 88, 120})
       for (int z : {0, 3, 17, 31})
         for (int x : {0, 1, 14, 31})
-          EXPECT_NEAR(lattice.At(x, y, z),
-                      LatticeOracle(gen, o.first, o.second, x, y, z, lattice.top), 2e-5)
+          EXPECT_NEAR(lattice.At(x, y, z), LatticeOracle(gen, o.first, o.second, x, y, z, lattice.top), 2e-5)
               << x << "," << y << "," << z;
   }
   // A tall column caps the lattice at height 92: k = 23.
@@ -97,8 +93,7 @@ TEST(CaveCarving, NoiseCavesCarveExactlyWhereTheNoiseIsHigh) {
         const int H = w.heights[z][x];
         for (int y = 0; y < 192; ++y) {
           const bool inBand = H > 8 && y >= 4 && y <= std::min(H - 5, 92);
-          const bool expectAir = Window::Of(before, x, y, z) == block::kAir ||
-                                 (inBand && lattice.At(x, y, z) > 0.45f);
+          const bool expectAir = Window::Of(before, x, y, z) == block::kAir || (inBand && lattice.At(x, y, z) > 0.45f);
           ASSERT_EQ(w.At(x, y, z) == block::kAir, expectAir) << x << "," << y << "," << z;
           carved += Window::Of(before, x, y, z) != block::kAir && w.At(x, y, z) == block::kAir;
         }
@@ -120,7 +115,7 @@ TEST(CaveCarving, EachPassStaysWithinItsLimits) {
         CaveLattice lattice;
         BuildCaveLattice(gen.perm, w.ox, w.oz, w.heights, lattice);
         CaveCarveInput in{&gen, w.ox, w.oz, &w.caverns, w.heights, true, &lattice};
-        using Pass = void (*)(const CaveCarveInput&, VoxelGrid32*[6]);
+        using Pass = void (*)(const CaveCarveInput&, VoxelGrid32* [6]);
         const Pass passes[] = {CarveNoiseCaves, CarveCavernInteriors, CarveTunnels,
                                CarveRavines,    CarveEntranceShafts,  PourCavernPools};
         int32_t highestPoolTop = -1;
@@ -141,20 +136,16 @@ TEST(CaveCarving, EachPassStaysWithinItsLimits) {
                 bool ok = true;
                 if (p == 5) {
                   // Pools only settle on something, below their cavern's floor.
-                  ok = was == block::kAir &&
-                       (now == block::kWater || now == block::kBlueIce || now == block::kMagma) &&
+                  ok = was == block::kAir && (now == block::kWater || now == block::kBlueIce || now == block::kMagma) &&
                        Window::Of(after, x, y - 1, z) != block::kAir && y <= highestPoolTop;
                 } else {
                   const int lowest = p == 3 ? 26 : p == 0 ? 4 : 3;
-                  const int highest = p == 0   ? std::min(H - 5, 92)
-                                      : p == 3 ? std::min(H - 7, 62)
-                                      : p == 4 ? H
-                                               : H - 6;
+                  const int highest = p == 0 ? std::min(H - 5, 92) : p == 3 ? std::min(H - 7, 62) : p == 4 ? H : H - 6;
                   ok = now == block::kAir && y >= lowest && y <= highest;
                 }
                 if (!ok && violations++ == 0)
-                  first = "pass " + std::to_string(p) + " at " + std::to_string(x) + "," +
-                          std::to_string(y) + "," + std::to_string(z) + " H " + std::to_string(H);
+                  first = "pass " + std::to_string(p) + " at " + std::to_string(x) + "," + std::to_string(y) + "," +
+                          std::to_string(z) + " H " + std::to_string(H);
               }
             }
         }
@@ -261,8 +252,7 @@ TEST(CaveCarving, RavineBridgesAreTwoBlocksThick) {
   int ravines = 0, bridgeCells = 0, openCells = 0;
   for (int i = -3; i <= 3 && ravines < 4; ++i) {
     for (int k = -3; k <= 3 && ravines < 4; ++k) {
-      const uint32_t base = (static_cast<uint32_t>(k) * 0xCB1AB31Fu) ^ salt ^
-                                 (static_cast<uint32_t>(i) * 0x8DA6B343u);
+      const uint32_t base = (static_cast<uint32_t>(k) * 0xCB1AB31Fu) ^ salt ^ (static_cast<uint32_t>(i) * 0x8DA6B343u);
       const uint32_t u = mix(base ^ 0xB9D29D55u);
       if (u % 100 >= 40) continue;
       const uint32_t v = mix(base ^ 0x91E8D596u);
@@ -272,8 +262,7 @@ TEST(CaveCarving, RavineBridgesAreTwoBlocksThick) {
       const int yb = 26 + static_cast<int>((v >> 26) % 11);
       const uint32_t g = u ^ v;
       const double w[2] = {((g % 20) * 0.01 + 0.2) * L, (((g >> 5) % 20) * 0.01 + 0.5) * L};
-      const int b[2] = {yb + 9 + static_cast<int>((g >> 12) % 12),
-                        yb + 9 + static_cast<int>((g >> 16) % 12)};
+      const int b[2] = {yb + 9 + static_cast<int>((g >> 12) % 12), yb + 9 + static_cast<int>((g >> 16) % 12)};
       for (int bridge = 0; bridge < 2; ++bridge) {
         // The window around the bridge, solid stone 150 high.
         const double bx = sx + std::cos(a) * w[bridge], bz = sz + std::sin(a) * w[bridge];
@@ -305,8 +294,7 @@ TEST(CaveCarving, RavineBridgesAreTwoBlocksThick) {
               EXPECT_NE(at(x, y, z), block::kAir) << x << "," << z;
               EXPECT_NE(at(x, y + 1, z), block::kAir) << x << "," << z;
               ++bridgeCells;
-            } else if (near > 1.7 && (other > 1.7 || b[1 - bridge] > y + 1 ||
-                                      b[1 - bridge] + 1 < y)) {
+            } else if (near > 1.7 && (other > 1.7 || b[1 - bridge] > y + 1 || b[1 - bridge] + 1 < y)) {
               EXPECT_EQ(at(x, y, z), block::kAir) << x << "," << z;
               EXPECT_EQ(at(x, y + 1, z), block::kAir) << x << "," << z;
               ++openCells;

@@ -38,8 +38,7 @@ struct Column {
   uint8_t At(int x, int y, int z) const { return grids[y >> 5]->Get(x, y & 31, z); }
   bool SameBlocks(const Column& o) const {
     for (int s = 0; s < 6; ++s) {
-      if (std::memcmp(grids[s]->blocks, o.grids[s]->blocks, sizeof grids[s]->blocks) != 0)
-        return false;
+      if (std::memcmp(grids[s]->blocks, o.grids[s]->blocks, sizeof grids[s]->blocks) != 0) return false;
       if (grids[s]->nonAirCount != o.grids[s]->nonAirCount) return false;
     }
     return true;
@@ -205,9 +204,8 @@ TEST(ColumnGen, NeighboursAgreeAlongTheirBorder) {
 }
 
 // The stages that read the column's cavern list, from an empty column on.
-void RunCavernStages(TerrainGenerator& gen, int32_t cx, int32_t cz,
-                     const ColumnSample* grid, const ColumnCaverns& caverns, bool far,
-                     Column& out) {
+void RunCavernStages(TerrainGenerator& gen, int32_t cx, int32_t cz, const ColumnSample* grid,
+                     const ColumnCaverns& caverns, bool far, Column& out) {
   for (VoxelGrid32* g : out.ptrs) g->Clear();
   int32_t heights[32][32];
   FillTerrain(gen, cx * 32, cz * 32, grid, caverns, far, out.ptrs, heights);

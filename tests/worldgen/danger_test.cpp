@@ -152,17 +152,16 @@ TEST(Danger, BadBandKeepsEveryDefault) {
   }
   DangerRules r;
   EXPECT_TRUE(Load(r, R"({"bands": [{"name": "M", "fromKm": 0, "toKm": 1, "minLevel": 1,
-                                      "maxLevel": 500}]})").empty());
+                                      "maxLevel": 500}]})")
+                  .empty());
   EXPECT_EQ(r.bands.size(), 1u);
 }
 
 TEST(Danger, WrongTypesAreReportedAndKept) {
   DangerRules r;
-  const auto problems =
-      Load(r, R"({"regional": "mucho", "biomeBonus": {"swamp": true}, "ranksFar": 3})");
+  const auto problems = Load(r, R"({"regional": "mucho", "biomeBonus": {"swamp": true}, "ranksFar": 3})");
   ASSERT_EQ(problems.size(), 3u);
-  EXPECT_EQ(problems[0],
-            "mods/world/danger.json: 'biomeBonus.swamp' debe ser un número; se queda en 0.1");
+  EXPECT_EQ(problems[0], "mods/world/danger.json: 'biomeBonus.swamp' debe ser un número; se queda en 0.1");
   EXPECT_EQ(problems[1], "mods/world/danger.json: 'regional' debe ser un número; se queda en 0.08");
   EXPECT_EQ(problems[2], "mods/world/danger.json: 'ranksFar' debe ser un objeto");
   EXPECT_EQ(r.regional, 0.08f);
@@ -189,8 +188,7 @@ TEST(Danger, ProblemsOfTheModsFileReachTheListAndTheLog) {
   std::filesystem::create_directories(mods / "world");
   FILE* f = std::fopen((mods / "world" / "danger.json").string().c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  std::fputs(R"({"bands": [{"name": "Mala", "fromKm": 3, "toKm": 1, "minLevel": 1, "maxLevel": 2}]})",
-             f);
+  std::fputs(R"({"bands": [{"name": "Mala", "fromKm": 3, "toKm": 1, "minLevel": 1, "maxLevel": 2}]})", f);
   std::fclose(f);
   const std::wstring saved = ModsFolderOverride();
   ModsFolderOverride() = Utf8ToWide(mods.string());

@@ -56,8 +56,10 @@ TEST(Fill, SeaLevelAndBottom) {
     EXPECT_EQ(f.At(7, h, 5), m.top);
     int liquid = 0;
     for (int y = h + 1; y < 192; ++y) {
-      if (f.At(7, y, 5) == block::kWater) ++liquid;
-      else EXPECT_EQ(f.At(7, y, 5), 0) << y;
+      if (f.At(7, y, 5) == block::kWater)
+        ++liquid;
+      else
+        EXPECT_EQ(f.At(7, y, 5), 0) << y;
     }
     EXPECT_EQ(liquid, h >= 64 ? 0 : 64 - h);
   }
@@ -164,11 +166,20 @@ TEST(Fill, StratumQueryAtEveryHeightMatchesTheFill) {
       const uint8_t b = f.At(x, y, 9);
       const uint8_t rock = y >= 24 ? block::kStone : block::kDarkStone;
       switch (k) {
-        case kStratumLimestone: EXPECT_EQ(b, block::kLimestone); break;
-        case kStratumMagma: EXPECT_EQ(b, block::kBasalt); break;
-        case kStratumGeode: EXPECT_EQ(b, rock); break;
-        case kStratumGlacial: EXPECT_TRUE(b == block::kBlueIce || b == rock); break;
-        default: ADD_FAILURE() << int(k);
+        case kStratumLimestone:
+          EXPECT_EQ(b, block::kLimestone);
+          break;
+        case kStratumMagma:
+          EXPECT_EQ(b, block::kBasalt);
+          break;
+        case kStratumGeode:
+          EXPECT_EQ(b, rock);
+          break;
+        case kStratumGlacial:
+          EXPECT_TRUE(b == block::kBlueIce || b == rock);
+          break;
+        default:
+          ADD_FAILURE() << int(k);
       }
     }
   }

@@ -52,16 +52,12 @@ TEST(GenerationSettings, BadValuesAreReportedAndKept) {
     const char* message;
   };
   const Case cases[] = {
-      {R"({"edgeKm": 80})",
-       "world/generation.json: 'edgeKm' debe ser un número entre 0.5 y 62; se queda en 62"},
-      {R"({"edgeKm": "40"})",
-       "world/generation.json: 'edgeKm' debe ser un número entre 0.5 y 62; se queda en 62"},
+      {R"({"edgeKm": 80})", "world/generation.json: 'edgeKm' debe ser un número entre 0.5 y 62; se queda en 62"},
+      {R"({"edgeKm": "40"})", "world/generation.json: 'edgeKm' debe ser un número entre 0.5 y 62; se queda en 62"},
       {R"({"flatHeight": 170.5})",
        "world/generation.json: 'flatHeight' debe ser un número entre 20 y 170; se queda en 70"},
-      {R"({"shape": "Island"})",
-       "world/generation.json: 'shape' debe ser \"normal\", \"island\" o \"flat\""},
-      {R"({"shape": 1})",
-       "world/generation.json: 'shape' debe ser \"normal\", \"island\" o \"flat\""},
+      {R"({"shape": "Island"})", "world/generation.json: 'shape' debe ser \"normal\", \"island\" o \"flat\""},
+      {R"({"shape": 1})", "world/generation.json: 'shape' debe ser \"normal\", \"island\" o \"flat\""},
       {R"({"caves": 0})", "world/generation.json: 'caves' debe ser true o false"},
       {R"({"roads": "yes"})", "world/generation.json: 'roads' debe ser true o false"},
       {"[]", "world/generation.json:0:0: JSON inválido; el mundo de siempre"},
@@ -99,8 +95,7 @@ TEST(GenerationSettings, IslandAndFlatKnobsAloneStayDefault) {
 
 TEST(GenerationSettings, MessagesFollowKeyOrderNotFileOrder) {
   GenerationSettings s;
-  const auto problems =
-      Load(s, R"({"dungeons": 1, "biomeSize": 9, "shape": "round", "edgeKm": 0, "zoneDistance": 2})");
+  const auto problems = Load(s, R"({"dungeons": 1, "biomeSize": 9, "shape": "round", "edgeKm": 0, "zoneDistance": 2})");
   ASSERT_EQ(problems.size(), 5u);
   EXPECT_NE(problems[0].find("'shape'"), std::string::npos);
   EXPECT_NE(problems[1].find("'edgeKm'"), std::string::npos);

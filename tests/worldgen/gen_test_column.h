@@ -48,8 +48,7 @@ struct TestColumn {
 
 // The 34 x 34 sample grid of the column at (originX, originZ), as the
 // column generator takes it.
-inline std::vector<ColumnSample> SampleGrid(const TerrainGenerator& gen, int32_t originX,
-                                            int32_t originZ) {
+inline std::vector<ColumnSample> SampleGrid(const TerrainGenerator& gen, int32_t originX, int32_t originZ) {
   std::vector<ColumnSample> grid(kSampleGridSide * kSampleGridSide);
   for (int32_t z = 0; z < kSampleGridSide; ++z)
     for (int32_t x = 0; x < kSampleGridSide; ++x)

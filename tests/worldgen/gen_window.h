@@ -23,15 +23,13 @@ struct GenWindow {
   int32_t heights[32][32] = {};
   ColumnCaverns caverns;
 
-  GenWindow(TerrainGenerator& gen, int32_t originX, int32_t originZ, bool far)
-      : ox(originX), oz(originZ) {
+  GenWindow(TerrainGenerator& gen, int32_t originX, int32_t originZ, bool far) : ox(originX), oz(originZ) {
     for (int s = 0; s < 6; ++s) {
       grids[s] = std::make_unique<VoxelGrid32>();
       ptrs[s] = grids[s].get();
     }
     for (int z = 0; z < 34; ++z)
-      for (int x = 0; x < 34; ++x)
-        SampleTerrainColumn(samples[z * 34 + x], gen, ox - 1 + x, oz - 1 + z);
+      for (int x = 0; x < 34; ++x) SampleTerrainColumn(samples[z * 34 + x], gen, ox - 1 + x, oz - 1 + z);
     GatherColumnCaverns(gen, ox, oz, caverns);
     FillTerrain(gen, ox, oz, samples.data(), caverns, far, ptrs, heights);
   }
@@ -49,8 +47,8 @@ struct GenWindow {
 // Cells of two windows that straddle the seams of a (west of east, north of
 // south) that differ from the columns they overlap: acrossX starts 16 blocks
 // east of a, acrossZ 16 blocks south.
-inline int SeamMismatches(const GenWindow& a, const GenWindow& east, const GenWindow& south,
-                          const GenWindow& acrossX, const GenWindow& acrossZ) {
+inline int SeamMismatches(const GenWindow& a, const GenWindow& east, const GenWindow& south, const GenWindow& acrossX,
+                          const GenWindow& acrossZ) {
   int differing = 0;
   for (int y = 0; y < 192; ++y)
     for (int i = 0; i < 32; ++i)

@@ -20,26 +20,21 @@ TEST(GiantPlants, EveryColumnDrawsTheSamePlant) {
   const int32_t kBases[][2] = {{0, 0}, {-1, 31}, {1007, -1010}};
   for (uint32_t roll : kRolls) {
     for (const auto& b : kBases) {
-      ExpectSameFromEveryColumn(
-          [&](VoxelGrid32* s[6], int32_t x, int32_t y, int32_t z, int32_t ox,
-              int32_t oz) { PlaceBamboo(s, x, y, z, roll, ox, oz); },
-          b[0], b[1], "bamboo");
-      ExpectSameFromEveryColumn(
-          [&](VoxelGrid32* s[6], int32_t x, int32_t y, int32_t z, int32_t,
-              int32_t) { PlaceGiantMushroom(s, x, y, z, roll); },
-          b[0], b[1], "mushroom");
-      ExpectSameFromEveryColumn(
-          [&](VoxelGrid32* s[6], int32_t x, int32_t y, int32_t z, int32_t,
-              int32_t) { PlaceGiantFern(s, x, y, z, roll); },
-          b[0], b[1], "fern");
-      ExpectSameFromEveryColumn(
-          [&](VoxelGrid32* s[6], int32_t x, int32_t y, int32_t z, int32_t,
-              int32_t) { PlaceSpire(s, x, y, z, roll, block::kSpireCrystalCyan, 8, 7); },
-          b[0], b[1], "spire");
-      ExpectSameFromEveryColumn(
-          [&](VoxelGrid32* s[6], int32_t x, int32_t y, int32_t z, int32_t,
-              int32_t) { PlacePillar(s, x, y, z, roll, block::kVoidStone, block::kVoidGlow, 4); },
-          b[0], b[1], "pillar");
+      ExpectSameFromEveryColumn([&](VoxelGrid32* s[6], int32_t x, int32_t y, int32_t z, int32_t ox,
+                                    int32_t oz) { PlaceBamboo(s, x, y, z, roll, ox, oz); },
+                                b[0], b[1], "bamboo");
+      ExpectSameFromEveryColumn([&](VoxelGrid32* s[6], int32_t x, int32_t y, int32_t z, int32_t,
+                                    int32_t) { PlaceGiantMushroom(s, x, y, z, roll); },
+                                b[0], b[1], "mushroom");
+      ExpectSameFromEveryColumn([&](VoxelGrid32* s[6], int32_t x, int32_t y, int32_t z, int32_t,
+                                    int32_t) { PlaceGiantFern(s, x, y, z, roll); },
+                                b[0], b[1], "fern");
+      ExpectSameFromEveryColumn([&](VoxelGrid32* s[6], int32_t x, int32_t y, int32_t z, int32_t,
+                                    int32_t) { PlaceSpire(s, x, y, z, roll, block::kSpireCrystalCyan, 8, 7); },
+                                b[0], b[1], "spire");
+      ExpectSameFromEveryColumn([&](VoxelGrid32* s[6], int32_t x, int32_t y, int32_t z, int32_t,
+                                    int32_t) { PlacePillar(s, x, y, z, roll, block::kVoidStone, block::kVoidGlow, 4); },
+                                b[0], b[1], "pillar");
     }
   }
 }
@@ -51,8 +46,7 @@ struct Stalk {
 };
 Stalk StalkOf(int x, int z, int i, int ox, int oz) {
   const uint32_t h = CellHash(ox + x, i, oz + z, 0x973FBD1Bu);
-  return {x + static_cast<int>(h % 3) - 1, z + static_cast<int>((h >> 2) % 3) - 1,
-          static_cast<int>((h >> 4) % 9) + 9};
+  return {x + static_cast<int>(h % 3) - 1, z + static_cast<int>((h >> 2) % 3) - 1, static_cast<int>((h >> 4) % 9) + 9};
 }
 
 TEST(GiantPlants, BambooStalksStandWhereTheirHashesSay) {
@@ -169,9 +163,9 @@ TEST(GiantPlants, SmallMushroomCap) {
 TEST(GiantPlants, FernFronds) {
   struct Case {
     uint32_t roll;
-    int top;        // stem top above the ground
-    int sideLen;    // cells of a straight frond
-    int diagLen;    // cells of a diagonal frond
+    int top;      // stem top above the ground
+    int sideLen;  // cells of a straight frond
+    int diagLen;  // cells of a diagonal frond
   };
   const Case kCases[] = {{0, 1, 3, 2}, {8, 3, 4, 3}, {1, 2, 3, 2}, {13, 2, 4, 3}};
   for (const Case& k : kCases) {

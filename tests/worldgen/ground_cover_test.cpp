@@ -23,8 +23,7 @@ using testing::TestColumn;
 using namespace block;
 
 uint32_t PlantHash(int32_t x, int32_t z) {
-  return Mix((static_cast<uint32_t>(x) * 0x8DA6B343u) ^
-             (static_cast<uint32_t>(z) * 0xCB1AB31Fu) ^ 0xF7622ACAu);
+  return Mix((static_cast<uint32_t>(x) * 0x8DA6B343u) ^ (static_cast<uint32_t>(z) * 0xCB1AB31Fu) ^ 0xF7622ACAu);
 }
 
 ColumnSample Sample(uint8_t biome, uint8_t baseBiome) {
@@ -61,16 +60,14 @@ TEST(SurfacePlants, EachSurfaceGrowsItsPlants) {
       {"star grass", kStarGrass, 32, 2, [](auto h) { return R(h) > 8 && R12(h) == 33; }, kTallGrass},
       {"steppe flower", kSteppeGrass, 16, 8, [](auto h) { return R(h) == 0; }, kFlowerYellow},
       {"steppe dry", kSteppeGrass, 16, 8, [](auto h) { return R(h) > 0 && R12(h) <= 27; }, kDryTallGrass},
-      {"steppe grass", kSteppeGrass, 16, 8,
-       [](auto h) { return R(h) > 0 && R12(h) > 27 && (h >> 14) % 100 <= 17; }, kTallGrass},
+      {"steppe grass", kSteppeGrass, 16, 8, [](auto h) { return R(h) > 0 && R12(h) > 27 && (h >> 14) % 100 <= 17; },
+       kTallGrass},
       {"steppe pebbles", kSteppeGrass, 16, 8,
        [](auto h) { return R(h) > 0 && R12(h) > 27 && (h >> 14) % 100 > 17 && R18(h) <= 4; }, kPebbles},
       {"terracotta bush", kTerracottaCream, 14, 9, [](auto h) { return h % 1000 == 17; }, kDeadBush},
-      {"terracotta pebbles", kTerracottaRed, 14, 9, [](auto h) { return h % 1000 >= 18 && R18(h) <= 2; },
-       kPebbles},
+      {"terracotta pebbles", kTerracottaRed, 14, 9, [](auto h) { return h % 1000 >= 18 && R18(h) <= 2; }, kPebbles},
       {"litter grass", kLeafLitter, 12, 3, [](auto h) { return R(h) > 4 && R12(h) == 11; }, kTallGrass},
-      {"litter bare", kLeafLitter, 12, 3,
-       [](auto h) { return R(h) > 4 && R12(h) == 12 && R18(h) > 2; }, kAir},
+      {"litter bare", kLeafLitter, 12, 3, [](auto h) { return R(h) > 4 && R12(h) == 12 && R18(h) > 2; }, kAir},
       {"podzol grass", kPodzol, 13, 3, [](auto h) { return R(h) > 4 && R12(h) == 31; }, kTallGrass},
       {"dry grass flower", kDryGrass, 8, 8, [](auto h) { return R(h) <= 1; }, kFlowerYellow},
       {"dry grass dry", kDryGrass, 8, 8, [](auto h) { return R(h) > 1 && R12(h) == 41; }, kDryTallGrass},
@@ -88,8 +85,7 @@ TEST(SurfacePlants, EachSurfaceGrowsItsPlants) {
       {"plain dirt", kDirt, 2, 2, [](auto h) { return R(h) <= 5; }, kAir},
       {"water", kWater, 0, 0, [](auto) { return true; }, kAir},
       {"forest flower", kGrass, 3, 3, [](auto h) { return R(h) <= 1 && !Bit(h, 8); }, kFlowerYellow},
-      {"forest mushroom", kGrass, 3, 3, [](auto h) { return R(h) >= 2 && R(h) <= 4 && Bit(h, 9); },
-       kMushroomRed},
+      {"forest mushroom", kGrass, 3, 3, [](auto h) { return R(h) >= 2 && R(h) <= 4 && Bit(h, 9); }, kMushroomRed},
       {"forest grass", kGrass, 3, 3, [](auto h) { return R(h) > 4 && R12(h) == 57; }, kTallGrass},
       {"jungle flower", kGrass, 10, 10, [](auto h) { return R(h) <= 2; }, kFlowerRed},
       {"taiga flower", kGrass, 13, 6, [](auto h) { return R(h) <= 1; }, kFlowerBlue},
@@ -98,8 +94,7 @@ TEST(SurfacePlants, EachSurfaceGrowsItsPlants) {
       {"highland blue", kGrass, 24, 5, [](auto h) { return R(h) <= 5 && !Bit(h, 8); }, kFlowerBlue},
       {"mire mushroom", kGrass, 22, 4, [](auto h) { return R(h) == 6 && !Bit(h, 9); }, kMushroomBrown},
       {"other grass", kGrass, 8, 8, [](auto h) { return R(h) > 2 && R12(h) == 34; }, kTallGrass},
-      {"other pebbles", kGrass, 8, 8, [](auto h) { return R(h) > 2 && R12(h) > 34 && R18(h) == 4; },
-       kPebbles},
+      {"other pebbles", kGrass, 8, 8, [](auto h) { return R(h) > 2 && R12(h) > 34 && R18(h) == 4; }, kPebbles},
       {"meadow listed", kGrass, 11, 2, [](auto h) { return R(h) <= 29 && (h >> 20) % 100 > 69 && (h >> 14) % 5 == 4; },
        kFlowerPink},
       {"meadow grass", kGrass, 11, 2, [](auto h) { return R(h) > 29 && R12(h) <= 44; }, kTallGrass},
@@ -163,9 +158,7 @@ struct FilledColumn {
     int32_t heights[32][32];
     FillTerrain(gen, ox, oz, grid.data(), caverns, false, column.ptrs, heights);
   }
-  const ColumnSample& At(int32_t x, int32_t z) const {
-    return grid[(z + 1) * kSampleGridSide + x + 1];
-  }
+  const ColumnSample& At(int32_t x, int32_t z) const { return grid[(z + 1) * kSampleGridSide + x + 1]; }
 };
 
 TEST(SurfacePlants, OnlyIntoOpenAir) {
@@ -256,8 +249,8 @@ TEST(RockMounds, StandOnHighDryGroundInTheirOwnRock) {
           ++cells;
           EXPECT_GE(y, h - 1);
           EXPECT_LE(y, h + 3);
-          EXPECT_TRUE(id == kStone || id == kDarkStone || id == kSand || id == kSandstone ||
-                      id == kSnow || id == kMossyStone)
+          EXPECT_TRUE(id == kStone || id == kDarkStone || id == kSand || id == kSandstone || id == kSnow ||
+                      id == kMossyStone)
               << int(id);
           if (id == kSnow) {
             EXPECT_GT(h, 138);

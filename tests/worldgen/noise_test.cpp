@@ -43,8 +43,7 @@ TEST(Noise, ReferenceValues) {
     uint32_t seed;
     float n2, fbm, n3;
   };
-  const Case cases[] = {{12345, 0.681906f, 0.203694f, -0.446149f},
-                        {0, -0.427484f, -0.382344f, -0.416124f}};
+  const Case cases[] = {{12345, 0.681906f, 0.203694f, -0.446149f}, {0, -0.427484f, -0.382344f, -0.416124f}};
   for (const Case& c : cases) {
     uint8_t perm[512];
     BuildPermutation(perm, c.seed);

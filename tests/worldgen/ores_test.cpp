@@ -31,9 +31,7 @@ struct StoneColumn {
     }
     return s;
   }
-  uint8_t At(int x, int y, int z) const {
-    return blocks[(y >> 5) * 32768 + x + 32 * (y & 31) + 1024 * z];
-  }
+  uint8_t At(int x, int y, int z) const { return blocks[(y >> 5) * 32768 + x + 32 * (y & 31) + 1024 * z]; }
 };
 
 std::vector<std::string> Load(OreTable& t, std::string_view text) {
@@ -79,8 +77,7 @@ TEST(OreTable, FileProblems) {
           {"block": "gold_ore", "biomes": ["desert", "moon"]},
           {"block": "gold_ore", "biomes": [7]}]})",
        {"world/ores.json: 'cheese': el bloque no existe; se ignora",
-        "world/ores.json: 'air': el bloque no existe; se ignora",
-        "world/ores.json: '': el bloque no existe; se ignora",
+        "world/ores.json: 'air': el bloque no existe; se ignora", "world/ores.json: '': el bloque no existe; se ignora",
         "world/ores.json: 'gold_ore': 'fromKm' y 'toKm' deben ir de menos a más, desde 0; se ignora",
         "world/ores.json: 'gold_ore': 'yMin' y 'yMax' deben ir de 0 a 255, en orden; se ignora",
         "world/ores.json: 'gold_ore': 'weight' debe estar entre 1 y 100000; se ignora",
@@ -210,9 +207,8 @@ TEST(OreStage, OnlyHostRockIsReplaced) {
 // unbounded map of the world. A column must match it wherever the two
 // overlap, so the stage visits every cell whose vein can reach it and a vein
 // crossing a border continues in the neighbour whichever comes first.
-std::map<std::tuple<int, int, int>, uint8_t> OracleVeins(const OreTable& t,
-                                                              const TerrainGenerator& gen, int x0,
-                                                              int z0, int span) {
+std::map<std::tuple<int, int, int>, uint8_t> OracleVeins(const OreTable& t, const TerrainGenerator& gen, int x0, int z0,
+                                                         int span) {
   std::map<std::tuple<int, int, int>, uint8_t> out;
   auto fdiv = [](int v) { return v >= 0 ? v / 9 : -((8 - v) / 9); };
   for (int k = fdiv(z0) - 2; k <= fdiv(z0 + span) + 2; ++k)
@@ -249,9 +245,8 @@ std::map<std::tuple<int, int, int>, uint8_t> OracleVeins(const OreTable& t,
                   auto& cell = out[{x + dx, yy + dy, z + dz}];
                   if (cell == 0) cell = t.veins[static_cast<std::size_t>(chosen)].block;
                 }
-          uint32_t g = (static_cast<uint32_t>(x) * 0x8DA6B343u) ^
-                            (static_cast<uint32_t>(yy) * 0xD8163841u) ^
-                            (static_cast<uint32_t>(z) * 0xCB1AB31Fu) ^ salt;
+          uint32_t g = (static_cast<uint32_t>(x) * 0x8DA6B343u) ^ (static_cast<uint32_t>(yy) * 0xD8163841u) ^
+                       (static_cast<uint32_t>(z) * 0xCB1AB31Fu) ^ salt;
           g ^= g >> 13;
           g *= 0x5BD1E995u;
           g ^= g >> 15;
@@ -324,7 +319,7 @@ TEST(OreStage, EveryShippedOreIsFound) {
   LoadOreVeins(t, Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods/world/ores.json"), problems);
   EXPECT_TRUE(problems.empty());
   ASSERT_GT(t.veins.size(), 60u);
-  const float bands[][2] = {{0.0f, 1.5f}, {1.5f, 4.0f}, {4.0f, 10.0f}, {10.0f, 20.0f},
+  const float bands[][2] = {{0.0f, 1.5f},   {1.5f, 4.0f},   {4.0f, 10.0f}, {10.0f, 20.0f},
                             {20.0f, 40.0f}, {40.0f, 50.0f}, {50.0f, 60.0f}};
   for (uint32_t seed : {2024u, 4000000000u}) {
     TerrainGenerator gen;
@@ -342,8 +337,8 @@ TEST(OreStage, EveryShippedOreIsFound) {
             for (int x = 0; x < 32; ++x) {
               const uint8_t b = col.At(x, y, z);
               if (b == kStone) continue;
-              const auto it = std::find_if(t.veins.begin(), t.veins.end(),
-                                           [b](const OreVein& v) { return v.block == b; });
+              const auto it =
+                  std::find_if(t.veins.begin(), t.veins.end(), [b](const OreVein& v) { return v.block == b; });
               ASSERT_NE(it, t.veins.end());
               // A vein starts within its heights and wanders at most 4 from there.
               EXPECT_GE(y, it->yMin - 4) << int(b);
@@ -354,8 +349,7 @@ TEST(OreStage, EveryShippedOreIsFound) {
             }
       }
     }
-    for (const OreVein& v : t.veins)
-      EXPECT_TRUE(found[v.block]) << "seed " << seed << " never found: " << int(v.block);
+    for (const OreVein& v : t.veins) EXPECT_TRUE(found[v.block]) << "seed " << seed << " never found: " << int(v.block);
   }
 }
 

@@ -72,12 +72,12 @@ TEST(PlantPrimitivesTest, WriteModesReplaceOnlyWhatTheyMay) {
     bool overwrite, soft, wet;
   };
   constexpr Case kCases[] = {
-      {block::kAir, true, true, true},          {block::kTallGrass, true, true, true},
-      {block::kFlowerRed, true, true, true},    {block::kKelp, true, true, true},
-      {block::kFlowerPink, true, true, true},   {block::kWater, true, false, true},
-      {block::kStone, true, false, false},      {block::kWood, true, false, false},
-      {block::kLeaves, true, false, false},     {block::kPineLeaves, true, false, false},
-      {block::kSnow, true, false, false},       {block::kGrass, true, false, false},
+      {block::kAir, true, true, true},        {block::kTallGrass, true, true, true},
+      {block::kFlowerRed, true, true, true},  {block::kKelp, true, true, true},
+      {block::kFlowerPink, true, true, true}, {block::kWater, true, false, true},
+      {block::kStone, true, false, false},    {block::kWood, true, false, false},
+      {block::kLeaves, true, false, false},   {block::kPineLeaves, true, false, false},
+      {block::kSnow, true, false, false},     {block::kGrass, true, false, false},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(PlantCanReplace(PlantWrite::kOverwrite, c.old), c.overwrite) << int(c.old);

@@ -26,29 +26,32 @@ std::set<Cell> CellsOf(const PlantTestColumn& c, uint8_t id) {
   return out;
 }
 
-using ShapeFn = void (*)(VoxelGrid32*[6], int32_t, int32_t, int32_t, uint32_t,
-                         int32_t, int32_t);
+using ShapeFn = void (*)(VoxelGrid32* [6], int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t);
 
 struct Shape {
   const char* name;
   ShapeFn draw;
 };
 const Shape kShapes[] = {
-    {"cactus", DrawCactus},           {"jungle trunk", DrawJungleTrunk},
-    {"primordial trunk", DrawPrimordialTrunk}, {"palm", DrawPalm},
-    {"ice spike", DrawIceSpike},      {"glass shard", DrawGlassShard},
-    {"storm spire", DrawStormSpire},  {"basalt column", DrawBasaltColumn},
-    {"ash cone", DrawAshCone},        {"monolith", DrawMonolith},
+    {"cactus", DrawCactus},
+    {"jungle trunk", DrawJungleTrunk},
+    {"primordial trunk", DrawPrimordialTrunk},
+    {"palm", DrawPalm},
+    {"ice spike", DrawIceSpike},
+    {"glass shard", DrawGlassShard},
+    {"storm spire", DrawStormSpire},
+    {"basalt column", DrawBasaltColumn},
+    {"ash cone", DrawAshCone},
+    {"monolith", DrawMonolith},
 };
 
 TEST(PlantShapes, EveryColumnDrawsTheSameShape) {
   for (const Shape& shape : kShapes) {
     for (uint32_t roll : {0u, 0x9E3779B9u, 0xFFFFFFFFu}) {
       for (const auto& b : {std::pair{0, 0}, std::pair{-1, 33}, std::pair{2005, -3998}}) {
-        ExpectSameFromEveryColumn(
-            [&](VoxelGrid32* s[6], int32_t x, int32_t y, int32_t z, int32_t ox,
-                int32_t oz) { shape.draw(s, x, y, z, roll, ox, oz); },
-            b.first, b.second, shape.name);
+        ExpectSameFromEveryColumn([&](VoxelGrid32* s[6], int32_t x, int32_t y, int32_t z, int32_t ox,
+                                      int32_t oz) { shape.draw(s, x, y, z, roll, ox, oz); },
+                                  b.first, b.second, shape.name);
       }
     }
   }
@@ -72,8 +75,7 @@ TEST(PlantShapes, CactusTrunkAndArms) {
     PlantTestColumn c;
     DrawCactus(c.ptrs, k.x, kY, 5, k.roll, 0, 0);
     std::set<Cell> want;
-    for (const Cell& r : k.cells)
-      want.insert({k.x + std::get<0>(r), kY + std::get<1>(r), 5 + std::get<2>(r)});
+    for (const Cell& r : k.cells) want.insert({k.x + std::get<0>(r), kY + std::get<1>(r), 5 + std::get<2>(r)});
     EXPECT_EQ(CellsOf(c, block::kCactus), want) << k.roll << " at " << k.x;
   }
 }
@@ -230,13 +232,20 @@ TEST(PlantShapes, AshConeOfFourLayersHasAnOpenVentOverAMagmaEye) {
   // Layer 1: R is 2.6 - 0.6 in single precision, a hair under 2, so its
   // basalt core (R - 1)^2 just misses d2 = 1 and the whole layer is sulfur.
   // Layer 2 (R 1.4): sulfur at 1 and 2. Layers 3 and 4 only open the vent.
-  const Ring kRings[] = {{0, 1, block::kBasalt},      {0, 2, block::kBasalt},
-                         {0, 4, block::kSulfurCrust}, {0, 5, block::kSulfurCrust},
-                         {0, 8, block::kDirt},        {1, 1, block::kSulfurCrust},
-                         {1, 2, block::kSulfurCrust}, {1, 4, block::kSulfurCrust},
-                         {1, 5, 0},                   {2, 1, block::kSulfurCrust},
-                         {2, 2, block::kSulfurCrust}, {2, 4, 0},
-                         {3, 1, 0},                   {4, 1, 0}};
+  const Ring kRings[] = {{0, 1, block::kBasalt},
+                         {0, 2, block::kBasalt},
+                         {0, 4, block::kSulfurCrust},
+                         {0, 5, block::kSulfurCrust},
+                         {0, 8, block::kDirt},
+                         {1, 1, block::kSulfurCrust},
+                         {1, 2, block::kSulfurCrust},
+                         {1, 4, block::kSulfurCrust},
+                         {1, 5, 0},
+                         {2, 1, block::kSulfurCrust},
+                         {2, 2, block::kSulfurCrust},
+                         {2, 4, 0},
+                         {3, 1, 0},
+                         {4, 1, 0}};
   for (const Ring& r : kRings)
     for (int dz = -3; dz <= 3; ++dz)
       for (int dx = -3; dx <= 3; ++dx)

@@ -37,15 +37,13 @@ struct PlantTestColumn : testing::TestColumn {
   }
 };
 
-using PlantDraw = std::function<void(VoxelGrid32* s[6], int32_t x, int32_t y,
-                                     int32_t z, int32_t ox, int32_t oz)>;
+using PlantDraw = std::function<void(VoxelGrid32* s[6], int32_t x, int32_t y, int32_t z, int32_t ox, int32_t oz)>;
 
 // Draws the plant based at world (X, groundY, Z) into every column of a grid of
 // origins 16 blocks apart around it: each world cell lies in four of them,
 // which must all agree, whichever side of a border the base stands. Plants
 // reach from 4 below the ground to 44 above it.
-inline void ExpectSameFromEveryColumn(const PlantDraw& draw, int32_t X, int32_t Z,
-                                      const char* what, int groundY = 70) {
+inline void ExpectSameFromEveryColumn(const PlantDraw& draw, int32_t X, int32_t Z, const char* what, int groundY = 70) {
   constexpr int kN = 5;
   static PlantTestColumn cols[kN][kN];
   int32_t ox0 = X - 48, oz0 = Z - 48;

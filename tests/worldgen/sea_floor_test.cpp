@@ -19,16 +19,11 @@ namespace {
 using testing::TestColumn;
 using namespace block;
 
-bool IsCoral(uint8_t id) {
-  return (id >= kCoralPink && id <= kCoralPurple) || id == kBubbleCoral;
-}
+bool IsCoral(uint8_t id) { return (id >= kCoralPink && id <= kCoralPurple) || id == kBubbleCoral; }
 
 // Ground of one height everywhere.
 GroundProbe Flat(const int32_t& height) {
-  return GroundProbe{[](const void* c, int32_t, int32_t) {
-                       return *static_cast<const int32_t*>(c);
-                     },
-                     &height};
+  return GroundProbe{[](const void* c, int32_t, int32_t) { return *static_cast<const int32_t*>(c); }, &height};
 }
 
 // Ground in steps: the height rises by one every third block eastwards and
@@ -37,8 +32,7 @@ int32_t StepHeight(int32_t x, int32_t z) {
   auto fdiv = [](int32_t a, int32_t b) { return LatticeCell(a, b); };
   return 46 + ((fdiv(x, 3) + fdiv(z, 5)) % 9 + 9) % 9;
 }
-const GroundProbe kSteps{[](const void*, int32_t x, int32_t z) { return StepHeight(x, z); },
-                         nullptr};
+const GroundProbe kSteps{[](const void*, int32_t x, int32_t z) { return StepHeight(x, z); }, nullptr};
 
 // Site hashes that pick each reef shape with chosen details.
 uint32_t ReefHash(uint32_t shape, uint32_t extra) {
@@ -77,8 +71,7 @@ TEST(CoralReef, TallTreeOnHighFloorStopsAtTheSurface) {
   const int32_t h = 60;
   TestColumn c;
   PlaceCoralReefOn(c.ptrs, Flat(h), 0, 0, 10, 10, g);
-  const uint8_t B = (const uint8_t[]){kCoralPink, kCoralCyan, kCoralYellow,
-                                                kCoralPurple}[(g >> 3) & 3];
+  const uint8_t B = (const uint8_t[]){kCoralPink, kCoralCyan, kCoralYellow, kCoralPurple}[(g >> 3) & 3];
   for (int y = 60; y <= 63; ++y) EXPECT_EQ(c.At(10, y, 10), B) << y;
   EXPECT_EQ(c.At(10, 64, 10), kAir);
   for (int d = 1; d <= 3; ++d) {
@@ -97,14 +90,11 @@ TEST(CoralReef, TreeOnLowFloorHasFullBranches) {
   uint32_t g = 0;
   for (uint32_t i = 0;; ++i) {
     g = Mix(i + 1000);
-    if ((g >> 6) % 3 == 2 && (g >> 8) % 3 == 0 && ((g >> 12) & 0xF) == 0xF &&
-        ((g >> 16) & 0xF) == 0x5)
-      break;
+    if ((g >> 6) % 3 == 2 && (g >> 8) % 3 == 0 && ((g >> 12) & 0xF) == 0xF && ((g >> 16) & 0xF) == 0x5) break;
   }
   TestColumn c;
   PlaceCoralReefOn(c.ptrs, Flat(50), 0, 0, 10, 10, g);
-  const uint8_t A = (const uint8_t[]){kCoralCyan, kCoralYellow, kCoralPurple,
-                                                kCoralPink}[(g >> 3) & 3];
+  const uint8_t A = (const uint8_t[]){kCoralCyan, kCoralYellow, kCoralPurple, kCoralPink}[(g >> 3) & 3];
   struct Branch {
     int dx, dz;
     bool longOne;
@@ -234,15 +224,24 @@ const char* const kBoatLayers[4][7] = {
 
 uint8_t Letter(char c, uint8_t coral) {
   switch (c) {
-    case 'P': return kPlanks;
-    case 'F': return kFence;
-    case 'W': return kWood;
-    case 'L': return kSeaLantern;
-    case 'C': return kChest;
-    case 'S': return kSand;
-    case 'G': return kSeaGrass;
-    case 'K': return coral;
-    default: return kAir;
+    case 'P':
+      return kPlanks;
+    case 'F':
+      return kFence;
+    case 'W':
+      return kWood;
+    case 'L':
+      return kSeaLantern;
+    case 'C':
+      return kChest;
+    case 'S':
+      return kSand;
+    case 'G':
+      return kSeaGrass;
+    case 'K':
+      return coral;
+    default:
+      return kAir;
   }
 }
 
@@ -252,8 +251,8 @@ TEST(Shipwreck, LaysTheBoatCellByCell) {
     bool alongX;
     uint8_t coral;
   };
-  const Case cases[] = {{0, false, kCoralCyan}, {1, true, kCoralCyan}, {2, false, kCoralPink},
-                        {0xFF, true, kCoralPink}};
+  const Case cases[] = {
+      {0, false, kCoralCyan}, {1, true, kCoralCyan}, {2, false, kCoralPink}, {0xFF, true, kCoralPink}};
   const int32_t h = 40;
   for (const Case& k : cases) {
     TestColumn c;
@@ -279,8 +278,7 @@ TEST(Shipwreck, LaysTheBoatCellByCell) {
 TEST(Shipwreck, SkipsCellsOnHighGroundAndKeepsTheRest) {
   // Ground rises to 61 for z >= 19: the stern half of a boat along z sits
   // there and is left out, the bow half is built.
-  const GroundProbe ground{[](const void*, int32_t, int32_t z) { return z >= 19 ? 61 : 40; },
-                           nullptr};
+  const GroundProbe ground{[](const void*, int32_t, int32_t z) { return z >= 19 ? 61 : 40; }, nullptr};
   TestColumn c;
   PlaceShipwreckOn(c.ptrs, ground, 0, 0, 15, 17, 0);
   for (int x = 0; x < 32; ++x)
@@ -326,8 +324,10 @@ TEST(SeaFloor, NeighbouringColumnsDrawTheSameFeatures) {
   for (uint32_t g = 0; g < 4; ++g) sites.push_back({31 + (int)g, 30 + (int)g, g, true});
   for (const Site& s : sites) {
     auto place = [&](VoxelGrid32** sec, int32_t ox, int32_t oz) {
-      if (s.wreck) PlaceShipwreckOn(sec, kSteps, ox, oz, s.x, s.z, static_cast<uint8_t>(s.g));
-      else PlaceCoralReefOn(sec, kSteps, ox, oz, s.x, s.z, s.g);
+      if (s.wreck)
+        PlaceShipwreckOn(sec, kSteps, ox, oz, s.x, s.z, static_cast<uint8_t>(s.g));
+      else
+        PlaceCoralReefOn(sec, kSteps, ox, oz, s.x, s.z, s.g);
     };
     EXPECT_GT(testing::ExpectBordersAgree(0, 0, place), 0);
   }

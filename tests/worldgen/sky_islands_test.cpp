@@ -30,9 +30,7 @@ struct NearZones {
     TerrainGenerator::Init(gen, seed);
     gen.settings = &settings;
   }
-  std::vector<ColumnSample> Grid(int32_t ox, int32_t oz) const {
-    return testing::SampleGrid(gen, ox, oz);
-  }
+  std::vector<ColumnSample> Grid(int32_t ox, int32_t oz) const { return testing::SampleGrid(gen, ox, oz); }
 };
 
 bool IsIslandBiome(uint8_t b) {

@@ -56,8 +56,8 @@ Vector3 SearchByHand(const TerrainGenerator& gen, int radius, int passes) {
         ColumnSample s;
         SampleTerrainColumn(s, gen, 16 + dx, 16 + dz);
         const bool plainsOrForest = s.baseBiome == kBiomePlains || s.baseBiome == kBiomeForest;
-        const bool dryLand = pass == 1 && s.baseBiome != kBiomeOcean &&
-                             s.baseBiome != kBiomeRiver && s.voidMask <= 0.5f;
+        const bool dryLand =
+            pass == 1 && s.baseBiome != kBiomeOcean && s.baseBiome != kBiomeRiver && s.voidMask <= 0.5f;
         if ((plainsOrForest || dryLand) && s.height >= 67 && s.water < 0.05f)
           return {16 + dx + 0.5f, static_cast<float>(s.height + 1), 16 + dz + 0.5f};
       }

@@ -29,16 +29,15 @@ class FakeStampers final : public StructureStampers {
   std::vector<std::string> calls;
   std::map<std::pair<int, int>, int> cellBuilds;
 
-  bool DungeonForCell(TerrainGenerator&, int32_t i, int32_t k,
-                      DungeonHandle& out) override {
+  bool DungeonForCell(TerrainGenerator&, int32_t i, int32_t k, DungeonHandle& out) override {
     calls.push_back("dungeon? " + std::to_string(i) + "," + std::to_string(k));
     auto it = dungeons.find({i, k});
     if (it == dungeons.end()) return false;
     out.box = it->second;
     return true;
   }
-  void StampDungeon(TerrainGenerator&, const DungeonHandle& d, int32_t, int32_t,
-                    VoxelGrid32* sections[6], const int32_t[32][32]) override {
+  void StampDungeon(TerrainGenerator&, const DungeonHandle& d, int32_t, int32_t, VoxelGrid32* sections[6],
+                    const int32_t[32][32]) override {
     calls.push_back("dungeon " + std::to_string(d.box.minX));
     Mark(sections, 1);
   }
@@ -49,49 +48,38 @@ class FakeStampers final : public StructureStampers {
     out.z = it->second.second;
     return true;
   }
-  void StampCityGrounds(const CityHandle& city, int32_t, int32_t,
-                        VoxelGrid32* sections[6], const int32_t[32][32]) override {
+  void StampCityGrounds(const CityHandle& city, int32_t, int32_t, VoxelGrid32* sections[6],
+                        const int32_t[32][32]) override {
     calls.push_back("city " + std::to_string(city.x) + "," + std::to_string(city.z));
     Mark(sections, 2);
   }
-  void BuildSettlementCell(TerrainGenerator&, int32_t i, int32_t k,
-                           std::vector<SettlementPlacement>& out) override {
+  void BuildSettlementCell(TerrainGenerator&, int32_t i, int32_t k, std::vector<SettlementPlacement>& out) override {
     ++cellBuilds[{i, k}];
     auto it = cells.find({i, k});
     if (it != cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
   }
-  void StampStructure(const SettlementPlacement& p, int32_t, int32_t,
-                      VoxelGrid32* sections[6], const int32_t[32][32]) override {
+  void StampStructure(const SettlementPlacement& p, int32_t, int32_t, VoxelGrid32* sections[6],
+                      const int32_t[32][32]) override {
     calls.push_back("structure " + std::to_string(p.x) + "," + std::to_string(p.z));
     Mark(sections, 3);
   }
   void CountersInColumn(TerrainGenerator&, int32_t x, int32_t z, int32_t radius,
                         std::vector<SettlementCounter>& out) override {
-    calls.push_back("counters " + std::to_string(x) + "," + std::to_string(z) + " " +
-                    std::to_string(radius));
+    calls.push_back("counters " + std::to_string(x) + "," + std::to_string(z) + " " + std::to_string(radius));
     out.insert(out.end(), counters.begin(), counters.end());
   }
-  void StampRoads(TerrainGenerator&, int32_t originX, int32_t originZ,
-                  VoxelGrid32* sections[6], const int32_t[32][32]) override {
+  void StampRoads(TerrainGenerator&, int32_t originX, int32_t originZ, VoxelGrid32* sections[6],
+                  const int32_t[32][32]) override {
     calls.push_back("roads " + std::to_string(originX) + "," + std::to_string(originZ));
     Mark(sections, 4);
   }
-  bool IsInsideSettlement(TerrainGenerator&, int32_t x, int32_t, int32_t) override {
-    return x == 1234;
-  }
-  bool NearSettlement(TerrainGenerator&, int32_t x, int32_t) override {
-    return x == 1235;
-  }
+  bool IsInsideSettlement(TerrainGenerator&, int32_t x, int32_t, int32_t) override { return x == 1234; }
+  bool NearSettlement(TerrainGenerator&, int32_t x, int32_t) override { return x == 1235; }
   bool IsNearRoad(TerrainGenerator&, int32_t x, int32_t) override { return x == 1236; }
-  bool RoadPassesBlock(TerrainGenerator&, int32_t x, int32_t, int32_t,
-                       float) override {
-    return x == 1237;
-  }
+  bool RoadPassesBlock(TerrainGenerator&, int32_t x, int32_t, int32_t, float) override { return x == 1237; }
 
   // The kind of the stamp on cell (0, 100, 0), over whatever was there.
-  static void Mark(VoxelGrid32* sections[6], uint8_t kind) {
-    GenColumn::SetBlock(sections, 0, 100, 0, kind);
-  }
+  static void Mark(VoxelGrid32* sections[6], uint8_t kind) { GenColumn::SetBlock(sections, 0, 100, 0, kind); }
   std::vector<std::string> Stamps() const {
     std::vector<std::string> out;
     for (const std::string& c : calls)
@@ -175,10 +163,10 @@ TEST(StructureHooks, DungeonCellsAskedAroundTheColumn) {
 TEST(StructureHooks, OnlyPlansThatReachTheColumnAreStamped) {
   FakeStampers fake;
   // Column (2, 1): x 64..95, z 32..63, centre (80, 48).
-  fake.dungeons[{0, 0}] = {96, 10, 0, 200, 40, 200};     // starts just east: no
-  fake.dungeons[{-1, 0}] = {-500, 10, 40, 64, 40, 40};   // touches x 64 and z 40: yes
-  fake.cities[{0, 0}] = {80 + 76, 48 - 76};              // 76 on both axes: yes
-  fake.cities[{-1, 0}] = {80 - 77, 48};                  // 77 on one axis: no
+  fake.dungeons[{0, 0}] = {96, 10, 0, 200, 40, 200};    // starts just east: no
+  fake.dungeons[{-1, 0}] = {-500, 10, 40, 64, 40, 40};  // touches x 64 and z 40: yes
+  fake.cities[{0, 0}] = {80 + 76, 48 - 76};             // 76 on both axes: yes
+  fake.cities[{-1, 0}] = {80 - 77, 48};                 // 77 on one axis: no
   fake.cells[{0, 0}] = {
       {64 - 3 - 20, 40, 20, 5, 0, 0, 0},  // ends 3 before the west edge: yes
       {64 - 4 - 20, 40, 20, 5, 0, 0, 0},  // one farther: no
@@ -189,8 +177,8 @@ TEST(StructureHooks, OnlyPlansThatReachTheColumnAreStamped) {
   TerrainGenerator gen = MakeGenerator();
   Sections s;
   StampColumnStructures(gen, 64, 32, s.ptrs, s.heights);
-  const std::vector<std::string> want = {"dungeon -500", "city 156,-28", "structure 41,40",
-                                         "structure 99,40", "roads 64,32"};
+  const std::vector<std::string> want = {"dungeon -500", "city 156,-28", "structure 41,40", "structure 99,40",
+                                         "roads 64,32"};
   EXPECT_EQ(fake.Stamps(), want);
   // Roads went last, over everything else.
   EXPECT_EQ(GenColumn::GetBlock(s.ptrs, 0, 100, 0), 4);
@@ -200,9 +188,8 @@ TEST(StructureHooks, CounterMarkersOnlyWithTheSwitch) {
   FakeStampers fake;
   // Column (0, 0). A 2 x 1 x 1 counter turned once covers (x, z) and (x, z - 1);
   // one half-way outside the column leaves only its inside cells.
-  fake.counters = {{"mercader", 5, 70, 9, 1, 2, 1, 1},
-                   {"tablon", 31, 191, 3, 0, 3, 2, 2},
-                   {"mercader", 0, 80, 0, 2, 2, 2, 1}};
+  fake.counters = {
+      {"mercader", 5, 70, 9, 1, 2, 1, 1}, {"tablon", 31, 191, 3, 0, 3, 2, 2}, {"mercader", 0, 80, 0, 2, 2, 2, 1}};
   Installed on(&fake);
   TerrainGenerator gen = MakeGenerator();
   {
@@ -260,8 +247,7 @@ TEST(StructureHooks, EachThreadKeepsItsOwnLists) {
       perThread[t] = fake.Stamps();
     }).join();
   }
-  EXPECT_EQ(perThread[0],
-            (std::vector<std::string>{"city 16,16", "structure 10,10", "roads 0,0"}));
+  EXPECT_EQ(perThread[0], (std::vector<std::string>{"city 16,16", "structure 10,10", "roads 0,0"}));
   EXPECT_EQ(perThread[1], (std::vector<std::string>{"roads 4096,0"}));
 }
 

@@ -35,8 +35,7 @@ struct World {
 };
 
 // Up to `count` columns whose middle has one of the biomes, searched outward.
-std::vector<std::pair<int, int>> ColumnsOf(const World& w, std::vector<uint8_t> biomes,
-                                           std::size_t count) {
+std::vector<std::pair<int, int>> ColumnsOf(const World& w, std::vector<uint8_t> biomes, std::size_t count) {
   TerrainGenerator gen;
   w.Make(gen);
   std::vector<std::pair<int, int>> out;
@@ -82,8 +81,7 @@ void ExpectSameEverywhere(const World& w, const std::vector<std::pair<int, int>>
   }
 }
 
-int Count(const std::vector<std::pair<int, int>>& columns, const World& w,
-          bool (*match)(uint8_t)) {
+int Count(const std::vector<std::pair<int, int>>& columns, const World& w, bool (*match)(uint8_t)) {
   TerrainGenerator gen;
   w.Make(gen);
   int n = 0;
@@ -105,8 +103,8 @@ TEST(SurfaceStages, SeaFloorsAreTheSameOnAnyThread) {
 
 TEST(SurfaceStages, SkyIslandsAreTheSameOnAnyThread) {
   const World w(12345, 0.1f);
-  const auto columns = ColumnsOf(
-      w, {kBiomeFloatingSkyIslands, kBiomeCloudHighlands, kBiomeVoidTearWastes, kBiomeWorldsEdge}, 6);
+  const auto columns =
+      ColumnsOf(w, {kBiomeFloatingSkyIslands, kBiomeCloudHighlands, kBiomeVoidTearWastes, kBiomeWorldsEdge}, 6);
   ExpectSameEverywhere(w, columns);
 }
 

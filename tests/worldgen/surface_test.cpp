@@ -24,11 +24,10 @@ ColumnSample Plains() {
 // The position dice, written out independently.
 uint32_t Dice(int32_t x, int32_t z, int32_t h) {
   uint64_t u = (static_cast<uint64_t>(static_cast<uint32_t>(z)) * 0xCB1AB31Full) ^
-                    (static_cast<uint64_t>(static_cast<uint32_t>(h)) * 0xD8163841ull) ^
-                    (static_cast<uint64_t>(static_cast<uint32_t>(x)) * 0x8DA6B343ull);
+               (static_cast<uint64_t>(static_cast<uint32_t>(h)) * 0xD8163841ull) ^
+               (static_cast<uint64_t>(static_cast<uint32_t>(x)) * 0x8DA6B343ull);
   uint32_t v = static_cast<uint32_t>(u & 0xFFFFFFFFu) ^ 0xE96F6331u;
-  v = static_cast<uint32_t>((static_cast<uint64_t>(v ^ (v >> 13)) * 0x5BD1E995ull) &
-                                 0xFFFFFFFFu);
+  v = static_cast<uint32_t>((static_cast<uint64_t>(v ^ (v >> 13)) * 0x5BD1E995ull) & 0xFFFFFFFFu);
   return v ^ (v >> 15);
 }
 

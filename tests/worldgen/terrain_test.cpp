@@ -88,7 +88,7 @@ TEST(TerrainSample, FlatWorldIsFlat) {
 TEST(TerrainSample, HeightsAreClamped) {
   GenerationSettings low, high;
   low.shape = high.shape = kShapeFlat;
-  low.flatHeight = 5;     // below the range the file accepts, to reach the clamp
+  low.flatHeight = 5;  // below the range the file accepts, to reach the clamp
   high.flatHeight = 190;
   ColumnSample s;
   SampleTerrainColumn(s, MakeGenerator(1, &low), 10, 10);

@@ -27,8 +27,7 @@ struct Column : PlantTestColumn {
 };
 
 // Every placer behind one signature: sections, local base, roll, origin.
-using Draw = std::function<void(VoxelGrid32**, int32_t, int32_t, int32_t, uint32_t,
-                                int32_t, int32_t)>;
+using Draw = std::function<void(VoxelGrid32**, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t)>;
 struct Placer {
   const char* name;
   Draw draw;
@@ -42,11 +41,11 @@ const std::vector<Placer>& AllPlacers() {
       {"branched oak", PlaceOakTreeBranched},
       {"wide oak", PlaceWideOakTree},
       {"small jungle",
-       [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r, int32_t ox,
-          int32_t oz) { PlaceSmallTree(s, x, y, z, r, block::kJungleWood, block::kJungleLeaves, ox, oz); }},
-      {"small bush",
-       [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r, int32_t ox,
-          int32_t oz) { PlaceSmallTree(s, x, y, z, r, block::kWood, block::kBushLeaves, ox, oz); }},
+       [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r, int32_t ox, int32_t oz) {
+         PlaceSmallTree(s, x, y, z, r, block::kJungleWood, block::kJungleLeaves, ox, oz);
+       }},
+      {"small bush", [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r, int32_t ox,
+                        int32_t oz) { PlaceSmallTree(s, x, y, z, r, block::kWood, block::kBushLeaves, ox, oz); }},
       {"bush tree", PlaceBushTree},
       {"dark", PlaceDarkTree},
       {"celestial", PlaceCelestialTree},
@@ -54,19 +53,17 @@ const std::vector<Placer>& AllPlacers() {
       {"primordial", PlacePrimordialTree},
       {"jungle", PlaceJungleTree},
       {"mangrove", PlaceMangroveTree},
-      {"pine",
-       [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r, int32_t,
-          int32_t) { PlacePineTree(s, x, y, z, r, 0, static_cast<int32_t>(r % 9u) + 5); }},
-      {"snowy pine",
-       [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r, int32_t,
-          int32_t) { PlacePineTree(s, x, y, z, r, 1, static_cast<int32_t>(r % 12u) + 1); }},
+      {"pine", [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r, int32_t,
+                  int32_t) { PlacePineTree(s, x, y, z, r, 0, static_cast<int32_t>(r % 9u) + 5); }},
+      {"snowy pine", [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r, int32_t,
+                        int32_t) { PlacePineTree(s, x, y, z, r, 1, static_cast<int32_t>(r % 12u) + 1); }},
       {"acacia", PlaceAcaciaTree},
-      {"dead pine", [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r,
-                       int32_t, int32_t) { PlaceDeadPine(s, x, y, z, r); }},
-      {"bare charred", [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r,
-                          int32_t, int32_t) { PlaceBareTree(s, x, y, z, r, block::kCharredWood); }},
-      {"stump", [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r,
-                   int32_t, int32_t) { PlaceStump(s, x, y, z, r); }},
+      {"dead pine", [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r, int32_t,
+                       int32_t) { PlaceDeadPine(s, x, y, z, r); }},
+      {"bare charred", [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r, int32_t,
+                          int32_t) { PlaceBareTree(s, x, y, z, r, block::kCharredWood); }},
+      {"stump", [](VoxelGrid32** s, int32_t x, int32_t y, int32_t z, uint32_t r, int32_t,
+                   int32_t) { PlaceStump(s, x, y, z, r); }},
   };
   return kPlacers;
 }
@@ -76,9 +73,8 @@ const std::vector<Placer>& AllPlacers() {
 // tufts and flowers on the dry ground, and a few stone posts that leaves
 // must flow around.
 int32_t GroundAt(int32_t wx, int32_t wz) {
-  return 58 + static_cast<int32_t>(Mix(static_cast<uint32_t>(wx) * 73856093u ^
-                                            static_cast<uint32_t>(wz) * 19349663u) %
-                                        9u);
+  return 58 +
+         static_cast<int32_t>(Mix(static_cast<uint32_t>(wx) * 73856093u ^ static_cast<uint32_t>(wz) * 19349663u) % 9u);
 }
 
 uint8_t Scenery(int32_t wx, int32_t y, int32_t wz) {
@@ -142,8 +138,8 @@ TEST(TreePlacersTest, HalvesFromEveryColumnJoinIntoOneTree) {
       for (int32_t cx = bcx - 1; cx <= bcx + 1; ++cx) parts.emplace_back(32 * cx, 32 * cz);
     for (const Placer& p : AllPlacers()) {
       for (uint32_t roll : kRolls) {
-        SCOPED_TRACE(std::string(p.name) + " at " + std::to_string(b.wx) + "," + std::to_string(b.wz) +
-                     " roll " + std::to_string(roll));
+        SCOPED_TRACE(std::string(p.name) + " at " + std::to_string(b.wx) + "," + std::to_string(b.wz) + " roll " +
+                     std::to_string(roll));
         Column whole;
         wholeScenery.CopyInto(whole);
         p.draw(whole.ptrs, 16, baseY, 16, roll, wholeOx, wholeOz);
@@ -164,16 +160,16 @@ TEST(TreePlacersTest, HalvesFromEveryColumnJoinIntoOneTree) {
             for (int x = 0; x < 32; ++x) {
               const int32_t lx = part.ox + x - wholeOx, lz = part.oz + z - wholeOz;
               if (lx < 0 || lx >= 32 || lz < 0 || lz >= 32) continue;
-              for (int y = 0; y < 192; ++y) want.grids[y >> 5]->blocks[VoxelGrid32::Index(x, y & 31, z)] =
-                  whole.At(lx, y, lz);
+              for (int y = 0; y < 192; ++y)
+                want.grids[y >> 5]->blocks[VoxelGrid32::Index(x, y & 31, z)] = whole.At(lx, y, lz);
             }
           for (int s = 0; s < 6; ++s) {
             if (std::memcmp(got.grids[s]->blocks, want.grids[s]->blocks, 32768) == 0) continue;
             for (int i = 0; i < 32768; ++i)
               if (got.grids[s]->blocks[i] != want.grids[s]->blocks[i]) {
                 ADD_FAILURE() << "column at " << part.ox << "," << part.oz << " cell x " << i % 32 << " y "
-                              << 32 * s + (i / 32) % 32 << " z " << i / 1024 << " is "
-                              << int(got.grids[s]->blocks[i]) << ", want " << int(want.grids[s]->blocks[i]);
+                              << 32 * s + (i / 32) % 32 << " z " << i / 1024 << " is " << int(got.grids[s]->blocks[i])
+                              << ", want " << int(want.grids[s]->blocks[i]);
                 break;
               }
             break;
@@ -253,8 +249,8 @@ TEST(TreePlacersTest, AutumnOakBirchAndLargeOakTakeTheSubstitutedColours) {
        block::kMapleLeaves},
       {"birch", [](VoxelGrid32** s) { PlaceBirchTree(s, 16, 70, 16, 7u, 0, 0); }, AutumnTree::kBirch,
        block::kBirchLeaves, block::kGoldenLeaves},
-      {"branched", [](VoxelGrid32** s) { PlaceOakTreeBranched(s, 16, 70, 16, 7u, 0, 0); },
-       AutumnTree::kBranchedOak, block::kLeaves, block::kGoldenLeaves},
+      {"branched", [](VoxelGrid32** s) { PlaceOakTreeBranched(s, 16, 70, 16, 7u, 0, 0); }, AutumnTree::kBranchedOak,
+       block::kLeaves, block::kGoldenLeaves},
       {"large oak", [](VoxelGrid32** s) { PlaceLargeOakTree(s, 16, 70, 16, 7u, 0, 0); }, AutumnTree::kLargeOak,
        block::kLeaves, block::kGoldenLeaves},
   };
@@ -292,10 +288,10 @@ TEST(TreePlacersTest, TrunkHeightsFollowTheRoll) {
   const Case kCases[] = {
       {"oak", [](VoxelGrid32** s, uint32_t r) { PlaceOakTree(s, 16, 60, 16, r, 0, 0); }, block::kWood,
        [](uint32_t r) { return int(r % 3u) + 6; }},
-      {"maple", [](VoxelGrid32** s, uint32_t r) { PlaceMapleTree(s, 16, 60, 16, r, 0, 0); },
-       block::kMapleWood, [](uint32_t r) { return int(r % 3u) + 6; }},
-      {"branched", [](VoxelGrid32** s, uint32_t r) { PlaceOakTreeBranched(s, 16, 60, 16, r, 0, 0); },
-       block::kWood, [](uint32_t r) { return int(r % 3u) + 7; }},
+      {"maple", [](VoxelGrid32** s, uint32_t r) { PlaceMapleTree(s, 16, 60, 16, r, 0, 0); }, block::kMapleWood,
+       [](uint32_t r) { return int(r % 3u) + 6; }},
+      {"branched", [](VoxelGrid32** s, uint32_t r) { PlaceOakTreeBranched(s, 16, 60, 16, r, 0, 0); }, block::kWood,
+       [](uint32_t r) { return int(r % 3u) + 7; }},
       {"wide", [](VoxelGrid32** s, uint32_t r) { PlaceWideOakTree(s, 16, 60, 16, r, 0, 0); }, block::kWood,
        [](uint32_t r) { return 7 + int(r & 1u); }},
       {"small",
@@ -305,22 +301,22 @@ TEST(TreePlacersTest, TrunkHeightsFollowTheRoll) {
        block::kPineWood, [](uint32_t r) { return 4 + int(r & 1u); }},
       {"bush", [](VoxelGrid32** s, uint32_t r) { PlaceBushTree(s, 16, 60, 16, r, 0, 0); }, block::kWood,
        [](uint32_t r) { return int(r % 3u) + 6; }},
-      {"dark", [](VoxelGrid32** s, uint32_t r) { PlaceDarkTree(s, 16, 60, 16, r, 0, 0); },
-       block::kDarkWood, [](uint32_t r) { return int((r >> 2) & 3u) + ((r & 3u) == 0u ? 13 : 9); }},
+      {"dark", [](VoxelGrid32** s, uint32_t r) { PlaceDarkTree(s, 16, 60, 16, r, 0, 0); }, block::kDarkWood,
+       [](uint32_t r) { return int((r >> 2) & 3u) + ((r & 3u) == 0u ? 13 : 9); }},
       {"celestial", [](VoxelGrid32** s, uint32_t r) { PlaceCelestialTree(s, 16, 60, 16, r, 0, 0); },
        block::kCelestialWood, [](uint32_t r) { return int(r & 3u) + 7; }},
-      {"large oak", [](VoxelGrid32** s, uint32_t r) { PlaceLargeOakTree(s, 16, 60, 16, r, 0, 0); },
-       block::kWood, [](uint32_t r) { return int(r & 3u) + 14; }},
+      {"large oak", [](VoxelGrid32** s, uint32_t r) { PlaceLargeOakTree(s, 16, 60, 16, r, 0, 0); }, block::kWood,
+       [](uint32_t r) { return int(r & 3u) + 14; }},
       {"primordial", [](VoxelGrid32** s, uint32_t r) { PlacePrimordialTree(s, 16, 60, 16, r, 0, 0); },
        block::kPrimordialWood, [](uint32_t r) { return int(r % 9u) + 22; }},
-      {"jungle", [](VoxelGrid32** s, uint32_t r) { PlaceJungleTree(s, 16, 60, 16, r, 0, 0); },
-       block::kJungleWood, [](uint32_t r) { return int(r % 6u) + 15; }},
-      {"acacia", [](VoxelGrid32** s, uint32_t r) { PlaceAcaciaTree(s, 16, 60, 16, r, 0, 0); },
-       block::kAcaciaWood, [](uint32_t r) { return 5 + int((r >> 2) & 1u); }},
+      {"jungle", [](VoxelGrid32** s, uint32_t r) { PlaceJungleTree(s, 16, 60, 16, r, 0, 0); }, block::kJungleWood,
+       [](uint32_t r) { return int(r % 6u) + 15; }},
+      {"acacia", [](VoxelGrid32** s, uint32_t r) { PlaceAcaciaTree(s, 16, 60, 16, r, 0, 0); }, block::kAcaciaWood,
+       [](uint32_t r) { return 5 + int((r >> 2) & 1u); }},
       {"dead pine", [](VoxelGrid32** s, uint32_t r) { PlaceDeadPine(s, 16, 60, 16, r); }, block::kPineWood,
        [](uint32_t r) { return int(r & 3u) + 6; }},
-      {"bare", [](VoxelGrid32** s, uint32_t r) { PlaceBareTree(s, 16, 60, 16, r, block::kDarkWood); },
-       block::kDarkWood, [](uint32_t r) { return int(r % 5u) + 4; }},
+      {"bare", [](VoxelGrid32** s, uint32_t r) { PlaceBareTree(s, 16, 60, 16, r, block::kDarkWood); }, block::kDarkWood,
+       [](uint32_t r) { return int(r % 5u) + 4; }},
       {"stump", [](VoxelGrid32** s, uint32_t r) { PlaceStump(s, 16, 60, 16, r); }, block::kWood,
        [](uint32_t r) { return 1 + int(r & 1u); }},
   };
@@ -344,8 +340,7 @@ TEST(TreePlacersTest, BirchBarkSpotsFollowTheWorldCell) {
     PlaceBirchTree(b.ptrs, 5, 70, 9, roll, 320, -64);
     const int height = int(roll % 3u) + 7;
     for (int i = 1; i <= height; ++i) {
-      const uint8_t want = CellHash(325, 70 + i, -55, 0x5384540Fu) % 4u == 0u ? block::kBirchMark
-                                                                                   : block::kBirchWood;
+      const uint8_t want = CellHash(325, 70 + i, -55, 0x5384540Fu) % 4u == 0u ? block::kBirchMark : block::kBirchWood;
       EXPECT_EQ(a.At(5, 70 + i, 9), want);
       EXPECT_EQ(b.At(5, 70 + i, 9), want);
     }
@@ -458,8 +453,7 @@ TEST(TreePlacersTest, CelestialPuffIsAPlusOfFive) {
   const int px = 16 + int((roll >> 4) % 5u) - 2, pz = 16 + int((roll >> 7) % 5u) - 2;
   EXPECT_EQ(col.CountOfOnLevel(block::kCelestialLeaves, top + 6), 5);
   EXPECT_EQ(col.At(px, top + 6, pz), block::kCelestialLeaves);
-  for (const PlantDir& d : kSideDirections)
-    EXPECT_EQ(col.At(px + d.dx, top + 6, pz + d.dz), block::kCelestialLeaves);
+  for (const PlantDir& d : kSideDirections) EXPECT_EQ(col.At(px + d.dx, top + 6, pz + d.dz), block::kCelestialLeaves);
   EXPECT_EQ(col.CountOfOnLevel(block::kCelestialLeaves, top + 5), 0);
   EXPECT_EQ(col.CountOfOnLevel(block::kCelestialLeaves, top + 7), 0);
   EXPECT_EQ(col.CountOfOnLevel(block::kCelestialLeaves, top + 8), 0);

@@ -325,8 +325,7 @@ TEST(Vegetation, SpecialBiomesThinOutTowardsTheirRims) {
 
 TEST(Vegetation, SkyIslandGroundAndTrenchFloorBiomes) {
   ColumnSample s = Sample(kBiomeFloatingSkyIslands, 80, kBiomeForest);
-  for (uint32_t key = 0; key < 200; ++key)
-    EXPECT_EQ(VegetationBiome(s, key * 40503u, SpotGround::kLand), kBiomeForest);
+  for (uint32_t key = 0; key < 200; ++key) EXPECT_EQ(VegetationBiome(s, key * 40503u, SpotGround::kLand), kBiomeForest);
   // A trench floor always grows trench plants, however weak the biome there.
   ColumnSample t = Sample(kBiomeAbyssalTrench, 40, kBiomeOcean);
   t.biomeStrength = 0.51f;
@@ -344,17 +343,13 @@ uint32_t MixRef(uint32_t v) {
   return v;
 }
 
-int32_t FloorDiv5(int32_t a) {
-  return static_cast<int32_t>(std::floor(a / 5.0));
-}
+int32_t FloorDiv5(int32_t a) { return static_cast<int32_t>(std::floor(a / 5.0)); }
 
-std::vector<PlantSpot> ExpectedSpots(TerrainGenerator& gen, int32_t ox, int32_t oz,
-                                     const ColumnCaverns& caverns) {
+std::vector<PlantSpot> ExpectedSpots(TerrainGenerator& gen, int32_t ox, int32_t oz, const ColumnCaverns& caverns) {
   std::vector<PlantSpot> out;
   for (int32_t k = FloorDiv5(oz - 9); k <= FloorDiv5(oz + 41); ++k)
     for (int32_t i = FloorDiv5(ox - 9); i <= FloorDiv5(ox + 41); ++i) {
-      const uint32_t key = static_cast<uint32_t>(i) * 0x8DA6B343u ^
-                                static_cast<uint32_t>(k) * 0xCB1AB31Fu;
+      const uint32_t key = static_cast<uint32_t>(i) * 0x8DA6B343u ^ static_cast<uint32_t>(k) * 0xCB1AB31Fu;
       const uint32_t h = MixRef(key ^ 0xDD6BF00Au);
       const int32_t X = 5 * i + static_cast<int32_t>(h % 3) + 1;
       const int32_t Z = 5 * k + static_cast<int32_t>((h >> 2) % 3) + 1;
@@ -383,8 +378,7 @@ std::vector<PlantSpot> ExpectedSpots(TerrainGenerator& gen, int32_t ox, int32_t 
       p.Z = Z;
       p.y = s.height;
       p.biome = b;
-      p.roll = MixRef(static_cast<uint32_t>(X) * 0x8DA6B343u ^
-                      static_cast<uint32_t>(Z) * 0xCB1AB31Fu ^ 0x2FE25635u);
+      p.roll = MixRef(static_cast<uint32_t>(X) * 0x8DA6B343u ^ static_cast<uint32_t>(Z) * 0xCB1AB31Fu ^ 0x2FE25635u);
       p.plant = ChoosePlant(b, (h >> 18) % 100, p.roll, s, gen.perm, X, Z);
       out.push_back(p);
     }
@@ -393,16 +387,14 @@ std::vector<PlantSpot> ExpectedSpots(TerrainGenerator& gen, int32_t ox, int32_t 
 
 bool SameSpot(const PlantSpot& a, const PlantSpot& b) {
   return a.X == b.X && a.Z == b.Z && a.y == b.y && a.biome == b.biome && a.roll == b.roll &&
-         a.plant.kind == b.plant.kind && a.plant.block == b.plant.block &&
-         a.plant.block2 == b.plant.block2 && a.plant.height == b.plant.height &&
-         a.plant.range == b.plant.range && a.plant.snowy == b.plant.snowy &&
+         a.plant.kind == b.plant.kind && a.plant.block == b.plant.block && a.plant.block2 == b.plant.block2 &&
+         a.plant.height == b.plant.height && a.plant.range == b.plant.range && a.plant.snowy == b.plant.snowy &&
          a.plant.autumn == b.plant.autumn;
 }
 
 // Columns from the centre to the world's edge.
-const int32_t kColumns[][2] = {{0, 0},     {-1, -1},     {3, 2},      {60, -40},
-                                    {-150, 90}, {400, 300},   {-700, 650}, {1300, -200},
-                                    {-1600, 1}, {5, 1800},    {-1400, -1400}};
+const int32_t kColumns[][2] = {{0, 0},      {-1, -1},     {3, 2},     {60, -40}, {-150, 90},    {400, 300},
+                               {-700, 650}, {1300, -200}, {-1600, 1}, {5, 1800}, {-1400, -1400}};
 
 TEST(Vegetation, SpotsFollowTheLatticeRules) {
   TerrainGenerator gen = MakeGenerator(12345);
@@ -484,8 +476,7 @@ struct Column {
   }
   bool Same(const Column& o) const {
     for (int s = 0; s < 6; ++s)
-      if (std::memcmp(c.grids[s]->blocks, o.c.grids[s]->blocks, sizeof c.grids[s]->blocks) != 0)
-        return false;
+      if (std::memcmp(c.grids[s]->blocks, o.c.grids[s]->blocks, sizeof c.grids[s]->blocks) != 0) return false;
     return true;
   }
 };
@@ -515,8 +506,7 @@ TEST(Vegetation, NeighboursAgreeOnEveryPlantThatCrossesTheirBorder) {
       int drawnHere = 0;
       // Every spot within reach of both columns is decided alike by both.
       for (int i = 0; i < na; ++i) {
-        const bool inB = a[i].X >= nx - 9 && a[i].X <= nx + 41 && a[i].Z >= nz - 9 &&
-                         a[i].Z <= nz + 41;
+        const bool inB = a[i].X >= nx - 9 && a[i].X <= nx + 41 && a[i].Z >= nz - 9 && a[i].Z <= nz + 41;
         if (!inB) continue;
         bool found = false;
         for (int j = 0; j < nb; ++j) {
@@ -534,10 +524,9 @@ TEST(Vegetation, NeighboursAgreeOnEveryPlantThatCrossesTheirBorder) {
         if (!DrawsSomething(spot)) continue;  // a placer still to come
         ++straddling;
         ++drawnHere;
-        ExpectSameFromEveryColumn(
-            [&](VoxelGrid32* s[6], int32_t, int32_t, int32_t, int32_t cox,
-                int32_t coz) { DrawPlant(s, spot, cox, coz); },
-            spot.X, spot.Z, "plant", spot.y);
+        ExpectSameFromEveryColumn([&](VoxelGrid32* s[6], int32_t, int32_t, int32_t, int32_t cox,
+                                      int32_t coz) { DrawPlant(s, spot, cox, coz); },
+                                  spot.X, spot.Z, "plant", spot.y);
       }
     }
   }
@@ -562,8 +551,7 @@ TEST(Vegetation, GeneratedNeighboursBothHoldTheirHalfOfABorderTree) {
     bool generated = false;
     for (int i = 0; i < n; ++i) {
       const int32_t border = (cx + 1) * 32;
-      if (std::abs(spots[i].X - border) > 8 || spots[i].Z < cz * 32 + 8 || spots[i].Z > cz * 32 + 23)
-        continue;
+      if (std::abs(spots[i].X - border) > 8 || spots[i].Z < cz * 32 + 8 || spots[i].Z > cz * 32 + 23) continue;
       if (!DrawsSomething(spots[i])) continue;
       if (!generated) {
         GenerateColumn(gen, a.cx, a.cz, a.c.ptrs);
@@ -617,7 +605,8 @@ TEST(Vegetation, SameColumnsOnAnyThreadInAnyOrder) {
     });
   }
   for (std::thread& t : workers) t.join();
-  for (int i = 0; i < n; ++i) EXPECT_TRUE(got[static_cast<std::size_t>(i)]->Same(*ref[static_cast<std::size_t>(i)])) << i;
+  for (int i = 0; i < n; ++i)
+    EXPECT_TRUE(got[static_cast<std::size_t>(i)]->Same(*ref[static_cast<std::size_t>(i)])) << i;
 }
 
 // ---------------------------------------------------------------------------
@@ -629,8 +618,10 @@ struct BiomePlants {
   std::vector<PlantKind> kinds;
 };
 const BiomePlants kBiomePlants[] = {
-    {kBiomePlains, {K::kLargeOakTree, K::kWideOakTree, K::kOakTreeBranched, K::kSmallTree, K::kStump, K::kBirchTree, K::kOakTree}},
-    {kBiomeForest, {K::kLargeOakTree, K::kWideOakTree, K::kOakTreeBranched, K::kSmallTree, K::kStump, K::kBirchTree, K::kOakTree}},
+    {kBiomePlains,
+     {K::kLargeOakTree, K::kWideOakTree, K::kOakTreeBranched, K::kSmallTree, K::kStump, K::kBirchTree, K::kOakTree}},
+    {kBiomeForest,
+     {K::kLargeOakTree, K::kWideOakTree, K::kOakTreeBranched, K::kSmallTree, K::kStump, K::kBirchTree, K::kOakTree}},
     {kBiomeSwamp, {K::kBushTree, K::kDeadPine, K::kSmallTree, K::kStump}},
     {kBiomeMountains, {K::kPineTree, K::kDeadPine}},
     {kBiomeSnowy, {K::kPineTree, K::kDeadPine}},
@@ -638,7 +629,8 @@ const BiomePlants kBiomePlants[] = {
     {kBiomeDesert, {K::kCactus, K::kDeadPine}},
     {kBiomeJungle, {K::kJungleTree, K::kJungleTrunk, K::kSmallTree}},
     {kBiomeFlowerMeadow, {K::kWideOakTree, K::kOakTreeBranched, K::kSmallTree, K::kBirchTree, K::kOakTree}},
-    {kBiomeAutumnGrove, {K::kMapleTree, K::kOakTreeBranched, K::kOakTree, K::kBirchTree, K::kLargeOakTree, K::kSmallTree, K::kStump}},
+    {kBiomeAutumnGrove,
+     {K::kMapleTree, K::kOakTreeBranched, K::kOakTree, K::kBirchTree, K::kLargeOakTree, K::kSmallTree, K::kStump}},
     {kBiomePineTaiga, {K::kPineTree, K::kSmallTree, K::kStump}},
     {kBiomeClayCanyon, {K::kDeadPine, K::kSmallTree}},
     {kBiomeBambooSanctuary, {K::kBamboo, K::kSmallTree}},
@@ -669,30 +661,63 @@ const BiomePlants kBiomePlants[] = {
 // A block every plant of the kind puts close above its base.
 uint8_t Signature(const PlantChoice& p) {
   switch (p.kind) {
-    case K::kOakTree: case K::kOakTreeBranched: case K::kWideOakTree: case K::kLargeOakTree:
-    case K::kBushTree: case K::kStump: return block::kWood;
-    case K::kBirchTree: return block::kBirchWood;
-    case K::kMapleTree: return block::kMapleWood;
-    case K::kSmallTree: case K::kBareTree: case K::kSpire: case K::kPillar:
-    case K::kCrystalCluster: return p.block;
-    case K::kDarkTree: return block::kDarkWood;
-    case K::kCelestialTree: return block::kCelestialWood;
-    case K::kPrimordialTree: case K::kPrimordialTrunk: case K::kGiantFern: return block::kPrimordialWood;
-    case K::kJungleTree: case K::kJungleTrunk: return block::kJungleWood;
-    case K::kMangroveTree: return block::kMangroveWood;
-    case K::kPineTree: case K::kDeadPine: return block::kPineWood;
-    case K::kAcaciaTree: return block::kAcaciaWood;
-    case K::kBamboo: return block::kBamboo;
-    case K::kGiantMushroom: return block::kMushroomStem;
-    case K::kCactus: return block::kCactus;
-    case K::kPalm: return block::kPalmWood;
-    case K::kIceSpike: return block::kBlueIce;
-    case K::kGlassShard: return block::kGlass;
-    case K::kStormSpire: return block::kStormRock;
-    case K::kBasaltColumn: return block::kBasalt;
-    case K::kAshCone: return block::kSulfurCrust;
-    case K::kMonolith: return block::kMonolith;
-    case K::kNone: break;
+    case K::kOakTree:
+    case K::kOakTreeBranched:
+    case K::kWideOakTree:
+    case K::kLargeOakTree:
+    case K::kBushTree:
+    case K::kStump:
+      return block::kWood;
+    case K::kBirchTree:
+      return block::kBirchWood;
+    case K::kMapleTree:
+      return block::kMapleWood;
+    case K::kSmallTree:
+    case K::kBareTree:
+    case K::kSpire:
+    case K::kPillar:
+    case K::kCrystalCluster:
+      return p.block;
+    case K::kDarkTree:
+      return block::kDarkWood;
+    case K::kCelestialTree:
+      return block::kCelestialWood;
+    case K::kPrimordialTree:
+    case K::kPrimordialTrunk:
+    case K::kGiantFern:
+      return block::kPrimordialWood;
+    case K::kJungleTree:
+    case K::kJungleTrunk:
+      return block::kJungleWood;
+    case K::kMangroveTree:
+      return block::kMangroveWood;
+    case K::kPineTree:
+    case K::kDeadPine:
+      return block::kPineWood;
+    case K::kAcaciaTree:
+      return block::kAcaciaWood;
+    case K::kBamboo:
+      return block::kBamboo;
+    case K::kGiantMushroom:
+      return block::kMushroomStem;
+    case K::kCactus:
+      return block::kCactus;
+    case K::kPalm:
+      return block::kPalmWood;
+    case K::kIceSpike:
+      return block::kBlueIce;
+    case K::kGlassShard:
+      return block::kGlass;
+    case K::kStormSpire:
+      return block::kStormRock;
+    case K::kBasaltColumn:
+      return block::kBasalt;
+    case K::kAshCone:
+      return block::kSulfurCrust;
+    case K::kMonolith:
+      return block::kMonolith;
+    case K::kNone:
+      break;
   }
   return 0;
 }
@@ -726,7 +751,7 @@ TEST(Vegetation, AutumnTreesWearTheGroveColoursForOneTreeOnly) {
     spot.plant.autumn = false;
     PlantTestColumn green;
     DrawPlant(green.ptrs, spot, spot.X - 16, spot.Z - 16);
-    EXPECT_EQ(green.CountOf(c.want) , 0) << static_cast<int>(c.kind);
+    EXPECT_EQ(green.CountOf(c.want), 0) << static_cast<int>(c.kind);
   }
 }
 
@@ -779,8 +804,7 @@ TEST(Vegetation, EveryBiomeGrowsItsOwnPlants) {
             for (int y = std::max(0, p.y - 2); y <= std::min(191, p.y + 30); ++y)
               for (int dz = -4; dz <= 4; ++dz)
                 for (int dx = -4; dx <= 4; ++dx) seen += col.c.At(x + dx, y, z + dz) == sig;
-            EXPECT_GT(seen, 0) << kBiomeTable[bp.biome].key << " seed " << seed << " at " << p.X
-                               << "," << p.Z;
+            EXPECT_GT(seen, 0) << kBiomeTable[bp.biome].key << " seed " << seed << " at " << p.X << "," << p.Z;
           }
         }
         if (planted) break;

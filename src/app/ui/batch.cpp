@@ -23,8 +23,8 @@ void PushCell(UiBatch& batch, uint32_t glyph, uint32_t colour, float x, float y,
   const float cx = static_cast<float>((glyph % 16) * 16);
   const float cy = static_cast<float>((glyph / 16) * 16);
   const float size = 16.0f * scale;
-  batch.PushQuad(colour, x, y, size, size, (cx + 0.5f) / 256.0f, (cy + 0.5f) / 256.0f,
-                 (cx + 15.5f) / 256.0f, (cy + 15.5f) / 256.0f);
+  batch.PushQuad(colour, x, y, size, size, (cx + 0.5f) / 256.0f, (cy + 0.5f) / 256.0f, (cx + 15.5f) / 256.0f,
+                 (cy + 15.5f) / 256.0f);
 }
 
 }  // namespace
@@ -69,8 +69,8 @@ void UiBatch::Reset() {
   UiReleaseTranslationCache();
 }
 
-void UiBatch::PushQuad(uint32_t colour, float x, float y, float w, float h, float uLeft, float vTop,
-                       float uRight, float vBottom) {
+void UiBatch::PushQuad(uint32_t colour, float x, float y, float w, float h, float uLeft, float vTop, float uRight,
+                       float vBottom) {
   const auto n = static_cast<uint32_t>(vertices.size());
   vertices.push_back({x, y, uLeft, vTop, colour});
   vertices.push_back({x + w, y, uRight, vTop, colour});
@@ -141,8 +141,7 @@ float UiBatch::MeasureText(const char* text, float textScale) const {
   return std::max(widest, line);
 }
 
-void UiBatch::DrawTextShadowed(const char* text, uint32_t colour, float x, float y,
-                               float textScale) {
+void UiBatch::DrawTextShadowed(const char* text, uint32_t colour, float x, float y, float textScale) {
   if (!fontLoaded || text == nullptr) return;
   DrawText(text, kTextShadowColour, x + 1.0f, y + 1.0f, textScale);
   DrawText(text, colour, x, y, textScale);
@@ -186,8 +185,7 @@ void UiBatch::Flush(IRenderDevice* device) {
   }
 }
 
-void UiBatch::FillGradient(uint32_t topColour, uint32_t bottomColour, float x, float y, float w,
-                           float h) {
+void UiBatch::FillGradient(uint32_t topColour, uint32_t bottomColour, float x, float y, float w, float h) {
   if (w <= 0.0f || h <= 0.0f) return;
   const auto n = static_cast<uint32_t>(vertices.size());
   vertices.push_back({x, y, kSolidTexel, kSolidTexel, topColour});
@@ -198,8 +196,7 @@ void UiBatch::FillGradient(uint32_t topColour, uint32_t bottomColour, float x, f
   indices.insert(indices.end(), quad, quad + 6);
 }
 
-void UiBatch::DrawLine(uint32_t colourA, uint32_t colourB, float x0, float y0, float x1, float y1,
-                       float thickness) {
+void UiBatch::DrawLine(uint32_t colourA, uint32_t colourB, float x0, float y0, float x1, float y1, float thickness) {
   const float dx = x1 - x0;
   const float dy = y1 - y0;
   const float length = std::sqrt(dx * dx + dy * dy);

@@ -37,8 +37,8 @@ struct UiBatch {
   std::vector<UiVertex> scaled;
 
   void Reset();
-  void PushQuad(uint32_t colour, float x, float y, float w, float h, float uLeft, float vTop,
-                float uRight, float vBottom);
+  void PushQuad(uint32_t colour, float x, float y, float w, float h, float uLeft, float vTop, float uRight,
+                float vBottom);
   void FillRect(uint32_t colour, float x, float y, float w, float h);
   void FillRectUnchecked(uint32_t colour, float x, float y, float w, float h);
   void DrawFrame(uint32_t colour, float x, float y, float w, float h, float t);
@@ -51,8 +51,7 @@ struct UiBatch {
 
   // Shapes shared by the menus and panels.
   void FillGradient(uint32_t topColour, uint32_t bottomColour, float x, float y, float w, float h);
-  void DrawLine(uint32_t colourA, uint32_t colourB, float x0, float y0, float x1, float y1,
-                float thickness);
+  void DrawLine(uint32_t colourA, uint32_t colourB, float x0, float y0, float x1, float y1, float thickness);
   void DrawIsoBlock(const uint32_t faceColours[4], float x, float y, float size, float strip);
   void DrawArrowMarker(float x, float y, float directionX, float directionY, float size);
 

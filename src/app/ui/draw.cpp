@@ -47,8 +47,8 @@ void BorderedSquare(UiBatch& batch, float cx, float cy, float r) {
 
 void SetMenuTitleClock(std::function<double()> clock) { MenuClock() = std::move(clock); }
 
-void DrawMenuTitle(UiBatch& batch, const GlyphFont& font, const char* title, const char* subtitle,
-                   float width, float y, float scale) {
+void DrawMenuTitle(UiBatch& batch, const GlyphFont& font, const char* title, const char* subtitle, float width, float y,
+                   float scale) {
   const double t = MenuClock() ? MenuClock()() : 0.0;
   const float titleWidth = GlyphFont::MeasureText(font, title, scale);
   const float left = (width - titleWidth) / 2.0f;
@@ -58,10 +58,8 @@ void DrawMenuTitle(UiBatch& batch, const GlyphFont& font, const char* title, con
   const float bob = static_cast<float>(std::sin(1.6 * t)) * scale * 0.8f;
   const float blockTop = y + (cell - 2.0f * blockSize) / 2.0f;
   const float strip = scale < 4.0f ? 1.0f : 2.0f;
-  batch.DrawIsoBlock(kGrassBlockFaces.data(), left - 1.6f * blockSize, blockTop + bob, blockSize,
-                     strip);
-  batch.DrawIsoBlock(kGrassBlockFaces.data(), left + titleWidth + 1.6f * blockSize, blockTop - bob,
-                     blockSize, strip);
+  batch.DrawIsoBlock(kGrassBlockFaces.data(), left - 1.6f * blockSize, blockTop + bob, blockSize, strip);
+  batch.DrawIsoBlock(kGrassBlockFaces.data(), left + titleWidth + 1.6f * blockSize, blockTop - bob, blockSize, strip);
 
   GlyphFont::DrawText(batch, font, title, 0xFFE1FAFFu, 0xFF5CC4FFu, 0xC8301828u, left, y, scale);
 
@@ -87,8 +85,7 @@ void DrawMenuTitle(UiBatch& batch, const GlyphFont& font, const char* title, con
   batch.FillRect(0xFF8CDCFFu, width / 2.0f - 3.0f, lineY - 3.0f, 6.0f, 6.0f);
 }
 
-void UiBatch::DrawIsoBlock(const uint32_t faceColours[4], float x, float y, float size,
-                           float strip) {
+void UiBatch::DrawIsoBlock(const uint32_t faceColours[4], float x, float y, float size, float strip) {
   const float fringe = faceColours[3] != 0 ? 0.22f * size : 0.0f;
   if (!(strip > 0.0f)) return;
   const float n = std::ceil(0.866f * size / strip);
@@ -156,8 +153,8 @@ void LayoutOptionsList(OptionsLayout& l, float width, float height) {
   }
 }
 
-BoardHit BoardPanelHitTest(BoardPanelState& panel, uint8_t board,
-                           std::span<const uint8_t> offerAcceptable, float mouseX, float mouseY) {
+BoardHit BoardPanelHitTest(BoardPanelState& panel, uint8_t board, std::span<const uint8_t> offerAcceptable,
+                           float mouseX, float mouseY) {
   const float px = panel.x, py = panel.y, pw = panel.width, ph = panel.height;
   if (panel.showArrows && Inside(mouseY, py + 14.0f, py + 38.0f)) {
     int32_t step = 0;
@@ -194,8 +191,8 @@ BoardHit BoardPanelHitTest(BoardPanelState& panel, uint8_t board,
   return BoardHit{};
 }
 
-bool ProjectToScreen(const float m[16], float x, float y, float z, float width, float height,
-                     float& screenX, float& screenY) {
+bool ProjectToScreen(const float m[16], float x, float y, float z, float width, float height, float& screenX,
+                     float& screenY) {
   const float w = m[3] * x + m[7] * y + m[11] * z + m[15];
   if (w <= 0.001f) return false;
   const float ndcX = (m[0] * x + m[4] * y + m[8] * z + m[12]) / w;

@@ -13,8 +13,7 @@ struct GlyphFont;
 // Face colours of an isometric block: top, left side, right side, fringe
 // (a band along the top of both sides; 0 = none).
 using IsoFaceColours = std::array<uint32_t, 4>;
-inline constexpr IsoFaceColours kGrassBlockFaces = {0xFF4AC06Eu, 0xFF426086u, 0xFF324866u,
-                                                    0xFF3A9C54u};
+inline constexpr IsoFaceColours kGrassBlockFaces = {0xFF4AC06Eu, 0xFF426086u, 0xFF324866u, 0xFF3A9C54u};
 
 // The menus' animation clock in seconds, which the title banner bobs to. The
 // menu backdrop hands it down; without it the blocks rest.
@@ -22,8 +21,8 @@ void SetMenuTitleClock(std::function<double()> clock);
 
 // The animated banner of the menus: title glyphs at `scale`, two bobbing
 // grass blocks beside it, an optional subtitle and a fading underline.
-void DrawMenuTitle(UiBatch& batch, const GlyphFont& font, const char* title, const char* subtitle,
-                   float width, float y, float scale);
+void DrawMenuTitle(UiBatch& batch, const GlyphFont& font, const char* title, const char* subtitle, float width, float y,
+                   float scale);
 
 // Rectangles of the options screen.
 struct OptionsLayout {
@@ -58,13 +57,13 @@ struct BoardHit {
 // Which control of the board panel a click at (mouseX, mouseY) hits. A click
 // on the other tab switches to it. `offerAcceptable[i]` tells whether offer i
 // can be accepted.
-BoardHit BoardPanelHitTest(BoardPanelState& panel, uint8_t board,
-                           std::span<const uint8_t> offerAcceptable, float mouseX, float mouseY);
+BoardHit BoardPanelHitTest(BoardPanelState& panel, uint8_t board, std::span<const uint8_t> offerAcceptable,
+                           float mouseX, float mouseY);
 
 // Projects a world point with a column-major 4 x 4 matrix to screen pixels.
 // False, outputs untouched, when the point is behind the eye.
-bool ProjectToScreen(const float viewProjection[16], float x, float y, float z, float width,
-                     float height, float& screenX, float& screenY);
+bool ProjectToScreen(const float viewProjection[16], float x, float y, float z, float width, float height,
+                     float& screenX, float& screenY);
 
 // A view matrix (column-major) for the model previews: the eye looks along
 // +Z of view space.

@@ -14,8 +14,8 @@ constexpr char kAtlasMagic[8] = {'G', 'L', 'M', 'H', 'F', 'O', 'N', 'T'};
 constexpr uint64_t kAtlasReadLimit = 67108864;
 
 uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
 }
 
 // The title walk: only two-byte characters are decoded; any other high byte
@@ -51,8 +51,8 @@ uint32_t RampColour(uint32_t top, uint32_t bottom, float t) {
   return out;
 }
 
-void DrawTitlePass(UiBatch& batch, const GlyphFont& font, const char* text, bool ramp,
-                   uint32_t topColour, uint32_t bottomColour, float x, float y, float scale) {
+void DrawTitlePass(UiBatch& batch, const GlyphFont& font, const char* text, bool ramp, uint32_t topColour,
+                   uint32_t bottomColour, float x, float y, float scale) {
   const uint32_t rows = font.glyphHeight < 16 ? font.glyphHeight : 16;
   const float advance = static_cast<float>(font.glyphWidth) * scale;
   float penX = x;
@@ -62,8 +62,7 @@ void DrawTitlePass(UiBatch& batch, const GlyphFont& font, const char* text, bool
     for (uint32_t row = 0; row < rows; ++row) {
       const uint8_t* line = font.pixels.data() + (cy + row) * 256 + cx;
       const uint32_t colour =
-          ramp ? RampColour(topColour, bottomColour,
-                            static_cast<float>(row) / static_cast<float>(font.glyphHeight))
+          ramp ? RampColour(topColour, bottomColour, static_cast<float>(row) / static_cast<float>(font.glyphHeight))
                : topColour;
       uint32_t col = 0;
       while (col < 16) {
@@ -73,8 +72,7 @@ void DrawTitlePass(UiBatch& batch, const GlyphFont& font, const char* text, bool
         }
         uint32_t end = col;
         while (end < 16 && line[end] >= 128) ++end;
-        batch.FillRectUnchecked(colour, penX + static_cast<float>(col) * scale,
-                                y + static_cast<float>(row) * scale,
+        batch.FillRectUnchecked(colour, penX + static_cast<float>(col) * scale, y + static_cast<float>(row) * scale,
                                 static_cast<float>(end - col) * scale, scale);
         col = end;
       }
@@ -93,9 +91,8 @@ float GlyphFont::MeasureText(const GlyphFont& font, const char* text, float scal
   return static_cast<float>(count) * static_cast<float>(font.glyphWidth) * scale;
 }
 
-void GlyphFont::DrawText(UiBatch& batch, const GlyphFont& font, const char* text,
-                         uint32_t topColour, uint32_t bottomColour, uint32_t shadowColour, float x,
-                         float y, float scale) {
+void GlyphFont::DrawText(UiBatch& batch, const GlyphFont& font, const char* text, uint32_t topColour,
+                         uint32_t bottomColour, uint32_t shadowColour, float x, float y, float scale) {
   if (!font.loaded || text == nullptr) return;
   text = UiTrC(text);
   if (scale <= 0.0f) return;

@@ -22,9 +22,8 @@ struct GlyphFont {
   static float MeasureText(const GlyphFont& font, const char* text, float scale);
   // Large title text drawn from the atlas pixels as solid runs, with a
   // vertical colour ramp and a drop shadow.
-  static void DrawText(UiBatch& batch, const GlyphFont& font, const char* text,
-                       uint32_t topColour, uint32_t bottomColour, uint32_t shadowColour, float x,
-                       float y, float scale);
+  static void DrawText(UiBatch& batch, const GlyphFont& font, const char* text, uint32_t topColour,
+                       uint32_t bottomColour, uint32_t shadowColour, float x, float y, float scale);
 };
 
 inline constexpr size_t kFontAtlasFileSize = 65552;

@@ -6,8 +6,7 @@
 namespace game {
 
 UiInput UiInput::BeginFrame(PlatformWindow& window, bool textFieldFocused) {
-  float scale = UiScaleForWindow(window.width, window.height, window.guiScale) *
-                window.uiScaleFactor;
+  float scale = UiScaleForWindow(window.width, window.height, window.guiScale) * window.uiScaleFactor;
   // Like the flush: a factor that is not above 0 means no scaling, never a
   // mouse at infinity.
   if (!(scale > 0.0f)) scale = 1.0f;

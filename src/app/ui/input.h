@@ -27,9 +27,8 @@ struct UiInput {
 };
 
 // Key codes the interface navigates with.
-inline constexpr uint8_t kUiKeyW = 0x57, kUiKeyS = 0x53, kUiKeySpace = 0x20, kUiKeyUp = 0x26,
-                         kUiKeyDown = 0x28, kUiKeyReturn = 0x0D, kUiKeyEscape = 0x1B,
-                         kUiKeyLeft = 0x25, kUiKeyRight = 0x27, kUiKeyTab = 0x09,
-                         kUiKeyDelete = 0x2E;
+inline constexpr uint8_t kUiKeyW = 0x57, kUiKeyS = 0x53, kUiKeySpace = 0x20, kUiKeyUp = 0x26, kUiKeyDown = 0x28,
+                         kUiKeyReturn = 0x0D, kUiKeyEscape = 0x1B, kUiKeyLeft = 0x25, kUiKeyRight = 0x27,
+                         kUiKeyTab = 0x09, kUiKeyDelete = 0x2E;
 
 }  // namespace game

@@ -162,8 +162,7 @@ void UiList::Draw(UiBatch& batch, bool showSelection) {
   const auto count = static_cast<int32_t>(rows.size());
   const int32_t shown = ShownCount();
   auto centred = [&](const char* text, float top, uint32_t colour) {
-    batch.DrawTextShadowed(text, colour, x + (width - batch.MeasureText(text, 1.0f)) / 2.0f, top,
-                           1.0f);
+    batch.DrawTextShadowed(text, colour, x + (width - batch.MeasureText(text, 1.0f)) / 2.0f, top, 1.0f);
   };
   if (firstRow > 0) centred("más arriba", y - lineHeight - 4.0f, kHintColour);
   if (firstRow + shown < count) centred("más abajo", y + ContentHeight() + 4.0f, kHintColour);
@@ -193,16 +192,14 @@ void UiList::Draw(UiBatch& batch, bool showSelection) {
       const std::string detail = FitTextWithEllipsis(batch, row.detail, width - 44.0f);
       const float labelTop = rowY + (kRowHeight - 2.0f * lineHeight - 1.0f) / 2.0f;
       centred(label.c_str(), labelTop, labelColour);
-      centred(detail.c_str(), labelTop + lineHeight + 1.0f,
-              row.enabled ? 0xFFC0B6AAu : 0xFF766E69u);
+      centred(detail.c_str(), labelTop + lineHeight + 1.0f, row.enabled ? 0xFFC0B6AAu : 0xFF766E69u);
     }
     if (highlighted) batch.FillRect(kAccent, x + 10.0f, rowY + 21.0f, 8.0f, 8.0f);
   }
 }
 
-void DrawTextField(const TextFieldValue& value, UiBatch& batch, const char* label,
-                   const char* placeholder, bool focused, float x, float y, float width,
-                   double time) {
+void DrawTextField(const TextFieldValue& value, UiBatch& batch, const char* label, const char* placeholder,
+                   bool focused, float x, float y, float width, double time) {
   const float lineHeight = batch.LineHeight();
   batch.DrawTextShadowed(label, 0xFFDED4C8u, x, y, 1.0f);
   const float boxY = y + lineHeight + 6.0f;
@@ -215,8 +212,7 @@ void DrawTextField(const TextFieldValue& value, UiBatch& batch, const char* labe
   if (!value.text.empty()) {
     batch.DrawTextShadowed(value.text.c_str(), 0xFFFFFFFFu, x + 10.0f, textY, 1.0f);
   } else {
-    batch.DrawTextShadowed(placeholder, focused ? 0xFF6C625Au : 0xFF8A8078u, x + 10.0f, textY,
-                           1.0f);
+    batch.DrawTextShadowed(placeholder, focused ? 0xFF6C625Au : 0xFF8A8078u, x + 10.0f, textY, 1.0f);
   }
   if (focused && static_cast<int64_t>(std::trunc(2.0 * time)) % 2 == 0) {
     const float caretX = x + 10.0f + batch.MeasureText(value.text.c_str(), 1.0f) + 1.0f;
@@ -240,8 +236,8 @@ void AppendTypedChars(TextFieldValue& value, const wchar_t* codePoints, size_t c
   }
 }
 
-std::string FitTextWithEllipsis(const UiBatch& batch, std::string_view text, float maxWidth,
-                                std::string_view suffix, float scale, bool trimSpaces) {
+std::string FitTextWithEllipsis(const UiBatch& batch, std::string_view text, float maxWidth, std::string_view suffix,
+                                float scale, bool trimSpaces) {
   std::string fitted = UiTr(text);
   if (batch.MeasureText(fitted.c_str(), scale) <= maxWidth) return fitted;
   std::string candidate;
@@ -259,8 +255,7 @@ std::string FitTextWithEllipsis(const UiBatch& batch, std::string_view text, flo
 
 void DrawHeaderTag(UiBatch& batch, const char* text, float width, float bottom) {
   const float lineHeight = batch.LineHeight();
-  const std::string fitted = FitTextWithEllipsis(batch, text == nullptr ? "" : text,
-                                                 width / 2.0f - 48.0f);
+  const std::string fitted = FitTextWithEllipsis(batch, text == nullptr ? "" : text, width / 2.0f - 48.0f);
   const float tw = fitted.empty() ? 0.0f : batch.MeasureText(fitted.c_str(), 1.0f);
   const float boxW = tw + 24.0f;
   const float boxH = lineHeight + 12.0f;
@@ -278,12 +273,10 @@ void DrawFooterBar(UiBatch& batch, const char* text, float width, float height) 
   batch.FillGradient(0x96100A08u, 0xDC100A08u, 0.0f, barY, width, barH);
   if (width > 0.0f) batch.FillRect(0x5A5CC4FFu, 0.0f, barY, width, 1.0f);
   const std::string fitted = FitTextWithEllipsis(batch, text == nullptr ? "" : text, width - 32.0f);
-  batch.DrawTextShadowed(fitted.c_str(), 0xFFDCD2C8u, 16.0f, barY + (barH - lineHeight) / 2.0f,
-                         1.0f);
+  batch.DrawTextShadowed(fitted.c_str(), 0xFFDCD2C8u, 16.0f, barY + (barH - lineHeight) / 2.0f, 1.0f);
 }
 
-bool DrawIconCell(const std::vector<ItemIcon>& icons, UiBatch& batch, uint32_t itemId, float x,
-                  float y, float size) {
+bool DrawIconCell(const std::vector<ItemIcon>& icons, UiBatch& batch, uint32_t itemId, float x, float y, float size) {
   if (itemId >= icons.size() || !icons[itemId].hasIcon) return false;
   const ItemIcon& icon = icons[itemId];
   const std::vector<IconRect>* rects = &icon.rects16;

@@ -15,9 +15,9 @@ namespace game {
 struct UiBatch;
 
 // Interface sounds: a list selection moving and a row being activated.
-inline constexpr int32_t kUiSoundMove = 29;       // audio/sfx/ui_hover.wav
+inline constexpr int32_t kUiSoundMove = 29;  // audio/sfx/ui_hover.wav
 inline constexpr float kUiSoundMoveVolume = 0.4f;
-inline constexpr int32_t kUiSoundActivate = 28;   // audio/sfx/ui_click.wav
+inline constexpr int32_t kUiSoundActivate = 28;  // audio/sfx/ui_click.wav
 inline constexpr float kUiSoundActivateVolume = 0.75f;
 
 // The sound engine lives above the interface: start-up hands down how to play
@@ -71,9 +71,8 @@ struct TextFieldValue {
 };
 
 // A labelled text box, 58 units tall in all; `time` blinks the caret.
-void DrawTextField(const TextFieldValue& value, UiBatch& batch, const char* label,
-                   const char* placeholder, bool focused, float x, float y, float width,
-                   double time);
+void DrawTextField(const TextFieldValue& value, UiBatch& batch, const char* label, const char* placeholder,
+                   bool focused, float x, float y, float width, double time);
 
 // Typed characters and backspaces (8). The field keeps code points up to 255.
 void AppendTypedChars(TextFieldValue& value, const wchar_t* codePoints, size_t count);
@@ -81,14 +80,12 @@ void AppendTypedChars(TextFieldValue& value, const wchar_t* codePoints, size_t c
 // The text translated and, when wider than maxWidth at `scale`, cut by whole
 // characters with `suffix` appended.
 std::string FitTextWithEllipsis(const UiBatch& batch, std::string_view text, float maxWidth,
-                                std::string_view suffix = "...", float scale = 1.0f,
-                                bool trimSpaces = true);
+                                std::string_view suffix = "...", float scale = 1.0f, bool trimSpaces = true);
 
 void DrawHeaderTag(UiBatch& batch, const char* text, float width, float bottom);
 void DrawFooterBar(UiBatch& batch, const char* text, float width, float height);
 
 // An item's icon centred in a square cell; false when the item has none.
-bool DrawIconCell(const std::vector<ItemIcon>& icons, UiBatch& batch, uint32_t itemId, float x,
-                  float y, float size);
+bool DrawIconCell(const std::vector<ItemIcon>& icons, UiBatch& batch, uint32_t itemId, float x, float y, float size);
 
 }  // namespace game

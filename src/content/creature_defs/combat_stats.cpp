@@ -10,12 +10,18 @@ namespace {
 // The resistance slot a kind is measured against, or -1 for none.
 int ResistSlotOf(DamageKind kind) {
   switch (kind) {
-    case DamageKind::Fire: return kResistFire;
-    case DamageKind::Ice: return kResistIce;
-    case DamageKind::Lightning: return kResistLightning;
-    case DamageKind::Poison: return kResistPoison;
-    case DamageKind::Shadow: return kResistShadow;
-    default: return -1;
+    case DamageKind::Fire:
+      return kResistFire;
+    case DamageKind::Ice:
+      return kResistIce;
+    case DamageKind::Lightning:
+      return kResistLightning;
+    case DamageKind::Poison:
+      return kResistPoison;
+    case DamageKind::Shadow:
+      return kResistShadow;
+    default:
+      return -1;
   }
 }
 
@@ -29,9 +35,8 @@ HitResult CombatStats::TakeDamage(const HitParams& hit, const CombatRules& rules
     if (hit.kind != DamageKind::Poison && !(pierce > 1.0f)) {
       const float a = armor * (1.0f - pierce);
       if (a > 0.0f) {
-        const float k = rules.armorConstant *
-                      (1.0f + static_cast<float>(std::max(hit.attackerLevel, 1) - 1) * rules.levelGrowth *
-                                  rules.armorScaling);
+        const float k = rules.armorConstant * (1.0f + static_cast<float>(std::max(hit.attackerLevel, 1) - 1) *
+                                                          rules.levelGrowth * rules.armorScaling);
         amount = amount * k / (k + a);
       }
     }

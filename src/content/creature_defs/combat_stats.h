@@ -22,8 +22,15 @@ enum class DamageKind : uint8_t {
 };
 
 // Resistance slots, in this order.
-enum ResistSlot : uint8_t { kResistFire, kResistIce, kResistLightning, kResistPoison, kResistShadow, kResistHoly,
-                       kResistCount };
+enum ResistSlot : uint8_t {
+  kResistFire,
+  kResistIce,
+  kResistLightning,
+  kResistPoison,
+  kResistShadow,
+  kResistHoly,
+  kResistCount
+};
 
 struct HitParams {
   float amount = 0.0f;

@@ -142,7 +142,8 @@ bool ReadSpawn(const data::JsonValue& value, CreatureType& type, std::string& er
     for (const data::JsonValue& name : caves->items) {
       const int stratum = name.IsString() ? WordIndex(kCaveStratumNames, name.text) : -1;
       if (stratum < 0) {
-        return Fail(error, "'spawn.caves': estrato desconocido (limestone, fault, geode, glacial, fungal, magma, void)");
+        return Fail(error,
+                    "'spawn.caves': estrato desconocido (limestone, fault, geode, glacial, fungal, magma, void)");
       }
       type.spawnCaves = static_cast<uint8_t>(type.spawnCaves | (1u << stratum));
     }
@@ -237,7 +238,8 @@ void ParseCreatureLoot(const data::JsonValue& list, const ItemRegistry& items, s
     }
     float chance = 1.0f;
     data::ReadFloatInRange(&entry, "chance", chance, prefix, problems, 0, 1);
-    loot.push_back({static_cast<uint16_t>(item), static_cast<uint16_t>(minCount), static_cast<uint16_t>(maxCount), chance});
+    loot.push_back(
+        {static_cast<uint16_t>(item), static_cast<uint16_t>(minCount), static_cast<uint16_t>(maxCount), chance});
   }
 }
 
@@ -287,7 +289,8 @@ bool ParseCreatureDef(const data::JsonValue& json, const ModelRegistryAccess& re
 
   const int behavior = WordIndex(kBehaviorWords, json.GetString("behavior", "wander"));
   if (behavior < 0) return Fail(error, "'behavior' debe ser wander, flowers, trail o hover");
-  if ((behavior == static_cast<int>(CreatureBehavior::Flowers) || behavior == static_cast<int>(CreatureBehavior::Hover)) &&
+  if ((behavior == static_cast<int>(CreatureBehavior::Flowers) ||
+       behavior == static_cast<int>(CreatureBehavior::Hover)) &&
       type.movementType != static_cast<uint8_t>(MovementType::Air)) {
     return Fail(error, "'behavior' flowers y hover necesitan 'movement.type': 'air'");
   }

@@ -167,8 +167,7 @@ bool ReadFactionBlock(const data::JsonValue& value, const ModelRegistryAccess& r
       break;
     }
     if (!matched) {
-      return Fail(error,
-                  "'faction.ranged' debe ser none, arrow, dart, boulder, nature, shadow, lightning, fire o ice");
+      return Fail(error, "'faction.ranged' debe ser none, arrow, dart, boulder, nature, shadow, lightning, fire o ice");
     }
     const double range = value.GetNumber("range", 14.0);
     if (range < 4.0 || range > 40.0) return Fail(error, "'faction.range' debe estar entre 4 y 40");
@@ -230,8 +229,7 @@ bool ReadRigParts(const data::JsonValue* parts, const ModelRegistryAccess& regis
 bool ReadVariants(const data::JsonValue& value, const ModelRegistryAccess& registry, CreatureType& type,
                   std::string& error) {
   if (!value.IsArray() || value.items.size() > kMaxCreatureVariants) {
-    return Fail(error,
-                "'variants' debe ser una lista de hasta 15 objetos { \"índice\": \"RRGGBB\" }");
+    return Fail(error, "'variants' debe ser una lista de hasta 15 objetos { \"índice\": \"RRGGBB\" }");
   }
   for (const data::JsonValue& variant : value.items) {
     if (!variant.IsObject()) return Fail(error, "cada variante debe ser un objeto { \"índice\": \"RRGGBB\" }");
@@ -242,8 +240,7 @@ bool ReadVariants(const data::JsonValue& value, const ModelRegistryAccess& regis
       uint8_t rgba[4];
       if (!ParsePaletteKey(variant.keys[m], colour.paletteIndex) || !variant.items[m].IsString() ||
           !ParseHexColour(variant.items[m].text, rgba)) {
-        return Fail(error,
-                    "variante con color mal escrito: la clave es un índice 1-255 y el valor \"RRGGBB\"");
+        return Fail(error, "variante con color mal escrito: la clave es un índice 1-255 y el valor \"RRGGBB\"");
       }
       colour.red = rgba[0];
       colour.green = rgba[1];

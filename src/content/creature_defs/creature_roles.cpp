@@ -14,8 +14,8 @@ bool Fail(std::string& error, std::string message) {
 
 // Blocks that name every member they know refuse a misspelt one instead of
 // quietly dropping what the author meant.
-bool OnlyKnownKeys(const data::JsonValue& object, std::initializer_list<std::string_view> known,
-                   std::string_view where, std::string& error) {
+bool OnlyKnownKeys(const data::JsonValue& object, std::initializer_list<std::string_view> known, std::string_view where,
+                   std::string& error) {
   for (const std::string& key : object.keys) {
     bool found = false;
     for (std::string_view k : known) found = found || k == key;

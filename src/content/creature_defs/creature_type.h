@@ -26,11 +26,27 @@ enum class CreatureStyle : uint8_t { Biped = 0, Quadruped = 1, Hopper = 2, Flyer
 enum class MovementType : uint8_t { Ground = 0, Air = 1, Water = 2 };
 enum class CreatureBehavior : uint8_t { Wander = 0, Flowers = 1, Trail = 2, Hover = 3 };
 enum class CreatureTemper : uint8_t { Passive = 0, Defensive = 1, Hostile = 2 };
-enum class FactionRole : uint8_t { None = 0, Warrior = 1, Shieldbearer = 2, Shooter = 3, Caster = 4, Leader = 5, Villager = 6 };
+enum class FactionRole : uint8_t {
+  None = 0,
+  Warrior = 1,
+  Shieldbearer = 2,
+  Shooter = 3,
+  Caster = 4,
+  Leader = 5,
+  Villager = 6
+};
 // 2 is a pose the rig knows but no file asks for.
 enum class FactionPose : uint8_t { None = 0, Gun = 1, Block = 3, Staff = 4, Slash = 5, Heavy = 6, Thrust = 7, Bow = 8 };
 enum class RangedKind : uint8_t {
-  None = 0, Arrow = 1, Dart = 2, Boulder = 3, Nature = 4, Shadow = 5, Lightning = 6, Fire = 7, Ice = 8
+  None = 0,
+  Arrow = 1,
+  Dart = 2,
+  Boulder = 3,
+  Nature = 4,
+  Shadow = 5,
+  Lightning = 6,
+  Fire = 7,
+  Ice = 8
 };
 enum class UniqueWeather : uint8_t { Any = 0, Wet = 1, Dry = 2 };
 enum class UniqueTriggerKind : uint8_t { None = 0, Break = 1, Throw = 2, Explode = 3, Altar = 4 };
@@ -46,7 +62,7 @@ inline constexpr uint32_t kMaxBossMinions = 4;
 
 // Rig slots by bone name; a slot other than extra holds one part at most.
 inline constexpr std::array<std::string_view, kRigSlotCount> kBoneTable = {
-    "body",        "head", "hand_r", "hand_l", "foot_r", "foot_l",     "foot_back_r",
+    "body",        "head", "hand_r", "hand_l", "foot_r",     "foot_l",     "foot_back_r",
     "foot_back_l", "tail", "wing_r", "wing_l", "foot_mid_r", "foot_mid_l", "extra"};
 
 // Cave strata as the terrain generator numbers them: bit s of the cave mask.
@@ -69,7 +85,7 @@ inline constexpr std::array<RangedKindRow, 8> kRangedKindTable = {{
 // One voxel model of a rig, copied by value.
 struct RigPart {
   uint8_t bone = kRigSlotExtra;  // saddles always sit on extra
-  int32_t parent = -1;          // index in `parts`, always a smaller one
+  int32_t parent = -1;           // index in `parts`, always a smaller one
   uint16_t model = kNoModel;
   uint8_t mirror = 0;
   uint8_t saddle = 0;

@@ -117,7 +117,8 @@ bool ParseCrop(const data::JsonValue& element, const ItemRegistry& items, const 
         crop.wildBiomes.push_back(biome.text);
       }
     }
-    if (!ParseBlockNameList(wild->Find("blocks"), crop.wildBlocks)) return fail("'wild.blocks' es una lista de bloques");
+    if (!ParseBlockNameList(wild->Find("blocks"), crop.wildBlocks))
+      return fail("'wild.blocks' es una lista de bloques");
   }
 
   crop.model = std::string(element.GetString("model", ""));

@@ -17,12 +17,12 @@ namespace game {
 
 struct FarmingRules {
   int32_t hydrateRadius = 4;  // 0 to 16
-  uint8_t minLight = 9;        // 0 to 15
+  uint8_t minLight = 9;       // 0 to 15
   bool rainHydrates = true;
-  float dryRate = 0.0f;   // 0 to 1
-  float darkRate = 0.0f;  // 0 to 1
+  float dryRate = 0.0f;                    // 0 to 1
+  float darkRate = 0.0f;                   // 0 to 1
   std::vector<uint8_t> tillable = {2, 1};  // dirt, grass
-  float updateSeconds = 1.0f;  // 0.1 to 60
+  float updateSeconds = 1.0f;              // 0.1 to 60
 };
 
 struct CropDef {
@@ -55,8 +55,7 @@ struct FarmingData {
   FarmingRules rules;
 };
 
-void LoadFarming(FarmingData& data, const std::wstring& folder, const ItemRegistry& items,
-                 data::ProblemList& problems);
+void LoadFarming(FarmingData& data, const std::wstring& folder, const ItemRegistry& items, data::ProblemList& problems);
 
 // 1 to 40 characters of a-z, 0-9 and _.
 bool IsValidShortId(std::string_view text);

@@ -158,8 +158,7 @@ bool ParseFish(const data::JsonValue& element, const ItemRegistry& items, const 
     if (!hours->IsArray() || hours->items.size() != 2) return fail("'hours' es [desde, hasta]");
     const data::JsonValue& from = hours->items[0];
     const data::JsonValue& to = hours->items[1];
-    if (!from.IsNumber() || !to.IsNumber() || from.number < 0 || from.number >= 24 || to.number < 0 ||
-        to.number > 24) {
+    if (!from.IsNumber() || !to.IsNumber() || from.number < 0 || from.number >= 24 || to.number < 0 || to.number > 24) {
       return fail("'hours' entre 0 y 24");
     }
     fish.hours[0] = static_cast<float>(from.number);

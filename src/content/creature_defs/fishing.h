@@ -20,15 +20,15 @@ enum class FishWeather : uint8_t { Any = 0, Wet = 1, Dry = 2 };
 
 struct FishDef {
   std::string id;
-  uint16_t item = 65535;  // the item whose id is the fish's, unless the file names one
-  uint8_t zone = 1;       // 1 to 6
+  uint16_t item = 65535;            // the item whose id is the fish's, unless the file names one
+  uint8_t zone = 1;                 // 1 to 6
   std::vector<std::string> biomes;  // empty: any biome
-  uint8_t minDepth = 1;  // 1 to 255
+  uint8_t minDepth = 1;             // 1 to 255
   bool lava = false;
   float weight = 1.0f;      // above 0 up to 1000
   float strength = 100.0f;  // 1 to 100000
   float agility = 0.3f;     // 0 to 1
-  uint16_t bait = 65535;       // the bait it needs; 65535 none
+  uint16_t bait = 65535;    // the bait it needs; 65535 none
   // From and to in hours; both -1 for any hour. From above to spans midnight.
   float hours[2] = {-1.0f, -1.0f};
   FishWeather weather = FishWeather::Any;
@@ -91,8 +91,7 @@ struct FishingData {
   FishingRules rules;
 };
 
-void LoadFishing(FishingData& data, const std::wstring& folder, const ItemRegistry& items,
-                 data::ProblemList& problems);
+void LoadFishing(FishingData& data, const std::wstring& folder, const ItemRegistry& items, data::ProblemList& problems);
 
 // Reads a treasure or junk list into `out`. Null: true. On the first bad
 // element answers false with `error` naming `key`; what was appended before

@@ -120,7 +120,8 @@ HitResult HitCreature(HitContext& context, uint32_t target, float amount, int32_
     react = false;
     if (!killed) taker.sinceDamage = sinceBefore;
   }
-  if (remote) context.remoteHit(target, effectiveAmount, attackerLevel, effectiveKind, pierce, point, context.zone != 0);
+  if (remote)
+    context.remoteHit(target, effectiveAmount, attackerLevel, effectiveKind, pierce, point, context.zone != 0);
   // On a guest the kill shows only in the number and holds back the status
   // reports; the host decides the death, the loot and the kill record.
   const bool localKill = killed && !remote;

@@ -38,7 +38,7 @@ inline constexpr float kDamageNumberSeconds = 1.1f;
 
 // One floating number over a struck creature.
 struct DamageNumber {
-  Vector3 position;  // the target's centre
+  Vector3 position;     // the target's centre
   float amount = 0.0f;  // damage dealt
   float lifetime = kDamageNumberSeconds;
   uint8_t kind = 0;  // the kind the attacker used, before true damage turns it into 2
@@ -114,8 +114,8 @@ struct HitContext {
   std::function<void(Vector3 centre, uint16_t item, uint16_t count, LootOrigin origin)> loot;
   // A guest does not own the creatures: it sends the hit to the host and
   // only shows the number and effects on its own copy.
-  std::function<void(uint32_t target, float amount, int32_t attackerLevel, DamageKind kind, float armourPierce, Vector3 point,
-                     bool zone)>
+  std::function<void(uint32_t target, float amount, int32_t attackerLevel, DamageKind kind, float armourPierce,
+                     Vector3 point, bool zone)>
       remoteHit;
   float extraPierce = 0.0f;
   // Damage zones and ticks hit every step: only a hit that comes at least

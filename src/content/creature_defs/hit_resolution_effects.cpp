@@ -10,9 +10,12 @@ namespace {
 // The damage slot a bleed, burn or poison effect fills.
 DamageKind OverTimeKindOf(EffectKind kind) {
   switch (kind) {
-    case EffectKind::Burn: return DamageKind::Fire;
-    case EffectKind::Poison: return DamageKind::Poison;
-    default: return DamageKind::Physical;
+    case EffectKind::Burn:
+      return DamageKind::Fire;
+    case EffectKind::Poison:
+      return DamageKind::Poison;
+    default:
+      return DamageKind::Physical;
   }
 }
 
@@ -75,9 +78,14 @@ HitEffectsOutcome ApplyHitEffects(CombatStats& stats, const std::vector<HitEffec
         if (stats.slowFactor > e.value || stats.slowSeconds <= 0.0f) stats.slowFactor = e.value;
         stats.slowSeconds = std::max(stats.slowSeconds, e.seconds);
         break;
-      case EffectKind::Knockback: out.knock += e.value; break;
-      case EffectKind::Lifesteal: out.heal += dealt * e.value; break;
-      default: break;
+      case EffectKind::Knockback:
+        out.knock += e.value;
+        break;
+      case EffectKind::Lifesteal:
+        out.heal += dealt * e.value;
+        break;
+      default:
+        break;
     }
   }
   if (killed) {

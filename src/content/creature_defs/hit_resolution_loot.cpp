@@ -29,7 +29,8 @@ LootOrigin OriginOf(HitContext& context, uint32_t target, const CreatureType& ty
     origin.rank = stats->rank;
   }
   HitBody body;
-  if (id >= 0 && context.creatures->FindBody(id, body) && !body.hordeUnit) origin.groupSpawned = body.groupSpawned ? 1 : 0;
+  if (id >= 0 && context.creatures->FindBody(id, body) && !body.hordeUnit)
+    origin.groupSpawned = body.groupSpawned ? 1 : 0;
   return origin;
 }
 

@@ -143,7 +143,7 @@ uint64_t KillXp(const ProgressionRules& rules, int32_t creatureLevel, uint8_t ra
   const float rankFactor = rules.rankFactor[rank < kRankCount ? rank : 0];
   const double diff = t - static_cast<double>(heroLevel);
   const double factor = std::clamp(1.0 + static_cast<double>(rules.levelDiffStep) * diff,
-                                static_cast<double>(rules.levelDiffMin), static_cast<double>(rules.levelDiffMax));
+                                   static_cast<double>(rules.levelDiffMin), static_cast<double>(rules.levelDiffMax));
   return NeedToU64(std::round(rules.perLevelOfTarget * t * static_cast<double>(rankFactor) * factor));
 }
 

@@ -29,8 +29,7 @@ void ReadModifiers(const data::JsonValue& modifiers, RaceDef& race, const std::s
   }
 }
 
-void ReadTraits(const data::JsonValue& traits, RaceDef& race, const std::string& label,
-                data::ProblemList& problems) {
+void ReadTraits(const data::JsonValue& traits, RaceDef& race, const std::string& label, data::ProblemList& problems) {
   if (!traits.IsObject()) {
     problems.push_back(label + ": 'traits' debe ser un objeto {\"xpBonus\": 0.15, \"fallImmune\": true}");
     return;

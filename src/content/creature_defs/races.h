@@ -18,7 +18,7 @@ namespace game {
 struct RaceTraitRow {
   std::string_view key;          // the file's key, matched exactly
   std::string_view displayName;  // what the heroes screen shows
-  float max;                       // largest accepted value; 0 marks a yes/no trait
+  float max;                     // largest accepted value; 0 marks a yes/no trait
 };
 
 inline constexpr uint32_t kRaceTraitCount = 9;

@@ -20,7 +20,8 @@ uint32_t SkillPointsFree(const SkillAllocation& allocation, uint32_t pointsEarne
   return spent >= pointsEarned ? 0 : pointsEarned - spent;
 }
 
-uint32_t RaiseSkillNode(const SkillTree& tree, SkillAllocation& allocation, uint32_t node, uint32_t pointsEarned, uint32_t times) {
+uint32_t RaiseSkillNode(const SkillTree& tree, SkillAllocation& allocation, uint32_t node, uint32_t pointsEarned,
+                        uint32_t times) {
   uint32_t added = 0;
   for (; added < times; ++added) {
     if (allocation.size() != tree.nodes.size()) allocation.resize(tree.nodes.size(), 0);

@@ -23,7 +23,8 @@ uint32_t SkillPointsFree(const SkillAllocation& allocation, uint32_t pointsEarne
 // A click on a node: up to `times` points (5 with Shift held, else 1), stopping
 // at the first refusal. Answers the points added; the caller recomputes the
 // player's derived values when it is above 0.
-uint32_t RaiseSkillNode(const SkillTree& tree, SkillAllocation& allocation, uint32_t node, uint32_t pointsEarned, uint32_t times);
+uint32_t RaiseSkillNode(const SkillTree& tree, SkillAllocation& allocation, uint32_t node, uint32_t pointsEarned,
+                        uint32_t times);
 // A right click: a point is taken back only when every node that still holds
 // points stays supported. Answers the points taken.
 uint32_t LowerSkillNode(const SkillTree& tree, SkillAllocation& allocation, uint32_t node, uint32_t times);

@@ -15,7 +15,9 @@ std::string StringOr(const data::JsonValue& object, std::string_view key, std::s
   return std::string(object.GetString(key, fallback));
 }
 
-bool IsWholeIn(double value, double min, double max) { return value == std::floor(value) && value >= min && value <= max; }
+bool IsWholeIn(double value, double min, double max) {
+  return value == std::floor(value) && value >= min && value <= max;
+}
 
 struct CycleCheck {
   const SkillTree& tree;

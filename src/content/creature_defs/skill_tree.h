@@ -45,7 +45,7 @@ struct SkillNode {
   uint32_t branch = 0;
   uint32_t maxRank = 1;
   uint32_t branchPoints = 0;
-  std::vector<uint32_t> required;  // the file's "requires", as node indices
+  std::vector<uint32_t> required;         // the file's "requires", as node indices
   float effects[kSkillEffectCount] = {};  // bonus per point, by slot
   bool ultimate = false;
 };

@@ -23,8 +23,7 @@ bool IsTagText(std::string_view tag) {
 }
 
 bool IsEffectKey(std::string_view key) {
-  return key == "on" || key == "type" || key == "chance" || key == "value" || key == "seconds" ||
-         key == "tag";
+  return key == "on" || key == "type" || key == "chance" || key == "value" || key == "seconds" || key == "tag";
 }
 
 }  // namespace
@@ -97,8 +96,8 @@ bool ParseEffects(const data::JsonValue& list, std::vector<HitEffect>& effects, 
     if (row.hasValue) {
       const data::JsonValue* v = e.Find("value");
       if (v == nullptr || !v->IsNumber() || !(v->number >= row.min && v->number <= row.max)) {
-        message = "'value' de '" + std::string(type) + "' debe estar entre " + FormatG(row.min) +
-                  " y " + FormatG(row.max);
+        message =
+            "'value' de '" + std::string(type) + "' debe estar entre " + FormatG(row.min) + " y " + FormatG(row.max);
         return false;
       }
       effect.value = static_cast<float>(v->number);
@@ -124,8 +123,7 @@ bool ParseEffects(const data::JsonValue& list, std::vector<HitEffect>& effects, 
   return true;
 }
 
-bool ParseStatName(StatBlock& stats, std::string_view key, const data::JsonValue& value,
-                   std::string& message) {
+bool ParseStatName(StatBlock& stats, std::string_view key, const data::JsonValue& value, std::string& message) {
   for (const StatNameRow& row : kStatNameTable) {
     if (row.key != key) continue;
     if (!value.IsNumber() || !(value.number >= row.min && value.number <= row.max)) {

@@ -153,7 +153,6 @@ bool ParseEffects(const data::JsonValue& list, std::vector<HitEffect>& effects, 
 
 // Sets one stat from one member. The message starts with the key and closes
 // the quote the caller's prefix opened.
-bool ParseStatName(StatBlock& stats, std::string_view key, const data::JsonValue& value,
-                   std::string& message);
+bool ParseStatName(StatBlock& stats, std::string_view key, const data::JsonValue& value, std::string& message);
 
 }  // namespace game

@@ -91,7 +91,8 @@ bool ParsePiece(const data::JsonValue& e, bool fromMaterials, const FurnitureCat
   const double seat = e.GetNumber("seat", 0.5);
   if (!(seat >= 0 && seat <= p.size[2])) return m = q + "': 'seat' fuera de la pieza", false;
   p.seat = static_cast<float>(seat);
-  const bool stores = p.use == static_cast<uint8_t>(FurnitureUse::Storage) || p.use == static_cast<uint8_t>(FurnitureUse::Tomb);
+  const bool stores =
+      p.use == static_cast<uint8_t>(FurnitureUse::Storage) || p.use == static_cast<uint8_t>(FurnitureUse::Tomb);
   const double slots = e.GetNumber("slots", stores ? 9 : 0);
   if (!(slots >= 0 && slots <= 54)) return m = q + "': 'slots' de 0 a 54", false;
   p.slots = static_cast<uint8_t>(slots);
@@ -231,8 +232,8 @@ void LoadFurniture(FurnitureCatalog& catalog, const std::wstring& folder, data::
     }
     const double format = root.GetNumber("format", 1);
     if (format > 1) {
-      problems.push_back(MakeFileMessage(name, "formato " + std::to_string(data::ClampToInt64(format)) +
-                                                   " más nuevo que el del juego"));
+      problems.push_back(MakeFileMessage(
+          name, "formato " + std::to_string(data::ClampToInt64(format)) + " más nuevo que el del juego"));
       continue;
     }
     const FurnitureFile file{&root, name};

@@ -13,7 +13,16 @@
 
 namespace game {
 
-enum class FurnitureUse : uint8_t { None = 0, Seat = 1, Storage = 2, Bed = 3, Bounty = 4, Altar = 5, Tomb = 6, Merchant = 7 };
+enum class FurnitureUse : uint8_t {
+  None = 0,
+  Seat = 1,
+  Storage = 2,
+  Bed = 3,
+  Bounty = 4,
+  Altar = 5,
+  Tomb = 6,
+  Merchant = 7
+};
 
 struct FurnitureIngredient {
   std::string item;
@@ -66,7 +75,8 @@ struct ColorSlotRow {
   uint8_t paletteIndex;
 };
 inline constexpr ColorSlotRow kColorSlotTable[] = {
-    {"light", 1}, {"main", 2}, {"dark", 3}, {"trim", 4}, {"trim_dark", 5}, {"cloth", 6}, {"cloth_dark", 7}, {"glass", 8},
+    {"light", 1},     {"main", 2},  {"dark", 3},       {"trim", 4},
+    {"trim_dark", 5}, {"cloth", 6}, {"cloth_dark", 7}, {"glass", 8},
 };
 
 struct FurnitureCatalog {

@@ -17,9 +17,7 @@ std::string TranslateName(const std::string& key, const std::vector<std::string>
   return TranslateKey(key, views, 2);
 }
 
-void Fail(const FurnitureRegistration& reg, const std::string& text) {
-  reg.problems->push_back("furniture: " + text);
-}
+void Fail(const FurnitureRegistration& reg, const std::string& text) { reg.problems->push_back("furniture: " + text); }
 
 }  // namespace
 

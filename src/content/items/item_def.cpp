@@ -20,7 +20,7 @@ struct EquipSlotRow {
   uint8_t code;
 };
 constexpr EquipSlotRow kEquipSlotTable[] = {
-    {"helmet", 1}, {"chest", 2}, {"legs", 3},   {"boots", 4}, {"ring", 5},
+    {"helmet", 1}, {"chest", 2},   {"legs", 3},   {"boots", 4}, {"ring", 5},
     {"wings", 6},  {"offhand", 7}, {"amulet", 8}, {"back", 9},  {"belt", 10},
 };
 
@@ -230,8 +230,8 @@ bool ParseBody(const data::JsonValue& o, ItemDef& def, std::string& m) {
     const double lure = r->GetNumber("lure", 0);
     const double treasure = r->GetNumber("treasure", 0);
     const double cast = r->GetNumber("castSpeed", 1);
-    if (!InRange(tension, 1, 100000) || !InRange(window, 0.1, 10) || !InRange(lure, 0, 5) ||
-        !InRange(treasure, 0, 1) || !InRange(cast, 0.1, 10)) {
+    if (!InRange(tension, 1, 100000) || !InRange(window, 0.1, 10) || !InRange(lure, 0, 5) || !InRange(treasure, 0, 1) ||
+        !InRange(cast, 0.1, 10)) {
       return m = "'rod' fuera de rango (tension 1-100000, window 0,1-10, lure 0-5, treasure 0-1, castSpeed 0,1-10)",
              false;
     }
@@ -316,8 +316,8 @@ bool ParseBody(const data::JsonValue& o, ItemDef& def, std::string& m) {
           const data::JsonValue* g = value.Find(row.key);
           if (g == nullptr) continue;
           if (!g->IsNumber() || !InRange(g->number, row.min, row.max)) {
-            return m = std::string("'equip.hangGlider.") + row.key + "' debe estar entre " + FormatG(row.min) +
-                       " y " + FormatG(row.max),
+            return m = std::string("'equip.hangGlider.") + row.key + "' debe estar entre " + FormatG(row.min) + " y " +
+                       FormatG(row.max),
                    false;
           }
           def.*row.field = static_cast<float>(g->number);

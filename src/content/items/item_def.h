@@ -12,10 +12,30 @@ namespace game {
 
 // Spell names weapons refer to; 0 means none.
 inline constexpr std::string_view kSpellNames[] = {
-    "",           "fireball",       "fire_whirl",   "ice_bolt",     "ice_nova",        "chain_lightning",
-    "thunderstorm", "spore_cloud",  "bloom",        "shadow_drain", "shadow_vortex",   "meteor",
-    "frost_lance", "ball_lightning", "thorn_ring",  "shadow_skull", "arcane_missiles", "time_stop",
-    "star_fall",  "ember_spray",    "thorn_volley", "blizzard",     "tesla_orb",       "grave_hands",
+    "",
+    "fireball",
+    "fire_whirl",
+    "ice_bolt",
+    "ice_nova",
+    "chain_lightning",
+    "thunderstorm",
+    "spore_cloud",
+    "bloom",
+    "shadow_drain",
+    "shadow_vortex",
+    "meteor",
+    "frost_lance",
+    "ball_lightning",
+    "thorn_ring",
+    "shadow_skull",
+    "arcane_missiles",
+    "time_stop",
+    "star_fall",
+    "ember_spray",
+    "thorn_volley",
+    "blizzard",
+    "tesla_orb",
+    "grave_hands",
 };
 
 uint8_t SpellIdFromName(std::string_view name);

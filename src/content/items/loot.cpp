@@ -78,7 +78,8 @@ std::vector<LootEntry> ParseLootEntries(const data::JsonValue& array, const std:
       problems.push_back(label + ": objeto '" + item + "' desconocido, o probabilidad/cantidad fuera de rango");
       continue;
     }
-    out.push_back({static_cast<uint16_t>(id), static_cast<uint16_t>(min), static_cast<uint16_t>(max), static_cast<float>(chance)});
+    out.push_back({static_cast<uint16_t>(id), static_cast<uint16_t>(min), static_cast<uint16_t>(max),
+                   static_cast<float>(chance)});
   }
   return out;
 }

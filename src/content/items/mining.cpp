@@ -29,21 +29,53 @@ constexpr BlockSet MakeSet(const std::string_view (&names)[N]) {
 }
 
 constexpr std::string_view kProtectedNames[] = {
-    "air",          "water",           "kelp",           "sea_grass",        "workbench",  "forge",
-    "ladder",       "anvil",           "alchemy_cauldron", "loom",           "chest",      "campfire",
-    "lantern",      "runic_forge",     "elven_forge",    "titan_anvil",      "creation_altar", "furniture",
-    "furniture_light", "crop",         "cooking_pot",    "oven",             "barrel",     "rail",
-    "rail_switch",  "spikes",          "cracked_floor",  "pressure_plate",   "dart_launcher", "poison_vent",
-    "cracked_wall", "locked_gate",     "stalactite_stone", "stalactite_stone_tip", "stalactite_lime",
-    "stalactite_lime_tip", "icicle",   "icicle_tip",     "flare",
+    "air",
+    "water",
+    "kelp",
+    "sea_grass",
+    "workbench",
+    "forge",
+    "ladder",
+    "anvil",
+    "alchemy_cauldron",
+    "loom",
+    "chest",
+    "campfire",
+    "lantern",
+    "runic_forge",
+    "elven_forge",
+    "titan_anvil",
+    "creation_altar",
+    "furniture",
+    "furniture_light",
+    "crop",
+    "cooking_pot",
+    "oven",
+    "barrel",
+    "rail",
+    "rail_switch",
+    "spikes",
+    "cracked_floor",
+    "pressure_plate",
+    "dart_launcher",
+    "poison_vent",
+    "cracked_wall",
+    "locked_gate",
+    "stalactite_stone",
+    "stalactite_stone_tip",
+    "stalactite_lime",
+    "stalactite_lime_tip",
+    "icicle",
+    "icicle_tip",
+    "flare",
 };
 
 constexpr BlockSet kProtected = MakeSet(kProtectedNames);
 
 constexpr BlockSet MakeOres() {
   BlockSet set = {};
-  set[24] = true;  // coal_ore
-  set[25] = true;  // iron_ore
+  set[24] = true;                                  // coal_ore
+  set[25] = true;                                  // iron_ore
   for (int b = 67; b <= 83; ++b) set[b] = true;    // copper_ore .. pyrite
   for (int b = 96; b <= 116; ++b) set[b] = true;   // gold_ore .. mirage_crystal
   for (int b = 137; b <= 159; ++b) set[b] = true;  // adamantite .. alpha_stone

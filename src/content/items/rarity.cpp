@@ -62,8 +62,8 @@ void ReadLevelRarityRows(const RarityContext& c, const RarityRules& rules, std::
     const bool levelOk = level != nullptr && level->IsNumber() && level->number >= 1 && level->number <= 100000;
     const int32_t index = rarity != nullptr && rarity->IsString() ? FindRarityIndex(rules.rarities, rarity->text) : -1;
     if (!levelOk || index < 0) {
-      AddFileWarning(c, "'" + std::string(key) +
-                            "': cada fila lleva \"level\" (1 o más) y una \"rarity\" que exista; se salta");
+      AddFileWarning(
+          c, "'" + std::string(key) + "': cada fila lleva \"level\" (1 o más) y una \"rarity\" que exista; se salta");
       continue;
     }
     rows.push_back({static_cast<int32_t>(level->number), static_cast<uint8_t>(index)});

@@ -50,12 +50,28 @@ struct AffixStatRow {
 };
 
 inline constexpr std::array<AffixStatRow, 22> kAffixStatTable = {{
-    {"armor", true},        {"health", true},      {"regen", true},         {"damage", true},
-    {"attackSpeed", true},  {"moveSpeed", true},   {"mana", true},          {"manaRegen", true},
-    {"stamina", true},      {"critChance", true},  {"critDamage", true},    {"dodge", true},
-    {"mineSpeed", true},    {"spellCost", true},   {"staminaRegen", true},  {"swimSpeed", true},
-    {"resistFire", true},   {"resistIce", true},   {"resistLightning", true}, {"resistPoison", true},
-    {"resistShadow", true}, {"resistHoly", true},
+    {"armor", true},
+    {"health", true},
+    {"regen", true},
+    {"damage", true},
+    {"attackSpeed", true},
+    {"moveSpeed", true},
+    {"mana", true},
+    {"manaRegen", true},
+    {"stamina", true},
+    {"critChance", true},
+    {"critDamage", true},
+    {"dodge", true},
+    {"mineSpeed", true},
+    {"spellCost", true},
+    {"staminaRegen", true},
+    {"swimSpeed", true},
+    {"resistFire", true},
+    {"resistIce", true},
+    {"resistLightning", true},
+    {"resistPoison", true},
+    {"resistShadow", true},
+    {"resistHoly", true},
 }};
 
 inline constexpr uint32_t kMaxRarities = 8;

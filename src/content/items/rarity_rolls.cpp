@@ -53,7 +53,8 @@ uint8_t AffixClassOf(const ItemDef& def) {
 bool CanHaveRarity(const ItemDef& def) { return AffixClassOf(def) != 0; }
 
 float RarityLuck(const RarityRules& rules, LuckLevel at) {
-  return static_cast<float>(std::max(at.level, 1)) * rules.luckPerLevel + rules.rankLuck[std::min<uint32_t>(at.rank, 4)];
+  return static_cast<float>(std::max(at.level, 1)) * rules.luckPerLevel +
+         rules.rankLuck[std::min<uint32_t>(at.rank, 4)];
 }
 
 float* StatFieldByIndex(StatBlock& block, uint32_t stat) { return stat < 22 ? &(block.*kAffixFields[stat]) : nullptr; }

@@ -103,8 +103,7 @@ bool ParseRecipe(const data::JsonValue& o, const ItemRegistry& items, const Reci
 
 }  // namespace
 
-void LoadRecipes(RecipeBook& book, const std::wstring& folder, const ItemRegistry& items,
-                 data::ProblemList& problems) {
+void LoadRecipes(RecipeBook& book, const std::wstring& folder, const ItemRegistry& items, data::ProblemList& problems) {
   ForEachDefinition(folder, problems, [&](const std::string& file, const data::JsonValue& object) {
     Recipe recipe;
     std::string message;

@@ -38,9 +38,9 @@ struct StationRow {
 };
 
 inline constexpr StationRow kStationTable[] = {
-    {"hand", 0},      {"workbench", 29},    {"forge", 30},     {"anvil", 54},          {"cauldron", 55},
+    {"hand", 0},      {"workbench", 29},    {"forge", 30},        {"anvil", 54},        {"cauldron", 55},
     {"loom", 56},     {"runic_forge", 117}, {"elven_forge", 118}, {"titan_anvil", 160}, {"creation_altar", 161},
-    {"campfire", 58}, {"cooking_pot", 194}, {"oven", 195},     {"barrel", 196},
+    {"campfire", 58}, {"cooking_pot", 194}, {"oven", 195},        {"barrel", 196},
 };
 inline constexpr uint32_t kStationCount = static_cast<uint32_t>(std::size(kStationTable));
 
@@ -77,8 +77,7 @@ struct RecipeBook {
   void Add(Recipe&& recipe);
 };
 
-void LoadRecipes(RecipeBook& book, const std::wstring& folder, const ItemRegistry& items,
-                 data::ProblemList& problems);
+void LoadRecipes(RecipeBook& book, const std::wstring& folder, const ItemRegistry& items, data::ProblemList& problems);
 
 // How many of the item the inventory holds in plain stacks (no rarity, no
 // affix; the upgrade level does not matter).

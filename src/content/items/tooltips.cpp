@@ -141,7 +141,7 @@ std::string DescribeEffect(const HitEffect& e) {
     case EffectKind::Lifesteal:
       return Format(128, "%s: %scura el %.0f %% del daño", T, C.c_str(), V);
     case EffectKind::BonusVs: {
-      const char* word = e.tag == "undead" ? "no muertos"
+      const char* word = e.tag == "undead"  ? "no muertos"
                          : e.tag == "beast" ? "bestias"
                          : e.tag == "demon" ? "demonios"
                                             : e.tag.c_str();
@@ -204,7 +204,8 @@ std::vector<std::string> DescribeEquipment(const ItemDef& item, uint8_t level, c
   const StatBlock stats = ItemStatsWithAffixes(rules, item, plain);
   const float F = FlatUpgradeFactor(level);
   const float P = FractionUpgradeFactor(level);
-  if (level != 0) lines.push_back(Format(96, "Mejora: +%u (x%.2f poder)", static_cast<unsigned>(level), static_cast<double>(F)));
+  if (level != 0)
+    lines.push_back(Format(96, "Mejora: +%u (x%.2f poder)", static_cast<unsigned>(level), static_cast<double>(F)));
   if (item.weaponType != 0 && item.damage > 0) {
     float damage = item.damage;
     if (stack.rarity < rules.rarities.size()) damage *= 1.0f + rules.rarities[stack.rarity].bonus;
@@ -226,7 +227,8 @@ std::vector<std::string> DescribeEquipment(const ItemDef& item, uint8_t level, c
     }
   }
   if (stats.block > 0) {
-    lines.push_back(Format(96, "Clic der.: para el %.0f %% del daño de frente", static_cast<double>(stats.block * 100.0f)));
+    lines.push_back(
+        Format(96, "Clic der.: para el %.0f %% del daño de frente", static_cast<double>(stats.block * 100.0f)));
   }
   for (const HitEffect& e : item.effects) lines.push_back(DescribeEffect(e));
   if (!item.setId.empty()) {

@@ -33,9 +33,9 @@ std::unique_ptr<IRenderDevice> CreateRenderDevice(int kind) {
 
 OpenGLRenderDevice::OpenGLRenderDevice() {
   float* e = environment_.values;
-  const float defaults[27] = {-0.35f, 0.85f, -0.4f, 1.0f, 1.0f,  1.0f,  0.431f, 0.694f, 1.0f,
-                              0.0f,   0.0f,  0.0f,  0.45f, 40.0f, 200.0f, 0.0f,  0.0f,   0.0f,
-                              0.0f,   0.55f, 1.0f,  0.8f, 1.0f,  1.0f,  1.0f,   0.0f,   0.0f};
+  const float defaults[27] = {-0.35f, 0.85f, -0.4f, 1.0f,  1.0f,  1.0f,   0.431f, 0.694f, 1.0f,
+                              0.0f,   0.0f,  0.0f,  0.45f, 40.0f, 200.0f, 0.0f,   0.0f,   0.0f,
+                              0.0f,   0.55f, 1.0f,  0.8f,  1.0f,  1.0f,   1.0f,   0.0f,   0.0f};
   std::memcpy(e, defaults, sizeof defaults);
 }
 
@@ -84,8 +84,9 @@ bool OpenGLRenderDevice::Initialize(void* windowBinding, uint32_t width, uint32_
   auto createAttribs = reinterpret_cast<CreateContextAttribsFn>(
       glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCreateContextAttribsARB")));
   if (!forceLegacyContext_ && createAttribs && HasGLExtension(extList, "GLX_ARB_create_context")) {
-    const int attributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB, 3, GLX_CONTEXT_MINOR_VERSION_ARB, 3,
-                              GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_CORE_PROFILE_BIT_ARB, None};
+    const int attributes[] = {
+        GLX_CONTEXT_MAJOR_VERSION_ARB,    3,   GLX_CONTEXT_MINOR_VERSION_ARB, 3, GLX_CONTEXT_PROFILE_MASK_ARB,
+        GLX_CONTEXT_CORE_PROFILE_BIT_ARB, None};
     context = createAttribs(display, fbConfig, nullptr, True, attributes);
     coreContext_ = context != nullptr;
   }
@@ -104,8 +105,8 @@ bool OpenGLRenderDevice::Initialize(void* windowBinding, uint32_t width, uint32_
   PinLoadedDriver();
   // 5. Swap interval.
   const int interval = vsync_ ? 1 : 0;
-  auto swapExt = reinterpret_cast<SwapIntervalExtFn>(
-      glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalEXT")));
+  auto swapExt =
+      reinterpret_cast<SwapIntervalExtFn>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalEXT")));
   auto swapMesa = reinterpret_cast<SwapIntervalMesaFn>(
       glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalMESA")));
   if (swapExt && HasGLExtension(extList, "GLX_EXT_swap_control")) {

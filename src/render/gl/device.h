@@ -84,8 +84,7 @@ class OpenGLRenderDevice final : public IRenderDevice {
   MeshHandle CreateMesh(const SectionMesh& mesh) override;
   void DestroyMesh(MeshHandle& mesh) override;
   bool UploadFontTexture(const uint8_t* pixels, uint32_t width, uint32_t height) override;
-  void DrawUI(const UiVertex* vertices, uint32_t vertexCount, const uint32_t* indices,
-              uint32_t indexCount) override;
+  void DrawUI(const UiVertex* vertices, uint32_t vertexCount, const uint32_t* indices, uint32_t indexCount) override;
   bool ReadPixels(std::vector<uint8_t>& pixels, uint32_t& width, uint32_t& height) override;
   bool IsOpenGL() const override { return true; }
   float GpuFrameMs() const override { return -1.0f; }

@@ -13,11 +13,11 @@ GH_GL_OPTIONAL(GH_GL_DEFINE)
 #undef GH_GL_DEFINE
 
 bool LoadFunctions() {
-#define GH_GL_LOAD_REQUIRED(type, name)                                      \
-  name = reinterpret_cast<type>(LoadGLFunction("gl" #name));                 \
-  if (name == nullptr) {                                                     \
-    std::fputs("GL: faltan funciones de OpenGL\n", stderr);                  \
-    return false;                                                            \
+#define GH_GL_LOAD_REQUIRED(type, name)                      \
+  name = reinterpret_cast<type>(LoadGLFunction("gl" #name)); \
+  if (name == nullptr) {                                     \
+    std::fputs("GL: faltan funciones de OpenGL\n", stderr);  \
+    return false;                                            \
   }
   GH_GL_REQUIRED(GH_GL_LOAD_REQUIRED)
 #undef GH_GL_LOAD_REQUIRED
@@ -28,9 +28,9 @@ bool LoadFunctions() {
 }
 
 bool HasFramebuffers() {
-  return GenFramebuffers && DeleteFramebuffers && BindFramebuffer && CheckFramebufferStatus &&
-         GenRenderbuffers && DeleteRenderbuffers && BindRenderbuffer && RenderbufferStorageMultisample &&
-         FramebufferRenderbuffer && BlitFramebuffer;
+  return GenFramebuffers && DeleteFramebuffers && BindFramebuffer && CheckFramebufferStatus && GenRenderbuffers &&
+         DeleteRenderbuffers && BindRenderbuffer && RenderbufferStorageMultisample && FramebufferRenderbuffer &&
+         BlitFramebuffer;
 }
 
 }  // namespace game::gl

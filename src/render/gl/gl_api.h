@@ -11,62 +11,62 @@
 namespace game::gl {
 
 // Needed by every draw: without one of these the device does not start.
-#define GH_GL_REQUIRED(X)                                              \
-  X(PFNGLGENBUFFERSPROC, GenBuffers)                                   \
-  X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                             \
-  X(PFNGLBINDBUFFERPROC, BindBuffer)                                   \
-  X(PFNGLBUFFERDATAPROC, BufferData)                                   \
-  X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                         \
-  X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                   \
-  X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                         \
-  X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)         \
-  X(PFNGLVERTEXATTRIBIPOINTERPROC, VertexAttribIPointer)               \
-  X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                 \
-  X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                             \
-  X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)       \
-  X(PFNGLVERTEXATTRIB4FPROC, VertexAttrib4f)                           \
-  X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                 \
-  X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)             \
-  X(PFNGLCREATESHADERPROC, CreateShader)                               \
-  X(PFNGLSHADERSOURCEPROC, ShaderSource)                               \
-  X(PFNGLCOMPILESHADERPROC, CompileShader)                             \
-  X(PFNGLGETSHADERIVPROC, GetShaderiv)                                 \
-  X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                       \
-  X(PFNGLDELETESHADERPROC, DeleteShader)                               \
-  X(PFNGLCREATEPROGRAMPROC, CreateProgram)                             \
-  X(PFNGLATTACHSHADERPROC, AttachShader)                               \
-  X(PFNGLLINKPROGRAMPROC, LinkProgram)                                 \
-  X(PFNGLUSEPROGRAMPROC, UseProgram)                                   \
-  X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                               \
-  X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                     \
-  X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                             \
-  X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                   \
-  X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                       \
-  X(PFNGLUNIFORM1FPROC, Uniform1f)                                     \
-  X(PFNGLUNIFORM3FPROC, Uniform3f)                                     \
-  X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                   \
-  X(PFNGLUNIFORM2FPROC, Uniform2f)                                     \
+#define GH_GL_REQUIRED(X)                                        \
+  X(PFNGLGENBUFFERSPROC, GenBuffers)                             \
+  X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                       \
+  X(PFNGLBINDBUFFERPROC, BindBuffer)                             \
+  X(PFNGLBUFFERDATAPROC, BufferData)                             \
+  X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                   \
+  X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)             \
+  X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                   \
+  X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)   \
+  X(PFNGLVERTEXATTRIBIPOINTERPROC, VertexAttribIPointer)         \
+  X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)           \
+  X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                       \
+  X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray) \
+  X(PFNGLVERTEXATTRIB4FPROC, VertexAttrib4f)                     \
+  X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)           \
+  X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)       \
+  X(PFNGLCREATESHADERPROC, CreateShader)                         \
+  X(PFNGLSHADERSOURCEPROC, ShaderSource)                         \
+  X(PFNGLCOMPILESHADERPROC, CompileShader)                       \
+  X(PFNGLGETSHADERIVPROC, GetShaderiv)                           \
+  X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                 \
+  X(PFNGLDELETESHADERPROC, DeleteShader)                         \
+  X(PFNGLCREATEPROGRAMPROC, CreateProgram)                       \
+  X(PFNGLATTACHSHADERPROC, AttachShader)                         \
+  X(PFNGLLINKPROGRAMPROC, LinkProgram)                           \
+  X(PFNGLUSEPROGRAMPROC, UseProgram)                             \
+  X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                         \
+  X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)               \
+  X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                       \
+  X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)             \
+  X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                 \
+  X(PFNGLUNIFORM1FPROC, Uniform1f)                               \
+  X(PFNGLUNIFORM3FPROC, Uniform3f)                               \
+  X(PFNGLUNIFORM4FVPROC, Uniform4fv)                             \
+  X(PFNGLUNIFORM2FPROC, Uniform2f)                               \
   X(PFNGLUNIFORM1IPROC, Uniform1i)
 
 // Wanted but not vital: a missing one switches off the canvas, the shadow
 // map or the mapped ring.
-#define GH_GL_OPTIONAL(X)                                              \
-  X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                         \
-  X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                   \
-  X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                         \
-  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)           \
-  X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                       \
-  X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                 \
-  X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                       \
+#define GH_GL_OPTIONAL(X)                                                    \
+  X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                               \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                         \
+  X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                               \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                 \
+  X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                             \
+  X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                       \
+  X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                             \
   X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, RenderbufferStorageMultisample) \
-  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)         \
-  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)               \
-  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                         \
-  X(PFNGLGETUNIFORMBLOCKINDEXPROC, GetUniformBlockIndex)               \
-  X(PFNGLUNIFORMBLOCKBINDINGPROC, UniformBlockBinding)                 \
-  X(PFNGLBINDBUFFERBASEPROC, BindBufferBase)                           \
-  X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                             \
-  X(PFNGLMAPBUFFERRANGEPROC, MapBufferRange)                           \
+  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)               \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                     \
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                               \
+  X(PFNGLGETUNIFORMBLOCKINDEXPROC, GetUniformBlockIndex)                     \
+  X(PFNGLUNIFORMBLOCKBINDINGPROC, UniformBlockBinding)                       \
+  X(PFNGLBINDBUFFERBASEPROC, BindBufferBase)                                 \
+  X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                   \
+  X(PFNGLMAPBUFFERRANGEPROC, MapBufferRange)                                 \
   X(PFNGLUNMAPBUFFERPROC, UnmapBuffer)
 
 #define GH_GL_DECLARE(type, name) extern type name;

@@ -6,7 +6,6 @@ namespace game::shaders {
 
 namespace {
 
-
 // Shared by the three scene vertex shaders and the fragment shader: the
 // packed-vertex decoding, the block sets and the four water waves.
 const char* const kCommon = R"GLSL(
@@ -623,7 +622,6 @@ out vec4 FragColor;
 uniform sampler2D u_FontTexture;
 void main() { FragColor = vec4(v_Color.rgb, v_Color.a * texture(u_FontTexture, v_UV).r); }
 )GLSL";
-
 
 std::string Build(std::initializer_list<const char*> parts) {
   std::string text = "#version 330 core\n";

@@ -31,9 +31,9 @@ std::string AssembleShaderSource(const char* source, const GraphicsQuality* qual
     text.replace(0, kVersionLength, "#version 330 core\n#define MEDIUMP\n#define PALETTE_TEXTURE 0");
   }
   if (quality == nullptr) return text;
-  const uint8_t switches[9] = {quality->skyAmbient,     quality->toneMapping, quality->blockLight,
-                               quality->leafSway,       quality->fancyWater,  quality->sunReflections,
-                               quality->leafTranslucency, quality->sunRays,   quality->sunShadows};
+  const uint8_t switches[9] = {quality->skyAmbient,       quality->toneMapping, quality->blockLight,
+                               quality->leafSway,         quality->fancyWater,  quality->sunReflections,
+                               quality->leafTranslucency, quality->sunRays,     quality->sunShadows};
   static constexpr const char* kNames[9] = {"SKY_AMBIENT",       "TONE_MAPPING", "BLOCK_LIGHT",
                                             "LEAF_SWAY",         "FANCY_WATER",  "SUN_REFLECTIONS",
                                             "LEAF_TRANSLUCENCY", "SUN_RAYS",     "SUN_SHADOWS"};
@@ -50,8 +50,7 @@ std::string AssembleShaderSource(const char* source, const GraphicsQuality* qual
   return text;
 }
 
-uint32_t OpenGLRenderDevice::CompileShader(uint32_t kind, const std::string& source, const char* tag,
-                                           bool writeLog) {
+uint32_t OpenGLRenderDevice::CompileShader(uint32_t kind, const std::string& source, const char* tag, bool writeLog) {
   const GLuint shader = gl::CreateShader(kind);
   const char* text = source.c_str();
   gl::ShaderSource(shader, 1, &text, nullptr);
@@ -105,11 +104,11 @@ bool OpenGLRenderDevice::BuildShaders() {
   BlockPaletteFloats(palette);
 
   // 1. Terrain program; its fragment shader serves all three scene programs.
-  terrainVertex_ = CompileShader(GL_VERTEX_SHADER, AssembleShaderSource(shaders::TerrainVertex(), &quality_, minimal, probe),
-                                 "[GL]", true);
+  terrainVertex_ = CompileShader(
+      GL_VERTEX_SHADER, AssembleShaderSource(shaders::TerrainVertex(), &quality_, minimal, probe), "[GL]", true);
   if (terrainVertex_ == 0) return false;
-  sceneFragment_ = CompileShader(GL_FRAGMENT_SHADER,
-                                 AssembleShaderSource(shaders::SceneFragment(), &quality_, minimal, probe), "[GL]", true);
+  sceneFragment_ = CompileShader(
+      GL_FRAGMENT_SHADER, AssembleShaderSource(shaders::SceneFragment(), &quality_, minimal, probe), "[GL]", true);
   if (sceneFragment_ == 0) return false;
   terrainProgram_ = gl::CreateProgram();
   gl::AttachShader(terrainProgram_, terrainVertex_);
@@ -124,8 +123,8 @@ bool OpenGLRenderDevice::BuildShaders() {
   gl::UseProgram(0);
 
   // 2. Model program.
-  modelVertex_ = CompileShader(GL_VERTEX_SHADER, AssembleShaderSource(shaders::ModelVertex(), &quality_, minimal, probe),
-                               "[GL]", true);
+  modelVertex_ = CompileShader(GL_VERTEX_SHADER,
+                               AssembleShaderSource(shaders::ModelVertex(), &quality_, minimal, probe), "[GL]", true);
   if (modelVertex_ == 0) return false;
   modelProgram_ = gl::CreateProgram();
   gl::AttachShader(modelProgram_, modelVertex_);
@@ -145,8 +144,8 @@ bool OpenGLRenderDevice::BuildShaders() {
   uploadedPaletteSlot_ = -1;
 
   // 3. Swarm program.
-  swarmVertex_ = CompileShader(GL_VERTEX_SHADER, AssembleShaderSource(shaders::SwarmVertex(), &quality_, minimal, probe),
-                               "[GL Swarm]", true);
+  swarmVertex_ = CompileShader(
+      GL_VERTEX_SHADER, AssembleShaderSource(shaders::SwarmVertex(), &quality_, minimal, probe), "[GL Swarm]", true);
   if (swarmVertex_ == 0) return false;
   swarmProgram_ = gl::CreateProgram();
   gl::AttachShader(swarmProgram_, swarmVertex_);
@@ -182,10 +181,10 @@ void OpenGLRenderDevice::DeletePrograms() {
 }
 
 bool OpenGLRenderDevice::BuildUiProgram() {
-  uiVertex_ = CompileShader(GL_VERTEX_SHADER, AssembleShaderSource(shaders::UiVertex(), nullptr, false, 0), nullptr,
-                            true);
-  uiFragment_ = CompileShader(GL_FRAGMENT_SHADER, AssembleShaderSource(shaders::UiFragment(), nullptr, false, 0),
-                              nullptr, true);
+  uiVertex_ =
+      CompileShader(GL_VERTEX_SHADER, AssembleShaderSource(shaders::UiVertex(), nullptr, false, 0), nullptr, true);
+  uiFragment_ =
+      CompileShader(GL_FRAGMENT_SHADER, AssembleShaderSource(shaders::UiFragment(), nullptr, false, 0), nullptr, true);
   if (uiVertex_ == 0 || uiFragment_ == 0) return false;
   uiProgram_ = gl::CreateProgram();
   gl::AttachShader(uiProgram_, uiVertex_);

@@ -143,8 +143,7 @@ bool OpenGLRenderDevice::ReadPixels(std::vector<uint8_t>& out, uint32_t& width, 
   if (gl::BindFramebuffer) gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
-               raw.data());
+  glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
   out.resize(raw.size());
   for (uint32_t r = 0; r < height; ++r) {
     const uint8_t* src = raw.data() + (height - 1 - r) * rowBytes;
