@@ -77,20 +77,20 @@ TEST_F(ScreenshotTest, HeaderAndPixels) {
   px[0] = 0, px[1] = 0, px[2] = 255, px[3] = 255;  // pure red, top left
   std::vector<uint8_t> file = game::BuildScreenshotBmp(px, 1280, 720);
   ASSERT_EQ(file.size(), 3686454u);
-  auto uint32_t = [&](size_t at) {
+  auto Le32 = [&](size_t at) {
     return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 |
            uint32_t(file[at + 3]) << 24;
   };
   EXPECT_EQ(file[0], 'B');
   EXPECT_EQ(file[1], 'M');
-  EXPECT_EQ(uint32_t(2), 3686454u);
-  EXPECT_EQ(uint32_t(10), 54u);
-  EXPECT_EQ(uint32_t(14), 40u);
-  EXPECT_EQ(uint32_t(18), 1280u);
-  EXPECT_EQ(static_cast<int32_t>(uint32_t(22)), -720);
+  EXPECT_EQ(Le32(2), 3686454u);
+  EXPECT_EQ(Le32(10), 54u);
+  EXPECT_EQ(Le32(14), 40u);
+  EXPECT_EQ(Le32(18), 1280u);
+  EXPECT_EQ(static_cast<int32_t>(Le32(22)), -720);
   EXPECT_EQ(file[26] | file[27] << 8, 1);
   EXPECT_EQ(file[28] | file[29] << 8, 32);
-  for (size_t at = 30; at < 54; at += 4) EXPECT_EQ(uint32_t(at), 0u) << at;
+  for (size_t at = 30; at < 54; at += 4) EXPECT_EQ(Le32(at), 0u) << at;
   EXPECT_EQ(std::vector<uint8_t>(file.begin() + 54, file.begin() + 58), (std::vector<uint8_t>{0, 0, 255, 255}));
   EXPECT_TRUE(game::BuildScreenshotBmp(px, 1280, 721).empty());
   EXPECT_TRUE(game::BuildScreenshotBmp(px, 0x40000000, 4).empty());
