@@ -10,6 +10,7 @@
 #include "app/settings_keys.h"
 #include "core/files.h"
 #include "core/json.h"
+#include "core/set_aside.h"
 
 namespace game {
 
@@ -89,24 +90,6 @@ void ReadGraphics(const data::JsonValue& graphics, UserSettings& s, Problems& pr
       SettingsWarning(problems, "graphics." + name + " debe ser true o false; se deja encendido");
     }
   }
-}
-
-// Where a damaged file goes: beside it, named by the time it was set aside.
-// Two set aside in the same second must not overwrite each other, so a taken
-// name gets a number.
-std::wstring DamagedName(const std::wstring& path) {
-  const LocalTime t = LocalTimeNow();
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04u%02u%02u-%02u%02u%02u", t.year % 10000, t.month % 100, t.day % 100,
-                t.hour % 100, t.minute % 100, t.second % 100);
-  const size_t slash = path.find_last_of(L"\\/");
-  const std::wstring folder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
-  const std::wstring base = folder + L"settings.da\u00F1ado-" + std::wstring(stamp, stamp + std::strlen(stamp));
-  std::wstring name = base + L".json";
-  for (int n = 2; n < 1000 && IsRegularFile(name); ++n) {
-    name = base + L"-" + std::to_wstring(n) + L".json";
-  }
-  return name;
 }
 
 }  // namespace
@@ -324,7 +307,11 @@ std::string WriteUserSettingsJson(const UserSettings& s) {
 bool SaveUserSettings(SettingsFile& file, std::string& error) {
   if (file.path.empty()) return true;
   if (file.damaged) {
-    if (IsRegularFile(file.path) && !RenamePath(file.path, DamagedName(file.path), true)) {
+    // Set aside beside it as settings.dañado-YYYYMMDD-HHMMSS.json.
+    const size_t slash = file.path.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? L"" : file.path.substr(0, slash + 1);
+    std::wstring movedTo;
+    if (IsRegularFile(file.path) && !MoveAsideDated(file.path, folder + L"settings.dañado-", L".json", movedTo)) {
       error = "no se pudo apartar el settings.json dañado; no se escribe encima";
       return false;
     }

@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "world/item_stack.h"
+#include "core/item_stack.h"
 #include "world/vector.h"
 
 namespace game {

@@ -1,10 +1,10 @@
-#include "world/water_file.h"
+#include "persist/water_file.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "core/files.h"
 #include "core/paths.h"
+#include "core/set_aside.h"
 
 namespace game {
 
@@ -19,31 +19,6 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
 }
 uint32_t GetU32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-// "agua.bin" becomes "agua.bin.roto-20261213-154005" (with "-2", "-3"...
-// when that name is taken): the bad file stays for whoever wants to look.
-bool MoveAside(const std::wstring& path, std::wstring& movedTo) {
-  const LocalTime t = LocalTimeNow();
-  char stamp[48];
-  std::snprintf(stamp, sizeof stamp, ".roto-%04u%02u%02u-%02u%02u%02u", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
-  const std::wstring base = path + Utf8ToWide(std::string(stamp));
-  for (int n = 1; n < 100; ++n) {
-    std::wstring candidate = base;
-    if (n > 1) {
-      std::string suffix = "-";
-      suffix += std::to_string(n);
-      candidate += Utf8ToWide(suffix);
-    }
-    if (IsRegularFile(candidate) || IsDirectory(candidate)) continue;
-    if (RenamePath(path, candidate, true)) {
-      movedTo = candidate;
-      return true;
-    }
-    return false;
-  }
-  return false;
 }
 
 }  // namespace
@@ -77,8 +52,10 @@ bool LoadWater(WaterState& state, const std::wstring& path, std::string& error, 
 
   auto refuse = [&](std::string message) {
     error = std::move(message);
+    // "agua.bin" becomes "agua.bin.roto-20261213-154005": the bad file stays
+    // for whoever wants to look.
     std::wstring moved;
-    if (MoveAside(path, moved)) {
+    if (MoveAsideDated(path, path + L".roto-", L"", moved)) {
       if (movedTo) *movedTo = moved;
     } else {
       state.damagedFileKept = 1;  // it stays where it is, so saving must not replace it

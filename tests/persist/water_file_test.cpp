@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "core/paths.h"
-#include "world/water_file.h"
+#include "persist/water_file.h"
 
 namespace game {
 namespace {
