@@ -20,7 +20,19 @@ struct ItemStack {
   uint8_t roll[5] = {};   // 0..255, the strength of the affix in the same slot
   std::string sculpt;
 
+  // A free slot: no item, or none left of it.
   bool IsEmpty() const { return id == kNoItem || count == 0; }
+  // Nothing but the item and its count: what plain adds merge into.
+  bool IsPlain() const { return level == 0 && rarity == 0 && affix[0] == 0 && sculpt.empty(); }
+  // Same item, level, rarity, affixes, rolls and sculpt text: only such
+  // stacks merge. The count does not matter.
+  static bool SameKind(const ItemStack& a, const ItemStack& b) {
+    if (a.id != b.id || a.level != b.level || a.rarity != b.rarity) return false;
+    for (int i = 0; i < 5; ++i) {
+      if (a.affix[i] != b.affix[i] || a.roll[i] != b.roll[i]) return false;
+    }
+    return a.sculpt == b.sculpt;
+  }
   void Clear() {
     id = kNoItem;
     count = 0;

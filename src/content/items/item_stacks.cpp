@@ -5,14 +5,6 @@
 
 namespace game {
 
-bool StacksMayMerge(const ItemStack& a, const ItemStack& b) {
-  if (a.id != b.id || a.level != b.level || a.rarity != b.rarity) return false;
-  for (int i = 0; i < 5; ++i) {
-    if (a.affix[i] != b.affix[i] || a.roll[i] != b.roll[i]) return false;
-  }
-  return a.sculpt == b.sculpt;
-}
-
 void PutItemInSlot(std::vector<ItemStack>& slots, uint32_t index, ItemStack& held, const ItemRegistry& items) {
   if (index >= slots.size()) return;
   ItemStack& slot = slots[index];
@@ -32,7 +24,7 @@ void PutItemInSlot(std::vector<ItemStack>& slots, uint32_t index, ItemStack& hel
     held.Clear();
     return;
   }
-  if (StacksMayMerge(slot, held)) {
+  if (ItemStack::SameKind(slot, held)) {
     const ItemDef* def = items.Get(slot.id);
     const uint32_t room = def != nullptr && def->maxStack > slot.count ? def->maxStack - slot.count : 0u;
     const uint32_t moved = std::min<uint32_t>(held.count, room);

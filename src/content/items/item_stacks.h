@@ -11,9 +11,6 @@
 
 namespace game {
 
-// Same item, level, rarity, affixes, rolls and sculpt text.
-bool StacksMayMerge(const ItemStack& a, const ItemStack& b);
-
 void PutItemInSlot(std::vector<ItemStack>& slots, uint32_t index, ItemStack& held, const ItemRegistry& items);
 
 struct ItemCatalogEntry {
