@@ -47,7 +47,8 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
 bool WriteFileBytesMode(const std::wstring& path, const void* data, std::size_t size, bool createNew, bool sync,
                         unsigned mode, std::string* error) {
   const std::string native = NativePath(path);
-  int flags = O_WRONLY | O_CLOEXEC | O_CREAT | (createNew ? O_EXCL : O_TRUNC);
+  // A new file is never made through a link planted where it should go.
+  int flags = O_WRONLY | O_CLOEXEC | O_CREAT | (createNew ? O_EXCL | O_NOFOLLOW : O_TRUNC);
   const int fd = ::open(native.c_str(), flags, static_cast<mode_t>(mode));
   if (fd < 0) {
     if (error) *error = "no se pudo crear " + native + " (" + std::strerror(errno) + ")";
