@@ -2,11 +2,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
-
-#include <cstdint>
 
 // The records the entry function hands to play sessions and screens. They
 // hold pointers, never copies: everything pointed to lives from the end of
@@ -15,22 +12,11 @@
 
 namespace game {
 
-class PlatformWindow;
-class IRenderDevice;
-struct ItemRegistry;
-struct Recipe;
-struct FurnitureRegistry;
-struct FarmingData;
-struct FishingData;
-struct BaseStats;
-struct CombatRules;
-struct ProgressionRules;
-struct RaceDef;
-struct SkillTree;
-struct SettingsFile;
+struct Shell;
+struct ItemContent;
+struct CreatureDefs;
 struct ModelRegistry;
-struct GlyphFont;
-struct UiBatch;
+struct SettingsFile;
 struct ModsManifest;
 
 // The values of servidor.json, used only by the dedicated server.
@@ -54,39 +40,15 @@ struct LanServerRecord {
   uint8_t hasPassword = 0;
 };
 
-// A star of the sky behind the menus.
-struct MenuStar {
-  float x = 0, y = 0, z = 0;  // unit direction, y up, never below 0.02
-  float size = 0;             // 1.5 to 3.5
-  float brightness = 0;       // 0.45 to 1.0
-};
-static_assert(sizeof(MenuStar) == 20);
-
 using ScreenshotFn = std::function<std::string(const std::vector<uint8_t>& pixels, uint32_t width, uint32_t height)>;
 
 struct AppContext {
-  PlatformWindow* window = nullptr;
-  std::unique_ptr<IRenderDevice>* device = nullptr;
-  const std::wstring* modsFolder = nullptr;
-  const std::wstring* baseFolder = nullptr;
+  Shell* shell = nullptr;  // window, device, font, UI batches, stars and folders
   std::vector<std::string>* problems = nullptr;
-  ItemRegistry* items = nullptr;
-  std::vector<Recipe>* recipes = nullptr;
-  FurnitureRegistry* furniture = nullptr;
-  FarmingData* farming = nullptr;
-  FishingData* fishing = nullptr;
-  CombatRules* combatRules = nullptr;
-  BaseStats* playerStats = nullptr;
-  ProgressionRules* progression = nullptr;
-  std::vector<RaceDef>* races = nullptr;
-  std::vector<SkillTree>* skillTrees = nullptr;
-  SettingsFile* settings = nullptr;
+  ItemContent* itemContent = nullptr;    // items, rarities, recipes and furniture
+  CreatureDefs* creatureDefs = nullptr;  // farming, fishing, combat, progression, races, skills, creatures
   ModelRegistry* models = nullptr;
-  GlyphFont* font = nullptr;
-  UiBatch* ui = nullptr;
-  UiBatch* backdropUi = nullptr;
-  UiBatch* overlayUi = nullptr;
-  std::vector<MenuStar>* stars = nullptr;
+  SettingsFile* settings = nullptr;
   bool noSave = false;
   // The mods manifest, scanned on first use and kept for the run.
   std::function<const ModsManifest&()> modsManifest;
@@ -96,8 +58,11 @@ struct AppContext {
   ServerConfig* server = nullptr;
 };
 
+// Which session to start.
+enum class StartMode : uint8_t { Alone = 0, Host = 1, Join = 2 };  // Host: the dedicated server too
+
 struct GameStart {
-  uint8_t mode = 0;        // 0 play alone, 1 host a LAN game (the dedicated server too), 2 join
+  StartMode mode = StartMode::Alone;
   std::wstring worldPath;  // empty for a test world and when joining
   LanServerRecord joinTarget;
   std::string heroName = "Jugador";
@@ -105,41 +70,14 @@ struct GameStart {
   std::string joinPassword;
 };
 
+// How a play session ended.
+enum class SessionEnd : uint8_t { BackToMenus = 0, Quit = 1, RunAgain = 2 };
+
+// What the loading screen and the front-end screens draw with.
 struct ScreenContext {
-  PlatformWindow* window = nullptr;
-  std::unique_ptr<IRenderDevice>* device = nullptr;
-  UiBatch* backdropUi = nullptr;
-  UiBatch* ui = nullptr;
-  std::vector<MenuStar>* stars = nullptr;
-  GlyphFont* font = nullptr;
+  Shell* shell = nullptr;
   // Saves a captured frame beside the mods folder; returns the status text.
   ScreenshotFn screenshot;
 };
-
-struct MainMenuState {
-  PlatformWindow* window = nullptr;
-  std::unique_ptr<IRenderDevice>* device = nullptr;
-  UiBatch* backdropUi = nullptr;
-  UiBatch* ui = nullptr;
-  std::vector<MenuStar>* stars = nullptr;
-  GlyphFont* font = nullptr;
-  std::string worldsLine;
-  std::string heroLine;
-  std::size_t problemCount = 0;
-  bool noSave = false;
-  ScreenshotFn screenshot;
-  std::string notice;
-  std::string message;
-};
-
-// What the player chose on the main menu. At most one flag is set; with
-// none, the player chose to play in `mode`.
-struct MainMenuChoice {
-  bool quit = false;
-  bool options = false;
-  bool heroes = false;
-  uint8_t mode = 0;
-};
-static_assert(sizeof(MainMenuChoice) == 4);
 
 }  // namespace game

@@ -16,6 +16,7 @@
 
 #include "app/entry.h"
 #include "app/services.h"
+#include "screens/front_end_doors.h"
 #include "core/mods_folder.h"
 #include "core/paths.h"
 
@@ -63,79 +64,83 @@ StartRun Start(std::vector<std::string> args, const Options& options = {}) {
     };
     game::ModsFolderOverride() = game::Utf8ToWide(folder) + L"\\mods";
     static char windowStandIn;
+    static char deviceStandIn;
     static char loadingStandIn;
     game::PlatformWindow* window = reinterpret_cast<game::PlatformWindow*>(&windowStandIn);
+    game::IRenderDevice* device = reinterpret_cast<game::IRenderDevice*>(&deviceStandIn);
     game::LoadingScreen* loading = reinterpret_cast<game::LoadingScreen*>(&loadingStandIn);
     bool audio = false;
     game::GameServices s;
-    s.loadSettings = [&](const std::wstring& path, bool firstRun, std::vector<std::string>&) {
+    game::MenuScreenDoors menus;
+    game::FillFrontEndDoors(s.frontEnd, menus);
+    s.shell.loadSettings = [&](const std::wstring& path, bool firstRun, std::vector<std::string>&) {
       note(path.empty() ? "loadSettings(no file)" : firstRun ? "loadSettings(first run)" : "loadSettings");
       return game::StartupSettings();
     };
-    s.startPresence = [&](bool) { note("startPresence"); };
-    s.showMenuPresence = [&](const char*) { note("showMenuPresence"); };
-    s.stopPresence = [&] { note("stopPresence"); };
-    s.startAudio = [&](const std::wstring&, const float*) {
+    s.shell.startPresence = [&](bool) { note("startPresence"); };
+    s.shell.showMenuPresence = [&](const char*) { note("showMenuPresence"); };
+    s.shell.stopPresence = [&] { note("stopPresence"); };
+    s.audio.start = [&](const std::wstring&, const float*) {
       note("startAudio");
       audio = true;
     };
-    s.audioStarted = [&] { return audio; };
-    s.stopAudio = [&] { note("stopAudio"); };
-    s.createWindow = [&](const std::wstring&) -> game::PlatformWindow* {
+    s.audio.started = [&] { return audio; };
+    s.audio.stop = [&] { note("stopAudio"); };
+    s.shell.createWindow = [&](const std::wstring&) -> game::PlatformWindow* {
       note("createWindow");
       return options.windowFails ? nullptr : window;
     };
-    s.hideWindow = [&](game::PlatformWindow&) { note("hideWindow"); };
-    s.setResizeCallback = [&](game::PlatformWindow&, std::function<void(uint32_t, uint32_t)>) {
+    s.shell.hideWindow = [&](game::PlatformWindow&) { note("hideWindow"); };
+    s.shell.setResizeCallback = [&](game::PlatformWindow&, std::function<void(uint32_t, uint32_t)>) {
       note("setResizeCallback");
     };
-    s.setGuiScale = [&](game::PlatformWindow&, float) { note("setGuiScale"); };
-    s.destroyWindow = [&](game::PlatformWindow&) { note("destroyWindow"); };
-    s.createDevice = [&](game::PlatformWindow&) {
+    s.shell.setGuiScale = [&](game::PlatformWindow&, float) { note("setGuiScale"); };
+    s.shell.destroyWindow = [&](game::PlatformWindow&) { note("destroyWindow"); };
+    s.render.createDevice = [&](game::PlatformWindow&, const game::SettingsFile*) -> game::IRenderDevice* {
       note("createDevice");
-      return !options.deviceFails;
+      return options.deviceFails ? nullptr : device;
     };
-    s.resizeDevice = [&](uint32_t, uint32_t) {};
-    s.uploadFont = [&](const game::GlyphFont&) {
+    s.render.resizeDevice = [&](uint32_t, uint32_t) {};
+    s.render.uploadFont = [&](const game::GlyphFont&) {
       note("uploadFont");
       return true;
     };
-    s.shutdownDevice = [&] { note("shutdownDevice"); };
-    s.showLoadingScreen = [&](game::ScreenContext&, const std::wstring&, bool, std::vector<std::string>&) {
+    s.render.shutdownDevice = [&] { note("shutdownDevice"); };
+    s.frontEnd.showLoadingScreen = [&](game::ScreenContext&, const std::wstring&, bool, std::vector<std::string>&) {
       note("showLoadingScreen");
       return loading;
     };
-    s.drawLoadingScreen = [&](game::LoadingScreen&, const char*, float) {};
-    s.loadingScreenClosed = [&](game::LoadingScreen&) { return options.loadingClosed; };
-    s.loadDataFiles = [&](game::AppContext&, std::vector<std::string>& problems) -> uint32_t {
+    s.frontEnd.drawLoadingScreen = [&](game::LoadingScreen&, const char*, float) {};
+    s.frontEnd.loadingScreenClosed = [&](game::LoadingScreen&) { return options.loadingClosed; };
+    s.content.loadDataFiles = [&](game::AppContext&, std::vector<std::string>& problems) -> uint32_t {
       note("loadDataFiles");
       for (int i = 0; i < 45; ++i) problems.push_back("problema " + std::to_string(i));
       return 0;
     };
-    s.loadModels = [&](game::AppContext&, std::vector<std::string>&) { note("loadModels"); };
-    s.prepareModels = [&](game::AppContext&) { note("prepareModels"); };
-    s.firstHeroName = [&](const std::wstring&, game::AppContext&) {
+    s.models.loadModels = [&](game::AppContext&, std::vector<std::string>&) { note("loadModels"); };
+    s.models.prepareModels = [&](game::AppContext&) { note("prepareModels"); };
+    s.session.firstHeroName = [&](const std::wstring&, game::AppContext&) {
       note("firstHeroName");
       return std::string("Ana");
     };
-    s.loadHero = [&](const std::wstring&, const std::string&, game::AppContext&) {
+    s.session.loadHero = [&](const std::wstring&, const std::string&, game::AppContext&) {
       note("loadHero");
       return game::HeroSummary();
     };
-    s.listSavedWorlds = [&](const std::wstring&) {
+    s.session.listSavedWorlds = [&](const std::wstring&) {
       note("listSavedWorlds");
       return game::SavedWorldsSummary();
     };
-    s.runMainMenu = [&](game::MainMenuState&) {
+    menus.runMainMenu = [&](game::MainMenuState&) {
       note("runMainMenu");
       game::MainMenuChoice quit;
       quit.quit = true;
       return quit;
     };
-    s.serverCommandsWatcher = [&](const std::wstring&) {};
-    s.runGame = [&](game::AppContext&, const game::GameStart& start) -> uint8_t {
+    s.server.commandsWatcher = [&](const std::wstring&) {};
+    s.session.runGame = [&](game::AppContext&, const game::GameStart& start) {
       note(start.heroName == "Servidor" ? "runGame(server)" : "runGame");
-      return 1;
+      return game::SessionEnd::Quit;
     };
     std::vector<std::string> argStore = {"glimmerholt", "--save-dir", folder};
     for (const std::string& a : args) argStore.push_back(a);

@@ -140,18 +140,22 @@ TEST(StartupLoading, BarMovesWhileDataIsRead) {
   std::vector<Draw> draws;
   FakeScreen screen;
   int windowStandIn = 0;
-  std::unique_ptr<game::IRenderDevice> device;
+  int deviceStandIn = 0;
   game::GameServices services;
-  services.device = &device;
-  services.createWindow = [&](const std::wstring&) { return reinterpret_cast<game::PlatformWindow*>(&windowStandIn); };
-  services.createDevice = [](game::PlatformWindow&) { return true; };
-  services.showLoadingScreen = [&](game::ScreenContext&, const std::wstring&, bool, std::vector<std::string>&) {
+  services.shell.createWindow = [&](const std::wstring&) {
+    return reinterpret_cast<game::PlatformWindow*>(&windowStandIn);
+  };
+  services.render.createDevice = [&](game::PlatformWindow&, const game::SettingsFile*) {
+    return reinterpret_cast<game::IRenderDevice*>(&deviceStandIn);
+  };
+  services.frontEnd.showLoadingScreen = [&](game::ScreenContext&, const std::wstring&, bool,
+                                            std::vector<std::string>&) {
     return reinterpret_cast<game::LoadingScreen*>(&screen);
   };
-  services.drawLoadingScreen = [&](game::LoadingScreen&, const char* label, float bar) {
+  services.frontEnd.drawLoadingScreen = [&](game::LoadingScreen&, const char* label, float bar) {
     draws.push_back({label, bar});
   };
-  services.loadDataFiles = [&](game::AppContext&, std::vector<std::string>&) -> uint32_t {
+  services.content.loadDataFiles = [&](game::AppContext&, std::vector<std::string>&) -> uint32_t {
     for (const char* f : {"items/a.json", "items/b.json", "recipes/c.json", "skills/d.json"}) {
       std::this_thread::sleep_for(std::chrono::milliseconds(90));
       std::string text;

@@ -20,7 +20,8 @@
 
 #include "app/key_bindings.h"
 #include "app/keymap.h"
-#include "app/shell_services.h"
+#include "app/doors/shell_doors.h"
+#include "app/settings.h"
 #include "app/window_native.h"
 #include "core/paths.h"
 
@@ -602,8 +603,9 @@ TEST_F(WindowTest, SelectionRequestsAreRefused) {
 TEST(ShellServices, WindowDoorsOpenHideAndCloseTheWindow) {
   Display* keepAlive = OpenKeepAlive();
   if (!keepAlive) GTEST_SKIP() << "no X display (run under Xvfb)";
-  GameServices services;
-  FillShellServices(services);
+  ShellDoors services;
+  SettingsFile settings;
+  FillShellDoors(services, settings);
   ASSERT_TRUE(services.createWindow && services.destroyWindow && services.hideWindow && services.startPresence &&
               services.showMenuPresence && services.stopPresence);
   PlatformWindow* w = services.createWindow(L"Glimmerholt");

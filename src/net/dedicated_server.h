@@ -18,4 +18,7 @@ bool SetUpDedicatedServer(const GameServices& services, const std::wstring& base
 // the world cannot be opened, says so and waits for Enter.
 void RunDedicatedServer(const GameServices& services, AppContext& app, ServerConfig& config);
 
+// The dedicated server's set-up and run.
+void FillServerDoors(ServerDoors& doors);
+
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "app/dedicated_server.h"
+#include "net/dedicated_server.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/menu_loop.h"
-#include "app/server_setup.h"
+#include "app/shell.h"
+#include "net/server_setup.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/mods_folder.h"
@@ -44,13 +44,13 @@ bool SetUpDedicatedServer(const GameServices& services, const std::wstring& base
     // it was written by hand.
     (void)::chmod(NativePath(path).c_str(), 0600);
   } else {
-    if (!services.serverFirstTimeSetup) {
+    if (!services.server.firstTimeSetup) {
       WriteOut(
           "Este servidor todavía no sabe hacer sus preguntas: escribe servidor.json a mano con "
           "«world», la carpeta del mundo dentro de saves/.\n");
       return false;
     }
-    if (!services.serverFirstTimeSetup(SavesFolder(baseFolder), config)) return false;
+    if (!services.server.firstTimeSetup(SavesFolder(baseFolder), config)) return false;
     if (!IsSafeFileNameUtf8(config.world)) {
       WriteOut("El mundo «" + config.world + "» no vale como nombre de carpeta.\n");
       return false;
@@ -67,32 +67,34 @@ bool SetUpDedicatedServer(const GameServices& services, const std::wstring& base
 }
 
 void RunDedicatedServer(const GameServices& services, AppContext& app, ServerConfig& config) {
-  const std::wstring base = app.baseFolder ? *app.baseFolder : std::wstring();
-  if (services.setViewDistance) services.setViewDistance(4);
+  const std::wstring base = app.shell ? app.shell->baseFolder : std::wstring();
+  if (services.shell.setViewDistance) services.shell.setViewDistance(4);
   app.server = &config;
   GameStart start;
-  start.mode = 1;
+  start.mode = StartMode::Host;
   start.worldPath = SavesFolder(base) + L"\\" + Utf8ToWide(config.world);
   start.heroName = "Servidor";
   const std::wstring commandsFile = base + L"\\servidor_ordenes.txt";
-  const bool readerRunning = isatty(0) && services.serverConsoleReader;
-  if (readerRunning) std::thread(services.serverConsoleReader).detach();
-  if (services.serverCommandsWatcher) {
-    std::thread(services.serverCommandsWatcher, commandsFile).detach();
-  } else {
-    Log("Servidor: esta versión todavía no lee servidor_ordenes.txt");
+  const bool readerRunning = isatty(0) && services.server.consoleReader;
+  if (readerRunning) std::thread(services.server.consoleReader).detach();
+  if (DoorFilled(services.server.commandsWatcher, "Servidor", "no lee servidor_ordenes.txt")) {
+    std::thread(services.server.commandsWatcher, commandsFile).detach();
   }
-  uint8_t result = 0;
-  if (services.runGame) {
-    result = services.runGame(app, start);
-  } else {
-    Log("Partida: esta versión todavía no sabe jugar una partida");
+  SessionEnd end = SessionEnd::BackToMenus;
+  if (DoorFilled(services.session.runGame, "Partida", "no sabe jugar una partida")) {
+    end = services.session.runGame(app, start);
   }
-  if (result != 1) {
+  // Anything but quitting means the world could not be opened.
+  if (end != SessionEnd::Quit) {
     Log("Servidor: no se pudo abrir el mundo «%s» (mira servidor.json)", config.world.c_str());
     WriteOut("Pulsa Intro para cerrar.\n");
     WaitForEnter(readerRunning);
   }
+}
+
+void FillServerDoors(ServerDoors& doors) {
+  doors.setUp = &SetUpDedicatedServer;
+  doors.run = &RunDedicatedServer;
 }
 
 }  // namespace game

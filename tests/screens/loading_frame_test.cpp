@@ -1,4 +1,4 @@
-#include "render/loading_frame.h"
+#include "screens/loading_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,12 @@
 #include <string>
 
 #include "app/recording_device.h"
+#include "app/shell.h"
 #include "app/ui/batch.h"
 #include "app/ui/font.h"
 #include "app/window.h"
 #include "core/paths.h"
-#include "gl_window.h"
+#include "render/gl_window.h"
 #include "render/gl/device.h"
 
 namespace game {
@@ -40,25 +41,20 @@ class LoadingFrameTest : public ::testing::Test {
     window_.open = true;  // no X window: events pump as nothing happened
     window_.width = 1280;
     window_.height = 720;
-    device_ = std::make_unique<RecordingDevice>();
-    deviceRecord_ = device_.get();
-    font_.loaded = true;  // blank atlas: the quads are pushed all the same
-    ui_.SetFont(font_);
+    deviceRecord_ = &device_;
+    shell_.font.loaded = true;  // blank atlas: the quads are pushed all the same
+    shell_.ui.SetFont(shell_.font);
+    shell_.window = &window_;
+    shell_.device = &device_;
     ScreenContext screen;
-    screen.window = &window_;
-    screen.device = &holder_;
-    screen.ui = &ui_;
-    screen.font = &font_;
-    holder_ = std::move(device_);
+    screen.shell = &shell_;
     BeginLoadingScreen(loading_, screen, true, 5);
   }
 
   PlatformWindow window_;
-  std::unique_ptr<RecordingDevice> device_;
-  std::unique_ptr<IRenderDevice> holder_;
+  RecordingDevice device_;
   RecordingDevice* deviceRecord_ = nullptr;
-  UiBatch ui_;
-  GlyphFont font_;
+  Shell shell_;
   LoadingScreen loading_;
 };
 

@@ -1,5 +1,6 @@
-#include "app/menu_loop.h"
+#include "screens/menu_loop.h"
 
+#include "app/shell.h"
 #include "core/paths.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,9 @@ using game::GameServices;
 using game::GameStart;
 using game::MainMenuChoice;
 using game::MainMenuState;
+using game::ScreenExit;
+using game::SessionEnd;
+using game::StartMode;
 
 // A scripted player: the main menu answers the queued choices in order and
 // every call is written down.
@@ -22,17 +26,34 @@ struct Script {
   std::deque<MainMenuChoice> choices;
   std::vector<MainMenuState> menus;  // what each main menu was shown
   std::vector<GameStart> sessions;
-  std::deque<uint8_t> sessionResults;
+  std::deque<SessionEnd> sessionResults;
   std::vector<std::string> heroesMessages;
   std::string heroesAnswer;
   game::HeroSummary hero;
-  uint8_t worldsCode = 1;
-  uint8_t joinCode = 1;
+  ScreenExit worldsCode = ScreenExit::Chosen;
+  ScreenExit joinCode = ScreenExit::Chosen;
   int worldsCalls = 0;
   int joinCalls = 0;
 
   GameServices Services() {
     GameServices s;
+    s.session.runGame = [this](AppContext&, const GameStart& start) {
+      sessions.push_back(start);
+      if (sessionResults.empty()) return SessionEnd::BackToMenus;
+      const SessionEnd r = sessionResults.front();
+      sessionResults.pop_front();
+      return r;
+    };
+    s.session.loadHero = [this](const std::wstring&, const std::string& name, AppContext&) {
+      game::HeroSummary h = hero;
+      if (h.loaded) h.name = name;
+      return h;
+    };
+    return s;
+  }
+
+  game::MenuScreenDoors Screens() {
+    game::MenuScreenDoors s;
     s.runMainMenu = [this](MainMenuState& state) {
       menus.push_back(state);
       MainMenuChoice c;
@@ -43,13 +64,6 @@ struct Script {
       }
       return c;
     };
-    s.runGame = [this](AppContext&, const GameStart& start) -> uint8_t {
-      sessions.push_back(start);
-      if (sessionResults.empty()) return 0;
-      const uint8_t r = sessionResults.front();
-      sessionResults.pop_front();
-      return r;
-    };
     s.runHeroesScreen = [this](game::ScreenContext&, AppContext&, const std::string& current,
                                const std::string& message) {
       heroesMessages.push_back(message);
@@ -58,22 +72,17 @@ struct Script {
       r.chosen = !heroesAnswer.empty();
       return r;
     };
-    s.loadHero = [this](const std::wstring&, const std::string& name, AppContext&) {
-      game::HeroSummary h = hero;
-      if (h.loaded) h.name = name;
-      return h;
-    };
     s.runWorldsScreen = [this](game::ScreenContext&, const std::wstring& saves, const std::string& title) {
       ++worldsCalls;
       game::WorldsScreenResult r;
-      r.code = worldsCode;
+      r.exit = worldsCode;
       r.worldFolder = saves + L"\\" + game::Utf8ToWide(title);
       return r;
     };
     s.runJoinScreen = [this](game::ScreenContext&, const game::ModsManifest&) {
       ++joinCalls;
       game::JoinScreenResult r;
-      r.code = joinCode;
+      r.exit = joinCode;
       r.password = "pw";
       r.target.port = 27015;
       return r;
@@ -82,7 +91,7 @@ struct Script {
   }
 };
 
-MainMenuChoice Play(uint8_t mode) {
+MainMenuChoice Play(StartMode mode) {
   MainMenuChoice c;
   c.mode = mode;
   return c;
@@ -94,12 +103,13 @@ MainMenuChoice Heroes() {
 }
 
 struct Fixture {
-  std::wstring base = L"\\partidas";
+  game::Shell shell;
   std::vector<std::string> problems{"uno", "dos"};
   AppContext app;
   const game::ModsManifest* manifest = reinterpret_cast<const game::ModsManifest*>(&problems);
   Fixture() {
-    app.baseFolder = &base;
+    shell.baseFolder = L"\\partidas";
+    app.shell = &shell;
     app.problems = &problems;
     app.modsManifest = [this]() -> const game::ModsManifest& { return *manifest; };
   }
@@ -110,7 +120,7 @@ TEST(MenuLoop, NoticeShowsInOnePassOnly) {
   script.choices = {Heroes(), Heroes()};
   Fixture f;
   f.app.notice = "La última vez...";
-  game::RunMenuLoop(script.Services(), f.app, "Jugador", nullptr);
+  game::RunMenuLoop(script.Services(), script.Screens(), f.app, "Jugador", nullptr);
   ASSERT_EQ(script.menus.size(), 3u);
   EXPECT_EQ(script.menus[0].notice, "La última vez...");
   EXPECT_EQ(script.menus[1].notice, "");
@@ -123,10 +133,10 @@ TEST(MenuLoop, NoticeShowsInOnePassOnly) {
 
 TEST(MenuLoop, ASessionThatAsksAgainRunsAgainWithRestart) {
   Script script;
-  script.choices = {Play(0)};
-  script.sessionResults = {2, 2, 0};
+  script.choices = {Play(StartMode::Alone)};
+  script.sessionResults = {SessionEnd::RunAgain, SessionEnd::RunAgain, SessionEnd::BackToMenus};
   Fixture f;
-  game::RunMenuLoop(script.Services(), f.app, "Ana", nullptr);
+  game::RunMenuLoop(script.Services(), script.Screens(), f.app, "Ana", nullptr);
   ASSERT_EQ(script.sessions.size(), 3u);
   EXPECT_FALSE(script.sessions[0].restart);
   EXPECT_TRUE(script.sessions[1].restart);
@@ -140,28 +150,28 @@ TEST(MenuLoop, ASessionThatAsksAgainRunsAgainWithRestart) {
 
 TEST(MenuLoop, QuitFromTheSessionEndsTheLoop) {
   Script script;
-  script.choices = {Play(1), Play(1)};
-  script.sessionResults = {1};
+  script.choices = {Play(StartMode::Host), Play(StartMode::Host)};
+  script.sessionResults = {SessionEnd::Quit};
   Fixture f;
-  game::RunMenuLoop(script.Services(), f.app, "Ana", nullptr);
+  game::RunMenuLoop(script.Services(), script.Screens(), f.app, "Ana", nullptr);
   ASSERT_EQ(script.sessions.size(), 1u);
-  EXPECT_EQ(script.sessions[0].mode, 1);
+  EXPECT_EQ(script.sessions[0].mode, StartMode::Host);
   EXPECT_EQ(script.sessions[0].worldPath, L"\\partidas\\saves\\Mundo para la LAN");
   EXPECT_EQ(script.menus.size(), 1u);
 }
 
 TEST(MenuLoop, TestWorldStartsAtOnceButJoiningStillAsks) {
   Script script;
-  script.choices = {Play(0), Play(1), Play(2)};
+  script.choices = {Play(StartMode::Alone), Play(StartMode::Host), Play(StartMode::Join)};
   Fixture f;
   f.app.noSave = true;
-  game::RunMenuLoop(script.Services(), f.app, "Jugador", nullptr);
+  game::RunMenuLoop(script.Services(), script.Screens(), f.app, "Jugador", nullptr);
   ASSERT_EQ(script.sessions.size(), 3u);
   EXPECT_EQ(script.worldsCalls, 0);
   EXPECT_EQ(script.joinCalls, 1);
   EXPECT_TRUE(script.sessions[0].worldPath.empty());
   EXPECT_TRUE(script.sessions[1].worldPath.empty());
-  EXPECT_EQ(script.sessions[2].mode, 2);
+  EXPECT_EQ(script.sessions[2].mode, StartMode::Join);
   EXPECT_EQ(script.sessions[2].joinPassword, "pw");
   EXPECT_EQ(script.sessions[2].joinTarget.port, 27015);
   EXPECT_EQ(script.menus[0].worldsLine, "Mundo de prueba, sin guardar");
@@ -170,19 +180,19 @@ TEST(MenuLoop, TestWorldStartsAtOnceButJoiningStillAsks) {
 TEST(MenuLoop, ClosingTheWindowOnAScreenEndsTheLoop) {
   for (int joining = 0; joining < 2; ++joining) {
     Script script;
-    script.choices = {Play(joining ? 2 : 0), Play(0)};
-    script.worldsCode = 2;
-    script.joinCode = 2;
+    script.choices = {Play(joining ? StartMode::Join : StartMode::Alone), Play(StartMode::Alone)};
+    script.worldsCode = ScreenExit::WindowClosed;
+    script.joinCode = ScreenExit::WindowClosed;
     Fixture f;
-    game::RunMenuLoop(script.Services(), f.app, "Jugador", nullptr);
+    game::RunMenuLoop(script.Services(), script.Screens(), f.app, "Jugador", nullptr);
     EXPECT_TRUE(script.sessions.empty());
     EXPECT_EQ(script.menus.size(), 1u);
   }
   Script back;
-  back.choices = {Play(0)};
-  back.worldsCode = 0;
+  back.choices = {Play(StartMode::Alone)};
+  back.worldsCode = ScreenExit::Back;
   Fixture f;
-  game::RunMenuLoop(back.Services(), f.app, "Jugador", nullptr);
+  game::RunMenuLoop(back.Services(), back.Screens(), f.app, "Jugador", nullptr);
   EXPECT_TRUE(back.sessions.empty());
   EXPECT_EQ(back.menus.size(), 2u);  // back to the main menu
 }
@@ -192,9 +202,9 @@ TEST(MenuLoop, AHeroFallenInHardcoreLeadsToTheHeroesScreen) {
   script.hero.loaded = true;
   script.hero.level = 7;
   script.hero.fallenInHardcore = true;
-  script.choices = {Play(0)};
+  script.choices = {Play(StartMode::Alone)};
   Fixture f;
-  game::RunMenuLoop(script.Services(), f.app, "Ana", nullptr);
+  game::RunMenuLoop(script.Services(), script.Screens(), f.app, "Ana", nullptr);
   EXPECT_TRUE(script.sessions.empty());
   ASSERT_EQ(script.heroesMessages.size(), 1u);
   EXPECT_EQ(script.heroesMessages[0], "«Ana» cayó en hardcore: elige o crea otro personaje");
@@ -203,17 +213,17 @@ TEST(MenuLoop, AHeroFallenInHardcoreLeadsToTheHeroesScreen) {
 
 TEST(MenuLoop, HeroNamesThatCouldLeaveTheFolderAreRefused) {
   Script script;
-  script.choices = {Heroes(), Play(0)};
+  script.choices = {Heroes(), Play(StartMode::Alone)};
   script.heroesAnswer = "../../etc/x";
   Fixture f;
-  game::RunMenuLoop(script.Services(), f.app, "Ana", nullptr);
+  game::RunMenuLoop(script.Services(), script.Screens(), f.app, "Ana", nullptr);
   ASSERT_EQ(script.sessions.size(), 1u);
   EXPECT_EQ(script.sessions[0].heroName, "Ana");
 
   Script good;
-  good.choices = {Heroes(), Play(0)};
+  good.choices = {Heroes(), Play(StartMode::Alone)};
   good.heroesAnswer = "Bea";
-  game::RunMenuLoop(good.Services(), f.app, "Ana", nullptr);
+  game::RunMenuLoop(good.Services(), good.Screens(), f.app, "Ana", nullptr);
   ASSERT_EQ(good.sessions.size(), 1u);
   EXPECT_EQ(good.sessions[0].heroName, "Bea");
 }

@@ -1,4 +1,4 @@
-#include "app/ui/mod_summary.h"
+#include "net/mod_summary.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/loading_screen.h"
+#include "screens/loading_screen.h"
 
 namespace game {
 

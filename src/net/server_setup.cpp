@@ -1,4 +1,4 @@
-#include "app/server_setup.h"
+#include "net/server_setup.h"
 
 #include <cmath>
 

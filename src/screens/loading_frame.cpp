@@ -1,9 +1,10 @@
-#include "render/loading_frame.h"
+#include "screens/loading_frame.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "app/shell.h"
 #include "app/ui/batch.h"
 #include "app/ui/draw.h"
 #include "app/window.h"
@@ -28,9 +29,10 @@ void BeginLoadingScreen(LoadingScreen& loading, const ScreenContext& screen, boo
   loading.ignoreEsc = true;
   loading.note = firstRun ? "La primera vez tarda un poco más" : "";
   loading.shownPercent = 0;
-  if (screen.window != nullptr) {
-    screen.window->EndInputFrame();
-    screen.window->SetTitle(LoadingTitle(0));
+  PlatformWindow* window = screen.shell != nullptr ? screen.shell->window : nullptr;
+  if (window != nullptr) {
+    window->EndInputFrame();
+    window->SetTitle(LoadingTitle(0));
   }
 }
 
@@ -81,26 +83,25 @@ void FillLoadingFrame(UiBatch& batch, const GlyphFont* font, uint32_t pixelWidth
 }
 
 void DrawLoadingFrame(LoadingScreen& loading, const char* label, const char* detail, float bar) {
-  PlatformWindow* window = loading.screen.window;
+  Shell* shell = loading.screen.shell;
+  PlatformWindow* window = shell != nullptr ? shell->window : nullptr;
   if (loading.closed || window == nullptr) return;
   if (!window->PumpEvents()) {
     loading.closed = true;
     return;
   }
-  IRenderDevice* device =
-      loading.screen.device != nullptr && *loading.screen.device ? loading.screen.device->get() : nullptr;
-  UiBatch* ui = loading.screen.ui;
-  if (device == nullptr || ui == nullptr) {
+  IRenderDevice* device = shell->device;
+  if (device == nullptr) {
     window->EndInputFrame();
     return;
   }
 
-  FillLoadingFrame(*ui, loading.screen.font, window->width, window->height, window->guiScale, loading, label, detail,
-                   bar);
+  UiBatch& ui = shell->ui;
+  FillLoadingFrame(ui, &shell->font, window->width, window->height, window->guiScale, loading, label, detail, bar);
   device->BeginFrame(0.05f, 0.07f, 0.10f);
-  ui->Flush(device);
+  ui.Flush(device);
   device->EndFrame();
-  ui->Reset();
+  ui.Reset();
   window->EndInputFrame();
 
   const int32_t percent = static_cast<int32_t>(std::lround(ClampBar(bar) * 100.0f));

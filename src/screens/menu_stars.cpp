@@ -1,4 +1,4 @@
-#include "app/menu_stars.h"
+#include "screens/menu_stars.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/dedicated_server.h"
+#include "net/dedicated_server.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/shell.h"
 #include "core/paths.h"
 
 namespace {
@@ -51,7 +52,7 @@ TEST(DedicatedServer, FirstSetUpSavesAPrivateFileAndNeverPrintsThePassword) {
   Folder f;
   const auto [code, out] = InChild(f, [&] {
     game::GameServices services;
-    services.serverFirstTimeSetup = [](const std::wstring& saves, game::ServerConfig& config) {
+    services.server.firstTimeSetup = [](const std::wstring& saves, game::ServerConfig& config) {
       config.world = game::WideToUtf8(saves).find("saves") != std::string::npos ? "Valle" : "mal";
       config.password = "clave-secreta";
       config.maxPlayers = 3;
@@ -77,7 +78,7 @@ TEST(DedicatedServer, CancelledOrUnsafeSetUpEndsStartUp) {
     Folder f;
     const auto [code, out] = InChild(f, [&] {
       game::GameServices services;
-      services.serverFirstTimeSetup = [world](const std::wstring&, game::ServerConfig& config) {
+      services.server.firstTimeSetup = [world](const std::wstring&, game::ServerConfig& config) {
         config.world = world;
         return world[0] != 0;  // the empty one stands for a cancelled set-up
       };
@@ -95,17 +96,18 @@ TEST(DedicatedServer, RunsTheWorldAsHostWithTheServerHero) {
   const auto [code, out] = InChild(f, [&] {
     game::GameServices services;
     std::string seen;
-    services.runGame = [&seen](game::AppContext& app, const game::GameStart& start) -> uint8_t {
-      if (app.server && app.server->world == "Valle" && start.mode == 1 && start.heroName == "Servidor" &&
-          game::WideToUtf8(start.worldPath) == "\\srv\\saves\\Valle") {
+    services.session.runGame = [&seen](game::AppContext& app, const game::GameStart& start) {
+      if (app.server && app.server->world == "Valle" && start.mode == game::StartMode::Host &&
+          start.heroName == "Servidor" && game::WideToUtf8(start.worldPath) == "\\srv\\saves\\Valle") {
         seen = "ok";
       }
-      return 1;
+      return game::SessionEnd::Quit;
     };
-    services.serverCommandsWatcher = [](const std::wstring&) {};
-    std::wstring base = L"\\srv";
+    services.server.commandsWatcher = [](const std::wstring&) {};
+    game::Shell shell;
+    shell.baseFolder = L"\\srv";
     game::AppContext app;
-    app.baseFolder = &base;
+    app.shell = &shell;
     game::ServerConfig config;
     config.world = "Valle";
     game::RunDedicatedServer(services, app, config);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/context.h"
+#include "app/shell.h"
 
 namespace game {
 
