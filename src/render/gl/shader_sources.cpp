@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "render/block_materials.h"
+
 namespace game::shaders {
 
 namespace {
@@ -58,25 +60,6 @@ bool IsVeinOre(int c) {
   if (c >= 96 && c <= 116) return c != 97 && c != 102 && c != 110 && c != 112;
   if (c >= 137 && c <= 159) return c != 141 && c != 152 && c != 157;
   return false;
-}
-
-// Pattern number (0 none) and accent colour of the patterned building blocks.
-vec4 BlockPatternOf(int c) {
-  if (c == 214) return vec4(0.55, 0.47, 0.36, 1.0);
-  if (c == 215) return vec4(0.93, 0.92, 0.88, 2.0);
-  if (c == 216) return vec4(0.16, 0.17, 0.21, 3.0);
-  if (c == 217) return vec4(0.40, 0.40, 0.42, 4.0);
-  if (c == 218) return vec4(0.80, 0.62, 0.25, 5.0);
-  if (c == 219) return vec4(0.12, 0.10, 0.08, 6.0);
-  if (c == 220) return vec4(0.62, 0.48, 0.28, 7.0);
-  if (c == 221) return vec4(0.70, 0.75, 0.82, 8.0);
-  if (c == 222) return vec4(0.30, 0.36, 0.14, 6.0);
-  if (c == 223) return vec4(0.30, 0.14, 0.10, 1.0);
-  if (c == 224) return vec4(0.30, 0.30, 0.34, 4.0);
-  if (c == 225) return vec4(1.00, 0.45, 0.10, 9.0);
-  if (c == 226) return vec4(1.00, 1.00, 1.00, 10.0);
-  if (c == 227) return vec4(0.45, 0.85, 1.00, 11.0);
-  return vec4(0.0);
 }
 )GLSL";
 
@@ -388,14 +371,19 @@ vec3 CarriedLight(vec3 p, vec3 n) {
   return ToLinear(u_CarriedLightColor) * level * level * facing * 1.2;
 }
 
-// Integer hash of a cell: exact on every GPU, unlike float hashes.
+// The finaliser of every integer hash of the fragment stage, with the
+// MurmurHash2 multiplier: exact on every GPU, unlike float hashes.
+const uint kMurmur = 1540483477u;
+
+uint Finalise(uint h) {
+  h ^= h >> 13u;
+  h *= kMurmur;
+  return h ^ (h >> 15u);
+}
+
 float Hash21(vec2 p) {
   uvec2 cell = uvec2(ivec2(floor(p)) + ivec2(65536));
-  uint h = (cell.x * 73856093u) ^ (cell.y * 19349663u);
-  h ^= h >> 13u;
-  h *= 1540483477u;
-  h ^= h >> 15u;
-  return float(h & 65535u) / 65535.0;
+  return float(Finalise((cell.x * 73856093u) ^ (cell.y * 19349663u)) & 65535u) / 65535.0;
 }
 
 float ValueNoise(vec2 p) {
@@ -405,6 +393,144 @@ float ValueNoise(vec2 p) {
   float a = Hash21(i), b = Hash21(i + vec2(1.0, 0.0));
   float c = Hash21(i + vec2(0.0, 1.0)), d = Hash21(i + vec2(1.0, 1.0));
   return mix(mix(a, b, s.x), mix(c, d, s.x), s.y);
+}
+
+// Block materials. Everything is integer arithmetic on the block cell, the
+// face and the sub-cell, so the same block looks the same on every GPU and
+// after every remesh; detail fades into plain colour with distance.
+uint CellBits(ivec3 cell) {
+  uvec3 c = uvec3(cell);
+  return (c.x * 73856093u) ^ (c.y * 19349663u) ^ (c.z * 83492791u);
+}
+
+struct BlockFace {
+  vec2 uv;     // 0..1 across the face
+  ivec3 cell;  // the block the face belongs to
+  uint face;   // -Z 0, -Y 1, -X 2, +X 4, +Y 5, +Z 6
+  bool level;  // a top or bottom face
+};
+
+BlockFace FaceOf(vec3 p, vec3 normal) {
+  // The interpolated normal of a flat face is the face's own; rounding
+  // keeps the cell and the face number exact.
+  vec3 n = floor(normal + 0.5);
+  vec3 an = abs(n);
+  BlockFace f;
+  f.uv = fract(an.x > 0.5 ? p.zy : (an.y > 0.5 ? p.xz : p.xy));
+  f.cell = ivec3(floor(p - n * 0.5));
+  f.face = uint(int(dot(n, vec3(1.0, 2.0, 3.0)) + 3.5));
+  f.level = an.y > 0.5;
+  return f;
+}
+
+// Glass keeps a frame one sixteenth wide and two short diagonal glints; the
+// rest is cut away and the world behind shows through without sorting.
+bool GlassKeeps(vec2 uv) {
+  ivec2 c = ivec2(floor(uv * 16.0));
+  if (c.x < 1 || c.y < 1 || c.x > 14 || c.y > 14) return true;
+  int s = c.x + c.y;
+  return ((s == 9 || s == 10) && c.x > 3 && c.x < 8) || (s == 13 && c.x > 5 && c.x < 9);
+}
+
+// Stone with a 4 x 4 grid of texels, about 38 % of them in the ore's colour;
+// from 28 to 56 blocks the face fades to the average, which hides aliasing.
+vec3 OreSpeckle(vec3 rock, vec3 ratio, BlockFace f, float eyeDistance) {
+  ivec2 t = min(ivec2(floor(f.uv * 4.0)), ivec2(3));
+  uint h = Finalise(CellBits(f.cell) ^ (uint(t.x + t.y * 4 + int(f.face) * 16) * 2654435761u));
+  vec3 ore = rock * ratio;
+  vec3 stone = rock * (0.92 + 0.16 * float((h >> 16u) & 255u) / 255.0);
+  vec3 texel = float(h & 65535u) < 0.38 * 65535.0 ? ore : stone;
+  float fade = clamp((eyeDistance - 28.0) / 28.0, 0.0, 1.0);
+  return mix(texel, mix(rock, ore, 0.38), fade);
+}
+
+bool Border(vec2 uv, float lo) { return uv.x < lo || uv.y < lo || uv.x > 1.0 - lo || uv.y > 1.0 - lo; }
+
+// The drawn pattern of a building block. Strokes take the accent colour;
+// lit strokes (glowing mortar, sparkles, runes) set `glow` above 0.5 while
+// nearer than 80 blocks, and the caller then shows them unlit in the accent.
+// Unlit detail fades towards the base colour between 40 and 80 blocks.
+vec3 BlockPattern(vec3 base, vec3 accent, int pattern, BlockFace f, float eyeDistance, out float glow) {
+  uint h = Finalise(CellBits(f.cell));
+  float fade = clamp((eyeDistance - 40.0) / 40.0, 0.0, 1.0);
+  float u = f.uv.x, v = f.uv.y;
+  vec3 c = base;
+  bool lit = false;
+  if (pattern == 1) {
+    uint hb = h ^ (uint(floor(v * 4.0)) * 2654435761u);
+    c = base * (0.9 + 0.18 * float((hb >> 8u) & 255u) / 255.0);
+    if (fract(v * 4.0) < 0.08 || abs(fract(u + float(hb & 7u) * 0.17) - 0.5) < 0.015) c = accent;
+  } else if (pattern == 2 || pattern == 9) {
+    int row = int(floor(v * 2.0));
+    float uu = u * 2.0 + float(row % 2) * 0.5;
+    uint hb = h ^ (uint(row * 7 + int(floor(uu))) * 2654435761u);
+    c = base * (0.88 + 0.2 * float((hb >> 8u) & 255u) / 255.0);
+    if (fract(v * 2.0) < 0.07 || fract(uu) < 0.05) {
+      c = accent;
+      lit = pattern == 9;
+    }
+  } else if (pattern == 3) {
+    float row = floor(v * 4.0);
+    c = base * (0.72 + 0.4 * fract(v * 4.0));
+    if (fract(u * 2.0 + row * 0.5) < 0.05 || fract(v * 4.0) < 0.06) c = accent;
+  } else if (pattern == 4) {
+    c = base * (1.0 + 0.07 * sin((u + v) * 9.0 + float(h & 15u)));
+    if (Border(f.uv, 0.04)) c = accent;
+  } else if (pattern == 5) {
+    if (f.level) {
+      if (Border(f.uv, 0.08)) c = accent;
+    } else {
+      c = base * (0.78 + 0.3 * sin(fract(u * 4.0) * 3.14159));
+      if (v < 0.08 || v > 0.92) c = accent;
+    }
+  } else if (pattern == 6) {
+    if (fract(u * 3.0) < 0.3 || fract(v * 3.0) < 0.3)
+      c = base * (0.9 + 0.15 * sin(v * 18.0));
+    else
+      c = accent;
+  } else if (pattern == 7) {
+    if (Border(f.uv, 0.09)) {
+      c = accent;
+    } else {
+      ivec2 t = clamp(ivec2(floor((f.uv - 0.09) / 0.82 * 4.0)), ivec2(0), ivec2(3));
+      uint g = h ^ (f.face * 2654435769u);
+      g ^= g >> 7u;
+      g *= kMurmur;
+      if (((g >> uint(t.x + t.y * 4)) & 1u) != 0u) c = accent;
+    }
+  } else if (pattern == 8) {
+    if ((v > 0.1 && v < 0.22) || (v > 0.78 && v < 0.9)) {
+      c = base * 0.75;
+      if (abs(fract(u * 4.0) - 0.5) < 0.09) c = accent;
+    }
+  } else if (pattern == 10) {
+    ivec2 t = min(ivec2(floor(f.uv * 8.0)), ivec2(7));
+    uint s = Finalise(h ^ (uint(t.x + t.y * 8 + int(f.face) * 64) * 2654435761u));
+    c = base * (0.9 + 0.15 * v);
+    if ((s & 255u) < 10u) {
+      c = accent;
+      lit = true;
+    }
+  } else if (pattern == 11) {
+    if (Border(f.uv, 0.06)) {
+      c = base * 0.6;
+    } else {
+      ivec2 t = clamp(ivec2(floor((f.uv - 0.06) / 0.88 * 6.0)), ivec2(0), ivec2(5));
+      uint r = h ^ (f.face * 2246822507u);
+      r ^= r >> 9u;
+      r *= kMurmur;
+      r ^= r >> 15u;
+      bool stroke = (t.x == 1 || t.x == 4) ? ((r >> uint(t.y)) & 1u) != 0u
+                                           : ((t.y == 1 || t.y == 4) && ((r >> uint(8 + t.x)) & 1u) != 0u);
+      c = base * (0.95 + 0.1 * sin(u * 20.0));
+      if (stroke) {
+        c = accent;
+        lit = true;
+      }
+    }
+  }
+  glow = lit ? 1.0 - fade * 0.5 : 0.0;
+  return lit ? c : mix(c, base, fade * 0.7);
 }
 
 void main() {
@@ -431,38 +557,20 @@ void main() {
   vec3 albedo = v_Color.rgb;
   // Block materials: glass shows only its frame, ores carry specks of their
   // colour in the host stone, patterned blocks draw their strokes.
-  if (abs(v_Flags.x - 3.0) < 0.5) {
-    vec3 f = fract(v_WorldPos);
-    vec3 edge = min(f, 1.0 - f);
-    vec3 an = abs(v_Normal);
-    float e = an.x > 0.5 ? min(edge.y, edge.z) : (an.y > 0.5 ? min(edge.x, edge.z) : min(edge.x, edge.y));
-    if (e > 0.09) discard;
-  }
-  if (v_Ore.a > 0.5 && v_Ore.a < 1.5) {
-    vec3 cell = floor(v_WorldPos * 4.0 - v_Normal * 0.01);
-    float speck = Hash21(cell.xz + vec2(cell.y * 17.0, cell.y * 31.0));
-    if (speck > 0.62) albedo *= v_Ore.rgb;
-  } else if (v_Ore.a > 1.5) {
-    vec3 f = fract(v_WorldPos - v_Normal * 0.01);
-    vec3 an = abs(v_Normal);
-    vec2 uv = an.x > 0.5 ? f.zy : (an.y > 0.5 ? f.xz : f.xy);
-    float pattern = v_Ore.a - 1.0;
-    float stroke = 0.0;
-    if (pattern < 1.5) stroke = step(0.94, fract(uv.y * 4.0));
-    else if (pattern < 2.5) stroke = max(step(0.92, fract(uv.y * 2.0)), step(0.94, fract(uv.x * 2.0 + step(0.5, uv.y) * 0.5)));
-    else if (pattern < 3.5) stroke = max(step(0.9, fract(uv.x * 3.0)), step(0.9, fract(uv.y * 3.0)));
-    else if (pattern < 4.5) stroke = step(0.97, max(abs(uv.x - 0.5), abs(uv.y - 0.5)) * 2.0);
-    else if (pattern < 5.5) stroke = step(0.85, fract(uv.x * 3.0));
-    else if (pattern < 6.5) stroke = max(step(0.7, fract(uv.x * 4.0)), step(0.7, fract(uv.y * 4.0)));
-    else if (pattern < 7.5) stroke = step(0.8, fract((uv.x + uv.y) * 3.0));
-    else if (pattern < 8.5) stroke = step(0.88, fract(uv.y * 2.0));
-    else stroke = step(0.9, fract((uv.x - uv.y) * 2.0));
-    if (stroke > 0.5) {
-      if (pattern > 8.5) {
+  bool glass = abs(v_Flags.x - 3.0) < 0.5;
+  if (glass || v_Ore.a > 0.5) {
+    BlockFace face = FaceOf(v_WorldPos, v_Normal);
+    float eyeDistance = distance(v_WorldPos, u_CameraPos);
+    if (glass && !GlassKeeps(face.uv)) discard;
+    if (v_Ore.a > 0.5 && v_Ore.a < 1.5) {
+      albedo = OreSpeckle(albedo, v_Ore.rgb, face, eyeDistance);
+    } else if (v_Ore.a > 1.5) {
+      float glow = 0.0;
+      albedo = BlockPattern(albedo, v_Ore.rgb, int(v_Ore.a - 1.0 + 0.5), face, eyeDistance, glow);
+      if (glow > 0.5) {
         FragColor = vec4(mix(v_Ore.rgb, fog, v_FogFactor), 1.0);
         return;
       }
-      albedo = v_Ore.rgb * (0.5 + 0.5 * v_Color.g / max(v_Color.g, 0.001));
     }
   }
   vec3 geomNormal = normalize(v_Normal);
@@ -632,7 +740,8 @@ std::string Build(std::initializer_list<const char*> parts) {
 }  // namespace
 
 const char* TerrainVertex() {
-  static const std::string s = Build({kCommon, kVertexInterface, kVertexCommon, kTerrainBody});
+  static const std::string patterns = BlockPatternGlsl();
+  static const std::string s = Build({kCommon, kVertexInterface, kVertexCommon, patterns.c_str(), kTerrainBody});
   return s.c_str();
 }
 const char* ModelVertex() {

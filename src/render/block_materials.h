@@ -1,0 +1,58 @@
+#pragma once
+
+// The building blocks that carry a drawn pattern (planks, bricks, tiles,
+// runes and others), with the accent colour of their strokes. The terrain
+// shader's pattern look-up is generated from this table; the patterns
+// themselves are drawn in the scene fragment shader from integer hashes of
+// the block cell and the face, so a block looks the same on every machine.
+
+#include <cstdint>
+#include <string>
+
+namespace game {
+
+// Pattern numbers of the fragment shader.
+enum class BlockPatternKind : uint8_t {
+  kPlanks = 1,
+  kBricks = 2,
+  kTiles = 3,
+  kPolished = 4,
+  kPillar = 5,
+  kGrate = 6,
+  kCarved = 7,
+  kBeam = 8,
+  kGlowingBricks = 9,
+  kSparkles = 10,
+  kRunes = 11,
+};
+
+struct BlockPattern {
+  uint8_t block;
+  BlockPatternKind pattern;
+  uint8_t accent[3];  // hundredths, like the block palette
+};
+
+inline constexpr BlockPattern kBlockPatterns[] = {
+    {214, BlockPatternKind::kPlanks, {55, 47, 36}},          // birch_planks
+    {215, BlockPatternKind::kBricks, {93, 92, 88}},          // limestone_bricks
+    {216, BlockPatternKind::kTiles, {16, 17, 21}},           // slate_tiles
+    {217, BlockPatternKind::kPolished, {40, 40, 42}},        // polished_granite
+    {218, BlockPatternKind::kPillar, {80, 62, 25}},          // dwarf_pillar
+    {219, BlockPatternKind::kGrate, {12, 10, 8}},            // brass_grate
+    {220, BlockPatternKind::kCarved, {62, 48, 28}},          // carved_sandstone
+    {221, BlockPatternKind::kBeam, {70, 75, 82}},            // cobalt_beam
+    {222, BlockPatternKind::kGrate, {30, 36, 14}},           // bamboo_lattice
+    {223, BlockPatternKind::kPlanks, {30, 14, 10}},          // mangrove_planks
+    {224, BlockPatternKind::kPolished, {30, 30, 34}},        // polished_basalt
+    {225, BlockPatternKind::kGlowingBricks, {100, 45, 10}},  // magma_brick
+    {226, BlockPatternKind::kSparkles, {100, 100, 100}},     // astral_quartz
+    {227, BlockPatternKind::kRunes, {45, 85, 100}},          // adamantine_slab
+};
+
+// The pattern of a block id, or null for a plain block.
+const BlockPattern* FindBlockPattern(uint8_t block);
+
+// GLSL `vec4 BlockPatternOf(int c)`: (accent, pattern number), or zero.
+std::string BlockPatternGlsl();
+
+}  // namespace game
