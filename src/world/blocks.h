@@ -49,6 +49,7 @@ constexpr uint8_t kGlass = 48;
 constexpr uint8_t kBone = 50;
 constexpr uint8_t kIronBars = 51;
 constexpr uint8_t kLadder = 52;
+constexpr uint8_t kCrate = 53;
 constexpr uint8_t kChest = 57;
 constexpr uint8_t kCampfire = 58;
 constexpr uint8_t kLantern = 59;

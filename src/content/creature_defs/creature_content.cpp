@@ -17,7 +17,7 @@ void LoadRaceBodies(const std::wstring& modsFolder, const ModelRegistryAccess& m
                     data::ProblemList& problems) {
   LoadCreatureTypesFolder(defs.raceTypes, modsFolder + L"\\races", models, problems, nullptr);
   if (defs.raceTypes.empty()) {
-    problems.push_back("mods/races: no hay ninguna raza válida; los jugadores no se dibujarán");
+    problems.push_back(kNoRaceBodiesMessage);
   }
 }
 

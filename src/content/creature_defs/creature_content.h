@@ -18,6 +18,10 @@
 
 namespace game {
 
+// Said once when no race file gives a body.
+inline constexpr const char* kNoRaceBodiesMessage =
+    "mods/races: no hay ninguna raza válida; los jugadores no se dibujarán";
+
 // Kept for the whole run, read-only once loaded.
 struct CreatureDefs {
   FarmingData farming;

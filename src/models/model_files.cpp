@@ -1,0 +1,111 @@
+#include "models/model_files.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "core/files.h"
+#include "core/paths.h"
+#include "core/vox_file.h"
+#include "models/builtin_models.h"
+#include "models/model_registry.h"
+
+namespace game {
+
+bool IsValidModelName(std::string_view name) {
+  if (name.empty() || name.size() > 64 || name.front() == '/' || name.back() == '/') return false;
+  char previous = 0;
+  for (char c : name) {
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '/';
+    if (!allowed || (c == '/' && previous == '/')) return false;
+    previous = c;
+  }
+  return true;
+}
+
+std::wstring ModelFilePath(const std::wstring& folder, std::string_view name) {
+  std::wstring base = folder;
+  if (name.substr(0, 6) == "skins/") {
+    const std::size_t cut = folder.find_last_of(L"\\/");
+    if (cut != std::wstring::npos) base = folder.substr(0, cut);
+  }
+  std::wstring path = base + L"\\";
+  for (char c : name) path += c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c));
+  return path + L".vox";
+}
+
+uint16_t ModelRegistry::LoadModel(std::string_view name, uint8_t mirror, data::ProblemList& problems) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].name == name) {
+      entries[i].mirrorWanted |= mirror;
+      return static_cast<uint16_t>(i);
+    }
+  }
+  if (!IsValidModelName(name)) {
+    problems.push_back("Modelo '" + std::string(name) + "': nombre inválido (a-z, 0-9, _ y /)");
+    return kNoModelId;
+  }
+  if (entries.size() >= kMaxModelEntries) return kNoModelId;
+  ModelEntry entry;
+  entry.name = std::string(name);
+  entry.mirrorWanted = mirror;
+  bool fromFile = false;
+  if (!modelsFolder.empty()) {
+    const std::wstring path = ModelFilePath(modelsFolder, name);
+    // Model files are bytes: the language overlay of data files never sees
+    // them, but each read still moves the loading bar.
+    CountPulse();
+    std::vector<uint8_t> bytes;
+    if (ReadFileBytes(path, bytes, kMaxModelFileBytes)) {
+      std::string error;
+      if (ReadVoxFile(bytes.size(), bytes.data(), entry.model, error) && entry.model.SolidCount() > 0) {
+        fromFile = true;
+      } else {
+        problems.push_back(WideToUtf8(path) + ": " + (error.empty() ? std::string("modelo vacío") : error));
+      }
+    }
+  }
+  if (!fromFile && !FindBuiltinModel(name, entry.model)) {
+    problems.push_back("Modelo '" + std::string(name) + "': no existe mods/models/" + std::string(name) +
+                       ".vox ni un modelo integrado con ese nombre");
+    return kNoModelId;
+  }
+  entry.paletteSlot = AddPalette(entry.model, &problems);
+  entries.push_back(std::move(entry));
+  return static_cast<uint16_t>(entries.size() - 1);
+}
+
+int ExportModels(const std::wstring& mods) {
+  std::string out;
+  int status = 0;
+  if (mods.empty()) {
+    out = "No se encontró la carpeta 'mods' junto al ejecutable ni en la carpeta padre\n";
+    status = 1;
+  } else {
+    const std::wstring folder = mods + L"\\models";
+    CreateDirectories(folder);
+    for (const BuiltinModelRow& row : BuiltinModelTable()) {
+      const std::wstring path = ModelFilePath(folder, row.name);
+      CreateDirectories(ParentDirectory(path));
+      const std::string shown = WideToUtf8(path);
+      if (IsRegularFile(path)) {
+        out += "ya existe, no se toca: " + shown + "\n";
+        continue;
+      }
+      VoxelModel model;
+      FindBuiltinModel(row.name, model);
+      const std::vector<uint8_t> bytes = WriteVoxFile(model);
+      // A new file only: whatever already holds the name (a folder, a link)
+      // is never written through.
+      if (WriteFileBytes(path, bytes.data(), bytes.size(), true, true, nullptr)) {
+        out += "exportado: " + shown + "\n";
+      } else {
+        out += "ERROR al escribir: " + shown + "\n";
+        status = 1;
+      }
+    }
+  }
+  WriteStdout(out.data(), out.size());
+  return status;
+}
+
+}  // namespace game
