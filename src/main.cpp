@@ -5,6 +5,8 @@
 #include "content/content_doors.h"
 #include "content/creature_defs/creature_content.h"
 #include "content/items/item_content.h"
+#include "models/model_doors.h"
+#include "models/model_registry.h"
 #include "net/dedicated_server.h"
 #include "render/render_doors.h"
 #include "screens/front_end_doors.h"
@@ -17,6 +19,7 @@ int main(int argc, char** argv) {
   game::ItemContent items;
   game::CreatureDefs creatures;
   game::MenuScreenDoors menuScreens;
+  game::ModelRegistry models;
 
   game::GameServices services;
   game::FillShellDoors(services.shell, settings);
@@ -24,6 +27,7 @@ int main(int argc, char** argv) {
   game::FillAudioDoors(services.audio);
   game::FillContentDoors(services.content, items, creatures);
   services.content.terrainRuleProblems = &game::AppendTerrainRuleProblems;
+  game::FillModelDoors(services.models, models);
   game::FillFrontEndDoors(services.frontEnd, menuScreens);
   game::FillServerDoors(services.server);
   return game::GlimmerholtMain(argc, argv, services);

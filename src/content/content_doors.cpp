@@ -14,12 +14,8 @@ void FillContentDoors(ContentDoors& doors, ItemContent& items, CreatureDefs& cre
     app.itemContent = &items;
     LoadCreatureDefs(modsFolder, items.items, creatures, problems);
     app.creatureDefs = &creatures;
-    // Creature bodies are rigs of voxel models; until the model registry is
-    // built at start-up, one that knows no model stands in, so a creature
-    // file waits with its own message instead of loading without a body.
-    // The race bodies (LoadRaceBodies) come with that registry: the race
-    // files carry no rig yet.
-    LoadCreatureTypes(modsFolder, EmptyModelRegistry(), items.items, creatures, problems);
+    // The creature bodies are rigs of voxel models: the model door reads
+    // them with the model registry.
     return items.items.Count();
   };
 }

@@ -11,6 +11,14 @@
 
 namespace {
 
+// The N of "(N problemas al cargar)", or -1.
+int ProblemCount(const std::string& log) {
+  const std::size_t end = log.find(" problemas al cargar)");
+  if (end == std::string::npos) return -1;
+  const std::size_t start = log.rfind('(', end);
+  return start == std::string::npos ? -1 : std::stoi(log.substr(start + 1, end - start - 1));
+}
+
 TEST(StartupLanguage, CodeFromTheCommandLineOrLang) {
   GameFolder game;
   game.AddMods();
@@ -22,7 +30,9 @@ TEST(StartupLanguage, CodeFromTheCommandLineOrLang) {
   ASSERT_TRUE(RunGameProgram(game, {"--lang", "en"}, {"LANG=es_ES.UTF-8"}).Exited(0));
   std::string log = game.Read("informes/registro.txt");
   EXPECT_NE(log.find("] Idioma: English\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("(1 problemas al cargar)"), std::string::npos) << log;
+  // Everything the bare mods folder lacks is reported in both languages; the
+  // broken English file only in English.
+  const int english = ProblemCount(log);
   // The game names its folders with backslashes, from the executable's path on.
   std::string folder = game.path;
   for (char& c : folder) c = c == '/' ? '\\' : c;
@@ -33,7 +43,8 @@ TEST(StartupLanguage, CodeFromTheCommandLineOrLang) {
   ASSERT_TRUE(RunGameProgram(game, {}, {"LANG=es_ES.UTF-8"}).Exited(0));
   log = game.Read("informes/registro.txt");
   EXPECT_NE(log.find("] Idioma: Español\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("(0 problemas al cargar)"), std::string::npos) << log;
+  EXPECT_EQ(english, ProblemCount(log) + 1) << log;
+  EXPECT_EQ(log.find("roto.json"), std::string::npos) << log;
 
   ASSERT_TRUE(RunGameProgram(game, {}, {"LANG=C"}).Exited(0));
   EXPECT_NE(game.Read("informes/registro.txt").find("] Idioma: English\n"), std::string::npos);

@@ -145,16 +145,5 @@ TEST(CreatureLoaderTest, PlayerStatsAreReadWithTheRules) {
   EXPECT_EQ(defs.playerStats.damage, 7.0f);
 }
 
-// The shipped mods hold no creature file that needs a model yet: start-up
-// with the stand-in registry loads them without a word.
-TEST(CreatureLoaderTest, ShippedCreatureFoldersLoadWithTheStandIn) {
-  const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
-  const ItemRegistry items = creature_test::TestItems();
-  CreatureDefs defs;
-  data::ProblemList problems;
-  LoadCreatureTypes(mods, EmptyModelRegistry(), items, defs, problems);
-  for (const std::string& p : problems) ADD_FAILURE() << p;
-}
-
 }  // namespace
 }  // namespace game

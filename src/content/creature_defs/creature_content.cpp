@@ -28,13 +28,4 @@ void LoadCreatureTypes(const std::wstring& modsFolder, const ModelRegistryAccess
   }
 }
 
-ModelRegistryAccess EmptyModelRegistry() {
-  ModelRegistryAccess access;
-  access.loadModel = [](std::string_view, uint8_t, data::ProblemList&) -> uint16_t { return kNoModel; };
-  access.addVariant = [](uint16_t model, uint8_t, const std::vector<MaterialColor>&) { return model; };
-  access.modelCount = [] { return uint32_t{0}; };
-  access.modelSize = [](uint16_t) { return std::array<int32_t, 3>{0, 0, 0}; };
-  return access;
-}
-
 }  // namespace game

@@ -57,8 +57,4 @@ void LoadRaceBodies(const std::wstring& modsFolder, const ModelRegistryAccess& m
 void LoadCreatureTypes(const std::wstring& modsFolder, const ModelRegistryAccess& models, const ItemRegistry& items,
                        CreatureDefs& defs, data::ProblemList& problems);
 
-// A model registry that knows no model yet: every body fails to load, with
-// the part's own message. Start-up uses it until the voxel models arrive.
-ModelRegistryAccess EmptyModelRegistry();
-
 }  // namespace game
