@@ -276,7 +276,8 @@ void DrawFooterBar(UiBatch& batch, const char* text, float width, float height) 
   batch.DrawTextShadowed(fitted.c_str(), 0xFFDCD2C8u, 16.0f, barY + (barH - lineHeight) / 2.0f, 1.0f);
 }
 
-bool DrawIconCell(const std::vector<ItemIcon>& icons, UiBatch& batch, uint32_t itemId, float x, float y, float size) {
+bool DrawIconCell(const std::vector<ItemIcon>& icons, UiBatch& batch, uint32_t itemId, float x, float y, float size,
+                  uint8_t alpha) {
   if (itemId >= icons.size() || !icons[itemId].hasIcon) return false;
   const ItemIcon& icon = icons[itemId];
   const std::vector<IconRect>* rects = &icon.rects16;
@@ -293,7 +294,9 @@ bool DrawIconCell(const std::vector<ItemIcon>& icons, UiBatch& batch, uint32_t i
   const float oy = std::floor(y + (size - grid * k) / 2.0f + 0.5f);
   for (const IconRect& r : *rects) {
     if (r.w == 0 || r.h == 0) continue;
-    batch.FillRect(r.colour, ox + r.x * k, oy + r.y * k, r.w * k, r.h * k);
+    uint32_t colour = r.colour;
+    if (alpha != 255) colour = (colour & 0x00FFFFFFu) | (((colour >> 24) * alpha / 255u) << 24);
+    batch.FillRect(colour, ox + r.x * k, oy + r.y * k, r.w * k, r.h * k);
   }
   return true;
 }

@@ -86,6 +86,8 @@ void DrawHeaderTag(UiBatch& batch, const char* text, float width, float bottom);
 void DrawFooterBar(UiBatch& batch, const char* text, float width, float height);
 
 // An item's icon centred in a square cell; false when the item has none.
-bool DrawIconCell(const std::vector<ItemIcon>& icons, UiBatch& batch, uint32_t itemId, float x, float y, float size);
+// Below 255, `alpha` fades every rectangle's own alpha by alpha / 255.
+bool DrawIconCell(const std::vector<ItemIcon>& icons, UiBatch& batch, uint32_t itemId, float x, float y, float size,
+                  uint8_t alpha = 255);
 
 }  // namespace game

@@ -83,4 +83,20 @@ void CombatStats::ApplyChill(const CombatRules& rules) {
   }
 }
 
+CombatStats ScaleCreatureStats(int32_t level, uint32_t rank, const CombatRules& rules, float health, float armor,
+                               float damage, float regen) {
+  CombatStats stats;
+  stats.level = std::max(level, 1);
+  const uint32_t r = rank < kRankCount ? rank : 0;
+  stats.rank = static_cast<uint8_t>(r);
+  const float m = 1.0f + static_cast<float>(stats.level - 1) * rules.levelGrowth;
+  const RankMultipliers& k = rules.ranks[r];
+  stats.maxHealth = std::max(health * m * k.health, 1.0f);
+  stats.health = stats.maxHealth;
+  stats.armor = armor * m * k.armor;
+  stats.damage = damage * m * k.damage;
+  stats.regen = regen * m * k.health;
+  return stats;
+}
+
 }  // namespace game

@@ -79,4 +79,10 @@ struct CombatStats {
   void ApplyChill(const CombatRules& rules);
 };
 
+// A fresh block for a level (at least 1) and rank (above 4 counts as 0):
+// the base values grow by levelGrowth per level past the first and by the
+// rank's multipliers; health starts full and is at least 1.
+CombatStats ScaleCreatureStats(int32_t level, uint32_t rank, const CombatRules& rules, float health, float armor,
+                               float damage, float regen);
+
 }  // namespace game

@@ -1,0 +1,240 @@
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/ui/batch.h"
+#include "app/ui/widgets.h"
+#include "core/translation.h"
+#include "player/crafting.h"
+#include "screens/crafting_panel.h"
+#include "screens/item_icon.h"
+
+namespace game {
+
+namespace {
+
+constexpr uint32_t kPanel = 0xCD1C1612u;
+constexpr uint32_t kBorder = 0xE6988878u;
+constexpr uint32_t kAccent = 0xFF00FF7Cu;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kGrey = 0xFFA49C96u;
+constexpr uint32_t kDim = 0xFF6E6660u;
+constexpr uint32_t kRed = 0xFF6470FFu;
+constexpr uint32_t kBox = 0xAA140F0Cu;
+constexpr uint32_t kBoxHover = 0xDC2C241Eu;
+constexpr uint32_t kActive = 0xE61E3A28u;
+constexpr uint32_t kActiveHover = 0xF0286040u;
+constexpr uint32_t kFocusedField = 0xF01E1610u;
+
+struct Painter {
+  UiBatch& batch;
+  float lh;
+  void Text(std::string_view text, uint32_t colour, float x, float y) const {
+    const std::string s(text);
+    batch.DrawTextShadowed(s.c_str(), colour, x, y, 1.0f);
+  }
+  float Width(std::string_view text) const {
+    const std::string s(text);
+    return batch.MeasureText(s.c_str(), 1.0f);
+  }
+  std::string Fit(std::string_view text, float width) const { return FitTextWithEllipsis(batch, text, width, ".."); }
+};
+
+void DrawButton(const Painter& p, const Rect& r, const char* label, bool enabled, bool hover) {
+  if (enabled) {
+    p.batch.FillRect(hover ? kActiveHover : kActive, r.x, r.y, r.w, r.h);
+    if (r.w > 0 && r.h > 0) p.batch.DrawFrameChecked(kAccent, r.x, r.y, r.w, r.h, hover ? 2.0f : 1.0f);
+  } else {
+    p.batch.FillRect(kBox, r.x, r.y, r.w, r.h);
+    if (r.w > 0 && r.h > 0) p.batch.DrawFrameChecked(kBorder, r.x, r.y, r.w, r.h, 1.0f);
+  }
+  p.Text(label, enabled ? kWhite : kDim, r.x + (r.w - p.Width(label)) / 2.0f, r.y + (34.0f - p.lh) / 2.0f);
+}
+
+void DrawSearchBox(const Painter& p, const CraftingPanel& panel, const CraftPanelLayout& l, float mx, float my) {
+  const Rect& b = l.search;
+  const uint32_t fill = panel.searchFocused ? kFocusedField : (b.Contains(mx, my) ? kBoxHover : kBox);
+  p.batch.FillRect(fill, b.x, b.y, b.w, b.h);
+  if (panel.searchFocused) {
+    p.batch.DrawFrameChecked(kAccent, b.x, b.y, b.w, b.h, 2.0f);
+  } else {
+    p.batch.DrawFrameChecked(kBorder, b.x, b.y, b.w, b.h, 1.0f);
+  }
+  const float ty = b.y + (26.0f - p.lh) / 2.0f;
+  if (panel.searchText.empty()) {
+    const char* hint = panel.searchFocused ? "Escribe para buscar" : "Buscar: nombre o material";
+    p.Text(p.Fit(hint, b.w - 12.0f), kDim, b.x + 6.0f, ty);
+    if (panel.searchFocused) p.batch.FillRect(kAccent, b.x + 5.0f, b.y + 5.0f, 2.0f, 16.0f);
+    return;
+  }
+  ScopedNoTranslation typed;
+  std::string_view shown = panel.searchText;
+  while (!shown.empty() && p.Width(shown) > b.w - 46.0f) {
+    size_t n = 1;
+    while (n < shown.size() && (static_cast<unsigned char>(shown[n]) & 0xC0) == 0x80) ++n;
+    shown.remove_prefix(n);
+  }
+  p.Text(shown, kWhite, b.x + 6.0f, ty);
+  if (panel.searchFocused) p.batch.FillRect(kAccent, b.x + 7.0f + p.Width(shown), b.y + 5.0f, 2.0f, 16.0f);
+  const float xw = p.Width("x");
+  p.Text("x", l.clear.Contains(mx, my) ? kRed : kGrey, l.clear.x + (26.0f - xw) / 2.0f, ty);
+}
+
+void DrawTabs(const Painter& p, const CraftingPanel& panel, const CraftPanelLayout& l, uint32_t stations, float mx,
+              float my) {
+  for (uint32_t i = 0; i < kStationCount; ++i) {
+    const Rect t = l.Tab(i);
+    const bool available = panel.creative || StationInReach(stations, static_cast<uint8_t>(i));
+    const bool selected = i == panel.station && panel.searchText.empty();
+    if (selected) {
+      p.batch.FillRect(kActive, t.x, t.y, t.w, t.h);
+      if (t.w > 0) p.batch.DrawFrameChecked(kAccent, t.x, t.y, t.w, t.h, 2.0f);
+    } else {
+      p.batch.FillRect(t.Contains(mx, my) ? kBoxHover : kBox, t.x, t.y, t.w, t.h);
+      if (t.w > 0) p.batch.DrawFrameChecked(kBorder, t.x, t.y, t.w, t.h, 1.0f);
+    }
+    const std::string label = p.Fit(kStationLabels[i].tab, t.w - 12.0f);
+    p.Text(label, available ? kWhite : kDim, t.x + (t.w - p.Width(label)) / 2.0f, t.y + (28.0f - p.lh) / 2.0f);
+  }
+}
+
+void DrawList(const Painter& p, const CraftingPanel& panel, const CraftPanelLayout& l, const RecipeBook& book,
+              const Inventory& inventory, const ItemRegistry& items, uint32_t stations, float mx, float my,
+              const std::vector<uint32_t>& list) {
+  if (list.empty()) {
+    if (panel.searchText.empty()) {
+      p.Text("No hay recetas", kGrey, l.listX + 4.0f, l.listY + 4.0f);
+    } else {
+      p.Text("Nada coincide", kGrey, l.listX + 4.0f, l.listY + 4.0f);
+      p.Text("Prueba con otra palabra", kDim, l.listX + 4.0f, l.listY + 8.0f + p.lh);
+    }
+    return;
+  }
+  char buffer[64];
+  for (uint32_t r = 0; r < l.rows && panel.scroll + r < list.size(); ++r) {
+    const uint32_t index = list[panel.scroll + r];
+    const Recipe& recipe = book.recipes[index];
+    const float top = l.listY + 26.0f * static_cast<float>(r);
+    const uint32_t m = panel.creative ? 0 : IngredientCrafts(recipe, inventory);
+    const bool craftable = panel.creative || (StationInReach(stations, recipe.station) && m > 0);
+    if (static_cast<int32_t>(index) == panel.selected) {
+      p.batch.FillRect(kActive, l.listX, top, l.listW, 24.0f);
+      p.batch.DrawFrameChecked(kAccent, l.listX, top, l.listW, 24.0f, 1.0f);
+    } else {
+      p.batch.FillRect(l.Row(r).Contains(mx, my) ? kBoxHover : kBox, l.listX, top, l.listW, 24.0f);
+    }
+    DrawItemIcon(p.batch, panel.icons, recipe.result, items.Get(recipe.result), craftable ? 255 : 120, l.listX + 3.0f,
+                 top + 2.0f, 20.0f);
+    std::string right;
+    if (!panel.searchText.empty()) right = kStationLabels[recipe.station % kStationCount].tab;
+    if (m > 0) {
+      std::snprintf(buffer, sizeof(buffer), "x%u", m);
+      if (!right.empty()) right += ' ';
+      right += buffer;
+    }
+    const float rw = right.empty() ? 0.0f : p.Width(right) + 6.0f;
+    const float textY = top + (24.0f - p.lh) / 2.0f;
+    if (!right.empty()) p.Text(right, craftable ? kAccent : kGrey, l.listX + l.listW - rw, textY);
+    p.Text(p.Fit(RecipeDisplayName(recipe, &items), l.listW - 32.0f - rw), craftable ? kWhite : kGrey, l.listX + 28.0f,
+           textY);
+  }
+  if (list.size() > l.rows) {
+    const float n = static_cast<float>(list.size());
+    const float height = l.listBottom - l.listY;
+    p.batch.FillRect(kBorder, l.listX + l.listW + 3.0f,
+                     l.listY + (height - 2.0f) * static_cast<float>(panel.scroll) / n, 3.0f,
+                     (height - 2.0f) * static_cast<float>(l.rows) / n);
+  }
+}
+
+void DrawDetail(const Painter& p, const CraftingPanel& panel, const CraftPanelLayout& l, const Recipe& recipe,
+                const Inventory& inventory, const ItemRegistry& items, uint32_t stations, float mx, float my) {
+  const float dx = l.detailX, dw = l.detailW, ly = l.listY;
+  const bool available = panel.creative || StationInReach(stations, recipe.station);
+  p.batch.FillRect(kBox, dx, ly, 44.0f, 44.0f);
+  p.batch.DrawFrameChecked(kBorder, dx, ly, 44.0f, 44.0f, 1.0f);
+  DrawItemIcon(p.batch, panel.icons, recipe.result, items.Get(recipe.result), 255, dx + 2.0f, ly + 2.0f, 40.0f);
+  p.Text(p.Fit(RecipeDisplayName(recipe, &items), dw - 54.0f), kWhite, dx + 54.0f, ly + 3.0f);
+  char buffer[96];
+  std::snprintf(buffer, sizeof(buffer), "Da %u", recipe.count < 2 ? 1u : static_cast<uint32_t>(recipe.count));
+  p.Text(buffer, kGrey, dx + 54.0f, ly + 5.0f + p.lh);
+  float y = ly + 54.0f;
+  const StationLabels& station = kStationLabels[recipe.station % kStationCount];
+  if (panel.creative) {
+    p.Text("Modo creativo: sin estación ni materiales", kAccent, dx, y);
+    y += p.lh + 6.0f;
+  } else if (recipe.station != 0) {
+    const std::string head = std::string(station.fullName) + ": ";
+    p.Text(head, kWhite, dx, y);
+    p.Text(available ? "cerca" : "no hay ninguno cerca", available ? kAccent : kRed, dx + p.Width(head), y);
+    y += p.lh + 6.0f;
+  }
+  p.Text("Materiales", kAccent, dx, y);
+  y += p.lh + 4.0f;
+  for (const RecipeIngredient& ing : recipe.ingredients) {
+    const uint32_t held = CountPlainItems(inventory, ing.item);
+    const bool enough = panel.creative || held >= ing.count;
+    const ItemDef* def = items.Get(ing.item);
+    DrawItemIcon(p.batch, panel.icons, ing.item, def, 255, dx, y - 2.0f, 20.0f);
+    std::snprintf(buffer, sizeof(buffer), "%u × ", static_cast<uint32_t>(ing.count));
+    const std::string times = buffer;
+    p.Text(times, enough ? kWhite : kRed, dx + 26.0f, y);
+    float hw = 0.0f;
+    if (!panel.creative) {
+      std::snprintf(buffer, sizeof(buffer), "tienes %u", held);
+      hw = p.Width(buffer);
+      p.Text(buffer, enough ? kAccent : kRed, dx + dw - hw, y);
+    }
+    const float tw = p.Width(times);
+    p.Text(p.Fit(def != nullptr ? std::string_view(def->name) : std::string_view("?"), dw - 26.0f - tw - hw - 8.0f),
+           kWhite, dx + 26.0f + tw, y);
+    y += 22.0f;
+  }
+  const uint32_t k = CountCraftable(recipe, inventory, items, stations, panel.creative);
+  const CraftCheck status = CheckCraftable(recipe, inventory, items, stations, panel.creative);
+  if (y <= l.craftOne.y - p.lh - 8.0f) {
+    switch (status) {
+      case CraftCheck::Ready:
+        p.Text(panel.creative ? "Mayús + clic: una pila entera" : "Mayús + clic: todas de una vez", kGrey, dx, y);
+        break;
+      case CraftCheck::NoStation:
+        p.Text(std::string("Ponte a menos de 3,5 bloques de ") + std::string(station.phrase), kRed, dx, y);
+        break;
+      case CraftCheck::Missing:
+        p.Text("Faltan materiales", kRed, dx, y);
+        break;
+      case CraftCheck::NoRoom:
+        p.Text("No cabe en el inventario", kRed, dx, y);
+        break;
+    }
+  }
+  DrawButton(p, l.craftOne, "Fabricar", status == CraftCheck::Ready, l.craftOne.Contains(mx, my));
+  if (k >= 2) {
+    std::snprintf(buffer, sizeof(buffer), "Todas (%u)", k);
+  } else {
+    std::snprintf(buffer, sizeof(buffer), "Todas");
+  }
+  DrawButton(p, l.craftAll, buffer, k >= 1, l.craftAll.Contains(mx, my));
+}
+
+}  // namespace
+
+void DrawCraftingScreen(const CraftingPanel& panel, UiBatch& batch, const RecipeBook& book, const Inventory& inventory,
+                        const ItemRegistry& items, uint32_t stationsInReach, float mouseX, float mouseY) {
+  const Painter p{batch, batch.LineHeight()};
+  const float x = panel.x, y = panel.y, w = panel.width, h = panel.height;
+  batch.FillRect(kPanel, x, y, w, h);
+  batch.DrawFrameChecked(kBorder, x, y, w, h, 1.0f);
+  p.Text(panel.creative ? "Fabricar · modo creativo" : "Fabricar", kAccent, x + 18.0f, y + 18.0f);
+  const CraftPanelLayout l = LayoutCraftingPanel(x, y, w, h);
+  DrawSearchBox(p, panel, l, mouseX, mouseY);
+  DrawTabs(p, panel, l, stationsInReach, mouseX, mouseY);
+  std::vector<uint32_t> list;
+  ShownRecipes(panel, book, list);
+  DrawList(p, panel, l, book, inventory, items, stationsInReach, mouseX, mouseY, list);
+  if (panel.selected >= 0 && static_cast<size_t>(panel.selected) < book.recipes.size())
+    DrawDetail(p, panel, l, book.recipes[static_cast<size_t>(panel.selected)], inventory, items, stationsInReach,
+               mouseX, mouseY);
+}
+
+}  // namespace game

@@ -1,0 +1,22 @@
+#include "session/support/item_delivery.h"
+
+#include "player/inventory.h"
+
+namespace game {
+
+void GiveItemOrDrop(const ItemDeliveryContext& context, uint16_t id, uint32_t count) {
+  const ItemDef* def = context.items->Get(id);
+  if (def != nullptr && context.counters != nullptr) AddStatistic(*context.counters, "obtain", def->id, count);
+  const uint32_t leftover = AddItem(*context.inventory, id, count, *context.items);
+  if (leftover > 0 && context.groundItems != nullptr) {
+    ItemStack stack;
+    stack.id = id;
+    stack.count = static_cast<uint16_t>(leftover > 0xFFFFu ? 0xFFFFu : leftover);
+    const Vector3& p = context.heroPosition;
+    DropItemStack(*context.groundItems, {p.x, p.y + 0.5f, p.z}, stack);
+  }
+  if (leftover < count && context.notes != nullptr)
+    context.notes->push_back({id, count - leftover, kPickupNoteSeconds, 0});
+}
+
+}  // namespace game

@@ -1,0 +1,84 @@
+#include "session/support/terrain_loading.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "screens/loading_frame.h"
+#include "world/world.h"
+
+namespace game {
+
+namespace {
+
+constexpr int32_t kLoadingViewDistance = 6;
+constexpr double kStreamingBudgetSeconds = 0.012;
+constexpr double kMaxLanTick = 0.1;
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool Idle(const World& world) {
+  return world.wantedColumns.empty() && world.remeshQueue.empty() && world.jobsInFlight == 0;
+}
+
+void RestoreViewDistance(World& world, int32_t remembered) {
+  const int32_t clamped = std::clamp(remembered, 2, 16);
+  if (clamped != world.viewDistance) {
+    world.viewDistance = clamped;
+    world.replanRequested = 1;
+  }
+}
+
+}  // namespace
+
+uint64_t TerrainLoadingWork(const World& world) {
+  const uint64_t queued = world.remeshQueue.size();
+  return world.wantedColumns.size() + (queued + world.jobsInFlight + 5) / 6 + 1;
+}
+
+bool ShowTerrainLoading(TerrainLoadingContext& context, const Vector3& position, const char* title, float from,
+                        float to) {
+  World& world = *context.world;
+  const std::function<double()> now = context.now ? context.now : SteadySeconds;
+  const int32_t remembered = world.viewDistance;
+  if (context.device == nullptr) return true;  // nothing streams without a device to take the meshes
+  if (remembered > kLoadingViewDistance) {
+    world.viewDistance = kLoadingViewDistance;
+    world.replanRequested = 1;
+  }
+  world.UpdateStreaming(context.device, 0, position.x, position.z);
+  const uint64_t total = TerrainLoadingWork(world);
+  double lastTick = now();
+  for (;;) {
+    const double start = now();
+    while (!Idle(world) && now() - start < kStreamingBudgetSeconds)
+      world.UpdateStreaming(context.device, 0, position.x, position.z);
+    const uint64_t left = std::min(TerrainLoadingWork(world), total);
+    const uint64_t done = total - left;
+    const float fraction = static_cast<float>(done) / static_cast<float>(total);
+    if (context.tickLan) {
+      const double t = now();
+      context.tickLan(std::min(t - lastTick, kMaxLanTick));
+      lastTick = t;
+    }
+    const std::string detail = std::to_string(done) + " de " + std::to_string(total) + " columnas";
+    if (context.drawFrame && !context.drawFrame(title, detail, from + (to - from) * fraction)) {
+      RestoreViewDistance(world, remembered);
+      return false;
+    }
+    if (Idle(world) && world.playerColumnX != kNoPlayerColumn) {
+      RestoreViewDistance(world, remembered);
+      return true;
+    }
+  }
+}
+
+std::function<bool(const char*, const std::string&, float)> LoadingScreenFrames(LoadingScreen& screen) {
+  return [&screen](const char* title, const std::string& detail, float progress) {
+    DrawLoadingFrame(screen, title, detail.c_str(), progress);
+    return !screen.closed;
+  };
+}
+
+}  // namespace game

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "content/items/recipes.h"
+#include "player/inventory.h"
+#include "player/player_items.h"
+#include "session/support/item_delivery.h"
+#include "session/support/mining_hits.h"
+#include "session/support/terrain_loading.h"
+#include "world/world_fixture.h"
+
+namespace {
+
+using namespace testitems;
+
+TEST(MiningHits, HardnessToolGradeAndCellChanges) {
+  game::MiningRules rules;
+  rules.hardness[3] = 3.0f;
+  rules.hardness[2] = 1.0f;
+  game::ItemDef pick;
+  pick.mineInterval = 0.3f;
+  pick.grade = 2;
+  game::MiningHitCounter c;
+  const game::Vector3i a{1, 2, 3}, b{4, 5, 6};
+  // Hardness 3 with a grade-2 tool: ceil(1.5 - 0.0001) = 2 hits.
+  EXPECT_TRUE(game::NeedsMoreHits(c, rules, &pick, 3, a));
+  EXPECT_EQ(c.needed, 2u);
+  EXPECT_EQ(c.hits, 1u);
+  EXPECT_FALSE(game::NeedsMoreHits(c, rules, &pick, 3, a));
+  EXPECT_EQ(c.hits, 0u);
+  // By hand, 3 hits; moving to another cell starts again.
+  EXPECT_TRUE(game::NeedsMoreHits(c, rules, nullptr, 3, a));
+  EXPECT_TRUE(game::NeedsMoreHits(c, rules, nullptr, 3, a));
+  EXPECT_TRUE(game::NeedsMoreHits(c, rules, nullptr, 3, b));
+  EXPECT_EQ(c.hits, 1u);
+  EXPECT_TRUE(game::NeedsMoreHits(c, rules, nullptr, 3, b));
+  EXPECT_FALSE(game::NeedsMoreHits(c, rules, nullptr, 3, b));
+  // One hit breaks a soft block at once.
+  EXPECT_FALSE(game::NeedsMoreHits(c, rules, nullptr, 2, a));
+}
+
+struct ChainFixture {
+  std::unique_ptr<game::World> world = game::test::MakeFlatWorld(1);
+  game::MiningRules rules;
+  game::ItemDef axe;
+  game::test::RecordingDevice device;
+  ChainFixture() {
+    axe.mineInterval = 0.3f;
+    axe.chain = 20;
+    axe.hasFastOn = true;
+    axe.fastOn.set(game::block::kWood);
+    axe.fastOn.set(game::block::kLeaves);
+  }
+  void Put(int x, int y, int z, uint8_t id) { world->EditBlock(x, y, z, id, &device); }
+};
+
+TEST(ChainMining, LimitsOrderAndDiagonals) {
+  ChainFixture f;
+  const game::Vector3i start{5, 70, 5};
+  f.Put(5, 70, 5, game::block::kWood);
+  f.Put(5, 71, 5, game::block::kWood);    // straight up
+  f.Put(6, 72, 6, game::block::kWood);    // touches only at a corner
+  f.Put(4, 69, 5, game::block::kLeaves);  // below, first in dy order
+  f.Put(9, 70, 9, game::block::kWood);    // not connected
+  std::vector<game::Vector3i> out;
+  game::CollectConnectedBlocks(*f.world, start, game::block::kWood, &f.axe, f.rules, 0, out);
+  EXPECT_TRUE(out.empty());
+  game::CollectConnectedBlocks(*f.world, start, game::block::kWood, &f.axe, f.rules, 1, out);
+  EXPECT_EQ(out, (std::vector<game::Vector3i>{{4, 69, 5}}));
+  game::CollectConnectedBlocks(*f.world, start, game::block::kWood, &f.axe, f.rules, 20, out);
+  EXPECT_EQ(out, (std::vector<game::Vector3i>{{4, 69, 5}, {5, 71, 5}, {6, 72, 6}}));
+  // A tool without a chain takes nothing.
+  f.axe.chain = 0;
+  game::CollectConnectedBlocks(*f.world, start, game::block::kWood, &f.axe, f.rules, 20, out);
+  EXPECT_TRUE(out.empty());
+}
+
+struct DeliveryFixture {
+  game::ItemRegistry items = Registry();
+  game::PlayerCounters counters;
+  game::Inventory inventory;
+  game::GroundItemList ground;
+  std::vector<game::PickupNote> notes;
+  game::ItemDeliveryContext Context() {
+    game::ItemDeliveryContext c;
+    c.items = &items;
+    c.counters = &counters;
+    c.inventory = &inventory;
+    c.groundItems = &ground;
+    c.heroPosition = {10.0f, 70.0f, -4.0f};
+    c.notes = &notes;
+    return c;
+  }
+};
+
+TEST(ItemDelivery, FitsCountsAndNotes) {
+  DeliveryFixture f;
+  game::GiveItemOrDrop(f.Context(), kOre, 20);
+  EXPECT_EQ(game::CountPlainItems(f.inventory, kOre), 20u);
+  EXPECT_TRUE(f.ground.items.empty());
+  ASSERT_EQ(f.notes.size(), 1u);
+  EXPECT_EQ(f.notes[0].count, 20u);
+  EXPECT_FLOAT_EQ(f.notes[0].seconds, 2.5f);
+  EXPECT_EQ(game::CounterValue(f.counters, "obtain", "ore"), 20u);
+}
+
+TEST(ItemDelivery, AFullInventoryDropsEverythingAboveTheHero) {
+  DeliveryFixture f;
+  for (uint32_t i = 0; i < game::kMainSlots; ++i) f.inventory.slots[i] = Stack(kSword, 1);
+  game::GiveItemOrDrop(f.Context(), kOre, 5);
+  ASSERT_EQ(f.ground.items.size(), 1u);
+  EXPECT_EQ(f.ground.items[0].count, 5);
+  EXPECT_FLOAT_EQ(f.ground.items[0].position.y, 70.5f);
+  EXPECT_TRUE(f.notes.empty());
+  EXPECT_EQ(game::CounterValue(f.counters, "obtain", "ore"), 5u);
+  // An unknown item is neither counted nor kept.
+  game::GiveItemOrDrop(f.Context(), 900, 2);
+  EXPECT_EQ(f.counters.values.size(), 1u);
+}
+
+TEST(TerrainLoading, LoadsTheColumnsAroundAndRestoresTheViewDistance) {
+  auto world = std::make_unique<game::World>(42u, game::test::FlatFactory(), 2);
+  world->viewDistance = 3;
+  game::test::RecordingDevice device;
+  game::TerrainLoadingContext context;
+  context.world = world.get();
+  context.device = &device;
+  std::vector<std::string> details;
+  std::vector<float> bars;
+  context.drawFrame = [&](const char* title, const std::string& detail, float progress) {
+    EXPECT_STREQ(title, "Llegando");
+    details.push_back(detail);
+    bars.push_back(progress);
+    return true;
+  };
+  ASSERT_TRUE(game::ShowTerrainLoading(context, {16.5f, 70.0f, 16.5f}, "Llegando", 0.5f, 1.0f));
+  EXPECT_EQ(world->viewDistance, 3);
+  EXPECT_TRUE(world->wantedColumns.empty());
+  EXPECT_TRUE(world->ColumnAt(0, 0) != nullptr);
+  ASSERT_FALSE(details.empty());
+  EXPECT_NE(details.back().find(" de "), std::string::npos);
+  EXPECT_NE(details.back().find(" columnas"), std::string::npos);
+  for (float b : bars) {
+    EXPECT_GE(b, 0.5f);
+    EXPECT_LE(b, 1.0f);
+  }
+}
+
+TEST(TerrainLoading, LeavingTheScreenStopsAndRestores) {
+  auto world = std::make_unique<game::World>(42u, game::test::FlatFactory(), 1);
+  world->viewDistance = 40;  // restored clamped to 16
+  game::test::RecordingDevice device;
+  game::TerrainLoadingContext context;
+  context.world = world.get();
+  context.device = &device;
+  int frames = 0;
+  context.drawFrame = [&](const char*, const std::string&, float) {
+    ++frames;
+    EXPECT_EQ(world->viewDistance, 6) << "held at 6 while it loads";
+    return false;
+  };
+  EXPECT_FALSE(game::ShowTerrainLoading(context, {0, 70, 0}, "x", 0, 1));
+  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(world->viewDistance, 16);
+}
+
+}  // namespace
