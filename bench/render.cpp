@@ -59,8 +59,8 @@ void BM_TerrainPassViewDistance12(benchmark::State& state) {
     return;
   }
   World& world = *scene.world;
-  world.caveCulling = state.range(0) ? 1 : 0;
   TerrainPass pass;
+  pass.caveCulling = state.range(0) ? 1 : 0;
   uint32_t frame = 0;
   uint64_t drawn = 0;
   for (auto _ : state) {
@@ -69,10 +69,10 @@ void BM_TerrainPassViewDistance12(benchmark::State& state) {
     MakeViewProjection(vp, scene.eye, Vector3{std::sin(yaw), -0.15f, std::cos(yaw)}, 70.0f, 16.0f / 9.0f, 0.1f,
                        32.0f * 14.0f);
     DrawTerrain(world, &scene.device, vp, scene.eye, pass);
-    drawn += world.drawnSections;
+    drawn += pass.drawnSections;
   }
   state.counters["secciones"] = benchmark::Counter(static_cast<double>(drawn) / static_cast<double>(frame));
-  state.counters["columnas"] = static_cast<double>(world.columns.size());
+  state.counters["columnas"] = static_cast<double>(world.store.columns.size());
 }
 BENCHMARK(BM_TerrainPassViewDistance12)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

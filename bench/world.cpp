@@ -48,10 +48,10 @@ std::unique_ptr<World> MakeWorld() {
   auto w = std::make_unique<World>(5u, [](uint32_t) { return std::make_unique<HillySource>(); });
   for (int cz = -2; cz <= 2; ++cz)
     for (int cx = -2; cx <= 2; ++cx) w->EnsureColumn(cx, cz);
-  w->remeshQueue.clear();
-  w->relightQueue.clear();
-  w->lodFrom = 4;
-  w->lodFarFrom = 8;
+  w->meshing.remeshQueue.clear();
+  w->lighting.relightQueue.clear();
+  w->meshing.lodFrom = 4;
+  w->meshing.lodFarFrom = 8;
   return w;
 }
 
@@ -103,7 +103,7 @@ void BM_EditBlock(benchmark::State& state) {
   for (auto _ : state) {
     // Dig and refill near the surface, at an edge every fourth time.
     const int x = (i % 4 == 0) ? 31 : 5 + (i % 20), z = 7 + (i % 9);
-    w->EditBlock(x, 66, z, (i & 1) ? 3 : 0, &device);
+    w->EditBlock(x, 66, z, (i & 1) ? 3 : 0, device);
     ++i;
   }
 }
@@ -114,7 +114,7 @@ void BM_ColumnMemory(benchmark::State& state) {
   size_t bytes = 0;
   for (auto _ : state) {
     bytes = 0;
-    for (const auto& [key, c] : w->columns) {
+    for (const auto& [key, c] : w->store.columns) {
       bytes += sizeof(c) + 64;  // the record and its map node
       for (const SectionRecord& s : c.sections) {
         if (s.grid) bytes += sizeof(VoxelGrid32);
@@ -124,7 +124,7 @@ void BM_ColumnMemory(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(bytes);
   }
-  const double perColumn = double(bytes) / double(w->columns.size());
+  const double perColumn = double(bytes) / double(w->store.columns.size());
   state.counters["bytesPerColumn"] = perColumn;
   state.counters["ratioToBlockIds"] = perColumn / (192.0 * 1024.0);
 }

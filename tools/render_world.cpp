@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     const uint32_t glError = gl ? gl->TakeGlError() : 0;
     std::printf("render_world: semilla %u, ojo (%.2f, %.2f, %.2f), %u secciones dibujadas, error GL 0x%X\n",
                 options.seed, static_cast<double>(eye.x), static_cast<double>(eye.y), static_cast<double>(eye.z),
-                world.drawnSections, glError);
+                pass.drawnSections, glError);
     if (glError != 0) status = 3;
 
     const std::vector<uint8_t> bmp = read ? BuildScreenshotBmp(pixels, width, height) : std::vector<uint8_t>{};

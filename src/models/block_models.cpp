@@ -73,8 +73,8 @@ uint32_t CropPhase(const CropDef& crop, float growth) {
 
 void DrawCrop(ModelRegistry& registry, IRenderDevice& device, const BlockEntity& b) {
   if (!registry.world || !registry.crops) return;
-  const auto found = registry.world->crops.find(MakeCellKey(b.x, b.y, b.z));
-  if (found == registry.world->crops.end()) return;
+  const auto found = registry.world->placed.crops.find(MakeCellKey(b.x, b.y, b.z));
+  if (found == registry.world->placed.crops.end()) return;
   const uint16_t c = found->second.crop;
   if (c >= registry.crops->size() || c >= registry.cropModels.size()) return;
   const uint32_t phase = CropPhase((*registry.crops)[c], found->second.growth);

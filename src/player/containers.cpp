@@ -13,7 +13,7 @@ namespace {
 
 bool PlacedByPlayer(const World& world, const Vector3i& c) {
   if (c.y > kWorldHeight - 1) return false;
-  const std::vector<uint32_t>* words = world.editLog.Find(ColumnKeyOfBlock(c.x, c.z));
+  const std::vector<uint32_t>* words = world.edits.log.Find(ColumnKeyOfBlock(c.x, c.z));
   if (words == nullptr) return false;
   const uint32_t lx = static_cast<uint32_t>(LocalOf(c.x)), lz = static_cast<uint32_t>(LocalOf(c.z));
   const uint32_t cell = EditWord(static_cast<uint32_t>(c.y), lz, lx, 0) >> 8;
@@ -42,7 +42,7 @@ ContainerItems& ContainerAt(ObjectIndex& objects, int32_t x, int32_t y, int32_t 
 uint32_t FillChestLootOnce(ChestLootContext& context, const Vector3i& c) {
   if (context.rules == nullptr || context.rules->tables.empty()) return 0;
   World& world = *context.world;
-  ObjectIndex& objects = world.objects;
+  ObjectIndex& objects = world.placed.objects;
   const uint64_t key = MakeCellKey(c.x, c.y, c.z);
   if (objects.looted.count(key) != 0) return 0;
   if (world.GetBlock(c.x, c.y, c.z) != block::kChest) return 0;
@@ -85,7 +85,7 @@ uint32_t FillChestLootOnce(ChestLootContext& context, const Vector3i& c) {
 void OpenContainer(ChestLootContext& loot, OpenContainerState& state, const Vector3i& cell, uint32_t slots,
                    const std::string& title) {
   FillChestLootOnce(loot, cell);
-  ContainerWithSlotsAt(loot.world->objects, cell.x, cell.y, cell.z, slots);
+  ContainerWithSlotsAt(loot.world->placed.objects, cell.x, cell.y, cell.z, slots);
   state.open = true;
   state.cell = cell;
   state.slotCount = slots;

@@ -112,10 +112,10 @@ void BuildDecorationMeshes(World& world, IRenderDevice& device) {
     in.above = nullptr;
     in.allSolid = 1;
     MeshSection(mesh, in);
-    device.DestroyMesh(world.plantMeshes[k]);
-    world.plantMeshes[k] = device.CreateMesh(mesh);
+    device.DestroyMesh(world.meshing.plantMeshes[k]);
+    world.meshing.plantMeshes[k] = device.CreateMesh(mesh);
   }
-  world.plantMeshesBuilt = 1;
+  world.meshing.plantMeshesBuilt = 1;
 }
 
 }  // namespace
@@ -130,7 +130,7 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
   for (int k = 0; k < kPlantVariants; ++k) {
     const DecorationKindInfo& info = kDecorationKindInfo[k];
     const float r =
-        kDecorationBaseRadius + (world.farLife ? info.radiusFactorFarLife : info.radiusFactor) * world.plantDistance;
+        kDecorationBaseRadius + (pass.farLife ? info.radiusFactorFarLife : info.radiusFactor) * pass.plantDistance;
     radiusSquared[k] = r * r;
     widestSquared = std::max(widestSquared, radiusSquared[k]);
   }
@@ -142,12 +142,12 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
   const int32_t camCx = FloorDiv32(eye.x), camCz = FloorDiv32(eye.z), camSy = FloorDiv32(eye.y);
   pass.visited.clear();
   pass.searched =
-      world.caveCulling && camSy >= 0 && camSy < kSectionsPerColumn && ReadyColumn(world, camCx, camCz) != nullptr;
+      pass.caveCulling && camSy >= 0 && camSy < kSectionsPerColumn && ReadyColumn(world, camCx, camCz) != nullptr;
   if (pass.searched) SearchVisibleSections(world, frustum, camCx, camSy, camCz, pass.visited);
 
   // 4. The draw list, near to far.
   pass.drawList.clear();
-  for (const auto& [key, column] : world.columns) {
+  for (const auto& [key, column] : world.store.columns) {
     if (column.meshDeferred) continue;
     uint8_t mask = 63;
     if (pass.searched) {
@@ -172,9 +172,9 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
       item.cx = cx;
       item.sy = s;
       item.cz = cz;
-      item.useLod1 = world.lodFrom >= 1 && c >= world.lodFrom && section.meshes[1].indexCount != 0;
-      item.useLod2 =
-          item.useLod1 && world.lodFarFrom >= 1 && c >= world.lodFarFrom && section.meshes[2].indexCount != 0;
+      item.useLod1 = world.meshing.lodFrom >= 1 && c >= world.meshing.lodFrom && section.meshes[1].indexCount != 0;
+      item.useLod2 = item.useLod1 && world.meshing.lodFarFrom >= 1 && c >= world.meshing.lodFarFrom &&
+                     section.meshes[2].indexCount != 0;
       item.nearDecorations = decorated && item.distance2 < widestSquared;
       pass.drawList.push_back(item);
     }
@@ -184,7 +184,7 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
 
   // 5. The sections themselves; the coarse meshes sit one block up so their
   // rounded-off tops do not sink under the water line.
-  world.drawnSections = 0;
+  pass.drawnSections = 0;
   for (const DrawItem& item : pass.drawList) {
     const float ox = static_cast<float>(item.cx) * 32.0f, oy = static_cast<float>(item.sy) * 32.0f,
                 oz = static_cast<float>(item.cz) * 32.0f;
@@ -198,7 +198,7 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
     } else {
       continue;
     }
-    ++world.drawnSections;
+    ++pass.drawnSections;
   }
 
   // 6. Model blocks near the eye, for the block-model pass.
@@ -214,13 +214,13 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
   }
 
   // 7. The plant models, once per set of world meshes.
-  if (!world.plantMeshesBuilt) BuildDecorationMeshes(world, *device);
+  if (!world.meshing.plantMeshesBuilt) BuildDecorationMeshes(world, *device);
 
   // 8. Plants: one instanced draw per kind, thinned by the density.
-  const uint32_t stride = DecorationStride(world.plantDensity);
+  const uint32_t stride = DecorationStride(pass.plantDensity);
   for (int k = 0; k < kPlantVariants; ++k) {
     pass.instances.clear();
-    if (world.plantDensity > 0.001f) {
+    if (pass.plantDensity > 0.001f) {
       for (const DrawItem& item : pass.drawList) {
         if (!item.nearDecorations || item.distance2 > radiusSquared[k]) continue;
         const std::vector<PlantInstance>& list = item.section->plantInstances[k];
@@ -231,19 +231,19 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
       }
     }
     if (!pass.instances.empty())
-      device->DrawMeshInstanced(world.plantMeshes[k], pass.instances.data(),
+      device->DrawMeshInstanced(world.meshing.plantMeshes[k], pass.instances.data(),
                                 static_cast<uint32_t>(pass.instances.size() / 4), kDecorationKindInfo[k].sway);
   }
 }
 
-void ApplyTerrainSettings(World& world, const TerrainSettings& s) {
+void ApplyTerrainSettings(World& world, TerrainPass& pass, const TerrainSettings& s) {
   const int32_t view = std::clamp(s.viewDistance, 2, 16);
-  if (view != world.viewDistance) world.replanRequested = 1;
-  world.viewDistance = view;
-  world.caveCulling = s.caveCulling ? 1 : 0;
-  world.lodFrom = std::max(s.lodFrom, 0);
-  world.lodFarFrom = std::max(s.lodFarFrom, 0);
-  world.farLife = s.farLife ? 1 : 0;
+  if (view != world.store.viewDistance) world.store.replanRequested = 1;
+  world.store.viewDistance = view;
+  pass.caveCulling = s.caveCulling ? 1 : 0;
+  world.meshing.lodFrom = std::max(s.lodFrom, 0);
+  world.meshing.lodFarFrom = std::max(s.lodFarFrom, 0);
+  pass.farLife = s.farLife ? 1 : 0;
   float density, distance;
   if (s.plantDensity >= 0.0f) {
     density = s.plantDensity;
@@ -278,14 +278,14 @@ void ApplyTerrainSettings(World& world, const TerrainSettings& s) {
     }
   }
   if (s.plantDistance >= 0.0f) distance = s.plantDistance;
-  world.plantDensity = density;
-  world.plantDistance = distance;
+  pass.plantDensity = density;
+  pass.plantDistance = distance;
 }
 
-std::string TerrainDebugLine(const World& world, bool loading) {
+std::string TerrainDebugLine(const World& world, const TerrainPass& pass, bool loading) {
   char line[96];
-  std::snprintf(line, sizeof line, "VISTA %d  CHUNKS %u/%zu%s", world.viewDistance, world.drawnSections,
-                world.columns.size() * kSectionsPerColumn, loading ? "  (cargando)" : "");
+  std::snprintf(line, sizeof line, "VISTA %d  CHUNKS %u/%zu%s", world.store.viewDistance, pass.drawnSections,
+                world.store.columns.size() * kSectionsPerColumn, loading ? "  (cargando)" : "");
   return line;
 }
 

@@ -57,10 +57,16 @@ struct SearchNode {
 };
 static_assert(sizeof(SearchNode) == 16);
 
-// What the pass keeps between frames besides the World's own members. The
-// session owns one for its world; every container keeps its capacity, so a
-// pass in a steady scene allocates nothing.
+// What the pass keeps between frames besides the World's own members: the
+// player's terrain options as ApplyTerrainSettings leaves them, and the
+// pass's scratch. The session owns one for its world; every container keeps
+// its capacity, so a pass in a steady scene allocates nothing.
 struct TerrainPass {
+  uint8_t caveCulling = 1;                        // flood the sections from the eye's to skip those out of sight
+  uint8_t farLife = 0;                            // plants reach farther
+  float plantDensity = 1.0f;                      // share of the plants drawn
+  float plantDistance = 1.0f;                     // how far plants are drawn
+  uint32_t drawnSections = 0;                     // by the last pass
   std::unordered_map<uint64_t, uint8_t> visited;  // column key -> mask of reached sections
   std::vector<DrawItem> drawList;
   std::vector<float> instances;  // four floats per decoration instance
@@ -69,8 +75,8 @@ struct TerrainPass {
 };
 
 // Draws the terrain of `world` as seen through `viewProjection` (row-major
-// for row vectors, depth 0..1) from `eye`. Leaves the drawn-section count in
-// the World and the near model blocks in `pass`. A null device does nothing.
+// for row vectors, depth 0..1) from `eye`. Leaves the drawn-section count and
+// the near model blocks in `pass`. A null device does nothing.
 void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjection, const Vector3& eye,
                  TerrainPass& pass);
 
@@ -87,8 +93,9 @@ bool BoxOutsideFrustum(const FrustumPlanes& planes, float minX, float minY, floa
 // Every n-th plant is drawn at a density below one: n for a density.
 uint32_t DecorationStride(float plantDensity);
 
-// The terrain options of the player's settings as the session copies them
-// into the World, whenever they change.
+// The terrain options of the player's settings as the session hands them to
+// the World (view distance, coarse meshes) and the pass (the rest), whenever
+// they change.
 struct TerrainSettings {
   int32_t viewDistance = 12;
   bool caveCulling = true;
@@ -99,10 +106,10 @@ struct TerrainSettings {
   float plantDistance = -1.0f;  // negative: from plantLevel (or the density rule)
   int32_t plantLevel = -1;
 };
-void ApplyTerrainSettings(World& world, const TerrainSettings& settings);
+void ApplyTerrainSettings(World& world, TerrainPass& pass, const TerrainSettings& settings);
 
 // The debug line of the play screen: view distance, drawn over loaded
 // sections, and whether columns are still coming in.
-std::string TerrainDebugLine(const World& world, bool loading);
+std::string TerrainDebugLine(const World& world, const TerrainPass& pass, bool loading);
 
 }  // namespace game

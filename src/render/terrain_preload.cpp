@@ -9,13 +9,13 @@ bool LoadTerrainAround(World& world, IMeshDevice& device, float x, float z, int3
   using Clock = std::chrono::steady_clock;
   const Clock::time_point end =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds));
-  if (world.viewDistance != viewDistance) world.replanRequested = 1;
-  world.viewDistance = viewDistance;
+  if (world.store.viewDistance != viewDistance) world.store.replanRequested = 1;
+  world.store.viewDistance = viewDistance;
   for (;;) {
     world.UpdateStreaming(&device, 0, x, z);
-    const bool done = world.playerColumnX != kNoPlayerColumn && world.wantedColumns.empty() &&
-                      world.readyColumns.empty() && world.remeshQueue.empty() && world.relightQueue.empty() &&
-                      world.jobsInFlight == 0;
+    const bool done = world.store.playerColumnX != kNoPlayerColumn && world.store.wantedColumns.empty() &&
+                      world.store.readyColumns.empty() && world.meshing.remeshQueue.empty() &&
+                      world.lighting.relightQueue.empty() && world.meshing.jobsInFlight == 0;
     if (done) return true;
     if (Clock::now() >= end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -111,30 +111,46 @@ ContainerItems* World::ContainerItemsAt(ObjectIndex& index, int32_t x, int32_t y
   return it == index.containers.end() ? nullptr : &it->second;
 }
 
-void World::EditBlock(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice* device) {
-  if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(kWorldHeight)) return;
+void World::EditBlock(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice& device) {
+  if (LogEdit(x, y, z, id, &device)) WriteEditIntoGrid(x, y, z, id, device);
+}
+
+void World::LogBlockEdit(int32_t x, int32_t y, int32_t z, uint8_t id) { LogEdit(x, y, z, id, nullptr); }
+
+bool World::LogEdit(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice* device) {
+  if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(kWorldHeight)) return false;
+  // Cells the edit displaces are cleared the same way as the edit itself.
+  auto clear = [this, device](int32_t cx, int32_t cy, int32_t cz) {
+    if (device)
+      EditBlock(cx, cy, cz, 0, *device);
+    else
+      LogBlockEdit(cx, cy, cz, 0);
+  };
   const uint64_t cell = MakeCellKey(x, y, z);
-  if (id != block::kCrop) crops.erase(cell);
-  if (IsPassable(id) && crops.count(MakeCellKey(x, y + 1, z))) EditBlock(x, y + 1, z, 0, device);
+  if (id != block::kCrop) placed.crops.erase(cell);
+  if (IsPassable(id) && placed.crops.count(MakeCellKey(x, y + 1, z))) clear(x, y + 1, z);
 
   if (id != block::kFurniture && id != block::kFurnitureLight) {
     PlacedObject object;
     std::vector<Vector3i> cells;
-    if (ObjectCellsAt(objects, x, y, z, object, cells)) {
-      RemovedObject removed{object, x, y, z, TakeContainerItems(objects, object.x, object.y, object.z)};
-      removedObjects.push_back(std::move(removed));
+    if (ObjectCellsAt(placed.objects, x, y, z, object, cells)) {
+      RemovedObject removed{object, x, y, z, TakeContainerItems(placed.objects, object.x, object.y, object.z)};
+      placed.removed.push_back(std::move(removed));
       for (const Vector3i& c : cells)
-        if (!(c.x == x && c.y == y && c.z == z)) EditBlock(c.x, c.y, c.z, 0, device);
-    } else if (id != block::kChest && ContainerItemsAt(objects, x, y, z)) {
-      RemovedObject removed{PlacedObject{x, y, z, 65535, 0, 1, 1, 1}, x, y, z, TakeContainerItems(objects, x, y, z)};
-      removedObjects.push_back(std::move(removed));
+        if (!(c.x == x && c.y == y && c.z == z)) clear(c.x, c.y, c.z);
+    } else if (id != block::kChest && ContainerItemsAt(placed.objects, x, y, z)) {
+      RemovedObject removed{PlacedObject{x, y, z, 65535, 0, 1, 1, 1}, x, y, z,
+                            TakeContainerItems(placed.objects, x, y, z)};
+      placed.removed.push_back(std::move(removed));
     }
   }
 
-  editLog.Set(x, static_cast<uint32_t>(y), z, id);
-  if (changedCells.size() <= 8191) changedCells.push_back(Vector3i{x, y, z});
-  if (!device) return;
+  edits.log.Set(x, static_cast<uint32_t>(y), z, id);
+  if (edits.changedCells.size() <= 8191) edits.changedCells.push_back(Vector3i{x, y, z});
+  return true;
+}
 
+void World::WriteEditIntoGrid(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice& device) {
   const int32_t cx = ColumnOf(x), cz = ColumnOf(z);
   Column* column = ColumnAt(cx, cz);
   if (!column) return;
@@ -154,11 +170,11 @@ void World::EditBlock(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice* 
 
   std::vector<SectionRef> list;
   AppendSectionsShowingCell(list, x, y, z);
-  RemeshSections(list, device);
+  RemeshSections(list, &device);
 
-  if (lightingEnabled) {
+  if (lighting.enabled) {
     const int32_t b = BrightestLightNear(x, y, z);
-    const int32_t m = std::max({emission[id].level - 1, emission[previous].level - 1, b});
+    const int32_t m = std::max({lighting.emission[id].level - 1, lighting.emission[previous].level - 1, b});
     if (m != -1) {
       const int32_t r = m + 1;
       RelightBox(x - r, y - r, z - r, x + r, y + r, z + r);
@@ -166,23 +182,23 @@ void World::EditBlock(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice* 
   }
 }
 
-bool World::PlantCrop(const Vector3i& cell, uint16_t crop, uint64_t time, IMeshDevice* device) {
+bool World::PlantCrop(const Vector3i& cell, uint16_t crop, uint64_t time, IMeshDevice& device) {
   if (cell.y < 1 || cell.y > kWorldHeight - 1) return false;
   const uint8_t b = GetBlock(cell.x, cell.y, cell.z);
   if (b != 0 && (!IsSmallPlant(b) || b == block::kKelp || b == block::kSeaGrass)) return false;
   const uint64_t key = MakeCellKey(cell.x, cell.y, cell.z);
-  if (crops.count(key)) return false;
-  crops.emplace(key, CropRecord{crop, 0.0f, time});
+  if (placed.crops.count(key)) return false;
+  placed.crops.emplace(key, CropRecord{crop, 0.0f, time});
   EditBlock(cell.x, cell.y, cell.z, block::kCrop, device);
   return true;
 }
 
-bool World::TryPlaceObject(const PlacedObject& object, bool lightOnTop, IMeshDevice* device) {
+bool World::TryPlaceObject(const PlacedObject& object, bool lightOnTop, IMeshDevice& device) {
   std::vector<Vector3i> cells;
   ObjectFootprintCells(object, cells);
   for (const Vector3i& c : cells)
     if (c.y < 0 || c.y >= kWorldHeight || !IsPassable(GetBlock(c.x, c.y, c.z))) return false;
-  if (!PlaceObject(objects, object)) return false;
+  if (!PlaceObject(placed.objects, object)) return false;
   const int32_t top = object.y + object.height - 1;
   for (const Vector3i& c : cells)
     EditBlock(c.x, c.y, c.z, lightOnTop && c.y == top ? block::kFurnitureLight : block::kFurniture, device);

@@ -76,7 +76,7 @@ int32_t World::BrightestLightNear(int32_t x, int32_t y, int32_t z) {
         for (uint16_t e : SectionLightEmitters(*this, sec)) {
           const int32_t ex = cx * 32 + (e & 31), ey = sy * 32 + ((e >> 5) & 31), ez = cz * 32 + (e >> 10);
           if (ex < x - 14 || ex > x + 14 || ey < yLo || ey > yHi || ez < z - 14 || ez > z + 14) continue;
-          const int32_t level = emission[sec.grid->blocks[e]].level;
+          const int32_t level = lighting.emission[sec.grid->blocks[e]].level;
           best = std::max(best, level - 1 - (std::abs(x - ex) + std::abs(y - ey) + std::abs(z - ez)));
         }
       }
@@ -86,7 +86,7 @@ int32_t World::BrightestLightNear(int32_t x, int32_t y, int32_t z) {
 }
 
 int SampleBlockLight(const World& world, float x, float y, float z) {
-  if (!world.lightingEnabled) return 0;
+  if (!world.lighting.enabled) return 0;
   // The estimate only refreshes emitter caches; the world stays the same.
   World& w = const_cast<World&>(world);
   const int32_t v = w.BrightestLightNear(static_cast<int32_t>(std::floor(x)), static_cast<int32_t>(std::floor(y)),
@@ -112,12 +112,12 @@ int SampleSkyLight(const World& world, float x, float y, float z) {
 }
 
 int32_t World::BlockLightAt(int32_t x, int32_t y, int32_t z) {
-  if (lightingEnabled != 1 || y >= kWorldHeight) return 0;
+  if (lighting.enabled != 1 || y >= kWorldHeight) return 0;
   bool found = false;
   LightSourcesInBox(x - 14, y - 14, z - 14, x + 14, y + 14, z + 14, &found);
   if (!found) return 0;
   constexpr int E = 29;
-  probeIds.assign(E * E * E, block::kStone);
+  lighting.probeIds.assign(E * E * E, block::kStone);
   for (int dy = 0; dy < E; ++dy) {
     const int32_t wy = y - 14 + dy;
     if (wy < 0 || wy >= kWorldHeight) continue;
@@ -128,13 +128,14 @@ int32_t World::BlockLightAt(int32_t x, int32_t y, int32_t z) {
         const Column* c = ColumnAt(ColumnOf(wx), ColumnOf(wz));
         if (!c) continue;
         const VoxelGrid32* g = c->sections[wy >> 5].grid.get();
-        probeIds[dx + E * dz + E * E * dy] = g ? g->Get(LocalOf(wx), wy & 31, LocalOf(wz)) : 0;
+        lighting.probeIds[dx + E * dz + E * E * dy] = g ? g->Get(LocalOf(wx), wy & 31, LocalOf(wz)) : 0;
       }
     }
   }
-  probeLight.resize(E * E * E);
-  FloodFillLight(probeIds.data(), E, E, E, emission, probeLight.data(), probeQueues);
-  return probeLight[14 + 29 * 14 + 841 * 14];
+  lighting.probeLight.resize(E * E * E);
+  FloodFillLight(lighting.probeIds.data(), E, E, E, lighting.emission, lighting.probeLight.data(),
+                 lighting.probeQueues);
+  return lighting.probeLight[14 + 29 * 14 + 841 * 14];
 }
 
 void World::RelightBox(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1,
@@ -150,7 +151,8 @@ void World::RelightBox(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y
       for (int32_t s = yLo >> 5; s <= (yHi >> 5); ++s) {
         if (!c->sections[s].grid) continue;
         SectionRef ref{key, static_cast<uint32_t>(s)};
-        if (std::find(relightQueue.begin(), relightQueue.end(), ref) == relightQueue.end()) relightQueue.push_back(ref);
+        if (std::find(lighting.relightQueue.begin(), lighting.relightQueue.end(), ref) == lighting.relightQueue.end())
+          lighting.relightQueue.push_back(ref);
       }
     }
   }

@@ -184,9 +184,9 @@ void LightAndMeshJob(ColumnJobResult& job) {
 
 std::unique_ptr<ColumnJobResult> World::MakeJob(Column& column, int32_t s) {
   std::unique_ptr<ColumnJobResult> job;
-  if (!jobPool.empty()) {
-    job = std::move(jobPool.back());
-    jobPool.pop_back();
+  if (!meshing.jobPool.empty()) {
+    job = std::move(meshing.jobPool.back());
+    meshing.jobPool.pop_back();
   } else {
     job = std::make_unique<ColumnJobResult>();
   }
@@ -195,9 +195,9 @@ std::unique_ptr<ColumnJobResult> World::MakeJob(Column& column, int32_t s) {
   const int32_t cx = grid.columnX, cz = grid.columnZ;
   job->key = MakeColumnKey(cx, cz);
   job->section = s;
-  job->buildLod1 = lodFrom > 0;
-  job->buildLod2 = lodFrom > 0 && lodFarFrom > 0;
-  job->stamp = ++jobStamp;
+  job->buildLod1 = meshing.lodFrom > 0;
+  job->buildLod2 = meshing.lodFrom > 0 && meshing.lodFarFrom > 0;
+  job->stamp = ++meshing.jobStamp;
   sec.meshStamp = job->stamp;
   job->meshAO = MeshAmbientOcclusion() ? 1 : 0;
 
@@ -215,10 +215,10 @@ std::unique_ptr<ColumnJobResult> World::MakeJob(Column& column, int32_t s) {
   }
   job->hasAbove = s < kSectionsPerColumn - 1 && column.sections[s + 1].grid;
   if (job->hasAbove) job->above = *column.sections[s + 1].grid;
-  job->lightingEnabled = lightingEnabled;
+  job->lightingEnabled = lighting.enabled;
   job->blockFloodNeeded = 0;
 
-  if (lightingEnabled == 1) {
+  if (lighting.enabled == 1) {
     constexpr int E = kBlockLightEdge;
     const int32_t x0 = cx * 32 - 15, y0 = s * 32 - 15, z0 = cz * 32 - 15;
     bool found = false;
@@ -245,7 +245,7 @@ std::unique_ptr<ColumnJobResult> World::MakeJob(Column& column, int32_t s) {
             }
           }
         }
-      std::memcpy(job->emission, emission, sizeof emission);
+      std::memcpy(job->emission, lighting.emission, sizeof lighting.emission);
       job->blockFloodNeeded = 1;
     }
   }

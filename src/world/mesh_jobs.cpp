@@ -73,30 +73,30 @@ uint8_t ModelFacing(const VoxelGrid32& g, int x, int y, int z, uint32_t h) {
 }  // namespace
 
 bool World::QueueJob(Column& column, int32_t section) {
-  if (jobsInFlight > 11) return false;
+  if (meshing.jobsInFlight > 11) return false;
   std::unique_ptr<ColumnJobResult> job = MakeJob(column, section);
   {
-    std::lock_guard<std::mutex> lock(worker.mutex);
-    worker.meshQueue.push_back(std::move(job));
+    std::lock_guard<std::mutex> lock(meshing.worker.mutex);
+    meshing.worker.meshQueue.push_back(std::move(job));
   }
-  worker.workAvailable.notify_one();
-  ++jobsInFlight;
+  meshing.worker.workAvailable.notify_one();
+  ++meshing.jobsInFlight;
   return true;
 }
 
 void World::CollectMeshJobs(IMeshDevice* device) {
-  if (worker.finishedCount.load() != 0) {
-    std::lock_guard<std::mutex> lock(worker.mutex);
-    worker.finishedCount.store(0);
-    for (auto& j : worker.finished) collectedJobs.push_back(std::move(j));
-    worker.finished.clear();
+  if (meshing.worker.finishedCount.load() != 0) {
+    std::lock_guard<std::mutex> lock(meshing.worker.mutex);
+    meshing.worker.finishedCount.store(0);
+    for (auto& j : meshing.worker.finished) meshing.collectedJobs.push_back(std::move(j));
+    meshing.worker.finished.clear();
   }
   std::vector<std::unique_ptr<ColumnJobResult>> jobs;
-  jobs.swap(collectedJobs);
+  jobs.swap(meshing.collectedJobs);
   for (auto& job : jobs) {
-    --jobsInFlight;
-    auto it = columns.find(job->key);
-    if (it != columns.end() && job->section >= 0 && job->section < kSectionsPerColumn) {
+    --meshing.jobsInFlight;
+    auto it = store.columns.find(job->key);
+    if (it != store.columns.end() && job->section >= 0 && job->section < kSectionsPerColumn) {
       SectionRecord& sec = it->second.sections[job->section];
       if (sec.grid && sec.meshStamp == job->stamp) UploadSectionMeshes(sec, *job, device);
     }
@@ -105,18 +105,18 @@ void World::CollectMeshJobs(IMeshDevice* device) {
 }
 
 void World::DispatchRemeshQueue() {
-  if (remeshQueue.empty()) return;
-  SortColumnsByDistance(remeshQueue, playerColumnX, playerColumnZ);
+  if (meshing.remeshQueue.empty()) return;
+  SortColumnsByDistance(meshing.remeshQueue, store.playerColumnX, store.playerColumnZ);
   const double t1 = NowMs();
-  while (!remeshQueue.empty()) {
-    const SectionRef ref = remeshQueue.back();
-    auto it = columns.find(ref.column);
-    if (it == columns.end() || ref.section >= kSectionsPerColumn || !it->second.sections[ref.section].grid) {
-      remeshQueue.pop_back();
+  while (!meshing.remeshQueue.empty()) {
+    const SectionRef ref = meshing.remeshQueue.back();
+    auto it = store.columns.find(ref.column);
+    if (it == store.columns.end() || ref.section >= kSectionsPerColumn || !it->second.sections[ref.section].grid) {
+      meshing.remeshQueue.pop_back();
       continue;
     }
     if (!QueueJob(it->second, static_cast<int32_t>(ref.section))) return;
-    remeshQueue.pop_back();
+    meshing.remeshQueue.pop_back();
     if (NowMs() - t1 >= 1.4) return;
   }
 }
@@ -124,16 +124,17 @@ void World::DispatchRemeshQueue() {
 void World::PumpPending(double budgetMs) {
   const double t = NowMs();
   size_t consumed = 0;
-  while (consumed < relightQueue.size()) {
-    const SectionRef ref = relightQueue[consumed];
-    auto it = columns.find(ref.column);
-    if (it != columns.end() && ref.section < kSectionsPerColumn && it->second.sections[ref.section].grid) {
+  while (consumed < lighting.relightQueue.size()) {
+    const SectionRef ref = lighting.relightQueue[consumed];
+    auto it = store.columns.find(ref.column);
+    if (it != store.columns.end() && ref.section < kSectionsPerColumn && it->second.sections[ref.section].grid) {
       if (!QueueJob(it->second, static_cast<int32_t>(ref.section))) break;
     }
     ++consumed;
     if (NowMs() - t >= budgetMs) break;
   }
-  relightQueue.erase(relightQueue.begin(), relightQueue.begin() + static_cast<std::ptrdiff_t>(consumed));
+  lighting.relightQueue.erase(lighting.relightQueue.begin(),
+                              lighting.relightQueue.begin() + static_cast<std::ptrdiff_t>(consumed));
 }
 
 void World::RemeshSections(const std::vector<SectionRef>& list, IMeshDevice* device) {
@@ -149,8 +150,8 @@ void World::RemeshSections(const std::vector<SectionRef>& list, IMeshDevice* dev
     for (size_t i = start; i < end; ++i) {
       const SectionRef& ref = list[i];
       if (ref.section >= kSectionsPerColumn) continue;
-      auto it = columns.find(ref.column);
-      if (it == columns.end()) continue;
+      auto it = store.columns.find(ref.column);
+      if (it == store.columns.end()) continue;
       SectionRecord& sec = it->second.sections[ref.section];
       if (!sec.grid) continue;
       bool dup = false;
@@ -162,22 +163,22 @@ void World::RemeshSections(const std::vector<SectionRef>& list, IMeshDevice* dev
       LightAndMeshJob(*batch[0].job);
     } else if (batch.size() > 1) {
       {
-        std::lock_guard<std::mutex> lock(worker.mutex);
-        for (Pending& p : batch) worker.batchQueue.push_back(p.job.get());
-        worker.batchOutstanding += static_cast<uint32_t>(batch.size());
+        std::lock_guard<std::mutex> lock(meshing.worker.mutex);
+        for (Pending& p : batch) meshing.worker.batchQueue.push_back(p.job.get());
+        meshing.worker.batchOutstanding += static_cast<uint32_t>(batch.size());
       }
-      worker.workAvailable.notify_all();
+      meshing.worker.workAvailable.notify_all();
       // The main thread helps instead of idling.
-      std::unique_lock<std::mutex> lock(worker.mutex);
-      while (!worker.batchQueue.empty()) {
-        ColumnJobResult* job = worker.batchQueue.front();
-        worker.batchQueue.pop_front();
+      std::unique_lock<std::mutex> lock(meshing.worker.mutex);
+      while (!meshing.worker.batchQueue.empty()) {
+        ColumnJobResult* job = meshing.worker.batchQueue.front();
+        meshing.worker.batchQueue.pop_front();
         lock.unlock();
         LightAndMeshJob(*job);
         lock.lock();
-        --worker.batchOutstanding;
+        --meshing.worker.batchOutstanding;
       }
-      worker.batchDone.wait(lock, [this] { return worker.batchOutstanding == 0; });
+      meshing.worker.batchDone.wait(lock, [this] { return meshing.worker.batchOutstanding == 0; });
     }
     for (Pending& p : batch) {
       UploadSectionMeshes(*p.record, *p.job, device);
@@ -243,7 +244,7 @@ void World::RecycleJob(std::unique_ptr<ColumnJobResult> job) {
     std::vector<uint32_t>().swap(m->indices);
     std::memset(m->faceLinks, 0x3F, 6);
   }
-  if (jobPool.size() <= 23) jobPool.push_back(std::move(job));
+  if (meshing.jobPool.size() <= 23) meshing.jobPool.push_back(std::move(job));
 }
 
 }  // namespace game

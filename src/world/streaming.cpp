@@ -24,14 +24,14 @@ inline int64_t Dist2(int32_t x, int32_t z, int32_t cx, int32_t cz) {
 inline int64_t Dist2(uint64_t key, int32_t cx, int32_t cz) { return Dist2(ColumnKeyX(key), ColumnKeyZ(key), cx, cz); }
 
 bool InKeepArea(const World& w, int32_t x, int32_t z) {
-  const int32_t v = w.viewDistance;
-  return Dist2(x, z, w.playerColumnX, w.playerColumnZ) <= (v + 1) * (v + 1) + (v + 1);
+  const int32_t v = w.store.viewDistance;
+  return Dist2(x, z, w.store.playerColumnX, w.store.playerColumnZ) <= (v + 1) * (v + 1) + (v + 1);
 }
 
 // The keep area, or near one of the extra columns.
 bool InRange(const World& w, int32_t x, int32_t z) {
   if (InKeepArea(w, x, z)) return true;
-  for (const ColumnCoord& e : w.extraColumns)
+  for (const ColumnCoord& e : w.store.extraColumns)
     if (Dist2(x, z, e.cx, e.cz) < 43) return true;
   return false;
 }
@@ -54,37 +54,37 @@ void World::UpdateStreaming(IMeshDevice* device, int32_t syncRadius, float x, fl
   if (!device) return;
   const int32_t bx = static_cast<int32_t>(std::floor(x)), bz = static_cast<int32_t>(std::floor(z));
   const int32_t cx = ColumnOf(bx), cz = ColumnOf(bz);
-  if (cx != playerColumnX || cz != playerColumnZ || replanRequested) {
-    replanRequested = 0;
-    playerColumnX = cx;
-    playerColumnZ = cz;
+  if (cx != store.playerColumnX || cz != store.playerColumnZ || store.replanRequested) {
+    store.replanRequested = 0;
+    store.playerColumnX = cx;
+    store.playerColumnZ = cz;
     UpdateAroundPlayer(cx, cz, device);
   }
 
-  if (worker.generatedCount.load() != 0) {
+  if (meshing.worker.generatedCount.load() != 0) {
     std::vector<GeneratedColumn> taken;
     {
-      std::lock_guard<std::mutex> lock(worker.mutex);
-      worker.generatedCount.store(0);
-      taken.swap(worker.generated);
+      std::lock_guard<std::mutex> lock(meshing.worker.mutex);
+      meshing.worker.generatedCount.store(0);
+      taken.swap(meshing.worker.generated);
     }
     for (GeneratedColumn& g : taken) {
-      if (g.epoch != worker.publishedEpoch || ColumnAt(g.cx, g.cz) || !InRange(*this, g.cx, g.cz)) continue;
-      readyColumns[MakeColumnKey(g.cx, g.cz)] = std::move(g.sections);
+      if (g.epoch != meshing.worker.publishedEpoch || ColumnAt(g.cx, g.cz) || !InRange(*this, g.cx, g.cz)) continue;
+      store.readyColumns[MakeColumnKey(g.cx, g.cz)] = std::move(g.sections);
     }
   }
 
   bool made = false;
-  const int32_t r = std::min(syncRadius, viewDistance);
+  const int32_t r = std::min(syncRadius, store.viewDistance);
   for (int32_t dz = -r; dz <= r; ++dz)
     for (int32_t dx = -r; dx <= r; ++dx) {
       if (dx * dx + dz * dz > r * r + r) continue;
       const int32_t ncx = cx + dx, ncz = cz + dz;
       if (ColumnAt(ncx, ncz)) continue;
-      auto it = readyColumns.find(MakeColumnKey(ncx, ncz));
-      if (it != readyColumns.end()) {
+      auto it = store.readyColumns.find(MakeColumnKey(ncx, ncz));
+      if (it != store.readyColumns.end()) {
         SectionGrids grids = std::move(it->second);
-        readyColumns.erase(it);
+        store.readyColumns.erase(it);
         FinishColumn(ncx, ncz, grids);
       } else {
         EnsureColumn(ncx, ncz);
@@ -93,31 +93,31 @@ void World::UpdateStreaming(IMeshDevice* device, int32_t syncRadius, float x, fl
     }
 
   int finished = 0;
-  for (size_t i = wantedColumns.size(); i-- > 0 && finished < 16;) {
-    auto it = readyColumns.find(wantedColumns[i]);
-    if (it == readyColumns.end()) continue;
+  for (size_t i = store.wantedColumns.size(); i-- > 0 && finished < 16;) {
+    auto it = store.readyColumns.find(store.wantedColumns[i]);
+    if (it == store.readyColumns.end()) continue;
     SectionGrids grids = std::move(it->second);
-    readyColumns.erase(it);
-    FinishColumn(ColumnKeyX(wantedColumns[i]), ColumnKeyZ(wantedColumns[i]), grids);
+    store.readyColumns.erase(it);
+    FinishColumn(ColumnKeyX(store.wantedColumns[i]), ColumnKeyZ(store.wantedColumns[i]), grids);
     ++finished;
     made = true;
   }
   if (made)
-    wantedColumns.erase(std::remove_if(wantedColumns.begin(), wantedColumns.end(),
-                                       [this](uint64_t k) { return columns.count(k) != 0; }),
-                        wantedColumns.end());
+    store.wantedColumns.erase(std::remove_if(store.wantedColumns.begin(), store.wantedColumns.end(),
+                                             [this](uint64_t k) { return store.columns.count(k) != 0; }),
+                              store.wantedColumns.end());
 
   const double t0 = NowMs();
   CollectMeshJobs(device);
   DispatchRemeshQueue();
   const double elapsed = NowMs() - t0;
-  if (elapsed < 2.0 && !relightQueue.empty()) PumpPending(2.0 - elapsed);
+  if (elapsed < 2.0 && !lighting.relightQueue.empty()) PumpPending(2.0 - elapsed);
 }
 
 void World::UpdateAroundPlayer(int32_t cx, int32_t cz, IMeshDevice* device) {
-  const int32_t v = viewDistance;
+  const int32_t v = store.viewDistance;
   std::vector<uint64_t> unload;
-  for (auto& [key, column] : columns) {
+  for (auto& [key, column] : store.columns) {
     const int32_t x = ColumnKeyX(key), z = ColumnKeyZ(key);
     if (!InRange(*this, x, z)) {
       for (SectionRecord& s : column.sections)
@@ -126,23 +126,23 @@ void World::UpdateAroundPlayer(int32_t cx, int32_t cz, IMeshDevice* device) {
     } else if (column.meshDeferred && InKeepArea(*this, x, z)) {
       column.meshDeferred = 0;
       for (uint32_t s = 0; s < kSectionsPerColumn; ++s)
-        if (column.sections[s].grid) remeshQueue.push_back({key, s});
+        if (column.sections[s].grid) meshing.remeshQueue.push_back({key, s});
     }
   }
-  for (uint64_t key : unload) columns.erase(key);
+  for (uint64_t key : unload) store.columns.erase(key);
 
-  wantedColumns.clear();
+  store.wantedColumns.clear();
   for (int32_t dz = -v; dz <= v; ++dz)
     for (int32_t dx = -v; dx <= v; ++dx) {
       if (dx * dx + dz * dz > v * v + v) continue;
-      if (!ColumnAt(cx + dx, cz + dz)) wantedColumns.push_back(MakeColumnKey(cx + dx, cz + dz));
+      if (!ColumnAt(cx + dx, cz + dz)) store.wantedColumns.push_back(MakeColumnKey(cx + dx, cz + dz));
     }
-  SortColumnsByDistance(wantedColumns, cx, cz);
+  SortColumnsByDistance(store.wantedColumns, cx, cz);
 
-  if (!extraColumns.empty()) {
+  if (!store.extraColumns.empty()) {
     std::vector<uint64_t> extra;
     std::unordered_set<uint64_t> seen;
-    for (const ColumnCoord& e : extraColumns)
+    for (const ColumnCoord& e : store.extraColumns)
       for (int32_t a = -5; a <= 5; ++a)
         for (int32_t b = -5; b <= 5; ++b) {
           if (a * a + b * b >= 31) continue;
@@ -151,30 +151,30 @@ void World::UpdateAroundPlayer(int32_t cx, int32_t cz, IMeshDevice* device) {
           const uint64_t key = MakeColumnKey(x, z);
           if (seen.insert(key).second) extra.push_back(key);
         }
-    wantedColumns.insert(wantedColumns.begin(), extra.begin(), extra.end());
+    store.wantedColumns.insert(store.wantedColumns.begin(), extra.begin(), extra.end());
   }
 
-  for (auto it = readyColumns.begin(); it != readyColumns.end();) {
+  for (auto it = store.readyColumns.begin(); it != store.readyColumns.end();) {
     if (!InRange(*this, ColumnKeyX(it->first), ColumnKeyZ(it->first)))
-      it = readyColumns.erase(it);
+      it = store.readyColumns.erase(it);
     else
       ++it;
   }
 
   std::deque<uint64_t> requests;
-  for (size_t i = wantedColumns.size(); i-- > 0;)
-    if (!readyColumns.count(wantedColumns[i])) requests.push_back(wantedColumns[i]);
+  for (size_t i = store.wantedColumns.size(); i-- > 0;)
+    if (!store.readyColumns.count(store.wantedColumns[i])) requests.push_back(store.wantedColumns[i]);
   uint64_t urgent = 0;
   for (uint64_t key : requests) {
     if (Dist2(key, cx, cz) > 6) break;
     ++urgent;
   }
   {
-    std::lock_guard<std::mutex> lock(worker.mutex);
-    worker.generateQueue = std::move(requests);
-    worker.urgentCount = std::min<uint64_t>(urgent, worker.generateQueue.size());
+    std::lock_guard<std::mutex> lock(meshing.worker.mutex);
+    meshing.worker.generateQueue = std::move(requests);
+    meshing.worker.urgentCount = std::min<uint64_t>(urgent, meshing.worker.generateQueue.size());
   }
-  worker.workAvailable.notify_all();
+  meshing.worker.workAvailable.notify_all();
 }
 
 void World::FinishColumn(int32_t cx, int32_t cz, SectionGrids& grids) {
@@ -182,9 +182,9 @@ void World::FinishColumn(int32_t cx, int32_t cz, SectionGrids& grids) {
   Column column;
   VoxelGrid32* raw[6];
   for (int s = 0; s < kSectionsPerColumn; ++s) raw[s] = grids[s].get();
-  editLog.ApplyToColumn(cx, cz, raw);
+  edits.log.ApplyToColumn(cx, cz, raw);
 
-  if (itemIdByName) {
+  if (placed.itemIdByName) {
     std::vector<StructurePlacement> placements;
     generator->StructurePlacements(cx, cz, placements);
     for (const StructurePlacement& p : placements) {
@@ -193,9 +193,9 @@ void World::FinishColumn(int32_t cx, int32_t cz, SectionGrids& grids) {
       const VoxelGrid32* g = raw[p.y >> 5];
       const uint8_t b = g ? g->Get(LocalOf(p.x), p.y & 31, LocalOf(p.z)) : 0;
       if (b != block::kFurniture && b != block::kFurnitureLight) continue;
-      const uint32_t item = itemIdByName(p.item);
+      const uint32_t item = placed.itemIdByName(p.item);
       if ((item & 0xFFFF) == 0xFFFF) continue;
-      PlaceObject(objects,
+      PlaceObject(placed.objects,
                   PlacedObject{p.x, p.y, p.z, static_cast<uint16_t>(item), p.facing, p.width, p.depth, p.height});
     }
   }
@@ -206,14 +206,14 @@ void World::FinishColumn(int32_t cx, int32_t cz, SectionGrids& grids) {
   }
   ColumnHeightMap(column);
   column.meshDeferred =
-      (!extraColumns.empty() && playerColumnX != kNoPlayerColumn && !InKeepArea(*this, cx, cz)) ? 1 : 0;
+      (!store.extraColumns.empty() && store.playerColumnX != kNoPlayerColumn && !InKeepArea(*this, cx, cz)) ? 1 : 0;
   const uint64_t key = MakeColumnKey(cx, cz);
-  Column& placed = columns.emplace(key, std::move(column)).first->second;
+  Column& placed = store.columns.emplace(key, std::move(column)).first->second;
   if (!placed.meshDeferred)
     for (uint32_t s = 0; s < kSectionsPerColumn; ++s)
-      if (placed.sections[s].grid) remeshQueue.push_back({key, s});
+      if (placed.sections[s].grid) meshing.remeshQueue.push_back({key, s});
 
-  if (lightingEnabled == 0) return;
+  if (lighting.enabled == 0) return;
   const int32_t X0 = cx * 32, X1 = X0 + 31, Z0 = cz * 32, Z1 = Z0 + 31;
   for (int32_t ncz = cz - 1; ncz <= cz + 1; ++ncz)
     for (int32_t ncx = cx - 1; ncx <= cx + 1; ++ncx) {
@@ -225,7 +225,7 @@ void World::FinishColumn(int32_t cx, int32_t cz, SectionGrids& grids) {
         for (uint16_t e : list) {
           const int32_t ex = ncx * 32 + (e & 31), ey = s * 32 + ((e >> 5) & 31), ez = ncz * 32 + (e >> 10);
           if (ex < X0 - 14 || ex > X0 + 45 || ez < Z0 - 14 || ez > Z0 + 45) continue;
-          const int32_t r = emission[sec.grid->blocks[e]].level - 1;
+          const int32_t r = lighting.emission[sec.grid->blocks[e]].level - 1;
           if (r == -1) continue;
           bool counts;
           if (ex < X0 || ex > X1 || ez < Z0 || ez > Z1) {
@@ -252,21 +252,21 @@ void World::EnsureColumn(int32_t cx, int32_t cz) {
 
 void World::ReleaseMeshes(IMeshDevice* device) {
   if (device) {
-    for (auto& [key, column] : columns)
+    for (auto& [key, column] : store.columns)
       for (SectionRecord& s : column.sections)
         for (MeshHandle& m : s.meshes) device->DestroyMesh(m);
-    for (MeshHandle& m : plantMeshes) device->DestroyMesh(m);
-    plantMeshesBuilt = 0;
+    for (MeshHandle& m : meshing.plantMeshes) device->DestroyMesh(m);
+    meshing.plantMeshesBuilt = 0;
   }
-  columns.clear();
-  readyColumns.clear();
-  remeshQueue.clear();
+  store.columns.clear();
+  store.readyColumns.clear();
+  meshing.remeshQueue.clear();
   std::deque<std::unique_ptr<ColumnJobResult>> queued;
   {
-    std::lock_guard<std::mutex> lock(worker.mutex);
-    queued.swap(worker.meshQueue);
+    std::lock_guard<std::mutex> lock(meshing.worker.mutex);
+    queued.swap(meshing.worker.meshQueue);
   }
-  jobsInFlight -= queued.size();
+  meshing.jobsInFlight -= queued.size();
   for (auto& j : queued) RecycleJob(std::move(j));
 }
 

@@ -55,7 +55,7 @@ struct Tick {
   }
 
   void Write(int32_t x, int32_t y, int32_t z, uint8_t t) {
-    world.editLog.Set(x, static_cast<uint32_t>(y), z, t);
+    world.edits.log.Set(x, static_cast<uint32_t>(y), z, t);
     const int32_t cx = ColumnOf(x), cz = ColumnOf(z);
     Column* column = world.ColumnAt(cx, cz);
     const int sy = y >> 5, lx = LocalOf(x), ly = y & 31, lz = LocalOf(z);
@@ -79,9 +79,9 @@ struct Tick {
       world.UpdateLightAfterEdit(*column, x, y, z, t);
       AppendSectionsShowingCell(remesh, x, y, z);
     }
-    if (world.lightingEnabled) {
-      const int32_t m =
-          std::max({world.emission[old].level - 1, world.emission[t].level - 1, world.BrightestLightNear(x, y, z)});
+    if (world.lighting.enabled) {
+      const int32_t m = std::max({world.lighting.emission[old].level - 1, world.lighting.emission[t].level - 1,
+                                  world.BrightestLightNear(x, y, z)});
       if (m != -1) world.RelightBox(x - (m + 1), y - (m + 1), z - (m + 1), x + (m + 1), y + (m + 1), z + (m + 1));
     }
   }

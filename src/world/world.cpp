@@ -7,9 +7,9 @@ namespace game {
 World::World(uint32_t seedIn, TerrainSourceFactory makeSource, unsigned workerThreads) {
   seed = seedIn;
   generator = makeSource(seedIn);
-  DefaultEmission(emission);
-  worker.makeSource = makeSource;
-  worker.hardwareThreadsOverride = workerThreads;
+  DefaultEmission(lighting.emission);
+  meshing.worker.makeSource = makeSource;
+  meshing.worker.hardwareThreadsOverride = workerThreads;
 
   // The spawn is searched while the generator is still centred on the origin;
   // afterwards every generator is centred on it.
@@ -21,20 +21,20 @@ World::World(uint32_t seedIn, TerrainSourceFactory makeSource, unsigned workerTh
   params.cradleRadius = 1000.0f * generator->CradleKm();
   params.hasItemLookup = 0;
   generator->Configure(params);
-  worker.pendingParams = params;
-  worker.Start(seedIn);
+  meshing.worker.pendingParams = params;
+  meshing.worker.Start(seedIn);
 }
 
-World::~World() { worker.Stop(); }
+World::~World() { meshing.worker.Stop(); }
 
 Column* World::ColumnAt(int32_t cx, int32_t cz) {
-  auto it = columns.find(MakeColumnKey(cx, cz));
-  return it == columns.end() ? nullptr : &it->second;
+  auto it = store.columns.find(MakeColumnKey(cx, cz));
+  return it == store.columns.end() ? nullptr : &it->second;
 }
 
 const Column* World::ColumnAt(int32_t cx, int32_t cz) const {
-  auto it = columns.find(MakeColumnKey(cx, cz));
-  return it == columns.end() ? nullptr : &it->second;
+  auto it = store.columns.find(MakeColumnKey(cx, cz));
+  return it == store.columns.end() ? nullptr : &it->second;
 }
 
 uint8_t World::GetBlock(int32_t x, int32_t y, int32_t z) const {
@@ -98,7 +98,7 @@ const std::vector<uint16_t>& SectionLightEmitters(const World& world, SectionRec
   const VoxelGrid32* g = section.grid.get();
   if (g && g->nonAirCount != 0) {
     for (int i = 0; i < 32768; ++i)
-      if (world.emission[g->blocks[i]].level > 0) section.emitters.push_back(static_cast<uint16_t>(i));
+      if (world.lighting.emission[g->blocks[i]].level > 0) section.emitters.push_back(static_cast<uint16_t>(i));
   }
   section.emittersValid = 1;
   return section.emitters;

@@ -62,49 +62,71 @@ struct ColumnCoord {
   int32_t cx = 0, cz = 0;
 };
 
-// The loaded block world of one play session.
-struct World {
-  // Rendering factors, set by the session from its graphics settings.
-  float plantDistance = 1.0f;
-  float plantDensity = 1.0f;
-  std::vector<ColumnCoord> extraColumns;
-  uint8_t replanRequested = 0;
-  std::unique_ptr<TerrainSource> generator;
-  Vector3 spawn;
-  uint32_t seed = 0;
-  uint8_t farLife = 0;
+// The loaded columns, and which columns to load around the player.
+struct ColumnStore {
+  std::unordered_map<uint64_t, Column> columns;
   int32_t viewDistance = 6;
   int32_t playerColumnX = kNoPlayerColumn;
   int32_t playerColumnZ = kNoPlayerColumn;
-  std::vector<uint64_t> wantedColumns;
+  std::vector<uint64_t> wantedColumns;                      // not loaded yet, farthest first
+  std::vector<ColumnCoord> extraColumns;                    // kept loaded around, besides the player's area
+  uint8_t replanRequested = 0;                              // plan the area again even if the player stayed
+  std::unordered_map<uint64_t, SectionGrids> readyColumns;  // generated, waiting to be finished
+};
+
+// What players changed.
+struct WorldEdits {
+  EditLog log;
+  std::vector<Vector3i> changedCells;  // since the owner last took them; at most 8192
+};
+
+// Multi-block objects, their containers and the crops growing in the world.
+struct PlacedObjects {
+  ObjectIndex objects;
+  std::function<uint32_t(const std::string&)> itemIdByName;
+  std::vector<RemovedObject> removed;  // taken away by edits, for their owner to drop
+  std::unordered_map<uint64_t, CropRecord> crops;
+};
+
+// The worker threads and the light-and-mesh jobs, up to the meshes on the
+// device.
+struct MeshPipeline {
   ColumnWorker worker;
-  std::unordered_map<uint64_t, SectionGrids> readyColumns;
   std::vector<SectionRef> remeshQueue;
   uint32_t jobStamp = 0;
   uint64_t jobsInFlight = 0;
   std::vector<std::unique_ptr<ColumnJobResult>> collectedJobs;
   std::vector<std::unique_ptr<ColumnJobResult>> jobPool;
-  std::unordered_map<uint64_t, Column> columns;
-  EditLog editLog;
-  ObjectIndex objects;
-  std::function<uint32_t(const std::string&)> itemIdByName;
-  std::vector<RemovedObject> removedObjects;
-  std::unordered_map<uint64_t, CropRecord> crops;
-  std::vector<Vector3i> changedCells;
-  MeshHandle plantMeshes[kPlantVariants];
-  uint8_t plantMeshesBuilt = 0;
-  // Job options: cave culling switch of the terrain pass and the near and
-  // far lower-detail distances (never below 0).
-  uint8_t caveCulling = 1;
+  // The near and far lower-detail distances in columns (never below 0; 0:
+  // none): jobs build the coarse meshes, the terrain pass picks them.
   int32_t lodFrom = 0;
   int32_t lodFarFrom = 0;
-  uint32_t drawnSections = 0;
-  uint8_t lightingEnabled = 1;
+  // The plant models, built by the terrain pass on first use and released
+  // with the world's meshes.
+  MeshHandle plantMeshes[kPlantVariants];
+  uint8_t plantMeshesBuilt = 0;
+};
+
+// Block and sky light.
+struct WorldLighting {
+  uint8_t enabled = 1;
   BlockEmission emission[256];
   std::vector<SectionRef> relightQueue;
-  std::vector<uint8_t> probeIds;
+  std::vector<uint8_t> probeIds;  // scratch of the light probe
   std::vector<uint8_t> probeLight;
   LevelQueues probeQueues;
+};
+
+// The loaded block world of one play session, in parts by concern.
+struct World {
+  std::unique_ptr<TerrainSource> generator;
+  Vector3 spawn;
+  uint32_t seed = 0;
+  ColumnStore store;
+  WorldEdits edits;
+  PlacedObjects placed;
+  MeshPipeline meshing;
+  WorldLighting lighting;
 
   // Builds the world from its seed and starts the column workers.
   // `workerThreads` 0 asks the platform; tests pass a fixed count.
@@ -123,15 +145,21 @@ struct World {
   void LightSourcesInBox(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1, bool* found);
 
   // --- Edits.
-  void EditBlock(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice* device);
-  void SetIronBars(int32_t x, int32_t y, int32_t z, IMeshDevice* device) {
+  // Sets the block: removes the crops and objects it displaces, logs it,
+  // writes the grid and relights and remeshes around it.
+  void EditBlock(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice& device);
+  // The same bookkeeping (crops, objects, the edit log, the changed cells)
+  // without touching the grids, their light or their meshes: the loaded
+  // columns show the edit once they are built again from the log.
+  void LogBlockEdit(int32_t x, int32_t y, int32_t z, uint8_t id);
+  void SetIronBars(int32_t x, int32_t y, int32_t z, IMeshDevice& device) {
     EditBlock(x, y, z, block::kIronBars, device);
   }
-  bool PlantCrop(const Vector3i& cell, uint16_t crop, uint64_t time, IMeshDevice* device);
-  bool TryPlaceObject(const PlacedObject& object, bool lightOnTop, IMeshDevice* device);
+  bool PlantCrop(const Vector3i& cell, uint16_t crop, uint64_t time, IMeshDevice& device);
+  bool TryPlaceObject(const PlacedObject& object, bool lightOnTop, IMeshDevice& device);
   static bool PlaceObject(ObjectIndex& index, const PlacedObject& object);
   static PlacedObject* ObjectAt(ObjectIndex& index, int32_t x, int32_t y, int32_t z);
-  PlacedObject* ObjectAt(int32_t x, int32_t y, int32_t z) { return ObjectAt(objects, x, y, z); }
+  PlacedObject* ObjectAt(int32_t x, int32_t y, int32_t z) { return ObjectAt(placed.objects, x, y, z); }
   static bool ObjectCellsAt(ObjectIndex& index, int32_t x, int32_t y, int32_t z, PlacedObject& out,
                             std::vector<Vector3i>& cells);
   static ContainerItems TakeContainerItems(ObjectIndex& index, int32_t x, int32_t y, int32_t z);
@@ -160,6 +188,13 @@ struct World {
   void FinishColumn(int32_t cx, int32_t cz, SectionGrids& grids);
   void EnsureColumn(int32_t cx, int32_t cz);
   void ReleaseMeshes(IMeshDevice* device);
+
+ private:
+  // EditBlock and LogBlockEdit: the bookkeeping (false outside the world's
+  // height; displaced cells are edited like the cell itself, fully with a
+  // device, logged only without), then the grid, light and meshes.
+  bool LogEdit(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice* device);
+  void WriteEditIntoGrid(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice& device);
 };
 
 // Fills the column's height map from its grids.

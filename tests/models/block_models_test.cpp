@@ -53,7 +53,7 @@ struct BlockModelFixture : ::testing::Test {
     registry.furnitureModels[40] = Model(16, 16);
     registry.UploadPending(&device);
   }
-  void Put(int32_t x, int32_t y, int32_t z, uint8_t id) { world->EditBlock(x, y, z, id, &meshes); }
+  void Put(int32_t x, int32_t y, int32_t z, uint8_t id) { world->EditBlock(x, y, z, id, meshes); }
   uint16_t ModelOfMesh(uint64_t mesh) const {
     for (uint16_t i = 0; i < registry.Count(); ++i)
       if (registry.entries[i].mesh.id == mesh) return i;
@@ -177,15 +177,15 @@ TEST_F(BlockModelFixture, CropsShowTheirPhase) {
   const Case cases[] = {{0, 0, 0},  {0, 3.3f, 0}, {0, 3.34f, 1}, {0, 6.67f, 2}, {0, 9.99f, 2},
                         {0, 10, 3}, {0, 50, 3},   {0, -2, 0},    {1, 0, 0},     {1, 99, 0}};
   for (const Case& c : cases) {
-    world->crops[MakeCellKey(3, kY, 3)] = CropRecord{c.crop, c.growth, 0};
+    world->placed.crops[MakeCellKey(3, kY, 3)] = CropRecord{c.crop, c.growth, 0};
     const auto draws = Draw({At(3, 3, block::kCrop)});
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(ModelOfMesh(draws[0].mesh), registry.cropModels[c.crop][c.phase]) << c.growth;
     EXPECT_NEAR(draws[0].matrix[12], 3.5f - 0.5f, 1e-5);  // always centred as 16 voxels
   }
-  world->crops.clear();
+  world->placed.crops.clear();
   EXPECT_TRUE(Draw({At(3, 3, block::kCrop)}).empty());
-  world->crops[MakeCellKey(3, kY, 3)] = CropRecord{7, 1, 0};  // unknown crop
+  world->placed.crops[MakeCellKey(3, kY, 3)] = CropRecord{7, 1, 0};  // unknown crop
   EXPECT_TRUE(Draw({At(3, 3, block::kCrop)}).empty());
 }
 

@@ -28,7 +28,7 @@ struct Scene {
   void Step(const Vector3& target, int steps = 1, float radius = 1.0f) {
     for (int i = 0; i < steps; ++i) game::UpdateItemDrops(list, *world, target, inventory, items, notices, radius);
   }
-  void Put(int x, int y, int z, uint8_t id) { world->EditBlock(x, y, z, id, &device); }
+  void Put(int x, int y, int z, uint8_t id) { world->EditBlock(x, y, z, id, device); }
 };
 
 void FillInventory(game::Inventory& inv) {

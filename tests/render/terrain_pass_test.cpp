@@ -29,8 +29,15 @@ struct NoSource : TerrainSource {
 std::unique_ptr<World> EmptyWorld() {
   auto w = std::make_unique<World>(
       7u, [](uint32_t) { return std::make_unique<NoSource>(); }, 1);
-  w->caveCulling = 0;
   return w;
+}
+
+// The pass over an EmptyWorld draws without cave culling unless a test asks
+// for it.
+TerrainPass OpenPass() {
+  TerrainPass pass;
+  pass.caveCulling = 0;
+  return pass;
 }
 
 // Mesh ids say which section and which detail they stand for.
@@ -46,7 +53,7 @@ SectionId SectionOfId(uint64_t id) {
 int LodOfId(uint64_t id) { return static_cast<int>((id - 1) % 10); }
 
 Column& AddColumn(World& w, int32_t cx, int32_t cz, bool withLods = false) {
-  Column& c = w.columns[MakeColumnKey(cx, cz)];
+  Column& c = w.store.columns[MakeColumnKey(cx, cz)];
   for (int32_t s = 0; s < kSectionsPerColumn; ++s) {
     SectionRecord& r = c.sections[s];
     r.meshes[0] = MeshHandle{MeshId(cx, s, cz, 0), 0, 36};
@@ -129,7 +136,7 @@ TEST(TerrainPass, FrustumCullingEqualsCornerTestAndDrawsNearToFar) {
   for (int32_t cz = -5; cz <= 5; ++cz)
     for (int32_t cx = -5; cx <= 5; ++cx) AddColumn(*w, cx, cz);
   RecordingRenderDevice device;
-  TerrainPass pass;
+  TerrainPass pass = OpenPass();
   std::mt19937 rng(12345);
   std::uniform_real_distribution<float> pos(-150.0f, 150.0f), height(-20.0f, 230.0f), angle(-3.14f, 3.14f),
       tilt(-1.4f, 1.4f);
@@ -145,7 +152,7 @@ TEST(TerrainPass, FrustumCullingEqualsCornerTestAndDrawsNearToFar) {
         for (int32_t s = 0; s < kSectionsPerColumn; ++s)
           if (!OutsideByCorners(vp, cx, s, cz)) expected.insert({cx, s, cz});
     EXPECT_EQ(DrawnFullSections(device), expected) << "trial " << trial;
-    EXPECT_EQ(w->drawnSections, expected.size());
+    EXPECT_EQ(pass.drawnSections, expected.size());
     for (size_t i = 1; i < device.meshDraws.size(); ++i)
       EXPECT_LE(CentreDistance2(SectionOfId(device.meshDraws[i - 1].id), eye),
                 CentreDistance2(SectionOfId(device.meshDraws[i].id), eye));
@@ -199,7 +206,6 @@ TEST(TerrainPass, CaveCullingEqualsFloodOracle) {
   int trialsThatCulled = 0;
   for (int trial = 0; trial < 15; ++trial) {
     auto w = EmptyWorld();
-    w->caveCulling = 1;
     std::set<std::pair<int32_t, int32_t>> ready;
     Links links;
     std::bernoulli_distribution openLink(0.45), hasGrid(0.8), notReady(0.08);
@@ -229,7 +235,8 @@ TEST(TerrainPass, CaveCullingEqualsFloodOracle) {
     const Vector3 eye{pos(rng), height(rng), pos(rng)};
     const Mat vp = ViewProjection(eye, angle(rng), tilt(rng), 100.0f);
     RecordingRenderDevice device;
-    TerrainPass pass;
+    TerrainPass pass = OpenPass();
+    pass.caveCulling = 1;
     DrawTerrain(*w, &device, vp.data(), eye, pass);
     ASSERT_TRUE(pass.searched);
 
@@ -250,7 +257,6 @@ TEST(TerrainPass, CaveCullingEqualsFloodOracle) {
 // surface is not drawn from inside the sealed cave.
 TEST(TerrainPass, SealedCaveAndSurfaceHideEachOther) {
   auto w = EmptyWorld();
-  w->caveCulling = 1;
   for (int32_t cz = -1; cz <= 1; ++cz)
     for (int32_t cx = -1; cx <= 1; ++cx) {
       Column& c = AddColumn(*w, cx, cz);
@@ -266,7 +272,8 @@ TEST(TerrainPass, SealedCaveAndSurfaceHideEachOther) {
   const Vector3 surface{16, 100, 16};
   const Mat down = ViewProjection(surface, 0.0f, -1.5f, 120.0f);
   RecordingRenderDevice device;
-  TerrainPass pass;
+  TerrainPass pass = OpenPass();
+  pass.caveCulling = 1;
   DrawTerrain(*w, &device, down.data(), surface, pass);
   std::set<int32_t> levels;
   for (const SectionId& s : DrawnFullSections(device)) levels.insert(std::get<1>(s));
@@ -284,7 +291,7 @@ TEST(TerrainPass, SealedCaveAndSurfaceHideEachOther) {
   EXPECT_FALSE(DrawnFullSections(device).count({1, 1, 1}));
 
   // With cave culling off everything in view is drawn again.
-  w->caveCulling = 0;
+  pass.caveCulling = 0;
   device.ClearDraws();
   DrawTerrain(*w, &device, up.data(), cave, pass);
   EXPECT_GT(device.meshDraws.size(), 1u);
@@ -295,7 +302,6 @@ TEST(TerrainPass, SealedCaveAndSurfaceHideEachOther) {
 // is never entered, while the same chain bent sideways is.
 TEST(TerrainPass, PathsNeverTurnBackAlongAnAxis) {
   auto w = EmptyWorld();
-  w->caveCulling = 1;
   for (auto [cx, cz] : {std::pair{0, 0}, {1, 0}, {0, -1}, {1, -1}, {1, -2}}) {
     Column& c = AddColumn(*w, cx, cz);
     for (SectionRecord& r : c.sections) {
@@ -305,7 +311,7 @@ TEST(TerrainPass, PathsNeverTurnBackAlongAnAxis) {
     }
   }
   auto section = [&](int32_t cx, int32_t sy, int32_t cz) -> SectionRecord& {
-    return w->columns[MakeColumnKey(cx, cz)].sections[sy];
+    return w->store.columns[MakeColumnKey(cx, cz)].sections[sy];
   };
   // Start (0, 1, 0) -Z-> A (0, 1, -1) +Y-> B (0, 2, -1) +X-> C (1, 2, -1);
   // from C, -Y to D (1, 1, -1) turns back, -Z to E (1, 2, -2) does not.
@@ -317,7 +323,8 @@ TEST(TerrainPass, PathsNeverTurnBackAlongAnAxis) {
   for (const SectionId& s : {SectionId{0, 1, -1}, {0, 2, -1}, {1, 2, -1}, {1, 1, -1}, {1, 2, -2}})
     ASSERT_FALSE(OutsideByCorners(vp, std::get<0>(s), std::get<1>(s), std::get<2>(s)));
   RecordingRenderDevice device;
-  TerrainPass pass;
+  TerrainPass pass = OpenPass();
+  pass.caveCulling = 1;
   DrawTerrain(*w, &device, vp.data(), eye, pass);
   const std::set<SectionId> drawn = DrawnFullSections(device);
   EXPECT_TRUE(drawn.count({1, 2, -1}));
@@ -328,7 +335,6 @@ TEST(TerrainPass, PathsNeverTurnBackAlongAnAxis) {
 TEST(TerrainPass, NoSearchOutsideTheWorldHeight) {
   for (float y : {192.0f, 250.0f, -0.5f, -40.0f}) {
     auto w = EmptyWorld();
-    w->caveCulling = 1;
     for (int32_t cx = -2; cx <= 2; ++cx) {
       Column& c = AddColumn(*w, cx, 0);
       for (SectionRecord& r : c.sections) {
@@ -340,7 +346,8 @@ TEST(TerrainPass, NoSearchOutsideTheWorldHeight) {
     const Vector3 eye{16, y, 16};
     const Mat vp = ViewProjection(eye, 0.0f, y > 0 ? -1.2f : 1.2f, 120.0f);
     RecordingRenderDevice device;
-    TerrainPass pass;
+    TerrainPass pass = OpenPass();
+    pass.caveCulling = 1;
     DrawTerrain(*w, &device, vp.data(), eye, pass);
     EXPECT_FALSE(pass.searched);
     EXPECT_TRUE(pass.visited.empty());
@@ -368,8 +375,8 @@ TEST(TerrainPass, CoarseMeshesFollowTheColumnDistance) {
   };
   for (const Case& c : cases) {
     auto w = EmptyWorld();
-    w->lodFrom = c.lodFrom;
-    w->lodFarFrom = c.lodFarFrom;
+    w->meshing.lodFrom = c.lodFrom;
+    w->meshing.lodFarFrom = c.lodFarFrom;
     Column& col = AddColumn(*w, c.columnsAway, 0, true);
     for (SectionRecord& r : col.sections) {
       if (!c.hasLod1) r.meshes[1] = {};
@@ -379,7 +386,7 @@ TEST(TerrainPass, CoarseMeshesFollowTheColumnDistance) {
     const Vector3 eye{16, 48, 16};
     const Mat vp = ViewProjection(eye, 1.5707963f, 0.0f, 120.0f);
     RecordingRenderDevice device;
-    TerrainPass pass;
+    TerrainPass pass = OpenPass();
     DrawTerrain(*w, &device, vp.data(), eye, pass);
     ASSERT_FALSE(device.meshDraws.empty());
     for (const auto& d : device.meshDraws) {
@@ -423,9 +430,6 @@ TEST(TerrainPass, PlantsThinnedAndLimitedByRadius) {
   };
   for (const Case& c : cases) {
     auto w = EmptyWorld();
-    w->plantDensity = c.density;
-    w->plantDistance = c.distance;
-    w->farLife = c.farLife;
     Column& col = AddColumn(*w, 1, 0);
     for (int k = 0; k < kPlantVariants; ++k)
       for (int i = 0; i < 10; ++i)
@@ -434,7 +438,10 @@ TEST(TerrainPass, PlantsThinnedAndLimitedByRadius) {
     const Vector3 eye{10, 48, 16};
     const Mat vp = ViewProjection(eye, 1.5707963f, 0.0f, 120.0f);
     RecordingRenderDevice device;
-    TerrainPass pass;
+    TerrainPass pass = OpenPass();
+    pass.plantDensity = c.density;
+    pass.plantDistance = c.distance;
+    pass.farLife = c.farLife;
     DrawTerrain(*w, &device, vp.data(), eye, pass);
     std::map<uint64_t, size_t> counts;
     std::map<uint64_t, float> sways;
@@ -444,7 +451,7 @@ TEST(TerrainPass, PlantsThinnedAndLimitedByRadius) {
     }
     for (int k = 0; k < kPlantVariants; ++k) {
       const size_t want = (k >= 11 && k <= 14) ? c.water : c.land;
-      const uint64_t id = w->plantMeshes[k].id;
+      const uint64_t id = w->meshing.plantMeshes[k].id;
       EXPECT_EQ(counts.count(id) ? counts[id] : 0u, want)
           << "kind " << k << " density " << c.density << " distance " << c.distance;
       if (want) {
@@ -461,7 +468,6 @@ TEST(TerrainPass, PlantsThinnedAndLimitedByRadius) {
 
 TEST(TerrainPass, WaterPlantsHaveTheShorterRadius) {
   auto w = EmptyWorld();
-  w->plantDistance = 0.5f;  // land radius 75.84, water radius 37.84
   for (int32_t cx = 0; cx <= 2; ++cx) {
     Column& col = AddColumn(*w, cx, 0);
     col.sections[1].plantInstances[0].push_back(PlantInstance{32.0f * cx, 40, 8, 0.125f});
@@ -471,12 +477,13 @@ TEST(TerrainPass, WaterPlantsHaveTheShorterRadius) {
   const Vector3 eye{16, 48, 16};
   const Mat vp = ViewProjection(eye, 1.5707963f, 0.0f, 170.0f);
   RecordingRenderDevice device;
-  TerrainPass pass;
+  TerrainPass pass = OpenPass();
+  pass.plantDistance = 0.5f;  // land radius 75.84, water radius 37.84
   DrawTerrain(*w, &device, vp.data(), eye, pass);
   std::map<uint64_t, size_t> counts;
   for (const auto& d : device.instancedDraws) counts[d.id] += d.instances.size() / 4;
-  EXPECT_EQ(counts[w->plantMeshes[0].id], 3u);
-  EXPECT_EQ(counts[w->plantMeshes[13].id], 2u);
+  EXPECT_EQ(counts[w->meshing.plantMeshes[0].id], 3u);
+  EXPECT_EQ(counts[w->meshing.plantMeshes[13].id], 2u);
 }
 
 TEST(TerrainPass, ModelBlocksWithinEightyBlocks) {
@@ -490,7 +497,7 @@ TEST(TerrainPass, ModelBlocksWithinEightyBlocks) {
   const Vector3 eye80{0.5f, 0.5f - 80.0f, 0.5f};
   const Mat vp = ViewProjection(eye, 0.0f, 1.55f, 120.0f);
   RecordingRenderDevice device;
-  TerrainPass pass;
+  TerrainPass pass = OpenPass();
   DrawTerrain(*w, &device, vp.data(), eye, pass);
   EXPECT_EQ(pass.nearModelBlocks.size(), 1u);
   DrawTerrain(*w, &device, vp.data(), eye80, pass);
@@ -503,26 +510,26 @@ TEST(TerrainPass, ModelBlocksWithinEightyBlocks) {
   DrawTerrain(*w, &device, vp.data(), eye, pass);
   EXPECT_EQ(pass.nearModelBlocks.size(), 1u);
   EXPECT_EQ(pass.drawList.size(), 1u);
-  EXPECT_EQ(w->drawnSections, 0u);
+  EXPECT_EQ(pass.drawnSections, 0u);
   EXPECT_TRUE(device.meshDraws.empty());
 }
 
 TEST(TerrainPass, DecorationMeshesBuiltOnceAndReleasedWithTheWorld) {
   auto w = EmptyWorld();
   RecordingRenderDevice device;
-  TerrainPass pass;
+  TerrainPass pass = OpenPass();
   const Vector3 eye{0, 80, 0};
   const Mat vp = ViewProjection(eye, 0, 0);
   DrawTerrain(*w, nullptr, vp.data(), eye, pass);
   EXPECT_EQ(device.created, 0u);
-  EXPECT_FALSE(w->plantMeshesBuilt);
+  EXPECT_FALSE(w->meshing.plantMeshesBuilt);
 
   DrawTerrain(*w, &device, vp.data(), eye, pass);  // nothing to draw, meshes still built
   EXPECT_EQ(device.created, 18u);
-  EXPECT_TRUE(w->plantMeshesBuilt);
-  EXPECT_EQ(w->drawnSections, 0u);
+  EXPECT_TRUE(w->meshing.plantMeshesBuilt);
+  EXPECT_EQ(pass.drawnSections, 0u);
   EXPECT_TRUE(device.instancedDraws.empty());
-  for (const MeshHandle& m : w->plantMeshes) EXPECT_GT(m.indexCount, 0u);
+  for (const MeshHandle& m : w->meshing.plantMeshes) EXPECT_GT(m.indexCount, 0u);
   DrawTerrain(*w, &device, vp.data(), eye, pass);
   EXPECT_EQ(device.created, 18u);
 
@@ -556,20 +563,20 @@ TEST(TerrainPass, StreamedWorldDrawsAndGivesEveryMeshBack) {
       3u, [](uint32_t) { return std::make_unique<MeadowSource>(); }, 1);
   RecordingRenderDevice device;
   ASSERT_TRUE(LoadTerrainAround(world, device, 16.5f, 16.5f, 2, 120.0));
-  EXPECT_GE(world.columns.size(), 9u);
+  EXPECT_GE(world.store.columns.size(), 9u);
   const Vector3 eye{16.5f, 67.0f, 16.5f};
   const Mat vp = ViewProjection(eye, 0.0f, -0.6f, 90.0f);
   TerrainPass pass;
   DrawTerrain(world, &device, vp.data(), eye, pass);
-  EXPECT_GT(world.drawnSections, 0u);
-  EXPECT_EQ(world.drawnSections, device.meshDraws.size());
+  EXPECT_GT(pass.drawnSections, 0u);
+  EXPECT_EQ(pass.drawnSections, device.meshDraws.size());
   ASSERT_EQ(pass.nearModelBlocks.size(), 1u);
   EXPECT_EQ(pass.nearModelBlocks[0].x, 5);
   EXPECT_EQ(pass.nearModelBlocks[0].y, 65);
   EXPECT_EQ(pass.nearModelBlocks[0].block, 57);
   size_t grass = 0;
   for (const auto& d : device.instancedDraws) {
-    EXPECT_TRUE(d.id == world.plantMeshes[0].id || d.id == world.plantMeshes[1].id) << d.id;
+    EXPECT_TRUE(d.id == world.meshing.plantMeshes[0].id || d.id == world.meshing.plantMeshes[1].id) << d.id;
     grass += d.instances.size() / 4;
   }
   EXPECT_GT(grass, 100u);
@@ -595,28 +602,30 @@ TEST(TerrainSettings, CopiedIntoTheWorld) {
     s.plantDensity = c.density;
     s.plantDistance = c.distance;
     s.plantLevel = c.level;
-    ApplyTerrainSettings(*w, s);
-    EXPECT_EQ(w->plantDensity, c.wantDensity) << c.density << " " << c.distance << " " << c.level;
-    EXPECT_EQ(w->plantDistance, c.wantDistance) << c.density << " " << c.distance << " " << c.level;
+    TerrainPass pass;
+    ApplyTerrainSettings(*w, pass, s);
+    EXPECT_EQ(pass.plantDensity, c.wantDensity) << c.density << " " << c.distance << " " << c.level;
+    EXPECT_EQ(pass.plantDistance, c.wantDistance) << c.density << " " << c.distance << " " << c.level;
   }
   auto w = EmptyWorld();
+  TerrainPass pass;
   TerrainSettings s;
   s.viewDistance = 40;
   s.lodFrom = -3;
   s.lodFarFrom = 5;
   s.caveCulling = false;
   s.farLife = true;
-  ApplyTerrainSettings(*w, s);
-  EXPECT_EQ(w->viewDistance, 16);
-  EXPECT_EQ(w->lodFrom, 0);
-  EXPECT_EQ(w->lodFarFrom, 5);
-  EXPECT_EQ(w->caveCulling, 0);
-  EXPECT_EQ(w->farLife, 1);
+  ApplyTerrainSettings(*w, pass, s);
+  EXPECT_EQ(w->store.viewDistance, 16);
+  EXPECT_EQ(w->meshing.lodFrom, 0);
+  EXPECT_EQ(w->meshing.lodFarFrom, 5);
+  EXPECT_EQ(pass.caveCulling, 0);
+  EXPECT_EQ(pass.farLife, 1);
   s.viewDistance = 1;
-  ApplyTerrainSettings(*w, s);
-  EXPECT_EQ(w->viewDistance, 2);
-  w->drawnSections = 17;
-  EXPECT_EQ(TerrainDebugLine(*w, true), "VISTA 2  CHUNKS 17/0  (cargando)");
+  ApplyTerrainSettings(*w, pass, s);
+  EXPECT_EQ(w->store.viewDistance, 2);
+  pass.drawnSections = 17;
+  EXPECT_EQ(TerrainDebugLine(*w, pass, true), "VISTA 2  CHUNKS 17/0  (cargando)");
 }
 
 }  // namespace

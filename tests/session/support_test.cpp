@@ -50,7 +50,7 @@ struct ChainFixture {
     axe.fastOn.set(game::block::kWood);
     axe.fastOn.set(game::block::kLeaves);
   }
-  void Put(int x, int y, int z, uint8_t id) { world->EditBlock(x, y, z, id, &device); }
+  void Put(int x, int y, int z, uint8_t id) { world->EditBlock(x, y, z, id, device); }
 };
 
 TEST(ChainMining, LimitsOrderAndDiagonals) {
@@ -119,7 +119,7 @@ TEST(ItemDelivery, AFullInventoryDropsEverythingAboveTheHero) {
 
 TEST(TerrainLoading, LoadsTheColumnsAroundAndRestoresTheViewDistance) {
   auto world = std::make_unique<game::World>(42u, game::test::FlatFactory(), 2);
-  world->viewDistance = 3;
+  world->store.viewDistance = 3;
   game::test::RecordingDevice device;
   game::TerrainLoadingContext context;
   context.world = world.get();
@@ -133,8 +133,8 @@ TEST(TerrainLoading, LoadsTheColumnsAroundAndRestoresTheViewDistance) {
     return true;
   };
   ASSERT_TRUE(game::ShowTerrainLoading(context, {16.5f, 70.0f, 16.5f}, "Llegando", 0.5f, 1.0f));
-  EXPECT_EQ(world->viewDistance, 3);
-  EXPECT_TRUE(world->wantedColumns.empty());
+  EXPECT_EQ(world->store.viewDistance, 3);
+  EXPECT_TRUE(world->store.wantedColumns.empty());
   EXPECT_TRUE(world->ColumnAt(0, 0) != nullptr);
   ASSERT_FALSE(details.empty());
   EXPECT_NE(details.back().find(" de "), std::string::npos);
@@ -147,7 +147,7 @@ TEST(TerrainLoading, LoadsTheColumnsAroundAndRestoresTheViewDistance) {
 
 TEST(TerrainLoading, LeavingTheScreenStopsAndRestores) {
   auto world = std::make_unique<game::World>(42u, game::test::FlatFactory(), 1);
-  world->viewDistance = 40;  // restored clamped to 16
+  world->store.viewDistance = 40;  // restored clamped to 16
   game::test::RecordingDevice device;
   game::TerrainLoadingContext context;
   context.world = world.get();
@@ -155,12 +155,12 @@ TEST(TerrainLoading, LeavingTheScreenStopsAndRestores) {
   int frames = 0;
   context.drawFrame = [&](const char*, const std::string&, float) {
     ++frames;
-    EXPECT_EQ(world->viewDistance, 6) << "held at 6 while it loads";
+    EXPECT_EQ(world->store.viewDistance, 6) << "held at 6 while it loads";
     return false;
   };
   EXPECT_FALSE(game::ShowTerrainLoading(context, {0, 70, 0}, "x", 0, 1));
   EXPECT_EQ(frames, 1);
-  EXPECT_EQ(world->viewDistance, 16);
+  EXPECT_EQ(world->store.viewDistance, 16);
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ TEST(EditLog, ApplyWritesIntoTheRightSections) {
 
 // The invariants every edit must keep, checked against recomputations.
 void ExpectInvariants(World& w) {
-  for (const auto& [key, words] : w.editLog.columns)
+  for (const auto& [key, words] : w.edits.log.columns)
     for (size_t i = 1; i < words.size(); ++i) ASSERT_LT(words[i - 1] >> 8, words[i] >> 8);
-  for (auto& [key, column] : w.columns) {
+  for (auto& [key, column] : w.store.columns) {
     for (const SectionRecord& s : column.sections) {
       if (!s.grid) continue;
       uint32_t count = 0;
@@ -68,22 +68,25 @@ TEST(EditBlock, RandomEditsKeepLogCountsAndHeightMaps) {
     // Mostly near the surface, sometimes anywhere including the borders of the world.
     const int y = i % 5 == 0 ? int(rng() % 194) - 1 : 56 + int(rng() % 16);
     const uint8_t id = palette[rng() % sizeof palette];
-    w->EditBlock(x, y, z, id, i % 4 == 0 ? nullptr : &device);
+    if (i % 4 == 0)
+      w->LogBlockEdit(x, y, z, id);
+    else
+      w->EditBlock(x, y, z, id, device);
     if (y >= 0 && y < 192) expected[{x, y, z}] = id;
     if (i % 4 == 0) {
       // Without a device only the log changes: replay it like a reload would.
       Column* c = w->ColumnAt(ColumnOf(x), ColumnOf(z));
-      if (c && y >= 0 && y < 192) w->EditBlock(x, y, z, id, &device);
+      if (c && y >= 0 && y < 192) w->EditBlock(x, y, z, id, device);
     }
   }
   ExpectInvariants(*w);
   for (const auto& [pos, id] : expected)
     EXPECT_EQ(w->GetBlock(std::get<0>(pos), std::get<1>(pos), std::get<2>(pos)), id);
   size_t words = 0;
-  for (const auto& [key, list] : w->editLog.columns) words += list.size();
+  for (const auto& [key, list] : w->edits.log.columns) words += list.size();
   EXPECT_EQ(words, expected.size());
   // Every mesh the world made is still alive or was released exactly once.
-  for (const auto& [key, column] : w->columns)
+  for (const auto& [key, column] : w->store.columns)
     for (const SectionRecord& s : column.sections)
       if (s.meshes[0].id) {
         EXPECT_TRUE(device.live.count(s.meshes[0].id));
@@ -94,16 +97,16 @@ TEST(EditBlock, EdgeEditRebuildsFourSections) {
   auto w = MakeFlatWorld(1);
   RecordingDevice device;
   // lx = 0, ly = 31, lz = 31 in column (0, 0), section 1.
-  w->EditBlock(0, 63, 31, 0, &device);
+  w->EditBlock(0, 63, 31, 0, device);
   EXPECT_EQ(device.created.size(), 4u);
   const uint64_t own = MakeColumnKey(0, 0);
-  EXPECT_TRUE(w->columns[own].sections[1].meshed);
-  EXPECT_TRUE(w->columns[own].sections[2].meshed);
-  EXPECT_TRUE(w->columns[MakeColumnKey(-1, 0)].sections[1].meshed);
-  EXPECT_TRUE(w->columns[MakeColumnKey(0, 1)].sections[1].meshed);
+  EXPECT_TRUE(w->store.columns[own].sections[1].meshed);
+  EXPECT_TRUE(w->store.columns[own].sections[2].meshed);
+  EXPECT_TRUE(w->store.columns[MakeColumnKey(-1, 0)].sections[1].meshed);
+  EXPECT_TRUE(w->store.columns[MakeColumnKey(0, 1)].sections[1].meshed);
   // Top of section 5 lists section 6, which is skipped.
   device.created.clear();
-  w->EditBlock(5, 191, 5, 3, &device);
+  w->EditBlock(5, 191, 5, 3, device);
   EXPECT_EQ(device.created.size(), 1u);
 }
 
@@ -112,9 +115,9 @@ TEST(EditBlock, AirIntoAnEmptySectionMakesNoGrid) {
   RecordingDevice device;
   Column* c = w->ColumnAt(0, 0);
   ASSERT_EQ(c->sections[4].grid, nullptr);
-  w->EditBlock(3, 140, 3, 0, &device);
+  w->EditBlock(3, 140, 3, 0, device);
   EXPECT_EQ(c->sections[4].grid, nullptr);
-  w->EditBlock(3, 140, 3, 3, &device);
+  w->EditBlock(3, 140, 3, 3, device);
   ASSERT_NE(c->sections[4].grid, nullptr);
   EXPECT_EQ(c->sections[4].grid->nonAirCount, 1u);
 }
@@ -135,52 +138,52 @@ TEST(Objects, BreakingOneCellRemovesTheWholeObject) {
   auto w = MakeFlatWorld(0);
   RecordingDevice device;
   PlacedObject o{4, 65, 4, 77, 0, 2, 1, 2};
-  ASSERT_TRUE(w->TryPlaceObject(o, true, &device));
+  ASSERT_TRUE(w->TryPlaceObject(o, true, device));
   EXPECT_EQ(w->GetBlock(4, 65, 4), block::kFurniture);
   EXPECT_EQ(w->GetBlock(5, 66, 4), block::kFurnitureLight);
   game::ItemStack stack;
   stack.id = 12;
   stack.count = 3;
-  w->objects.containers[MakeCellKey(4, 65, 4)].push_back(stack);
+  w->placed.objects.containers[MakeCellKey(4, 65, 4)].push_back(stack);
   // Overlapping placements fail before any block changes.
-  EXPECT_FALSE(w->TryPlaceObject(PlacedObject{5, 65, 4, 1, 0, 1, 1, 1}, false, &device));
-  EXPECT_FALSE(w->TryPlaceObject(PlacedObject{8, 190, 8, 1, 0, 1, 1, 3}, false, &device));
+  EXPECT_FALSE(w->TryPlaceObject(PlacedObject{5, 65, 4, 1, 0, 1, 1, 1}, false, device));
+  EXPECT_FALSE(w->TryPlaceObject(PlacedObject{8, 190, 8, 1, 0, 1, 1, 3}, false, device));
   EXPECT_EQ(w->GetBlock(8, 190, 8), 0);
 
-  w->EditBlock(5, 66, 4, 0, &device);
+  w->EditBlock(5, 66, 4, 0, device);
   for (auto [x, y] : {std::pair{4, 65}, {5, 65}, {4, 66}, {5, 66}}) EXPECT_EQ(w->GetBlock(x, y, 4), 0);
-  ASSERT_EQ(w->removedObjects.size(), 1u);
-  EXPECT_EQ(w->removedObjects[0].cellX, 5);
-  EXPECT_EQ(w->removedObjects[0].cellY, 66);
-  EXPECT_EQ(w->removedObjects[0].object.item, 77);
-  ASSERT_EQ(w->removedObjects[0].items.size(), 1u);
-  EXPECT_EQ(w->removedObjects[0].items[0].count, 3);
-  EXPECT_TRUE(w->objects.byCell.empty());
-  EXPECT_TRUE(w->objects.byOrigin.empty());
+  ASSERT_EQ(w->placed.removed.size(), 1u);
+  EXPECT_EQ(w->placed.removed[0].cellX, 5);
+  EXPECT_EQ(w->placed.removed[0].cellY, 66);
+  EXPECT_EQ(w->placed.removed[0].object.item, 77);
+  ASSERT_EQ(w->placed.removed[0].items.size(), 1u);
+  EXPECT_EQ(w->placed.removed[0].items[0].count, 3);
+  EXPECT_TRUE(w->placed.objects.byCell.empty());
+  EXPECT_TRUE(w->placed.objects.byOrigin.empty());
   EXPECT_EQ(w->ObjectAt(4, 65, 4), nullptr);
 }
 
 TEST(Crops, PlantingAndSupport) {
   auto w = MakeFlatWorld(0);
   RecordingDevice device;
-  EXPECT_TRUE(w->PlantCrop({3, 65, 3}, 2, 100, &device));
-  EXPECT_FALSE(w->PlantCrop({3, 65, 3}, 2, 100, &device));
-  w->EditBlock(4, 65, 4, 17, &device);
-  EXPECT_TRUE(w->PlantCrop({4, 65, 4}, 1, 5, &device));
+  EXPECT_TRUE(w->PlantCrop({3, 65, 3}, 2, 100, device));
+  EXPECT_FALSE(w->PlantCrop({3, 65, 3}, 2, 100, device));
+  w->EditBlock(4, 65, 4, 17, device);
+  EXPECT_TRUE(w->PlantCrop({4, 65, 4}, 1, 5, device));
   EXPECT_EQ(w->GetBlock(4, 65, 4), block::kCrop);
-  w->EditBlock(5, 65, 5, block::kKelp, &device);
-  EXPECT_FALSE(w->PlantCrop({5, 65, 5}, 1, 5, &device));
-  EXPECT_FALSE(w->PlantCrop({5, 0, 5}, 1, 5, &device));
+  w->EditBlock(5, 65, 5, block::kKelp, device);
+  EXPECT_FALSE(w->PlantCrop({5, 65, 5}, 1, 5, device));
+  EXPECT_FALSE(w->PlantCrop({5, 0, 5}, 1, 5, device));
   // Breaking the ground under a crop takes the crop with it.
-  w->EditBlock(3, 64, 3, 0, &device);
+  w->EditBlock(3, 64, 3, 0, device);
   EXPECT_EQ(w->GetBlock(3, 65, 3), 0);
-  EXPECT_EQ(w->crops.count(MakeCellKey(3, 65, 3)), 0u);
+  EXPECT_EQ(w->placed.crops.count(MakeCellKey(3, 65, 3)), 0u);
 }
 
 TEST(EditBlock, ChangedCellsAreCappedAt8192) {
   auto w = MakeFlatWorld(0);
-  for (int i = 0; i < 8200; ++i) w->EditBlock(i % 32, 100 + (i / 1024), (i / 32) % 32, 3, nullptr);
-  EXPECT_EQ(w->changedCells.size(), 8192u);
+  for (int i = 0; i < 8200; ++i) w->LogBlockEdit(i % 32, 100 + (i / 1024), (i / 32) % 32, 3);
+  EXPECT_EQ(w->edits.changedCells.size(), 8192u);
 }
 
 }  // namespace

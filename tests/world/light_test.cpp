@@ -82,11 +82,11 @@ TEST(LightJob, VolumesEqualOraclesBuiltFromTheWorld) {
   // Caves, shafts and lamps around column (0, 0).
   for (int i = 0; i < 400; ++i) {
     const int x = int(rng() % 64) - 16, z = int(rng() % 64) - 16, y = 40 + int(rng() % 30);
-    w->EditBlock(x, y, z, i % 25 == 0 ? block::kLantern : (i % 7 == 0 ? 48 : 0), nullptr);
+    w->LogBlockEdit(x, y, z, i % 25 == 0 ? block::kLantern : (i % 7 == 0 ? 48 : 0));
   }
-  for (int y = 50; y <= 64; ++y) w->EditBlock(20, y, 20, 0, nullptr);
+  for (int y = 50; y <= 64; ++y) w->LogBlockEdit(20, y, 20, 0);
   // Rebuild the loaded columns from the log.
-  w->columns.clear();
+  w->store.columns.clear();
   for (int cz = -1; cz <= 1; ++cz)
     for (int cx = -1; cx <= 1; ++cx) w->EnsureColumn(cx, cz);
 
@@ -107,7 +107,7 @@ TEST(LightJob, VolumesEqualOraclesBuiltFromTheWorld) {
           const bool loaded = w->FindColumn(wx, wz) && wy >= 0 && wy < 192;
           const uint8_t b = loaded ? w->GetBlock(wx, wy, wz) : block::kStone;
           ids[x + E * z + E * E * y] = b;
-          seed[x + E * z + E * E * y] = w->emission[b].level;
+          seed[x + E * z + E * E * y] = w->lighting.emission[b].level;
         }
     std::vector<int> oracle = RelaxOracle(ids, E, E, E, seed, 1, 2);
     for (int y = -1; y <= 32; ++y)
@@ -142,8 +142,8 @@ TEST(LightJob, VolumesEqualOraclesBuiltFromTheWorld) {
 TEST(LightJob, SkippedFloodsAndSwitchedOffLight) {
   auto w = MakeFlatWorld(1);
   // Section 4 lies wholly above the ground: open sky, no flood.
-  w->EditBlock(1, 140, 1, 48, nullptr);  // glass: a grid in section 4, the sky untouched
-  w->columns.clear();
+  w->LogBlockEdit(1, 140, 1, 48);  // glass: a grid in section 4, the sky untouched
+  w->store.columns.clear();
   for (int cz = -1; cz <= 1; ++cz)
     for (int cx = -1; cx <= 1; ++cx) w->EnsureColumn(cx, cz);
   auto high = w->MakeJob(*w->ColumnAt(0, 0), 4);
@@ -160,19 +160,19 @@ TEST(LightJob, SkippedFloodsAndSwitchedOffLight) {
   EXPECT_TRUE(std::all_of(std::begin(low->skyLight), std::end(low->skyLight), [](uint8_t l) { return l == 0; }));
 
   // A lantern 15 blocks beyond the section edge is inside the box; 16 is not.
-  w->EditBlock(32 + 15 - 1 + 1, 70, 5, block::kLantern, nullptr);  // x = 47: 15 past the edge at 32
-  w->columns.clear();
+  w->LogBlockEdit(32 + 15 - 1 + 1, 70, 5, block::kLantern);  // x = 47: 15 past the edge at 32
+  w->store.columns.clear();
   for (int cz = -1; cz <= 1; ++cz)
     for (int cx = -1; cx <= 1; ++cx) w->EnsureColumn(cx, cz);
   auto near = w->MakeJob(*w->ColumnAt(0, 0), 2);
   EXPECT_FALSE(near->blockFloodNeeded);  // x = 47 lies 16 past the last block 31
-  w->EditBlock(46, 70, 5, block::kLantern, nullptr);
-  w->columns.clear();
+  w->LogBlockEdit(46, 70, 5, block::kLantern);
+  w->store.columns.clear();
   for (int cz = -1; cz <= 1; ++cz)
     for (int cx = -1; cx <= 1; ++cx) w->EnsureColumn(cx, cz);
   auto inside = w->MakeJob(*w->ColumnAt(0, 0), 2);
   EXPECT_TRUE(inside->blockFloodNeeded);
-  w->lightingEnabled = 0;
+  w->lighting.enabled = 0;
   auto off = w->MakeJob(*w->ColumnAt(0, 0), 2);
   EXPECT_FALSE(off->blockFloodNeeded);
   EXPECT_EQ(off->lightingEnabled, 0);
@@ -206,8 +206,8 @@ TEST(LightJob, FaceConnectivity) {
   // An empty section sees everything and builds no lower-detail meshes.
   c->sections[4].grid = std::make_unique<VoxelGrid32>();
   c->sections[4].grid->sectionY = 4;
-  w->lodFrom = 4;
-  w->lodFarFrom = 8;
+  w->meshing.lodFrom = 4;
+  w->meshing.lodFarFrom = 8;
   auto job = w->MakeJob(*c, 4);
   LightAndMeshJob(*job);
   for (uint8_t f : job->fullMesh.faceLinks) EXPECT_EQ(f, 63);
@@ -222,22 +222,22 @@ TEST(LightJob, FaceConnectivity) {
 TEST(LightSamplers, BlockAndSkyEstimates) {
   auto w = MakeFlatWorld(1);
   RecordingDevice device;
-  w->EditBlock(0, 80, 0, block::kLantern, &device);
+  w->EditBlock(0, 80, 0, block::kLantern, device);
   EXPECT_EQ(SampleBlockLight(*w, 0.5f, 80.5f, 0.5f), 15);
   EXPECT_EQ(SampleBlockLight(*w, 3.5f, 82.5f, 0.5f), 10);
   EXPECT_EQ(SampleBlockLight(*w, 15.5f, 80.5f, 0.5f), 0);
   EXPECT_EQ(w->BlockLightAt(0, 200, 0), 0);
   EXPECT_EQ(w->BlockLightAt(4, 80, 0), 11);
   EXPECT_EQ(w->BlockLightAt(0, 80, -20), 0);
-  w->lightingEnabled = 0;
+  w->lighting.enabled = 0;
   EXPECT_EQ(SampleBlockLight(*w, 0.5f, 80.5f, 0.5f), 0);
-  w->lightingEnabled = 1;
+  w->lighting.enabled = 1;
 
   EXPECT_EQ(SampleSkyLight(*w, 500.0f, 10.0f, 500.0f), 15);  // unloaded
   EXPECT_EQ(SampleSkyLight(*w, 3.5f, 65.0f, 3.5f), 15);
   // A roof over (3, 3) with the sky open two blocks to the side.
   for (int z = -4; z <= 10; ++z)
-    for (int x = -10; x <= 4; ++x) w->EditBlock(x, 70, z, 3, &device);
+    for (int x = -10; x <= 4; ++x) w->EditBlock(x, 70, z, 3, device);
   EXPECT_EQ(SampleSkyLight(*w, 3.5f, 66.0f, 3.5f), 11);
   // Deep in the ground there is no opening within seven blocks.
   EXPECT_EQ(SampleSkyLight(*w, 3.5f, 30.0f, 3.5f), 0);
@@ -248,37 +248,37 @@ TEST(LightAfterEdit, HeightMapsAndQueuedBoxes) {
   RecordingDevice device;
   Column* c = w->ColumnAt(0, 0);
   // A one-block pillar: placing raises the height map, removing lowers it.
-  w->EditBlock(10, 65, 10, 3, &device);
+  w->EditBlock(10, 65, 10, 3, device);
   EXPECT_EQ(c->heightMap[10 * 32 + 10], 66);
-  w->relightQueue.clear();
-  w->EditBlock(10, 65, 10, 0, &device);
+  w->lighting.relightQueue.clear();
+  w->EditBlock(10, 65, 10, 0, device);
   EXPECT_EQ(c->heightMap[10 * 32 + 10], 65);
   // Box 57..73 in y: sections 1 and 2 of column (0, 0) only.
-  EXPECT_EQ(w->relightQueue.size(), 2u);
+  EXPECT_EQ(w->lighting.relightQueue.size(), 2u);
 
   // Deep stone with every height 7+ blocks above it queues nothing for the sky.
-  w->relightQueue.clear();
-  w->EditBlock(10, 40, 10, 0, &device);
-  w->EditBlock(10, 40, 10, 3, &device);
-  EXPECT_TRUE(w->relightQueue.empty());
+  w->lighting.relightQueue.clear();
+  w->EditBlock(10, 40, 10, 0, device);
+  w->EditBlock(10, 40, 10, 3, device);
+  EXPECT_TRUE(w->lighting.relightQueue.empty());
   // Beside a shaft open to the sky it does.
-  for (int y = 41; y <= 64; ++y) w->EditBlock(12, y, 10, 0, &device);
-  w->relightQueue.clear();
-  w->EditBlock(11, 45, 10, 0, &device);
-  w->relightQueue.clear();
-  w->EditBlock(11, 45, 10, 3, &device);
-  EXPECT_FALSE(w->relightQueue.empty());
+  for (int y = 41; y <= 64; ++y) w->EditBlock(12, y, 10, 0, device);
+  w->lighting.relightQueue.clear();
+  w->EditBlock(11, 45, 10, 0, device);
+  w->lighting.relightQueue.clear();
+  w->EditBlock(11, 45, 10, 3, device);
+  EXPECT_FALSE(w->lighting.relightQueue.empty());
 
   // Breaking a lantern queues the radius-15 box; breaking plain stone far from light nothing.
-  w->EditBlock(5, 100, 5, block::kLantern, &device);
-  w->relightQueue.clear();
-  w->EditBlock(5, 100, 5, 0, &device);
+  w->EditBlock(5, 100, 5, block::kLantern, device);
+  w->lighting.relightQueue.clear();
+  w->EditBlock(5, 100, 5, 0, device);
   // y 85..115 over columns -1..0 in x and z: section 2 of four columns and
   // section 3 of column (0, 0), the only one with a grid there.
-  EXPECT_EQ(w->relightQueue.size(), 5u);
-  w->relightQueue.clear();
-  w->EditBlock(5, 20, 5, 2, &device);
-  EXPECT_TRUE(w->relightQueue.empty());
+  EXPECT_EQ(w->lighting.relightQueue.size(), 5u);
+  w->lighting.relightQueue.clear();
+  w->EditBlock(5, 20, 5, 2, device);
+  EXPECT_TRUE(w->lighting.relightQueue.empty());
 }
 
 TEST(LightSources, EmitterListsRebuildAfterEdits) {
@@ -286,8 +286,8 @@ TEST(LightSources, EmitterListsRebuildAfterEdits) {
   RecordingDevice device;
   SectionRecord& s = w->ColumnAt(0, 0)->sections[2];
   EXPECT_TRUE(SectionLightEmitters(*w, s).empty());
-  w->EditBlock(1, 70, 2, block::kLantern, &device);
-  w->EditBlock(0, 70, 2, block::kCrystal, &device);
+  w->EditBlock(1, 70, 2, block::kLantern, device);
+  w->EditBlock(0, 70, 2, block::kCrystal, device);
   const auto& list = SectionLightEmitters(*w, s);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0], VoxelGrid32::Index(0, 6, 2));

@@ -33,8 +33,8 @@ TEST(Raycast, ReferenceCases) {
   EXPECT_EQ(hit.distance, 0.0f);
 
   // A flower stops the pick but not the line of sight.
-  w->EditBlock(5, 65, 0, 9, &device);
-  w->EditBlock(8, 65, 0, 3, &device);
+  w->EditBlock(5, 65, 0, 9, device);
+  w->EditBlock(8, 65, 0, 3, device);
   PickBlockRay(hit, *w, {0.5f, 65.5f, 0.5f}, {1, 0, 0}, 20);
   EXPECT_EQ(hit.cellX, 5);
   EXPECT_EQ(hit.block, 9);
@@ -43,7 +43,7 @@ TEST(Raycast, ReferenceCases) {
   EXPECT_EQ(hit.cellX, 8);
 
   // Water is passed by both casts.
-  for (int y = 60; y <= 64; ++y) w->EditBlock(20, y, 20, 8, &device);
+  for (int y = 60; y <= 64; ++y) w->EditBlock(20, y, 20, 8, device);
   PickBlockRay(hit, *w, {20.5f, 70.5f, 20.5f}, {0, -1, 0}, 30);
   EXPECT_EQ(hit.cellY, 59);
 
@@ -72,15 +72,15 @@ TEST(Raycast, CornerTiesStepZThenYThenX) {
   RecordingDevice device;
   // From the centre of (10, 80, 10) straight through the corner at (11, 81, 11).
   // z goes first: the cell (10, 80, 11) is tested next.
-  w->EditBlock(10, 80, 11, 3, &device);
+  w->EditBlock(10, 80, 11, 3, device);
   BlockRayHit hit;
   RaycastBlocks(hit, *w, {10.5f, 80.5f, 10.5f}, {1, 1, 1}, 10);
   EXPECT_EQ(hit.cellZ, 11);
   EXPECT_EQ(hit.cellX, 10);
   EXPECT_EQ(hit.normalZ, -1);
-  w->EditBlock(10, 80, 11, 0, &device);
-  w->EditBlock(10, 81, 11, 3, &device);  // then y
-  w->EditBlock(11, 80, 10, 3, &device);  // never reached: x comes last
+  w->EditBlock(10, 80, 11, 0, device);
+  w->EditBlock(10, 81, 11, 3, device);  // then y
+  w->EditBlock(11, 80, 10, 3, device);  // never reached: x comes last
   RaycastBlocks(hit, *w, {10.5f, 80.5f, 10.5f}, {1, 1, 1}, 10);
   EXPECT_EQ(hit.cellY, 81);
   EXPECT_EQ(hit.cellX, 10);
@@ -112,8 +112,8 @@ TEST(Raycast, MatchesDenseSampling) {
   std::mt19937 rng(5);
   const uint8_t palette[] = {3, 9, 17, 8, 48, 57};
   for (int i = 0; i < 600; ++i)
-    w->EditBlock(int(rng() % 40) - 20, 62 + int(rng() % 14), int(rng() % 40) - 20, palette[rng() % 6], nullptr);
-  w->columns.clear();
+    w->LogBlockEdit(int(rng() % 40) - 20, 62 + int(rng() % 14), int(rng() % 40) - 20, palette[rng() % 6]);
+  w->store.columns.clear();
   for (int cz = -1; cz <= 1; ++cz)
     for (int cx = -1; cx <= 1; ++cx) w->EnsureColumn(cx, cz);
   std::uniform_real_distribution<float> u(-1, 1);

@@ -60,7 +60,7 @@ int LevelAt(const WaterState& s, int x, int y, int z) {
 TEST(Water, SpreadsSevenCellsFromASpringAndRecedes) {
   auto w = MakeFlatWorld(1);
   RecordingDevice device;
-  w->EditBlock(0, 65, 0, block::kWater, &device);  // a spring: still water
+  w->EditBlock(0, 65, 0, block::kWater, device);  // a spring: still water
   WaterState s;
   WakeWaterAround(s, 0, 65, 0);
   Settle(s, *w, {{0, 65, 0}});
@@ -74,7 +74,7 @@ TEST(Water, SpreadsSevenCellsFromASpringAndRecedes) {
     }
 
   // Plugging the spring: the flow dries up, nothing of it is left.
-  w->EditBlock(0, 65, 0, block::kStone, &device);
+  w->EditBlock(0, 65, 0, block::kStone, device);
   s.levels.erase(MakeWaterCellKey(0, 65, 0));
   WakeWaterAround(s, 0, 65, 0);
   Settle(s, *w, {});
@@ -87,9 +87,9 @@ TEST(Water, LakeSideRefillsAndFalls) {
   auto w = MakeFlatWorld(1);
   RecordingDevice device;
   // A pond two wide in x and a dug cell between pond cells.
-  w->EditBlock(9, 65, 10, block::kWater, &device);
-  w->EditBlock(11, 65, 10, block::kWater, &device);
-  w->EditBlock(10, 64, 10, block::kStone, &device);
+  w->EditBlock(9, 65, 10, block::kWater, device);
+  w->EditBlock(11, 65, 10, block::kWater, device);
+  w->EditBlock(10, 64, 10, block::kStone, device);
   WaterState s;
   QueueWaterCell(s, 10, 65, 10);
   std::vector<WaterChange> changes;
@@ -100,7 +100,7 @@ TEST(Water, LakeSideRefillsAndFalls) {
   EXPECT_EQ(changes[0].block, block::kWater);
 
   // A hole under flowing water: the column falls one cell per tick to the floor.
-  for (int y = 58; y <= 64; ++y) w->EditBlock(12, y, 10, 0, &device);
+  for (int y = 58; y <= 64; ++y) w->EditBlock(12, y, 10, 0, device);
   std::set<std::tuple<int, int, int>> still{{9, 65, 10}, {10, 65, 10}, {11, 65, 10}};
   WakeWaterAround(s, 12, 65, 10);
   Settle(s, *w, still);
@@ -114,9 +114,9 @@ TEST(Water, LakeSideRefillsAndFalls) {
 TEST(Water, PlantsWashAwayAndStoneDropsItsLevel) {
   auto w = MakeFlatWorld(1);
   RecordingDevice device;
-  w->EditBlock(0, 65, 0, block::kWater, &device);
-  w->EditBlock(1, 65, 0, 9, &device);  // a flower next to the spring
-  w->EditBlock(0, 65, 1, block::kKelp, &device);
+  w->EditBlock(0, 65, 0, block::kWater, device);
+  w->EditBlock(1, 65, 0, 9, device);  // a flower next to the spring
+  w->EditBlock(0, 65, 1, block::kKelp, device);
   WaterState s;
   WakeWaterAround(s, 0, 65, 0);
   Settle(s, *w, {{0, 65, 0}, {0, 65, 1}});
@@ -124,7 +124,7 @@ TEST(Water, PlantsWashAwayAndStoneDropsItsLevel) {
   EXPECT_EQ(w->GetBlock(0, 65, 1), block::kKelp);
 
   // A cell with a level whose block became stone loses it and stays stone.
-  w->EditBlock(2, 65, 0, block::kStone, &device);
+  w->EditBlock(2, 65, 0, block::kStone, device);
   WakeWaterAround(s, 2, 65, 0);
   std::vector<WaterChange> changes;
   WaterTick(s, *w, nullptr, changes, 0.25f);
@@ -165,7 +165,7 @@ TEST(Water, RandomEditsKeepInvariants) {
   std::set<std::tuple<int, int, int>> still;
   for (int i = 0; i < 12; ++i) {
     const int x = int(rng() % 40) - 20, z = int(rng() % 40) - 20;
-    w->EditBlock(x, 65, z, block::kWater, &device);
+    w->EditBlock(x, 65, z, block::kWater, device);
     still.insert({x, 65, z});
   }
   WaterState s;
@@ -177,8 +177,8 @@ TEST(Water, RandomEditsKeepInvariants) {
       const int x = int(rng() % 40) - 20, z = int(rng() % 40) - 20, y = 62 + int(rng() % 4);
       if (still.count({x, y, z})) continue;
       const uint8_t id = rng() % 2 ? 0 : block::kStone;
-      w->EditBlock(x, y, z, id, nullptr);
-      w->EditBlock(x, y, z, id, &device);
+      w->LogBlockEdit(x, y, z, id);
+      w->EditBlock(x, y, z, id, device);
       s.levels.erase(MakeWaterCellKey(x, y, z));
       WakeWaterAround(s, x, y, z);
     }

@@ -74,37 +74,37 @@ TEST(ColumnWorker, GeneratorsRebuiltOncePerPublication) {
       },
       1);
   EXPECT_EQ(made.load(), 1);  // the world's own
-  EXPECT_EQ(w->worker.publishedEpoch, 2u);
+  EXPECT_EQ(w->meshing.worker.publishedEpoch, 2u);
   RecordingDevice device;
   auto waitGenerated = [&](size_t n) {
     for (int spin = 0; spin < 3000; ++spin) {
       {
-        std::lock_guard<std::mutex> lock(w->worker.mutex);
-        if (w->worker.generated.size() >= n) return;
+        std::lock_guard<std::mutex> lock(w->meshing.worker.mutex);
+        if (w->meshing.worker.generated.size() >= n) return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   };
   {
-    std::lock_guard<std::mutex> lock(w->worker.mutex);
-    for (int i = 0; i < 4; ++i) w->worker.generateQueue.push_back(MakeColumnKey(50 + i, 0));
+    std::lock_guard<std::mutex> lock(w->meshing.worker.mutex);
+    for (int i = 0; i < 4; ++i) w->meshing.worker.generateQueue.push_back(MakeColumnKey(50 + i, 0));
   }
-  w->worker.workAvailable.notify_all();
+  w->meshing.worker.workAvailable.notify_all();
   waitGenerated(4);
   EXPECT_EQ(made.load(), 2);
-  w->worker.pendingParams.hasItemLookup = 1;
-  w->worker.PublishParams();
+  w->meshing.worker.pendingParams.hasItemLookup = 1;
+  w->meshing.worker.PublishParams();
   {
-    std::lock_guard<std::mutex> lock(w->worker.mutex);
-    for (int i = 0; i < 2; ++i) w->worker.generateQueue.push_back(MakeColumnKey(60 + i, 0));
+    std::lock_guard<std::mutex> lock(w->meshing.worker.mutex);
+    for (int i = 0; i < 2; ++i) w->meshing.worker.generateQueue.push_back(MakeColumnKey(60 + i, 0));
   }
-  w->worker.workAvailable.notify_all();
+  w->meshing.worker.workAvailable.notify_all();
   waitGenerated(6);
   EXPECT_EQ(made.load(), 3);
   // Columns of the old epoch are dropped by the main thread.
-  w->worker.generatedCount.store(1);
+  w->meshing.worker.generatedCount.store(1);
   w->UpdateStreaming(&device, 0, 0.5f, 0.5f);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(w->readyColumns.count(MakeColumnKey(50 + i, 0)), 0u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(w->store.readyColumns.count(MakeColumnKey(50 + i, 0)), 0u);
 }
 
 TEST(ColumnWorker, StopWhileGeneratingFreesTheColumnUnseen) {
@@ -119,31 +119,31 @@ TEST(ColumnWorker, StopWhileGeneratingFreesTheColumnUnseen) {
       },
       1);
   {
-    std::lock_guard<std::mutex> lock(w->worker.mutex);
-    w->worker.generateQueue.push_back(MakeColumnKey(3, 3));
+    std::lock_guard<std::mutex> lock(w->meshing.worker.mutex);
+    w->meshing.worker.generateQueue.push_back(MakeColumnKey(3, 3));
   }
-  w->worker.workAvailable.notify_all();
+  w->meshing.worker.workAvailable.notify_all();
   for (int spin = 0; spin < 1000 && inside.load() == 0; ++spin)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  w->worker.Stop();
-  EXPECT_TRUE(w->worker.generated.empty());
-  EXPECT_TRUE(w->worker.threads.empty());
-  w->worker.Stop();  // a second stop finds nothing to do
+  w->meshing.worker.Stop();
+  EXPECT_TRUE(w->meshing.worker.generated.empty());
+  EXPECT_TRUE(w->meshing.worker.threads.empty());
+  w->meshing.worker.Stop();  // a second stop finds nothing to do
 }
 
 TEST(Streaming, ReplanAroundTheOrigin) {
   auto w = MakeFlatWorld(0);
-  w->columns.clear();
-  w->worker.Stop();  // keep the queue for inspection
-  w->playerColumnX = 0;
-  w->playerColumnZ = 0;
+  w->store.columns.clear();
+  w->meshing.worker.Stop();  // keep the queue for inspection
+  w->store.playerColumnX = 0;
+  w->store.playerColumnZ = 0;
   RecordingDevice device;
   w->UpdateAroundPlayer(0, 0, &device);
-  EXPECT_EQ(w->wantedColumns.size(), 137u);
-  EXPECT_EQ(w->wantedColumns.back(), MakeColumnKey(0, 0));
-  ASSERT_FALSE(w->worker.generateQueue.empty());
-  EXPECT_EQ(w->worker.generateQueue.front(), MakeColumnKey(0, 0));
-  EXPECT_EQ(w->worker.urgentCount, 21u);
+  EXPECT_EQ(w->store.wantedColumns.size(), 137u);
+  EXPECT_EQ(w->store.wantedColumns.back(), MakeColumnKey(0, 0));
+  ASSERT_FALSE(w->meshing.worker.generateQueue.empty());
+  EXPECT_EQ(w->meshing.worker.generateQueue.front(), MakeColumnKey(0, 0));
+  EXPECT_EQ(w->meshing.worker.urgentCount, 21u);
 
   // Unloading keeps the keep area: (7, 3) goes, (7, 2) and (4, 6) stay.
   for (auto [x, z] : {std::pair{7, 3}, {7, 2}, {4, 6}}) w->EnsureColumn(x, z);
@@ -153,10 +153,10 @@ TEST(Streaming, ReplanAroundTheOrigin) {
   EXPECT_NE(w->ColumnAt(4, 6), nullptr);
 
   // Another player's disc comes after all of ours.
-  w->extraColumns.push_back({20, 0});
+  w->store.extraColumns.push_back({20, 0});
   w->UpdateAroundPlayer(0, 0, &device);
-  EXPECT_EQ(w->wantedColumns.size(), 137u + 97);
-  for (int i = 0; i < 97; ++i) EXPECT_GE(ColumnKeyX(w->wantedColumns[i]), 15);
+  EXPECT_EQ(w->store.wantedColumns.size(), 137u + 97);
+  for (int i = 0; i < 97; ++i) EXPECT_GE(ColumnKeyX(w->store.wantedColumns[i]), 15);
   // Finished out there, the column waits unmeshed until the player comes near.
   w->EnsureColumn(20, 0);
   EXPECT_EQ(w->ColumnAt(20, 0)->meshDeferred, 1);
@@ -164,33 +164,33 @@ TEST(Streaming, ReplanAroundTheOrigin) {
 
 TEST(Streaming, FinishedColumnsDropEmptySections) {
   auto w = MakeFlatWorld(0);
-  w->columns.clear();
-  w->remeshQueue.clear();
+  w->store.columns.clear();
+  w->meshing.remeshQueue.clear();
   w->EnsureColumn(0, 0);
   Column* c = w->ColumnAt(0, 0);
   EXPECT_NE(c->sections[2].grid, nullptr);
   for (int s = 3; s < 6; ++s) EXPECT_EQ(c->sections[s].grid, nullptr);
-  EXPECT_EQ(w->remeshQueue.size(), 3u);
+  EXPECT_EQ(w->meshing.remeshQueue.size(), 3u);
   EXPECT_EQ(c->heightMap[0], 65);
   EXPECT_EQ(c->meshDeferred, 0);
 }
 
 TEST(Streaming, WholePipelineMeshesEveryColumnAndReleasesIt) {
   auto w = std::make_unique<World>(9u, test::FlatFactory(), 2);
-  w->viewDistance = 2;
-  w->lodFrom = 2;
+  w->store.viewDistance = 2;
+  w->meshing.lodFrom = 2;
   RecordingDevice device;
   // Frames until everything is built; generous for slow sanitizer builds.
   const auto start = std::chrono::steady_clock::now();
   for (int frame = 0; std::chrono::steady_clock::now() - start < std::chrono::seconds(120); ++frame) {
     w->UpdateStreaming(&device, 0, 16.0f, 16.0f);
-    if (frame > 0 && w->wantedColumns.empty() && w->remeshQueue.empty() && w->jobsInFlight == 0 &&
-        w->relightQueue.empty())
+    if (frame > 0 && w->store.wantedColumns.empty() && w->meshing.remeshQueue.empty() && w->meshing.jobsInFlight == 0 &&
+        w->lighting.relightQueue.empty())
       break;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  EXPECT_EQ(w->columns.size(), 21u);  // dx * dx + dz * dz <= 6
-  for (const auto& [key, column] : w->columns)
+  EXPECT_EQ(w->store.columns.size(), 21u);  // dx * dx + dz * dz <= 6
+  for (const auto& [key, column] : w->store.columns)
     for (const SectionRecord& s : column.sections)
       if (s.grid) {
         EXPECT_TRUE(s.meshed);
@@ -198,7 +198,7 @@ TEST(Streaming, WholePipelineMeshesEveryColumnAndReleasesIt) {
       }
   w->ReleaseMeshes(&device);
   EXPECT_TRUE(device.live.empty());
-  EXPECT_TRUE(w->columns.empty());
+  EXPECT_TRUE(w->store.columns.empty());
 }
 
 TEST(MeshJobs, StaleStampsAreDroppedAndInFlightIsCapped) {
@@ -207,15 +207,15 @@ TEST(MeshJobs, StaleStampsAreDroppedAndInFlightIsCapped) {
   Column* c = w->ColumnAt(0, 0);
   ASSERT_TRUE(w->QueueJob(*c, 1));
   auto newer = w->MakeJob(*c, 1);  // makes the queued one stale
-  for (int spin = 0; spin < 3000 && w->worker.finishedCount.load() == 0; ++spin)
+  for (int spin = 0; spin < 3000 && w->meshing.worker.finishedCount.load() == 0; ++spin)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   w->CollectMeshJobs(&device);
-  EXPECT_EQ(w->jobsInFlight, 0u);
+  EXPECT_EQ(w->meshing.jobsInFlight, 0u);
   EXPECT_TRUE(device.created.empty());
   EXPECT_FALSE(c->sections[1].meshed);
-  w->jobsInFlight = 12;
+  w->meshing.jobsInFlight = 12;
   EXPECT_FALSE(w->QueueJob(*c, 1));
-  w->jobsInFlight = 0;
+  w->meshing.jobsInFlight = 0;
 }
 
 TEST(MeshJobs, RemeshBatchesAndPool) {
@@ -237,20 +237,20 @@ TEST(MeshJobs, RemeshBatchesAndPool) {
   EXPECT_EQ(device.created.size(), 3u);
 
   for (int i = 0; i < 30; ++i) w->RecycleJob(std::make_unique<ColumnJobResult>());
-  EXPECT_EQ(w->jobPool.size(), 24u);
+  EXPECT_EQ(w->meshing.jobPool.size(), 24u);
 }
 
 TEST(MeshJobs, UploadBuildsDecorations) {
   auto w = MakeFlatWorld(0);
   RecordingDevice device;
   // Chests: open all round faces +z; wall at -x faces +x; at the section edge faces -x.
-  w->EditBlock(10, 65, 10, block::kChest, &device);
-  w->EditBlock(20, 65, 10, block::kChest, &device);
-  w->EditBlock(19, 65, 10, block::kStone, &device);
-  w->EditBlock(31, 65, 20, block::kChest, &device);
-  ASSERT_TRUE(w->TryPlaceObject(PlacedObject{5, 65, 5, 3, 0, 2, 1, 1}, false, &device));
-  w->EditBlock(2, 65, 2, block::kKelp, &device);
-  w->EditBlock(2, 66, 2, block::kKelp, &device);
+  w->EditBlock(10, 65, 10, block::kChest, device);
+  w->EditBlock(20, 65, 10, block::kChest, device);
+  w->EditBlock(19, 65, 10, block::kStone, device);
+  w->EditBlock(31, 65, 20, block::kChest, device);
+  ASSERT_TRUE(w->TryPlaceObject(PlacedObject{5, 65, 5, 3, 0, 2, 1, 1}, false, device));
+  w->EditBlock(2, 65, 2, block::kKelp, device);
+  w->EditBlock(2, 66, 2, block::kKelp, device);
   SectionRecord& s = w->ColumnAt(0, 0)->sections[2];
   std::map<int, int> facing;
   int furniture = 0;

@@ -78,8 +78,8 @@ inline std::unique_ptr<World> MakeFlatWorld(int radius = 1, unsigned threads = 1
   auto w = std::make_unique<World>(42u, FlatFactory(), threads);
   for (int cz = -radius; cz <= radius; ++cz)
     for (int cx = -radius; cx <= radius; ++cx) w->EnsureColumn(cx, cz);
-  w->remeshQueue.clear();
-  w->relightQueue.clear();
+  w->meshing.remeshQueue.clear();
+  w->lighting.relightQueue.clear();
   return w;
 }
 

@@ -19,33 +19,33 @@ double SteadySeconds() {
 }
 
 bool Idle(const World& world) {
-  return world.wantedColumns.empty() && world.remeshQueue.empty() && world.jobsInFlight == 0;
+  return world.store.wantedColumns.empty() && world.meshing.remeshQueue.empty() && world.meshing.jobsInFlight == 0;
 }
 
 void RestoreViewDistance(World& world, int32_t remembered) {
   const int32_t clamped = std::clamp(remembered, 2, 16);
-  if (clamped != world.viewDistance) {
-    world.viewDistance = clamped;
-    world.replanRequested = 1;
+  if (clamped != world.store.viewDistance) {
+    world.store.viewDistance = clamped;
+    world.store.replanRequested = 1;
   }
 }
 
 }  // namespace
 
 uint64_t TerrainLoadingWork(const World& world) {
-  const uint64_t queued = world.remeshQueue.size();
-  return world.wantedColumns.size() + (queued + world.jobsInFlight + 5) / 6 + 1;
+  const uint64_t queued = world.meshing.remeshQueue.size();
+  return world.store.wantedColumns.size() + (queued + world.meshing.jobsInFlight + 5) / 6 + 1;
 }
 
 bool ShowTerrainLoading(TerrainLoadingContext& context, const Vector3& position, const char* title, float from,
                         float to) {
   World& world = *context.world;
   const std::function<double()> now = context.now ? context.now : SteadySeconds;
-  const int32_t remembered = world.viewDistance;
+  const int32_t remembered = world.store.viewDistance;
   if (context.device == nullptr) return true;  // nothing streams without a device to take the meshes
   if (remembered > kLoadingViewDistance) {
-    world.viewDistance = kLoadingViewDistance;
-    world.replanRequested = 1;
+    world.store.viewDistance = kLoadingViewDistance;
+    world.store.replanRequested = 1;
   }
   world.UpdateStreaming(context.device, 0, position.x, position.z);
   const uint64_t total = TerrainLoadingWork(world);
@@ -67,7 +67,7 @@ bool ShowTerrainLoading(TerrainLoadingContext& context, const Vector3& position,
       RestoreViewDistance(world, remembered);
       return false;
     }
-    if (Idle(world) && world.playerColumnX != kNoPlayerColumn) {
+    if (Idle(world) && world.store.playerColumnX != kNoPlayerColumn) {
       RestoreViewDistance(world, remembered);
       return true;
     }
