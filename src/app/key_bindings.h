@@ -71,6 +71,13 @@ inline constexpr KeyAction KeyActionTable[kKeyActionCount] = {
     {"stickers", "Ruedita de stickers (mantener)", "Sistema", 90},
 };
 
+// The row of an action id, or -1.
+constexpr int KeyActionIndex(std::string_view id) {
+  for (int i = 0; i < kKeyActionCount; ++i)
+    if (KeyActionTable[i].id == id) return i;
+  return -1;
+}
+
 struct NamedKey {
   uint8_t code;
   std::string_view name;   // how settings.json writes the key

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/items/item_registry.h"
+#include "content/items/item_stack.h"
 #include "content/items/rarity.h"
 
 namespace testitems {

@@ -7,7 +7,10 @@ namespace game {
 
 void PutItemInSlot(std::vector<ItemStack>& slots, uint32_t index, ItemStack& held, const ItemRegistry& items) {
   if (index >= slots.size()) return;
-  ItemStack& slot = slots[index];
+  PutItemInSlot(slots[index], held, items);
+}
+
+void PutItemInSlot(ItemStack& slot, ItemStack& held, const ItemRegistry& items) {
   if (held.IsEmpty()) {
     // Picking up; an empty slot stays empty and so does the cursor.
     if (slot.IsEmpty()) {

@@ -12,6 +12,9 @@
 namespace game {
 
 void PutItemInSlot(std::vector<ItemStack>& slots, uint32_t index, ItemStack& held, const ItemRegistry& items);
+// The same on one slot: an empty hand picks the slot up, a stack goes into an
+// empty slot, equal stacks top the slot up, anything else swaps.
+void PutItemInSlot(ItemStack& slot, ItemStack& held, const ItemRegistry& items);
 
 struct ItemCatalogEntry {
   std::string id;

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include "app/ui/batch.h"
+#include "player/player_items.h"
+#include "player/race_text.h"
+#include "screens/ui_record.h"
+#include "session/draw/hud_header.h"
+#include "session/draw/hud_status.h"
+#include "session/draw/key_hints.h"
+
+namespace {
+
+using namespace testitems;
+using uirecord::FindText;
+
+struct DrawFixture {
+  game::ItemRegistry items = Registry();
+  game::UiBatch batch = uirecord::FontBatch();
+  game::HudFrame frame;
+  game::Inventory inventory;
+  game::CombatStats combat;
+  game::PlayerVitals vitals;
+  game::HeroExperience xp;
+  game::ProgressionRules progression;
+  game::HudStatusView status;
+  DrawFixture() {
+    frame.batch = &batch;
+    frame.uiWidth = 1280;
+    frame.uiHeight = 720;
+    frame.slots.batch = &batch;
+    frame.slots.items = &items;
+    combat.maxHealth = 100;
+    combat.health = 100;
+    vitals.maxMana = vitals.mana = 50;
+    vitals.maxStamina = vitals.stamina = 50;
+    status.inventory = &inventory;
+    status.combat = &combat;
+    status.vitals = &vitals;
+    status.experience = &xp;
+    status.progression = &progression;
+  }
+  std::vector<uirecord::TextRun> Draw() {
+    batch.Reset();
+    game::DrawHudStatus(frame, status);
+    return uirecord::Texts(batch);
+  }
+};
+
+TEST(HudStatus, HealthNumbersAndColours) {
+  struct Case {
+    float health;
+    const char* text;
+  };
+  const Case cases[] = {{99.02f, "100 / 100"}, {99.005f, "99 / 100"}, {98.9f, "99 / 100"}, {0.005f, "0 / 100"}};
+  for (const Case& c : cases) EXPECT_EQ(game::HealthText(c.health, 100.0f), c.text) << c.health;
+  EXPECT_EQ(game::HealthBarColour(0.5f), 0xFF30BCE8u);
+  EXPECT_EQ(game::HealthBarColour(0.5001f), 0xFF48D060u);
+  EXPECT_EQ(game::HealthBarColour(0.25f), 0xFF3440E0u);
+}
+
+TEST(HudStatus, HotbarBarsLevelAndMaximum) {
+  DrawFixture f;
+  f.inventory.slots[2] = Stack(kOre, 5);
+  f.inventory.selectedSlot = 2;
+  f.xp.xp = 40;
+  auto texts = f.Draw();
+  EXPECT_NE(FindText(texts, "100 / 100"), nullptr);
+  EXPECT_NE(FindText(texts, "Nv 1"), nullptr);
+  EXPECT_NE(FindText(texts, "40 / 100 EXP"), nullptr);
+  EXPECT_NE(FindText(texts, "N ore"), nullptr) << "the held item's name";
+  EXPECT_NE(FindText(texts, "5"), nullptr) << "the stack's count";
+  const float X = (1280 - 428) / 2.0f, Y = 720 - 60;
+  const auto quads = uirecord::Rects(f.batch);
+  EXPECT_TRUE(uirecord::HasRect(quads, X + 96, Y, 44, 2, 0xFF00FF7Cu)) << "selected slot frame";
+  EXPECT_TRUE(uirecord::HasRect(quads, X + 1, Y - 17, 426, 8, 0xFF48D060u));
+  EXPECT_TRUE(uirecord::HasRect(quads, X, Y - 6, 428 * 0.4f, 4, 0xFFFFAA78u));
+  f.xp.level = 500;
+  texts = f.Draw();
+  EXPECT_NE(FindText(texts, "nivel máximo"), nullptr);
+  EXPECT_TRUE(uirecord::HasRect(uirecord::Rects(f.batch), X, Y - 6, 428, 4, 0xFFFFAA78u));
+}
+
+TEST(HudStatus, BreathBubbles) {
+  DrawFixture f;
+  f.status.air = 7.5f;
+  f.status.maxAir = 10.0f;
+  f.Draw();
+  const float X = (1280 - 428) / 2.0f, Y = 720 - 60;
+  const auto quads = uirecord::Rects(f.batch);
+  for (int i = 0; i < 7; ++i)
+    EXPECT_TRUE(uirecord::HasRect(quads, X + 428 - 13.0f * (10 - i) + 3, Y - 40, 10, 10, 0xE6F5BE6Eu)) << i;
+  const float s = (0.45f + 0.55f * 0.5f) * 10.0f;  // 7.25
+  const float bx = X + 428 - 13.0f * 3 + 3;
+  EXPECT_TRUE(uirecord::HasRect(quads, bx + (10 - s) / 2, Y - 40 + (10 - s) / 2, s, s, 0xE6F5BE6Eu));
+  EXPECT_TRUE(uirecord::HasRect(quads, X + 428 - 13.0f * 2 + 3, Y - 40, 10, 1, 0x788C6E46u));
+}
+
+TEST(HudStatus, OpenInventoryDimsAndStops) {
+  DrawFixture f;
+  f.status.inventoryOpen = true;
+  f.batch.Reset();
+  EXPECT_FALSE(game::DrawHudStatus(f.frame, f.status));
+  ASSERT_EQ(f.batch.vertices.size(), 4u);
+  EXPECT_EQ(f.batch.vertices[0].rgba, 0x6E000000u);
+}
+
+TEST(HudStatus, PickupLinesFade) {
+  DrawFixture f;
+  std::vector<game::PickupNote> notes = {{kOre, 3, 2.0f, 0}, {kGem, 1, 0.25f, 0}, {999, 1, 2.0f, 0}};
+  f.status.pickupNotes = &notes;
+  const auto texts = f.Draw();
+  const auto* a = FindText(texts, "+3 N ore");
+  const auto* b = FindText(texts, "+1 N gem");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->colour, 0xFFFFFFFFu);
+  EXPECT_EQ(b->colour >> 24, 127u);
+  EXPECT_FLOAT_EQ(b->y - a->y, f.frame.lineHeight + 2);
+}
+
+TEST(KeyHints, LinesCrosshairMiningAndDodge) {
+  DrawFixture f;
+  game::SettingsKeys keys = game::DefaultSettingsKeys();
+  game::KeyHintsView v;
+  v.keys = &keys;
+  v.mineHits = 1;
+  v.mineHitsNeeded = 4;
+  float dodge = 0.8f;
+  v.dodgeLabelTimer = &dodge;
+  f.frame.frameDt = 0.1f;
+  game::DrawKeyHints(f.frame, v);
+  auto texts = uirecord::Texts(f.batch);
+  const std::string line1 = game::ActionKeyLabel(keys, "inventory") +
+                            " inventario y fabricar - 1-9/rueda ranura - "
+                            "Clic picar/disparar - Clic der. cargar (bastón) - E colocar - V 1.ª/3.ª persona";
+  const auto* l1 = FindText(texts, line1);
+  ASSERT_NE(l1, nullptr) << line1;
+  EXPECT_FLOAT_EQ(l1->y, 8);
+  const auto* l2 = FindText(texts,
+                            "M mapa - O tu puesto - U guía - J códice - Intro chat - Z stickers - Esc pausa y "
+                            "opciones");
+  ASSERT_NE(l2, nullptr);
+  EXPECT_FLOAT_EQ(l2->y, 10 + f.frame.lineHeight);
+  const auto quads = uirecord::Rects(f.batch);
+  EXPECT_TRUE(uirecord::HasRect(quads, 640 - 9, 360 - 1, 18, 2, 0xFFFFFFFFu));
+  EXPECT_TRUE(uirecord::HasRect(quads, 640 - 20, 360 + 14, 10, 4, 0xE6AADCEBu));
+  EXPECT_FLOAT_EQ(dodge, 0.7f);
+  const auto* label = FindText(texts, "¡Esquivado!");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->colour >> 24, 255u);
+  // One hit needed: no bar.
+  f.batch.Reset();
+  v.mineHitsNeeded = 1;
+  game::DrawKeyHints(f.frame, v);
+  EXPECT_FALSE(uirecord::HasRect(uirecord::Rects(f.batch), 640 - 21, 360 + 13, 42, 6, 0x96000000u));
+}
+
+TEST(KeyHints, PromptPrecedence) {
+  DrawFixture f;
+  game::SettingsKeys keys = game::DefaultSettingsKeys();
+  game::KeyHintsView v;
+  v.keys = &keys;
+  v.seated = true;
+  v.heldIsVehicleItem = true;
+  game::DrawKeyHints(f.frame, v);
+  EXPECT_NE(FindText(uirecord::Texts(f.batch), "E o moverse: levantarse"), nullptr);
+  v.seated = false;
+  v.heldIsVehicleItem = false;
+  v.heldFurniture = true;
+  f.batch.Reset();
+  game::DrawKeyHints(f.frame, v);
+  EXPECT_NE(FindText(uirecord::Texts(f.batch), "Apunta a un hueco donde quepa"), nullptr);
+}
+
+TEST(HudHeader, OverlayBoxesNoticesProblems) {
+  DrawFixture f;
+  game::SettingsKeys keys = game::DefaultSettingsKeys();
+  game::HudHeaderView v;
+  v.keys = &keys;
+  v.performance.timeOfDay = 7.5f;
+  v.performance.clockStopped = true;
+  v.mapOpen = true;
+  v.boxes = {{"Solo", 0xCD1C1612u, 0xFF28C8F0u}, {"Peligro Nv 3", 0xCD1C1612u, 0xFF78E6F5u}};
+  const std::vector<std::string> problems = {"a", "b", "c", "d", "e", "f"};
+  v.problems = &problems;
+  v.weatherTimer = 0.25f;
+  v.weatherName = "lluvia";
+  game::DrawHudHeader(f.frame, v);
+  auto texts = uirecord::Texts(f.batch);
+  EXPECT_EQ(FindText(texts, "HORA 07:30  (pausa)"), nullptr) << "no overlay without developer mode";
+  const auto* lan = FindText(texts, "Solo");
+  ASSERT_NE(lan, nullptr);
+  EXPECT_FLOAT_EQ(lan->y, 12 + 5);
+  EXPECT_NE(FindText(texts, "Problemas al cargar: 6"), nullptr);
+  EXPECT_NE(FindText(texts, "e"), nullptr);
+  EXPECT_EQ(FindText(texts, "f"), nullptr);
+  const auto* notice = FindText(texts, "Clima: lluvia   [L] cambiar");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->colour >> 24, 127u);
+  v.devMode = true;
+  v.mapOpen = false;
+  f.batch.Reset();
+  game::DrawHudHeader(f.frame, v);
+  texts = uirecord::Texts(f.batch);
+  EXPECT_NE(FindText(texts, "HORA 07:30  (pausa)"), nullptr);
+  EXPECT_FLOAT_EQ(game::PerformancePanelHeight(v.performance, 18), 8 * 18 + 16);
+  lan = FindText(texts, "Solo");
+  ASSERT_NE(lan, nullptr);
+  EXPECT_FLOAT_EQ(lan->y, 192 + 5);
+  EXPECT_NE(FindText(texts, "M: mapa"), nullptr);
+}
+
+TEST(HudHeader, DangerSeasonAndRaceLine) {
+  EXPECT_EQ(game::DangerColour(7, 10, -10, -3, 3, 20, 0), 0xFF6EDC6Eu);  // hero + easyBelow: green
+  EXPECT_EQ(game::DangerColour(8, 10, -10, -3, 3, 20, 0), 0xFF78E6F5u);  // one more: yellow
+  EXPECT_EQ(game::DangerColour(13, 10, -10, -3, 3, 20, 0), 0xFF3C96FFu);
+  EXPECT_EQ(game::DangerColour(30, 10, -10, -3, 3, 20, 0) & 0xFFu, 0xFFu);  // pulsing red
+  EXPECT_STREQ(game::SeasonName(0), "Primavera");
+  EXPECT_STREQ(game::SeasonName(4), "");
+  std::string text;
+  game::AppendMultiplierText(text, "Vida", 1.5f);
+  game::AppendMultiplierText(text, "Daño", 0.75f);
+  game::AppendMultiplierText(text, "Regen.", 1.0f);
+  EXPECT_EQ(text, "Vida x1,5  Daño x0,75");
+  const float mods[5] = {1.25f, 1, 1, 1, 1};
+  const float traits[9] = {0.1f, 0, 0, 0, 0, 0, 1, 0, 0};
+  EXPECT_EQ(game::RaceModifierLine(mods, traits), "Vida x1,25  -  Mente Adaptable  -  Alas");
+  const float none[9] = {};
+  const float ones[5] = {1, 1, 1, 1, 1};
+  EXPECT_EQ(game::RaceModifierLine(ones, none), "Sin modificadores");
+  EXPECT_GT(game::ResidentMemoryMb(), 1.0);
+}
+
+}  // namespace
