@@ -3,13 +3,18 @@
 // direction, for developers and for the render test. Not part of the game.
 //
 //   render_world [--seed N] [--at X Y Z] [--dir DX DY DZ] [--view COLUMNS]
-//                [--out FILE.bmp]
+//                [--horizon KM] [--out FILE.bmp]
 //
-// Without --at the eye stands at the world's spawn point. Exit status: 0
+// Without --at the eye stands at the world's spawn point. --horizon 1 to 4
+// draws the far terrain that far beyond the loaded columns, built in full
+// before the frame, the way the game draws it. Exit status: 0
 // written, 1 bad arguments, 2 no window or device, 3 the GL reported an
 // error, 4 the file could not be written.
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,6 +27,7 @@
 #include "core/screenshot.h"
 #include "render/camera.h"
 #include "render/gl/device.h"
+#include "render/horizon.h"
 #include "render/terrain_pass.h"
 #include "render/terrain_preload.h"
 #include "worldgen/generator_source.h"
@@ -48,6 +54,7 @@ struct Options {
   Vector3 eye;
   Vector3 direction{0.8f, -0.22f, 0.56f};
   int32_t view = 12;
+  int32_t horizonKm = 0;
   std::string out = "render_world.bmp";
 };
 
@@ -68,6 +75,9 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     } else if (a == "--view" && i + 1 < argc && ParseInt(argv[i + 1], v) && v >= 2 && v <= 16) {
       o.view = static_cast<int32_t>(v);
       ++i;
+    } else if (a == "--horizon" && i + 1 < argc && ParseInt(argv[i + 1], v) && v >= 0 && v <= 4) {
+      o.horizonKm = static_cast<int32_t>(v);
+      ++i;
     } else if (a == "--out" && i + 1 < argc) {
       o.out = argv[++i];
     } else if (a == "--at") {
@@ -87,8 +97,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 }
 
 // A clear midday: sun high in the south-east, blue haze at the edge of the
-// loaded ground.
-FrameEnvironment Midday(int32_t view, const float sky[3]) {
+// loaded ground, or of the far terrain when there is one.
+FrameEnvironment Midday(float fogStart, float fogEnd, const float sky[3]) {
   FrameEnvironment e;
   float* v = e.values;
   const float light[3] = {0.35f, 0.85f, 0.4f}, colour[3] = {1.0f, 0.96f, 0.88f};
@@ -99,9 +109,22 @@ FrameEnvironment Midday(int32_t view, const float sky[3]) {
     v[9 + i] = sky[i];
   }
   v[12] = 0.45f;
-  v[13] = 32.0f * static_cast<float>(view) * 0.6f;
-  v[14] = 32.0f * static_cast<float>(view);
+  v[13] = fogStart;
+  v[14] = fogEnd;
   return e;
+}
+
+// Lets the far worker build every tile the eye wants, uploading as they come.
+bool BuildHorizon(HorizonSystem& horizon, const Vector3& eye, IRenderDevice& device, float inner, float outer,
+                  double maxSeconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+  horizon.Update(eye, &device, inner, outer);
+  while (horizon.PendingCount() > 0) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    horizon.Update(eye, &device, inner, outer);
+  }
+  return true;
 }
 
 }  // namespace
@@ -117,7 +140,8 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
-                 "uso: render_world [--seed N] [--at X Y Z] [--dir DX DY DZ] [--view 2..16] [--out FILE.bmp]\n");
+                 "uso: render_world [--seed N] [--at X Y Z] [--dir DX DY DZ] [--view 2..16] [--horizon 0..4] "
+                 "[--out FILE.bmp]\n");
     return 1;
   }
 
@@ -144,16 +168,37 @@ int main(int argc, char** argv) {
     if (!LoadTerrainAround(world, *device, eye.x, eye.z, options.view, 600.0))
       std::fprintf(stderr, "render_world: el terreno no terminó de cargar; se dibuja lo que hay\n");
 
-    float viewProjection[16];
+    // The far terrain as the game sets it up: radii from the view distance,
+    // a camera of its own, then a depth clear before the loaded world.
+    HorizonSystem horizon;
+    const float inner = 32.0f * (static_cast<float>(options.view) - 0.5f);
+    const float outer = static_cast<float>(options.horizonKm) * 1000.0f + inner;
     const float aspect = static_cast<float>(window.width) / static_cast<float>(window.height);
+    float fogStart = 32.0f * static_cast<float>(options.view) * 0.6f, fogEnd = 32.0f * static_cast<float>(options.view);
+    if (options.horizonKm > 0) {
+      horizon.Start(world.meshing.worker.pendingParams);
+      if (!BuildHorizon(horizon, eye, *device, inner, outer, 600.0))
+        std::fprintf(stderr, "render_world: el horizonte no terminó de cargar; se dibuja lo que hay\n");
+      fogStart = inner;
+      fogEnd = outer * 1.1f;
+    }
+    const float sky[3] = {0.53f, 0.72f, 0.95f};
+    device->SetTime(0.0f);
+    device->SetEnvironment(Midday(fogStart, fogEnd, sky));
+    device->BeginFrame(sky[0], sky[1], sky[2]);
+    if (options.horizonKm > 0) {
+      float farProjection[16];
+      MakeViewProjection(farProjection, eye, options.direction, 70.0f, aspect, std::max(8.0f, horizon.HoleRadius() / 2),
+                         outer + 600.0f);
+      device->SetCamera(farProjection, eye);
+      horizon.Draw(device.get(), farProjection, eye);
+      device->ClearDepth();
+    }
+    float viewProjection[16];
     MakeViewProjection(viewProjection, eye, options.direction, 70.0f, aspect, 0.1f,
                        32.0f * static_cast<float>(options.view + 2));
-    const float sky[3] = {0.53f, 0.72f, 0.95f};
     TerrainPass pass;
     device->SetCamera(viewProjection, eye);
-    device->SetTime(0.0f);
-    device->SetEnvironment(Midday(options.view, sky));
-    device->BeginFrame(sky[0], sky[1], sky[2]);
     DrawTerrain(world, device.get(), viewProjection, eye, pass);
     std::vector<uint8_t> pixels;
     uint32_t width = 0, height = 0;
@@ -166,6 +211,9 @@ int main(int argc, char** argv) {
                 options.seed, static_cast<double>(eye.x), static_cast<double>(eye.y), static_cast<double>(eye.z),
                 pass.drawnSections, glError);
     if (glError != 0) status = 3;
+    if (options.horizonKm > 0)
+      std::printf("render_world: horizonte de %d km, %zu losetas lejanas, %.1f MiB en la GPU\n", options.horizonKm,
+                  horizon.Tiles().size(), static_cast<double>(horizon.MeshBytes()) / (1024.0 * 1024.0));
 
     const std::vector<uint8_t> bmp = read ? BuildScreenshotBmp(pixels, width, height) : std::vector<uint8_t>{};
     std::string error;
@@ -176,6 +224,7 @@ int main(int argc, char** argv) {
       std::printf("render_world: %ux%u en %s\n", width, height, options.out.c_str());
     }
     // Every mesh goes back before the device closes.
+    horizon.Stop(device.get());
     world.ReleaseMeshes(device.get());
   }
   device->Shutdown();

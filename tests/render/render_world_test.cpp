@@ -98,4 +98,52 @@ TEST(RenderWorldTool, SpawnViewHasSkyAboveAndTerrainBelow) {
   EXPECT_GT(distinct, 10);
 }
 
+// Runs the tool from high above the spawn of the test world, with and
+// without far terrain; the log and the picture come back.
+struct ToolRun {
+  int status = -1;
+  std::string output;
+  Image image;
+};
+ToolRun RunTool(const std::string& args, const std::string& name) {
+  const std::string dir = GH_BINARY_DIR;
+  const std::string bmp = dir + "/" + name + ".bmp", log = dir + "/" + name + ".txt";
+  std::remove(bmp.c_str());
+  const std::string command = "LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 '" + dir + "/render_world' " + args +
+                              " --out '" + bmp + "' >'" + log + "' 2>&1";
+  ToolRun run;
+  run.status = std::system(command.c_str());
+  std::ifstream logFile(log);
+  run.output.assign((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  ReadBmp(bmp, run.image);
+  return run;
+}
+
+// The far terrain fills the band between the edge of the loaded ground and
+// the sky that is empty without it; every far mesh goes back to the device.
+// The pictures stay in the build folder (render_world_high.bmp,
+// render_world_horizon.bmp) to look at the seam.
+TEST(RenderWorldTool, HorizonFillsTheDistanceBeyondTheLoadedGround) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display (run under Xvfb)";
+  const std::string view = "--seed 20261213 --view 4 --at 544 125 64 --dir 0.8 -0.2 0.56";
+  const ToolRun near = RunTool(view, "render_world_high");
+  if (near.output.find("no hay pantalla X") != std::string::npos) GTEST_SKIP() << "no GLX display: " << near.output;
+  const ToolRun far = RunTool(view + " --horizon 1", "render_world_horizon");
+  for (const ToolRun* r : {&near, &far}) {
+    ASSERT_EQ(r->status, 0) << r->output;
+    EXPECT_NE(r->output.find("error GL 0x0\n"), std::string::npos) << r->output;
+    EXPECT_EQ(r->output.find("sin liberar"), std::string::npos) << r->output;
+    EXPECT_EQ(r->output.find("no termin"), std::string::npos) << r->output;
+    ASSERT_EQ(r->image.width, 1280);
+  }
+  EXPECT_NE(far.output.find("losetas lejanas"), std::string::npos) << far.output;
+  // Rows a little above the middle: beyond the loaded ground, below the sky.
+  const int32_t y0 = far.image.height * 40 / 100, y1 = far.image.height * 55 / 100;
+  const double without = SkyShare(near.image, y0, y1), with = SkyShare(far.image, y0, y1);
+  EXPECT_LT(with, without - 0.3) << "sky share " << without << " without far terrain, " << with << " with it";
+  // The top stays sky.
+  EXPECT_GT(SkyShare(far.image, 0, far.image.height / 10), 0.8);
+}
+
 }  // namespace
