@@ -135,6 +135,9 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libgallium\nleak:swrast_dri\nleak:libGLX_mesa\nleak:libGLX\nleak:libglapi\nleak:libLLVM\nleak:libX11\n"
          "leak:libxcb\nleak:libdrm\n";
 }
+// Nor is the walk over the driver's dynamic thread-local blocks, whose
+// stale entries can crash the leak checker itself at exit.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 
 int main(int argc, char** argv) {
   Options options;
