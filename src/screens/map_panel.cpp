@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "app/ui/batch.h"
 #include "core/translation.h"
@@ -120,6 +122,96 @@ void CompassLetters(UiBatch& batch, float centreX, float centreY, float halfWidt
     batch.DrawText(l.text, 0xBE000000u, lx + 1.0f, ly + 1.0f, textScale);
     batch.DrawText(l.text, l.colour, lx, ly, textScale);
   }
+}
+
+}  // namespace game
+
+namespace game {
+
+namespace {
+
+constexpr float kMinMapScale = 0.5f;
+constexpr float kMaxMapScale = 12.0f;
+
+}  // namespace
+
+uint32_t MapMarkerColour(uint8_t kind, bool flagged) {
+  if (kind == 0) return 0xFF5ADCFFu;
+  if (kind == 2) return 0xFFFF78BEu;
+  if (kind == 3) return 0xFFEBEBEBu;
+  return flagged ? 0xFF4650F0u : 0xFFC8C8C8u;
+}
+
+void ToggleWorldMap(WorldMapState& state, float heroX, float heroZ) {
+  state.open = !state.open;
+  state.centreX = heroX;
+  state.centreZ = heroZ;
+  state.dragging = false;
+}
+
+void UpdateWorldMap(WorldMapState& state, const WorldMapInput& input, float heroX, float heroZ) {
+  if (!state.open) return;
+  auto zoom = [&state](float factor) { state.scale = std::clamp(state.scale * factor, kMinMapScale, kMaxMapScale); };
+  for (float w = input.wheel; w >= 1.0f; w -= 1.0f) zoom(1.25f);
+  for (float w = input.wheel; w <= -1.0f; w += 1.0f) zoom(0.8f);
+  for (uint32_t i = 0; i < input.zoomIn; ++i) zoom(1.25f);
+  for (uint32_t i = 0; i < input.zoomOut; ++i) zoom(0.8f);
+  if (input.leftDown) {
+    if (state.dragging) {
+      state.centreX -= (input.mouseX - state.lastMouseX) * 2.0f / state.scale;
+      state.centreZ += (input.mouseY - state.lastMouseY) * 2.0f / state.scale;
+    }
+    state.dragging = true;
+    state.lastMouseX = input.mouseX;
+    state.lastMouseY = input.mouseY;
+  } else {
+    state.dragging = false;
+  }
+  if (input.centre) {
+    state.centreX = heroX;
+    state.centreZ = heroZ;
+  }
+}
+
+void DrawFullWorldMap(UiBatch& b, const WorldMapState& state, const FullMapView& v) {
+  const float W = v.uiWidth, H = v.uiHeight;
+  b.FillRect(0xEE0C0805u, 0.0f, 0.0f, W, H);
+  const MapView view{24.0f, 52.0f, W - 48.0f, H - 100.0f, state.centreX, state.centreZ, state.scale};
+  b.FillRect(0xFF18120Eu, view.x, view.y, view.width, view.height);
+  if (v.pixels != nullptr && *v.pixels) DrawWorldMapCells(b, *v.pixels, view);
+  if (v.pins != nullptr) DrawMapMarkers(b, view, *v.pins, true);
+  float sx = 0, sy = 0;
+  MapScreenPoint(view, v.heroX, v.heroZ, sx, sy);
+  if (view.x <= sx && sx < view.x + view.width && view.y <= sy && sy < view.y + view.height)
+    b.DrawArrowMarker(sx, sy, v.lookX, v.lookZ, 9.0f);
+  b.DrawFrameChecked(0xE6988878u, view.x, view.y, view.width, view.height, 1.0f);
+  CompassLetters(b, view.x + view.width / 2.0f, view.y + view.height / 2.0f, view.width / 2.0f, view.height / 2.0f,
+                 -12.0f, 1.0f);
+  const float lh = b.LineHeight() * 0.8f + 2.0f;
+  const float top = view.y + view.height - 10.0f - 6.0f * lh;
+  const float left = view.x + 10.0f;
+  float widest = 0.0f;
+  for (const MapLegendRow& row : kMapLegend) widest = std::max(widest, b.MeasureText(row.label, 0.8f));
+  b.FillRect(0xAA000000u, left - 6.0f, top - 5.0f, widest + 26.0f, 6.0f * lh + 8.0f);
+  for (uint32_t k = 0; k < 6; ++k) {
+    const float yk = top + static_cast<float>(k) * lh;
+    b.FillRect(kMapLegend[k].colour, left, yk + lh / 2.0f - 5.0f, 8.0f, 8.0f);
+    b.DrawTextShadowed(kMapLegend[k].label, 0xFFE8E4E1u, left + 14.0f, yk, 0.8f);
+  }
+  b.DrawTextShadowed("Mapa del mundo", 0xFF00FF7Cu, 24.0f, 18.0f, 1.0f);
+  char text[96];
+  std::snprintf(text, sizeof(text), "Tú: %.0f, %.0f   ·   N arriba", v.heroX, v.heroZ);
+  std::string line = text;
+  if (view.x <= v.mouseX && v.mouseX < view.x + view.width && view.y <= v.mouseY && v.mouseY < view.y + view.height) {
+    char cursor[64];
+    const float bx = state.centreX + (v.mouseX - (view.x + view.width / 2.0f)) * 2.0f / state.scale;
+    const float bz = state.centreZ - (v.mouseY - (view.y + view.height / 2.0f)) * 2.0f / state.scale;
+    std::snprintf(cursor, sizeof(cursor), "   ·   cursor: %.0f, %.0f", bx, bz);
+    line += cursor;
+  }
+  b.DrawTextShadowed(line.c_str(), 0xFFDCD2C8u, view.x + view.width - b.MeasureText(line.c_str(), 1.0f), 18.0f, 1.0f);
+  const char* hint = "Rueda: zoom   ·   Arrastrar: mover   ·   Espacio: centrar   ·   M o Esc: cerrar";
+  b.DrawTextShadowed(hint, 0xFFC8BEB4u, (W - b.MeasureText(hint, 0.9f)) / 2.0f, view.y + view.height + 14.0f, 0.9f);
 }
 
 }  // namespace game

@@ -49,3 +49,54 @@ void MapScreenPoint(const MapView& view, float worldX, float worldZ, float& sx, 
 uint32_t MapCellColour(uint8_t block, float f);
 
 }  // namespace game
+
+namespace game {
+
+// The full map's state for a session: opened with the map key, zoomed,
+// dragged and centred; the centre and scale persist between openings.
+struct WorldMapState {
+  bool open = false;
+  float centreX = 0, centreZ = 0;
+  float scale = 3.0f;
+  bool dragging = false;
+  float lastMouseX = 0, lastMouseY = 0;
+};
+
+// Opens or closes the map on the hero.
+void ToggleWorldMap(WorldMapState& state, float heroX, float heroZ);
+
+// One frame of input while the map is open: wheel notches and keypad
+// presses zoom (clamped to 0.5..12), a held left button drags, space centres.
+struct WorldMapInput {
+  float wheel = 0;       // notches, up positive
+  uint32_t zoomIn = 0;   // keypad + presses
+  uint32_t zoomOut = 0;  // keypad - presses
+  bool centre = false;   // space
+  bool leftDown = false;
+  float mouseX = 0, mouseY = 0;  // in HUD units
+};
+void UpdateWorldMap(WorldMapState& state, const WorldMapInput& input, float heroX, float heroZ);
+
+// The legend's names and colours, in order.
+struct MapLegendRow {
+  const char* label;
+  uint32_t colour;
+};
+inline constexpr MapLegendRow kMapLegend[6] = {
+    {"Aldea", 0xFF5ADCFFu}, {"Mazmorra", 0xFFFF78BEu}, {"Campamento enemigo", 0xFF4650F0u},
+    {"Lugar", 0xFFC8C8C8u}, {"Tu cama", 0xFFFFAA5Au},  {"Tu tumba", 0xFFEBEBEBu},
+};
+// The colour of a map marker's pin by its kind and flag.
+uint32_t MapMarkerColour(uint8_t kind, bool flagged);
+
+struct FullMapView {
+  float uiWidth = 0, uiHeight = 0;
+  const MapPixelLookup* pixels = nullptr;
+  const std::vector<MapPin>* pins = nullptr;
+  float heroX = 0, heroZ = 0;
+  float lookX = 0, lookZ = 1;
+  float mouseX = 0, mouseY = 0;
+};
+void DrawFullWorldMap(UiBatch& batch, const WorldMapState& state, const FullMapView& view);
+
+}  // namespace game

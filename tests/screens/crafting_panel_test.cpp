@@ -277,3 +277,121 @@ TEST(ContainerPanel, Layout) {
 }
 
 }  // namespace
+
+#include "screens/map_panel.h"
+
+namespace {
+
+TEST(MapPanel, CellsShadingRunsAndEdges) {
+  // A 2 x 1 strip of grass, the second pixel lower than its northern
+  // neighbour: one run unshaded, one brighter.
+  game::MapPixel grass{1, 70, 0}, low{1, 60, 0}, north{1, 65, 0}, water{8, 60, 2};
+  game::MapPixelLookup lookup = [&](int32_t px, int32_t pz) -> const game::MapPixel* {
+    if (pz == 0 && px == 0) return &grass;
+    if (pz == 0 && px == 1) return &low;
+    if (pz == 1 && px == 1) return &north;
+    if (pz == 0 && px == 2) return &water;
+    return nullptr;
+  };
+  game::UiBatch b;
+  const game::MapView view{0, 0, 12, 2, 3, 1, 2.0f};
+  game::DrawWorldMapCells(b, lookup, view);
+  const auto quads = uirecord::Rects(b);
+  ASSERT_EQ(quads.size(), 3u);
+  EXPECT_EQ(quads[0].colour, game::MapCellColour(1, 1.0f));
+  EXPECT_EQ(quads[1].colour, game::MapCellColour(1, 0.8f));
+  EXPECT_EQ(quads[2].colour, game::MapCellColour(8, 1.05f - 0.04f * 2.0f));
+  EXPECT_FLOAT_EQ(quads[0].w, 2.0f);
+  // A pin on the right or bottom edge is not drawn; on the left or top it is.
+  std::vector<game::MapPin> pins = {{0, 0, 0xFF0000FFu, "", 0}};
+  const game::MapView v2{10, 10, 100, 100, 50, -50, 2.0f};
+  b.Reset();
+  game::DrawMapMarkers(b, v2, pins, false);
+  EXPECT_EQ(b.vertices.size(), 8u);  // left/top edge: drawn
+  pins[0].x = 100;
+  b.Reset();
+  game::DrawMapMarkers(b, v2, pins, false);
+  EXPECT_TRUE(b.vertices.empty());
+  EXPECT_EQ(game::MapMarkerColour(3, false), 0xFFEBEBEBu);
+  EXPECT_EQ(game::MapMarkerColour(7, true), 0xFF4650F0u);
+}
+
+TEST(MapPanel, ZoomDragAndCentre) {
+  game::WorldMapState s;
+  game::ToggleWorldMap(s, 10, 20);
+  EXPECT_TRUE(s.open);
+  EXPECT_FLOAT_EQ(s.scale, 3.0f);
+  game::WorldMapInput in;
+  in.wheel = 20;
+  game::UpdateWorldMap(s, in, 10, 20);
+  EXPECT_FLOAT_EQ(s.scale, 12.0f);
+  in.wheel = -30;
+  game::UpdateWorldMap(s, in, 10, 20);
+  EXPECT_FLOAT_EQ(s.scale, 0.5f);
+  in.wheel = 0;
+  in.leftDown = true;
+  in.mouseX = 100;
+  in.mouseY = 100;
+  game::UpdateWorldMap(s, in, 10, 20);  // the first frame only records
+  EXPECT_FLOAT_EQ(s.centreX, 10);
+  in.mouseX = 101;
+  in.mouseY = 99;
+  game::UpdateWorldMap(s, in, 10, 20);
+  EXPECT_FLOAT_EQ(s.centreX, 10 - 4);
+  EXPECT_FLOAT_EQ(s.centreZ, 20 - 4);
+  in.leftDown = false;
+  in.centre = true;
+  game::UpdateWorldMap(s, in, 1, 2);
+  EXPECT_FLOAT_EQ(s.centreX, 1);
+  game::UiBatch b = uirecord::FontBatch();
+  game::FullMapView fv;
+  fv.uiWidth = 1280;
+  fv.uiHeight = 720;
+  fv.mouseX = 640;
+  fv.mouseY = 360;
+  game::DrawFullWorldMap(b, s, fv);
+  const auto texts = uirecord::Texts(b);
+  EXPECT_NE(FindText(texts, "Mapa del mundo"), nullptr);
+  EXPECT_NE(FindText(texts, "Tú: 0, 0   ·   N arriba   ·   cursor: 1, 10"), nullptr);
+  EXPECT_NE(FindText(texts, "Campamento enemigo"), nullptr);
+}
+
+}  // namespace
+
+#include "content/items/item_content.h"
+#include "core/paths.h"
+
+namespace {
+
+TEST(CraftingPanel, ShippedRecipesFillEveryStationTabWithNames) {
+  game::ItemContent content;
+  data::ProblemList problems;
+  game::LoadItemContent(game::Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), content, problems);
+  game::Inventory inventory;
+  game::CraftingPanel panel;
+  panel.inventory = &inventory;
+  panel.items = &content.items;
+  for (uint8_t station = 0; station < game::kStationCount; ++station) {
+    panel.station = station;
+    std::vector<uint32_t> list;
+    game::ListRecipesForStation(panel, content.recipes, list);
+    EXPECT_FALSE(list.empty()) << game::kStationLabels[station].tab;
+    for (uint32_t i : list)
+      EXPECT_FALSE(game::RecipeDisplayName(content.recipes.recipes[i], &content.items).empty()) << i;
+  }
+  // Four logs by hand: sixteen planks, then a workbench from four of them.
+  const uint32_t log = content.items.FindById("wood_log");
+  ASSERT_NE(log, game::kNoItemIndex);
+  ASSERT_EQ(game::AddItem(inventory, static_cast<uint16_t>(log), 4, content.items), 0u);
+  panel.station = 0;
+  panel.searchText = "tablones de roble";
+  std::vector<uint32_t> list;
+  game::ShownRecipes(panel, content.recipes, list);
+  ASSERT_FALSE(list.empty());
+  const game::Recipe& planks = content.recipes.recipes[list.front()];
+  EXPECT_EQ(game::CountCraftable(planks, inventory, content.items, 1, false), 4u);
+  const game::CraftResult made = game::CraftTimes(panel, planks, 4, inventory, content.items, 1);
+  EXPECT_EQ(made.total, 16u);
+}
+
+}  // namespace

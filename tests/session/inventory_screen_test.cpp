@@ -273,3 +273,33 @@ TEST(InventoryScreen, LongLabelsShrinkToFit) {
 }
 
 }  // namespace
+
+#include "session/actions/panel_reach.h"
+
+namespace {
+
+TEST(PanelReach, ChestsCloseBeyondSevenAndAHalf) {
+  auto world = game::test::MakeFlatWorld(1);
+  game::test::RecordingDevice device;
+  world->EditBlock(3, 66, 3, game::block::kChest, device);
+  game::OpenContainerState chest{true, {3, 66, 3}, 27, "Cofre", false};
+  const game::Vector3 near{3.5f + 7.4f, 66.5f, 3.5f}, far{3.5f + 7.6f, 66.5f, 3.5f};
+  EXPECT_TRUE(game::ContainerStaysOpen(*world, chest, near, true, {}));
+  EXPECT_FALSE(game::ContainerStaysOpen(*world, chest, far, true, {}));
+  EXPECT_FALSE(game::ContainerStaysOpen(*world, chest, near, false, {}));
+  world->EditBlock(3, 66, 3, 0, device);
+  EXPECT_FALSE(game::ContainerStaysOpen(*world, chest, near, true, {}));
+  game::OpenContainerState hold{true, {7, game::kNonBlockContainerY, 2}, 27, "Bodega", false};
+  uint32_t asked = 0;
+  EXPECT_TRUE(game::ContainerStaysOpen(*world, hold, near, true, [&](uint32_t key) {
+    asked = key;
+    return true;
+  }));
+  EXPECT_EQ(asked, (2u << 24) | 7u);
+  game::ItemStack a = Stack(kSword, 1), b = Stack(kSword, 3);
+  EXPECT_TRUE(game::SameHeldStack(a, b));
+  b.level = 1;
+  EXPECT_FALSE(game::SameHeldStack(a, b));
+}
+
+}  // namespace
