@@ -6,7 +6,7 @@
 
 #include "content/items/data_files.h"
 #include "content/items/rarity_rolls.h"
-#include "core/files.h"
+#include "worldgen/rule_files.h"
 #include "core/json.h"
 #include "player/containers.h"
 #include "player/inventory.h"
@@ -183,12 +183,8 @@ const FurniturePiece* FurnitureOfItem(const FurnitureCatalog& catalog, uint16_t 
 void LoadDifficultyRules(const std::wstring& path, const ItemRegistry& items, DifficultyRules& rules,
                          data::ProblemList& problems) {
   rules = DifficultyRules{};
-  if (!IsRegularFile(path)) return;
   std::string text;
-  if (!ReadFileText(path, text)) {
-    problems.push_back(std::string(kFile) + ": no se pudo leer");
-    return;
-  }
+  if (!ReadRuleFileAt(path, kFile, text, problems)) return;
   data::JsonValue root;
   data::JsonError error;
   if (!data::ParseJson(text, root, error) || !root.IsObject()) {

@@ -159,7 +159,7 @@ void DrawTotals(const HudFrame& f, const InventoryScreenView& v) {
   const CombatRules& rules = v.combatRules != nullptr ? *v.combatRules : kDefaults;
   char text[256];
   std::snprintf(text, sizeof(text), "Armadura %.0f   Vida %.0f   Daño %+.0f %%", c.armor,
-                std::ceil(c.maxHealth - 0.01f), 100.0f * v.hero->equipment.stats.damage);
+                std::max(0.0f, std::ceil(c.maxHealth - 0.01f)), 100.0f * v.hero->equipment.stats.damage);
   b.DrawTextShadowed(text, 0xFFE1D2C8u, right - b.MeasureText(text, 1.0f), L.panelY + 18.0f, 1.0f);
   std::snprintf(text, sizeof(text), "Maná %.0f   Estamina %.0f   Crítico %.0f %%   Esquiva %.0f %%",
                 v.hero->vitals.maxMana, v.hero->vitals.maxStamina, 100.0f * std::min(rules.critChanceMax, c.critChance),

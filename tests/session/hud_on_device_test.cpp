@@ -1,0 +1,138 @@
+// The HUD with the inventory and the crafting panel open, drawn by the real
+// OpenGL device and read back; the frame is also kept as hud_inventory.bmp in
+// the build folder for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+
+#include "app/ui/batch.h"
+#include "app/ui/font.h"
+#include "content/items/item_content.h"
+#include "core/paths.h"
+#include "app/settings_keys.h"
+#include "core/screenshot.h"
+#include "player/inventory.h"
+#include "session/draw/hud.h"
+// Last: the window's X11 headers define names such as True.
+#include "render/gl/device.h"
+#include "render/gl_window.h"
+
+namespace game {
+namespace {
+
+TEST(HudOnDevice, InventoryAndCraftingPanelShowTheirColours) {
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  test::TestGlWindow window;
+  constexpr uint32_t kW = 1280, kH = 720;
+  if (!window.Open(kW, kH)) GTEST_SKIP() << "no X display with a GLX configuration (run under Xvfb)";
+  OpenGLRenderDevice device;
+  ASSERT_TRUE(device.Initialize(&window.binding, kW, kH, false));
+  const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
+  GlyphFont font;
+  LoadGlyphFontFromMods(font, mods);
+  if (!font.loaded) GTEST_SKIP() << "the glyph atlas is not in mods";
+  ASSERT_TRUE(device.UploadFontTexture(font.pixels.data(), 256, 256));
+  ItemContent content;
+  data::ProblemList problems;
+  LoadItemContent(mods, content, problems);
+
+  Inventory inventory;
+  for (const char* id : {"wood_log", "cobblestone", "stick", "planks", "copper_coin"})
+    if (const uint32_t item = content.items.FindById(id); item != kNoItemIndex)
+      AddItem(inventory, static_cast<uint16_t>(item), 20, content.items);
+  UiBatch batch;
+  batch.SetFont(font);
+  HudFrame frame;
+  frame.batch = &batch;
+  frame.uiWidth = kW;
+  frame.uiHeight = kH;
+  frame.lineHeight = batch.LineHeight();
+  frame.mouseX = 700;
+  frame.mouseY = 300;
+  frame.slots.batch = &batch;
+  frame.slots.items = &content.items;
+  frame.slots.rarity = &content.rarity;
+  HudPanelLayout(frame.layout, inventory, false, frame.uiWidth, frame.uiHeight);
+  CombatStats combat;
+  combat.maxHealth = combat.health = 100;
+  PlayerVitals vitals;
+  HeroExperience xp;
+  ProgressionRules progression;
+  HudStatusView status;
+  status.inventory = &inventory;
+  status.combat = &combat;
+  status.vitals = &vitals;
+  status.experience = &xp;
+  status.progression = &progression;
+  status.inventoryOpen = true;
+  InventoryScreenState state;
+  state.open = true;
+  state.stationMask = 0x3;
+  CraftingPanel crafting;
+  crafting.inventory = &inventory;
+  crafting.items = &content.items;
+  HeroStats hero;
+  InventoryScreenView screen;
+  screen.inventory = &inventory;
+  screen.state = &state;
+  screen.crafting = &crafting;
+  screen.recipes = &content.recipes;
+  screen.hero = &hero;
+  HudViews views;
+  views.status = &status;
+  views.inventory = &screen;
+  DrawHud(frame, views);
+
+  device.BeginFrame(0.3f, 0.5f, 0.8f);
+  batch.Flush(&device);
+  std::vector<uint8_t> px;
+  uint32_t w = 0, h = 0;
+  ASSERT_TRUE(device.ReadPixels(px, w, h));
+  device.EndFrame();
+  const std::vector<uint8_t> bmp = BuildScreenshotBmp(px, w, h);
+  std::ofstream(std::string(GH_BINARY_DIR) + "/hud_inventory.bmp", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
+  auto at = [&](float x, float y) {
+    const uint8_t* p = px.data() + (static_cast<size_t>(y) * w + static_cast<size_t>(x)) * 4;
+    return std::array<int, 3>{p[2], p[1], p[0]};
+  };
+  // The empty area right of the hotbar row inside the panel: the panel's fill
+  // over the dimmed sky, darker than the bare sky in the corner.
+  const auto panel = at(frame.layout.panelX + 560, frame.layout.panelY + 300);
+  const auto sky = at(2, 2);
+  EXPECT_LT(panel[0] + panel[1] + panel[2], sky[0] + sky[1] + sky[2]);
+  // The crafting panel stands right of the inventory.
+  EXPECT_GT(crafting.width, 0.0f);
+  EXPECT_FLOAT_EQ(crafting.x, frame.layout.panelX + frame.layout.panelWidth + 12);
+  // The same hero with the inventory closed: hotbar, bars, key hints.
+  status.inventoryOpen = false;
+  SettingsKeys keys = DefaultSettingsKeys();
+  KeyHintsView hints;
+  hints.keys = &keys;
+  hints.mineHits = 2;
+  hints.mineHitsNeeded = 3;
+  views.hints = &hints;
+  vitals.maxMana = vitals.mana = 80;
+  vitals.maxStamina = 100;
+  vitals.stamina = 60;
+  xp.xp = 40;
+  batch.Reset();
+  DrawHud(frame, views);
+  device.BeginFrame(0.3f, 0.5f, 0.8f);
+  batch.Flush(&device);
+  ASSERT_TRUE(device.ReadPixels(px, w, h));
+  device.EndFrame();
+  const std::vector<uint8_t> closed = BuildScreenshotBmp(px, w, h);
+  std::ofstream(std::string(GH_BINARY_DIR) + "/hud_closed.bmp", std::ios::binary)
+      .write(reinterpret_cast<const char*>(closed.data()), static_cast<std::streamsize>(closed.size()));
+  // The crosshair's centre is white.
+  EXPECT_EQ(at(kW / 2.0f, kH / 2.0f), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(device.TakeGlError(), 0u);
+  device.Shutdown();
+}
+
+}  // namespace
+}  // namespace game
