@@ -164,3 +164,38 @@ TEST(TerrainLoading, LeavingTheScreenStopsAndRestores) {
 }
 
 }  // namespace
+
+#include "session/support/loot_rolls.h"
+
+namespace {
+
+TEST(LootRolls, CreatureLootAndObtainedItems) {
+  game::ItemRegistry items = Registry();
+  game::RarityRules rarity = Rarities();
+  for (auto& r : rarity.rarities) r.chance = 1.0f;
+  game::GroundItemList ground;
+  uint32_t state = 7;
+  const game::RandomSource random = [&state] { return game::RandomUnitFloat(state); };
+  game::DropCreatureLoot(ground, items, rarity, random, {1, 70, 1}, 900, 1, {});
+  EXPECT_TRUE(ground.items.empty());
+  game::DropCreatureLoot(ground, items, rarity, random, {1, 70, 1}, kOre, 3, {});
+  ASSERT_EQ(ground.items.size(), 1u);
+  EXPECT_EQ(ground.items[0].stack.rarity, 0);
+  // A boss's floor: its sword is at least the floor's rarity.
+  rarity.bossMin = 2;
+  game::LootOrigin boss;
+  boss.boss = 1;
+  boss.level = 40;
+  game::DropCreatureLoot(ground, items, rarity, random, {1, 70, 1}, kSword, 1, boss);
+  ASSERT_EQ(ground.items.size(), 2u);
+  EXPECT_GE(ground.items[1].stack.rarity, 2);
+  game::ItemStack two = Stack(kSword, 2);
+  game::RollObtainedItem(two, items, rarity, random, 10);
+  EXPECT_EQ(two.rarity, 0) << "only single stacks roll";
+  EXPECT_TRUE(game::IsAreaSpell(23));
+  EXPECT_FALSE(game::IsAreaSpell(1));
+  EXPECT_FALSE(game::IsAreaSpell(20));
+  EXPECT_EQ(game::SculptMaterialItemName(items, 9), game::kNoItemIndex);
+}
+
+}  // namespace
