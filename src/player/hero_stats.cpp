@@ -126,7 +126,7 @@ void ApplyRaceAndModel(HeroStats& stats, const HeroStatRules& rules, HeroRaceInp
   RebuildCombatStats(stats, rules, inputs.level, keepHealthFraction);
   RescaleVitals(stats.vitals, !keepHealthFraction, rules.baseMana, rules.baseManaRegen, rules.baseStamina, T.mana,
                 T.manaRegen, T.stamina);
-  stats.vitals.staminaRecovery = T.staminaRegen;
+  stats.vitals.staminaRegenBonus = T.staminaRegen;
   ApplyMovement(stats, rules);
 }
 
@@ -162,7 +162,7 @@ void RescaleVitals(PlayerVitals& vitals, bool reset, float baseMana, float baseM
   vitals.maxStamina = std::max(1.0f, baseStamina + Finite(staminaBonus));
   vitals.manaRegen = std::max(0.0f, baseManaRegen + Finite(manaRegenBonus));
   if (reset) {
-    vitals.exhausted = 0;
+    vitals.exhausted = false;
     vitals.mana = vitals.maxMana;
     vitals.stamina = vitals.maxStamina;
     return;

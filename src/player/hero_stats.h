@@ -43,14 +43,20 @@ struct SkillTotals {
 // Race id -> ranks of that race's tree, one per node.
 using SkillRanks = std::map<std::string, SkillAllocation>;
 
+// The hero's mana and stamina; movement spends and earns them, the derived
+// stats rescale their maxima.
 struct PlayerVitals {
   float mana = 0.0f;
   float maxMana = 0.0f;
   float manaRegen = 0.0f;
-  float stamina = 0.0f;
-  float maxStamina = 0.0f;
-  uint8_t exhausted = 0;  // a full refill clears it
-  float staminaRecovery = 0.0f;
+  float stamina = 100.0f;
+  float maxStamina = 100.0f;
+  float calmTimer = 1e9f;
+  float staminaIdleTimer = 1e9f;
+  bool exhausted = false;          // a full refill clears it
+  float staminaRegenBonus = 0.0f;  // stamina recovery of the equipment
+  float sprintCostFactor = 1.0f;
+  float staminaRegenFactor = 1.0f;
 };
 
 struct PlayerMovement {

@@ -111,17 +111,17 @@ TEST(HeroStats, RescaleVitals) {
   game::RescaleVitals(v, false, 100, 2, 50, 0, 0, 0);  // a maximum of 0 before counts as full
   EXPECT_FLOAT_EQ(v.mana, 100.0f);
   v.mana = 25.0f;
-  v.exhausted = 1;
+  v.exhausted = true;
   game::RescaleVitals(v, false, 100, 2, 50, 100, 0, 0);
   EXPECT_FLOAT_EQ(v.maxMana, 200.0f);
   EXPECT_FLOAT_EQ(v.mana, 50.0f);
-  EXPECT_EQ(v.exhausted, 1);
+  EXPECT_TRUE(v.exhausted);
   game::RescaleVitals(v, false, 100, 2, 50, std::numeric_limits<float>::infinity(), -5, -1000);
   EXPECT_FLOAT_EQ(v.maxMana, 100.0f);
   EXPECT_FLOAT_EQ(v.manaRegen, 0.0f);
   EXPECT_FLOAT_EQ(v.maxStamina, 1.0f);
   game::RescaleVitals(v, true, 100, 2, 50, 0, 0, 0);
-  EXPECT_EQ(v.exhausted, 0);
+  EXPECT_FALSE(v.exhausted);
   EXPECT_FLOAT_EQ(v.stamina, 50.0f);
 }
 
