@@ -1,7 +1,8 @@
 #include "screens/front_end_doors.h"
 
-#include "app/startup_progress.h"
-#include "screens/loading_frame.h"
+#include <ctime>
+
+#include "screens/loading_screen.h"
 #include "screens/menu_loop.h"
 #include "screens/menu_stars.h"
 
@@ -19,15 +20,20 @@ LoadingScreen& TheLoadingScreen() {
 }  // namespace
 
 void FillFrontEndDoors(FrontEndDoors& doors, const MenuScreenDoors& screens) {
-  doors.showLoadingScreen = [](ScreenContext& screen, const std::wstring&, bool firstRun,
-                               std::vector<std::string>&) -> LoadingScreen* {
-    BeginLoadingScreen(TheLoadingScreen(), screen, firstRun, MonotonicNanoseconds());
-    return &TheLoadingScreen();
+  doors.showLoadingScreen = [](ScreenContext& screen, const std::wstring& modsFolder, bool firstRun,
+                               std::vector<std::string>& problems) -> LoadingScreen* {
+    // The first tip follows the clock, so that each start shows another.
+    LoadingScreen& loading = TheLoadingScreen();
+    loading =
+        LoadingScreen(screen, std::string(), LoadTips(modsFolder, problems), static_cast<uint32_t>(std::time(nullptr)));
+    loading.startupMode = true;
+    if (firstRun) loading.detail = kFirstStartDetail;
+    return &loading;
   };
   doors.drawLoadingScreen = [](LoadingScreen& loading, const char* label, float bar) {
-    DrawLoadingFrame(loading, label, "", bar);
+    DrawLoadingScreen(loading, label, std::string(), bar);
   };
-  doors.loadingScreenClosed = [](LoadingScreen& loading) { return loading.closed; };
+  doors.loadingScreenClosed = [](LoadingScreen& loading) { return loading.stopped; };
   doors.menuStars = &MakeMenuStars;
   doors.runMenus = [&screens](const GameServices& services, AppContext& app, std::string heroName,
                               const ScreenshotFn& screenshot) {

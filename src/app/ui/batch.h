@@ -13,6 +13,12 @@ struct GlyphFont;
 // Atlas coordinate of the fully covered texel that every solid shape samples.
 inline constexpr float kSolidTexel = 0.96875f;
 
+// A colour of the interface from its red, green, blue and alpha bytes, packed
+// 0xAABBGGRR as the vertices carry it.
+constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 255) {
+  return (r & 0xFFu) | (g & 0xFFu) << 8 | (b & 0xFFu) << 16 | (a & 0xFFu) << 24;
+}
+
 // Shadow colour of interface text.
 inline constexpr uint32_t kTextShadowColour = 0xBE000000u;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "screens/loading_frame.h"
+#include "screens/loading_screen.h"
 #include "world/world.h"
 
 namespace game {
@@ -76,8 +76,7 @@ bool ShowTerrainLoading(TerrainLoadingContext& context, const Vector3& position,
 
 std::function<bool(const char*, const std::string&, float)> LoadingScreenFrames(LoadingScreen& screen) {
   return [&screen](const char* title, const std::string& detail, float progress) {
-    DrawLoadingFrame(screen, title, detail.c_str(), progress);
-    return !screen.closed;
+    return DrawLoadingScreen(screen, title, detail, progress);
   };
 }
 
