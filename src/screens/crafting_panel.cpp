@@ -288,4 +288,14 @@ void TypeCraftSearch(CraftingPanel& panel, const RecipeBook& book, const std::ws
   }
 }
 
+void UpdateCraftSearch(CraftingPanel& panel, const RecipeBook& book, bool inventoryOpen, bool escapeOrReturn,
+                       const std::wstring& typed) {
+  if (!panel.searchFocused) return;
+  if (!inventoryOpen || escapeOrReturn) {
+    panel.searchFocused = false;
+    return;
+  }
+  TypeCraftSearch(panel, book, typed);
+}
+
 }  // namespace game

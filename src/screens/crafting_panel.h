@@ -109,6 +109,10 @@ void ScrollCraftingPanel(CraftingPanel& panel, const RecipeBook& book, float whe
 
 // Applies typed characters (Backspace 8) to the search text.
 void TypeCraftSearch(CraftingPanel& panel, const RecipeBook& book, const std::wstring& typed);
+// Every frame while the search field has the focus: a closed inventory,
+// Escape or Return drop the focus; otherwise the typed text applies.
+void UpdateCraftSearch(CraftingPanel& panel, const RecipeBook& book, bool inventoryOpen, bool escapeOrReturn,
+                       const std::wstring& typed);
 
 void DrawCraftingScreen(const CraftingPanel& panel, UiBatch& batch, const RecipeBook& book, const Inventory& inventory,
                         const ItemRegistry& items, uint32_t stationsInReach, float mouseX, float mouseY);

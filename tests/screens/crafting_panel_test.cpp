@@ -162,6 +162,15 @@ TEST(CraftingPanel, TypingKeepsFortyBytesAndDropsWholeCharacters) {
   EXPECT_EQ(f.panel.searchText, "a");
   game::TypeCraftSearch(f.panel, f.book, std::wstring(50, L'é'));
   EXPECT_EQ(f.panel.searchText.size(), 39u);  // "a" + 19 two-byte letters
+  // Unfocused: nothing is typed; Return or a closed inventory drops the focus.
+  game::UpdateCraftSearch(f.panel, f.book, true, false, L"zz");
+  EXPECT_EQ(f.panel.searchText.size(), 39u);
+  f.panel.searchFocused = true;
+  game::UpdateCraftSearch(f.panel, f.book, true, true, L"zz");
+  EXPECT_FALSE(f.panel.searchFocused);
+  f.panel.searchFocused = true;
+  game::UpdateCraftSearch(f.panel, f.book, false, false, L"zz");
+  EXPECT_FALSE(f.panel.searchFocused);
 }
 
 TEST(CraftingPanel, DrawingNamesCountsAndReasons) {
