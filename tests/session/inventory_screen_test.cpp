@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/ui/batch.h"
 #include "player/player_items.h"
 #include "screens/ui_record.h"
@@ -300,6 +302,54 @@ TEST(PanelReach, ChestsCloseBeyondSevenAndAHalf) {
   EXPECT_TRUE(game::SameHeldStack(a, b));
   b.level = 1;
   EXPECT_FALSE(game::SameHeldStack(a, b));
+}
+
+}  // namespace
+
+namespace {
+
+// Every slot square the screen draws is the square the clicks hit: its
+// top-left corner hits, its right and bottom edges do not.
+TEST(InventoryScreen, DrawnSlotsAreTheHitSlots) {
+  for (const auto& bags : {std::pair<uint32_t, uint32_t>{0, 0}, {27, 9}, {54, 27}}) {
+    for (uint32_t page : {0u, 1u}) {
+      ScreenFixture f;
+      f.inventory.backpackSlots = bags.first;
+      f.inventory.pouchSlots = bags.second;
+      f.state.bagPage = page;
+      f.Layout();
+      game::InventoryScreenView view;
+      view.inventory = &f.inventory;
+      view.state = &f.state;
+      f.batch.Reset();
+      game::DrawInventoryScreen(f.frame, view);
+      uint32_t inventorySlots = 0, equipment = 0, trash = 0;
+      std::vector<int32_t> seen;
+      for (const auto& q : uirecord::Rects(f.batch)) {
+        if (q.colour != game::kSlotFill || q.w != 44 || q.h != 44) continue;
+        const int32_t slot = game::HudPanelHitTest(f.frame.layout, q.x, q.y);
+        const int32_t worn = game::EquipmentSlotAt(f.frame.layout.gridY, f.frame.layout.equipX, q.x, q.y);
+        EXPECT_EQ(game::HudPanelHitTest(f.frame.layout, q.x + 44, q.y), -1);
+        EXPECT_EQ(game::HudPanelHitTest(f.frame.layout, q.x, q.y + 44), -1);
+        if (slot >= 0) {
+          ++inventorySlots;
+          seen.push_back(slot);
+        } else if (worn >= 0) {
+          ++equipment;
+        } else if (game::TrashSlotRect(f.frame.layout).Contains(q.x, q.y)) {
+          ++trash;
+        } else {
+          ADD_FAILURE() << "a drawn slot no click reaches at " << q.x << "," << q.y;
+        }
+      }
+      const uint32_t bag = bags.first == 0 && bags.second == 0 ? 0 : (page == 0 ? bags.first : bags.second);
+      EXPECT_EQ(inventorySlots, 36u + bag) << bags.first << "/" << bags.second << " page " << page;
+      EXPECT_EQ(equipment, 11u);
+      EXPECT_EQ(trash, 1u);
+      std::sort(seen.begin(), seen.end());
+      EXPECT_TRUE(std::adjacent_find(seen.begin(), seen.end()) == seen.end()) << "a slot drawn twice";
+    }
+  }
 }
 
 }  // namespace
