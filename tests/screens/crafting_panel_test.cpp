@@ -404,3 +404,31 @@ TEST(CraftingPanel, ShippedRecipesFillEveryStationTabWithNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tabs, rows and buttons are drawn on the rectangles the clicks test.
+TEST(CraftingPanel, DrawnRectanglesAreTheClickRectangles) {
+  PanelFixture f;
+  f.inventory.slots[0] = Stack(kOre, 9);
+  f.panel.selected = 0;
+  game::UiBatch batch = uirecord::FontBatch();
+  game::DrawCraftingScreen(f.panel, batch, f.book, f.inventory, f.items, 1, 0, 0);
+  const auto quads = uirecord::Rects(batch);
+  const game::CraftPanelLayout l = game::LayoutCraftingPanel(f.panel.x, f.panel.y, f.panel.width, f.panel.height);
+  auto drawn = [&](const game::Rect& r) {
+    for (const auto& q : quads)
+      if (std::fabs(q.x - r.x) < 0.01f && std::fabs(q.y - r.y) < 0.01f && std::fabs(q.w - r.w) < 0.01f &&
+          std::fabs(q.h - r.h) < 0.01f)
+        return true;
+    return false;
+  };
+  for (uint32_t i = 0; i < game::kStationCount; ++i) EXPECT_TRUE(drawn(l.Tab(i))) << i;
+  EXPECT_TRUE(drawn(l.search));
+  EXPECT_TRUE(drawn(l.craftOne));
+  EXPECT_TRUE(drawn(l.craftAll));
+  // List rows are drawn 24 high on a 26 pitch; the click takes the whole pitch.
+  EXPECT_TRUE(drawn({l.listX, l.listY, l.listW, 24.0f}));
+}
+
+}  // namespace
