@@ -82,15 +82,50 @@ uint32_t FillChestLootOnce(ChestLootContext& context, const Vector3i& c) {
   return placed;
 }
 
-void OpenContainer(ChestLootContext& loot, OpenContainerState& state, const Vector3i& cell, uint32_t slots,
-                   const std::string& title) {
-  FillChestLootOnce(loot, cell);
+void PackContainerOpenRequest(uint8_t slot, const Vector3i& cell, uint8_t out[kContainerOpenRequestBytes]) {
+  out[0] = 'G';
+  out[1] = 'L';
+  out[2] = 'M';
+  out[3] = 'H';
+  out[4] = 51;
+  out[5] = 0;
+  out[6] = slot;
+  const int32_t xyz[3] = {cell.x, cell.y, cell.z};
+  for (int k = 0; k < 3; ++k) {
+    const auto v = static_cast<uint32_t>(xyz[k]);
+    for (int b = 0; b < 4; ++b) out[7 + 4 * k + b] = static_cast<uint8_t>(v >> (8 * b));
+  }
+}
+
+bool OpenContainer(ChestLootContext& loot, ContainerLan& lan, OpenContainerState& state, const Vector3i& cell,
+                   uint32_t slots, const std::string& title) {
+  if (lan.role == LanRole::Guest) {
+    if (lan.pending != nullptr) *lan.pending = {true, cell, slots, title};
+    if (lan.connected && lan.sendToHost) {
+      uint8_t request[kContainerOpenRequestBytes];
+      PackContainerOpenRequest(lan.ownSlot, cell, request);
+      lan.sendToHost(request, kContainerOpenRequestBytes);
+    }
+    return false;
+  }
+  if (lan.role == LanRole::Host && lan.users != nullptr) {
+    const uint64_t key = MakeCellKey(cell.x, cell.y, cell.z);
+    const auto user = lan.users->find(key);
+    if (user != lan.users->end() && user->second != lan.ownSlot) {
+      if (lan.refuse) lan.refuse(kContainerInUse);
+      return false;
+    }
+    (*lan.users)[key] = lan.ownSlot;
+  }
+  const uint32_t placed = FillChestLootOnce(loot, cell);
+  if (placed > 0 && lan.role == LanRole::Host && lan.sendContainerContents) lan.sendContainerContents(cell);
   ContainerWithSlotsAt(loot.world->placed.objects, cell.x, cell.y, cell.z, slots);
   state.open = true;
   state.cell = cell;
   state.slotCount = slots;
   state.title = title;
   state.justOpened = true;
+  return true;
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "content/items/item_registry.h"
@@ -65,9 +66,39 @@ struct OpenContainerState {
   bool justOpened = false;
 };
 
-// Opens a container without a LAN session: loot on the first opening of a
-// generated chest, then the panel's state.
-void OpenContainer(ChestLootContext& loot, OpenContainerState& state, const Vector3i& cell, uint32_t slots,
-                   const std::string& title);
+// A LAN game's share of opening a container: the host keeps who has which
+// container open; a guest asks the host and waits for the answer.
+enum class LanRole : uint8_t { None = 0, Host = 1, Guest = 2 };
+
+struct PendingContainerOpen {
+  bool active = false;
+  Vector3i cell;
+  uint32_t slotCount = 0;
+  std::string title;
+};
+
+inline constexpr uint32_t kContainerOpenRequestBytes = 19;
+inline constexpr const char* kContainerInUse = "Lo está usando otro jugador";
+
+struct ContainerLan {
+  LanRole role = LanRole::None;
+  uint8_t ownSlot = 0;
+  bool connected = false;                                  // a guest that reached its host
+  std::unordered_map<uint64_t, uint8_t>* users = nullptr;  // host: cell key -> slot using it
+  PendingContainerOpen* pending = nullptr;                 // guest
+  std::function<void(const uint8_t* bytes, uint32_t size)> sendToHost;
+  std::function<void(const char* message)> refuse;                  // the HUD message
+  std::function<void(const Vector3i& cell)> sendContainerContents;  // host: after loot
+};
+
+// The guest's request (type 51): magic, type, 0, sender slot, x, y, z.
+void PackContainerOpenRequest(uint8_t slot, const Vector3i& cell, uint8_t out[kContainerOpenRequestBytes]);
+
+// Opens a container: a guest asks its host; a host refuses a container
+// another player uses and records itself; then, on the host and without
+// LAN, the loot of a first opening and the panel's state. False when the
+// panel did not open (refused, or waiting for the host).
+bool OpenContainer(ChestLootContext& loot, ContainerLan& lan, OpenContainerState& state, const Vector3i& cell,
+                   uint32_t slots, const std::string& title);
 
 }  // namespace game
