@@ -10,10 +10,13 @@
 
 #include "app/ui/batch.h"
 #include "app/ui/font.h"
+#include "content/creature_defs/creature_content.h"
 #include "content/items/item_content.h"
 #include "core/paths.h"
 #include "app/settings_keys.h"
 #include "core/screenshot.h"
+#include "models/model_loading.h"
+#include "models/model_registry.h"
 #include "player/inventory.h"
 #include "session/draw/hud.h"
 // Last: the window's X11 headers define names such as True.
@@ -38,6 +41,10 @@ TEST(HudOnDevice, InventoryAndCraftingPanelShowTheirColours) {
   ItemContent content;
   data::ProblemList problems;
   LoadItemContent(mods, content, problems);
+  // The icons the models make for the shipped items.
+  ModelRegistry models;
+  CreatureDefs creatures;
+  LoadModelsAndCreatures(models, mods, content.items, creatures, problems);
 
   Inventory inventory;
   for (const char* id : {"wood_log", "cobblestone", "stick", "planks", "copper_coin"})
@@ -55,6 +62,7 @@ TEST(HudOnDevice, InventoryAndCraftingPanelShowTheirColours) {
   frame.slots.batch = &batch;
   frame.slots.items = &content.items;
   frame.slots.rarity = &content.rarity;
+  frame.slots.icons = &models.icons;
   HudPanelLayout(frame.layout, inventory, false, frame.uiWidth, frame.uiHeight);
   CombatStats combat;
   combat.maxHealth = combat.health = 100;
@@ -74,6 +82,7 @@ TEST(HudOnDevice, InventoryAndCraftingPanelShowTheirColours) {
   CraftingPanel crafting;
   crafting.inventory = &inventory;
   crafting.items = &content.items;
+  crafting.icons = &models.icons;
   HeroStats hero;
   InventoryScreenView screen;
   screen.inventory = &inventory;
