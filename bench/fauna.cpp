@@ -29,10 +29,12 @@ void BM_FaunaMeshesAtSessionStart(benchmark::State& state) {
 }
 BENCHMARK(BM_FaunaMeshesAtSessionStart)->Unit(benchmark::kMillisecond);
 
+// The nineteen effect sprites' meshes (their instance lists keep their room
+// from the first round on, so this is the meshing and the uploads).
 void BM_EffectSpriteMeshes(benchmark::State& state) {
   CountingDevice device;
+  EffectSprites effects;
   for (auto _ : state) {
-    EffectSprites effects;
     PrepareSpriteMeshes(effects.sprites, &device);
     ReleaseSpriteMeshes(effects.sprites, &device);
   }

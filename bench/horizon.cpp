@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <thread>
 
@@ -43,17 +44,27 @@ GeneratorParams WorldParams() {
   return p;
 }
 
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
+
 constexpr float kInner = 32.0f * (12 - 0.5f);
 float Outer(int32_t km) { return static_cast<float>(km) * 1000.0f + kInner; }
 
 // Updates until the worker has built and the device holds every wanted tile.
-double Settle(HorizonSystem& h, const Vector3& viewer, IMeshDevice* device, float outer, double* longestFrameMs) {
+// Also keeps the longest Update and the longest time spent on uploads in one
+// frame.
+double Settle(HorizonSystem& h, const Vector3& viewer, IMeshDevice* device, float outer, double* longestFrameMs,
+              double* longestUploadMs = nullptr) {
   const auto start = Clock::now();
   do {
     const auto t0 = Clock::now();
     h.Update(viewer, device, kInner, outer);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     if (longestFrameMs) *longestFrameMs = std::max(*longestFrameMs, ms);
+    if (longestUploadMs) *longestUploadMs = std::max(*longestUploadMs, h.LastFrame().uploadMs);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   } while (h.PendingCount() > 0 && Clock::now() - start < std::chrono::seconds(600));
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -87,16 +98,22 @@ void BM_HorizonUpdateWhileWalking(benchmark::State& state) {
   h.Start(WorldParams());
   Vector3 viewer{600.0f, 80.0f, 100.0f};
   Settle(h, viewer, &device, Outer(4), nullptr);
+  // The longest frame in this thread's own CPU time: the machine may take
+  // the core away in the middle of a frame, which says nothing of Update.
   double longest = 0.0;
+  int over = 0;
   for (auto _ : state) {
     viewer.x += 0.1f;
     viewer.z += 0.05f;
-    const auto t0 = Clock::now();
+    const double t0 = ThreadCpuMs();
     h.Update(viewer, &device, kInner, Outer(4));
-    longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    const double ms = ThreadCpuMs() - t0;
+    longest = std::max(longest, ms);
+    over += ms > 0.5 ? 1 : 0;
   }
   state.counters["tiles"] = static_cast<double>(h.Tiles().size());
-  state.counters["longest_ms"] = longest;
+  state.counters["longest_cpu_ms"] = longest;
+  state.counters["frames_over_half_ms"] = over;
   h.Stop(&device);
 }
 BENCHMARK(BM_HorizonUpdateWhileWalking)->Unit(benchmark::kMicrosecond)->Iterations(3000);
@@ -121,6 +138,26 @@ void BM_HorizonDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_HorizonDraw)->Unit(benchmark::kMicrosecond);
 
+// Forwards uploads to the real device and keeps the longest single one, in
+// wall time and in this thread's CPU time.
+class TimedUploads : public IMeshDevice {
+ public:
+  explicit TimedUploads(IMeshDevice& device) : device_(device) {}
+  MeshHandle CreateMesh(const SectionMesh& mesh) override {
+    const auto t0 = Clock::now();
+    const double c0 = ThreadCpuMs();
+    MeshHandle h = device_.CreateMesh(mesh);
+    longestWallMs = std::max(longestWallMs, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    longestCpuMs = std::max(longestCpuMs, ThreadCpuMs() - c0);
+    return h;
+  }
+  void DestroyMesh(MeshHandle& mesh) override { device_.DestroyMesh(mesh); }
+  double longestWallMs = 0.0, longestCpuMs = 0.0;
+
+ private:
+  IMeshDevice& device_;
+};
+
 // On the OpenGL device: a jump of 5 km, then frames until the horizon is
 // complete; reports the seconds to get there, the longest Update (mesh
 // uploads included) and the far meshes' GPU memory. Arg: horizonKm.
@@ -144,19 +181,23 @@ void BM_HorizonAfterAJumpOnOpenGL(benchmark::State& state) {
     return;
   }
   const int32_t km = static_cast<int32_t>(state.range(0));
-  double seconds = 0.0, longest = 0.0, megabytes = 0.0, tiles = 0.0;
+  double seconds = 0.0, longest = 0.0, longestUpload = 0.0, megabytes = 0.0, tiles = 0.0;
   for (auto _ : state) {
     HorizonSystem h;
     h.Start(WorldParams());
     Settle(h, Vector3{600.0f, 80.0f, 100.0f}, &device, Outer(km), nullptr);
-    longest = 0.0;
-    seconds = Settle(h, Vector3{5600.0f, 80.0f, -900.0f}, &device, Outer(km), &longest);
+    longest = longestUpload = 0.0;
+    TimedUploads timed(device);
+    seconds = Settle(h, Vector3{5600.0f, 80.0f, -900.0f}, &timed, Outer(km), &longest, &longestUpload);
+    state.counters["longest_mesh_ms"] = timed.longestWallMs;
+    state.counters["longest_mesh_cpu_ms"] = timed.longestCpuMs;
     megabytes = static_cast<double>(h.MeshBytes()) / (1024.0 * 1024.0);
     tiles = static_cast<double>(h.Tiles().size());
     h.Stop(&device);
   }
   state.counters["seconds_to_complete"] = seconds;
   state.counters["longest_update_ms"] = longest;
+  state.counters["longest_upload_ms"] = longestUpload;
   state.counters["gpu_MiB"] = megabytes;
   state.counters["tiles"] = tiles;
   state.counters["leaked_meshes"] = static_cast<double>(device.LiveMeshCount());

@@ -488,18 +488,25 @@ void DrawFaunaPicture(VoxelGrid32& grid, uint8_t kind) {
 }
 
 SectionMesh& BuildFaunaMesh(SectionMesh& out, uint8_t kind) {
-  auto picture = std::make_unique<VoxelGrid32>();
-  auto below = std::make_unique<VoxelGrid32>();
-  auto above = std::make_unique<VoxelGrid32>();
-  below->sectionY = -1;
-  above->sectionY = 1;
+  // Grids kept per thread: the picture is cleared after each call, the
+  // empty grids below and above stay empty.
+  thread_local std::unique_ptr<VoxelGrid32> picture, below, above;
+  if (!picture) {
+    picture = std::make_unique<VoxelGrid32>();
+    below = std::make_unique<VoxelGrid32>();
+    above = std::make_unique<VoxelGrid32>();
+    below->sectionY = -1;
+    above->sectionY = 1;
+  }
   DrawFaunaPicture(*picture, kind);
   MeshSectionInput in;
   in.centre = picture.get();
   in.below = below.get();
   in.above = above.get();
   in.allSolid = 1;
-  return MeshSection(out, in);
+  MeshSection(out, in);
+  picture->Clear();
+  return out;
 }
 
 void BuildFaunaMeshTable(FaunaMeshTable& table, IMeshDevice& device) {

@@ -171,12 +171,20 @@ class HorizonSystem {
   size_t PendingCount() const { return pending_.size(); }
   // The requests wanted in the last Update, in the order they were found.
   const std::vector<TileRequest>& Wanted() const { return wanted_; }
-  // Mesh uploads of one Update stop once they have taken this long (at least
-  // one tile a frame goes up); later tiles wait for the next frames. 0: no
-  // limit.
+  // Mesh uploads of one Update stay within this many milliseconds: a tile
+  // starts only while what a tile usually takes still fits (one tile a frame
+  // always goes up); later tiles wait for the next frames. 0: no limit.
   void SetUploadBudgetMs(double ms) { uploadBudgetMs_ = ms; }
   // GPU bytes of the far meshes (8 bytes a vertex, 2 or 4 an index).
   uint64_t MeshBytes() const { return meshBytes_; }
+  // What the last Update did on the device: tiles made and milliseconds
+  // spent making their meshes, tiles released.
+  struct FrameWork {
+    uint32_t tilesMade = 0;
+    double uploadMs = 0.0;
+    uint32_t tilesReleased = 0;
+  };
+  const FrameWork& LastFrame() const { return lastFrame_; }
 
   // For tests: hands a result to Update as if the worker had built it, and
   // reads the generation results must carry.
@@ -214,7 +222,9 @@ class HorizonSystem {
   std::vector<TileResult> arrived_;  // taken from the worker, not yet uploaded
   float holeRadius_ = 0.0f, holeX_ = 0.0f, holeZ_ = 0.0f;
   double uploadBudgetMs_ = 2.0;
+  double msPerTile_ = 0.0;  // running mean of one tile's uploads
   uint64_t meshBytes_ = 0;
+  FrameWork lastFrame_;
   // Per-frame scratch, capacity kept.
   std::vector<TileRequest> wanted_;
   std::vector<uint64_t> wantedKeys_;

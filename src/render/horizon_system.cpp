@@ -95,6 +95,7 @@ void HorizonSystem::Update(const Vector3& viewer, IMeshDevice* device, float inn
   holeX_ = (std::floor(viewer.x / 32.0f) + 0.5f) * 32.0f;
   holeZ_ = (std::floor(viewer.z / 32.0f) + 0.5f) * 32.0f;
   holeRadius_ = std::max(innerRadius - 24.0f, 0.0f);
+  lastFrame_ = FrameWork{};
   TakeResults(device);
   FindWantedTiles(viewer, outerRadius);
   UpdatePending();
@@ -166,18 +167,25 @@ void HorizonSystem::TakeResults(IMeshDevice* device) {
   }
   taken_.clear();
   const auto start = std::chrono::steady_clock::now();
+  const auto elapsedMs = [&] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
+  // A tile is started only when what one tile usually takes still fits
+  // (the first tile of a frame always goes).
   size_t used = 0;
   for (; used < arrived_.size(); ++used) {
-    if (used > 0 && uploadBudgetMs_ > 0.0 &&
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= uploadBudgetMs_)
-      break;
+    const double before = elapsedMs();
+    if (lastFrame_.tilesMade > 0 && uploadBudgetMs_ > 0.0 && before + msPerTile_ > uploadBudgetMs_) break;
     TileResult& r = arrived_[used];
     auto it = pending_.find(r.key);
     if (it == pending_.end()) continue;  // no longer wanted while it waited
     const TileRequest request = it->second.request;
     pending_.erase(it);
     MakeTile(r, request, device);
+    ++lastFrame_.tilesMade;
+    msPerTile_ = 0.8 * msPerTile_ + 0.2 * (elapsedMs() - before);
   }
+  lastFrame_.uploadMs = elapsedMs();
   arrived_.erase(arrived_.begin(), arrived_.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
@@ -257,6 +265,7 @@ void HorizonSystem::ReleaseUnwanted(IMeshDevice* device) {
     DestroyTile(it->second, device);
     tiles_.erase(it);
   }
+  lastFrame_.tilesReleased = static_cast<uint32_t>(doomed_.size());
 }
 
 void HorizonSystem::HandOver(const Vector3& viewer) {

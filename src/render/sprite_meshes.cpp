@@ -7,16 +7,24 @@
 namespace game {
 
 SectionMesh& BuildLoneBlockMesh(SectionMesh& out, uint8_t colour) {
-  auto centre = std::make_unique<VoxelGrid32>();
-  auto below = std::make_unique<VoxelGrid32>();
-  below->sectionY = -1;
+  // The two grids are kept per thread and left empty after each call:
+  // effects, debris and vehicles build many of these, and fresh 32 KiB grids
+  // for each cost more than the meshing.
+  thread_local std::unique_ptr<VoxelGrid32> centre, below;
+  if (!centre) {
+    centre = std::make_unique<VoxelGrid32>();
+    below = std::make_unique<VoxelGrid32>();
+    below->sectionY = -1;
+  }
   centre->Set(0, 0, 0, colour);
   MeshSectionInput in;
   in.centre = centre.get();
   in.below = below.get();
   in.above = nullptr;
   in.allSolid = 1;
-  return MeshSection(out, in);
+  MeshSection(out, in);
+  centre->Set(0, 0, 0, 0);
+  return out;
 }
 
 void PrepareSpriteMeshes(std::span<SpriteMesh> sprites, IMeshDevice* device) {

@@ -484,7 +484,7 @@ class SlowDevice : public RecordingRenderDevice {
 
 TEST(HorizonSystem, UploadsAreSpreadOverFramesWithTheSameTilesInTheEnd) {
   std::set<uint64_t> unlimited, limited;
-  int framesLimited = 0, framesUnlimited = 0;
+  uint32_t mostInOneFrame[2] = {0, 0};
   for (int run = 0; run < 2; ++run) {
     SlowDevice device;
     HorizonSystem h;
@@ -495,21 +495,18 @@ TEST(HorizonSystem, UploadsAreSpreadOverFramesWithTheSameTilesInTheEnd) {
     h.Update(viewer, &device, 112.0f, 900.0f);
     for (int i = 0; i < 2000 && h.PendingCount() > 0; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      const auto t0 = std::chrono::steady_clock::now();
       h.Update(viewer, &device, 112.0f, 900.0f);
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      (run == 0 ? framesUnlimited : framesLimited) += 1;
-      if (run == 1) {
-        EXPECT_LT(ms, 40.0) << "one frame never uploads the whole horizon";
-      }
+      mostInOneFrame[run] = std::max(mostInOneFrame[run], h.LastFrame().tilesMade);
     }
     for (const auto& [key, tile] : h.Tiles()) (run == 0 ? unlimited : limited).insert(key);
     h.Stop(&device);
     EXPECT_TRUE(device.live.empty());
   }
   EXPECT_EQ(limited, unlimited);
-  EXPECT_FALSE(limited.empty());
-  EXPECT_GT(framesLimited, 1);
+  ASSERT_FALSE(limited.empty());
+  // Each upload takes at least 0.4 ms, so 2 ms hold a few tiles at most.
+  EXPECT_LT(mostInOneFrame[1], limited.size() / 4);
+  EXPECT_GE(mostInOneFrame[1], 1u);
 }
 
 TEST(HorizonSystem, DrawsVisibleTilesNearestFirstAtTheirCellScale) {
