@@ -3,11 +3,15 @@
 // direction, for developers and for the render test. Not part of the game.
 //
 //   render_world [--seed N] [--at X Y Z] [--dir DX DY DZ] [--view COLUMNS]
-//                [--horizon KM] [--out FILE.bmp]
+//                [--horizon KM] [--out FILE.bmp] [--models]
+//                [--block X Y Z NAME]... [--crop X Y Z CROP GROWTH]...
 //
 // Without --at the eye stands at the world's spawn point. --horizon 1 to 4
 // draws the far terrain that far beyond the loaded columns, built in full
-// before the frame, the way the game draws it. Exit status: 0
+// before the frame, the way the game draws it. --block puts a block (by its
+// name) into the world before it loads; --crop plants a crop (its index in
+// the crop list) grown for GROWTH minutes; --models loads the models of the
+// mods folder and draws the blocks drawn as models. Exit status: 0
 // written, 1 bad arguments, 2 no window or device, 3 the GL reported an
 // error, 4 the file could not be written.
 
@@ -21,16 +25,24 @@
 #include <vector>
 
 #include "app/window.h"
-#include "app/window_native.h"
+#include "content/creature_defs/creature_content.h"
+#include "content/items/item_content.h"
 #include "core/files.h"
+#include "core/mods_folder.h"
 #include "core/paths.h"
 #include "core/screenshot.h"
+#include "models/block_models.h"
+#include "models/model_loading.h"
 #include "render/camera.h"
-#include "render/gl/device.h"
 #include "render/horizon.h"
 #include "render/terrain_pass.h"
 #include "render/terrain_preload.h"
+#include "world/block_names.h"
+#include "world/keys.h"
 #include "worldgen/generator_source.h"
+// Xlib's macros (Bool, None) last, after every header of the game.
+#include "app/window_native.h"
+#include "render/gl/device.h"
 
 namespace {
 
@@ -48,8 +60,18 @@ bool ParseInt(const char* text, long long& out) {
   return r.ec == std::errc() && r.ptr == end;
 }
 
+struct PlacedBlock {
+  int32_t x = 0, y = 0, z = 0;
+  uint8_t block = 0;
+  uint16_t crop = 0;
+  float growth = 0;
+  bool isCrop = false;
+};
+
 struct Options {
   uint32_t seed = 1337;
+  bool models = false;
+  std::vector<PlacedBlock> blocks;
   bool hasEye = false;
   Vector3 eye;
   Vector3 direction{0.8f, -0.22f, 0.56f};
@@ -85,6 +107,27 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       if (!floats(3, p)) return false;
       o.eye = Vector3{p[0], p[1], p[2]};
       o.hasEye = true;
+    } else if (a == "--models") {
+      o.models = true;
+    } else if ((a == "--block" || a == "--crop") && i + 4 < argc) {
+      long long xyz[3];
+      for (int k = 0; k < 3; ++k)
+        if (!ParseInt(argv[i + 1 + k], xyz[k])) return false;
+      PlacedBlock b{static_cast<int32_t>(xyz[0]), static_cast<int32_t>(xyz[1]), static_cast<int32_t>(xyz[2])};
+      if (a == "--block") {
+        if (!BlockIdFromName(argv[i + 4], b.block)) return false;
+        i += 4;
+      } else {
+        long long crop = 0;
+        if (i + 5 >= argc || !ParseInt(argv[i + 4], crop) || crop < 0 || !ParseFloat(argv[i + 5], b.growth)) {
+          return false;
+        }
+        b.block = block::kCrop;
+        b.crop = static_cast<uint16_t>(crop);
+        b.isCrop = true;
+        i += 5;
+      }
+      o.blocks.push_back(b);
     } else if (a == "--dir") {
       float d[3];
       if (!floats(3, d)) return false;
@@ -144,7 +187,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
                  "uso: render_world [--seed N] [--at X Y Z] [--dir DX DY DZ] [--view 2..16] [--horizon 0..4] "
-                 "[--out FILE.bmp]\n");
+                 "[--out FILE.bmp] [--models] [--block X Y Z NOMBRE]... [--crop X Y Z CULTIVO MINUTOS]...\n");
     return 1;
   }
 
@@ -166,7 +209,28 @@ int main(int argc, char** argv) {
 
   int status = 0;
   {
+    // The models and what they need, when asked for.
+    ItemContent content;
+    CreatureDefs defs;
+    ModelRegistry registry;
+    if (options.models) {
+      const std::wstring mods = FindModsFolder();
+      data::ProblemList problems;
+      LoadItemContent(mods, content, problems);
+      LoadCreatureDefs(mods, content.items, defs, problems);
+      LoadModelsAndCreatures(registry, mods, content.items, defs, problems);
+      RegisterFurnitureModels(registry, content.furniture, problems);
+      PrepareBuiltinModels(registry, defs.farming.crops, problems);
+      registry.UploadPending(device.get());
+      for (const std::string& p : problems) std::printf("render_world: %s\n", p.c_str());
+    }
     World world(options.seed, MakeTerrainSourceFactory());
+    registry.world = &world;
+    // Placed before the columns load: the edits go in with them.
+    for (const PlacedBlock& b : options.blocks) {
+      world.LogBlockEdit(b.x, b.y, b.z, b.block);
+      if (b.isCrop) world.placed.crops[MakeCellKey(b.x, b.y, b.z)] = CropRecord{b.crop, b.growth, 0};
+    }
     const Vector3 eye = options.hasEye ? options.eye : Vector3{world.spawn.x, world.spawn.y + 1.62f, world.spawn.z};
     if (!LoadTerrainAround(world, *device, eye.x, eye.z, options.view, 600.0))
       std::fprintf(stderr, "render_world: el terreno no terminó de cargar; se dibuja lo que hay\n");
@@ -203,6 +267,7 @@ int main(int argc, char** argv) {
     TerrainPass pass;
     device->SetCamera(viewProjection, eye);
     DrawTerrain(world, device.get(), viewProjection, eye, pass);
+    if (options.models) DrawBlockModels(registry, device.get(), pass.nearModelBlocks);
     std::vector<uint8_t> pixels;
     uint32_t width = 0, height = 0;
     const bool read = device->ReadPixels(pixels, width, height);
@@ -229,6 +294,7 @@ int main(int argc, char** argv) {
     // Every mesh goes back before the device closes.
     horizon.Stop(device.get());
     world.ReleaseMeshes(device.get());
+    registry.ReleaseMeshes(device.get());
   }
   device->Shutdown();
   device.reset();

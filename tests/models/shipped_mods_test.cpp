@@ -1,0 +1,129 @@
+// The shipped mods folder through the real start-up model step: every model
+// the data asks for exists, every race and creature gets its body, and
+// nothing lands on the problem list.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "content/creature_defs/creature_content.h"
+#include "content/items/item_content.h"
+#include "core/paths.h"
+#include "models/model_loading.h"
+
+namespace {
+
+using namespace game;
+
+struct Shipped {
+  ItemContent items;
+  CreatureDefs defs;
+  ModelRegistry registry;
+  data::ProblemList problems;
+
+  Shipped() {
+    const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
+    LoadItemContent(mods, items, problems);
+    LoadCreatureDefs(mods, items.items, defs, problems);
+    LoadModelsAndCreatures(registry, mods, items.items, defs, problems);
+    RegisterFurnitureModels(registry, items.furniture, problems);
+    PrepareBuiltinModels(registry, defs.farming.crops, problems);
+  }
+};
+
+const Shipped& Mods() {
+  static const Shipped shipped;
+  return shipped;
+}
+
+TEST(ShippedMods, LoadWithoutAProblem) {
+  for (const std::string& p : Mods().problems) ADD_FAILURE() << p;
+}
+
+TEST(ShippedMods, EveryRaceAndCreatureHasABody) {
+  const Shipped& s = Mods();
+  std::set<std::string> races;
+  for (const CreatureType& r : s.defs.raceTypes) {
+    races.insert(r.id);
+    EXPECT_GE(r.parts.size(), 6u) << r.id;
+    EXPECT_GE(r.appearance.size(), 3u) << r.id;
+    EXPECT_GE(r.partOfBone[kBoneHandR], 0) << r.id;
+  }
+  EXPECT_EQ(races, (std::set<std::string>{"avian", "dwarf", "elf", "frogman", "goblin", "golem", "human", "orc",
+                                          "sylva", "undead"}));
+  std::set<std::string> creatures;
+  for (const CreatureType& c : s.defs.creatureTypes) {
+    creatures.insert(c.id);
+    ASSERT_FALSE(c.parts.empty()) << c.id;
+    for (const RigPart& p : c.parts) EXPECT_TRUE(s.registry.IsModel(p.model)) << c.id;
+  }
+  for (const char* id : {"wolf", "dire_wolf", "camel", "armored_camel", "sand_basilisk", "bandits_thug",
+                         "bandits_archer", "bandits_chief", "city_guard", "ogre_brute", "sheep", "boar", "bunny",
+                         "slime", "farmer", "trader", "village_guard", "crow", "trout"}) {
+    EXPECT_EQ(creatures.count(id), 1u) << id;
+  }
+  // Day and night, passive and hostile, a flyer and a swimmer.
+  bool night = false, day = false, flyer = false, swimmer = false, passive = false, hostile = false;
+  for (const CreatureType& c : s.defs.creatureTypes) {
+    night = night || (c.spawnCount > 0 && c.spawnHourFrom >= 18 && c.spawnHourTo <= 6);
+    day = day || (c.spawnCount > 0 && c.spawnHourFrom >= 5 && c.spawnHourTo <= 21);
+    flyer = flyer || c.movementType == 1;
+    swimmer = swimmer || c.movementType == 2;
+    passive = passive || c.temper == 0;
+    hostile = hostile || c.temper == 2;
+  }
+  EXPECT_TRUE(night && day && flyer && swimmer && passive && hostile);
+  // Factions by the names the game looks for.
+  std::set<std::string> factions;
+  for (const CreatureType& c : s.defs.creatureTypes) factions.insert(c.factionId);
+  EXPECT_EQ(factions.count("city_guards"), 1u);
+  EXPECT_EQ(factions.count("ogres"), 1u);
+  EXPECT_EQ(factions.count("bandits"), 1u);
+}
+
+TEST(ShippedMods, EveryModelTheDataNamesExists) {
+  const Shipped& s = Mods();
+  for (uint32_t i = 0; i < s.items.items.Count(); ++i) {
+    const ItemDef& def = s.items.items.items[i];
+    if (def.model.empty()) continue;
+    const ItemModelRow row = s.registry.ItemModelFor(static_cast<uint16_t>(i));
+    ASSERT_TRUE(s.registry.IsModel(row.modelId)) << def.id;
+    EXPECT_EQ(s.registry.entries[row.modelId].name, def.model) << def.id;
+    // A held item is held by its grip, not by a corner of its model.
+    if (def.category == static_cast<uint8_t>(ItemCategory::Tool) ||
+        def.category == static_cast<uint8_t>(ItemCategory::Weapon)) {
+      EXPECT_GT(def.grip[0] + def.grip[1] + def.grip[2], 0.0f) << def.id;
+    }
+  }
+  for (const BlockModelRow& row : kBlockModelTable) {
+    EXPECT_TRUE(s.registry.IsModel(s.registry.blockModels[row.block])) << row.model;
+  }
+  for (const auto& [item, model] : s.registry.furnitureModels) EXPECT_TRUE(s.registry.IsModel(model)) << item;
+  EXPECT_FALSE(s.registry.furnitureModels.empty());
+  for (const std::vector<uint16_t>& phases : s.registry.cropModels) {
+    for (uint16_t m : phases) EXPECT_TRUE(s.registry.IsModel(m));
+  }
+  for (uint16_t m :
+       {s.registry.bobberModel, s.registry.fishingLineModel, s.registry.gliderFrameModel, s.registry.railStraightModel,
+        s.registry.railCurveModel, s.registry.railSlopeModel, s.registry.railSwitchModel, s.registry.railLeverModel,
+        s.registry.carpetModel, s.registry.merchantBagModel, s.registry.arrowModel}) {
+    EXPECT_TRUE(s.registry.IsModel(m));
+  }
+  for (uint16_t m : s.registry.merchantStallModels) EXPECT_TRUE(s.registry.IsModel(m));
+}
+
+TEST(ShippedMods, EveryItemHasAnIcon) {
+  const Shipped& s = Mods();
+  ASSERT_EQ(s.registry.icons.size(), s.items.items.Count());
+  uint32_t without = 0;
+  for (uint32_t i = 0; i < s.items.items.Count(); ++i) {
+    if (!s.registry.icons[i].hasIcon) {
+      ++without;
+      ADD_FAILURE() << s.items.items.items[i].id;
+    }
+  }
+  EXPECT_EQ(without, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// Through the real OpenGL device under Xvfb: the render_world tool draws a
+// workbench, a chest, a ladder and a ripe crop on a ledge in the sky, each
+// model in its cell; a workbench turned by the wall around it is drawn
+// turned; and model_sheet poses and draws every shipped race and creature
+// with no GL error and no mesh left behind.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "render/camera.h"
+
+namespace {
+
+struct Image {
+  int32_t width = 0, height = 0;
+  std::vector<uint8_t> bgra;
+  const uint8_t* At(int32_t x, int32_t y) const { return bgra.data() + (static_cast<size_t>(y) * width + x) * 4; }
+};
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+// Read by the letter of the BMP format: 32 bits, top-down or bottom-up.
+bool ReadBmp(const std::string& path, Image& img) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return false;
+  const uint32_t offset = U32(b, 10);
+  img.width = static_cast<int32_t>(U32(b, 18));
+  const int32_t h = static_cast<int32_t>(U32(b, 22));
+  if ((b[28] | (b[29] << 8)) != 32 || img.width <= 0 || h == 0) return false;
+  img.height = h < 0 ? -h : h;
+  const size_t row = static_cast<size_t>(img.width) * 4;
+  if (b.size() < offset + row * img.height) return false;
+  img.bgra.resize(row * img.height);
+  for (int32_t y = 0; y < img.height; ++y) {
+    const int32_t src = h < 0 ? y : img.height - 1 - y;
+    std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(offset + src * row), row,
+                img.bgra.begin() + static_cast<std::ptrdiff_t>(y * row));
+  }
+  return true;
+}
+
+bool HaveDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  return display != nullptr && display[0] != '\0';
+}
+
+// Runs a tool of the build folder; its output in `output`.
+int RunTool(const std::string& command, std::string& output) {
+  const std::string log = std::string(GH_BINARY_DIR) + "/models_tool.txt";
+  const int status =
+      std::system(("LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 " + command + " >'" + log + "' 2>&1").c_str());
+  std::ifstream in(log);
+  output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return status;
+}
+
+// The ledge: stone at y 119 from x 543 to 557 on z 60, models on it.
+constexpr int32_t kY = 120, kZ = 60;
+const float kEye[3] = {551.0f, 123.5f, 68.0f};
+const float kDir[3] = {0.0f, -0.45f, -1.0f};
+
+std::string Scene(bool workbenchOpenEast, const std::string& out) {
+  std::string args = "'" + std::string(GH_BINARY_DIR) +
+                     "/render_world' --seed 20261213 --view 3 --models --at 551 123.5 68 --dir 0 -0.45 -1 --out '" +
+                     out + "'";
+  auto block = [&](int32_t x, int32_t y, int32_t z, const char* name) {
+    args += " --block " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + " " + name;
+  };
+  for (int32_t x = 543; x <= 557; ++x) block(x, kY - 1, kZ, "stone");
+  // The workbench backs onto the walls around it: open to +x, or to +z.
+  block(544, kY, kZ, "workbench");
+  block(543, kY, kZ, "stone");
+  block(544, kY, kZ - 1, "stone");
+  block(workbenchOpenEast ? 544 : 545, kY, workbenchOpenEast ? kZ + 1 : kZ, "stone");
+  block(548, kY, kZ, "chest");
+  block(547, kY, kZ, "stone");
+  block(549, kY, kZ, "stone");
+  block(548, kY, kZ - 1, "stone");
+  block(552, kY, kZ, "ladder");
+  block(552, kY, kZ - 1, "stone");
+  args += " --crop 556 " + std::to_string(kY) + " " + std::to_string(kZ) + " 0 8";
+  return args;
+}
+
+// Share of pixels around the cell's centre that are warm (wood, straw,
+// gold): neither the grey stone nor the blue sky.
+double WarmShare(const Image& img, int32_t cellX) {
+  float vp[16];
+  game::MakeViewProjection(vp, game::Vector3{kEye[0], kEye[1], kEye[2]}, game::Vector3{kDir[0], kDir[1], kDir[2]},
+                           70.0f, static_cast<float>(img.width) / static_cast<float>(img.height), 0.1f, 32.0f * 5);
+  float sx = 0, sy = 0, depth = 0;
+  if (!game::ProjectPoint(vp, game::Vector3{cellX + 0.5f, kY + 0.4f, kZ + 0.5f}, sx, sy, depth)) return 0;
+  const int32_t px = static_cast<int32_t>((sx * 0.5f + 0.5f) * img.width);
+  const int32_t py = static_cast<int32_t>((0.5f - sy * 0.5f) * img.height);
+  int warm = 0, all = 0;
+  for (int32_t y = py - 8; y <= py + 8; ++y)
+    for (int32_t x = px - 8; x <= px + 8; ++x, ++all) {
+      if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+      const uint8_t* p = img.At(x, y);
+      warm += p[2] > p[0] + 25 ? 1 : 0;
+    }
+  return static_cast<double>(warm) / all;
+}
+
+// Pixel difference over the box around a cell between two pictures.
+double Difference(const Image& a, const Image& b, int32_t cellX) {
+  float vp[16];
+  game::MakeViewProjection(vp, game::Vector3{kEye[0], kEye[1], kEye[2]}, game::Vector3{kDir[0], kDir[1], kDir[2]},
+                           70.0f, static_cast<float>(a.width) / static_cast<float>(a.height), 0.1f, 32.0f * 5);
+  float sx = 0, sy = 0, depth = 0;
+  game::ProjectPoint(vp, game::Vector3{cellX + 0.5f, kY + 0.4f, kZ + 0.5f}, sx, sy, depth);
+  const int32_t px = static_cast<int32_t>((sx * 0.5f + 0.5f) * a.width);
+  const int32_t py = static_cast<int32_t>((0.5f - sy * 0.5f) * a.height);
+  double sum = 0;
+  int n = 0;
+  for (int32_t y = py - 20; y <= py + 20; ++y)
+    for (int32_t x = px - 20; x <= px + 20; ++x, ++n) {
+      if (x < 0 || y < 0 || x >= a.width || y >= a.height) continue;
+      for (int c = 0; c < 3; ++c) sum += std::abs(a.At(x, y)[c] - b.At(x, y)[c]);
+    }
+  return sum / n;
+}
+
+TEST(WorldModels, EachModelStandsInItsCellTurnedByItsFacing) {
+  if (!HaveDisplay()) GTEST_SKIP() << "no X display (run under Xvfb)";
+  const std::string dir = GH_BINARY_DIR;
+  std::string output;
+  const std::string east = dir + "/world_models_east.bmp", south = dir + "/world_models_south.bmp";
+  const int status = RunTool(Scene(true, east), output);
+  if (output.find("no hay pantalla X") != std::string::npos) GTEST_SKIP() << "no GLX display: " << output;
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("error GL 0x0\n"), std::string::npos) << output;
+  ASSERT_EQ(RunTool(Scene(false, south), output), 0) << output;
+  Image a, b;
+  ASSERT_TRUE(ReadBmp(east, a));
+  ASSERT_TRUE(ReadBmp(south, b));
+  for (int32_t x : {544, 548, 552, 556}) EXPECT_GT(WarmShare(a, x), 0.15) << "cell x " << x;
+  // Only the workbench turned between the two pictures.
+  EXPECT_GT(Difference(a, b, 544), 8.0);
+  EXPECT_LT(Difference(a, b, 548), 1.0);
+  EXPECT_LT(Difference(a, b, 556), 1.0);
+}
+
+TEST(WorldModels, EveryRaceAndCreatureIsPosedAndDrawn) {
+  if (!HaveDisplay()) GTEST_SKIP() << "no X display (run under Xvfb)";
+  const std::string dir = GH_BINARY_DIR;
+  std::string output;
+  const int status = RunTool("'" + dir + "/model_sheet' --pages figures --mods '" + std::string(GH_SOURCE_DIR) +
+                                 "/mods' --out '" + dir + "/model_sheet_figures.bmp'",
+                             output);
+  if (output.find("no hay pantalla X") != std::string::npos) GTEST_SKIP() << "no GLX display: " << output;
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("error GL 0x0, 0 mallas sin liberar"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Modelo '"), std::string::npos) << output;  // no model problem reported
+  Image sheet;
+  ASSERT_TRUE(ReadBmp(dir + "/model_sheet_figures.bmp", sheet));
+  EXPECT_EQ(sheet.width, 1280);
+  EXPECT_GE(sheet.height, 720 * 2);
+}
+
+}  // namespace
