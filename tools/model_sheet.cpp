@@ -152,9 +152,10 @@ void DrawFigures(Page& page, ModelRegistry& registry, const std::vector<const Cr
       // Half a second of walking, then looking a little aside.
       RigAnimInput in;
       in.onGround = 1;
-      in.velocity[0] = 0.6f;
-      in.velocity[2] = 1.4f;
-      in.lookYaw = type.style == 0 ? 0.4f : 1.1f;  // people turned to the viewer, animals in profile
+      // People turned to the viewer, animals in profile, walking where they look.
+      in.lookYaw = type.style == 0 ? 0.4f : 1.1f;
+      in.velocity[0] = 1.5f * std::sin(in.lookYaw);
+      in.velocity[2] = 1.5f * std::cos(in.lookYaw);
       if (type.style == 3) in.onGround = 0;
       in.heldPose = type.factionPose;
       RigAnimState state;
