@@ -10,6 +10,7 @@
 #include "net/dedicated_server.h"
 #include "render/render_doors.h"
 #include "screens/front_end_doors.h"
+#include "session/session_doors.h"
 #include "worldgen/generator_source.h"
 
 // The executable wires the game's parts into start-up: each subsystem fills
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   services.content.terrainRuleProblems = &game::AppendTerrainRuleProblems;
   game::FillModelDoors(services.models, models);
   game::FillFrontEndDoors(services.frontEnd, menuScreens);
+  game::FillSessionDoors(services.session);
   game::FillServerDoors(services.server);
   return game::GlimmerholtMain(argc, argv, services);
 }

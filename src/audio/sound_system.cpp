@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/vector_math.h"
+
 namespace audio {
 namespace {
 
+using game::Cross;
+using game::Dot;
+using game::operator-;
+
 // A NaN counts as 0, so a broken value can never reach the mixer.
 float Clamp01(float v) { return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v); }
-float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vector3 Sub(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
 constexpr float kQuarterPi = 0.78539816f;
 
@@ -85,7 +86,7 @@ void SoundSystem::PlayAt(SoundId id, const Vector3& position, const Vector3& vel
   if (!started) return;
   const SoundBuffer* sound = Effect(id);
   if (sound == nullptr) return;
-  const Vector3 offset = Sub(position, listenerPosition);
+  const Vector3 offset = position - listenerPosition;
   const float d = std::sqrt(Dot(offset, offset));
   if (d > maxDistance) return;
   const float ref = referenceDistance > 0.5f ? referenceDistance : 0.5f;
@@ -116,7 +117,7 @@ void SoundSystem::PlayAt(SoundId id, const Vector3& position, const Vector3& vel
     }
   }
   if (Dot(velocity, velocity) > 1.0f) {
-    const float f = 343.0f / (343.0f + Dot(Sub(velocity, listenerVelocity), u));
+    const float f = 343.0f / (343.0f + Dot(velocity - listenerVelocity, u));
     pitch = pitch * std::clamp(f, 0.5f, 2.0f);
   }
   VoiceHandle v = AcquireVoice();

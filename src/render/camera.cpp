@@ -2,21 +2,17 @@
 
 #include <cmath>
 
+#include "core/vector_math.h"
+
 namespace game {
 
 namespace {
 
+// A degenerate direction looks down -z rather than nowhere.
 Vector3 Normalised(const Vector3& v) {
-  const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  if (l <= 1e-5f) return Vector3{0, 0, -1};
-  return Vector3{v.x / l, v.y / l, v.z / l};
+  const Vector3 n = Normalize(v);
+  return Length(n) == 0.0f ? Vector3{0, 0, -1} : n;
 }
-
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-  return Vector3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "app/window_native.h"
 #include "core/log.h"
 #include "render/device.h"
+#include "render/graphics_settings.h"
 
 namespace game {
 
@@ -26,12 +27,7 @@ constexpr int kOpenGL = 1;
 void ApplyGraphicsSettings(IRenderDevice& device, const SettingsFile* file) {
   UserSettings defaults;
   const UserSettings& s = file ? file->settings : defaults;
-  GraphicsQuality q;
-  uint8_t* bytes = reinterpret_cast<uint8_t*>(&q);
-  for (int i = 0; i < kGraphicsEffectCount; ++i) bytes[i] = s.graphicsEffects[i] ? 1 : 0;
-  q.msaa = s.msaa;
-  q.horizonKm = s.horizonKm;
-  device.SetQuality(q);
+  device.SetQuality(GraphicsQualityFromSettings(s));
   device.SetRenderScale(s.renderScale);
   device.SetMinimalShading(s.minimalShading);
   device.SetWaterProbe(static_cast<uint32_t>(std::max(s.waterDebug, 0)));

@@ -10,6 +10,10 @@
 
 namespace game {
 
+// True once the streaming has planned around a player and nothing is
+// waiting: no column to generate or finish, no section to light or mesh.
+bool StreamingSettled(const World& world);
+
 // False when the surroundings were not complete after `maxSeconds`.
 bool LoadTerrainAround(World& world, IMeshDevice& device, float x, float z, int32_t viewDistance, double maxSeconds);
 

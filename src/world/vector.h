@@ -1,17 +1,3 @@
 #pragma once
-#include <cstdint>
-
-namespace game {
-
-// A world position or direction.
-struct Vector3 {
-  float x = 0, y = 0, z = 0;
-};
-
-// A block position.
-struct Vector3i {
-  int32_t x = 0, y = 0, z = 0;
-  bool operator==(const Vector3i&) const = default;
-};
-
-}  // namespace game
+// The vector records live in core with their helpers.
+#include "core/vector.h"

@@ -6,6 +6,7 @@
 
 #include "app/ui/batch.h"
 #include "app/ui/font.h"
+#include "core/vector_math.h"
 
 namespace game {
 
@@ -17,23 +18,6 @@ std::function<double()>& MenuClock() {
 }
 
 bool Inside(float v, float from, float to) { return v >= from && v < to; }
-
-void Normalise(float v[3]) {
-  const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  if (length <= 1e-5f) {
-    v[0] = v[1] = v[2] = 0.0f;
-    return;
-  }
-  for (int i = 0; i < 3; ++i) v[i] /= length;
-}
-
-void Cross(const float a[3], const float b[3], float out[3]) {
-  out[0] = a[1] * b[2] - a[2] * b[1];
-  out[1] = a[2] * b[0] - a[0] * b[2];
-  out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // A filled square with a dark one-unit border, for the marker's head and dots.
 void BorderedSquare(UiBatch& batch, float cx, float cy, float r) {
@@ -203,22 +187,20 @@ bool ProjectToScreen(const float m[16], float x, float y, float z, float width, 
 }
 
 std::array<float, 16> MakeLookAt(const float eye[3], const float target[3], const float up[3]) {
-  float f[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
-  Normalise(f);
-  float s[3];
-  Cross(up, f, s);
-  Normalise(s);
-  float u[3];
-  Cross(f, s, u);
+  const Vector3 e{eye[0], eye[1], eye[2]};
+  const Vector3 f = Normalize(Vector3{target[0], target[1], target[2]} - e);
+  const Vector3 s = Normalize(Cross(Vector3{up[0], up[1], up[2]}, f));
+  const Vector3 u = Cross(f, s);
   std::array<float, 16> m{};
-  for (int i = 0; i < 3; ++i) {
-    m[i * 4 + 0] = s[i];
-    m[i * 4 + 1] = u[i];
-    m[i * 4 + 2] = f[i];
+  const Vector3 axes[3] = {s, u, f};
+  for (int a = 0; a < 3; ++a) {
+    m[0 * 4 + a] = axes[a].x;
+    m[1 * 4 + a] = axes[a].y;
+    m[2 * 4 + a] = axes[a].z;
   }
-  m[12] = -Dot(s, eye);
-  m[13] = -Dot(u, eye);
-  m[14] = -Dot(f, eye);
+  m[12] = -Dot(s, e);
+  m[13] = -Dot(u, e);
+  m[14] = -Dot(f, e);
   m[15] = 1.0f;
   return m;
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+// The small vector helpers every layer shares, and the view directions of a
+// yaw and a pitch. The world is y-up, yaw turns about +y and a positive
+// pitch looks down; at yaw 0 and pitch 0 the eye looks along +z. A length of
+// 1e-5 or less counts as zero everywhere here.
+
+#include <cmath>
+
+#include "core/vector.h"
+
+namespace game {
+
+inline constexpr float kVectorEpsilon = 1e-5f;
+
+inline Vector3 operator+(const Vector3& a, const Vector3& b) { return Vector3{a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vector3 operator-(const Vector3& a, const Vector3& b) { return Vector3{a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vector3 operator*(const Vector3& a, float s) { return Vector3{a.x * s, a.y * s, a.z * s}; }
+
+inline float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vector3 Cross(const Vector3& a, const Vector3& b) {
+  return Vector3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float Length(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// The unit vector along v, or the zero vector when v is that short.
+inline Vector3 Normalize(const Vector3& v) {
+  const float l = Length(v);
+  if (!(l > kVectorEpsilon)) return Vector3{};
+  return Vector3{v.x / l, v.y / l, v.z / l};
+}
+
+// The view direction: (sin yaw cos pitch, -sin pitch, cos yaw cos pitch).
+inline Vector3 DirectionFromYawPitch(float yaw, float pitch) {
+  return Normalize(Vector3{std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch)});
+}
+
+// The horizontal right vector of a yaw: (cos yaw, 0, -sin yaw).
+inline Vector3 RightFromYaw(float yaw) { return Normalize(Vector3{std::cos(yaw), 0.0f, -std::sin(yaw)}); }
+
+}  // namespace game

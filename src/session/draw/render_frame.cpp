@@ -1,0 +1,148 @@
+#include "session/draw/render_frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/settings.h"
+#include "app/ui/batch.h"
+#include "app/window.h"
+#include "core/vector_math.h"
+#include "session/draw/later_passes.h"
+#include "session/session_state.h"
+#include "world/blocks.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kSky[3] = {0.53f, 0.72f, 0.95f};
+constexpr float kWaterFog[3] = {0.10f, 0.25f, 0.42f};
+const Vector3 kSunDirection{0.35f, 0.85f, 0.4f};
+
+double MsSince(const SessionState& s, int64_t startNs) {
+  return static_cast<double>(s.platform.nowNs() - startNs) / 1e6;
+}
+
+bool EyeUnderWater(const SessionState& s) {
+  if (!s.world.world) return false;
+  const Camera& c = s.view.camera;
+  const uint8_t b =
+      s.world.world->GetBlock(static_cast<int32_t>(std::floor(c.x)), static_cast<int32_t>(std::floor(c.y)),
+                              static_cast<int32_t>(std::floor(c.z)));
+  return b == block::kWater || b == block::kKelp || b == block::kSeaGrass;
+}
+
+void DrawShadows(SessionState& s, IRenderDevice& device) {
+  const bool wanted = s.app.settings && s.app.settings->settings.graphicsEffects[8];
+  if (!wanted || !(kSunDirection.y > 0.02f)) return;
+  float lightMatrix[16];
+  SunLightMatrix(lightMatrix, kSunDirection, s.view.camera.Position());
+  device.BeginShadowPass(lightMatrix, 120.0f);
+  TerrainPass& shadow = s.world.shadowPass;
+  const TerrainPass& main = s.world.terrainPass;
+  shadow.caveCulling = main.caveCulling;
+  shadow.farLife = main.farLife;
+  shadow.plantDensity = main.plantDensity;
+  shadow.plantDistance = main.plantDistance;
+  DrawTerrain(*s.world.world, &device, lightMatrix, s.view.camera.Position(), shadow);
+  DrawShadowCasters(s);
+  device.EndShadowPass();
+}
+
+float HudScale(const PlatformWindow& window) {
+  const float factor = UiScaleForWindow(window.width, window.height, window.guiScale) * window.uiScaleFactor;
+  return factor > 0.0f ? factor : 1.0f;
+}
+
+}  // namespace
+
+FrameEnvironment DaylightEnvironment(int32_t viewDistance, bool underWater) {
+  FrameEnvironment e;
+  float* v = e.values;
+  const float colour[3] = {1.0f, 0.96f, 0.88f};
+  const float* fog = underWater ? kWaterFog : kSky;
+  const float light[3] = {kSunDirection.x, kSunDirection.y, kSunDirection.z};
+  for (int i = 0; i < 3; ++i) {
+    v[i] = light[i];
+    v[3 + i] = colour[i];
+    v[6 + i] = fog[i];
+    v[9 + i] = fog[i];
+  }
+  v[12] = 0.45f;
+  const float edge = 32.0f * static_cast<float>(viewDistance);
+  v[13] = underWater ? 2.0f : edge * 0.6f;
+  v[14] = underWater ? 24.0f : edge;
+  return e;
+}
+
+void SunLightMatrix(float m[16], const Vector3& lightDirection, const Vector3& c) {
+  const Vector3 f = Normalize(lightDirection * -1.0f);
+  const Vector3 u = std::fabs(f.y) > 0.99f ? Vector3{0, 0, 1} : Vector3{0, 1, 0};
+  const Vector3 r = Normalize(Cross(u, f));
+  const Vector3 up = Cross(f, r);
+  constexpr float kTexel = 240.0f / 4096.0f;
+  const float sx = std::floor(Dot(r, c) / kTexel) * kTexel;
+  const float sy = std::floor(Dot(up, c) / kTexel) * kTexel;
+  const float columns[4][4] = {{r.x / 120.0f, up.x / 120.0f, f.x / 320.0f, 0.0f},
+                               {r.y / 120.0f, up.y / 120.0f, f.y / 320.0f, 0.0f},
+                               {r.z / 120.0f, up.z / 120.0f, f.z / 320.0f, 0.0f},
+                               {-sx / 120.0f, -sy / 120.0f, -(Dot(f, c) - 160.0f) / 320.0f, 1.0f}};
+  for (int col = 0; col < 4; ++col)
+    for (int row = 0; row < 4; ++row) m[col * 4 + row] = columns[col][row];
+}
+
+void RenderWorld(SessionState& s) {
+  IRenderDevice* device = s.platform.device;
+  if (!device || !s.world.world) return;
+  const int64_t start = s.platform.nowNs();
+  World& world = *s.world.world;
+  s.view.eyeUnderWater = EyeUnderWater(s);
+  const FrameEnvironment environment = DaylightEnvironment(world.store.viewDistance, s.view.eyeUnderWater);
+  device->SetEnvironment(environment);                                                      // 1
+  device->BeginFrame(environment.values[6], environment.values[7], environment.values[8]);  // 2
+  if (!s.view.eyeUnderWater) {
+    DrawSkyBackdrop(s);       // 2a
+    DrawShadows(s, *device);  // 3
+  }
+  DrawFarTerrain(s);                                                                                 // 4
+  DrawTerrain(world, device, s.view.viewProjection, s.view.camera.Position(), s.world.terrainPass);  // 5
+  s.stats.terrainMs = MsSince(s, start);
+  DrawSceneObjects(s);  // 5 to 13: block models, characters, effects, first-person model, glow
+}
+
+void DrawHud(SessionState& s) {
+  PlatformWindow* window = s.platform.window;
+  UiBatch* batch = s.platform.hud;
+  if (!window || !batch) return;
+  const float scale = HudScale(*window);
+  batch->Reset();
+  batch->scale = scale;
+  const HudFrame hud{batch, static_cast<float>(window->width) / scale, static_cast<float>(window->height) / scale};
+  DrawSessionHud(s, hud);
+  if (s.statusTimer > 0.0f && !s.statusText.empty()) {
+    const float w = batch->MeasureText(s.statusText.c_str(), 1.0f);
+    batch->DrawTextShadowed(s.statusText.c_str(), 0xFFFFFFFFu, (hud.width - w) / 2.0f, hud.height * 0.7f, 1.0f);
+  }
+}
+
+// The stand-in pause: the pause menu with its choices comes with play
+// session II.
+void DrawOverlays(SessionState& s) {
+  PlatformWindow* window = s.platform.window;
+  UiBatch* batch = s.platform.hud;
+  if (!s.pauseShown || !window || !batch) return;
+  const float scale = batch->scale > 0.0f ? batch->scale : 1.0f;
+  const float w = static_cast<float>(window->width) / scale, h = static_cast<float>(window->height) / scale;
+  batch->FillRect(0x960C0806u, 0.0f, 0.0f, w, h);
+  const char* title = "PAUSA";
+  const char* hint = "Esc: seguir jugando   ·   cierra la ventana para guardar y salir";
+  batch->DrawTextShadowed(title, 0xFFFFFFFFu, (w - batch->MeasureText(title, 3.0f)) / 2.0f, h * 0.36f, 3.0f);
+  batch->DrawTextShadowed(hint, 0xFFEEE6DCu, (w - batch->MeasureText(hint, 1.0f)) / 2.0f, h * 0.36f + 70.0f, 1.0f);
+}
+
+void FlushInterface(SessionState& s) {
+  if (s.platform.hud && s.platform.device) s.platform.hud->Flush(s.platform.device);
+  if (s.platform.hud) s.platform.hud->Reset();
+}
+
+}  // namespace game

@@ -1,0 +1,40 @@
+#pragma once
+
+// The drawing of a frame, in its fixed order: the environment and the
+// clear, the sky, the sun's shadow map, the far terrain, the terrain, the
+// characters, effects and first-person model of the systems that draw
+// them, then the HUD (step 14: the HUD draws into the shell's HUD batch
+// through DrawSessionHud), the full-screen overlays and the flush of the
+// interface.
+
+#include <cstdint>
+
+#include "render/device.h"
+
+namespace game {
+
+struct SessionState;
+struct UiBatch;
+
+void RenderWorld(SessionState& state);
+void DrawHud(SessionState& state);
+void DrawOverlays(SessionState& state);
+void FlushInterface(SessionState& state);
+
+// The frame's light and fog until the sky follows the clock: a clear
+// midday whose fog closes at the edge of the loaded ground.
+FrameEnvironment DaylightEnvironment(int32_t viewDistance, bool underWater);
+
+// The light matrix of the sun's shadow map: a 240 x 240 x 320 box centred
+// on the camera, snapped to whole shadow-map texels.
+void SunLightMatrix(float out[16], const Vector3& lightDirection, const Vector3& cameraPosition);
+
+// Where the HUD draws (the HUD's own parts fill it): the batch is reset and
+// scaled for the window; width and height are in interface units.
+struct HudFrame {
+  UiBatch* batch = nullptr;
+  float width = 0.0f, height = 0.0f;
+};
+void DrawSessionHud(SessionState& state, const HudFrame& hud);
+
+}  // namespace game

@@ -1,0 +1,135 @@
+#include "session/frame/frame_loop.h"
+
+#include <algorithm>
+
+#include "app/window.h"
+#include "session/draw/camera_placement.h"
+#include "session/draw/render_frame.h"
+#include "session/frame/frame_pacing.h"
+#include "session/frame/key_actions.h"
+#include "session/frame/later_phases.h"
+#include "session/frame/world_upkeep.h"
+#include "session/session_state.h"
+#include "session/world/fixed_step.h"
+#include "session/world/streaming.h"
+
+namespace game {
+
+namespace {
+
+double MsSince(const SessionState& s, int64_t startNs) {
+  return static_cast<double>(s.platform.nowNs() - startNs) / 1e6;
+}
+
+// 1. The window's events; false ends the loop with the window closed.
+bool PumpWindowEvents(SessionState& s) {
+  PlatformWindow* window = s.platform.window;
+  const bool open = s.platform.pumpEvents ? s.platform.pumpEvents() : (window && window->PumpEvents());
+  if (open) return true;
+  s.flags.windowClosed = true;
+  return false;
+}
+
+// 3. The frame's time, and the start of its work for the statistics.
+void MeasureFrameTime(SessionState& s) {
+  const int64_t now = s.platform.nowNs();
+  s.time.frameDt = CappedFrameDt(now - s.time.frameStartNs);
+  s.time.frameStartNs = now;
+  s.time.workStartNs = s.platform.nowNs();
+  if (s.platform.window) s.platform.window->inputTaken = false;
+}
+
+// 4. Whether a menu holds the game this frame. Alone the simulation stops;
+// with a LAN role the world keeps running for the others.
+void DecidePause(SessionState& s) {
+  s.flags.menuOpen = s.pauseShown;
+  const bool lanRole = false;
+  s.flags.paused = s.flags.menuOpen && !lanRole;
+  s.time.simDt = s.flags.paused ? 0.0 : s.time.frameDt;
+  s.time.frameDtF = static_cast<float>(s.time.frameDt);
+  s.time.simDtF = static_cast<float>(s.time.simDt);
+}
+
+// 5. Time bookkeeping.
+void KeepTime(SessionState& s) {
+  s.time.sessionSeconds += s.time.frameDt;
+  s.time.stepAccumulator += s.time.simDt;
+  s.time.cloudDrift += 1.6f * s.time.frameDtF;
+}
+
+// 11. The fixed steps of movement and simulation.
+void StepSimulation(SessionState& s) {
+  const int64_t start = s.platform.nowNs();
+  if (s.time.stepAccumulator >= kFixedStep) PrepareSteps(s);
+  s.time.stepsThisFrame = RunFixedSteps(s.time.stepAccumulator, [&s] { RunOneStep(s); });
+  s.stats.stepsMs = MsSince(s, start);
+}
+
+// 13. The world around the players and the frame's view.
+void PlaceWorldAndView(SessionState& s) {
+  ExchangeLanTraffic(s);
+  PlaceCamera(s);
+  const int64_t start = s.platform.nowNs();
+  StreamWorld(s);
+  s.stats.streamingMs = MsSince(s, start);
+  BuildFrameView(s);
+  UpdateWeatherAndSky(s);
+}
+
+// 18. The end of the frame.
+bool EndFrame(SessionState& s) {
+  if (s.flags.leaveRequested) return false;
+  s.flags.menuOpenLastFrame = s.flags.menuOpen;
+  return true;
+}
+
+}  // namespace
+
+double CappedFrameDt(int64_t elapsedNs) { return std::min(kMaxFrameDt, static_cast<double>(elapsedNs) / 1e9); }
+
+uint32_t RunFixedSteps(double& accumulator, const std::function<void()>& step) {
+  uint32_t steps = 0;
+  while (accumulator >= kFixedStep && steps < kMaxStepsPerFrame) {
+    step();
+    accumulator -= kFixedStep;
+    ++steps;
+  }
+  if (steps == kMaxStepsPerFrame && accumulator >= kFixedStep) accumulator = 0.0;
+  return steps;
+}
+
+void PrepareFrameLoop(SessionState& s) {
+  s.flags.leaveRequested = s.flags.quitRequested = s.flags.restartRequested = false;
+  s.flags.menuOpen = s.flags.menuOpenLastFrame = s.flags.paused = false;
+  s.time = FrameTimes{};
+  s.stats = FrameStatistics{};
+  s.world.autosaveTimer = 0.0;
+  s.view.camera.pitch = 0.35f;
+  s.time.sessionStartTime = s.platform.wallSeconds ? s.platform.wallSeconds() : 0;
+  s.time.frameStartNs = s.platform.nowNs();
+}
+
+bool RunFrame(SessionState& s) {
+  if (!PumpWindowEvents(s)) return false;  // 1
+  HandDeathOver(s);                        // 2
+  MeasureFrameTime(s);                     // 3
+  RunMenusAndDeathScreen(s);               // 4
+  DecidePause(s);
+  KeepTime(s);                     // 5
+  RunChatClockAndServerDuties(s);  // 6
+  KeepWorldUp(s);                  // 7
+  RunKeyActions(s);                // 8
+  RunPlayerActions(s);             // 9
+  RunWorldEvents(s);               // 10
+  StepSimulation(s);               // 11
+  RunProgressEvents(s);            // 12
+  PlaceWorldAndView(s);            // 13
+  RenderWorld(s);                  // 14
+  DrawHud(s);
+  DrawOverlays(s);     // 15
+  FlushInterface(s);   // 16
+  PresentAndPace(s);   // 17
+  return EndFrame(s);  // 18
+}
+
+}  // namespace game

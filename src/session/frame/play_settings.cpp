@@ -1,0 +1,61 @@
+#include "session/frame/play_settings.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "render/device.h"
+#include "render/graphics_settings.h"
+#include "session/session_state.h"
+#include "world/section_mesh.h"
+
+namespace game {
+
+namespace {
+
+// Light off or on changes every section's light: relight and remesh all of
+// them at once, the session's only full remesh.
+void RemeshEverything(SessionState& s) {
+  World& world = *s.world.world;
+  std::vector<SectionRef> all;
+  all.reserve(world.store.columns.size() * kSectionsPerColumn);
+  for (const auto& [key, column] : world.store.columns)
+    for (uint32_t section = 0; section < kSectionsPerColumn; ++section) all.push_back(SectionRef{key, section});
+  if (s.platform.device) world.RemeshSections(all, s.platform.device);
+}
+
+}  // namespace
+
+void ApplyWorldSettings(SessionState& s, const UserSettings& settings) {
+  World& world = *s.world.world;
+  const TerrainSettings terrain = TerrainSettingsFromUser(settings);
+  ApplyTerrainSettings(world, s.world.terrainPass, terrain);
+  s.world.appliedTerrain = terrain;
+  SetMeshAmbientOcclusion(settings.meshAO);
+  const uint8_t light = settings.graphicsEffects[2] ? 1 : 0;
+  if (light != world.lighting.enabled) {
+    world.lighting.enabled = light;
+    RemeshEverything(s);
+  }
+}
+
+void ApplyPlaySettings(SessionState& s) {
+  if (!s.app.settings || !s.world.world) return;
+  const UserSettings& settings = s.app.settings->settings;
+  s.view.camera.fov = static_cast<float>(settings.fov) * 3.14159274f / 180.0f;
+  s.input.lookSensitivity = settings.mouseSensitivity * 0.0025f;
+  ApplyWorldSettings(s, settings);
+  IRenderDevice* device = s.platform.device;
+  if (!device) return;
+  device->SetRenderScale(settings.renderScale);
+  device->SetMinimalShading(settings.minimalShading);
+  device->SetWaterProbe(static_cast<uint32_t>(std::max(settings.waterDebug, 0)));
+  const GraphicsQuality quality = GraphicsQualityFromSettings(settings);
+  if (std::memcmp(&quality, &s.world.appliedGraphics, sizeof quality) != 0) {
+    device->SetQuality(quality);
+    s.world.appliedGraphics = quality;
+  }
+  s.world.appliedFarLife = quality.farLife != 0;
+}
+
+}  // namespace game

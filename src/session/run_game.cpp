@@ -1,0 +1,55 @@
+#include "session/run_game.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "app/shell.h"
+#include "app/window.h"
+#include "session/frame/frame_loop.h"
+#include "session/session_state.h"
+#include "session/start/session_start.h"
+#include "session/start/shutdown.h"
+
+namespace game {
+
+namespace {
+
+int64_t SteadyNowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+SessionPlatform ShellPlatform(const AppContext& app) {
+  SessionPlatform p;
+  if (app.shell) {
+    p.window = app.shell->window;
+    p.device = app.shell->device;
+    p.hud = &app.shell->ui;
+  }
+  p.nowNs = &SteadyNowNs;
+  p.sleep = &SleepPrecise;
+  p.wallSeconds = [] { return static_cast<int64_t>(std::time(nullptr)); };
+  return p;
+}
+
+}  // namespace
+
+SessionEnd RunGame(AppContext& app, const GameStart& start) {
+  SessionState state(app, start);
+  state.platform = ShellPlatform(app);
+  return RunSession(state);
+}
+
+SessionEnd RunSession(SessionState& s) {
+  SetUpSession(s);
+  if (!s.flags.loadCancelled) {
+    PrepareFrameLoop(s);
+    while (RunFrame(s)) {
+    }
+  } else {
+    SkipFrameLoop(s);
+  }
+  return ShutDownSession(s);
+}
+
+}  // namespace game

@@ -1,0 +1,254 @@
+#pragma once
+
+// The state of one play session: everything RunGame owns from its first
+// set-up step to its return, as plain records grouped by concern. The
+// systems are free functions over it (start/, frame/, world/, draw/); each
+// concern's record is changed by the functions of its own folder, and the
+// others only read it.
+//
+// Lifetimes: the World (with its column workers) is made by the world
+// start and stopped and freed by the shutdown, after every mesh went back
+// to the device; nothing else here owns a thread.
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/context.h"
+#include "core/camera.h"
+#include "core/vector.h"
+#include "creatures/motion_body.h"
+#include "render/device.h"
+#include "render/terrain_pass.h"
+#include "screens/loading_screen.h"
+#include "world/water.h"
+#include "world/world.h"
+
+namespace game {
+
+class PlatformWindow;
+class IRenderDevice;
+struct UiBatch;
+
+// What the session draws on and reads its time from. Tests hand in a
+// window that was never opened, a recording device and a fake clock.
+struct SessionPlatform {
+  PlatformWindow* window = nullptr;      // null: no window (every frame then ends the loop)
+  IRenderDevice* device = nullptr;       // null: nothing is drawn or streamed
+  UiBatch* hud = nullptr;                // the HUD batch of the shell, may be null
+  std::function<int64_t()> nowNs;        // monotonic nanoseconds
+  std::function<void(double)> sleep;     // seconds; the frame limiter's wait
+  std::function<int64_t()> wallSeconds;  // the wall clock, for the rich presence's start time
+  // The frame's event pump; empty: the window's own. False: the window closed.
+  std::function<bool()> pumpEvents;
+};
+
+// Which files the session may write over when it saves.
+struct SaveFlags {
+  bool hero = true;
+  bool world = true;
+  bool furniture = true;
+  bool crops = true;
+  bool boats = true;
+};
+
+// How the session ends; Part of the frame's contract with the shutdown.
+struct SessionFlags {
+  bool isLanGuest = false;
+  bool noSave = false;
+  bool leaveRequested = false;    // the loop ends at the end of this frame
+  bool quitRequested = false;     // the program is to end
+  bool restartRequested = false;  // run the same session again
+  bool loadCancelled = false;     // a loading screen was left: no loop, no save
+  bool windowClosed = false;      // the loop ended because the window closed at its head
+  bool menuOpen = false;
+  bool menuOpenLastFrame = false;
+  bool paused = false;
+  bool dead = false;
+  bool deathHandled = false;
+  bool heroFallen = false;
+};
+
+// The world's description as the session plays it. The world files'
+// reader fills it once persistence lands; until then it holds the defaults.
+struct SessionWorldInfo {
+  std::string name = "Mundo";
+  uint32_t seed = 1337;
+  int32_t generatorVersion = 22;
+  float timeOfDay = 7.5f;
+  uint32_t day = 0;
+};
+
+inline constexpr int32_t kGeneratorVersion = 22;
+
+// Time of day and the sleep rules of world/time.json.
+struct WorldClock {
+  float sleepFrom = 18.0f;
+  float wakeAt = 6.0f;
+  float sleepFadeSeconds = 2.0f;
+  bool sleepInStorm = true;
+  float hours = 7.5f;  // [0, 24)
+  uint32_t day = 0;
+  float dayLength = 1200.0f;  // real seconds
+};
+
+// The world and what the session keeps beside it.
+struct SessionWorld {
+  SessionWorldInfo info;
+  std::wstring folder;  // the saved world's folder; empty for none
+  bool loaded = false;  // world.json was read
+  std::unique_ptr<World> world;
+  TerrainPass terrainPass;  // the terrain pass's memory between frames
+  TerrainPass shadowPass;   // the same for the sun's shadow map
+  WaterState water;
+  std::vector<Vector3i> changedCells;
+  std::vector<WaterChange> waterChanges;
+  double autosaveTimer = 0.0;
+  GraphicsQuality appliedGraphics;
+  bool appliedFarLife = false;
+  TerrainSettings appliedTerrain;
+};
+
+// The frame's clocks (Part of the frame loop and its pacing).
+struct FrameTimes {
+  int64_t frameStartNs = 0;
+  int64_t workStartNs = 0;
+  double frameDt = 0.0;  // at most 0.25
+  float frameDtF = 0.0f;
+  double simDt = 0.0;  // 0 while paused
+  float simDtF = 0.0f;
+  double stepAccumulator = 0.0;
+  double sessionSeconds = 0.0;
+  float cloudDrift = 0.0f;
+  uint32_t stepsThisFrame = 0;
+  int64_t sessionStartTime = 0;  // wall-clock seconds
+};
+
+// The frame statistics of the window title and the performance overlay.
+struct FrameStatistics {
+  double titleTimer = 0.0;
+  uint32_t frameCount = 0;
+  double workMsSum = 0.0, workMsMax = 0.0;
+  double waitMsSum = 0.0, waitMsMax = 0.0;
+  double maxFrameMs = 0.0;
+  double shownFps = 0.0, shownFrameMs = 0.0, shownWorkMs = 0.0, shownWaitMs = 0.0;
+  double shownWorkMsMax = 0.0, shownWaitMsMax = 0.0;
+  double presenceTimer = 0.0;
+  std::string lastTitle;  // the title last set on the window
+  // How long the main thread spent on the three big parts of the frame,
+  // for the measurements.
+  double streamingMs = 0.0, terrainMs = 0.0, stepsMs = 0.0;
+};
+
+// The player's movement intent of the frame.
+struct PlayerInput {
+  float moveForward = 0.0f;  // forward minus back
+  float moveStrafe = 0.0f;   // right minus left
+  bool jumpHeld = false;
+  bool sprintHeld = false;
+  float lookSensitivity = 0.0025f;
+};
+
+// The hero as a body in the world.
+struct HeroBody {
+  MotionBody body;
+  bool freeFlight = false;
+  bool seated = false;
+  float seatEyeOffset = 0.0f;
+  bool hasSavedPlayer = false;
+  bool sneaking = false;
+  bool sprinting = false;
+  bool attackedThisFrame = false;
+};
+
+// The hero's mana and stamina.
+struct PlayerVitals {
+  float mana = 0.0f;
+  float maxMana = 0.0f;
+  float manaRegen = 0.0f;
+  float stamina = 100.0f;
+  float maxStamina = 100.0f;
+  float calmTimer = 1e9f;
+  float staminaIdleTimer = 1e9f;
+  bool exhausted = false;
+  float staminaRegenBonus = 0.0f;
+  float sprintCostFactor = 1.0f;
+  float staminaRegenFactor = 1.0f;
+};
+
+// The numbers of player/vitals.json that movement spends and earns by;
+// the player's rule files fill them once they are read.
+struct VitalsRules {
+  float calmDelay = 5.0f;
+  float calmManaFactor = 2.5f;
+  float staminaRegen = 30.0f;
+  float staminaDelay = 0.6f;
+  float sprintCost = 15.0f;
+  float sprintResume = 25.0f;
+  float flyCost = 20.0f;
+  float sneakSpeed = 0.45f;  // of player/pets.json
+};
+
+// The view of the frame.
+struct SessionView {
+  Camera camera;
+  Vector3 eyePosition;
+  float viewProjection[16] = {};
+  float aspect = 16.0f / 9.0f;
+  bool thirdPerson = false;
+  float cameraDistance = 4.0f;
+  float shakeStrength = 0.0f, shakeTime = 0.0f;
+  Vector3 shakeDirection{0.0f, 1.0f, 0.0f};
+  float shakeSeconds = 0.18f;
+  bool eyeUnderWater = false;
+};
+
+// The step's sounds and the explored map's pace.
+struct StepSounds {
+  float strideDistance = 0.0f;
+  float strideLength = 1.7f;
+  float waveSoundTimer = 0.0f;
+  float mapFillTimer = 0.0f;
+  int32_t musicColumnX = INT32_MIN, musicColumnZ = INT32_MIN;  // the column sampled for the music last
+  uint8_t musicBaseBiome = 2, musicBiome = 2;
+  int32_t musicHeight = 64;
+};
+
+struct SessionState {
+  SessionState(AppContext& appIn, const GameStart& startIn) : app(appIn), start(startIn) {}
+  SessionState(const SessionState&) = delete;
+  SessionState& operator=(const SessionState&) = delete;
+
+  AppContext& app;
+  const GameStart& start;
+  SessionPlatform platform;
+  SessionFlags flags;
+  SaveFlags save;
+  std::vector<std::string> problems;  // messages of the session start, for the HUD
+  std::string heroName = "Jugador";
+  std::wstring charactersFolder;
+  SessionWorld world;
+  WorldClock clock;
+  LoadingScreen loadingScreen;
+  HeroBody hero;
+  PlayerInput input;
+  PlayerVitals vitals;
+  VitalsRules vitalsRules;
+  SessionView view;
+  StepSounds sounds;
+  FrameTimes time;
+  FrameStatistics stats;
+  uint32_t randomState = 0;  // the session's xorshift32; see NextSessionRandom
+  std::string statusText;    // the single status line
+  float statusTimer = 0.0f;
+  bool pauseShown = false;  // the pause overlay stands in for the pause menu
+  uint32_t savesRun = 0;    // how many saves the session ran (the log says which)
+};
+
+// One draw of the session's generator: a number in [0, 1).
+float NextSessionRandom(uint32_t& state);
+
+}  // namespace game

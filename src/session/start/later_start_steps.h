@@ -1,0 +1,37 @@
+#pragma once
+
+// The set-up steps whose systems belong to later parts of the game. Each is
+// called at its place in the order and does nothing until its system lands;
+// whoever builds the system fills the step here, not a second step
+// elsewhere.
+
+namespace game {
+
+struct SessionState;
+
+// 2. The effects' and the weather's fixed meshes (effects and weather).
+void BuildFixedMeshes(SessionState& state);
+// 4. Region edits, furniture, water, crops and boats of a saved world
+// (world persistence).
+void LoadWorldFiles(SessionState& state);
+// 6. Sky events, the LAN session object, the saved player entry and the
+// explored map (effects, LAN play, world persistence).
+void StartSkyLanAndMap(SessionState& state);
+// 8. The rule files in their fixed order (creatures, items, economy,
+// guide, vehicles and the session's tuning files).
+void LoadSessionRuleFiles(SessionState& state);
+// 8. The records built from them: hordes, difficulty, codex, prices,
+// companion, skills, equipment totals, race and model.
+void BuildSessionRecords(SessionState& state);
+
+}  // namespace game
+
+namespace game {
+
+// Shutdown 3 to 6: the LAN leave, the vehicles the session spawned, and the
+// meshes of the effects, dropped items, clouds and debris.
+void LeaveLanAndReleaseSystems(SessionState& state);
+// Shutdown 8: the far-terrain worker, stopped before the column workers.
+void StopFarTerrain(SessionState& state);
+
+}  // namespace game

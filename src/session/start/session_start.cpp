@@ -1,0 +1,20 @@
+#include "session/start/session_start.h"
+
+#include "session/session_state.h"
+#include "session/start/later_start_steps.h"
+
+namespace game {
+
+void SetUpSession(SessionState& s) {
+  StartHero(s);             // 1
+  BuildFixedMeshes(s);      // 2
+  StartWorld(s);            // 3
+  LoadWorldFiles(s);        // 4
+  StartTuning(s);           // 5
+  StartSkyLanAndMap(s);     // 6
+  ArriveInWorld(s);         // 7
+  LoadSessionRuleFiles(s);  // 8
+  BuildSessionRecords(s);
+}
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#pragma once
+
+// The set-up of a session, in its fixed order. No step aborts the session:
+// a file that cannot be read keeps its defaults and adds a message to
+// `problems`; only Esc or a closed window on a loading screen set
+// `loadCancelled`.
+
+namespace game {
+
+struct SessionState;
+
+// Steps 1 to 8: hero, world, arrival, rule files.
+void SetUpSession(SessionState& state);
+
+// 1. The hero: its name, the characters folder, the save flag.
+void StartHero(SessionState& state);
+// 3. The world's description, the World from its seed and the player's
+// settings applied to it, the light table.
+void StartWorld(SessionState& state);
+// 5. Movement and time tuning, the clock.
+void StartTuning(SessionState& state);
+// 7. The first loading frame, the spawn and the terrain around it.
+void ArriveInWorld(SessionState& state);
+
+}  // namespace game

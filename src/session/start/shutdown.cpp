@@ -1,0 +1,52 @@
+#include "session/start/shutdown.h"
+
+#include "app/window.h"
+#include "core/log.h"
+#include "render/device.h"
+#include "session/frame/session_save.h"
+#include "session/session_state.h"
+#include "session/start/later_start_steps.h"
+
+namespace game {
+
+namespace {
+
+void ReleasePointer(SessionState& s) {
+  if (!s.platform.window) return;
+  s.platform.window->wantCapture = false;
+  s.platform.window->SetMouseCaptured();
+}
+
+}  // namespace
+
+void SkipFrameLoop(SessionState& s) {
+  ReleasePointer(s);
+  s.flags.quitRequested = false;
+  s.flags.restartRequested = false;
+  s.flags.leaveRequested = true;
+}
+
+SessionEnd SessionResult(const SessionState& s) {
+  if (s.flags.windowClosed) return SessionEnd::Quit;
+  if (s.loadingScreen.closed) return SessionEnd::Quit;
+  if (s.flags.restartRequested) return SessionEnd::RunAgain;
+  if (s.flags.quitRequested) return SessionEnd::Quit;
+  return SessionEnd::BackToMenus;
+}
+
+SessionEnd ShutDownSession(SessionState& s) {
+  ReleasePointer(s);                                               // 1
+  if (!s.flags.loadCancelled) SaveSession(s, "Partida guardada");  // 2
+  LeaveLanAndReleaseSystems(s);                                    // 3 to 6, later systems
+  World* world = s.world.world.get();
+  if (world && s.platform.device) world->ReleaseMeshes(s.platform.device);  // 6, the terrain last
+  const SessionEnd result = SessionResult(s);                               // 7
+  StopFarTerrain(s);                                                        // 8
+  s.world.world.reset();  // stops and joins the column workers before the world's data goes
+  const Vector3& p = s.hero.body.position;
+  Log("Partida: fin de la sesión en el mundo «%s», en (%.1f, %.1f, %.1f)", s.world.info.name.c_str(),
+      static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z));
+  return result;
+}
+
+}  // namespace game

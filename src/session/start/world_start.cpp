@@ -1,0 +1,76 @@
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "app/settings.h"
+#include "app/shell.h"
+#include "content/items/item_content.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "render/device.h"
+#include "render/graphics_settings.h"
+#include "session/session_state.h"
+#include "session/start/session_start.h"
+#include "session/frame/play_settings.h"
+#include "world/block_names.h"
+#include "world/light_emitters.h"
+#include "world/section_mesh.h"
+#include "worldgen/generator_source.h"
+
+namespace game {
+
+namespace {
+
+// The description the session plays: the defaults, a guest's host world,
+// and (once the world files have their reader) the saved world.json.
+void DescribeWorld(SessionState& s) {
+  SessionWorldInfo& info = s.world.info;
+  info = SessionWorldInfo{};
+  if (s.flags.noSave) info.name = "Mundo de prueba";
+  if (s.flags.isLanGuest) {
+    info.name = s.start.joinTarget.name;
+    info.seed = s.start.joinTarget.seed;
+  }
+  s.world.folder = s.start.worldPath;
+  s.save.world = !(s.flags.isLanGuest || s.flags.noSave);
+  s.save.furniture = s.save.crops = s.save.boats = true;
+  Log("Partida: personaje «%s», %s, mundo «%s», semilla %u", s.heroName.c_str(),
+      s.flags.isLanGuest ? "uniéndose a la LAN" : "mundo propio", info.name.c_str(), info.seed);
+}
+
+int LightBlockId(std::string_view name) {
+  uint8_t id = 0;
+  return BlockIdFromName(name, id) ? id : -1;
+}
+
+// The default emitters, then world/light.json over them.
+void LoadLightTable(SessionState& s) {
+  World& world = *s.world.world;
+  DefaultEmission(world.lighting.emission);
+  const std::wstring mods = s.app.shell ? s.app.shell->modsFolder : std::wstring();
+  if (mods.empty()) return;
+  const std::wstring path = mods + L"\\world\\light.json";
+  if (IsRegularFile(path)) LoadLightEmitters(path, world.lighting.emission, s.problems, &LightBlockId);
+}
+
+}  // namespace
+
+void StartWorld(SessionState& s) {
+  DescribeWorld(s);
+  s.world.world = std::make_unique<World>(s.world.info.seed, MakeTerrainSourceFactory());
+  World& world = *s.world.world;
+  if (s.app.itemContent) {
+    const ItemRegistry* items = &s.app.itemContent->items;
+    world.placed.itemIdByName = [items](const std::string& id) { return items->FindById(id); };
+  }
+  const UserSettings settings = s.app.settings ? s.app.settings->settings : UserSettings();
+  ApplyWorldSettings(s, settings);
+  LoadLightTable(s);
+  if (s.platform.device) {
+    s.world.appliedGraphics = GraphicsQualityFromSettings(settings);
+    s.platform.device->SetQuality(s.world.appliedGraphics);
+    s.platform.device->SetRenderScale(settings.renderScale);
+  }
+}
+
+}  // namespace game

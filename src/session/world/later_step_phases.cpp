@@ -1,0 +1,13 @@
+#include "session/world/later_step_phases.h"
+
+#include "session/session_state.h"
+
+namespace game {
+
+void StepVitals(SessionState&) {}
+void StepCreaturesAndPets(SessionState&) {}
+void FillExploredMap(SessionState&) {}
+void StepUniquesAndBosses(SessionState&) {}
+void StepSecondHalf(SessionState&) {}
+
+}  // namespace game

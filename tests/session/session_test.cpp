@@ -1,0 +1,249 @@
+// Whole sessions without a screen: a window that was never opened, a
+// device that only counts meshes, a fake clock, the generated world and
+// scripted keys.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "../render/null_render_device.h"
+#include "app/settings.h"
+#include "app/window.h"
+#include "creatures/motion_body.h"
+#include "session/frame/frame_loop.h"
+#include "session/run_game.h"
+#include "session/session_state.h"
+#include "session/start/session_start.h"
+#include "session/start/shutdown.h"
+#include "world/section_mesh.h"
+
+namespace {
+
+using namespace game;
+
+constexpr int64_t kFrameNs = 16666667;
+
+class CountingDevice : public NullRenderDevice {
+ public:
+  uint64_t next = 1;
+  std::set<uint64_t> live;
+  uint32_t frames = 0;
+  MeshHandle CreateMesh(const SectionMesh& mesh) override {
+    MeshHandle h{next++, 0, static_cast<uint32_t>(mesh.indices.size())};
+    live.insert(h.id);
+    return h;
+  }
+  void DestroyMesh(MeshHandle& h) override {
+    live.erase(h.id);
+    h = {};
+  }
+  void EndFrame() override { ++frames; }
+};
+
+struct SessionRig {
+  SettingsFile settings;
+  AppContext app;
+  GameStart start;
+  PlatformWindow window;
+  CountingDevice device;
+  int64_t now = 1000000000;
+  std::unique_ptr<SessionState> state;
+  std::vector<uint8_t> presses;  // keys pressed in the next frame
+
+  explicit SessionRig(bool noSave = true) {
+    settings.settings.viewDistance = 3;
+    settings.settings.maxFps = 0;
+    app.settings = &settings;
+    app.noSave = noSave;
+    window.open = true;
+    state = std::make_unique<SessionState>(app, start);
+    SessionPlatform& p = state->platform;
+    p.window = &window;
+    p.device = &device;
+    p.nowNs = [this] { return now; };
+    p.sleep = [this](double seconds) { now += static_cast<int64_t>(seconds * 1e9); };
+    p.wallSeconds = [] { return int64_t{1700000000}; };
+    p.pumpEvents = [this] {
+      window.PumpEvents();
+      for (uint8_t k : presses) window.keyPressed[k] = 1;
+      presses.clear();
+      return window.open;
+    };
+  }
+
+  bool Frame(int64_t ns = kFrameNs) {
+    now += ns;
+    return RunFrame(*state);
+  }
+  const MotionBody& Body() const { return state->hero.body; }
+  bool InsideSolid() const {
+    const MotionBody& b = Body();
+    return BoxCollidesWithBlocks(*state->world.world, b.width, b.height, b.position.x, b.position.y, b.position.z);
+  }
+};
+
+TEST(Session, StartsWalksIntoTheWorldAndLeavesNoMeshBehind) {
+  SessionRig rig;
+  SessionState& s = *rig.state;
+  SetUpSession(s);
+  ASSERT_FALSE(s.flags.loadCancelled);
+  EXPECT_EQ(s.world.info.name, "Mundo de prueba");
+  EXPECT_EQ(s.world.info.seed, 1337u);
+  EXPECT_FALSE(s.save.hero);
+  EXPECT_FALSE(s.save.world);
+  ASSERT_TRUE(s.world.world->FindColumn(static_cast<int32_t>(std::floor(rig.Body().position.x)),
+                                        static_cast<int32_t>(std::floor(rig.Body().position.z))));
+  EXPECT_FALSE(rig.InsideSolid());
+  PrepareFrameLoop(s);
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(rig.Frame());
+  EXPECT_TRUE(rig.Body().onGround);
+  const Vector3 start = rig.Body().position;
+
+  // Away from the tree beside the spawn point.
+  s.view.camera.yaw = 0.7f + 3.14159265f;
+  rig.window.keyDown[87] = 1;  // W
+  for (int i = 0; i < 120; ++i) {
+    ASSERT_TRUE(rig.Frame());
+    ASSERT_FALSE(rig.InsideSolid()) << "frame " << i;
+  }
+  rig.window.keyDown[87] = 0;
+  const Vector3 end = rig.Body().position;
+  const float moved = std::hypot(end.x - start.x, end.z - start.z);
+  EXPECT_GT(moved, 2.0f);
+  // Forward is along the yaw: -x and -z for 0.7 + pi rad.
+  EXPECT_LT(end.x - start.x, 0.0f);
+  EXPECT_LT(end.z - start.z, 0.0f);
+  EXPECT_GE(rig.device.frames, 150u);
+  EXPECT_FALSE(rig.device.live.empty());
+
+  rig.window.open = false;
+  EXPECT_FALSE(rig.Frame());
+  EXPECT_EQ(ShutDownSession(s), SessionEnd::Quit);
+  EXPECT_EQ(s.savesRun, 1u);  // the final save, which writes nothing with --no-save
+  EXPECT_TRUE(rig.device.live.empty()) << rig.device.live.size() << " meshes left";
+  EXPECT_EQ(s.world.world, nullptr);
+}
+
+TEST(Session, TheHeroDoesNotMoveWhileHisColumnIsMissing) {
+  SessionRig rig;
+  SessionState& s = *rig.state;
+  SetUpSession(s);
+  ASSERT_FALSE(s.flags.loadCancelled);
+  PrepareFrameLoop(s);
+  // Put him far out, over columns that are not there yet, in mid-air.
+  s.hero.body.position = Vector3{5000.5f, 150.0f, 5000.5f};
+  s.hero.body.velocity = Vector3{};
+  s.time.stepAccumulator = 0.0;
+  s.time.frameStartNs = rig.now;
+  rig.now += kFrameNs;
+  s.platform.device = nullptr;  // no streaming: the column stays missing
+  ASSERT_TRUE(RunFrame(s));
+  EXPECT_EQ(s.hero.body.position.y, 150.0f);
+  s.platform.device = &rig.device;
+  rig.window.open = false;
+  rig.Frame();
+  ShutDownSession(s);
+  EXPECT_TRUE(rig.device.live.empty());
+}
+
+TEST(Session, PauseStopsTheStepsAloneAndAutosaveCountsPlayOnly) {
+  SessionRig rig(false);
+  SessionState& s = *rig.state;
+  SetUpSession(s);
+  ASSERT_FALSE(s.flags.loadCancelled);
+  EXPECT_TRUE(s.save.hero);
+  EXPECT_TRUE(s.save.world);
+  PrepareFrameLoop(s);
+  rig.Frame();
+  rig.presses.push_back(27);
+  // The press is read by this frame's key actions: the pause opens.
+  ASSERT_TRUE(rig.Frame());
+  EXPECT_TRUE(s.pauseShown);
+  s.world.autosaveTimer = 299.99;
+  const uint32_t saves = s.savesRun;
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(rig.Frame(250000000));
+    EXPECT_EQ(s.time.stepsThisFrame, 0u);
+    EXPECT_TRUE(s.flags.paused);
+  }
+  EXPECT_EQ(s.savesRun, saves);  // paused time is no play time
+  EXPECT_NE(s.stats.lastTitle.find(" | PAUSA"), std::string::npos) << s.stats.lastTitle;
+  rig.presses.push_back(27);  // closes the pause: this frame plays again and reaches 300 s
+  ASSERT_TRUE(rig.Frame());
+  EXPECT_FALSE(s.pauseShown);
+  EXPECT_EQ(s.savesRun, saves + 1);  // "Guardado automático"
+  ASSERT_TRUE(rig.Frame(100000000));
+  EXPECT_NEAR(s.world.autosaveTimer, 0.1, 1e-9);
+  rig.window.open = false;
+  rig.Frame();
+  EXPECT_EQ(ShutDownSession(s), SessionEnd::Quit);
+}
+
+TEST(Session, EscOnTheLoadingScreenCancelsWithoutSaving) {
+  SessionRig rig;
+  rig.window.keyDown[27] = 1;
+  EXPECT_EQ(RunSession(*rig.state), SessionEnd::BackToMenus);
+  EXPECT_TRUE(rig.state->flags.loadCancelled);
+  EXPECT_EQ(rig.state->savesRun, 0u);
+  EXPECT_EQ(rig.device.frames, 0u);
+  EXPECT_TRUE(rig.device.live.empty());
+}
+
+struct ResultCase {
+  bool windowClosed, loadingClosed, restart, quit;
+  SessionEnd result;
+};
+constexpr ResultCase kResults[] = {
+    {true, false, true, false, SessionEnd::Quit},          {false, true, true, false, SessionEnd::Quit},
+    {false, false, true, true, SessionEnd::RunAgain},      {false, false, false, true, SessionEnd::Quit},
+    {false, false, false, false, SessionEnd::BackToMenus},
+};
+
+TEST(Session, TheResultByte) {
+  for (const ResultCase& c : kResults) {
+    AppContext app;
+    GameStart start;
+    SessionState s(app, start);
+    s.flags.windowClosed = c.windowClosed;
+    s.loadingScreen.closed = c.loadingClosed;
+    s.flags.restartRequested = c.restart;
+    s.flags.quitRequested = c.quit;
+    EXPECT_EQ(SessionResult(s), c.result);
+  }
+  static_assert(static_cast<uint8_t>(SessionEnd::BackToMenus) == 0);
+  static_assert(static_cast<uint8_t>(SessionEnd::Quit) == 1);
+  static_assert(static_cast<uint8_t>(SessionEnd::RunAgain) == 2);
+}
+
+struct SaveFlagCase {
+  bool noSave, server, guest;
+  bool hero, world;
+};
+constexpr SaveFlagCase kSaveFlags[] = {
+    {false, false, false, true, true},
+    {true, false, false, false, false},
+    {false, true, false, false, true},
+    {false, false, true, true, false},
+};
+
+TEST(Session, EachSaveFlag) {
+  for (const SaveFlagCase& c : kSaveFlags) {
+    AppContext app;
+    ServerConfig server;
+    app.noSave = c.noSave;
+    if (c.server) app.server = &server;
+    GameStart start;
+    if (c.guest) start.mode = StartMode::Join;
+    SessionState s(app, start);
+    StartHero(s);
+    s.platform.nowNs = [] { return int64_t{0}; };
+    StartWorld(s);
+    EXPECT_EQ(s.save.hero, c.hero) << c.noSave << c.server << c.guest;
+    EXPECT_EQ(s.save.world, c.world) << c.noSave << c.server << c.guest;
+    EXPECT_TRUE(s.save.furniture && s.save.crops && s.save.boats);
+  }
+}
+
+}  // namespace
