@@ -12,6 +12,6 @@ void DrawSceneObjects(SessionState&) {}
 
 // The HUD's parts (overlay and header, status, key hints and crosshair,
 // the inventory screen, tooltips, notes and banners) draw here.
-void DrawSessionHud(SessionState&, const HudFrame&) {}
+void DrawSessionHud(SessionState&, UiBatch&, float, float) {}
 
 }  // namespace game

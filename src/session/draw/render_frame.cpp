@@ -117,11 +117,11 @@ void DrawHud(SessionState& s) {
   const float scale = HudScale(*window);
   batch->Reset();
   batch->scale = scale;
-  const HudFrame hud{batch, static_cast<float>(window->width) / scale, static_cast<float>(window->height) / scale};
-  DrawSessionHud(s, hud);
+  const float width = static_cast<float>(window->width) / scale, height = static_cast<float>(window->height) / scale;
+  DrawSessionHud(s, *batch, width, height);
   if (s.statusTimer > 0.0f && !s.statusText.empty()) {
     const float w = batch->MeasureText(s.statusText.c_str(), 1.0f);
-    batch->DrawTextShadowed(s.statusText.c_str(), 0xFFFFFFFFu, (hud.width - w) / 2.0f, hud.height * 0.7f, 1.0f);
+    batch->DrawTextShadowed(s.statusText.c_str(), 0xFFFFFFFFu, (width - w) / 2.0f, height * 0.7f, 1.0f);
   }
 }
 

@@ -29,12 +29,9 @@ FrameEnvironment DaylightEnvironment(int32_t viewDistance, bool underWater);
 // on the camera, snapped to whole shadow-map texels.
 void SunLightMatrix(float out[16], const Vector3& lightDirection, const Vector3& cameraPosition);
 
-// Where the HUD draws (the HUD's own parts fill it): the batch is reset and
-// scaled for the window; width and height are in interface units.
-struct HudFrame {
-  UiBatch* batch = nullptr;
-  float width = 0.0f, height = 0.0f;
-};
-void DrawSessionHud(SessionState& state, const HudFrame& hud);
+// Where the HUD draws (step 14; the HUD's parts in draw/hud.h are wired in
+// here): the batch is reset and scaled for the window; width and height are
+// in interface units.
+void DrawSessionHud(SessionState& state, UiBatch& batch, float width, float height);
 
 }  // namespace game

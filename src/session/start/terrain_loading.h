@@ -15,10 +15,8 @@ struct SessionState;
 // frame answers false at once.
 bool ShowLoadingFrame(SessionState& state, const char* title, const char* text, float progress);
 
-// Builds the terrain around `position` while the loading screen shows
-// `title`, "{done} de {total} columnas" and a bar from `from` to `to`. The
-// view distance is capped at 6 columns while it waits and restored (2..16)
-// afterwards in every case. False when the player left the screen.
+// The session's loading frames around support/terrain_loading.h's wait for
+// the columns around `position`. False when the player left the screen.
 bool ShowTerrainLoading(SessionState& state, const Vector3& position, const char* title, float from, float to);
 
 }  // namespace game
