@@ -21,6 +21,7 @@
 #include "core/camera.h"
 #include "core/vector.h"
 #include "creatures/motion_body.h"
+#include "player/hero_stats.h"
 #include "render/device.h"
 #include "render/terrain_pass.h"
 #include "screens/loading_screen.h"
@@ -162,21 +163,6 @@ struct HeroBody {
   bool sneaking = false;
   bool sprinting = false;
   bool attackedThisFrame = false;
-};
-
-// The hero's mana and stamina.
-struct PlayerVitals {
-  float mana = 0.0f;
-  float maxMana = 0.0f;
-  float manaRegen = 0.0f;
-  float stamina = 100.0f;
-  float maxStamina = 100.0f;
-  float calmTimer = 1e9f;
-  float staminaIdleTimer = 1e9f;
-  bool exhausted = false;
-  float staminaRegenBonus = 0.0f;
-  float sprintCostFactor = 1.0f;
-  float staminaRegenFactor = 1.0f;
 };
 
 // The numbers of player/vitals.json that movement spends and earns by;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/frame_limiter.h"
 #include "session/frame/frame_loop.h"
 #include "session/frame/frame_pacing.h"
 #include "session/session_state.h"
@@ -50,36 +49,6 @@ TEST(FrameLoop, ABacklogOfOneStepLeftAfterFourIsDroppedWhole) {
   double accumulator = 5.5 / 60.0;
   EXPECT_EQ(RunFixedSteps(accumulator, [] {}), 4u);
   EXPECT_EQ(accumulator, 0.0);
-}
-
-TEST(FramePacing, SixtyFramesASecondWaitOnePeriodAfterTheFirst) {
-  FrameLimiter limiter;
-  int64_t now = 1000 * kMs;
-  const double first = FrameLimiterWait(limiter, 60, true, false, now);
-  EXPECT_NEAR(first, 0.995 / 60.0, 1e-9);  // 16.583 ms
-  now += static_cast<int64_t>(first * 1e9);
-  EXPECT_NEAR(FrameLimiterWait(limiter, 60, true, false, now), 0.995 / 60.0, 1e-6);
-}
-
-TEST(FramePacing, CapsWithoutFocusAndNoCatchUpAfterALateFrame) {
-  EXPECT_EQ(EffectiveFrameCap(0, true, false), 0);
-  EXPECT_EQ(EffectiveFrameCap(0, false, false), 15);
-  EXPECT_EQ(EffectiveFrameCap(0, false, true), 30);
-  EXPECT_EQ(EffectiveFrameCap(144, false, false), 15);
-  EXPECT_EQ(EffectiveFrameCap(20, false, true), 20);
-
-  FrameLimiter limiter;
-  int64_t now = 5000 * kMs;
-  EXPECT_EQ(FrameLimiterWait(limiter, 0, true, false, now), 0.0);
-  FrameLimiterWait(limiter, 60, true, false, now);
-  now += 100 * kMs;  // a slow frame
-  EXPECT_EQ(FrameLimiterWait(limiter, 60, true, false, now), 0.0);
-  EXPECT_EQ(limiter.nextDeadline, now);
-  // The next quick frame waits a whole period, not less.
-  EXPECT_NEAR(FrameLimiterWait(limiter, 60, true, false, now), 0.995 / 60.0, 1e-6);
-  // A changed cap restarts from now.
-  now += 1 * kMs;
-  EXPECT_NEAR(FrameLimiterWait(limiter, 30, true, false, now), 0.995 / 30.0, 1e-6);
 }
 
 TEST(FramePacing, TitleStatisticsOfAQuarterSecond) {

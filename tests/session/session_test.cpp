@@ -207,7 +207,7 @@ TEST(Session, TheResultByte) {
     GameStart start;
     SessionState s(app, start);
     s.flags.windowClosed = c.windowClosed;
-    s.loadingScreen.closed = c.loadingClosed;
+    s.loadingScreen.stopped = c.loadingClosed;
     s.flags.restartRequested = c.restart;
     s.flags.quitRequested = c.quit;
     EXPECT_EQ(SessionResult(s), c.result);

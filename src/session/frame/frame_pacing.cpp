@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/frame_limiter.h"
 #include "app/presence.h"
 #include "app/settings.h"
 #include "app/window.h"
 #include "core/paths.h"
 #include "core/translation.h"
 #include "render/device.h"
+#include "screens/menu_frame.h"
 #include "session/session_state.h"
 
 namespace game {
@@ -68,8 +68,10 @@ void PresentAndPace(SessionState& s) {
   PlatformWindow* window = s.platform.window;
   const int32_t maxFps = s.app.settings ? s.app.settings->settings.maxFps : 60;
   const bool focused = window ? window->focused : true;
-  const double wait = FrameLimiterWait(ProgramFrameLimiter(), maxFps, focused, false, s.platform.nowNs());
-  if (wait > 0.0 && s.platform.sleep) s.platform.sleep(wait);
+  FrameLimiter& limiter = TheFrameLimiter();
+  limiter.frameLimit = maxFps;
+  const int64_t waitNs = PaceFrameAt(limiter, focused, s.platform.nowNs());
+  if (waitNs > 0 && s.platform.sleep) s.platform.sleep(static_cast<double>(waitNs) / 1e9);
   PublishPresence(s);
   const int64_t t2 = s.platform.nowNs();
   FrameStatistics& st = s.stats;

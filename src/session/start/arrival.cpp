@@ -3,7 +3,7 @@
 
 #include "app/shell.h"
 #include "core/log.h"
-#include "screens/loading_frame.h"
+#include "screens/loading_screen.h"
 #include "session/session_state.h"
 #include "session/start/session_start.h"
 #include "session/start/terrain_loading.h"
@@ -15,9 +15,11 @@ namespace {
 // The first loading frame, with the world's name and seed.
 bool ShowFirstLoadingFrame(SessionState& s) {
   if (s.app.shell) {
-    BeginLoadingScreen(s.loadingScreen, ScreenContext{s.app.shell, {}}, false, s.platform.nowNs());
+    ScreenContext screen;
+    screen.shell = s.app.shell;
+    s.loadingScreen =
+        LoadingScreen(screen, s.world.info.name, LoadTips(s.app.shell->modsFolder, s.problems), s.world.info.seed);
   }
-  s.loadingScreen.ignoreEsc = false;
   const std::string text = "Semilla " + std::to_string(s.world.info.seed);
   return ShowLoadingFrame(s, s.world.info.name.c_str(), text.c_str(), 0.0f);
 }

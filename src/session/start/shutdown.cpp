@@ -28,7 +28,7 @@ void SkipFrameLoop(SessionState& s) {
 
 SessionEnd SessionResult(const SessionState& s) {
   if (s.flags.windowClosed) return SessionEnd::Quit;
-  if (s.loadingScreen.closed) return SessionEnd::Quit;
+  if (s.loadingScreen.stopped) return SessionEnd::Quit;
   if (s.flags.restartRequested) return SessionEnd::RunAgain;
   if (s.flags.quitRequested) return SessionEnd::Quit;
   return SessionEnd::BackToMenus;

@@ -2,7 +2,7 @@
 
 #include "app/window.h"
 #include "render/device.h"
-#include "screens/loading_frame.h"
+#include "screens/loading_screen.h"
 #include "session/session_state.h"
 #include "session/support/terrain_loading.h"
 
@@ -10,14 +10,11 @@ namespace game {
 
 bool ShowLoadingFrame(SessionState& s, const char* title, const char* text, float progress) {
   LoadingScreen& loading = s.loadingScreen;
-  if (loading.closed) return false;
+  if (loading.stopped) return false;
+  if (loading.menu.shell) return DrawLoadingScreen(loading, title, text, progress);
+  // Without a screen to draw on, Esc held still leaves the loading.
   PlatformWindow* window = s.platform.window;
-  if (loading.screen.shell) DrawLoadingFrame(loading, title, text, progress);
-  if (loading.closed) return false;
-  // The loading frame has already taken the frame's key presses; Esc still
-  // held at its end leaves the screen.
-  if (window && !loading.ignoreEsc && window->keyDown[27]) return false;
-  return true;
+  return !(window && window->keyDown[27]);
 }
 
 bool ShowTerrainLoading(SessionState& s, const Vector3& position, const char* title, float from, float to) {
