@@ -191,6 +191,16 @@ TEST(Session, EscOnTheLoadingScreenCancelsWithoutSaving) {
   EXPECT_TRUE(rig.device.live.empty());
 }
 
+TEST(Session, ADedicatedServerIsRefusedUntilItCanHostTheLan) {
+  SessionRig rig;
+  ServerConfig server;
+  rig.app.server = &server;
+  EXPECT_EQ(RunSession(*rig.state), SessionEnd::BackToMenus);
+  EXPECT_EQ(rig.state->world.world, nullptr);
+  EXPECT_EQ(rig.state->savesRun, 0u);
+  EXPECT_EQ(rig.device.frames, 0u);
+}
+
 struct ResultCase {
   bool windowClosed, loadingClosed, restart, quit;
   SessionEnd result;
