@@ -23,6 +23,9 @@
 #include "creatures/motion_body.h"
 #include "player/hero_stats.h"
 #include "render/device.h"
+#include "render/fauna_meshes.h"
+#include "render/horizon.h"
+#include "render/sprite_meshes.h"
 #include "render/terrain_pass.h"
 #include "screens/loading_screen.h"
 #include "world/water.h"
@@ -102,8 +105,9 @@ struct SessionWorld {
   std::wstring folder;  // the saved world's folder; empty for none
   bool loaded = false;  // world.json was read
   std::unique_ptr<World> world;
-  TerrainPass terrainPass;  // the terrain pass's memory between frames
-  TerrainPass shadowPass;   // the same for the sun's shadow map
+  HorizonSystem farTerrain;  // started after the World, stopped before it goes
+  TerrainPass terrainPass;   // the terrain pass's memory between frames
+  TerrainPass shadowPass;    // the same for the sun's shadow map
   WaterState water;
   std::vector<Vector3i> changedCells;
   std::vector<WaterChange> waterChanges;
@@ -203,6 +207,14 @@ struct StepSounds {
   int32_t musicHeight = 64;
 };
 
+// The meshes the session builds once at its start and hands back at its
+// end: the four lone blocks of the cell grid around the hero and the small
+// animals of ambient life.
+struct SessionMeshes {
+  SessionSprites sprites;
+  FaunaMeshTable fauna;
+};
+
 struct SessionState {
   SessionState(AppContext& appIn, const GameStart& startIn) : app(appIn), start(startIn) {}
   SessionState(const SessionState&) = delete;
@@ -217,6 +229,7 @@ struct SessionState {
   std::string heroName = "Jugador";
   std::wstring charactersFolder;
   SessionWorld world;
+  SessionMeshes meshes;
   WorldClock clock;
   LoadingScreen loadingScreen;
   HeroBody hero;

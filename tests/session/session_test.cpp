@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "../render/null_render_device.h"
 #include "app/settings.h"
 #include "app/window.h"
 #include "creatures/motion_body.h"
+#include "session/draw/far_terrain.h"
 #include "session/frame/frame_loop.h"
 #include "session/run_game.h"
 #include "session/session_state.h"
@@ -199,6 +202,54 @@ TEST(Session, ADedicatedServerIsRefusedUntilItCanHostTheLan) {
   EXPECT_EQ(rig.state->world.world, nullptr);
   EXPECT_EQ(rig.state->savesRun, 0u);
   EXPECT_EQ(rig.device.frames, 0u);
+}
+
+TEST(Session, FarTerrainAndTheSessionMeshesComeAndGoWithTheSession) {
+  SessionRig rig;
+  rig.settings.settings.horizonKm = 1;
+  SessionState& s = *rig.state;
+  SetUpSession(s);
+  ASSERT_FALSE(s.flags.loadCancelled);
+  EXPECT_TRUE(s.world.farTerrain.Running());
+  EXPECT_TRUE(s.meshes.fauna.built);
+  for (const SpriteMesh& sprite : s.meshes.sprites.sprites) EXPECT_NE(sprite.mesh.id, 0u);
+  PrepareFrameLoop(s);
+  // The far worker runs on its own clock: give it real time between frames.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (s.world.farTerrain.Tiles().empty() && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(rig.Frame());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(s.world.farTerrain.Tiles().empty());
+  EXPECT_GT(s.world.farTerrain.MeshBytes(), 0u);
+  // Set to 0 in the options, the far tiles go at the next frame.
+  rig.settings.settings.horizonKm = 0;
+  ASSERT_TRUE(rig.Frame());
+  EXPECT_TRUE(s.world.farTerrain.Tiles().empty());
+  rig.settings.settings.horizonKm = 1;
+  ASSERT_TRUE(rig.Frame());
+
+  rig.window.open = false;
+  EXPECT_FALSE(rig.Frame());
+  EXPECT_EQ(ShutDownSession(s), SessionEnd::Quit);
+  EXPECT_FALSE(s.world.farTerrain.Running());
+  EXPECT_TRUE(s.world.farTerrain.Tiles().empty());
+  EXPECT_FALSE(s.meshes.fauna.built);
+  EXPECT_TRUE(rig.device.live.empty()) << rig.device.live.size() << " meshes left";
+}
+
+TEST(Session, TheFarRingStartsInsideTheLoadedColumns) {
+  struct Case {
+    int32_t view;
+    uint8_t km;
+    float inner, outer;
+  };
+  const Case cases[] = {{12, 2, 368.0f, 2368.0f}, {2, 1, 48.0f, 1048.0f}, {16, 0, 0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    const FarRing ring = FarTerrainRing(c.view, c.km);
+    EXPECT_EQ(ring.inner, c.inner);
+    EXPECT_EQ(ring.outer, c.outer);
+  }
 }
 
 struct ResultCase {

@@ -7,7 +7,6 @@ namespace game {
 
 void DrawSkyBackdrop(SessionState&) {}
 void DrawShadowCasters(SessionState&) {}
-void DrawFarTerrain(SessionState&) {}
 void DrawSceneObjects(SessionState&) {}
 
 // The HUD's parts (overlay and header, status, key hints and crosshair,

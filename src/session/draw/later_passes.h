@@ -4,7 +4,6 @@
 // at their places by RenderWorld and empty until those systems fill them:
 //   DrawSkyBackdrop     the sky, its stars and sky events (menus, effects)
 //   DrawShadowCasters   rigs, creatures, vehicles and traps in the shadow map
-//   DrawFarTerrain      the far-terrain tiles beyond the loaded columns
 //   DrawSceneObjects    block models, fishing line, placement preview,
 //                       clouds, ambient life, characters, effects, the
 //                       first-person model and the glow sprites
@@ -15,7 +14,6 @@ struct SessionState;
 
 void DrawSkyBackdrop(SessionState& state);
 void DrawShadowCasters(SessionState& state);
-void DrawFarTerrain(SessionState& state);
 void DrawSceneObjects(SessionState& state);
 
 }  // namespace game

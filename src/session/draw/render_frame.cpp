@@ -7,6 +7,7 @@
 #include "app/ui/batch.h"
 #include "app/window.h"
 #include "core/vector_math.h"
+#include "session/draw/far_terrain.h"
 #include "session/draw/later_passes.h"
 #include "session/session_state.h"
 #include "world/blocks.h"

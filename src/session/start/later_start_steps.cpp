@@ -15,6 +15,5 @@ void BuildSessionRecords(SessionState&) {}
 namespace game {
 
 void LeaveLanAndReleaseSystems(SessionState&) {}
-void StopFarTerrain(SessionState&) {}
 
 }  // namespace game

@@ -9,7 +9,8 @@ namespace game {
 
 struct SessionState;
 
-// 2. The effects' and the weather's fixed meshes (effects and weather).
+// 2. The effects' and the weather's fixed meshes (effects and weather);
+// the session's own are built by BuildSessionMeshes just before.
 void BuildFixedMeshes(SessionState& state);
 // 4. Region edits, furniture, water, crops and boats of a saved world
 // (world persistence).
@@ -29,9 +30,8 @@ void BuildSessionRecords(SessionState& state);
 namespace game {
 
 // Shutdown 3 to 6: the LAN leave, the vehicles the session spawned, and the
-// meshes of the effects, dropped items, clouds and debris.
+// meshes of the effects, dropped items, clouds and debris; the session's
+// own go back in ReleaseSessionMeshes just after.
 void LeaveLanAndReleaseSystems(SessionState& state);
-// Shutdown 8: the far-terrain worker, stopped before the column workers.
-void StopFarTerrain(SessionState& state);
 
 }  // namespace game

@@ -6,8 +6,9 @@
 namespace game {
 
 void SetUpSession(SessionState& s) {
-  StartHero(s);             // 1
-  BuildFixedMeshes(s);      // 2
+  StartHero(s);           // 1
+  BuildSessionMeshes(s);  // 2
+  BuildFixedMeshes(s);
   StartWorld(s);            // 3
   LoadWorldFiles(s);        // 4
   StartTuning(s);           // 5

@@ -14,6 +14,11 @@ void SetUpSession(SessionState& state);
 
 // 1. The hero: its name, the characters folder, the save flag.
 void StartHero(SessionState& state);
+// 2. The session's own meshes: the lone blocks of the cell grid around
+// the hero and the ambient animals (with a device only).
+void BuildSessionMeshes(SessionState& state);
+// Shutdown 6: hands them back before the terrain's.
+void ReleaseSessionMeshes(SessionState& state);
 // 3. The world's description, the World from its seed and the player's
 // settings applied to it, the light table.
 void StartWorld(SessionState& state);

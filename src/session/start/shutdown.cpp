@@ -3,9 +3,11 @@
 #include "app/window.h"
 #include "core/log.h"
 #include "render/device.h"
+#include "session/draw/far_terrain.h"
 #include "session/frame/session_save.h"
 #include "session/session_state.h"
 #include "session/start/later_start_steps.h"
+#include "session/start/session_start.h"
 
 namespace game {
 
@@ -38,6 +40,7 @@ SessionEnd ShutDownSession(SessionState& s) {
   ReleasePointer(s);                                               // 1
   if (!s.flags.loadCancelled) SaveSession(s, "Partida guardada");  // 2
   LeaveLanAndReleaseSystems(s);                                    // 3 to 6, later systems
+  ReleaseSessionMeshes(s);
   World* world = s.world.world.get();
   if (world && s.platform.device) world->ReleaseMeshes(s.platform.device);  // 6, the terrain last
   const SessionEnd result = SessionResult(s);                               // 7

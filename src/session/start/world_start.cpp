@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "render/device.h"
 #include "render/graphics_settings.h"
+#include "session/draw/far_terrain.h"
 #include "session/session_state.h"
 #include "session/start/session_start.h"
 #include "session/frame/play_settings.h"
@@ -59,6 +60,7 @@ void StartWorld(SessionState& s) {
   DescribeWorld(s);
   s.world.world = std::make_unique<World>(s.world.info.seed, MakeTerrainSourceFactory());
   World& world = *s.world.world;
+  StartFarTerrain(s);
   if (s.app.itemContent) {
     const ItemRegistry* items = &s.app.itemContent->items;
     world.placed.itemIdByName = [items](const std::string& id) { return items->FindById(id); };
