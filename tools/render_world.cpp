@@ -5,17 +5,24 @@
 //   render_world [--seed N] [--at X Y Z] [--dir DX DY DZ] [--view COLUMNS]
 //                [--horizon KM] [--out FILE.bmp] [--models]
 //                [--block X Y Z NAME]... [--crop X Y Z CROP GROWTH]...
+//                [--hero RACE ITEM [--offhand ITEM] [--swing SECONDS] [--third X Y Z YAW]]
 //
 // Without --at the eye stands at the world's spawn point. --horizon 1 to 4
 // draws the far terrain that far beyond the loaded columns, built in full
 // before the frame, the way the game draws it. --block puts a block (by its
 // name) into the world before it loads; --crop plants a crop (its index in
 // the crop list) grown for GROWTH minutes; --models loads the models of the
-// mods folder and draws the blocks drawn as models. Exit status: 0
+// mods folder and draws the blocks drawn as models. --hero (with --models)
+// draws the hero of a race (its id) holding an item (its id, "-" for an
+// empty hand): the first-person hands, or with --third the whole figure
+// standing at a point and facing YAW (0 faces +z); --offhand puts an item
+// in the other hand; --swing shows the hand that far into a held action
+// (0: at rest). Exit status: 0
 // written, 1 bad arguments, 2 no window or device, 3 the GL reported an
 // error, 4 the file could not be written.
 
 #include <algorithm>
+#include <cmath>
 #include <charconv>
 #include <chrono>
 #include <thread>
@@ -31,7 +38,9 @@
 #include "core/mods_folder.h"
 #include "core/paths.h"
 #include "core/screenshot.h"
+#include "models/avatar.h"
 #include "models/block_models.h"
+#include "models/first_person.h"
 #include "models/model_loading.h"
 #include "render/camera.h"
 #include "render/horizon.h"
@@ -78,6 +87,13 @@ struct Options {
   int32_t view = 12;
   int32_t horizonKm = 0;
   std::string out = "render_world.bmp";
+  std::string heroRace;
+  std::string heroItem;
+  std::string offhandItem;
+  float swingSeconds = 0;
+  bool third = false;
+  Vector3 heroAt;
+  float heroYaw = 0;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -128,6 +144,20 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         i += 5;
       }
       o.blocks.push_back(b);
+    } else if (a == "--hero" && i + 2 < argc) {
+      o.heroRace = argv[i + 1];
+      o.heroItem = argv[i + 2];
+      i += 2;
+    } else if (a == "--offhand" && i + 1 < argc) {
+      o.offhandItem = argv[++i];
+    } else if (a == "--swing") {
+      if (!floats(1, &o.swingSeconds) || o.swingSeconds < 0 || o.swingSeconds > 10) return false;
+    } else if (a == "--third") {
+      float p[4];
+      if (!floats(4, p)) return false;
+      o.heroAt = Vector3{p[0], p[1], p[2]};
+      o.heroYaw = p[3];
+      o.third = true;
     } else if (a == "--dir") {
       float d[3];
       if (!floats(3, d)) return false;
@@ -170,6 +200,48 @@ bool BuildHorizon(HorizonSystem& horizon, const Vector3& eye, IRenderDevice& dev
   return true;
 }
 
+// The hero of --hero: settled for half a second standing still, then the
+// action held for the asked time, then drawn in the frame (the hands over
+// everything, or the figure in the world). False for an unknown race or item.
+bool DrawHero(const Options& o, ModelRegistry& registry, const CreatureDefs& defs, const ItemRegistry& items,
+              IRenderDevice* device, const Vector3& eye, const float* viewProjection, float aspect) {
+  uint32_t race = 0;
+  while (race < defs.raceTypes.size() && defs.raceTypes[race].id != o.heroRace) ++race;
+  auto item = [&](const std::string& id, uint16_t& out) {
+    const uint32_t found = id == "-" ? kNoItemIndex : items.FindById(id);
+    out = found < 65535u ? static_cast<uint16_t>(found) : uint16_t{65535};
+    return id == "-" || found < 65535u;
+  };
+  uint16_t held = 65535, offhand = 65535;
+  if (race >= defs.raceTypes.size() || !item(o.heroItem, held) ||
+      (!o.offhandItem.empty() && !item(o.offhandItem, offhand))) {
+    std::fprintf(stderr, "render_world: no hay raza %s u objeto %s %s\n", o.heroRace.c_str(), o.heroItem.c_str(),
+                 o.offhandItem.c_str());
+    return false;
+  }
+  const Vector3 at = o.third ? o.heroAt : Vector3{eye.x, eye.y - 1.62f, eye.z};
+  const float len =
+      std::sqrt(o.direction.x * o.direction.x + o.direction.y * o.direction.y + o.direction.z * o.direction.z);
+  const float yaw = o.third ? o.heroYaw : std::atan2(o.direction.x, o.direction.z);
+  const float pitch = o.third || len <= 0 ? 0.0f : std::asin(-o.direction.y / len);
+  CharacterAppearance appearance;
+  if (offhand != 65535) appearance.offhand = registry.ItemModelFor(offhand);
+  constexpr float kStep = 1.0f / 60.0f;
+  const int rest = 30, acting = static_cast<int>(o.swingSeconds / kStep + 0.5f);
+  for (int step = 0; step <= rest + acting; ++step) {
+    const bool last = step == rest + acting;
+    const uint8_t action = step > rest ? 1 : 0;
+    DrawLocalAvatar(registry, last && o.third ? device : nullptr, race, at, 1, 0, held, action, items,
+                    last && o.third ? 1 : 0, step == rest + 1 ? 1 : 0, appearance, yaw, pitch, kStep, 0);
+  }
+  if (!o.third) {
+    Matrix4 camera;
+    std::copy(viewProjection, viewProjection + 16, camera.m);
+    DrawFirstPersonModel(registry, device, eye, camera, yaw, pitch, aspect, 70.0f * 3.14159265f / 180.0f);
+  }
+  return true;
+}
+
 }  // namespace
 
 // Mesa's software driver keeps a few allocations for the life of the
@@ -187,7 +259,8 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
                  "uso: render_world [--seed N] [--at X Y Z] [--dir DX DY DZ] [--view 2..16] [--horizon 0..4] "
-                 "[--out FILE.bmp] [--models] [--block X Y Z NOMBRE]... [--crop X Y Z CULTIVO MINUTOS]...\n");
+                 "[--out FILE.bmp] [--models] [--block X Y Z NOMBRE]... [--crop X Y Z CULTIVO MINUTOS]... "
+                 "[--hero RAZA OBJETO [--offhand OBJETO] [--swing SEGUNDOS] [--third X Y Z GIRO]]\n");
     return 1;
   }
 
@@ -268,6 +341,10 @@ int main(int argc, char** argv) {
     device->SetCamera(viewProjection, eye);
     DrawTerrain(world, device.get(), viewProjection, eye, pass);
     if (options.models) DrawBlockModels(registry, device.get(), pass.nearModelBlocks);
+    if (options.models && !options.heroRace.empty() &&
+        !DrawHero(options, registry, defs, content.items, device.get(), eye, viewProjection, aspect)) {
+      status = 1;
+    }
     std::vector<uint8_t> pixels;
     uint32_t width = 0, height = 0;
     const bool read = device->ReadPixels(pixels, width, height);

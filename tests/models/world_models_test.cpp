@@ -1,8 +1,9 @@
 // Through the real OpenGL device under Xvfb: the render_world tool draws a
 // workbench, a chest, a ladder and a ripe crop on a ledge in the sky, each
 // model in its cell; a workbench turned by the wall around it is drawn
-// turned; and model_sheet poses and draws every shipped race and creature
-// with no GL error and no mesh left behind.
+// turned; the hero's hands hold an item in first person and the whole hero
+// stands where it was put in third person; and model_sheet poses and draws
+// every shipped race and creature with no GL error and no mesh left behind.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 #include "render/bmp_image.h"
 #include "render/camera.h"
@@ -138,6 +141,69 @@ TEST(WorldModels, EveryRaceAndCreatureIsPosedAndDrawn) {
   ASSERT_TRUE(ReadBmp(dir + "/model_sheet_figures.bmp", sheet));
   EXPECT_EQ(sheet.width, 1280);
   EXPECT_GE(sheet.height, 720 * 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Mean difference per channel over a rectangle given in shares of the picture.
+double RegionDifference(const Image& a, const Image& b, double x0, double y0, double x1, double y1) {
+  double sum = 0;
+  int n = 0;
+  for (int32_t y = static_cast<int32_t>(y0 * a.height); y < static_cast<int32_t>(y1 * a.height); ++y)
+    for (int32_t x = static_cast<int32_t>(x0 * a.width); x < static_cast<int32_t>(x1 * a.width); ++x, ++n)
+      for (int c = 0; c < 3; ++c) sum += std::abs(a.At(x, y)[c] - b.At(x, y)[c]);
+  return n > 0 ? sum / (3.0 * n) : 0;
+}
+
+std::string HeroScene(const std::string& hero, const std::string& out) {
+  std::string args = "'" + std::string(GH_BINARY_DIR) +
+                     "/render_world' --seed 20261213 --view 3 --models --at 551 121.5 64 --dir 0 -0.3 -1 --out '" +
+                     out + "'";
+  for (int32_t x = 543; x <= 557; ++x) args += " --block " + std::to_string(x) + " 119 60 stone";
+  return args + " " + hero;
+}
+
+// The hero's hands hold the sword at the lower right of the view, and in
+// third person the whole figure stands on the ledge where it was put; an
+// unknown race is refused.
+TEST(WorldModels, TheHeroInFirstAndThirdPerson) {
+  if (!HaveDisplay()) GTEST_SKIP() << "no X display (run under Xvfb)";
+  const std::string dir = GH_BINARY_DIR;
+  const std::string bare = dir + "/world_models_bare.bmp", hands = dir + "/world_models_hands.bmp",
+                    figure = dir + "/world_models_hero.bmp";
+  std::string output;
+  const int status = RunTool(HeroScene("--hero elfo bronze_sword", bare), output);
+  if (output.find("no hay pantalla X") != std::string::npos) GTEST_SKIP() << "no GLX display: " << output;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+  EXPECT_NE(output.find("no hay raza elfo"), std::string::npos) << output;
+  ASSERT_EQ(RunTool(HeroScene("--hero human bronze_sword", hands), output), 0) << output;
+  EXPECT_NE(output.find("error GL 0x0\n"), std::string::npos) << output;
+  ASSERT_EQ(
+      RunTool(HeroScene("--hero orc bronze_sword --offhand iron_shield --third 550.5 120 60.5 0.4", figure), output), 0)
+      << output;
+  EXPECT_NE(output.find("error GL 0x0\n"), std::string::npos) << output;
+  Image a, b, c;
+  ASSERT_TRUE(ReadBmp(bare, a));
+  ASSERT_TRUE(ReadBmp(hands, b));
+  ASSERT_TRUE(ReadBmp(figure, c));
+  // The hands and the blade: the lower middle and right; the sky above the
+  // ledge's left end is left alone.
+  EXPECT_GT(RegionDifference(a, b, 0.55, 0.6, 0.8, 1.0), 8.0);
+  EXPECT_LT(RegionDifference(a, b, 0.0, 0.0, 0.3, 0.3), 0.5);
+  // The figure stands over the cell in front of the eye, about a block and
+  // a half tall; nothing else changes.
+  float vp[16];
+  game::MakeViewProjection(vp, game::Vector3{551, 121.5f, 64}, game::Vector3{0, -0.3f, -1}, 70.0f,
+                           static_cast<float>(c.width) / static_cast<float>(c.height), 0.1f, 32.0f * 5);
+  float fx = 0, fy = 0, head = 0, depth = 0;
+  ASSERT_TRUE(game::ProjectPoint(vp, game::Vector3{550.5f, 120.2f, 60.5f}, fx, fy, depth));
+  ASSERT_TRUE(game::ProjectPoint(vp, game::Vector3{550.5f, 121.2f, 60.5f}, fx, head, depth));
+  const double x = fx * 0.5 + 0.5, yFeet = 0.5 - fy * 0.5, yHead = 0.5 - head * 0.5;
+  EXPECT_GT(RegionDifference(a, c, x - 0.02, yHead, x + 0.02, yFeet), 8.0);
+  EXPECT_LT(RegionDifference(a, c, 0.0, 0.0, 0.25, 0.25), 0.5);
+  EXPECT_LT(RegionDifference(a, c, 0.0, 0.6, 0.3, 1.0), 0.5);
 }
 
 }  // namespace
