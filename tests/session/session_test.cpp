@@ -13,7 +13,9 @@
 #include "../render/null_render_device.h"
 #include "app/settings.h"
 #include "app/window.h"
+#include "content/items/item_content.h"
 #include "creatures/motion_body.h"
+#include "models/model_registry.h"
 #include "session/draw/far_terrain.h"
 #include "session/frame/frame_loop.h"
 #include "session/run_game.h"
@@ -43,6 +45,10 @@ class CountingDevice : public NullRenderDevice {
     h = {};
   }
   void EndFrame() override { ++frames; }
+  // Where each model of the last frame stood (the matrix's translation).
+  std::vector<Vector3> modelsAt;
+  void BeginFrame(float, float, float) override { modelsAt.clear(); }
+  void DrawModel(MeshHandle, const float* m, uint32_t) override { modelsAt.push_back(Vector3{m[12], m[13], m[14]}); }
 };
 
 struct SessionRig {
@@ -305,6 +311,75 @@ TEST(Session, EachSaveFlag) {
     EXPECT_EQ(s.save.world, c.world) << c.noSave << c.server << c.guest;
     EXPECT_TRUE(s.save.furniture && s.save.crops && s.save.boats);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A race of two hands and a body, each a small cube.
+struct HeroModels {
+  ModelRegistry registry;
+  ItemContent items;
+  std::vector<CreatureType> races{1};
+
+  HeroModels() {
+    VoxelModel cube;
+    cube.Init(4, 4, 4);
+    for (uint8_t& v : cube.voxels) v = 1;
+    const uint16_t model = registry.AddVariantFromModel("cube", cube);
+    CreatureType& race = races[0];
+    race.id = "human";
+    race.voxelSize = 0.1f;
+    for (uint8_t bone : {kBoneBody, kBoneHandR, kBoneHandL}) {
+      RigPart p;
+      p.bone = bone;
+      p.model = model;
+      p.offset[1] = bone == kBoneBody ? 8.0f : 10.0f;
+      race.partOfBone[bone] = static_cast<int32_t>(race.parts.size());
+      race.parts.push_back(p);
+    }
+    registry.races = &races;
+  }
+};
+
+TEST(Session, TheHerosHandsInFirstPersonAndHisFigureInThird) {
+  SessionRig rig;
+  HeroModels hero;
+  rig.app.models = &hero.registry;
+  rig.app.itemContent = &hero.items;
+  SessionState& s = *rig.state;
+  SetUpSession(s);
+  ASSERT_FALSE(s.flags.loadCancelled);
+  hero.registry.UploadPending(&rig.device);
+  PrepareFrameLoop(s);
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(rig.Frame());
+  // First person: the two hands, close in front of the eye.
+  const Vector3 eye = s.view.camera.Position();
+  ASSERT_EQ(rig.device.modelsAt.size(), 2u);
+  for (const Vector3& p : rig.device.modelsAt) {
+    EXPECT_LT(std::hypot(p.x - eye.x, p.y - eye.y, p.z - eye.z), 1.0f);
+  }
+  EXPECT_EQ(hero.registry.local.snapshot.valid, 1);
+  EXPECT_EQ(hero.registry.local.visible, 0);
+  // Third person: the whole figure stands where the hero stands.
+  s.view.thirdPerson = true;
+  ASSERT_TRUE(rig.Frame());
+  const Vector3 feet = rig.Body().position;
+  ASSERT_EQ(rig.device.modelsAt.size(), 3u);
+  for (const Vector3& p : rig.device.modelsAt) {
+    EXPECT_LT(std::hypot(p.x - feet.x, p.z - feet.z), 1.0f);
+    EXPECT_GT(p.y, feet.y - 0.01f);
+    EXPECT_LT(p.y, feet.y + 2.0f);
+  }
+  EXPECT_EQ(hero.registry.local.visible, 1);
+  EXPECT_EQ(hero.registry.world, nullptr);  // only while the session draws
+
+  rig.window.open = false;
+  EXPECT_FALSE(rig.Frame());
+  ShutDownSession(s);
+  hero.registry.ReleaseMeshes(&rig.device);
+  EXPECT_TRUE(rig.device.live.empty()) << rig.device.live.size() << " meshes left";
 }
 
 }  // namespace

@@ -1,13 +1,61 @@
 #include "session/draw/later_passes.h"
 
+#include <algorithm>
+
+#include "content/items/item_content.h"
+#include "models/avatar.h"
+#include "models/block_models.h"
+#include "models/first_person.h"
+#include "models/model_registry.h"
 #include "session/draw/render_frame.h"
 #include "session/session_state.h"
 
 namespace game {
 
+namespace {
+
+// The hero's race until the character carries its own: the human, else the
+// first race read.
+uint32_t HeroRaceIndex(const ModelRegistry& models) {
+  if (!models.races) return 0;
+  const std::vector<CreatureType>& races = *models.races;
+  for (uint32_t i = 0; i < races.size(); ++i) {
+    if (races[i].id == "human") return i;
+  }
+  return 0;
+}
+
+// The blocks drawn as models near the eye, then the hero: the whole figure
+// in third person, else the snapshot alone (for the hands, the shadow and
+// the effects at the weapon) and the hands over everything.
+void DrawHeroAndBlockModels(SessionState& s) {
+  IRenderDevice* device = s.platform.device;
+  ModelRegistry* models = s.app.models;
+  if (!device || !models || !s.world.world) return;
+  // The registry reads light and placed objects from the world only while
+  // the session draws; the world goes away with the session.
+  models->world = s.world.world.get();
+  DrawBlockModels(*models, device, s.world.terrainPass.nearModelBlocks);
+  if (s.app.itemContent) {
+    const Camera& c = s.view.camera;
+    const MotionBody& body = s.hero.body;
+    DrawLocalAvatar(*models, device, HeroRaceIndex(*models), body.position, body.onGround, 0, kNoModelId, 0,
+                    s.app.itemContent->items, s.view.thirdPerson ? 1 : 0, 0, CharacterAppearance{}, c.yaw, c.pitch,
+                    s.time.frameDtF, 0);
+    if (!s.view.thirdPerson) {
+      Matrix4 camera;
+      std::copy(s.view.viewProjection, s.view.viewProjection + 16, camera.m);
+      DrawFirstPersonModel(*models, device, c.Position(), camera, c.yaw, c.pitch, s.view.aspect, c.fov);
+    }
+  }
+  models->world = nullptr;
+}
+
+}  // namespace
+
 void DrawSkyBackdrop(SessionState&) {}
 void DrawShadowCasters(SessionState&) {}
-void DrawSceneObjects(SessionState&) {}
+void DrawSceneObjects(SessionState& s) { DrawHeroAndBlockModels(s); }
 
 // The HUD's parts (overlay and header, status, key hints and crosshair,
 // the inventory screen, tooltips, notes and banners) draw here.
