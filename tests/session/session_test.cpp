@@ -45,10 +45,19 @@ class CountingDevice : public NullRenderDevice {
     h = {};
   }
   void EndFrame() override { ++frames; }
-  // Where each model of the last frame stood (the matrix's translation).
-  std::vector<Vector3> modelsAt;
-  void BeginFrame(float, float, float) override { modelsAt.clear(); }
-  void DrawModel(MeshHandle, const float* m, uint32_t) override { modelsAt.push_back(Vector3{m[12], m[13], m[14]}); }
+  // Where each model of the last frame stood (the matrix's translation),
+  // in the sun's shadow map and in the view.
+  std::vector<Vector3> modelsAt, shadowsAt;
+  bool inShadowPass = false;
+  void BeginFrame(float, float, float) override {
+    modelsAt.clear();
+    shadowsAt.clear();
+  }
+  void BeginShadowPass(const float*, float) override { inShadowPass = true; }
+  void EndShadowPass() override { inShadowPass = false; }
+  void DrawModel(MeshHandle, const float* m, uint32_t) override {
+    (inShadowPass ? shadowsAt : modelsAt).push_back(Vector3{m[12], m[13], m[14]});
+  }
 };
 
 struct SessionRig {
@@ -345,6 +354,7 @@ struct HeroModels {
 
 TEST(Session, TheHerosHandsInFirstPersonAndHisFigureInThird) {
   SessionRig rig;
+  rig.settings.settings.graphicsEffects[8] = true;  // sun shadows
   HeroModels hero;
   rig.app.models = &hero.registry;
   rig.app.itemContent = &hero.items;
@@ -362,6 +372,11 @@ TEST(Session, TheHerosHandsInFirstPersonAndHisFigureInThird) {
   }
   EXPECT_EQ(hero.registry.local.snapshot.valid, 1);
   EXPECT_EQ(hero.registry.local.visible, 0);
+  // His whole figure still casts its shadow, as last posed.
+  ASSERT_EQ(rig.device.shadowsAt.size(), 3u);
+  for (const Vector3& p : rig.device.shadowsAt) {
+    EXPECT_LT(std::hypot(p.x - rig.Body().position.x, p.z - rig.Body().position.z), 1.0f);
+  }
   // Third person: the whole figure stands where the hero stands.
   s.view.thirdPerson = true;
   ASSERT_TRUE(rig.Frame());

@@ -7,6 +7,7 @@
 #include "models/block_models.h"
 #include "models/first_person.h"
 #include "models/model_registry.h"
+#include "models/rig_draw.h"
 #include "session/draw/render_frame.h"
 #include "session/session_state.h"
 
@@ -54,7 +55,19 @@ void DrawHeroAndBlockModels(SessionState& s) {
 }  // namespace
 
 void DrawSkyBackdrop(SessionState&) {}
-void DrawShadowCasters(SessionState&) {}
+// The hero as last posed, in first person too: his shadow stays on the
+// ground. A figure left from an earlier session, far from the hero, is not.
+void DrawShadowCasters(SessionState& s) {
+  IRenderDevice* device = s.platform.device;
+  const ModelRegistry* models = s.app.models;
+  if (!device || !models) return;
+  const AvatarSnapshot& a = models->local.snapshot;
+  const Vector3& at = s.hero.body.position;
+  const float dx = a.position.x - at.x, dy = a.position.y - at.y, dz = a.position.z - at.z;
+  if (!a.valid || !a.type || dx * dx + dy * dy + dz * dz > 64.0f) return;
+  DrawRiggedModelIfAny(device, *models, *a.type, a.pose, a.position, a.held, 1.0f, a.variant, a.appearance.offhand,
+                       a.appearance);
+}
 void DrawSceneObjects(SessionState& s) { DrawHeroAndBlockModels(s); }
 
 // The HUD's parts (overlay and header, status, key hints and crosshair,
