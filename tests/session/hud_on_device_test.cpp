@@ -19,6 +19,7 @@
 #include "models/model_registry.h"
 #include "player/inventory.h"
 #include "session/draw/hud.h"
+#include "hero_status_fixture.h"
 // Last: the window's X11 headers define names such as True.
 #include "render/gl/device.h"
 #include "render/gl_window.h"
@@ -64,17 +65,8 @@ TEST(HudOnDevice, InventoryAndCraftingPanelShowTheirColours) {
   frame.slots.rarity = &content.rarity;
   frame.slots.icons = &models.icons;
   HudPanelLayout(frame.layout, inventory, false, frame.uiWidth, frame.uiHeight);
-  CombatStats combat;
-  combat.maxHealth = combat.health = 100;
-  PlayerVitals vitals;
-  HeroExperience xp;
-  ProgressionRules progression;
-  HudStatusView status;
-  status.inventory = &inventory;
-  status.combat = &combat;
-  status.vitals = &vitals;
-  status.experience = &xp;
-  status.progression = &progression;
+  test::HeroStatusFixture heroStatus(inventory);
+  HudStatusView& status = heroStatus.status;
   status.inventoryOpen = true;
   InventoryScreenState state;
   state.open = true;
@@ -124,10 +116,10 @@ TEST(HudOnDevice, InventoryAndCraftingPanelShowTheirColours) {
   hints.mineHits = 2;
   hints.mineHitsNeeded = 3;
   views.hints = &hints;
-  vitals.maxMana = vitals.mana = 80;
-  vitals.maxStamina = 100;
-  vitals.stamina = 60;
-  xp.xp = 40;
+  heroStatus.vitals.maxMana = heroStatus.vitals.mana = 80;
+  heroStatus.vitals.maxStamina = 100;
+  heroStatus.vitals.stamina = 60;
+  heroStatus.xp.xp = 40;
   batch.Reset();
   DrawHud(frame, views);
   device.BeginFrame(0.3f, 0.5f, 0.8f);

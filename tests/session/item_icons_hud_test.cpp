@@ -11,8 +11,8 @@
 #include "models/model_registry.h"
 #include "player/inventory.h"
 #include "screens/item_icon.h"
+#include "hero_status_fixture.h"
 #include "screens/ui_record.h"
-#include "session/draw/hud_status.h"
 
 namespace game {
 namespace {
@@ -56,18 +56,8 @@ TEST(ItemIconsInHud, HotbarSlotsShowTheModelIconsNotTheFallback) {
   frame.slots.batch = &batch;
   frame.slots.items = &shipped.content.items;
   frame.slots.icons = &shipped.registry.icons;
-  CombatStats combat;
-  combat.maxHealth = combat.health = 100;
-  PlayerVitals vitals;
-  HeroExperience xp;
-  ProgressionRules progression;
-  HudStatusView status;
-  status.inventory = &inventory;
-  status.combat = &combat;
-  status.vitals = &vitals;
-  status.experience = &xp;
-  status.progression = &progression;
-  DrawHudStatus(frame, status);
+  test::HeroStatusFixture hero(inventory);
+  DrawHudStatus(frame, hero.status);
   const auto quads = uirecord::Rects(batch);
   const float X = (1280 - 428) / 2.0f, Y = 720 - 60;
   for (uint32_t i = 0; i < 5; ++i) {
