@@ -199,3 +199,25 @@ TEST(LootRolls, CreatureLootAndObtainedItems) {
 }
 
 }  // namespace
+
+#include "session/support/sight.h"
+
+namespace {
+
+TEST(Sight, BlocksBetweenPointsAndFavouredItems) {
+  auto world = game::test::MakeFlatWorld(1);
+  // Above the grass (top at y 65) the air is clear; through the ground the
+  // first block is the grass.
+  EXPECT_EQ(game::BlockBetween(*world, {2.5f, 70, 2.5f}, {9.5f, 68, 4.5f}).hit, 0);
+  const game::BlockRayHit down = game::BlockBetween(*world, {2.5f, 70, 2.5f}, {2.5f, 60, 2.5f});
+  ASSERT_EQ(down.hit, 1);
+  EXPECT_EQ(down.cellY, 64);
+  // The ray stops at the distance between the points.
+  EXPECT_EQ(game::BlockBetween(*world, {2.5f, 70, 2.5f}, {2.5f, 65.5f, 2.5f}).hit, 0);
+  EXPECT_EQ(game::BlockBetween(*world, {2.5f, 60, 2.5f}, {2.5f, 60.005f, 2.5f}).hit, 0) << "closer than 0.01";
+  const std::vector<uint16_t> favoured = {3, 9};
+  EXPECT_FLOAT_EQ(game::ItemFactor(favoured, 9), 2.0f);
+  EXPECT_FLOAT_EQ(game::ItemFactor(favoured, 4), 1.0f);
+}
+
+}  // namespace
