@@ -93,13 +93,18 @@ struct Page {
     ui.Reset();
   }
   // A name under world point (x, y), placed where the camera shows it.
-  void Label(const std::string& text, float x, float y) {
+  // Centred under a cell `cellWidth` world units wide; a long name is set
+  // smaller rather than run into its neighbour's.
+  void Label(const std::string& text, float x, float y, float cellWidth) {
     float sx = 0, sy = 0, depth = 0;
     if (!ProjectPoint(viewProjection, Vector3{x, y, 0}, sx, sy, depth)) return;
     const float px = (sx * 0.5f + 0.5f) * static_cast<float>(window.width);
     const float py = (0.5f - sy * 0.5f) * static_cast<float>(window.height);
-    const float w = ui.MeasureText(text.c_str(), 1.0f);
-    ui.DrawTextShadowed(text.c_str(), 0xFFFFFFFFu, px - w / 2, py, 1.0f);
+    const float room = 0.96f * cellWidth / kWorldW * static_cast<float>(window.width);
+    const float full = ui.MeasureText(text.c_str(), 1.0f);
+    const float scale = full > room && full > 0 ? std::max(room / full, 0.5f) : 1.0f;
+    const float w = ui.MeasureText(text.c_str(), scale);
+    ui.DrawTextShadowed(text.c_str(), 0xFFFFFFFFu, px - w / 2, py, scale);
   }
   void End() {
     ui.Flush(&device);
@@ -175,7 +180,7 @@ void DrawFigures(Page& page, ModelRegistry& registry, const std::vector<const Cr
       CharacterAppearance extras;
       extras.saddled = type.mountable;
       DrawRiggedModelIfAny(&page.device, registry, type, pose, at, right, scale, 0, left, extras);
-      page.Label(names[k], at.x, kWorldH - cellH * static_cast<float>(row + 1) + 0.32f);
+      page.Label(names[k], at.x, kWorldH - cellH * static_cast<float>(row + 1) + 0.32f, cellW);
     }
     page.End();
   }
@@ -204,7 +209,7 @@ void DrawModels(Page& page, ModelRegistry& registry) {
       registry.DrawModel(&page.device, ids[k], matrix);
       std::string name = registry.entries[ids[k]].name;
       if (name.size() > 14) name = name.substr(name.rfind('/') + 1);
-      page.Label(name, c.x, kWorldH - cellH * static_cast<float>(row + 1) + 0.25f);
+      page.Label(name, c.x, kWorldH - cellH * static_cast<float>(row + 1) + 0.25f, cellW);
     }
     page.End();
   }
