@@ -26,6 +26,8 @@ SessionPlatform ShellPlatform(const AppContext& app) {
     p.window = app.shell->window;
     p.device = app.shell->device;
     p.hud = &app.shell->ui;
+    p.sky = &app.shell->backdropUi;
+    p.stars = &app.shell->stars;
   }
   p.nowNs = &SteadyNowNs;
   p.sleep = &SleepPrecise;

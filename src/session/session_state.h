@@ -25,6 +25,7 @@
 #include "render/device.h"
 #include "render/fauna_meshes.h"
 #include "render/horizon.h"
+#include "render/sky_colours.h"
 #include "render/sprite_meshes.h"
 #include "render/terrain_pass.h"
 #include "screens/loading_screen.h"
@@ -36,16 +37,19 @@ namespace game {
 class PlatformWindow;
 class IRenderDevice;
 struct UiBatch;
+struct MenuStar;
 
 // What the session draws on and reads its time from. Tests hand in a
 // window that was never opened, a recording device and a fake clock.
 struct SessionPlatform {
-  PlatformWindow* window = nullptr;      // null: no window (every frame then ends the loop)
-  IRenderDevice* device = nullptr;       // null: nothing is drawn or streamed
-  UiBatch* hud = nullptr;                // the HUD batch of the shell, may be null
-  std::function<int64_t()> nowNs;        // monotonic nanoseconds
-  std::function<void(double)> sleep;     // seconds; the frame limiter's wait
-  std::function<int64_t()> wallSeconds;  // the wall clock, for the rich presence's start time
+  PlatformWindow* window = nullptr;              // null: no window (every frame then ends the loop)
+  IRenderDevice* device = nullptr;               // null: nothing is drawn or streamed
+  UiBatch* hud = nullptr;                        // the HUD batch of the shell, may be null
+  UiBatch* sky = nullptr;                        // the batch the 2-D sky is painted into, may be null
+  const std::vector<MenuStar>* stars = nullptr;  // the sky's stars, may be null
+  std::function<int64_t()> nowNs;                // monotonic nanoseconds
+  std::function<void(double)> sleep;             // seconds; the frame limiter's wait
+  std::function<int64_t()> wallSeconds;          // the wall clock, for the rich presence's start time
   // The frame's event pump; empty: the window's own. False: the window closed.
   std::function<bool()> pumpEvents;
 };
@@ -97,6 +101,7 @@ struct WorldClock {
   float hours = 7.5f;  // [0, 24)
   uint32_t day = 0;
   float dayLength = 1200.0f;  // real seconds
+  bool stopped = false;       // the developer's clock key holds the hour
 };
 
 // The world and what the session keeps beside it.
@@ -194,6 +199,8 @@ struct SessionView {
   Vector3 shakeDirection{0.0f, 1.0f, 0.0f};
   float shakeSeconds = 0.18f;
   bool eyeUnderWater = false;
+  SkyColours sky;                // the frame's sky, from the clock
+  FrameEnvironment environment;  // the frame's light and fog for the device
 };
 
 // The step's sounds and the explored map's pace.

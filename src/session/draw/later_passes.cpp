@@ -54,7 +54,6 @@ void DrawHeroAndBlockModels(SessionState& s) {
 
 }  // namespace
 
-void DrawSkyBackdrop(SessionState&) {}
 // The hero as last posed, in first person too: his shadow stays on the
 // ground. A figure left from an earlier session, far from the hero, is not.
 void DrawShadowCasters(SessionState& s) {

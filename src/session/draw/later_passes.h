@@ -2,7 +2,6 @@
 
 // The passes of the frame whose drawing belongs to later systems, called
 // at their places by RenderWorld and empty until those systems fill them:
-//   DrawSkyBackdrop     the sky, its stars and sky events (menus, effects)
 //   DrawShadowCasters   rigs, creatures, vehicles and traps in the shadow map
 //   DrawSceneObjects    block models, fishing line, placement preview,
 //                       clouds, ambient life, characters, effects, the
@@ -12,7 +11,6 @@ namespace game {
 
 struct SessionState;
 
-void DrawSkyBackdrop(SessionState& state);
 void DrawShadowCasters(SessionState& state);
 void DrawSceneObjects(SessionState& state);
 

@@ -8,6 +8,7 @@
 #include "app/window.h"
 #include "core/vector_math.h"
 #include "session/draw/far_terrain.h"
+#include "session/draw/frame_sky.h"
 #include "session/draw/later_passes.h"
 #include "session/session_state.h"
 #include "world/blocks.h"
@@ -16,28 +17,16 @@ namespace game {
 
 namespace {
 
-constexpr float kSky[3] = {0.53f, 0.72f, 0.95f};
-constexpr float kWaterFog[3] = {0.10f, 0.25f, 0.42f};
-const Vector3 kSunDirection{0.35f, 0.85f, 0.4f};
-
 double MsSince(const SessionState& s, int64_t startNs) {
   return static_cast<double>(s.platform.nowNs() - startNs) / 1e6;
 }
 
-bool EyeUnderWater(const SessionState& s) {
-  if (!s.world.world) return false;
-  const Camera& c = s.view.camera;
-  const uint8_t b =
-      s.world.world->GetBlock(static_cast<int32_t>(std::floor(c.x)), static_cast<int32_t>(std::floor(c.y)),
-                              static_cast<int32_t>(std::floor(c.z)));
-  return b == block::kWater || b == block::kKelp || b == block::kSeaGrass;
-}
-
 void DrawShadows(SessionState& s, IRenderDevice& device) {
   const bool wanted = s.app.settings && s.app.settings->settings.graphicsEffects[8];
-  if (!wanted || !(kSunDirection.y > 0.02f)) return;
+  const Vector3& light = s.view.sky.lightDirection;
+  if (!wanted || !(light.y > 0.02f)) return;
   float lightMatrix[16];
-  SunLightMatrix(lightMatrix, kSunDirection, s.view.camera.Position());
+  SunLightMatrix(lightMatrix, light, s.view.camera.Position());
   device.BeginShadowPass(lightMatrix, 120.0f);
   TerrainPass& shadow = s.world.shadowPass;
   const TerrainPass& main = s.world.terrainPass;
@@ -56,25 +45,6 @@ float HudScale(const PlatformWindow& window) {
 }
 
 }  // namespace
-
-FrameEnvironment DaylightEnvironment(int32_t viewDistance, bool underWater) {
-  FrameEnvironment e;
-  float* v = e.values;
-  const float colour[3] = {1.0f, 0.96f, 0.88f};
-  const float* fog = underWater ? kWaterFog : kSky;
-  const float light[3] = {kSunDirection.x, kSunDirection.y, kSunDirection.z};
-  for (int i = 0; i < 3; ++i) {
-    v[i] = light[i];
-    v[3 + i] = colour[i];
-    v[6 + i] = fog[i];
-    v[9 + i] = fog[i];
-  }
-  v[12] = 0.45f;
-  const float edge = 32.0f * static_cast<float>(viewDistance);
-  v[13] = underWater ? 2.0f : edge * 0.6f;
-  v[14] = underWater ? 24.0f : edge;
-  return e;
-}
 
 void SunLightMatrix(float m[16], const Vector3& lightDirection, const Vector3& c) {
   const Vector3 f = Normalize(lightDirection * -1.0f);
@@ -97,13 +67,15 @@ void RenderWorld(SessionState& s) {
   if (!device || !s.world.world) return;
   const int64_t start = s.platform.nowNs();
   World& world = *s.world.world;
-  s.view.eyeUnderWater = EyeUnderWater(s);
-  const FrameEnvironment environment = DaylightEnvironment(world.store.viewDistance, s.view.eyeUnderWater);
-  device->SetEnvironment(environment);                                                      // 1
-  device->BeginFrame(environment.values[6], environment.values[7], environment.values[8]);  // 2
-  if (!s.view.eyeUnderWater) {
-    DrawSkyBackdrop(s);       // 2a
-    DrawShadows(s, *device);  // 3
+  const FrameEnvironment& environment = s.view.environment;
+  device->SetEnvironment(environment);  // 1
+  if (s.view.eyeUnderWater) {
+    device->BeginFrame(environment.values[6], environment.values[7], environment.values[8]);  // 2
+  } else {
+    const float* horizon = s.view.sky.horizon;
+    device->BeginFrame(horizon[0], horizon[1], horizon[2]);  // 2
+    DrawFrameSky(s);                                         // 2a
+    DrawShadows(s, *device);                                 // 3
   }
   DrawFarTerrain(s);                                                                                 // 4
   DrawTerrain(world, device, s.view.viewProjection, s.view.camera.Position(), s.world.terrainPass);  // 5

@@ -21,10 +21,6 @@ void DrawHud(SessionState& state);
 void DrawOverlays(SessionState& state);
 void FlushInterface(SessionState& state);
 
-// The frame's light and fog until the sky follows the clock: a clear
-// midday whose fog closes at the edge of the loaded ground.
-FrameEnvironment DaylightEnvironment(int32_t viewDistance, bool underWater);
-
 // The light matrix of the sun's shadow map: a 240 x 240 x 320 box centred
 // on the camera, snapped to whole shadow-map texels.
 void SunLightMatrix(float out[16], const Vector3& lightDirection, const Vector3& cameraPosition);

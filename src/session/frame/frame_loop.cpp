@@ -4,6 +4,7 @@
 
 #include "app/window.h"
 #include "session/draw/camera_placement.h"
+#include "session/draw/frame_sky.h"
 #include "session/draw/render_frame.h"
 #include "session/frame/frame_pacing.h"
 #include "session/frame/key_actions.h"
@@ -12,6 +13,7 @@
 #include "session/session_state.h"
 #include "session/world/fixed_step.h"
 #include "session/world/streaming.h"
+#include "session/world/world_clock.h"
 
 namespace game {
 
@@ -74,6 +76,7 @@ void PlaceWorldAndView(SessionState& s) {
   s.stats.streamingMs = MsSince(s, start);
   BuildFrameView(s);
   UpdateWeatherAndSky(s);
+  ComputeFrameSky(s);
 }
 
 // 18. The end of the frame.
@@ -115,16 +118,17 @@ bool RunFrame(SessionState& s) {
   MeasureFrameTime(s);                     // 3
   RunMenusAndDeathScreen(s);               // 4
   DecidePause(s);
-  KeepTime(s);                     // 5
-  RunChatClockAndServerDuties(s);  // 6
-  KeepWorldUp(s);                  // 7
-  RunKeyActions(s);                // 8
-  RunPlayerActions(s);             // 9
-  RunWorldEvents(s);               // 10
-  StepSimulation(s);               // 11
-  RunProgressEvents(s);            // 12
-  PlaceWorldAndView(s);            // 13
-  RenderWorld(s);                  // 14
+  KeepTime(s);                // 5
+  RunChatAndServerDuties(s);  // 6
+  TickWorldClock(s);
+  KeepWorldUp(s);        // 7
+  RunKeyActions(s);      // 8
+  RunPlayerActions(s);   // 9
+  RunWorldEvents(s);     // 10
+  StepSimulation(s);     // 11
+  RunProgressEvents(s);  // 12
+  PlaceWorldAndView(s);  // 13
+  RenderWorld(s);        // 14
   DrawHud(s);
   DrawOverlays(s);     // 15
   FlushInterface(s);   // 16

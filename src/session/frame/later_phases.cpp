@@ -20,7 +20,7 @@ void RunMenusAndDeathScreen(SessionState& s) {
   }
 }
 
-void RunChatClockAndServerDuties(SessionState&) {}
+void RunChatAndServerDuties(SessionState&) {}
 void RunPlayerActions(SessionState&) {}
 void RunWorldEvents(SessionState&) {}
 void RunProgressEvents(SessionState&) {}

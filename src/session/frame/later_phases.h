@@ -7,7 +7,7 @@
 //   RunMenusAndDeathScreen   screenshot key, options, pause menu, LAN leave
 //                            dialog, death screen and respawn; today only
 //                            the stand-in pause overlay (play session II)
-//   RunChatClockAndServerDuties  chat lines, the world clock, the LAN host
+//   RunChatAndServerDuties   chat lines, the LAN host
 //                            loss, the dedicated server's commands
 //   RunPlayerActions         fishing, attacks, breaking, vehicles, mounts,
 //                            beds, use and placement, crops
@@ -23,7 +23,7 @@ struct SessionState;
 
 void HandDeathOver(SessionState& state);
 void RunMenusAndDeathScreen(SessionState& state);
-void RunChatClockAndServerDuties(SessionState& state);
+void RunChatAndServerDuties(SessionState& state);
 void RunPlayerActions(SessionState& state);
 void RunWorldEvents(SessionState& state);
 void RunProgressEvents(SessionState& state);

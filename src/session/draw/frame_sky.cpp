@@ -1,0 +1,89 @@
+#include "session/draw/frame_sky.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/settings.h"
+#include "app/shell.h"
+#include "app/ui/batch.h"
+#include "app/window.h"
+#include "core/matrix4.h"
+#include "screens/sky_backdrop.h"
+#include "session/session_state.h"
+#include "world/blocks.h"
+
+namespace game {
+
+namespace {
+
+bool EyeUnderWater(const SessionState& s) {
+  if (!s.world.world) return false;
+  const Camera& c = s.view.camera;
+  const uint8_t b =
+      s.world.world->GetBlock(static_cast<int32_t>(std::floor(c.x)), static_cast<int32_t>(std::floor(c.y)),
+                              static_cast<int32_t>(std::floor(c.z)));
+  return b == block::kWater || b == block::kKelp || b == block::kSeaGrass;
+}
+
+}  // namespace
+
+FrameEnvironment ClearSkyEnvironment(const SkyColours& sky, int32_t viewDistance, uint8_t horizonKm, bool underWater,
+                                     float underwaterView) {
+  FrameEnvironment e;
+  float* v = e.values;
+  v[0] = sky.lightDirection.x;
+  v[1] = sky.lightDirection.y;
+  v[2] = sky.lightDirection.z;
+  for (int i = 0; i < 3; ++i) {
+    v[3 + i] = sky.lightColour[i];
+    v[6 + i] = sky.horizon[i];
+  }
+  v[12] = sky.ambient;
+  float fogEnd = 32.0f * (static_cast<float>(viewDistance) - 0.5f);
+  if (horizonKm != 0) fogEnd += 1000.0f * static_cast<float>(horizonKm);
+  v[13] = 0.45f * fogEnd;
+  v[14] = fogEnd;
+  // No carried light; its colour, the season tint and the snow cover at
+  // rest.
+  v[19] = 0.55f;
+  v[20] = 1.0f;
+  v[21] = 0.8f;
+  v[22] = v[23] = v[24] = 1.0f;
+  if (underWater) {
+    const float brightness = 0.3f * sky.horizon[0] + 0.59f * sky.horizon[1] + 0.11f * sky.horizon[2];
+    const float k = std::clamp(1.6f * brightness, 0.2f, 1.0f);
+    v[6] = 0.06f * k;
+    v[7] = 0.24f * k;
+    v[8] = 0.36f * k;
+    v[13] = 0.0f;
+    v[14] = underwaterView;
+  }
+  for (int i = 0; i < 3; ++i) v[9 + i] = sky.zenith[i];
+  return e;
+}
+
+void ComputeFrameSky(SessionState& s) {
+  SessionView& v = s.view;
+  SkyColorsAt(v.sky, s.clock.hours);
+  v.eyeUnderWater = EyeUnderWater(s);
+  const int32_t viewDistance = s.world.world ? s.world.world->store.viewDistance : 2;
+  const uint8_t km = s.app.settings ? s.app.settings->settings.horizonKm : 0;
+  v.environment = ClearSkyEnvironment(v.sky, viewDistance, km, v.eyeUnderWater, s.hero.body.underwaterView);
+}
+
+void DrawFrameSky(SessionState& s) {
+  UiBatch* batch = s.platform.sky;
+  const PlatformWindow* window = s.platform.window;
+  if (!batch || !window || !s.platform.device || window->width <= 0 || window->height <= 0) return;
+  static const std::vector<MenuStar> kNoStars;
+  Matrix4 viewProjection;
+  std::copy(s.view.viewProjection, s.view.viewProjection + 16, viewProjection.m);
+  batch->Reset();
+  batch->scale = 1.0f;  // the sky is laid out in pixels
+  DrawSkyBackdrop(*batch, s.view.sky, viewProjection, s.view.camera.Position(),
+                  s.platform.stars ? *s.platform.stars : kNoStars, static_cast<float>(window->width),
+                  static_cast<float>(window->height));
+  batch->Flush(s.platform.device);
+}
+
+}  // namespace game
