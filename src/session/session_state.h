@@ -22,6 +22,7 @@
 #include "core/vector.h"
 #include "creatures/motion_body.h"
 #include "player/hero_stats.h"
+#include "content/items/item_stack.h"
 #include "render/device.h"
 #include "render/fauna_meshes.h"
 #include "render/horizon.h"
@@ -29,6 +30,9 @@
 #include "render/sprite_meshes.h"
 #include "render/terrain_pass.h"
 #include "screens/loading_screen.h"
+#include "session/draw/hud_header.h"
+#include "session/draw/hud_status.h"
+#include "session/draw/key_hints.h"
 #include "world/water.h"
 #include "world/world.h"
 
@@ -222,6 +226,13 @@ struct SessionMeshes {
   FaunaMeshTable fauna;
 };
 
+// The HUD's views, kept between frames so their lists keep their room.
+struct SessionHud {
+  HudHeaderView header;
+  HudStatusView status;
+  KeyHintsView hints;
+};
+
 struct SessionState {
   SessionState(AppContext& appIn, const GameStart& startIn) : app(appIn), start(startIn) {}
   SessionState(const SessionState&) = delete;
@@ -242,6 +253,8 @@ struct SessionState {
   HeroBody hero;
   PlayerInput input;
   PlayerVitals vitals;
+  Inventory inventory;  // the hero's, empty until the hero files are read
+  SessionHud hud;
   VitalsRules vitalsRules;
   SessionView view;
   StepSounds sounds;

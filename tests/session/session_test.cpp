@@ -12,11 +12,13 @@
 
 #include "../render/null_render_device.h"
 #include "app/settings.h"
+#include "app/ui/batch.h"
 #include "app/window.h"
 #include "content/items/item_content.h"
 #include "creatures/motion_body.h"
 #include "models/model_registry.h"
 #include "session/draw/far_terrain.h"
+#include "session/draw/render_frame.h"
 #include "session/frame/frame_loop.h"
 #include "session/run_game.h"
 #include "session/session_state.h"
@@ -265,6 +267,20 @@ TEST(Session, TheFarRingStartsInsideTheLoadedColumns) {
     EXPECT_EQ(ring.inner, c.inner);
     EXPECT_EQ(ring.outer, c.outer);
   }
+}
+
+TEST(Session, TheHudShowsTheHotbarVitalsKeysAndStartProblems) {
+  SessionRig rig;
+  SessionState& s = *rig.state;
+  rig.window.width = 1280;
+  rig.window.height = 720;
+  UiBatch batch;
+  DrawSessionHud(s, batch);
+  const size_t plain = batch.indices.size();
+  EXPECT_GT(plain, 0u);  // hotbar, mana and stamina, key hints
+  s.problems.push_back("world/light.json: no se pudo leer");
+  DrawSessionHud(s, batch);  // starts over: the batch is reset each time
+  EXPECT_GT(batch.indices.size(), plain);
 }
 
 struct ResultCase {

@@ -69,8 +69,4 @@ void DrawShadowCasters(SessionState& s) {
 }
 void DrawSceneObjects(SessionState& s) { DrawHeroAndBlockModels(s); }
 
-// The HUD's parts (overlay and header, status, key hints and crosshair,
-// the inventory screen, tooltips, notes and banners) draw here.
-void DrawSessionHud(SessionState&, UiBatch&, float, float) {}
-
 }  // namespace game

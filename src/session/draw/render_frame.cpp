@@ -11,6 +11,7 @@
 #include "session/draw/frame_sky.h"
 #include "session/draw/later_passes.h"
 #include "session/session_state.h"
+#include "session/support/hud_layout.h"
 #include "world/blocks.h"
 
 namespace game {
@@ -37,11 +38,6 @@ void DrawShadows(SessionState& s, IRenderDevice& device) {
   DrawTerrain(*s.world.world, &device, lightMatrix, s.view.camera.Position(), shadow);
   DrawShadowCasters(s);
   device.EndShadowPass();
-}
-
-float HudScale(const PlatformWindow& window) {
-  const float factor = UiScaleForWindow(window.width, window.height, window.guiScale) * window.uiScaleFactor;
-  return factor > 0.0f ? factor : 1.0f;
 }
 
 }  // namespace
@@ -87,12 +83,9 @@ void DrawHud(SessionState& s) {
   PlatformWindow* window = s.platform.window;
   UiBatch* batch = s.platform.hud;
   if (!window || !batch) return;
-  const float scale = HudScale(*window);
-  batch->Reset();
-  batch->scale = scale;
-  const float width = static_cast<float>(window->width) / scale, height = static_cast<float>(window->height) / scale;
-  DrawSessionHud(s, *batch, width, height);
+  DrawSessionHud(s, *batch);
   if (s.statusTimer > 0.0f && !s.statusText.empty()) {
+    const float width = HudWidth(*window), height = HudHeight(*window);
     const float w = batch->MeasureText(s.statusText.c_str(), 1.0f);
     batch->DrawTextShadowed(s.statusText.c_str(), 0xFFFFFFFFu, (width - w) / 2.0f, height * 0.7f, 1.0f);
   }

@@ -25,9 +25,9 @@ void FlushInterface(SessionState& state);
 // on the camera, snapped to whole shadow-map texels.
 void SunLightMatrix(float out[16], const Vector3& lightDirection, const Vector3& cameraPosition);
 
-// Where the HUD draws (step 14; the HUD's parts in draw/hud.h are wired in
-// here): the batch is reset and scaled for the window; width and height are
-// in interface units.
-void DrawSessionHud(SessionState& state, UiBatch& batch, float width, float height);
+// Step 14, the HUD: the header with the problems met at the start, the
+// hotbar, mana and stamina, and the key hints, in HUD units (the batch is
+// reset and scaled here). The parts of later systems join its views.
+void DrawSessionHud(SessionState& state, UiBatch& batch);
 
 }  // namespace game
