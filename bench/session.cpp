@@ -13,6 +13,7 @@
 #include "app/settings.h"
 #include "app/window.h"
 #include "render/null_render_device.h"
+#include "session/draw/hud_header.h"
 #include "session/frame/frame_loop.h"
 #include "session/session_state.h"
 #include "session/start/session_start.h"
@@ -102,6 +103,7 @@ void BM_SessionFrameWalking(benchmark::State& bench) {
   bench.counters["steps_ms"] = steps / n;
   const Vector3 to = s.hero.body.position;
   bench.counters["walked_m"] = std::hypot(to.x - from.x, to.z - from.z);
+  bench.counters["rss_mb"] = ResidentMemoryMb();
 }
 BENCHMARK(BM_SessionFrameWalking)->Arg(12)->Iterations(1000)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
@@ -114,6 +116,35 @@ void BM_FixedStepOfMovement(benchmark::State& bench) {
   }
   for (auto _ : bench) RunOneStep(s);
 }
+// Resident memory at view distance 12, then after flying 2 km out and the
+// same way back to where the hero began.
+void BM_MemoryAfterTwoKilometresAndBack(benchmark::State& bench) {
+  for (auto _ : bench) {
+    WalkingSession walk(12);
+    SessionState& s = *walk.state;
+    for (int i = 0; i < 120; ++i) {
+      walk.now += kFrameNs;
+      RunFrame(s);
+    }
+    bench.counters["rss_start_mb"] = ResidentMemoryMb();
+    const Vector3 home = s.hero.body.position;
+    for (int leg = 0; leg < 2; ++leg) {
+      while (std::hypot(s.hero.body.position.x - home.x, s.hero.body.position.z - home.z) < 2000.0f || leg == 1) {
+        walk.now += kFrameNs;
+        RunFrame(s);
+        if (leg == 1 && std::hypot(s.hero.body.position.x - home.x, s.hero.body.position.z - home.z) < 16.0f) break;
+      }
+      s.view.camera.yaw += 3.14159265f;  // turn round
+    }
+    for (int i = 0; i < 120; ++i) {
+      walk.now += kFrameNs;
+      RunFrame(s);
+    }
+    bench.counters["rss_back_mb"] = ResidentMemoryMb();
+  }
+}
+BENCHMARK(BM_MemoryAfterTwoKilometresAndBack)->Iterations(1)->Unit(benchmark::kSecond);
+
 BENCHMARK(BM_FixedStepOfMovement)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
