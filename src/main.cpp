@@ -11,6 +11,7 @@
 #include "render/render_doors.h"
 #include "screens/front_end_doors.h"
 #include "session/session_doors.h"
+#include "structures/structure_doors.h"
 #include "worldgen/generator_source.h"
 
 // The executable wires the game's parts into start-up: each subsystem fills
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   game::FillContentDoors(services.content, items, creatures);
   services.content.terrainRuleProblems = &game::AppendTerrainRuleProblems;
   game::FillModelDoors(services.models, models);
+  game::FillStructureDoors(services.structures);
   game::FillFrontEndDoors(services.frontEnd, menuScreens);
   game::FillSessionDoors(services.session);
   game::FillServerDoors(services.server);

@@ -7,6 +7,9 @@
 //                [--block X Y Z NAME]... [--crop X Y Z CROP GROWTH]...
 //                [--hero RACE ITEM [--offhand ITEM] [--swing SECONDS] [--third X Y Z YAW]]
 //
+// The world carries its structures, read from the mods folder beside the
+// tool or its parent.
+//
 // Without --at the eye stands at the world's spawn point. --horizon 1 to 4
 // draws the far terrain that far beyond the loaded columns, built in full
 // before the frame, the way the game draws it. --block puts a block (by its
@@ -48,6 +51,7 @@
 #include "render/terrain_preload.h"
 #include "world/block_names.h"
 #include "world/keys.h"
+#include "structures/stampers.h"
 #include "worldgen/generator_source.h"
 // Xlib's macros (Bool, None) last, after every header of the game.
 #include "app/window_native.h"
@@ -297,6 +301,11 @@ int main(int argc, char** argv) {
       registry.UploadPending(device.get());
       for (const std::string& p : problems) std::printf("render_world: %s\n", p.c_str());
     }
+    // The world as the game makes it: with its villages, cities, roads and
+    // dungeons.
+    std::vector<std::string> problems;
+    InstallStructures(problems);
+    for (const std::string& p : problems) std::fprintf(stderr, "render_world: %s\n", p.c_str());
     World world(options.seed, MakeTerrainSourceFactory());
     registry.world = &world;
     // Placed before the columns load: the edits go in with them.

@@ -288,8 +288,9 @@ LoadingScreen* ShowLoadingScreen(Startup& s, ScreenContext& screen, StartupProgr
 void LoadGameData(Startup& s, AppContext& app, StartupProgress& progress, bool loadingShown) {
   const GameServices& services = s.services;
   const std::wstring& mods = s.shell.modsFolder;
-  const wchar_t* const dataFolders[] = {L"items",   L"equipment", L"recipes",     L"furniture", L"farming",
-                                        L"fishing", L"combat",    L"progression", L"races",     L"skills"};
+  const wchar_t* const dataFolders[] = {L"items",   L"equipment", L"recipes",    L"furniture",
+                                        L"farming", L"fishing",   L"combat",     L"progression",
+                                        L"races",   L"skills",    L"structures", L"dungeons"};
   const wchar_t* const modelFolders[] = {L"models"};
   const wchar_t* const creatureFolders[] = {L"mobs", L"factions", L"villagers", L"races"};
   progress.BeginStep("Leyendo los datos", CountModFiles(mods, dataFolders, std::size(dataFolders)), 0.0f, 0.1f);
@@ -298,6 +299,9 @@ void LoadGameData(Startup& s, AppContext& app, StartupProgress& progress, bool l
     itemCount = services.content.loadDataFiles(app, s.problems);
   }
   if (services.content.terrainRuleProblems) services.content.terrainRuleProblems(s.problems);
+  if (DoorFilled(services.structures.load, "Estructuras", "no genera aldeas, ciudades ni mazmorras")) {
+    services.structures.load(s.problems);
+  }
   const uint32_t modelFiles = CountModFiles(mods, modelFolders, std::size(modelFolders));
   progress.BeginStep("Cargando modelos y criaturas",
                      itemCount + modelFiles + CountModFiles(mods, creatureFolders, std::size(creatureFolders)), 0.1f,

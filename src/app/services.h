@@ -8,6 +8,7 @@
 #include "app/doors/server_doors.h"
 #include "app/doors/session_doors.h"
 #include "app/doors/shell_doors.h"
+#include "app/doors/structure_doors.h"
 
 // The doors through which start-up, the menus and shutdown reach the parts
 // of the game that live above the application shell. Each subsystem owns
@@ -23,6 +24,7 @@ struct GameServices {
   RenderDoors render;
   AudioDoors audio;
   ContentDoors content;
+  StructureDoors structures;
   ModelDoors models;
   FrontEndDoors frontEnd;
   SessionDoors session;

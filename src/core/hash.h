@@ -71,6 +71,15 @@ inline uint32_t Mix(uint32_t v) {
   return v;
 }
 
+// One step of the 32-bit xorshift (13, 17, 5) on a state the caller owns;
+// returns the new state. A state of 0 stays 0: seed it with an odd value.
+inline uint32_t XorShift32(uint32_t& state) {
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return state;
+}
+
 // Multipliers with which coordinates enter position hashes.
 constexpr uint32_t kHashX = 0x8DA6B343u;
 constexpr uint32_t kHashY = 0xD8163841u;

@@ -4,6 +4,7 @@
 #include "worldgen/column_gen.h"
 #include "worldgen/danger.h"
 #include "worldgen/spawn.h"
+#include "worldgen/structure_hooks.h"
 
 namespace game {
 
@@ -12,11 +13,18 @@ void GeneratorSource::Configure(const GeneratorParams& params) {
   gen_.centreZ = params.centreZ;
   gen_.cradleRadius = params.cradleRadius;
   gen_.itemLookup = params.hasItemLookup;
+  // Counter footprints are only worth marking when the world can turn them
+  // into furniture objects, which takes the item names.
+  gen_.structureMarkers = params.hasItemLookup;
   ClearGeneratorCaches(gen_);
 }
 
 void GeneratorSource::GenerateColumn(int32_t cx, int32_t cz, VoxelGrid32* grids[6]) {
   game::GenerateColumn(gen_, cx, cz, grids);
+}
+
+void GeneratorSource::StructurePlacements(int32_t cx, int32_t cz, std::vector<StructurePlacement>& out) {
+  StructureFurnitureNearColumn(gen_, cx, cz, out);
 }
 
 Vector3 GeneratorSource::FindSpawnPoint() { return game::FindSpawnPoint(gen_); }

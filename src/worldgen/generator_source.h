@@ -18,6 +18,7 @@ class GeneratorSource final : public TerrainSource {
   void GenerateColumn(int32_t cx, int32_t cz, VoxelGrid32* grids[6]) override;
   Vector3 FindSpawnPoint() override;
   float CradleKm() const override;
+  void StructurePlacements(int32_t cx, int32_t cz, std::vector<StructurePlacement>& out) override;
 
   TerrainGenerator& Generator() { return gen_; }
   const TerrainGenerator& Generator() const { return gen_; }

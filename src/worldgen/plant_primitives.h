@@ -92,13 +92,6 @@ inline void Disc(int32_t x, int32_t z, float r, Put put) {
 inline uint32_t RollBit(uint32_t roll, int k) { return (roll >> k) & 1u; }
 inline int32_t RollSign(uint32_t roll, int k) { return RollBit(roll, k) ? 1 : -1; }
 
-// Hash of a world cell; the seed takes no part, so the same tree shape shows
-// the same bark spots and leaf gaps in every world.
-inline uint32_t CellHash(int32_t wx, int32_t y, int32_t wz, uint32_t salt) {
-  return Mix((static_cast<uint32_t>(wx) * kHashX) ^ (static_cast<uint32_t>(y) * kHashY) ^
-             (static_cast<uint32_t>(wz) * kHashZ) ^ salt);
-}
-
 // The roll of a plant whose base stands at world (X, Z): every column that
 // draws the plant, and every stage that places one there, gets the same.
 inline uint32_t PlantRoll(int32_t X, int32_t Z) { return CellHash(X, 0, Z, 0x2FE25635u); }

@@ -52,15 +52,8 @@ void StampSettlements(StructureStampers& st, TerrainGenerator& gen, int32_t orig
   tPlacements.clear();
   for (int32_t k = FloorDiv(originZ - 6, 160); k <= FloorDiv(originZ + 38, 160); ++k) {
     for (int32_t i = FloorDiv(originX - 6, 160); i <= FloorDiv(originX + 38, 160); ++i) {
-      const uint64_t key = MakeColumnKey(i, k);
-      auto it = gen.settlementCells.find(key);
-      if (it == gen.settlementCells.end()) {
-        if (gen.settlementCells.size() > kSettlementCellCacheLimit) gen.settlementCells.clear();
-        std::vector<SettlementPlacement> cell;
-        st.BuildSettlementCell(gen, i, k, cell);
-        it = gen.settlementCells.emplace(key, std::move(cell)).first;
-      }
-      tPlacements.insert(tPlacements.end(), it->second.begin(), it->second.end());
+      const std::vector<SettlementPlacement>& cell = SettlementCellPlacements(st, gen, i, k);
+      tPlacements.insert(tPlacements.end(), cell.begin(), cell.end());
     }
   }
   for (const SettlementPlacement& p : tPlacements) {
@@ -113,6 +106,23 @@ void MarkCounters(StructureStampers& st, TerrainGenerator& gen, int32_t originX,
 }  // namespace
 
 void SetStructureStampers(StructureStampers* stampers) { gStampers.store(stampers); }
+
+const std::vector<SettlementPlacement>& SettlementCellPlacements(StructureStampers& stampers, TerrainGenerator& gen,
+                                                                 int32_t i, int32_t k) {
+  const uint64_t key = MakeColumnKey(i, k);
+  auto it = gen.settlementCells.find(key);
+  if (it == gen.settlementCells.end()) {
+    if (gen.settlementCells.size() > kSettlementCellCacheLimit) gen.settlementCells.clear();
+    std::vector<SettlementPlacement> cell;
+    stampers.BuildSettlementCell(gen, i, k, cell);
+    it = gen.settlementCells.emplace(key, std::move(cell)).first;
+  }
+  return it->second;
+}
+
+void StructureFurnitureNearColumn(TerrainGenerator& gen, int32_t cx, int32_t cz, std::vector<StructurePlacement>& out) {
+  if (StructureStampers* st = gStampers.load()) st->FurnitureNearColumn(gen, cx, cz, out);
+}
 
 bool IsInsideSettlement(TerrainGenerator& gen, int32_t x, int32_t z, int32_t margin) {
   StructureStampers* st = gStampers.load();

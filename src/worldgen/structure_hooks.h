@@ -10,6 +10,8 @@ namespace game {
 struct VoxelGrid32;
 
 struct TerrainGenerator;
+struct StructureTemplate;
+struct StructurePlacement;
 
 // Where the generator meets settlements, cities, roads and dungeons. The
 // plans and the blocks they are made of belong to the structures code, which
@@ -36,13 +38,17 @@ struct CityHandle {
 };
 
 // One building plot of a settlement cell: a template set down with its
-// footprint's minimum corner at (x, z).
+// footprint's minimum corner at (x, z) and its floor layer at height y.
 struct SettlementPlacement {
   int32_t x = 0, z = 0;
-  int32_t sizeX = 0, sizeZ = 0;
+  int32_t sizeX = 0, sizeZ = 0;  // the template's width and depth, swapped for odd rotations
   int32_t y = 0;
-  uint32_t templateIndex = 0;
-  uint8_t rotation = 0;  // quarter turns, 0..3
+  const StructureTemplate* tmpl = nullptr;  // lives as long as the process
+  uint8_t rotation = 0;                     // quarter turns, 0..3
+  // Who the plot is: negative for the plots of a walled city, zero or more
+  // for villages and single buildings. Every reader tells them apart by
+  // the sign.
+  int64_t id = 0;
 };
 
 // A merchant counter or bounty board of a settlement.
@@ -82,6 +88,16 @@ class StructureStampers {
   virtual bool NearSettlement(TerrainGenerator& gen, int32_t x, int32_t z) = 0;
   virtual bool IsNearRoad(TerrainGenerator& gen, int32_t x, int32_t z) = 0;
   virtual bool RoadPassesBlock(TerrainGenerator& gen, int32_t x, int32_t z, int32_t boxMargin, float reach) = 0;
+  // The furniture objects of dungeon props and settlement counters that
+  // stand in column (cx, cz) or near it; the world keeps those whose cell
+  // lies in the column and holds a furniture block.
+  virtual void FurnitureNearColumn(TerrainGenerator& gen, int32_t cx, int32_t cz,
+                                   std::vector<StructurePlacement>& out) {
+    (void)gen;
+    (void)cx;
+    (void)cz;
+    (void)out;
+  }
 };
 
 // Installs the structures code (null: none). Set before generation starts.
@@ -90,6 +106,13 @@ void SetStructureStampers(StructureStampers* stampers);
 // A settlement cell's placements are built once per generator; the cache is
 // emptied on a miss once it holds more than this many cells.
 constexpr std::size_t kSettlementCellCacheLimit = 4096;
+
+// The placements of 160-block settlement cell (i, k), built by the
+// stampers on the first ask and kept in the generator's cache, which is
+// emptied on a miss once it holds more than its limit. The reference lasts
+// until the next call on the same generator.
+const std::vector<SettlementPlacement>& SettlementCellPlacements(StructureStampers& stampers, TerrainGenerator& gen,
+                                                                 int32_t i, int32_t k);
 
 // True when (x, z) lies within `margin` of a settlement or city.
 bool IsInsideSettlement(TerrainGenerator& gen, int32_t x, int32_t z, int32_t margin);
@@ -105,6 +128,9 @@ bool IsNearRoad(TerrainGenerator& gen, int32_t x, int32_t z);
 // box grown by boxMargin contains the block, passes within reach of the
 // block's middle (x + 0.5, z + 0.5).
 bool RoadPassesBlock(TerrainGenerator& gen, int32_t x, int32_t z, int32_t boxMargin, float reach);
+
+// The installed stampers' furniture near column (cx, cz); none without them.
+void StructureFurnitureNearColumn(TerrainGenerator& gen, int32_t cx, int32_t cz, std::vector<StructurePlacement>& out);
 
 // Stamps dungeons, city grounds, settlement structures, counter markers and
 // roads that reach the column, in that order, each over the one before;

@@ -25,6 +25,7 @@ void TerrainGenerator::Init(TerrainGenerator& gen, uint32_t seed) {
 void ClearGeneratorCaches(TerrainGenerator& gen) {
   gen.caverns.clear();
   gen.settlementCells.clear();
+  gen.structureCaches.Reset();
 }
 
 namespace {

@@ -11,6 +11,28 @@ namespace game {
 
 struct StructureRegistry;
 struct DungeonTemplates;
+struct StructureCaches;
+
+// The plan caches of the structures code (cities, dungeons, roads), whose
+// type only that code knows: made there on first use and freed with the
+// generator. A copied generator starts with empty caches of its own, so two
+// threads never share one.
+struct StructureCacheSlot {
+  StructureCaches* caches = nullptr;
+  void (*release)(StructureCaches*) = nullptr;
+
+  StructureCacheSlot() = default;
+  StructureCacheSlot(const StructureCacheSlot&) {}
+  StructureCacheSlot& operator=(const StructureCacheSlot& other) {
+    if (this != &other) Reset();
+    return *this;
+  }
+  ~StructureCacheSlot() { Reset(); }
+  void Reset() {
+    if (caches != nullptr) release(caches);
+    caches = nullptr;
+  }
+};
 
 // Generator state of one thread: the noise table, the world centre and the
 // memo caches of the planners. Never shared between threads.
@@ -32,6 +54,7 @@ struct TerrainGenerator {
   std::unordered_map<uint64_t, CavernCacheEntry> caverns;
   // Settlement cell (i << 32 | k) -> its building placements.
   std::unordered_map<uint64_t, std::vector<SettlementPlacement>> settlementCells;
+  StructureCacheSlot structureCaches;
 
   // Fresh generator for the seed: table built, centre (0, 0), caches empty.
   static void Init(TerrainGenerator& gen, uint32_t seed);

@@ -118,4 +118,33 @@ TEST(RenderWorldTool, HorizonFillsTheDistanceBeyondTheLoadedGround) {
   EXPECT_GT(SkyShare(far.image, 0, far.image.height / 10), 0.8);
 }
 
+// The structures as the tool draws them: a desert village, the north gate
+// of a walled city and the boss room of a dungeon, in the world of seed 5
+// (a scan found all three within one 512-block area). Pictures stay in the
+// build folder as render_world_<name>.bmp.
+TEST(RenderWorldTool, StructureViewsDrawWithoutGlErrors) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display (run under Xvfb)";
+  struct View {
+    const char* name;
+    const char* args;
+  };
+  const View kViews[] = {
+      {"render_world_village", "--seed 5 --view 3 --at 196 92 2790 --dir 0.35 -0.5 1"},
+      {"render_world_city_gate", "--seed 5 --view 3 --at 169.5 84 2545 --dir 0 -0.28 1"},
+      {"render_world_dungeon_room", "--seed 5 --view 3 --at 71 45.6 2744 --dir 1 -0.15 0.9"},
+  };
+  for (const View& v : kViews) {
+    const ToolRun run = RunTool(v.args, v.name);
+    if (run.output.find("no hay pantalla X") != std::string::npos) GTEST_SKIP() << "no GLX display: " << run.output;
+    ASSERT_EQ(run.status, 0) << v.name << ": " << run.output;
+    EXPECT_NE(run.output.find("error GL 0x0\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("render_world: mods/"), std::string::npos)
+        << "structure files with faults: " << run.output;
+    ASSERT_EQ(run.image.width, 1280) << v.name;
+    // Whatever the view, the lower half shows the structure, not the sky.
+    EXPECT_LT(SkyShare(run.image, run.image.height / 2, run.image.height), 0.05) << v.name;
+  }
+}
+
 }  // namespace
