@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   services.content.terrainRuleProblems = &game::AppendTerrainRuleProblems;
   game::FillModelDoors(services.models, models);
   game::FillStructureDoors(services.structures);
+  game::FillMenuScreenDoors(menuScreens);
   game::FillFrontEndDoors(services.frontEnd, menuScreens);
   game::FillSessionDoors(services.session);
   game::FillServerDoors(services.server);

@@ -337,11 +337,20 @@ bool OpenSettingsFile(SettingsFile& file, const std::wstring& path, Problems& pr
   return false;
 }
 
-void ApplyMediumQuality(UserSettings& s) {
-  s.viewDistance = 10;
-  for (int i = 0; i < kGraphicsEffectCount; ++i) s.graphicsEffects[i] = i < 4;
-  s.msaa = 0;
-  s.horizonKm = 0;
+void ApplyQualityPreset(UserSettings& s, int preset) {
+  const QualityPreset& p = kQualityPresets[preset];
+  s.graphicsEffects = p.effects;
+  s.msaa = p.msaa;
+  s.horizonKm = p.horizonKm;
+  s.viewDistance = p.viewDistance;
 }
+
+bool MatchesQualityPreset(const UserSettings& s, int preset) {
+  const QualityPreset& p = kQualityPresets[preset];
+  return s.graphicsEffects == p.effects && s.msaa == p.msaa && s.horizonKm == p.horizonKm &&
+         s.viewDistance == p.viewDistance;
+}
+
+void ApplyMediumQuality(UserSettings& s) { ApplyQualityPreset(s, kMediumQuality); }
 
 }  // namespace game

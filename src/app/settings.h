@@ -109,6 +109,31 @@ void SettingsWarning(std::vector<std::string>& problems, std::string_view text);
 void ReadSettingsInt(const data::JsonValue& root, std::string_view key, int32_t minimum, int32_t maximum,
                      int32_t& field, std::vector<std::string>& problems);
 
+// The graphics quality presets, lowest first: the ten effect switches, the
+// antialiasing, the far horizon and the view distance each one sets.
+struct QualityPreset {
+  std::string_view name;
+  std::array<bool, kGraphicsEffectCount> effects;
+  uint8_t msaa;
+  uint8_t horizonKm;
+  int32_t viewDistance;
+};
+inline constexpr int kQualityPresetCount = 6;
+inline constexpr QualityPreset kQualityPresets[kQualityPresetCount] = {
+    {"Baja", {false, false, false, false, false, false, false, false, false, false}, 0, 0, 8},
+    {"Media", {true, true, true, true, false, false, false, false, false, false}, 0, 0, 10},
+    {"Alta", {true, true, true, true, true, true, true, true, false, false}, 0, 0, 12},
+    {"Ultra", {true, true, true, true, true, true, true, true, false, false}, 0, 0, 14},
+    {"Titán", {true, true, true, true, true, true, true, true, false, true}, 4, 2, 16},
+    {"Dioses", {true, true, true, true, true, true, true, true, true, true}, 8, 3, 16},
+};
+inline constexpr int kMediumQuality = 1;
+
+// Sets all thirteen values of a preset.
+void ApplyQualityPreset(UserSettings& settings, int preset);
+// Whether the settings hold exactly the preset's thirteen values.
+bool MatchesQualityPreset(const UserSettings& settings, int preset);
+
 // The quality preset "Media" that a first run starts with.
 void ApplyMediumQuality(UserSettings& settings);
 

@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <sched.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -191,6 +192,10 @@ bool PlatformWindow::Create(const std::wstring& title) {
   for (int i = 0; i < 64 * 64; ++i) prop[2 + i] = icon[i];
   XChangeProperty(dpy, win, XInternAtom(dpy, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(prop.data()), static_cast<int>(prop.size()));
+  // Desktop tools (task managers, xdotool) find the game's window by its process.
+  const unsigned long pid = static_cast<unsigned long>(getpid());
+  XChangeProperty(dpy, win, XInternAtom(dpy, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
 
   XMapWindow(dpy, win);
   XFlush(dpy);

@@ -3,6 +3,8 @@
 #include <ctime>
 
 #include "screens/loading_screen.h"
+#include "screens/main_menu.h"
+#include "screens/options_screen.h"
 #include "screens/menu_loop.h"
 #include "screens/menu_stars.h"
 
@@ -38,6 +40,13 @@ void FillFrontEndDoors(FrontEndDoors& doors, const MenuScreenDoors& screens) {
   doors.runMenus = [&screens](const GameServices& services, AppContext& app, std::string heroName,
                               const ScreenshotFn& screenshot) {
     RunMenuLoop(services, screens, app, std::move(heroName), screenshot);
+  };
+}
+
+void FillMenuScreenDoors(MenuScreenDoors& screens) {
+  screens.runMainMenu = &RunMainMenu;
+  screens.runOptionsScreen = [](ScreenContext& screen, AppContext& app) {
+    return app.settings == nullptr || RunOptionsScreen(screen, *app.settings);
   };
 }
 

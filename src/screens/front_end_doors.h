@@ -10,4 +10,8 @@ namespace game {
 // screens of `screens`; that record must outlive the run.
 void FillFrontEndDoors(FrontEndDoors& doors, const MenuScreenDoors& screens);
 
+// The front-end screens the menu loop opens: the main menu, the options,
+// the heroes and the worlds.
+void FillMenuScreenDoors(MenuScreenDoors& screens);
+
 }  // namespace game

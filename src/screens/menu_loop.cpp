@@ -1,6 +1,8 @@
 #include "screens/menu_loop.h"
 
+#include "app/settings.h"
 #include "app/shell.h"
+#include "screens/menu_frame.h"
 
 namespace game {
 
@@ -8,11 +10,13 @@ namespace {
 
 // What the pass's main menu shows; its notice is moved out of the
 // AppContext, so each notice shows in one pass only.
-MainMenuState MenuForPass(const GameServices& services, AppContext& app, const HeroSummary& hero,
-                          const std::string& heroName, const ScreenshotFn& screenshot) {
+MainMenuState MenuForPass(const GameServices& services, const MenuScreenDoors& screens, AppContext& app,
+                          const HeroSummary& hero, const std::string& heroName, const ScreenshotFn& screenshot) {
   MainMenuState state;
   state.shell = app.shell;
   state.heroLine = HeroLine(hero, heroName);
+  if (hero.loaded) state.activeHeroName = heroName;
+  state.lanJoin = static_cast<bool>(screens.runJoinScreen);
   if (app.noSave) {
     state.worldsLine = "Mundo de prueba, sin guardar";
   } else {
@@ -81,12 +85,13 @@ std::string WorldsLine(const SavedWorldsSummary& worlds) {
 void RunMenuLoop(const GameServices& services, const MenuScreenDoors& screens, AppContext& app, std::string heroName,
                  const ScreenshotFn& screenshot) {
   const std::wstring base = app.shell ? app.shell->baseFolder : std::wstring();
+  if (app.settings) TheFrameLimiter().frameLimit = app.settings->settings.maxFps;
   for (;;) {
     // The hero and the saved worlds are read again on every pass, so what a
     // screen or a session changed shows at once.
     HeroSummary hero;
     if (services.session.loadHero) hero = services.session.loadHero(CharactersFolder(base), heroName, app);
-    MainMenuState state = MenuForPass(services, app, hero, heroName, screenshot);
+    MainMenuState state = MenuForPass(services, screens, app, hero, heroName, screenshot);
 
     if (services.shell.showMenuPresence) services.shell.showMenuPresence("En el menú");
     if (!DoorFilled(screens.runMainMenu, "Menú", "no tiene menús; el juego se cierra")) break;

@@ -17,6 +17,10 @@ struct MainMenuState {
   Shell* shell = nullptr;
   std::string worldsLine;
   std::string heroLine;
+  std::string activeHeroName;  // empty when there is no hero yet
+  // The LAN rows stay greyed out until the game can host and join.
+  bool lanHost = false;
+  bool lanJoin = false;
   std::size_t problemCount = 0;
   bool noSave = false;
   ScreenshotFn screenshot;

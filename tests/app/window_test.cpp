@@ -20,6 +20,7 @@
 
 #include "app/key_bindings.h"
 #include "app/keymap.h"
+#include "app/display_lock.h"
 #include "app/doors/shell_doors.h"
 #include "app/settings.h"
 #include "app/window_native.h"
@@ -84,18 +85,7 @@ void PumpFor(PlatformWindow& w, int ms) {
   }
 }
 
-// The keyboard focus and the pointer are one per display, and the test
-// programs run side by side: each window test holds this lock (one per
-// display, across processes) while it has the focus.
-int LockDisplayInput() {
-  std::string name = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-  for (char& c : name)
-    if (c == '/' || c == ':') c = '_';
-  const std::string path = "/tmp/glimmerholt-x-input" + name + ".lock";
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd >= 0) ::flock(fd, LOCK_EX);
-  return fd;
-}
+using game::test::LockDisplayInput;
 
 class WindowTest : public ::testing::Test {
  protected:

@@ -11,6 +11,14 @@
 
 namespace game::test {
 
+// A batch that draws text with the blank atlas: every glyph is a quad of
+// its own, eight units apart, as with the real font.
+inline void UseBlankFont(UiBatch& batch) {
+  batch.glyphWidth = 8.0f;
+  batch.glyphHeight = 16.0f;
+  batch.fontLoaded = true;
+}
+
 struct Quad {
   float x = 0, y = 0, w = 0, h = 0;
   uint32_t colour = 0;

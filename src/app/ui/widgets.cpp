@@ -17,10 +17,6 @@ UiSoundPlayer& SoundPlayer() {
   return player;
 }
 
-void PlaySound(int32_t effect, float volume) {
-  if (SoundPlayer()) SoundPlayer()(effect, volume);
-}
-
 // Seconds since the first selection glow was drawn: one clock for every list
 // of the program, so a glow never jumps when screens change.
 double GlowSeconds() {
@@ -48,6 +44,10 @@ constexpr uint32_t kHintColour = 0xFFD2C8BEu;
 }  // namespace
 
 void SetUiSoundPlayer(UiSoundPlayer player) { SoundPlayer() = std::move(player); }
+
+void PlayUiSound(int32_t effect, float volume) {
+  if (SoundPlayer()) SoundPlayer()(effect, volume);
+}
 
 int32_t UiList::ShownCount() const {
   const auto count = static_cast<int32_t>(rows.size());
@@ -119,7 +119,7 @@ int32_t UiList::UpdateMouse(const UiInput& input, float centreX, float top) {
   const int32_t hovered = HitTest(input.mouseX, input.mouseY);
   if (moved && hovered >= 0 && rows[hovered].enabled && hovered != selected) {
     selected = hovered;
-    PlaySound(kUiSoundMove, kUiSoundMoveVolume);
+    PlayUiSound(kUiSoundMove, kUiSoundMoveVolume);
   }
 
   auto step = [&](int32_t direction) {
@@ -136,7 +136,7 @@ int32_t UiList::UpdateMouse(const UiInput& input, float centreX, float top) {
   if (input.down) step(+1);
   if (input.up || input.down) {
     if (selected >= 0) ScrollToSelection();
-    PlaySound(kUiSoundMove, kUiSoundMoveVolume);
+    PlayUiSound(kUiSoundMove, kUiSoundMoveVolume);
   }
 
   if (input.wheel != 0.0f && visibleRows != 0) {
@@ -147,17 +147,17 @@ int32_t UiList::UpdateMouse(const UiInput& input, float centreX, float top) {
 
   if (input.click && hovered >= 0 && rows[hovered].enabled) {
     selected = hovered;
-    PlaySound(kUiSoundActivate, kUiSoundActivateVolume);
+    PlayUiSound(kUiSoundActivate, kUiSoundActivateVolume);
     return hovered;
   }
   if (input.confirm && selected >= 0 && selected < count && rows[selected].enabled) {
-    PlaySound(kUiSoundActivate, kUiSoundActivateVolume);
+    PlayUiSound(kUiSoundActivate, kUiSoundActivateVolume);
     return selected;
   }
   return -1;
 }
 
-void UiList::Draw(UiBatch& batch, bool showSelection) {
+void UiList::Draw(UiBatch& batch, bool showSelection) const {
   const float lineHeight = batch.LineHeight();
   const auto count = static_cast<int32_t>(rows.size());
   const int32_t shown = ShownCount();

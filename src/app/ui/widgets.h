@@ -24,6 +24,8 @@ inline constexpr float kUiSoundActivateVolume = 0.75f;
 // an effect (effect id, volume). Without it the widgets are silent.
 using UiSoundPlayer = std::function<void(int32_t effect, float volume)>;
 void SetUiSoundPlayer(UiSoundPlayer player);
+// Plays an interface sound through the player handed down, if any.
+void PlayUiSound(int32_t effect, float volume);
 
 struct UiListRow {
   std::string label;
@@ -55,7 +57,7 @@ struct UiList {
   // Places the list, applies the frame's mouse, keys and wheel, and returns
   // the row activated this frame or -1.
   int32_t UpdateMouse(const UiInput& input, float centreX, float top);
-  void Draw(UiBatch& batch, bool showSelection);
+  void Draw(UiBatch& batch, bool showSelection) const;
 
   // Rows on screen at once.
   int32_t ShownCount() const;

@@ -1,0 +1,168 @@
+#pragma once
+
+// The real executable under the test display, driven like a player: its
+// window found by title, the focus given, keys typed with xdotool, and the
+// files it leaves read back.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/display_lock.h"
+#include "app/run_game.h"
+
+namespace game::test {
+
+inline std::string CaptureOutput(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+inline bool HaveTool(const char* name) {
+  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A game started in a folder of its own, with the real mods beside it.
+struct GameWindow {
+  GameFolder folder;
+  pid_t pid = -1;
+  std::string window;  // X window id, decimal
+  int lock = -1;
+
+  GameWindow() {
+    folder.AddMods();
+    rmdir((folder.path + "/mods").c_str());
+    const std::string mods = std::string(GH_SOURCE_DIR) + "/mods";
+    if (symlink(mods.c_str(), (folder.path + "/mods").c_str()) != 0) perror("symlink");
+  }
+
+  bool Start(std::vector<std::string> args = {}) {
+    lock = LockDisplayInput();
+    pid = fork();
+    if (pid == 0) {
+      const std::string out = folder.path + "/.stdout";
+      FILE* f = std::freopen(out.c_str(), "w", stdout);
+      FILE* g = std::freopen((folder.path + "/.stderr").c_str(), "w", stderr);
+      (void)f;
+      (void)g;
+      if (chdir(folder.path.c_str()) != 0) _exit(120);
+      unsetenv("GLIMMERHOLT_DISCORD_IPC");
+      unsetenv("GLIMMERHOLT_LANG");
+      setenv("LANG", "es_ES.UTF-8", 1);
+      setenv("LP_NUM_THREADS", "0", 1);
+      std::vector<char*> argv;
+      argv.push_back(const_cast<char*>(folder.exe.c_str()));
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(folder.exe.c_str(), argv.data());
+      _exit(121);
+    }
+    return pid > 0;
+  }
+
+  // The window's title as xprop reads it, or empty.
+  std::string Title() const {
+    if (window.empty()) return std::string();
+    const std::string prop = CaptureOutput("xprop -id " + window + " _NET_WM_NAME 2>/dev/null");
+    const size_t open = prop.find('"');
+    const size_t close = prop.rfind('"');
+    if (open == std::string::npos || close <= open) return std::string();
+    return prop.substr(open + 1, close - open - 1);
+  }
+
+  // Waits until the game's window carries `title`; the first time it also
+  // finds the window and gives it the focus.
+  bool WaitForTitle(const std::string& title, int seconds = 120) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (window.empty()) {
+        const std::string ids = CaptureOutput("xdotool search --pid " + std::to_string(pid) + " 2>/dev/null");
+        for (const std::string& id : SplitLines(ids)) {
+          const std::string t = CaptureOutput("xprop -id " + id + " _NET_WM_NAME 2>/dev/null");
+          if (t.find("Glimmerholt") != std::string::npos) window = id;
+        }
+      }
+      if (!window.empty() && Title() == title) {
+        Focus();
+        return true;
+      }
+      if (!Running()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  void Focus() const {
+    const std::string command = "xdotool windowfocus --sync " + window + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+
+  // Keys one at a time, far enough apart to land in frames of their own.
+  void Keys(const std::string& keys) const {
+    const std::string command = "xdotool key --delay 120 " + keys + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+
+  void Type(const std::string& text) const {
+    const std::string command = "xdotool type --delay 60 '" + text + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+
+  bool Running() const { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
+
+  // The exit status, or -1 when the game outlived the deadline (then it is
+  // killed).
+  int Finish(int seconds = 60) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > end) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        pid = -1;
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    pid = -1;
+    return status;
+  }
+
+  ~GameWindow() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (lock >= 0) ::close(lock);
+  }
+};
+
+// Skips the test without a display or the tools it drives the game with.
+#define GH_NEED_GAME_DISPLAY()                                                           \
+  do {                                                                                   \
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "sin pantalla (DISPLAY)";     \
+    if (!::game::test::HaveTool("xdotool")) GTEST_SKIP() << "xdotool no está instalado"; \
+    if (!::game::test::HaveTool("xprop")) GTEST_SKIP() << "xprop no está instalado";     \
+  } while (0)
+
+}  // namespace game::test
