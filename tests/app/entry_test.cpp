@@ -50,7 +50,8 @@ TEST(Entry, EachStartKeepsThePreviousLog) {
   ASSERT_TRUE(RunGameProgram(game, {"--lang", "es"}).Exited(0));
   const std::string first = game.Read("informes/registro.txt");
   // The language comes from LANG when nothing else names one.
-  ASSERT_TRUE(RunGameProgram(game, {}, {"LANG=es_ES.UTF-8"}).Exited(0));
+  const GameRun run = RunGameProgram(game, {}, {"LANG=es_ES.UTF-8"});
+  ASSERT_TRUE(run.Exited(0)) << run.status << run.err;
   const std::string second = game.Read("informes/registro.txt");
   EXPECT_EQ(game.Read("informes/registro_anterior.txt"), first);
   const std::vector<std::string> lines = SplitLines(second);

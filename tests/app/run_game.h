@@ -6,10 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "app/menu_window_close.h"
 
 // Runs the real game executable in a folder of its own and collects what it
 // printed. The executable is copied into the folder, so "beside the
@@ -56,6 +60,23 @@ struct GameRun {
   bool KilledBy(int signal) const { return WIFSIGNALED(status) && WTERMSIG(status) == signal; }
 };
 
+// Waits for the game process to end; a run that reaches the main menu is
+// closed there as a player would, with the window's close box. Returns the
+// wait status.
+inline int WaitClosingMainMenu(pid_t child) {
+  int status = 0;
+  bool closed = false;
+  auto nextLook = std::chrono::steady_clock::now();
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (!closed && std::chrono::steady_clock::now() >= nextLook) {
+      closed = game::test::CloseMainMenuWindowOf(child);
+      nextLook = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return status;
+}
+
 inline GameRun RunGameProgram(const GameFolder& folder, std::vector<std::string> args,
                               std::vector<std::string> env = {}, const std::string& input = "") {
   const std::string outPath = folder.path + "/.stdout";
@@ -91,7 +112,7 @@ inline GameRun RunGameProgram(const GameFolder& folder, std::vector<std::string>
     _exit(121);
   }
   GameRun run;
-  waitpid(child, &run.status, 0);
+  run.status = WaitClosingMainMenu(child);
   run.out = folder.Read(".stdout");
   run.err = folder.Read(".stderr");
   return run;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "app/run_game.h"
 
 namespace {
 
@@ -18,10 +22,24 @@ class SettingsStartup : public ::testing::Test {
     base_ = tmpl;
   }
   void TearDown() override { std::system(("rm -rf '" + base_ + "'").c_str()); }
+  // Runs the game up to its main menu, which is closed as a player would.
   int Run(const std::string& extra = "") {
-    const std::string cmd = "GLIMMERHOLT_SIN_DIALOGOS=1 \"" + std::string(GH_EXE_PATH) + "\" --save-dir '" + base_ +
-                            "' " + extra + " >/dev/null 2>&1";
-    return std::system(cmd.c_str());
+    const pid_t child = fork();
+    if (child == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 1);
+      dup2(null, 2);
+      setenv("GLIMMERHOLT_SIN_DIALOGOS", "1", 1);
+      std::string exe = GH_EXE_PATH;
+      std::string flag = "--save-dir";
+      std::string extraArg = extra;
+      std::vector<char*> argv = {exe.data(), flag.data(), base_.data()};
+      if (!extraArg.empty()) argv.push_back(extraArg.data());
+      argv.push_back(nullptr);
+      execv(exe.c_str(), argv.data());
+      _exit(121);
+    }
+    return WaitClosingMainMenu(child);
   }
   std::string Read(const std::string& rel) const {
     std::ifstream f(base_ + "/" + rel, std::ios::binary);
