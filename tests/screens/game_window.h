@@ -41,6 +41,7 @@ struct GameWindow {
   GameFolder folder;
   pid_t pid = -1;
   std::string window;  // X window id, decimal
+  bool resized = false;
   int lock = -1;
 
   GameWindow() {
@@ -97,6 +98,13 @@ struct GameWindow {
         }
       }
       if (!window.empty() && Title() == title) {
+        if (!resized) {
+          // A smaller window draws faster, so every key lands in a frame.
+          const std::string command = "xdotool windowsize --sync " + window + " 800 600 >/dev/null 2>&1";
+          if (std::system(command.c_str()) != 0) {
+          }
+          resized = true;
+        }
         Focus();
         return true;
       }
@@ -113,9 +121,10 @@ struct GameWindow {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
   }
 
-  // Keys one at a time, far enough apart to land in frames of their own.
+  // Keys one at a time, far enough apart to land in frames of their own
+  // (a slow software renderer on a busy machine draws a few frames a second).
   void Keys(const std::string& keys) const {
-    const std::string command = "xdotool key --delay 120 " + keys + " >/dev/null 2>&1";
+    const std::string command = "xdotool key --delay 350 " + keys + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
