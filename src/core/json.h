@@ -101,6 +101,8 @@ struct JsonWriter {
   void Key(std::string_view name);
   void String(std::string_view text);
   void Int(int64_t value);
+  // Counters kept as unsigned 64-bit values may pass the signed range.
+  void Uint(uint64_t value);
   void Float(float value);
   void Double(double value);
   void Bool(bool value);

@@ -157,6 +157,13 @@ void JsonWriter::Int(int64_t value) {
   out.append(buf, r.ptr);
 }
 
+void JsonWriter::Uint(uint64_t value) {
+  Separator();
+  char buf[24];
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, r.ptr);
+}
+
 void JsonWriter::Float(float value) {
   Separator();
   AppendJsonFloat(out, value);

@@ -124,4 +124,54 @@ bool IsSafePathComponent(const std::wstring& name) {
 
 bool IsSafePathComponent(const std::string& utf8Name) { return IsSafePathComponent(Utf8ToWide(utf8Name)); }
 
+namespace {
+
+void DropTrailingDotsAndSpaces(std::string& name) {
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+}
+
+bool IsReservedDeviceName(std::string_view stem) {
+  static constexpr std::string_view kReserved[] = {
+      "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+      "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9",
+  };
+  for (std::string_view r : kReserved) {
+    if (r.size() != stem.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < r.size() && same; ++i) {
+      char c = stem[i];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      same = c == r[i];
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string SanitizeFolderName(std::string_view displayName) {
+  constexpr std::string_view kBadCharacters = "\"<>:/\\|?*";
+  std::string name;
+  name.reserve(displayName.size());
+  for (const char c : displayName) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    name.push_back(u < 32 || kBadCharacters.find(c) != std::string_view::npos ? '_' : c);
+  }
+  DropTrailingDotsAndSpaces(name);
+  std::size_t lead = 0;
+  while (lead < name.size() && name[lead] == ' ') ++lead;
+  name.erase(0, lead);
+  if (name.size() > 64) {
+    name.resize(64);
+    // A character the cut went through, or ended just after, goes whole.
+    while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80) name.pop_back();
+    if (!name.empty() && static_cast<unsigned char>(name.back()) >= 0xC0) name.pop_back();
+    DropTrailingDotsAndSpaces(name);
+  }
+  if (name.empty()) name = "sin_nombre";
+  if (IsReservedDeviceName(std::string_view(name).substr(0, name.find('.')))) name.insert(0, 1, '_');
+  return name;
+}
+
 }  // namespace game

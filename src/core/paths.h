@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace game {
 
@@ -32,5 +33,12 @@ std::wstring ExecutableDirectory();
 // is not "." or "..". Empty names are refused too.
 bool IsSafePathComponent(const std::wstring& name);
 bool IsSafePathComponent(const std::string& utf8Name);
+
+// A display name (a world's, a hero's) as a folder or file name: at most
+// 64 bytes, no control bytes, no " < > : / \ | ? *, never empty ("sin_nombre"),
+// no leading space, no trailing dot or space, and never a reserved device
+// name before its first dot (those get a leading "_"). Cutting at 64 bytes
+// drops a multi-byte character whole.
+std::string SanitizeFolderName(std::string_view displayName);
 
 }  // namespace game

@@ -37,18 +37,27 @@ void AddRangeProblem(ProblemList& problems, std::string_view context, std::strin
 // whole when asked); null after a message otherwise, or when absent.
 const double* Accepted(const JsonValue* object, std::string_view key, std::string_view context, ProblemList& problems,
                        double lower, double upper, bool whole) {
+  bool present = false;
+  const double* v = NumberMemberInRange(object, key, lower, upper, whole, present);
+  if (v == nullptr && present) AddRangeProblem(problems, context, key, whole ? kWholeWord : kNumberWord, lower, upper);
+  return v;
+}
+
+}  // namespace
+
+const double* NumberMemberInRange(const JsonValue* object, std::string_view key, double lower, double upper, bool whole,
+                                  bool& present) {
+  present = false;
   if (object == nullptr) return nullptr;
   const JsonValue* v = object->Find(key);
   if (v == nullptr) return nullptr;
+  present = true;
   if (v->kind == JsonKind::Number && lower <= v->number && v->number <= upper &&
       (!whole || v->number == std::floor(v->number))) {
     return &v->number;
   }
-  AddRangeProblem(problems, context, key, whole ? kWholeWord : kNumberWord, lower, upper);
   return nullptr;
 }
-
-}  // namespace
 
 int32_t ClampToInt32(double value) {
   if (!(value == value)) return 0;

@@ -33,6 +33,13 @@ void ReadUintInRange(const JsonValue* object, std::string_view key, uint32_t& de
 void ReadIntInRange(const JsonValue* object, std::string_view key, int32_t& dest, std::string_view context,
                     ProblemList& problems, double lower, double upper);
 
+// The one range test every reader shares: the member's number when it is a
+// number in [lower, upper] (and whole, when asked: floor(v) == v), else
+// null. `present` tells an absent member (nothing to say) from a refused one
+// (the caller words its own message).
+const double* NumberMemberInRange(const JsonValue* object, std::string_view key, double lower, double upper, bool whole,
+                                  bool& present);
+
 // A bound as the messages show it: whole numbers as plain integers
 // ("-500", "1000000"), others in the shortest form that reads back ("0.2").
 std::string FormatJsonNumber(double value);
