@@ -5,6 +5,7 @@
 #include "core/files.h"
 #include "core/paths.h"
 #include "core/set_aside.h"
+#include "persist/bytes.h"
 
 namespace game {
 
@@ -13,13 +14,6 @@ namespace {
 constexpr char kMagic[4] = {'G', 'L', 'W', 'F'};
 constexpr uint32_t kVersion = 1;
 constexpr uint64_t kMaxFileSize = 67108864;
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-uint32_t GetU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 }  // namespace
 
