@@ -125,32 +125,48 @@ uint32_t ReadItemExtrasJson(const data::JsonValue& object, const ItemRegistry& i
   return dropped;
 }
 
+SlotEntryRead ReadItemSlotEntry(const data::JsonValue& entry, const ItemRegistry& items, uint32_t& slot,
+                                ItemStack& stack, uint32_t& droppedExtras) {
+  if (!entry.IsObject()) return SlotEntryRead::Bad;
+  double slotNumber = 0, count = 0, level = 0;
+  if (!data::GetIntInRange(entry, "slot", slotNumber, 0, 63) || !data::GetIntInRange(entry, "count", count, 1, 65535)) {
+    return SlotEntryRead::Bad;
+  }
+  data::GetIntInRange(entry, "level", level, 0, 20);
+  const uint32_t found = items.FindById(entry.GetString("item", ""));
+  const ItemDef* def = (found & 0xFFFFu) == kNoItem ? nullptr : items.Get(found);
+  if (def == nullptr) return SlotEntryRead::Unknown;
+  slot = static_cast<uint32_t>(slotNumber);
+  // Always a fresh stack: a second entry for the same slot inherits nothing
+  // (rarity, affixes, sculpt) of the first.
+  stack.Clear();
+  stack.id = static_cast<uint16_t>(found);
+  stack.count = static_cast<uint16_t>(std::min<double>(count, def->maxStack));
+  stack.level = static_cast<uint8_t>(level);
+  droppedExtras += ReadItemExtrasJson(entry, items, stack);
+  return SlotEntryRead::Read;
+}
+
 void ReadItemSlotJson(const data::JsonValue& array, const ItemRegistry& items, std::vector<ItemStack>& slots,
                       uint32_t& lost, SlotListKeeps* keeps) {
+  uint32_t dropped = 0;
   for (const data::JsonValue& e : array.items) {
-    if (!e.IsObject()) continue;
-    double slot = 0, count = 0, level = 0;
-    if (!data::GetIntInRange(e, "slot", slot, 0, 63) || !data::GetIntInRange(e, "count", count, 1, 65535)) continue;
-    data::GetIntInRange(e, "level", level, 0, 20);
-    const uint32_t found = items.FindById(e.GetString("item", ""));
-    const ItemDef* def = (found & 0xFFFFu) == kNoItem ? nullptr : items.Get(found);
-    if (def == nullptr) {
-      ++lost;
-      if (keeps != nullptr) keeps->unknownItems.push_back(e);
-      continue;
+    uint32_t slot = 0;
+    ItemStack stack;
+    switch (ReadItemSlotEntry(e, items, slot, stack, dropped)) {
+      case SlotEntryRead::Bad:
+        break;
+      case SlotEntryRead::Unknown:
+        ++lost;
+        if (keeps != nullptr) keeps->unknownItems.push_back(e);
+        break;
+      case SlotEntryRead::Read:
+        if (slots.size() < slot + 1) slots.resize(slot + 1);
+        slots[slot] = std::move(stack);
+        break;
     }
-    const std::size_t index = static_cast<std::size_t>(slot);
-    if (slots.size() < index + 1) slots.resize(index + 1);
-    // A second entry for the same slot starts from an empty stack: nothing
-    // of the first (rarity, affixes, sculpt) carries over.
-    ItemStack& s = slots[index];
-    s.Clear();
-    s.id = static_cast<uint16_t>(found);
-    s.count = static_cast<uint16_t>(std::min<double>(count, def->maxStack));
-    s.level = static_cast<uint8_t>(level);
-    const uint32_t dropped = ReadItemExtrasJson(e, items, s);
-    if (keeps != nullptr) keeps->droppedExtras += dropped;
   }
+  if (keeps != nullptr) keeps->droppedExtras += dropped;
 }
 
 bool IsSavableStack(const ItemStack& stack, const ItemRegistry& items) {

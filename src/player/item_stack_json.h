@@ -40,6 +40,13 @@ struct SlotListKeeps {
   uint32_t droppedExtras = 0;
 };
 
+// One slot entry: Bad when malformed (skipped without a word), Unknown when
+// its item no longer exists, Read with its slot and a fresh stack (extras
+// read, `droppedExtras` counting what no longer exists).
+enum class SlotEntryRead : uint8_t { Bad, Unknown, Read };
+SlotEntryRead ReadItemSlotEntry(const data::JsonValue& entry, const ItemRegistry& items, uint32_t& slot,
+                                ItemStack& stack, uint32_t& droppedExtras);
+
 // Reads an array of slot entries ("slot" 0..63) into a container's list,
 // growing it as needed. Adds 1 to `lost` for each entry whose item no longer
 // exists. An entry for a slot already read replaces that stack whole.

@@ -1,0 +1,60 @@
+#pragma once
+
+// players.json: where each hero who played this world stands, its bed, the
+// settlements it discovered and its bounties, keyed by the hero's name.
+// Each save replaces only the saving player's entry (which moves to the
+// end); the others keep their order.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+
+namespace game {
+
+struct PlayerBounty {
+  std::string unique;  // id of the unique creature
+  int32_t level = 1;
+  uint32_t day = 0;
+  bool done = false;
+};
+
+struct PlayerWorldState {
+  float position[3] = {0, 0, 0};
+  float yaw = 0;
+  float pitch = 0.35f;
+  std::vector<uint64_t> discovered;  // settlement keys, in the order found
+  bool hasBed = false;
+  int32_t bed[3] = {0, 0, 0};
+  std::vector<PlayerBounty> bounties;
+};
+
+struct PlayerEntry {
+  std::string name;
+  PlayerWorldState state;
+};
+
+// One member of "players". False when "position" is not three finite
+// numbers (then `state` is untouched) or when yaw or pitch does not fit a
+// finite float (then `state` has been filled).
+bool ReadPlayerEntry(const data::JsonValue& entry, PlayerWorldState& state);
+
+// The file's text with these entries, in order.
+std::string WritePlayersJson(const std::vector<PlayerEntry>& entries);
+
+// Rewrites worldFolder\players.json with `name`'s entry replaced and put
+// last. A file there that cannot be read is moved aside first, as
+// "players.json.damaged-YYYYMMDD-HHMMSS", so the other players' places are
+// not lost; when even that fails nothing is written.
+bool SavePlayersJson(const std::wstring& worldFolder, const std::string& name, const PlayerWorldState& state,
+                     std::string& error);
+
+// The session's read at start: `name`'s entry into `state` when there is
+// one. A file that cannot be read is moved aside the same way and reported
+// (the message begins with its path); a missing file or a bad entry leaves
+// the defaults.
+void LoadPlayerState(const std::wstring& worldFolder, const std::string& name, PlayerWorldState& state,
+                     std::vector<std::string>& problems);
+
+}  // namespace game
