@@ -104,13 +104,21 @@ void ReadDoubleInRange(const JsonValue* object, std::string_view key, double& de
   if (const double* v = Accepted(object, key, context, problems, lower, upper, false)) dest = *v;
 }
 
+bool StoreFloatMember(const JsonValue* object, std::string_view key, float& dest, double lower, double upper) {
+  bool present = false;
+  const double* v = NumberMemberInRange(object, key, lower, upper, false, present);
+  if (v == nullptr) return !present;
+  // A bound past the float range would let a huge double through: keep
+  // the conversion defined by saturating at the largest float.
+  const double top = std::numeric_limits<float>::max();
+  dest = static_cast<float>(*v > top ? top : *v < -top ? -top : *v);
+  return true;
+}
+
 void ReadFloatInRange(const JsonValue* object, std::string_view key, float& dest, std::string_view context,
                       ProblemList& problems, double lower, double upper) {
-  if (const double* v = Accepted(object, key, context, problems, lower, upper, false)) {
-    // A bound past the float range would let a huge double through: keep
-    // the conversion defined by saturating at the largest float.
-    const double top = std::numeric_limits<float>::max();
-    dest = static_cast<float>(*v > top ? top : *v < -top ? -top : *v);
+  if (!StoreFloatMember(object, key, dest, lower, upper)) {
+    AddRangeProblem(problems, context, key, kNumberWord, lower, upper);
   }
 }
 

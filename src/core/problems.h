@@ -40,6 +40,11 @@ void ReadIntInRange(const JsonValue* object, std::string_view key, int32_t& dest
 const double* NumberMemberInRange(const JsonValue* object, std::string_view key, double lower, double upper, bool whole,
                                   bool& present);
 
+// The same test stored into a float, saturating at the float range so a
+// wide bound never makes the conversion undefined. False only for a member
+// that is present and refused (the caller words the message).
+bool StoreFloatMember(const JsonValue* object, std::string_view key, float& dest, double lower, double upper);
+
 // A bound as the messages show it: whole numbers as plain integers
 // ("-500", "1000000"), others in the shortest form that reads back ("0.2").
 std::string FormatJsonNumber(double value);
