@@ -8,6 +8,8 @@
 #include "models/model_doors.h"
 #include "models/model_registry.h"
 #include "net/dedicated_server.h"
+#include "persist/saved_world_doors.h"
+#include "player/hero_doors.h"
 #include "render/render_doors.h"
 #include "screens/front_end_doors.h"
 #include "session/session_doors.h"
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
   game::FillMenuScreenDoors(menuScreens);
   game::FillFrontEndDoors(services.frontEnd, menuScreens);
   game::FillSessionDoors(services.session);
+  game::FillHeroDoors(services.session);
+  game::FillSavedWorldDoors(services.session);
   game::FillServerDoors(services.server);
   return game::GlimmerholtMain(argc, argv, services);
 }
