@@ -1,4 +1,4 @@
-#include "session/clock_sky.h"
+#include "session/support/clock_sky.h"
 
 #include <gtest/gtest.h>
 

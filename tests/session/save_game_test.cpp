@@ -1,4 +1,4 @@
-#include "session/save_game.h"
+#include "session/support/save_game.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -5,9 +5,9 @@
 #include "core/files.h"
 #include "core/paths.h"
 #include "core/temp_folder.h"
-#include "session/session_tuning.h"
-#include "session/tuning_fields.h"
-#include "session/world_tuning.h"
+#include "session/support/session_tuning.h"
+#include "session/support/tuning_fields.h"
+#include "session/support/world_tuning.h"
 #include "world/block_names.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "session/tuning_fields.h"
+#include "session/support/tuning_fields.h"
 
 #include "core/problems.h"
 

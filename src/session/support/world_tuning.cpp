@@ -1,8 +1,8 @@
-#include "session/world_tuning.h"
+#include "session/support/world_tuning.h"
 
 #include "core/files.h"
 #include "core/json.h"
-#include "session/tuning_fields.h"
+#include "session/support/tuning_fields.h"
 
 namespace game {
 

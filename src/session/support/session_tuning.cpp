@@ -1,8 +1,8 @@
-#include "session/session_tuning.h"
+#include "session/support/session_tuning.h"
 
 #include "core/files.h"
 #include "core/json.h"
-#include "session/tuning_fields.h"
+#include "session/support/tuning_fields.h"
 #include "world/block_names.h"
 
 namespace game {

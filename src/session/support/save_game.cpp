@@ -1,4 +1,4 @@
-#include "session/save_game.h"
+#include "session/support/save_game.h"
 
 #include "core/files.h"
 #include "core/log.h"
