@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "content/items/rarity.h"
+#include "content/items/rarity_rolls.h"
 #include "core/save_json.h"
 
 namespace game {
@@ -27,22 +28,7 @@ struct AffixEntry {
 
 }  // namespace
 
-bool MayCarryRarity(const ItemDef* def) {
-  if (def == nullptr || def->weaponType != 0) return true;
-  switch (static_cast<EquipSlot>(def->equipSlot)) {
-    case EquipSlot::Helmet:
-    case EquipSlot::Chest:
-    case EquipSlot::Legs:
-    case EquipSlot::Boots:
-    case EquipSlot::Ring:
-    case EquipSlot::Amulet:
-      return true;
-    case EquipSlot::Offhand:
-      return def->category != static_cast<uint8_t>(ItemCategory::Block);
-    default:
-      return false;
-  }
-}
+bool MayCarryRarity(const ItemDef* def) { return def == nullptr || CanHaveRarity(*def); }
 
 void WriteItemExtrasJson(data::JsonWriter& writer, const ItemStack& stack, const ItemRegistry& items) {
   if (!stack.sculpt.empty()) {

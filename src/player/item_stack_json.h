@@ -16,9 +16,8 @@
 
 namespace game {
 
-// Whether a file may give the item a rarity and affixes: weapons, the
-// helmet, chest, legs, boots, ring and amulet, off-hand items that are not
-// blocks, and items the registry does not know.
+// Whether a file may give the item a rarity and affixes: what may roll one
+// (CanHaveRarity), and items the registry does not know.
 bool MayCarryRarity(const ItemDef* def);
 
 // Writes "sculpt", "rarity" and "affixes" inside the stack's open object, as

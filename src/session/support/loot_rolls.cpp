@@ -1,5 +1,7 @@
 #include "session/support/loot_rolls.h"
 
+#include "session/support/world_tuning.h"
+
 #include <algorithm>
 
 namespace game {
@@ -42,10 +44,7 @@ bool IsAreaSpell(uint8_t spellId) {
 }
 
 uint32_t SculptMaterialItemName(const ItemRegistry& items, uint8_t material) {
-  static constexpr const char* kNames[9] = {"",           "iron_cube",   "wood_cube",
-                                            "steel_cube", "gold_cube",   "fire_spirit",
-                                            "ice_spirit", "wind_spirit", "poison_spirit"};
-  return items.FindById(material <= 8 ? kNames[material] : "");
+  return items.FindById(material < kSculptMaterialItems.size() ? kSculptMaterialItems[material] : "");
 }
 
 }  // namespace game

@@ -33,7 +33,7 @@
 #include "persist/world_info.h"
 #include "persist/world_map.h"
 #include "player/hero.h"
-#include "session/support/clock_sky.h"
+#include "session/support/world_clock.h"
 #include "world/edits.h"
 #include "world/water.h"
 

@@ -1,9 +1,8 @@
 #pragma once
 
-// The world clock (hours of the day and days passed), the time windows used
-// for sleeping and time-bound rules, and the sky for an hour of the day:
-// sky and fog colours with the sunrise and sunset glow, the sun and light
-// directions, the light's colour and the day and night weights.
+// The world clock (hours of the day and days passed) and the time windows
+// used for sleeping and time-bound rules. The sky of an hour is
+// SkyColorsAt (render/sky_colours.h).
 
 #include <cstdint>
 
@@ -41,21 +40,5 @@ struct SleepRule {
 // A bed may be used in the sleeping window, or in a storm when the rule
 // allows it.
 bool CanSleepNow(float hours, const SleepRule& rule, const SleepWeather& weather);
-
-struct SkyColors {
-  float skyColor[3] = {};
-  float fogColor[3] = {};
-  float sunDir[3] = {};    // towards the sun
-  float lightDir[3] = {};  // towards the main light: the sun by day, its opposite by night
-  float lightColor[3] = {};
-  float dayAmount = 0;  // 0.06 at night to 0.45 by day
-  float sunWeight = 0;  // the sun's visibility near the horizon
-  float nightWeight = 0;
-  float darkness = 0;
-  float dayFactor = 0;
-  float unused = 0;
-};
-
-void SkyColorsAt(SkyColors& out, float hours);
 
 }  // namespace game
