@@ -23,6 +23,7 @@
 #include "creatures/motion_body.h"
 #include "player/hero_stats.h"
 #include "content/items/item_stack.h"
+#include "player/player_rules.h"
 #include "render/device.h"
 #include "render/fauna_meshes.h"
 #include "render/horizon.h"
@@ -33,6 +34,7 @@
 #include "session/draw/hud_header.h"
 #include "session/draw/hud_status.h"
 #include "session/draw/key_hints.h"
+#include "session/support/world_clock.h"
 #include "world/water.h"
 #include "world/world.h"
 
@@ -95,18 +97,6 @@ struct SessionWorldInfo {
 };
 
 inline constexpr int32_t kGeneratorVersion = 22;
-
-// Time of day and the sleep rules of world/time.json.
-struct WorldClock {
-  float sleepFrom = 18.0f;
-  float wakeAt = 6.0f;
-  float sleepFadeSeconds = 2.0f;
-  bool sleepInStorm = true;
-  float hours = 7.5f;  // [0, 24)
-  uint32_t day = 0;
-  float dayLength = 1200.0f;  // real seconds
-  bool stopped = false;       // the developer's clock key holds the hour
-};
 
 // The world and what the session keeps beside it.
 struct SessionWorld {
@@ -178,19 +168,6 @@ struct HeroBody {
   bool attackedThisFrame = false;
 };
 
-// The numbers of player/vitals.json that movement spends and earns by;
-// the player's rule files fill them once they are read.
-struct VitalsRules {
-  float calmDelay = 5.0f;
-  float calmManaFactor = 2.5f;
-  float staminaRegen = 30.0f;
-  float staminaDelay = 0.6f;
-  float sprintCost = 15.0f;
-  float sprintResume = 25.0f;
-  float flyCost = 20.0f;
-  float sneakSpeed = 0.45f;  // of player/pets.json
-};
-
 // The view of the frame.
 struct SessionView {
   Camera camera;
@@ -255,7 +232,10 @@ struct SessionState {
   PlayerVitals vitals;
   Inventory inventory;  // the hero's, empty until the hero files are read
   SessionHud hud;
+  // What movement spends and earns by (player/vitals.json) and the sneaking
+  // speed (player/pets.json); the player's rule files fill them once read.
   VitalsRules vitalsRules;
+  PetRules petRules;
   SessionView view;
   StepSounds sounds;
   FrameTimes time;

@@ -48,8 +48,6 @@ inline constexpr char kSaveReasonHardcoreDeath[] = "Tu personaje ha caído para 
 inline constexpr char kSaveReasonBackground[] = "Guardado al pasar a segundo plano";
 // Shown instead of saving in a session started with --no-save.
 inline constexpr char kNoSaveNotice[] = "Esta sesión no guarda (arrancada con --no-save)";
-// Seconds of play between autosaves.
-inline constexpr double kAutosaveSeconds = 300.0;
 
 // What the save reads of one live vehicle. The vehicle system fills these
 // when it arrives.

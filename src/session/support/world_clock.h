@@ -11,6 +11,8 @@ namespace game {
 struct WorldClock {
   float hours = 7.5f;  // [0, 24)
   uint32_t day = 0;
+  float dayLength = 1200.0f;  // real seconds of play per day
+  bool stopped = false;       // the developer's clock key holds the hour
 };
 
 // Moves the clock by `hours` (negative moves never lower the day).

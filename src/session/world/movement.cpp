@@ -59,7 +59,7 @@ void MoveHero(SessionState& s) {
   const PlayerInput& in = s.input;
 
   hero.sneaking = SneakHeld(s) && !hero.freeFlight;
-  if (hero.sneaking) body.walkSpeed *= s.vitalsRules.sneakSpeed;
+  if (hero.sneaking) body.walkSpeed *= s.petRules.sneakSpeed;
   hero.seated = false;
   hero.seatEyeOffset = 0.0f;
   hero.sprinting = in.sprintHeld && !s.vitals.exhausted && s.vitals.stamina > 0.0f && !hero.sneaking &&

@@ -1,18 +1,12 @@
 #pragma once
 
-// The world's time of day: hours that wrap at 24 and count the days.
+// The world's time of day moving with play (AdvanceClock and the time
+// windows are in session/support/world_clock.h).
 
 #include "session/session_state.h"
+#include "session/support/world_clock.h"
 
 namespace game {
-
-// Adds `hours` (negative turns the clock back without lowering the day
-// count), wrapping at 24 and counting the days.
-void AdvanceClock(WorldClock& clock, float hours);
-
-// Whether `t` lies in [from, to), the window wrapping past midnight when
-// `to` is below `from`; a negative end means always.
-bool IsInTimeWindow(float t, float from, float to);
 
 // The frame's share of the day: a day lasts the clock's day length in real
 // seconds of play, and the clock stands while the game is paused.
