@@ -157,6 +157,24 @@ VoxelModel MerchantStallPiece() {
   return m;
 }
 
+// A market counter two blocks wide and deep: a plank chest-high front with
+// a cloth valance, a worktop, and a few wares left out on it.
+VoxelModel MerchantCounter() {
+  VoxelModel m = New(32, 16, 32, {0x8A5A30, 0x5A3A20, 0xC8A06A, 0xC83A2E, 0x7A2218, 0xE8C050, 0x4E9A34, 0xB8B8C0});
+  FillBox(m, 0, 0, 2, 31, 10, 13, 1);                                    // front cabinet
+  FillBox(m, 0, 0, 2, 31, 1, 13, 2);                                     // plinth
+  for (int32_t x = 0; x < 32; x += 8) FillBox(m, x, 2, 2, x, 10, 2, 2);  // planks' seams
+  FillBox(m, 0, 11, 0, 31, 12, 15, 3);                                   // worktop
+  FillBox(m, 0, 8, 1, 31, 10, 1, 4);                                     // valance
+  for (int32_t x = 2; x < 32; x += 4) m.Set(x, 7, 1, 5);
+  FillBox(m, 0, 0, 16, 1, 12, 31, 1);  // side wall to the back
+  FillBox(m, 30, 0, 16, 31, 12, 31, 1);
+  FillBox(m, 4, 13, 4, 7, 15, 8, 6);          // wares: a gold box,
+  FillEllipsoid(m, 12, 13, 5, 16, 15, 9, 7);  // a melon,
+  FillBox(m, 22, 13, 4, 27, 13, 9, 8);        // and a blade
+  return m;
+}
+
 VoxelModel Tombstone() {
   VoxelModel m = New(16, 18, 8, {0x8A8E96, 0x5A5E66, 0x4E7A3A, 0x2A2C30});
   FillBox(m, 1, 0, 1, 14, 1, 6, 2);
@@ -392,6 +410,7 @@ void MakeFurnitureModels(Output& out) {
   out.Save("furniture/lamp", Lamp());
   out.Save("furniture/bounty_board", BountyBoard());
   out.Save("furniture/merchant_stall", MerchantStallPiece());
+  out.Save("furniture/merchant_counter", MerchantCounter());
   out.Save("furniture/tombstone", Tombstone());
   out.Save("furniture/flower_pot", FlowerPot());
   out.Save("furniture/torch", Torch(false));
