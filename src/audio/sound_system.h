@@ -13,7 +13,7 @@
 #include "audio/sound_buffer.h"
 #include "audio/sound_ids.h"
 #include "audio/voice_backend.h"
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace audio {
 

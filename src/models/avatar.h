@@ -12,7 +12,7 @@
 #include "content/items/item_registry.h"
 #include "content/items/item_stack.h"
 #include "models/avatar_records.h"
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

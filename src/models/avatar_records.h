@@ -10,7 +10,7 @@
 
 #include "models/item_model_row.h"
 #include "models/rig_pose.h"
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/matrix4.h"
-#include "world/vector.h"
+#include "core/vector.h"
 #include "world/world.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 // timing the local avatar left in the registry this frame.
 
 #include "core/matrix4.h"
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include "models/avatar_records.h"
 #include "models/item_model_row.h"
 #include "models/rig_pose.h"
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/voxel_model.h"
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

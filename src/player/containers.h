@@ -14,7 +14,7 @@
 #include "content/items/loot.h"
 #include "content/items/rarity.h"
 #include "world/edits.h"
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

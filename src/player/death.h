@@ -16,7 +16,7 @@
 #include "core/problems.h"
 #include "player/counters.h"
 #include "player/ground_items.h"
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

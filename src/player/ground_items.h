@@ -10,7 +10,7 @@
 
 #include "content/items/item_registry.h"
 #include "content/items/item_stack.h"
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // The eye's perspective in the device's matrix convention: 16 floats,
 // row-major for row vectors (a point is v times M), depth from 0 to 1.
 
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include "app/ui/vertex.h"
 #include "world/mesh_device.h"
 #include "world/section_mesh.h"
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

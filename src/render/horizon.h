@@ -41,7 +41,7 @@
 #include "world/mesh_device.h"
 #include "world/section_mesh.h"
 #include "world/terrain_source.h"
-#include "world/vector.h"
+#include "core/vector.h"
 #include "worldgen/terrain.h"
 
 namespace game {

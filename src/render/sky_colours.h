@@ -7,7 +7,7 @@
 // the menu backdrop draws it for its own running hour. Colours are linear
 // floats 0..1.
 
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "world/vector.h"
+#include "core/vector.h"
 #include "world/world.h"
 
 namespace game {

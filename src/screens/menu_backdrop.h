@@ -11,7 +11,7 @@
 
 #include "core/matrix4.h"
 #include "render/sky_colours.h"
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

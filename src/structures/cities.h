@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "world/vector.h"
+#include "core/vector.h"
 #include "worldgen/structure_hooks.h"
 
 namespace game {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "world/vector.h"
+#include "core/vector.h"
 #include "worldgen/structure_hooks.h"
 
 namespace game {

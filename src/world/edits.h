@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/item_stack.h"
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

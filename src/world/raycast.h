@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

@@ -14,7 +14,7 @@
 #include "world/light_mesh_job.h"
 #include "world/mesh_device.h"
 #include "world/terrain_source.h"
-#include "world/vector.h"
+#include "core/vector.h"
 #include "world/voxel_grid.h"
 #include "world/workers.h"
 

@@ -1,28 +1,13 @@
 #pragma once
 
-#include <array>
-#include <string_view>
-
 #include <cstdint>
+
+#include "world/terrain_names.h"
 
 namespace game {
 
 struct TerrainGenerator;
 struct ColumnSample;
-
-// Cave strata, also the keys data files use.
-enum CaveStratum : uint8_t {
-  kStratumLimestone = 0,
-  kStratumFault = 1,
-  kStratumGeode = 2,
-  kStratumGlacial = 3,
-  kStratumFungal = 4,
-  kStratumMagma = 5,
-  kStratumVoid = 6,
-};
-
-inline constexpr std::array<std::string_view, 7> kCaveStratumNames = {"limestone", "fault", "geode", "glacial",
-                                                                      "fungal",    "magma", "void"};
 
 // One large cavern; at most one stands in each 112 x 112 cell.
 struct CavernSite {

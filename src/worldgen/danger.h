@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

@@ -280,4 +280,13 @@ void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t
   out.height = height;
 }
 
+BiomeSampler TerrainBiomeSampler(const TerrainGenerator& generator) {
+  return [&generator](int32_t x, int32_t z, uint8_t& biome, uint8_t& baseBiome) {
+    ColumnSample sample;
+    SampleTerrainColumn(sample, generator, x, z);
+    biome = sample.biome;
+    baseBiome = sample.baseBiome;
+  };
+}
+
 }  // namespace game

@@ -87,6 +87,9 @@ static_assert(sizeof(ColumnSample) == 64);
 
 void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t x, int32_t z);
 
+// The biome sampler over a generator, for what picks by biome (foraging).
+BiomeSampler TerrainBiomeSampler(const TerrainGenerator& generator);
+
 // Zone kilometres of a block position from the generator's centre.
 float ZoneKm(const TerrainGenerator& gen, float x, float z);
 

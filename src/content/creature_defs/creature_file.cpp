@@ -2,8 +2,7 @@
 
 #include "content/creature_defs/creature_blocks.h"
 #include "content/items/item_registry.h"
-#include "worldgen/biomes.h"
-#include "worldgen/caverns.h"
+#include "world/terrain_names.h"
 
 namespace game {
 

@@ -4,8 +4,6 @@
 
 #include "content/items/rarity_rolls.h"
 #include "world/blocks.h"
-#include "worldgen/biomes.h"
-#include "worldgen/terrain.h"
 
 namespace game {
 
@@ -84,15 +82,6 @@ void DropForageItems(const ForageContext& context, int32_t x, int32_t y, int32_t
   if (context.items == nullptr) return;
   const uint32_t item = context.items->FindById((*context.mushrooms)[index]);
   if (item < 65535u) drop(static_cast<uint16_t>(item));
-}
-
-BiomeSampler TerrainBiomeSampler(const TerrainGenerator& generator) {
-  return [&generator](int32_t x, int32_t z, uint8_t& biome, uint8_t& baseBiome) {
-    ColumnSample sample;
-    SampleTerrainColumn(sample, generator, x, z);
-    biome = sample.biome;
-    baseBiome = sample.baseBiome;
-  };
 }
 
 }  // namespace game

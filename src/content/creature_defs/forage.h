@@ -7,18 +7,15 @@
 #include <string>
 #include <vector>
 
+#include <cstdint>
+
 #include "content/creature_defs/farming.h"
 #include "content/creature_defs/fishing.h"
 #include "content/items/item_registry.h"
-#include <cstdint>
-#include "world/vector.h"
+#include "core/vector.h"
+#include "world/terrain_names.h"
 
 namespace game {
-
-struct TerrainGenerator;
-
-// The column's biome and base biome (ids 0 to 39) at block x, z.
-using BiomeSampler = std::function<void(int32_t x, int32_t z, uint8_t& biome, uint8_t& baseBiome)>;
 
 struct ForageContext {
   BiomeSampler sampleBiomes;
@@ -42,8 +39,5 @@ struct ForageContext {
 // Called after the player broke the block at x, y, z that was `block`. The
 // number and order of random draws is fixed by the data, not by luck.
 void DropForageItems(const ForageContext& context, int32_t x, int32_t y, int32_t z, uint8_t block);
-
-// The sampler over the world's terrain generator.
-BiomeSampler TerrainBiomeSampler(const TerrainGenerator& generator);
 
 }  // namespace game

@@ -18,7 +18,7 @@
 #include "content/items/effects.h"
 #include "content/items/rarity_rolls.h"
 #include <cstdint>
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

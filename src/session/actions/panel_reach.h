@@ -8,7 +8,7 @@
 
 #include "content/items/item_stack.h"
 #include "player/containers.h"
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 #include "app/settings_keys.h"
 #include "screens/map_panel.h"
 #include "session/draw/hud_frame.h"
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

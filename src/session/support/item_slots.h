@@ -12,7 +12,7 @@
 #include "core/item_stack.h"
 #include "content/items/item_registry.h"
 #include "content/items/rarity.h"
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content/items/mining.h"
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "world/raycast.h"
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 
