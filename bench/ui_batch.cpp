@@ -10,6 +10,7 @@
 #include "app/ui/widgets.h"
 #include "render/device.h"
 #include "render/null_render_device.h"
+#include "render/ui_flush.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void BM_MenuFrame(benchmark::State& state) {
     list.Draw(batch, true);
     game::DrawFooterBar(batch, "Intro: jugar · Supr: borrar · Esc: volver", 1280, 720);
     batch.DrawTextShadowed(page.c_str(), 0xFFFFFFFFu, 10, 10, 1.0f);
-    batch.Flush(&device);
+    FlushUiBatch(batch, &device);
   }
   state.counters["vertices"] = static_cast<double>(batch.vertices.size());
 }

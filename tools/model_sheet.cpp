@@ -26,6 +26,7 @@
 #include "models/model_loading.h"
 #include "models/rig_draw.h"
 #include "render/camera.h"
+#include "render/ui_flush.h"
 // Xlib's macros (Bool, None) last, after every header of the game.
 #include "app/window_native.h"
 #include "render/gl/device.h"
@@ -107,7 +108,7 @@ struct Page {
     ui.DrawTextShadowed(text.c_str(), 0xFFFFFFFFu, px - w / 2, py, scale);
   }
   void End() {
-    ui.Flush(&device);
+    FlushUiBatch(ui, &device);
     std::vector<uint8_t> pixels;
     uint32_t w = 0, h = 0;
     if (device.ReadPixels(pixels, w, h)) {

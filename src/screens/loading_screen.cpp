@@ -18,6 +18,7 @@
 #include "render/device.h"
 #include "screens/menu_backdrop.h"
 #include "screens/menu_frame.h"
+#include "render/ui_flush.h"
 
 namespace game {
 
@@ -284,7 +285,7 @@ bool DrawLoadingScreen(LoadingScreen& screen, const std::string& label, const st
   batch.Reset();
   DrawLoadingContents(batch, screen, label, detail, units.width, units.height);
   batch.scale = units.FlushScale();
-  batch.Flush(device);
+  FlushUiBatch(batch, device);
   TakeMenuScreenshot(screen.screenshot, *device, screen.menu.screenshot);
   device->EndFrame();
   return true;

@@ -10,6 +10,7 @@
 #include "render/camera.h"
 #include "render/device.h"
 #include "screens/sky_backdrop.h"
+#include "render/ui_flush.h"
 
 namespace game {
 
@@ -99,7 +100,7 @@ void MenuBackdrop::Draw(IRenderDevice& device, UiBatch& skyBatch, const std::vec
   skyBatch.Reset();
   skyBatch.scale = 1.0f;  // the sky is laid out in pixels
   DrawSkyBackdrop(skyBatch, sky, ViewProjection(widthPx, heightPx), eye, stars, widthPx, heightPx);
-  skyBatch.Flush(&device);
+  FlushUiBatch(skyBatch, &device);
 }
 
 const RisingBlock* RisingBlocks() {

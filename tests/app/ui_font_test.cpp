@@ -12,6 +12,7 @@
 #include "app/ui/batch.h"
 #include "app/ui/font.h"
 #include "recording_device.h"
+#include "render/ui_flush.h"
 
 namespace game {
 namespace {
@@ -181,7 +182,7 @@ TEST(GlyphAtlas, TextDrawnWithRealAtlasIsCovered) {
   EXPECT_EQ(batch.MeasureText(text, 1.0f), 20 * 8.0f);
   batch.DrawTextShadowed(text, 0xFFFFFFFFu, 4, 4, 1.0f);
   batch.FillRect(0xFF00FF00u, 0, 0, 10, 10);
-  batch.Flush(&device);
+  FlushUiBatch(batch, &device);
   ASSERT_EQ(device.uiCalls.size(), 1u);
   const auto& v = device.uiCalls[0].vertices;
   // Every glyph quad covers some ink of its cell (space draws nothing), and

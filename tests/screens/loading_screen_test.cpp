@@ -18,6 +18,7 @@
 #include "render/gl/device.h"
 #include "render/gl_window.h"
 #include "screens/batch_quads.h"
+#include "render/ui_flush.h"
 
 namespace game {
 namespace {
@@ -291,7 +292,7 @@ TEST(LoadingScreenOnDevice, BarShowsItsShareInPixels) {
     DrawLoadingContents(shell.ui, screen, "Leyendo los datos", "", kW, kH);
     shell.ui.scale = 1.0f;
     device.BeginFrame(0, 0, 0);
-    shell.ui.Flush(&device);
+    FlushUiBatch(shell.ui, &device);
     std::vector<uint8_t> px;
     uint32_t w = 0, h = 0;
     ASSERT_TRUE(device.ReadPixels(px, w, h));

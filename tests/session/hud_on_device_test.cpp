@@ -23,6 +23,7 @@
 // Last: the window's X11 headers define names such as True.
 #include "render/gl/device.h"
 #include "render/gl_window.h"
+#include "render/ui_flush.h"
 
 namespace game {
 namespace {
@@ -88,7 +89,7 @@ TEST(HudOnDevice, InventoryAndCraftingPanelShowTheirColours) {
   DrawHud(frame, views);
 
   device.BeginFrame(0.3f, 0.5f, 0.8f);
-  batch.Flush(&device);
+  FlushUiBatch(batch, &device);
   std::vector<uint8_t> px;
   uint32_t w = 0, h = 0;
   ASSERT_TRUE(device.ReadPixels(px, w, h));
@@ -123,7 +124,7 @@ TEST(HudOnDevice, InventoryAndCraftingPanelShowTheirColours) {
   batch.Reset();
   DrawHud(frame, views);
   device.BeginFrame(0.3f, 0.5f, 0.8f);
-  batch.Flush(&device);
+  FlushUiBatch(batch, &device);
   ASSERT_TRUE(device.ReadPixels(px, w, h));
   device.EndFrame();
   const std::vector<uint8_t> closed = BuildScreenshotBmp(px, w, h);

@@ -6,16 +6,10 @@
 
 #include "app/ui/font.h"
 #include "app/ui/translate.h"
-#include "render/device.h"
 
 namespace game {
 
 namespace {
-
-// Each device call stays within this many vertices; larger batches go in
-// chunks of whole quads.
-constexpr uint32_t kMaxVerticesPerDraw = 16384;
-constexpr uint32_t kQuadsPerChunk = kMaxVerticesPerDraw / 4;
 
 constexpr uint32_t kUndecodable = 0xFFFD;
 
@@ -151,38 +145,6 @@ void UiBatch::SetFont(const GlyphFont& font) {
   glyphWidth = static_cast<float>(font.glyphWidth);
   glyphHeight = static_cast<float>(font.glyphHeight);
   fontLoaded = font.loaded;
-}
-
-void UiBatch::Flush(IRenderDevice* device) {
-  if (device == nullptr || indices.empty()) return;
-  const UiVertex* source = vertices.data();
-  if (scale != 1.0f) {
-    scaled.assign(vertices.begin(), vertices.end());
-    for (UiVertex& v : scaled) {
-      v.x *= scale;
-      v.y *= scale;
-    }
-    source = scaled.data();
-  }
-  const auto vertexCount = static_cast<uint32_t>(vertices.size());
-  const auto indexCount = static_cast<uint32_t>(indices.size());
-  if (vertexCount <= kMaxVerticesPerDraw) {
-    device->DrawUI(source, vertexCount, indices.data(), indexCount);
-    return;
-  }
-  // Every quad owns four consecutive vertices and six consecutive indices,
-  // so a chunk of quads is a contiguous run of both.
-  std::vector<uint32_t> chunk;
-  chunk.reserve(kQuadsPerChunk * 6);
-  const uint32_t quads = indexCount / 6;
-  for (uint32_t first = 0; first < quads; first += kQuadsPerChunk) {
-    const uint32_t count = std::min(kQuadsPerChunk, quads - first);
-    const uint32_t base = first * 4;
-    chunk.clear();
-    for (uint32_t i = first * 6; i < (first + count) * 6; ++i) chunk.push_back(indices[i] - base);
-    device->DrawUI(source + base, std::min(count * 4, vertexCount - base), chunk.data(),
-                   static_cast<uint32_t>(chunk.size()));
-  }
 }
 
 void UiBatch::FillGradient(uint32_t topColour, uint32_t bottomColour, float x, float y, float w, float h) {

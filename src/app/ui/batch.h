@@ -7,7 +7,6 @@
 
 namespace game {
 
-class IRenderDevice;
 struct GlyphFont;
 
 // Atlas coordinate of the fully covered texel that every solid shape samples.
@@ -32,7 +31,7 @@ constexpr uint32_t GlyphIndexOf(uint32_t codePoint) {
 }
 
 // The immediate-mode interface batch: widgets push quads during the frame,
-// Flush hands them to the device in as few calls as the device allows.
+// FlushUiBatch (render/ui_flush.h) hands them to the device.
 struct UiBatch {
   std::vector<UiVertex> vertices;
   std::vector<uint32_t> indices;
@@ -40,7 +39,7 @@ struct UiBatch {
   float glyphHeight = 16.0f;
   bool fontLoaded = false;
   float scale = 1.0f;
-  std::vector<UiVertex> scaled;
+  std::vector<UiVertex> scaled;  // the flush's scratch when scale is not 1
 
   void Reset();
   void PushQuad(uint32_t colour, float x, float y, float w, float h, float uLeft, float vTop, float uRight,
@@ -53,7 +52,6 @@ struct UiBatch {
   float MeasureText(const char* text, float scale) const;
   void DrawTextShadowed(const char* text, uint32_t colour, float x, float y, float scale);
   void SetFont(const GlyphFont& font);
-  void Flush(IRenderDevice* device);
 
   // Shapes shared by the menus and panels.
   void FillGradient(uint32_t topColour, uint32_t bottomColour, float x, float y, float w, float h);

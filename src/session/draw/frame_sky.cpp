@@ -8,6 +8,7 @@
 #include "app/ui/batch.h"
 #include "app/window.h"
 #include "core/matrix4.h"
+#include "render/ui_flush.h"
 #include "screens/sky_backdrop.h"
 #include "session/session_state.h"
 #include "world/blocks.h"
@@ -83,7 +84,7 @@ void DrawFrameSky(SessionState& s) {
   DrawSkyBackdrop(*batch, s.view.sky, viewProjection, s.view.camera.Position(),
                   s.platform.stars ? *s.platform.stars : kNoStars, static_cast<float>(window->width),
                   static_cast<float>(window->height));
-  batch->Flush(s.platform.device);
+  FlushUiBatch(*batch, s.platform.device);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "app/ui/batch.h"
 #include "app/window.h"
 #include "core/vector_math.h"
+#include "render/ui_flush.h"
 #include "session/draw/far_terrain.h"
 #include "session/draw/frame_sky.h"
 #include "session/draw/later_passes.h"
@@ -107,7 +108,7 @@ void DrawOverlays(SessionState& s) {
 }
 
 void FlushInterface(SessionState& s) {
-  if (s.platform.hud && s.platform.device) s.platform.hud->Flush(s.platform.device);
+  if (s.platform.hud && s.platform.device) FlushUiBatch(*s.platform.hud, s.platform.device);
   if (s.platform.hud) s.platform.hud->Reset();
 }
 
