@@ -53,8 +53,6 @@ bool OpenedFromInsideZip() {
          (lower.find(L".zip") != std::wstring::npos || lower.find(L"\\temp1_") != std::wstring::npos);
 }
 
-void WriteOut(const std::string& text) { ConsoleWrite(text.size(), text.data()); }
-
 // Reads the previous run's crash marker, deletes it and answers the notice
 // for the first main menu (empty when there was no crash).
 std::string TakeCrashNotice() {
@@ -114,7 +112,7 @@ struct Startup {
 // 1. --export-models writes the models and ends before anything else.
 int ExportModels(const ModelDoors& models) {
   if (models.exportModels) return models.exportModels();
-  WriteOut(MissingStepLine("Exportar modelos", "no trae modelos propios.") + "\n");
+  ConsoleWrite(MissingStepLine("Exportar modelos", "no trae modelos propios.") + "\n");
   return 0;
 }
 
@@ -142,7 +140,7 @@ int ReportMissingMods(const CommandLine& args) {
   const std::wstring message = std::wstring(kNoModsMessage) + L"\n\n" + (fromZip ? kNoModsFromZip : kNoModsUnzip);
   if (args.serverMode) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    WriteOut(WideToUtf8(message) + "\n");
+    ConsoleWrite(WideToUtf8(message) + "\n");
   } else {
     const char* quiet = std::getenv("GLIMMERHOLT_SIN_DIALOGOS");
     if (!quiet || !quiet[0]) PrintTaggedLine(message, L"Glimmerholt");
@@ -153,7 +151,7 @@ int ReportMissingMods(const CommandLine& args) {
 // 6. The dedicated server's configuration; false ends start-up.
 bool SetUpServer(const GameServices& services, const std::wstring& baseFolder, ServerConfig& config) {
   if (services.server.setUp) return services.server.setUp(services, baseFolder, config);
-  WriteOut(MissingStepLine("Servidor", "no sabe ser un servidor dedicado.") + "\n");
+  ConsoleWrite(MissingStepLine("Servidor", "no sabe ser un servidor dedicado.") + "\n");
   return false;
 }
 

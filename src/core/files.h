@@ -101,6 +101,7 @@ LocalTime LocalTimeNow();
 
 // Console of the dedicated server.
 void ConsoleWrite(std::size_t size, const void* data) noexcept;
+inline void ConsoleWrite(const std::string& text) noexcept { ConsoleWrite(text.size(), text.data()); }
 void WriteStdout(const void* data, std::size_t size) noexcept;
 enum class ConsoleLine : uint8_t { Line, TooLong, End };
 // Reads one line of standard input without its line end. A line longer than

@@ -18,8 +18,6 @@ namespace game {
 
 namespace {
 
-void WriteOut(const std::string& text) { ConsoleWrite(text.size(), text.data()); }
-
 // One line from the admin. While the console reader thread owns standard
 // input, its next line arrives through the command queue instead.
 void WaitForEnter(bool readerRunning) {
@@ -45,24 +43,24 @@ bool SetUpDedicatedServer(const GameServices& services, const std::wstring& base
     (void)::chmod(NativePath(path).c_str(), 0600);
   } else {
     if (!services.server.firstTimeSetup) {
-      WriteOut(
+      ConsoleWrite(
           "Este servidor todavía no sabe hacer sus preguntas: escribe servidor.json a mano con "
           "«world», la carpeta del mundo dentro de saves/.\n");
       return false;
     }
     if (!services.server.firstTimeSetup(SavesFolder(baseFolder), config)) return false;
     if (!IsSafeFileNameUtf8(config.world)) {
-      WriteOut("El mundo «" + config.world + "» no vale como nombre de carpeta.\n");
+      ConsoleWrite("El mundo «" + config.world + "» no vale como nombre de carpeta.\n");
       return false;
     }
     std::string error;
     if (SaveServerConfig(path, config, error)) {
-      WriteOut("Guardado en servidor.json.\n");
+      ConsoleWrite("Guardado en servidor.json.\n");
     } else {
-      WriteOut("No se pudo guardar servidor.json: " + error + "\n");
+      ConsoleWrite("No se pudo guardar servidor.json: " + error + "\n");
     }
   }
-  WriteOut("Arrancando el servidor con el mundo «" + config.world + "»... (escribe help para ver las órdenes)\n");
+  ConsoleWrite("Arrancando el servidor con el mundo «" + config.world + "»... (escribe help para ver las órdenes)\n");
   return true;
 }
 
@@ -87,7 +85,7 @@ void RunDedicatedServer(const GameServices& services, AppContext& app, ServerCon
   // Anything but quitting means the world could not be opened.
   if (end != SessionEnd::Quit) {
     Log("Servidor: no se pudo abrir el mundo «%s» (mira servidor.json)", config.world.c_str());
-    WriteOut("Pulsa Intro para cerrar.\n");
+    ConsoleWrite("Pulsa Intro para cerrar.\n");
     WaitForEnter(readerRunning);
   }
 }
