@@ -149,18 +149,13 @@ constexpr FaunaShape kButterfly = {4, 2, {
     "......... .........",
     "......... .........",
 }};
+// A shape with one row drawn differently.
+constexpr FaunaShape WithRow(FaunaShape shape, int row, const char* cells) {
+  shape.rows[row] = cells;
+  return shape;
+}
 // A swallowtail: the butterfly with two tails on its hind wings.
-constexpr FaunaShape kSwallowtail = {4, 2, {
-    "......... .........",
-    "..d.b.d.. ...b.b...",
-    ".diibiid. ....b....",
-    ".dsibisd. ....b....",
-    ".siibiis. ....b....",
-    "..dibid.. ....b....",
-    "...dbd... .........",
-    "...d.d... .........",
-    "......... .........",
-}};
+constexpr FaunaShape kSwallowtail = WithRow(kButterfly, 7, "...d.d... .........");
 // A dragonfly: long body, big eyes, two pairs of clear wings.
 constexpr FaunaShape kDragonfly = {4, 2, {
     "......... .........",

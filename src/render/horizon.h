@@ -96,26 +96,26 @@ struct FarCell {
   uint8_t leafBlock = 7;
 };
 
-// A built tile as the worker hands it back: one mesh per 32-cell slab,
-// bottom first, empty slabs included.
-struct TileResult {
-  uint64_t key = 0;
-  int32_t generation = 0;
+// Where a tile stands in the world: its corner, the lowest and highest
+// ground it holds and the size of its cells.
+struct FarTileExtent {
   float originX = 0.0f;
   float lowestY = 0.0f;
   float originZ = 0.0f;
   float cellSize = 0.0f;
   float highestY = 0.0f;
+};
+
+// A built tile as the worker hands it back: one mesh per 32-cell slab,
+// bottom first, empty slabs included.
+struct TileResult : FarTileExtent {
+  uint64_t key = 0;
+  int32_t generation = 0;
   std::vector<SectionMesh> slabs;
 };
 
 // A tile on the GPU: a mesh and its world y per non-empty slab.
-struct FarTile {
-  float originX = 0.0f;
-  float lowestY = 0.0f;
-  float originZ = 0.0f;
-  float cellSize = 0.0f;
-  float highestY = 0.0f;
+struct FarTile : FarTileExtent {
   float tileSize = 0.0f;
   std::vector<MeshHandle> meshes;
   std::vector<float> slabY;

@@ -122,11 +122,7 @@ void HorizonSystem::MakeTile(TileResult& result, const TileRequest& request, IMe
     tile.originX = static_cast<float>(request.tx) * tileSize;
     tile.originZ = static_cast<float>(request.tz) * tileSize;
   } else {
-    tile.originX = result.originX;
-    tile.lowestY = result.lowestY;
-    tile.originZ = result.originZ;
-    tile.cellSize = result.cellSize;
-    tile.highestY = result.highestY;
+    static_cast<FarTileExtent&>(tile) = result;
     tile.tileSize = 32.0f * result.cellSize;
   }
   for (size_t k = 0; k < result.slabs.size(); ++k) {
