@@ -10,6 +10,7 @@
 #include "player/ground_items.h"
 #include "session/actions/inventory_clicks.h"
 #include "session/draw/hud.h"
+#include "world/keys.h"
 #include "world/world_fixture.h"
 
 namespace {
@@ -35,6 +36,7 @@ struct HudBench {
   game::KeyHintsView hints;
   game::InventoryScreenView screen;
   game::HudViews views;
+  game::WorldMap map;
 
   HudBench() {
     data::ProblemList problems;
@@ -83,15 +85,35 @@ struct HudBench {
   }
 };
 
+// With Arg 1 the minimap shows a fully explored map with varied heights
+// (few runs of one colour) and twenty markers.
+void ExploreAround(HudBench& b) {
+  for (int32_t tz = -4; tz < 4; ++tz)
+    for (int32_t tx = -4; tx < 4; ++tx) {
+      game::MapTile& tile = b.map.tiles[game::MakeColumnKey(tx, tz)];
+      for (uint32_t i = 0; i < 256; ++i)
+        tile.pixels[i] = {static_cast<uint8_t>(1 + (i + static_cast<uint32_t>(tx)) % 4),
+                          static_cast<uint8_t>(60 + (i * 7 + static_cast<uint32_t>(tz)) % 5), 0};
+    }
+  for (int32_t i = 0; i < 20; ++i)
+    b.map.markers.push_back({static_cast<uint8_t>(i % 4), i * 7 - 70, 40 - i * 5, "Lugar", false});
+  game::MapPinSources sources;
+  sources.map = &b.map;
+  sources.hasBed = true;
+  game::BuildMapPins(sources, false, b.header.mapPins);
+  b.header.map = &b.map;
+}
+
 void BM_HudClosed(benchmark::State& s) {
   HudBench b;
+  if (s.range(0)) ExploreAround(b);
   for (auto _ : s) {
     b.batch.Reset();
     game::DrawHud(b.frame, b.views);
     benchmark::DoNotOptimize(b.batch.vertices.size());
   }
 }
-BENCHMARK(BM_HudClosed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HudClosed)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_HudInventoryAndCrafting(benchmark::State& s) {
   HudBench b;

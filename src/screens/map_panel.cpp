@@ -8,6 +8,7 @@
 #include "app/ui/batch.h"
 #include "core/translation.h"
 #include "render/block_palette.h"
+#include "world/keys.h"
 
 namespace game {
 
@@ -19,6 +20,29 @@ uint32_t ShadeChannel(uint8_t hundredths, float f) {
   if (v > 1.0f) return 255;
   return static_cast<uint32_t>(v * 255.0f + 0.5f);
 }
+
+// Pixels of one row of the explored map, read tile by tile: a row of the
+// minimap crosses at most a few tiles, so each is looked up once.
+struct TileRowReader {
+  const WorldMap& map;
+  int32_t tx = 0, tz = 0;
+  const MapTile* tile = nullptr;
+  bool valid = false;
+
+  const MapPixel* At(int32_t px, int32_t pz) {
+    const int32_t x = px >> 4, z = pz >> 4;  // floor division by 16
+    if (!valid || x != tx || z != tz) {
+      const auto it = map.tiles.find(MakeColumnKey(x, z));
+      tile = it == map.tiles.end() ? nullptr : &it->second;
+      tx = x;
+      tz = z;
+      valid = true;
+    }
+    if (tile == nullptr) return nullptr;
+    const MapPixel& p = tile->pixels[static_cast<uint32_t>((pz & 15) * 16 + (px & 15))];
+    return p.block == 0 ? nullptr : &p;
+  }
+};
 
 }  // namespace
 
@@ -32,7 +56,7 @@ void MapScreenPoint(const MapView& v, float worldX, float worldZ, float& sx, flo
   sy = v.height / 2.0f + v.y - (worldZ - v.centreZ) * v.scale / 2.0f;
 }
 
-void DrawWorldMapCells(UiBatch& batch, const MapPixelLookup& pixels, const MapView& v) {
+void DrawWorldMapCells(UiBatch& batch, const WorldMap& map, const MapView& v) {
   const float cell = std::max(v.scale, 0.25f);
   const auto px0 = static_cast<int32_t>(std::floor((v.centreX - v.width / v.scale) / 2.0f));
   const auto columns = static_cast<int32_t>(std::ceil(v.width / cell)) + 2;
@@ -45,6 +69,7 @@ void DrawWorldMapCells(UiBatch& batch, const MapPixelLookup& pixels, const MapVi
     const float top = std::max(ty, v.y);
     const float bottom = std::min(ty + cell, v.y + v.height);
     if (!(bottom > top)) continue;
+    TileRowReader row{map}, north{map};
     bool open = false;
     float runStart = 0;
     uint32_t runColour = 0;
@@ -57,15 +82,15 @@ void DrawWorldMapCells(UiBatch& batch, const MapPixelLookup& pixels, const MapVi
     };
     for (int32_t i = 0; i < columns; ++i) {
       const float sx = left + static_cast<float>(i) * cell;
-      const MapPixel* p = pixels(px0 + i, pz);
+      const MapPixel* p = row.At(px0 + i, pz);
       if (p == nullptr) {
         close(sx);
         continue;
       }
       float f = 1.0f;
       if (p->block == 8) {
-        f = 1.05f - 0.04f * static_cast<float>(p->waterDepth);
-      } else if (const MapPixel* n = pixels(px0 + i, pz + 1)) {
+        f = 1.05f - 0.04f * static_cast<float>(p->depth);
+      } else if (const MapPixel* n = north.At(px0 + i, pz + 1)) {
         f = n->height > p->height ? 0.8f : (n->height < p->height ? 1.12f : 1.0f);
       }
       const uint32_t colour = MapCellColour(p->block, f);
@@ -142,6 +167,44 @@ uint32_t MapMarkerColour(uint8_t kind, bool flagged) {
   return flagged ? 0xFF4650F0u : 0xFFC8C8C8u;
 }
 
+void BuildMapPins(const MapPinSources& sources, bool withLabels, std::vector<MapPin>& out) {
+  // The pins of the last frame are written over, so their labels keep their
+  // storage from frame to frame.
+  size_t n = 0;
+  auto next = [&out, &n](float x, float z, uint32_t colour, uint8_t small) -> MapPin& {
+    if (n == out.size()) out.emplace_back();
+    MapPin& pin = out[n++];
+    pin.x = x;
+    pin.z = z;
+    pin.colour = colour;
+    pin.small = small;
+    pin.label.clear();
+    return pin;
+  };
+  if (sources.map != nullptr) {
+    for (const MapMarker& m : sources.map->markers) {
+      MapPin& pin =
+          next(static_cast<float>(m.x) + 0.5f, static_cast<float>(m.z) + 0.5f, MapMarkerColour(m.kind, m.flag), 0);
+      if (withLabels) pin.label = m.label;
+    }
+  }
+  if (sources.hasBed) {
+    MapPin& pin =
+        next(static_cast<float>(sources.bedX) + 0.5f, static_cast<float>(sources.bedZ) + 0.5f, 0xFFFFAA5Au, 0);
+    if (withLabels) pin.label = "Tu cama";
+  }
+  if (sources.peers != nullptr) {
+    for (const MapPeer& peer : *sources.peers) {
+      MapPin& pin = next(peer.x, peer.z, 0xFF78FF6Eu, 1);
+      if (!withLabels) continue;
+      char text[32];
+      std::snprintf(text, sizeof(text), "Jugador %u", peer.number);
+      pin.label = text;
+    }
+  }
+  out.resize(n);
+}
+
 void ToggleWorldMap(WorldMapState& state, float heroX, float heroZ) {
   state.open = !state.open;
   state.centreX = heroX;
@@ -178,7 +241,7 @@ void DrawFullWorldMap(UiBatch& b, const WorldMapState& state, const FullMapView&
   b.FillRect(0xEE0C0805u, 0.0f, 0.0f, W, H);
   const MapView view{24.0f, 52.0f, W - 48.0f, H - 100.0f, state.centreX, state.centreZ, state.scale};
   b.FillRect(0xFF18120Eu, view.x, view.y, view.width, view.height);
-  if (v.pixels != nullptr && *v.pixels) DrawWorldMapCells(b, *v.pixels, view);
+  if (v.map != nullptr) DrawWorldMapCells(b, *v.map, view);
   if (v.pins != nullptr) DrawMapMarkers(b, view, *v.pins, true);
   float sx = 0, sy = 0;
   MapScreenPoint(view, v.heroX, v.heroZ, sx, sy);

@@ -4,9 +4,10 @@
 // the HUD and the full map share the cells, the pins and the compass.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "persist/world_map.h"
 
 namespace game {
 
@@ -25,18 +26,9 @@ struct MapPin {
   uint8_t small = 0;  // 1: a 7-pixel square (players)
 };
 
-// One explored map pixel: the block seen, the height of the top block and
-// the water depth; null for an unexplored pixel.
-struct MapPixel {
-  uint8_t block = 0;
-  uint8_t height = 0;
-  uint8_t waterDepth = 0;
-};
-using MapPixelLookup = std::function<const MapPixel*(int32_t px, int32_t pz)>;
-
 // Fills the explored pixels inside the view, shaded by the height of their
 // northern neighbour; runs of one colour are one rectangle.
-void DrawWorldMapCells(UiBatch& batch, const MapPixelLookup& pixels, const MapView& view);
+void DrawWorldMapCells(UiBatch& batch, const WorldMap& map, const MapView& view);
 void DrawMapMarkers(UiBatch& batch, const MapView& view, const std::vector<MapPin>& pins, bool withLabels);
 // "N", "S", "E" and "O" ("W" in English) around a centre.
 void CompassLetters(UiBatch& batch, float centreX, float centreY, float halfWidth, float halfHeight, float inset,
@@ -89,9 +81,27 @@ inline constexpr MapLegendRow kMapLegend[6] = {
 // The colour of a map marker's pin by its kind and flag.
 uint32_t MapMarkerColour(uint8_t kind, bool flagged);
 
+// Another player of a LAN game, shown on both maps.
+struct MapPeer {
+  float x = 0, z = 0;
+  uint32_t number = 0;  // "Jugador <number>"
+};
+
+// What the pins of both maps are made of; each may be missing.
+struct MapPinSources {
+  const WorldMap* map = nullptr;
+  bool hasBed = false;
+  int32_t bedX = 0, bedZ = 0;
+  const std::vector<MapPeer>* peers = nullptr;
+};
+
+// Refills `out` in drawing order: the map's markers, the bed, the other
+// players. Without labels (the minimap) every label stays empty.
+void BuildMapPins(const MapPinSources& sources, bool withLabels, std::vector<MapPin>& out);
+
 struct FullMapView {
   float uiWidth = 0, uiHeight = 0;
-  const MapPixelLookup* pixels = nullptr;
+  const WorldMap* map = nullptr;  // null: nothing explored yet
   const std::vector<MapPin>* pins = nullptr;
   float heroX = 0, heroZ = 0;
   float lookX = 0, lookZ = 1;

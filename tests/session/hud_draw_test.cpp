@@ -4,6 +4,7 @@
 #include "player/player_items.h"
 #include "player/race_text.h"
 #include "screens/ui_record.h"
+#include "world/keys.h"
 #include "session/draw/hud_header.h"
 #include "session/draw/hud_status.h"
 #include "session/draw/key_hints.h"
@@ -208,6 +209,30 @@ TEST(HudHeader, OverlayBoxesNoticesProblems) {
   ASSERT_NE(lan, nullptr);
   EXPECT_FLOAT_EQ(lan->y, 192 + 5);
   EXPECT_NE(FindText(texts, "M: mapa"), nullptr);
+}
+
+TEST(HudHeader, MinimapShowsTheExploredMapAroundTheHero) {
+  DrawFixture f;
+  game::HudHeaderView v;
+  game::WorldMap map;
+  // The pixel holding blocks (10..11, 20..21), where the hero stands, is
+  // grass; nothing north of it is explored.
+  map.tiles[game::MakeColumnKey(0, 0)].pixels[10 * 16 + 5] = {2, 64, 0};
+  map.markers = {{3, 30, 20, "Tu tumba", false}};
+  game::MapPinSources sources;
+  sources.map = &map;
+  game::BuildMapPins(sources, false, v.mapPins);
+  v.map = &map;
+  v.heroPosition = {10, 70, 20};
+  game::DrawHudHeader(f.frame, v);
+  const auto quads = uirecord::Rects(f.batch);
+  const float x0 = 1280 - 168 - 12;
+  // The view's centre is (x0 + 84, 96) and one block is one pixel: the
+  // pixel starts at the hero's x and ends 2 pixels above him.
+  EXPECT_TRUE(uirecord::HasRect(quads, x0 + 84, 96 - 2, 2, 2, game::MapCellColour(2, 1.0f)));
+  // The grave 20 blocks east.
+  EXPECT_TRUE(uirecord::HasRect(quads, x0 + 84 + 20.5f - 4, 96 - 0.5f - 4, 8, 8, 0xFFEBEBEBu));
+  EXPECT_EQ(FindText(uirecord::Texts(f.batch), "Tu tumba"), nullptr) << "no labels on the minimap";
 }
 
 TEST(HudHeader, DangerSeasonAndRaceLine) {

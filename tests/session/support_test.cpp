@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "content/items/recipes.h"
 #include "player/inventory.h"
 #include "player/player_items.h"
@@ -218,6 +222,40 @@ TEST(Sight, BlocksBetweenPointsAndFavouredItems) {
   const std::vector<uint16_t> favoured = {3, 9};
   EXPECT_FLOAT_EQ(game::ItemFactor(favoured, 9), 2.0f);
   EXPECT_FLOAT_EQ(game::ItemFactor(favoured, 4), 1.0f);
+}
+
+}  // namespace
+
+#include "persist/world_map.h"
+#include "session/support/site_marker.h"
+
+namespace {
+
+TEST(SiteMarker, OnePinPerSiteAndOldOnesNearbyGo) {
+  game::WorldMap map;
+  map.markers = {{2, 100, 100, "Cripta del Alba", false},   // an old position inside the box
+                 {2, 52, 100, "Cripta del Alba", false},    // 8 blocks outside the box: still near
+                 {2, 49, 100, "Cripta del Alba", false},    // 11 blocks outside: another crypt
+                 {2, 110, 110, "Mina kobold", false},       // another name
+                 {1, 120, 100, "Cripta del Alba", false}};  // another kind
+  game::MapSite site{"Cripta del Alba", 120, 130, 60, 90, 140, 150};
+  game::UpdateSiteMapMarker(&map, site);
+  std::vector<std::tuple<uint8_t, int32_t, int32_t, std::string>> got;
+  for (const auto& m : map.markers) got.emplace_back(m.kind, m.x, m.z, m.label);
+  const std::vector<std::tuple<uint8_t, int32_t, int32_t, std::string>> want = {{2, 49, 100, "Cripta del Alba"},
+                                                                                {2, 110, 110, "Mina kobold"},
+                                                                                {1, 120, 100, "Cripta del Alba"},
+                                                                                {2, 120, 130, "Cripta del Alba"}};
+  EXPECT_EQ(got, want);
+  // Every later frame keeps the one pin.
+  game::UpdateSiteMapMarker(&map, site);
+  EXPECT_EQ(map.markers.size(), 4u);
+  // A site that moved: the pin follows it.
+  site.x = 122;
+  game::UpdateSiteMapMarker(&map, site);
+  ASSERT_EQ(map.markers.size(), 4u);
+  EXPECT_EQ(map.markers.back().x, 122);
+  game::UpdateSiteMapMarker(nullptr, site);
 }
 
 }  // namespace

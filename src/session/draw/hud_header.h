@@ -51,9 +51,9 @@ struct HudHeaderView {
   bool devMode = false;
   PerformanceView performance;
   bool mapOpen = false;
-  // The minimap: the explored pixels (null until the explored map exists),
-  // the pins and the view direction.
-  MapPixelLookup mapPixels;
+  // The minimap: the explored map (null until there is one), its pins
+  // (BuildMapPins without labels) and the view direction.
+  const WorldMap* map = nullptr;
   std::vector<MapPin> mapPins;
   Vector3 heroPosition;
   float lookX = 0, lookZ = 1;  // horizontal view direction
