@@ -17,6 +17,7 @@
 #include "app/window.h"
 #include "core/version.h"
 #include "render/device.h"
+#include "render/ui_flush.h"
 #include "screens/menu_backdrop.h"
 #include "screens/menu_frame.h"
 
@@ -299,7 +300,7 @@ MainMenuChoice RunMainMenu(MainMenuState& state) {
       batch.Reset();
       DrawMainMenu(batch, shell->font, menu, state, layout, units.width, units.height);
       batch.scale = units.FlushScale();
-      batch.Flush(device);
+      FlushUiBatch(batch, device);
       if (menu.screenshot.requested) {
         TakeMenuScreenshot(menu.screenshot, *device, state.screenshot);
         SetMessage(menu, menu.screenshot.message, Rgba(124, 255, 0));

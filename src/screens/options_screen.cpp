@@ -13,6 +13,7 @@
 #include "app/ui/widgets.h"
 #include "app/window.h"
 #include "render/device.h"
+#include "render/ui_flush.h"
 #include "screens/key_rebinding.h"
 #include "screens/menu_backdrop.h"
 #include "screens/menu_frame.h"
@@ -270,7 +271,7 @@ bool RunOptionsScreen(ScreenContext& menu, SettingsFile& settings) {
       DrawOptionsScreen(state, batch, shell->font, units.width, units.height);
       DrawMenuScreenshotToast(batch, shot, units.width);
       batch.scale = units.FlushScale();
-      batch.Flush(device);
+      FlushUiBatch(batch, device);
       TakeMenuScreenshot(shot, *device, menu.screenshot);
       device->EndFrame();
     }

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "world/vector.h"
+#include "core/vector.h"
 
 namespace game {
 
