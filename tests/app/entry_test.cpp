@@ -47,7 +47,8 @@ TEST(Entry, WithoutModsQuietOrOnTheServerConsole) {
 TEST(Entry, EachStartKeepsThePreviousLog) {
   GameFolder game;
   game.AddMods();
-  ASSERT_TRUE(RunGameProgram(game, {"--lang", "es"}).Exited(0));
+  const GameRun spanish = RunGameProgram(game, {"--lang", "es"});
+  ASSERT_TRUE(spanish.Exited(0)) << spanish.status << spanish.err;
   const std::string first = game.Read("informes/registro.txt");
   // The language comes from LANG when nothing else names one.
   const GameRun run = RunGameProgram(game, {}, {"LANG=es_ES.UTF-8"});
@@ -109,7 +110,8 @@ TEST(Entry, CrashReportIsAnnouncedAtTheNextStart) {
   const std::string crashedLog = game.Read("informes/registro.txt");
   EXPECT_NE(crashedLog.find("EL JUEGO SE CERRÓ DE GOLPE: informe " + report + "\n"), std::string::npos);
 
-  ASSERT_TRUE(RunGameProgram(game, {}).Exited(0));
+  const GameRun next = RunGameProgram(game, {});
+  ASSERT_TRUE(next.Exited(0)) << next.status << next.err;
   EXPECT_FALSE(game.Exists("informes/ultimo_fallo.txt"));
   EXPECT_TRUE(game.Exists("informes/" + report));
   EXPECT_NE(game.Read("informes/registro.txt")

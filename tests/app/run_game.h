@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <initializer_list>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,6 +104,11 @@ inline GameRun RunGameProgram(const GameFolder& folder, std::vector<std::string>
     // the leak checker stops every thread at exit and now and then trips
     // over the rasteriser's own workers.
     setenv("LP_NUM_THREADS", "0", 1);
+    // The GL driver's dynamic thread-local blocks can be stale when the leak
+    // checker walks them at exit, which crashes the checker and fails the run.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = std::string(asan != nullptr ? asan : "") + ":intercept_tls_get_addr=0";
+    setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(folder.exe.c_str()));
