@@ -195,7 +195,7 @@ std::shared_ptr<const CityPlan> CityPlan::Get(TerrainGenerator& gen, int32_t rx,
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     if (cache.size() > kCityCacheLimit) cache.clear();
   }
-  const GenerationSettings& settings = gen.settings != nullptr ? *gen.settings : *GenerationSettings::Get();
+  const GenerationSettings& settings = gen.Settings();
   std::shared_ptr<const CityPlan> city = settings.cities ? Build(gen, rx, rz) : nullptr;
   CachesOf(gen).cities.emplace(key, city);
   return city;

@@ -21,10 +21,6 @@ const DungeonTemplates& DefsOf(const TerrainGenerator& gen) {
   return gen.dungeonTemplates != nullptr ? *gen.dungeonTemplates : LoadDungeonDefs();
 }
 
-const GenerationSettings& SettingsOf(const TerrainGenerator& gen) {
-  return gen.settings != nullptr ? *gen.settings : *GenerationSettings::Get();
-}
-
 float DistanceFromCentre(const TerrainGenerator& gen, int32_t x, int32_t z) {
   const float dx = static_cast<float>(x) - static_cast<float>(gen.centreX);
   const float dz = static_cast<float>(z) - static_cast<float>(gen.centreZ);
@@ -61,7 +57,7 @@ std::shared_ptr<const DungeonPlan> TrySite(TerrainGenerator& gen, const DungeonT
   if (s.voidMask > 0.5f || s.lavaMask > 0.5f) return nullptr;
   if (pass == 0 && (s.height < 67 || !(s.water < 0.05f))) return nullptr;
   if (pass == 1 && s.height > 60) return nullptr;
-  const float km = DistanceFromCentre(gen, x, z) * 0.001f / SettingsOf(gen).zoneDistance;
+  const float km = DistanceFromCentre(gen, x, z) * 0.001f / gen.Settings().zoneDistance;
   if (!(km > 0.25f)) return nullptr;
   if (SettlementCell::IsInside(gen, x, z, 24)) return nullptr;
 
@@ -92,7 +88,7 @@ std::shared_ptr<const DungeonPlan> TrySite(TerrainGenerator& gen, const DungeonT
 
 std::shared_ptr<const DungeonPlan> FindDungeon(TerrainGenerator& gen, int32_t cellX, int32_t cellZ) {
   const DungeonTemplates& defs = DefsOf(gen);
-  const GenerationSettings& settings = SettingsOf(gen);
+  const GenerationSettings& settings = gen.Settings();
   const float d = DistanceFromCentre(gen, cellX * kDungeonCell + 512, cellZ * kDungeonCell + 512);
   const uint32_t chance = d < settings.zoneDistance * 4000.0f ? 85u : 50u;
   if (!settings.dungeons || defs.defs.empty()) return nullptr;

@@ -218,10 +218,6 @@ void RoadsOfRegion(TerrainGenerator& gen, int32_t x0, int32_t z0, std::vector<st
   }
 }
 
-const GenerationSettings& SettingsOf(const TerrainGenerator& gen) {
-  return gen.settings != nullptr ? *gen.settings : *GenerationSettings::Get();
-}
-
 }  // namespace
 
 const std::vector<std::shared_ptr<const RoadPath>>& RoadPath::ForRegion(TerrainGenerator& gen, int32_t rx, int32_t rz) {
@@ -231,7 +227,7 @@ const std::vector<std::shared_ptr<const RoadPath>>& RoadPath::ForRegion(TerrainG
   if (caches.roadRegions.size() > kRoadRegionCacheLimit) caches.roadRegions.clear();
   if (caches.roadPairs.size() > kRoadPairCacheLimit) caches.roadPairs.clear();
   std::vector<std::shared_ptr<const RoadPath>> roads;
-  if (SettingsOf(gen).roads && !RegistryOf(gen).templates.empty()) {
+  if (gen.Settings().roads && !RegistryOf(gen).templates.empty()) {
     RoadsOfRegion(gen, rx * kRoadRegion, rz * kRoadRegion, roads);
   }
   return CachesOf(gen).roadRegions.emplace(key, std::move(roads)).first->second;

@@ -26,10 +26,6 @@ constexpr std::string_view kPlainsVillage[] = {"house_plains_small", "house_plai
 constexpr std::string_view kSnowyVillage[] = {"cabin_snow", "cabin_snow", "market_stall", "cabin_snow"};
 constexpr std::string_view kDesertVillage[] = {"house_desert", "market_stall", "house_desert", "house_desert"};
 
-const GenerationSettings& SettingsOf(const TerrainGenerator& gen) {
-  return gen.settings != nullptr ? *gen.settings : *GenerationSettings::Get();
-}
-
 int64_t PlacementId(int32_t cellX, int32_t cellZ, uint32_t index) {
   return static_cast<int64_t>(((MakeColumnKey(cellX, cellZ) << 4) + index) & 0x7FFFFFFFFFFFFFFFull);
 }
@@ -227,7 +223,7 @@ void SettlementCell::Build(TerrainGenerator& gen, int32_t cellX, int32_t cellZ, 
   SampleTerrainColumn(s, gen, sx, sz);
   const uint8_t b = s.baseBiome;
   if (b == 0 || b == 7) return;
-  const GenerationSettings& settings = SettingsOf(gen);
+  const GenerationSettings& settings = gen.Settings();
   if (settings.villages && CellHash(cellX, cellZ, 0x61486587u) % 100u < 28u && (b == 2 || b == 6 || b == 9) &&
       Village(gen, reg, cellX, cellZ, sx, sz, b, out)) {
     return;

@@ -200,7 +200,7 @@ void WriteBlob(const OreSections& s, int32_t originX, int32_t originZ, int32_t c
 
 void PlaceOreVeins(const OreTable& table, const TerrainGenerator& gen, int32_t cx, int32_t cz,
                    const OreSections& sections) {
-  const GenerationSettings& settings = gen.settings ? *gen.settings : *GenerationSettings::Get();
+  const GenerationSettings& settings = gen.Settings();
   const int32_t originX = cx * 32;
   const int32_t originZ = cz * 32;
   const std::size_t kept = table.veins.size() < kMaxOreVeins ? table.veins.size() : kMaxOreVeins;

@@ -51,7 +51,7 @@ float ZoneKm(const TerrainGenerator& gen, float x, float z) {
 
 void SampleTerrainColumn(ColumnSample& out, const TerrainGenerator& gen, int32_t x, int32_t z) {
   out = ColumnSample{};
-  const GenerationSettings& S = gen.settings ? *gen.settings : *GenerationSettings::Get();
+  const GenerationSettings& S = gen.Settings();
   const uint8_t* p = gen.perm;
   ClimateState k;
   const float fx = static_cast<float>(x);

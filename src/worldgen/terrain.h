@@ -51,6 +51,7 @@ struct TerrainGenerator {
   // The settings this generator shapes the world with; the process-wide
   // ones unless a caller (a test, a preview) hands in its own.
   const GenerationSettings* settings = nullptr;
+  const GenerationSettings& Settings() const { return settings != nullptr ? *settings : *GenerationSettings::Get(); }
   std::unordered_map<uint64_t, CavernCacheEntry> caverns;
   // Settlement cell (i << 32 | k) -> its building placements.
   std::unordered_map<uint64_t, std::vector<SettlementPlacement>> settlementCells;
