@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "persist/bytes.h"
+
 namespace game {
 
 namespace {
@@ -10,14 +12,10 @@ namespace {
 constexpr uint8_t kHitReportType = 19;
 constexpr uint8_t kStatusReportType = 21;
 
-// Reports go out little-endian, whatever the machine.
-void PutLittleEndian(std::vector<uint8_t>& out, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 void PutMagic(std::vector<uint8_t>& out, uint8_t type) { out.insert(out.end(), {'G', 'L', 'M', 'H', type}); }
 
-void PutF32(std::vector<uint8_t>& out, float v) { PutLittleEndian(out, std::bit_cast<uint32_t>(v), 4); }
+// Reports go out little-endian, whatever the machine.
+void PutF32(std::vector<uint8_t>& out, float v) { PutU32(out, std::bit_cast<uint32_t>(v)); }
 
 void PutVector(std::vector<uint8_t>& out, const Vector3& v) {
   PutF32(out, v.x);
@@ -43,11 +41,11 @@ std::vector<uint8_t> EncodeHitReport(uint32_t target, float amount, const Vector
   std::vector<uint8_t> out;
   out.reserve(45);
   PutMagic(out, kHitReportType);
-  PutLittleEndian(out, target, 4);
+  PutU32(out, target);
   PutF32(out, amount);
   PutVector(out, point);
   PutVector(out, viewDirection);
-  PutLittleEndian(out, static_cast<uint32_t>(std::clamp(attackerLevel, 1, 500)), 2);
+  PutU16(out, static_cast<uint16_t>(std::clamp(attackerLevel, 1, 500)));
   out.push_back(kind);
   out.push_back(slot);
   PutF32(out, extra);
@@ -58,7 +56,7 @@ std::vector<uint8_t> EncodeStatusReport(uint32_t target, uint8_t status, float f
   std::vector<uint8_t> out;
   out.reserve(18);
   PutMagic(out, kStatusReportType);
-  PutLittleEndian(out, target, 4);
+  PutU32(out, target);
   out.push_back(status);
   PutF32(out, first);
   PutF32(out, second);
