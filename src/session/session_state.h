@@ -21,6 +21,7 @@
 #include "core/camera.h"
 #include "core/vector.h"
 #include "creatures/motion_body.h"
+#include "persist/world_info.h"
 #include "player/hero_stats.h"
 #include "content/items/item_stack.h"
 #include "player/player_rules.h"
@@ -86,21 +87,9 @@ struct SessionFlags {
   bool heroFallen = false;
 };
 
-// The world's description as the session plays it. The world files'
-// reader fills it once persistence lands; until then it holds the defaults.
-struct SessionWorldInfo {
-  std::string name = "Mundo";
-  uint32_t seed = 1337;
-  int32_t generatorVersion = 22;
-  float timeOfDay = 7.5f;
-  uint32_t day = 0;
-};
-
-inline constexpr int32_t kGeneratorVersion = 22;
-
 // The world and what the session keeps beside it.
 struct SessionWorld {
-  SessionWorldInfo info;
+  WorldInfo info;       // world.json, or the new world's description
   std::wstring folder;  // the saved world's folder; empty for none
   bool loaded = false;  // world.json was read
   std::unique_ptr<World> world;

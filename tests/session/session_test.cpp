@@ -10,13 +10,16 @@
 #include <thread>
 #include <vector>
 
+#include "../core/temp_folder.h"
 #include "../render/null_render_device.h"
 #include "app/settings.h"
 #include "app/ui/batch.h"
 #include "app/window.h"
+#include "core/files.h"
 #include "content/items/item_content.h"
 #include "creatures/motion_body.h"
 #include "models/model_registry.h"
+#include "persist/world_info.h"
 #include "session/draw/far_terrain.h"
 #include "session/draw/render_frame.h"
 #include "session/frame/frame_loop.h"
@@ -103,6 +106,41 @@ struct SessionRig {
     return BoxCollidesWithBlocks(*state->world.world, b.width, b.height, b.position.x, b.position.y, b.position.z);
   }
 };
+
+// A saved world plays with its world.json; one that cannot be read is played
+// as a fresh world and never saved over.
+TEST(Session, AWorldFolderPlaysItsWorldJsonAndAnUnreadableOneIsNotSaved) {
+  TempFolder saves;
+  WorldInfo saved;
+  saved.name = "Valle del Norte";
+  saved.seed = 424242;
+  saved.timeOfDay = 19.25f;
+  saved.day = 3;
+  std::wstring folder;
+  std::string error;
+  ASSERT_TRUE(CreateWorld(saves.wide, saved, folder, error)) << error;
+
+  SessionRig rig(false);
+  SessionState& s = *rig.state;
+  rig.start.worldPath = folder;
+  StartWorld(s);
+  EXPECT_EQ(s.world.info.name, "Valle del Norte");
+  EXPECT_EQ(s.world.info.seed, 424242u);
+  EXPECT_EQ(s.world.info.day, 3u);
+  EXPECT_TRUE(s.world.loaded);
+  EXPECT_TRUE(s.save.world);
+  EXPECT_TRUE(s.problems.empty());
+
+  const std::string broken = "{\"name\": ";
+  ASSERT_TRUE(ReplaceFileAtomically(folder + L"\\world.json", broken.data(), broken.size(), error)) << error;
+  SessionRig damaged(false);
+  damaged.start.worldPath = folder;
+  StartWorld(*damaged.state);
+  EXPECT_FALSE(damaged.state->world.loaded);
+  EXPECT_FALSE(damaged.state->save.world);
+  EXPECT_EQ(damaged.state->world.info.seed, 1337u);
+  EXPECT_EQ(damaged.state->problems.size(), 1u);
+}
 
 TEST(Session, StartsWalksIntoTheWorldAndLeavesNoMeshBehind) {
   SessionRig rig;

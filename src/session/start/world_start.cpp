@@ -22,18 +22,35 @@ namespace game {
 
 namespace {
 
-// The description the session plays: the defaults, a guest's host world,
-// and (once the world files have their reader) the saved world.json.
+// The description the session plays: a guest's host world, the saved
+// world.json of the world's folder, or a new world with the default seed.
+// A world.json that cannot be read is never written over.
 void DescribeWorld(SessionState& s) {
-  SessionWorldInfo& info = s.world.info;
-  info = SessionWorldInfo{};
-  if (s.flags.noSave) info.name = "Mundo de prueba";
+  WorldInfo& info = s.world.info;
+  info = WorldInfo{};
+  info.name = s.flags.noSave ? "Mundo de prueba" : "Mundo";
+  info.seed = 1337;
+  info.generatorVersion = kCurrentGeneratorVersion;
+  s.world.folder = s.start.worldPath;
+  s.save.world = !(s.flags.isLanGuest || s.flags.noSave);
   if (s.flags.isLanGuest) {
     info.name = s.start.joinTarget.name;
     info.seed = s.start.joinTarget.seed;
+  } else if (!s.world.folder.empty()) {
+    std::string error;
+    switch (ReadWorldInfo(s.world.folder, info, error)) {
+      case LoadResult::Loaded:
+        s.world.loaded = true;
+        break;
+      case LoadResult::Refused:
+        s.problems.push_back(error);
+        Log("Partida: %s; el mundo no se guardará", error.c_str());
+        s.save.world = false;
+        break;
+      case LoadResult::NoFile:
+        break;
+    }
   }
-  s.world.folder = s.start.worldPath;
-  s.save.world = !(s.flags.isLanGuest || s.flags.noSave);
   s.save.furniture = s.save.crops = s.save.boats = true;
   Log("Partida: personaje «%s», %s, mundo «%s», semilla %u", s.heroName.c_str(),
       s.flags.isLanGuest ? "uniéndose a la LAN" : "mundo propio", info.name.c_str(), info.seed);
