@@ -6,10 +6,13 @@
 namespace game {
 
 void SaveSession(SessionState& s, const char* reason) {
-  Log("Guardar: %s", reason);
   ++s.savesRun;
-  if (!s.save.hero && !s.save.world) return;
-  Log("Guardar: esta versión todavía no escribe los archivos del mundo ni del personaje");
+  // Nothing may claim a save that wrote nothing.
+  if (!s.save.hero && !s.save.world) {
+    Log("Guardar: %s: esta sesión no guarda nada", reason);
+    return;
+  }
+  Log("Guardar: %s: esta versión todavía no escribe los archivos del mundo ni del personaje", reason);
 }
 
 }  // namespace game
