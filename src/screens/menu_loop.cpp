@@ -49,7 +49,11 @@ bool ChooseWhereToPlay(const MenuScreenDoors& screens, AppContext& app, ScreenCo
     return true;
   }
   if (app.noSave) return true;
-  if (!DoorFilled(screens.runWorldsScreen, "Menú", "no sabe elegir un mundo")) return false;
+  if (!DoorFilled(screens.runWorldsScreen, "Menú", "no sabe elegir un mundo")) {
+    // The player pressed a button: the menu says why nothing starts.
+    app.notice = "Esta versión aún no sabe elegir un mundo: arranca con --no-save para jugar el de prueba";
+    return false;
+  }
   const WorldsScreenResult r =
       screens.runWorldsScreen(screen, SavesFolder(app.shell ? app.shell->baseFolder : std::wstring()),
                               start.mode == StartMode::Host ? "Mundo para la LAN" : "Elige un mundo");
@@ -104,7 +108,9 @@ void RunMenuLoop(const GameServices& services, const MenuScreenDoors& screens, A
       // leads there too, with a word on why.
       const std::string message =
           choice.heroes ? std::string() : "«" + heroName + "» cayó en hardcore: elige o crea otro personaje";
-      if (DoorFilled(screens.runHeroesScreen, "Menú", "no tiene la pantalla de héroes")) {
+      if (!DoorFilled(screens.runHeroesScreen, "Menú", "no tiene la pantalla de héroes")) {
+        app.notice = "Esta versión aún no tiene la pantalla de personajes";
+      } else {
         const HeroesScreenResult r = screens.runHeroesScreen(screen, app, heroName, message);
         if (r.created || r.chosen || !r.heroName.empty()) heroName = AcceptHeroName(r.heroName, heroName);
       }

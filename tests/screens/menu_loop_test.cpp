@@ -131,6 +131,21 @@ TEST(MenuLoop, NoticeShowsInOnePassOnly) {
   EXPECT_TRUE(f.app.notice.empty());
 }
 
+TEST(MenuLoop, AButtonWhoseScreenIsMissingSaysSoOnTheNextMenu) {
+  Script script;
+  script.choices = {Play(StartMode::Alone), Heroes()};
+  game::MenuScreenDoors screens = script.Screens();
+  screens.runWorldsScreen = nullptr;
+  screens.runHeroesScreen = nullptr;
+  Fixture f;
+  game::RunMenuLoop(script.Services(), screens, f.app, "Jugador", nullptr);
+  ASSERT_EQ(script.menus.size(), 3u);
+  EXPECT_TRUE(script.sessions.empty());
+  EXPECT_EQ(script.menus[1].notice,
+            "Esta versión aún no sabe elegir un mundo: arranca con --no-save para jugar el de prueba");
+  EXPECT_EQ(script.menus[2].notice, "Esta versión aún no tiene la pantalla de personajes");
+}
+
 TEST(MenuLoop, ASessionThatAsksAgainRunsAgainWithRestart) {
   Script script;
   script.choices = {Play(StartMode::Alone)};
