@@ -8,12 +8,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/key_bindings.h"
 #include "app/keymap.h"
 #include "app/startup_progress.h"
 #include "app/window_native.h"
+#include "core/log.h"
 #include "core/paths.h"
 
 namespace game {
@@ -71,6 +74,26 @@ unsigned char KeyEventToVirtualKey(Display* display, const XKeyEvent& event) {
   return VirtualKeyFromKey(ks, event.keycode);
 }
 
+namespace {
+
+// Why no window could be made, on the standard error stream and in the log:
+// "Error al inicializar la ventana." alone leaves a player without a clue.
+void SayWhyNoWindow(const std::string& why) {
+  PrintTaggedLine(Utf8ToWide(why), L"Glimmerholt Error");
+  Log("Ventana: %s", why.c_str());
+}
+
+std::string NoDisplayReason() {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == 0) {
+    return "no hay pantalla X: la variable DISPLAY está vacía (arranca el juego desde el escritorio, o con Xvfb "
+           "para un servidor sin pantalla)";
+  }
+  return std::string("no se pudo abrir la pantalla X «") + display + "» que nombra la variable DISPLAY";
+}
+
+}  // namespace
+
 PlatformWindow::PlatformWindow() = default;
 
 PlatformWindow::~PlatformWindow() {
@@ -82,7 +105,10 @@ bool PlatformWindow::Create(const std::wstring& title) {
   Destroy();
   XInitThreads();
   Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) return false;
+  if (!dpy) {
+    SayWhyNoWindow(NoDisplayReason());
+    return false;
+  }
   const int screen = DefaultScreen(dpy);
 
   const int attrs[] = {GLX_X_RENDERABLE,
@@ -111,6 +137,7 @@ bool PlatformWindow::Create(const std::wstring& title) {
   if (!configs || count < 1) {
     if (configs) XFree(configs);
     XCloseDisplay(dpy);
+    SayWhyNoWindow("la pantalla X no ofrece una ventana OpenGL con GLX (color de 8 bits por canal y profundidad)");
     return false;
   }
   GLXFBConfig fb = configs[0];

@@ -302,7 +302,8 @@ void FlipSetting(OptionsScreenState& state, const OptionRow& row, std::string& n
     }
     case kOptionBackend:
       s.backend = s.backend == 1 ? 0 : 1;
-      notice = "Se arrancará con " + FormatOptionValue(state, row);
+      notice =
+          s.backend == 1 ? "Se arrancará con OpenGL 3.3" : "Esta versión sólo dibuja con OpenGL 3.3: arrancará con él";
       return;
     case kOptionDevMode:
       s.devMode = !s.devMode;
@@ -382,7 +383,9 @@ std::string FormatOptionValue(const OptionsScreenState& state, const OptionRow& 
     case kOptionLanguage:
       return LanguageText(s.language);
     case kOptionBackend:
-      return s.backend == 1 ? "OpenGL 3.3" : "DirectX 11";
+      // The setting keeps both values for the settings file, but this build
+      // draws with OpenGL whatever it says.
+      return s.backend == 1 ? "OpenGL 3.3" : "DirectX 11 (aquí: OpenGL 3.3)";
     case kOptionDiscord:
       return YesNo(s.discordPresence);
     case kOptionDevMode:

@@ -159,3 +159,17 @@ TEST(Entry, ServerRefusesAWorldThatLeavesTheSavesFolder) {
 }
 
 }  // namespace
+
+TEST(Entry, WithoutAnXDisplayItSaysWhy) {
+  GameFolder game;
+  game.AddMods();
+  const GameRun run = RunGameProgram(game, {}, {"DISPLAY="});
+  EXPECT_TRUE(run.Exited(1)) << run.status;
+  EXPECT_NE(run.err.find("no hay pantalla X: la variable DISPLAY está vacía"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Error al inicializar la ventana."), std::string::npos) << run.err;
+  EXPECT_NE(game.Read("informes/registro.txt").find("Ventana: no hay pantalla X"), std::string::npos);
+
+  const GameRun wrong = RunGameProgram(game, {}, {"DISPLAY=:4321"});
+  EXPECT_TRUE(wrong.Exited(1)) << wrong.status;
+  EXPECT_NE(wrong.err.find("no se pudo abrir la pantalla X «:4321»"), std::string::npos) << wrong.err;
+}

@@ -249,7 +249,9 @@ TEST_F(OptionsTest, FlipsAndTheirNotices) {
   EXPECT_EQ(Value(kOptionBackend), "OpenGL 3.3");
   EXPECT_EQ(state_.notice, "Se arrancará con OpenGL 3.3");
   ApplyOptionChange(state_, Row(kOptionBackend), +1);
-  EXPECT_EQ(Value(kOptionBackend), "DirectX 11");
+  // A setting of another build still reads back, and says what happens here.
+  EXPECT_EQ(Value(kOptionBackend), "DirectX 11 (aquí: OpenGL 3.3)");
+  EXPECT_EQ(state_.notice, "Esta versión sólo dibuja con OpenGL 3.3: arrancará con él");
   ApplyOptionChange(state_, Row(kOptionSunShadows), +1);
   EXPECT_EQ(state_.notice, "Sombras del sol: sí");
   ApplyOptionChange(state_, Row(kOptionSkyAmbient), +1);
