@@ -18,8 +18,11 @@ struct SavedWorldEntry {
   WorldInfo info;                          // as read; the starting values when refused
   std::string error;                       // why it was refused
 
-  // What the menus call the world: its name, or the folder's when damaged.
-  const std::string& DisplayName() const { return status == LoadResult::Loaded ? info.name : folderName; }
+  // What the menus call the world: its name, or the folder's when damaged
+  // or when world.json names nothing.
+  const std::string& DisplayName() const {
+    return status == LoadResult::Loaded && !info.name.empty() ? info.name : folderName;
+  }
 };
 
 // Empties `out`, fills it and returns it.

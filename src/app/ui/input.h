@@ -26,6 +26,13 @@ struct UiInput {
   static UiInput BeginFrame(PlatformWindow& window, bool textFieldFocused);
 };
 
+// The same frame without Up, Down and Enter: what a list that does not hold
+// the keyboard gets, so that only the mouse acts on it.
+inline UiInput MouseOnly(UiInput input) {
+  input.up = input.down = input.confirm = false;
+  return input;
+}
+
 // Key codes the interface navigates with.
 inline constexpr uint8_t kUiKeyW = 0x57, kUiKeyS = 0x53, kUiKeySpace = 0x20, kUiKeyUp = 0x26, kUiKeyDown = 0x28,
                          kUiKeyReturn = 0x0D, kUiKeyEscape = 0x1B, kUiKeyLeft = 0x25, kUiKeyRight = 0x27,

@@ -1,0 +1,70 @@
+#include "screens/world_rows.h"
+
+#include "core/files.h"
+#include "core/paths.h"
+
+namespace game {
+
+namespace {
+
+std::string PlayTime(double seconds) {
+  const auto minutes = static_cast<int64_t>(seconds / 60.0);
+  if (minutes < 60) return std::to_string(minutes) + " min";
+  return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
+}
+
+// "2024-03-07 18:05" shows as "07/03 18:05".
+std::string SavedDay(const std::string& lastSaved) {
+  if (lastSaved.size() < 16) return lastSaved;
+  return lastSaved.substr(8, 2) + "/" + lastSaved.substr(5, 2) + " " + lastSaved.substr(11, 5);
+}
+
+}  // namespace
+
+std::string DefaultWorldName(const std::wstring& savesFolder) {
+  for (int n = 1; n <= 999; ++n) {
+    std::string name = "Mundo " + std::to_string(n);
+    // Only a folder takes the name: a file of that name leaves it free.
+    if (!IsDirectory(savesFolder + L"\\" + Utf8ToWide(SanitizeFolderName(name)))) return name;
+  }
+  return "Mundo nuevo";
+}
+
+std::string WorldRowDetail(const SavedWorldEntry& entry) {
+  if (entry.status != LoadResult::Loaded) return "Dañado: no se puede abrir";
+  const WorldInfo& info = entry.info;
+  std::string detail = info.creative ? "creativo · " : "";
+  const std::string number = std::to_string(info.seed);
+  detail += info.seedText.empty() || info.seedText == number ? "semilla " + number : "semilla «" + info.seedText + "»";
+  detail += " · " + PlayTime(info.playSeconds) + " · ";
+  detail += info.generatorVersion == kCurrentGeneratorVersion ? SavedDay(info.lastSaved) : "terreno antiguo";
+  return detail;
+}
+
+std::vector<UiListRow> WorldRows(const std::vector<SavedWorldEntry>& worlds) {
+  std::vector<std::string> names;
+  names.reserve(worlds.size());
+  for (const SavedWorldEntry& e : worlds) names.push_back(e.DisplayName());
+  std::vector<UiListRow> rows;
+  rows.reserve(worlds.size());
+  for (size_t i = 0; i < worlds.size(); ++i) {
+    size_t same = 0;
+    for (const std::string& n : names) same += n == names[i] ? 1 : 0;
+    std::string label = names[i];
+    if (same > 1 && worlds[i].folderName != names[i]) label += " (" + worlds[i].folderName + ")";
+    rows.push_back({std::move(label), WorldRowDetail(worlds[i]), true});
+  }
+  return rows;
+}
+
+void RefreshWorldList(std::vector<SavedWorldEntry>& worlds, const std::wstring& savesFolder, UiList& worldList,
+                      UiList& actionList, int32_t& focus, int32_t selectIndex) {
+  ListSavedWorlds(worlds, savesFolder);
+  worldList.Assign(WorldRows(worlds));
+  worldList.SetSelection(selectIndex);
+  actionList.Assign({{"Crear mundo nuevo", "", true}, {"Borrar", "", !worlds.empty()}, {"Volver", "", true}});
+  actionList.SetSelection(kWorldCreate);
+  if (worlds.empty()) focus = 1;
+}
+
+}  // namespace game
