@@ -35,6 +35,9 @@
 #include "session/draw/hud_header.h"
 #include "session/draw/hud_status.h"
 #include "session/draw/key_hints.h"
+#include "session/events/events_state.h"
+#include "session/pause/screens_state.h"
+#include "session/support/hud_layout.h"
 #include "session/support/world_clock.h"
 #include "world/water.h"
 #include "world/world.h"
@@ -232,8 +235,11 @@ struct SessionState {
   uint32_t randomState = 0;  // the session's xorshift32; see NextSessionRandom
   std::string statusText;    // the single status line
   float statusTimer = 0.0f;
-  bool pauseShown = false;  // the pause overlay stands in for the pause menu
-  uint32_t savesRun = 0;    // how many saves the session ran (the log says which)
+  std::vector<HudMessage> hudMessages;  // refusals and results, a few seconds each
+  SessionScreens screens;               // pause menu, options, death screen
+  RespawnPoint respawn;
+  SessionEvents events;   // chat, the LAN game and its leave dialog
+  uint32_t savesRun = 0;  // how many saves the session ran (the log says which)
 };
 
 // One draw of the session's generator: a number in [0, 1).

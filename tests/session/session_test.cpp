@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../core/temp_folder.h"
-#include "../render/null_render_device.h"
+#include "session_rig.h"
 #include "app/settings.h"
 #include "app/ui/batch.h"
 #include "app/window.h"
@@ -32,80 +32,6 @@
 namespace {
 
 using namespace game;
-
-constexpr int64_t kFrameNs = 16666667;
-
-class CountingDevice : public NullRenderDevice {
- public:
-  uint64_t next = 1;
-  std::set<uint64_t> live;
-  uint32_t frames = 0;
-  MeshHandle CreateMesh(const SectionMesh& mesh) override {
-    MeshHandle h{next++, 0, static_cast<uint32_t>(mesh.indices.size())};
-    live.insert(h.id);
-    return h;
-  }
-  void DestroyMesh(MeshHandle& h) override {
-    live.erase(h.id);
-    h = {};
-  }
-  void EndFrame() override { ++frames; }
-  // Where each model of the last frame stood (the matrix's translation),
-  // in the sun's shadow map and in the view.
-  std::vector<Vector3> modelsAt, shadowsAt;
-  bool inShadowPass = false;
-  void BeginFrame(float, float, float) override {
-    modelsAt.clear();
-    shadowsAt.clear();
-  }
-  void BeginShadowPass(const float*, float) override { inShadowPass = true; }
-  void EndShadowPass() override { inShadowPass = false; }
-  void DrawModel(MeshHandle, const float* m, uint32_t) override {
-    (inShadowPass ? shadowsAt : modelsAt).push_back(Vector3{m[12], m[13], m[14]});
-  }
-};
-
-struct SessionRig {
-  SettingsFile settings;
-  AppContext app;
-  GameStart start;
-  PlatformWindow window;
-  CountingDevice device;
-  int64_t now = 1000000000;
-  std::unique_ptr<SessionState> state;
-  std::vector<uint8_t> presses;  // keys pressed in the next frame
-
-  explicit SessionRig(bool noSave = true) {
-    settings.settings.viewDistance = 3;
-    settings.settings.maxFps = 0;
-    app.settings = &settings;
-    app.noSave = noSave;
-    window.open = true;
-    state = std::make_unique<SessionState>(app, start);
-    SessionPlatform& p = state->platform;
-    p.window = &window;
-    p.device = &device;
-    p.nowNs = [this] { return now; };
-    p.sleep = [this](double seconds) { now += static_cast<int64_t>(seconds * 1e9); };
-    p.wallSeconds = [] { return int64_t{1700000000}; };
-    p.pumpEvents = [this] {
-      window.PumpEvents();
-      for (uint8_t k : presses) window.keyPressed[k] = 1;
-      presses.clear();
-      return window.open;
-    };
-  }
-
-  bool Frame(int64_t ns = kFrameNs) {
-    now += ns;
-    return RunFrame(*state);
-  }
-  const MotionBody& Body() const { return state->hero.body; }
-  bool InsideSolid() const {
-    const MotionBody& b = Body();
-    return BoxCollidesWithBlocks(*state->world.world, b.width, b.height, b.position.x, b.position.y, b.position.z);
-  }
-};
 
 // A saved world plays with its world.json; one that cannot be read is played
 // as a fresh world and never saved over.
@@ -218,7 +144,7 @@ TEST(Session, PauseStopsTheStepsAloneAndAutosaveCountsPlayOnly) {
   rig.presses.push_back(27);
   // The press is read by this frame's key actions: the pause opens.
   ASSERT_TRUE(rig.Frame());
-  EXPECT_TRUE(s.pauseShown);
+  EXPECT_TRUE(s.flags.menuOpen);
   s.world.autosaveTimer = 299.99;
   const uint32_t saves = s.savesRun;
   for (int i = 0; i < 10; ++i) {
@@ -230,7 +156,7 @@ TEST(Session, PauseStopsTheStepsAloneAndAutosaveCountsPlayOnly) {
   EXPECT_NE(s.stats.lastTitle.find(" | PAUSA"), std::string::npos) << s.stats.lastTitle;
   rig.presses.push_back(27);  // closes the pause: this frame plays again and reaches 300 s
   ASSERT_TRUE(rig.Frame());
-  EXPECT_FALSE(s.pauseShown);
+  EXPECT_FALSE(s.flags.menuOpen);
   EXPECT_EQ(s.savesRun, saves + 1);  // "Guardado automático"
   ASSERT_TRUE(rig.Frame(100000000));
   EXPECT_NEAR(s.world.autosaveTimer, 0.1, 1e-9);

@@ -92,21 +92,6 @@ void DrawHud(SessionState& s) {
   }
 }
 
-// The stand-in pause: the pause menu with its choices comes with play
-// session II.
-void DrawOverlays(SessionState& s) {
-  PlatformWindow* window = s.platform.window;
-  UiBatch* batch = s.platform.hud;
-  if (!s.pauseShown || !window || !batch) return;
-  const float scale = batch->scale > 0.0f ? batch->scale : 1.0f;
-  const float w = static_cast<float>(window->width) / scale, h = static_cast<float>(window->height) / scale;
-  batch->FillRect(0x960C0806u, 0.0f, 0.0f, w, h);
-  const char* title = "PAUSA";
-  const char* hint = "Esc: seguir jugando   ·   cierra la ventana para guardar y salir";
-  batch->DrawTextShadowed(title, 0xFFFFFFFFu, (w - batch->MeasureText(title, 3.0f)) / 2.0f, h * 0.36f, 3.0f);
-  batch->DrawTextShadowed(hint, 0xFFEEE6DCu, (w - batch->MeasureText(hint, 1.0f)) / 2.0f, h * 0.36f + 70.0f, 1.0f);
-}
-
 void FlushInterface(SessionState& s) {
   if (s.platform.hud && s.platform.device) FlushUiBatch(*s.platform.hud, s.platform.device);
   if (s.platform.hud) s.platform.hud->Reset();

@@ -18,7 +18,6 @@ struct UiBatch;
 
 void RenderWorld(SessionState& state);
 void DrawHud(SessionState& state);
-void DrawOverlays(SessionState& state);
 void FlushInterface(SessionState& state);
 
 // The light matrix of the sun's shadow map: a 240 x 240 x 320 box centred

@@ -10,6 +10,9 @@
 #include "session/frame/key_actions.h"
 #include "session/frame/later_phases.h"
 #include "session/frame/world_upkeep.h"
+#include "session/pause/death_screen.h"
+#include "session/pause/modal_screens.h"
+#include "session/pause/screen_overlays.h"
 #include "session/session_state.h"
 #include "session/world/fixed_step.h"
 #include "session/world/streaming.h"
@@ -39,17 +42,6 @@ void MeasureFrameTime(SessionState& s) {
   s.time.frameStartNs = now;
   s.time.workStartNs = s.platform.nowNs();
   if (s.platform.window) s.platform.window->inputTaken = false;
-}
-
-// 4. Whether a menu holds the game this frame. Alone the simulation stops;
-// with a LAN role the world keeps running for the others.
-void DecidePause(SessionState& s) {
-  s.flags.menuOpen = s.pauseShown;
-  const bool lanRole = false;
-  s.flags.paused = s.flags.menuOpen && !lanRole;
-  s.time.simDt = s.flags.paused ? 0.0 : s.time.frameDt;
-  s.time.frameDtF = static_cast<float>(s.time.frameDt);
-  s.time.simDtF = static_cast<float>(s.time.simDt);
 }
 
 // 5. Time bookkeeping.
@@ -117,9 +109,8 @@ bool RunFrame(SessionState& s) {
   HandDeathOver(s);                        // 2
   MeasureFrameTime(s);                     // 3
   RunMenusAndDeathScreen(s);               // 4
-  DecidePause(s);
-  KeepTime(s);                // 5
-  RunChatAndServerDuties(s);  // 6
+  KeepTime(s);                             // 5
+  RunChatAndServerDuties(s);               // 6
   TickWorldClock(s);
   KeepWorldUp(s);        // 7
   RunKeyActions(s);      // 8

@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "app/window.h"
 #include "session/frame/session_save.h"
+#include "session/pause/pause_menu.h"
 #include "session/session_state.h"
 
 namespace game {
@@ -19,12 +20,9 @@ const SettingsKeys& Keys(const SessionState& s) {
   return s.app.settings ? s.app.settings->settings.keys : defaults;
 }
 
-// Esc opens the pause: the frame's typed text, presses, click, mouse
-// movement and wheel go with it.
+// Esc opens the pause menu.
 void OpenPause(SessionState& s, PlatformWindow& window) {
-  if (s.pauseShown || !ConsumeKeyPress(window, kEscape)) return;
-  s.pauseShown = true;
-  window.EndInputFrame();
+  if (!s.flags.menuOpen && ConsumeKeyPress(window, kEscape)) OpenPauseMenu(s, window);
 }
 
 void Save(SessionState& s, PlatformWindow& window) {
@@ -39,13 +37,13 @@ void Save(SessionState& s, PlatformWindow& window) {
 
 void CaptureAndLook(SessionState& s, PlatformWindow& window) {
   const bool captureMouse = s.app.settings ? s.app.settings->settings.captureMouse : true;
-  window.wantCapture = captureMouse && !s.flags.menuOpen && !s.pauseShown && !s.flags.dead;
+  window.wantCapture = captureMouse && !s.flags.menuOpen && !s.flags.dead;
   window.SetMouseCaptured();
   window.uiScaleFactor = 1.0f;
   float dx = window.mouseDeltaX, dy = window.mouseDeltaY;
   window.mouseDeltaX = window.mouseDeltaY = 0.0f;
   if (window.inputTaken) dx = dy = 0.0f;
-  if (s.pauseShown) return;
+  if (s.flags.menuOpen) return;
   if (window.captured || (window.rightDown && !window.inputTaken)) {
     Camera& camera = s.view.camera;
     camera.yaw += dx * s.input.lookSensitivity;
@@ -57,7 +55,7 @@ void ReadMovementIntent(SessionState& s, const PlatformWindow& window) {
   const SettingsKeys& keys = Keys(s);
   auto held = [&](int slot) { return KeyHeld(window, keys[slot]) ? 1.0f : 0.0f; };
   PlayerInput& in = s.input;
-  if (s.pauseShown) {
+  if (s.flags.menuOpen) {
     in.moveForward = in.moveStrafe = 0.0f;
     in.jumpHeld = in.sprintHeld = false;
     return;

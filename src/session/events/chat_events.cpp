@@ -1,0 +1,145 @@
+#include "session/events/chat_events.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/hash.h"
+#include "core/log.h"
+#include "session/session_state.h"
+
+namespace game {
+
+namespace {
+
+constexpr uint32_t kChatNameColours[8] = {0xFFFFC878u, 0xFF8CE68Cu, 0xFF6EBEFFu, 0xFFE696E6u,
+                                          0xFF78E6FFu, 0xFFDCE682u, 0xFF9696FFu, 0xFFFFAABEu};
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// What the history shows of a peer's line: its control characters dropped.
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (!IsControl(static_cast<unsigned char>(c))) out.push_back(c);
+  return out;
+}
+
+// Removes the records whose time ran out by moving the last into their
+// place: the order is not kept.
+template <typename T, typename Expired>
+void RemoveUnordered(std::vector<T>& list, Expired expired) {
+  for (size_t i = 0; i < list.size();) {
+    if (expired(list[i])) {
+      list[i] = std::move(list.back());
+      list.pop_back();
+    } else {
+      ++i;
+    }
+  }
+}
+
+void ShowSticker(SessionEvents& e, uint32_t slot, const std::string& id) {
+  if (e.stickers == nullptr) return;
+  const auto found = std::find(e.stickers->begin(), e.stickers->end(), id);
+  if (found == e.stickers->end()) return;
+  const auto index = static_cast<uint32_t>(found - e.stickers->begin());
+  for (StickerPop& pop : e.stickerPops) {
+    if (pop.slot == slot) {
+      pop = {slot, index, 0.0f};
+      return;
+    }
+  }
+  e.stickerPops.push_back({slot, index, 0.0f});
+}
+
+void ShowBubble(SessionEvents& e, uint32_t slot, const std::string& text) {
+  for (SpeechBubble& bubble : e.speechBubbles) {
+    if (bubble.slot == slot) {
+      bubble = {slot, text, kSpeechBubbleSeconds, kSpeechBubbleSeconds};
+      return;
+    }
+  }
+  e.speechBubbles.push_back({slot, text, kSpeechBubbleSeconds, kSpeechBubbleSeconds});
+}
+
+void DeliverChat(SessionEvents& e) {
+  if (e.lan == nullptr) return;
+  e.arrivals.clear();
+  e.lan->TakeChat(e.arrivals);
+  for (const ChatArrival& a : e.arrivals) HandleChatLine(e, a.kind, a.slot, a.sender, a.text);
+  e.arrivals.clear();
+}
+
+void AgeChat(SessionEvents& e, float dt) {
+  for (ChatLine& line : e.chatLog) line.age += dt;
+  for (SpeechBubble& bubble : e.speechBubbles) bubble.secondsLeft -= dt;
+  RemoveUnordered(e.speechBubbles, [](const SpeechBubble& b) { return b.secondsLeft < 0.0f; });
+  for (StickerPop& pop : e.stickerPops) pop.age += dt;
+  RemoveUnordered(e.stickerPops, [](const StickerPop& p) { return p.age >= kStickerPopSeconds; });
+}
+
+// A guest that lost its host: refused, it goes back to the menus with the
+// reason; otherwise the session runs again and waits for the host.
+void WatchHost(SessionState& s) {
+  SessionEvents& e = s.events;
+  if (LanRoleOf(e.lan) == LanRole::Guest) e.savesAsGuest = true;
+  if (!s.flags.isLanGuest || e.lan == nullptr) return;
+  if (e.lan->GuestConnected()) {
+    e.wasConnected = true;
+    return;
+  }
+  if (!e.wasConnected || s.flags.leaveRequested) return;
+  const std::string status = e.lan->StatusText();
+  if (e.lan->HostRefused()) {
+    Log("LAN: %s", status.c_str());
+    s.app.notice = status;
+  } else {
+    Log("LAN: se perdió al anfitrión (%s); se le espera para volver a entrar", status.c_str());
+    s.flags.restartRequested = true;
+  }
+  s.flags.leaveRequested = true;
+}
+
+}  // namespace
+
+uint32_t ChatNameColour(std::string_view name) { return kChatNameColours[Fnv1a32(name) & 7]; }
+
+std::string EscapeForLog(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (IsControl(c) || c == '\\') {
+      char escaped[5];
+      std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
+      out += escaped;
+    } else {
+      out.push_back(ch);
+    }
+  }
+  return out;
+}
+
+void HandleChatLine(SessionEvents& e, uint8_t kind, uint32_t slot, const std::string& name, const std::string& text) {
+  const std::string loggedName = EscapeForLog(name);
+  const std::string loggedText = EscapeForLog(text);
+  if (kind == 1) {
+    ShowSticker(e, slot, text);
+    Log("Chat: sticker %s de %s", loggedText.c_str(), loggedName.c_str());
+    return;
+  }
+  const std::string shown = Printable(text);
+  if (e.chatLog.size() >= kChatLogLines) e.chatLog.erase(e.chatLog.begin());
+  e.chatLog.push_back({Printable(name), shown, ChatNameColour(name), 0.0f});
+  if (!shown.empty()) ShowBubble(e, slot, shown);
+  Log("Chat: <%s> %s", loggedName.c_str(), loggedText.c_str());
+}
+
+void RunChatAndLanEvents(SessionState& s) {
+  DeliverChat(s.events);
+  AgeChat(s.events, s.time.frameDtF);
+  WatchHost(s);
+}
+
+}  // namespace game

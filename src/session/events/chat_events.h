@@ -1,0 +1,33 @@
+#pragma once
+
+// The chat as the frame sees it: the lines and stickers that arrived from
+// the LAN since the last frame, the ageing of the history, the bubbles and
+// the stickers over the speakers' heads; then, for a LAN guest, whether its
+// host is still there.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+struct SessionEvents;
+struct SessionState;
+
+// The colour of a speaker's name, one of eight by the hash of the name.
+uint32_t ChatNameColour(std::string_view name);
+
+// A peer's text for the log: control characters (and backslashes) written
+// as \xNN escapes, so that a line cannot break the log into forged lines.
+std::string EscapeForLog(std::string_view text);
+
+// One chat line or sticker (kind 1) from the speaker in `slot`: logged,
+// added to the history, shown over the speaker's head.
+void HandleChatLine(SessionEvents& events, uint8_t kind, uint32_t slot, const std::string& name,
+                    const std::string& text);
+
+// Every frame, after the time bookkeeping: chat arrivals and ageing, then
+// the guest's watch over its host.
+void RunChatAndLanEvents(SessionState& state);
+
+}  // namespace game

@@ -1,0 +1,56 @@
+#pragma once
+
+// The session's chat, its LAN game and the dialog that leaves it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/ui/widgets.h"
+#include "session/events/lan_door.h"
+
+namespace game {
+
+// A line of the chat history.
+struct ChatLine {
+  std::string name;  // empty for the game's own lines
+  std::string text;
+  uint32_t colour = 0;
+  float age = 0.0f;  // seconds
+};
+
+// Text over a speaker's head.
+struct SpeechBubble {
+  uint32_t slot = 0;
+  std::string text;
+  float secondsLeft = 0.0f;
+  float seconds = 0.0f;  // how long it shows in all
+};
+
+// A sticker over its sender's head; one per slot.
+struct StickerPop {
+  uint32_t slot = 0;
+  uint32_t sticker = 0;  // index into the sticker catalogue
+  float age = 0.0f;
+};
+
+inline constexpr float kSpeechBubbleSeconds = 6.0f;
+inline constexpr float kStickerPopSeconds = 3.2f;
+inline constexpr size_t kChatLogLines = 60;
+
+struct SessionEvents {
+  SessionLanDoor* lan = nullptr;                       // null: solo play
+  const std::vector<std::string>* stickers = nullptr;  // the catalogue's sticker ids; null: none
+  std::vector<ChatLine> chatLog;
+  std::vector<SpeechBubble> speechBubbles;
+  std::vector<StickerPop> stickerPops;
+  std::vector<ChatArrival> arrivals;  // the frame's messages, kept for their room
+  bool lanLeaveDialogOpen = false;
+  UiList lanLeaveList;
+  std::string lanLeaveTitle;
+  bool wasConnected = false;  // a guest reached its host in this session
+  bool savesAsGuest = false;
+};
+
+}  // namespace game
