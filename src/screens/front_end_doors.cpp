@@ -5,6 +5,7 @@
 #include "screens/loading_screen.h"
 #include "screens/main_menu.h"
 #include "screens/options_screen.h"
+#include "screens/worlds_screen.h"
 #include "screens/menu_loop.h"
 #include "screens/menu_stars.h"
 
@@ -48,6 +49,7 @@ void FillMenuScreenDoors(MenuScreenDoors& screens) {
   screens.runOptionsScreen = [](ScreenContext& screen, AppContext& app) {
     return app.settings == nullptr || RunOptionsScreen(screen, *app.settings);
   };
+  screens.runWorldsScreen = &RunWorldsScreen;
 }
 
 }  // namespace game
