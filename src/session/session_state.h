@@ -35,9 +35,16 @@
 #include "session/draw/hud_header.h"
 #include "session/draw/hud_status.h"
 #include "session/draw/key_hints.h"
+#include "session/actions/hand_state.h"
+#include "session/draw/inventory_screen.h"
 #include "session/events/events_state.h"
+#include "session/frame/panel_state.h"
 #include "session/pause/screens_state.h"
+#include "player/counters.h"
+#include "player/experience.h"
+#include "player/ground_items.h"
 #include "session/support/hud_layout.h"
+#include "session/support/item_delivery.h"
 #include "session/support/world_clock.h"
 #include "world/water.h"
 #include "world/world.h"
@@ -240,6 +247,16 @@ struct SessionState {
   RespawnPoint respawn;
   SessionEvents events;   // chat, the LAN game and its leave dialog
   uint32_t savesRun = 0;  // how many saves the session ran (the log says which)
+  // The hand at work on the world, the items lying on it, the inventory
+  // screen and the panels the keys open.
+  HandState hand;
+  GroundItemList groundItems;
+  std::vector<PickupNotice> pickedList;  // picked up this frame
+  std::vector<PickupNote> pickupNotes;   // the HUD's list of recent pick-ups
+  InventoryScreenState inventoryScreen;
+  SessionPanels panels;
+  HeroExperience experience;
+  PlayerCounters counters;
 };
 
 // One draw of the session's generator: a number in [0, 1).

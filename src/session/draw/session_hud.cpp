@@ -4,7 +4,11 @@
 #include "app/ui/batch.h"
 #include "app/window.h"
 #include "core/vector_math.h"
+#include "content/creature_defs/creature_content.h"
+#include "content/items/item_content.h"
+#include "models/model_registry.h"
 #include "session/draw/hud.h"
+#include "session/draw/hud_messages.h"
 #include "session/draw/render_frame.h"
 #include "session/session_state.h"
 #include "world/world.h"
@@ -27,15 +31,38 @@ void FillPerformance(const SessionState& s, PerformanceView& p) {
   p.clockStopped = s.clock.stopped;
 }
 
+// The full map over everything else while it is open.
+void DrawWorldMapPanel(SessionState& s, const HudFrame& f) {
+  BuildMapPins(MapPinSources{}, true, s.panels.mapPins);
+  FullMapView view;
+  view.uiWidth = f.uiWidth;
+  view.uiHeight = f.uiHeight;
+  view.pins = &s.panels.mapPins;
+  view.heroX = s.hero.body.position.x;
+  view.heroZ = s.hero.body.position.z;
+  const Vector3 look = DirectionFromYawPitch(s.view.camera.yaw, 0.0f);
+  view.lookX = look.x;
+  view.lookZ = look.z;
+  view.mouseX = f.mouseX;
+  view.mouseY = f.mouseY;
+  DrawFullWorldMap(*f.batch, s.panels.map, view);
+}
+
 }  // namespace
 
 void DrawSessionHud(SessionState& s, UiBatch& batch) {
   const PlatformWindow& window = *s.platform.window;
   SessionHud& h = s.hud;
   HudFrame frame;
-  BeginHudFrame(frame, batch, window, s.inventory, 0);
+  BeginHudFrame(frame, batch, window, s.inventory, s.inventoryScreen.bagPage);
   frame.sessionSeconds = s.time.sessionSeconds;
   frame.frameDt = s.time.frameDtF;
+  frame.slots.time = s.time.sessionSeconds;
+  if (s.app.itemContent) {
+    frame.slots.items = &s.app.itemContent->items;
+    frame.slots.rarity = &s.app.itemContent->rarity;
+  }
+  if (s.app.models) frame.slots.icons = &s.app.models->icons;
   const UserSettings* settings = s.app.settings ? &s.app.settings->settings : nullptr;
   const SettingsKeys* keys = settings ? &settings->keys : nullptr;
   const bool devMode = settings && settings->devMode;
@@ -54,17 +81,39 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   status.inventory = &s.inventory;
   status.vitals = &s.vitals;
   status.headUnderWater = s.view.eyeUnderWater;
+  status.pickupNotes = &s.pickupNotes;
+  status.experience = &s.experience;
+  status.progression = s.app.creatureDefs ? &s.app.creatureDefs->progression : nullptr;
 
   KeyHintsView& hints = h.hints;
   hints.keys = keys;
   hints.devMode = devMode;
   hints.seated = s.hero.seated;
+  hints.mineHits = s.hand.mine.hits;
+  hints.mineHitsNeeded = s.hand.mine.needed;
+
+  status.inventoryOpen = s.inventoryScreen.open;
+
+  InventoryScreenView inventory;
+  inventory.inventory = &s.inventory;
+  inventory.state = &s.inventoryScreen;
+  if (s.inventoryScreen.container.open && s.world.world) {
+    const Vector3i& c = s.inventoryScreen.container.cell;
+    inventory.containerSlots = World::ContainerItemsAt(s.world.world->placed.objects, c.x, c.y, c.z);
+  }
+  inventory.crafting = &s.panels.crafting;
+  inventory.recipes = s.app.itemContent ? &s.app.itemContent->recipes : nullptr;
+  inventory.combatRules = s.app.creatureDefs ? &s.app.creatureDefs->combat : nullptr;
 
   HudViews views;
   views.header = &header;
   views.status = &status;
   views.hints = keys ? &hints : nullptr;
+  views.inventory = &inventory;
+  views.overlays = [&s](const HudFrame& f) { DrawHudMessages(f, s.hudMessages, false); };
   DrawHud(frame, views);
+  s.panels.lastHud = frame;
+  if (s.panels.map.open) DrawWorldMapPanel(s, frame);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/window.h"
+#include "session/actions/hand_actions.h"
 #include "session/draw/camera_placement.h"
 #include "session/draw/frame_sky.h"
 #include "session/draw/render_frame.h"
@@ -102,6 +103,7 @@ void PrepareFrameLoop(SessionState& s) {
   s.view.camera.pitch = 0.35f;
   s.time.sessionStartTime = s.platform.wallSeconds ? s.platform.wallSeconds() : 0;
   s.time.frameStartNs = s.platform.nowNs();
+  PrepareHandActions(s);
 }
 
 bool RunFrame(SessionState& s) {

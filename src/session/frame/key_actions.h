@@ -1,11 +1,14 @@
 #pragma once
 
 // Step 8 of the frame: the keys and the mouse turned into the session's
-// actions. Today: the pause key, saving, the first- or third-person view,
-// mouse capture and look, and the movement intent. Panels, the hotbar,
-// chat and the developer keys join with play session II.
+// actions: Esc, saving, the map and the inventory, mouse capture and look,
+// the wheel, the view distance, the hotbar, the movement intent, and the
+// inventory screen's clicks. Chat, the codex, the skills panel and the
+// developer keys join with their systems.
 
 #include <cstdint>
+
+#include "app/key_bindings.h"
 
 namespace game {
 
@@ -23,15 +26,24 @@ void RunKeyActions(SessionState& state);
 
 // Indexes of the key bindings the session reads.
 namespace keyslot {
-inline constexpr int kForward = 0;
-inline constexpr int kBack = 1;
-inline constexpr int kLeft = 2;
-inline constexpr int kRight = 3;
-inline constexpr int kJump = 4;
-inline constexpr int kSprint = 5;
-inline constexpr int kSneak = 6;
-inline constexpr int kToggleView = 26;
-inline constexpr int kSave = 35;
+inline constexpr int kForward = KeyActionIndex("move_forward");
+inline constexpr int kBack = KeyActionIndex("move_back");
+inline constexpr int kLeft = KeyActionIndex("move_left");
+inline constexpr int kRight = KeyActionIndex("move_right");
+inline constexpr int kJump = KeyActionIndex("jump");
+inline constexpr int kSprint = KeyActionIndex("sprint");
+inline constexpr int kSneak = KeyActionIndex("sneak");
+inline constexpr int kInventory = KeyActionIndex("inventory");
+inline constexpr int kPlaceBlock = KeyActionIndex("place_block");
+inline constexpr int kDropItem = KeyActionIndex("drop_item");
+inline constexpr int kMap = KeyActionIndex("map");
+inline constexpr int kHotbar1 = KeyActionIndex("hotbar_1");
+inline constexpr int kToggleView = KeyActionIndex("toggle_view");
+inline constexpr int kViewFarther = KeyActionIndex("view_farther");
+inline constexpr int kViewNearer = KeyActionIndex("view_nearer");
+inline constexpr int kSave = KeyActionIndex("save");
+inline constexpr int kReloadMods = KeyActionIndex("reload_mods");
+static_assert(kSneak == 6 && kToggleView == 26 && kSave == 35 && kHotbar1 + 8 == KeyActionIndex("hotbar_9"));
 }  // namespace keyslot
 
 }  // namespace game

@@ -1,12 +1,13 @@
 #include "session/frame/later_phases.h"
 
+#include "session/actions/hand_actions.h"
 #include "session/events/chat_events.h"
 #include "session/session_state.h"
 
 namespace game {
 
 void RunChatAndServerDuties(SessionState& s) { RunChatAndLanEvents(s); }
-void RunPlayerActions(SessionState&) {}
+void RunPlayerActions(SessionState& s) { RunHandActions(s); }
 void RunWorldEvents(SessionState&) {}
 void RunProgressEvents(SessionState&) {}
 void ExchangeLanTraffic(SessionState&) {}

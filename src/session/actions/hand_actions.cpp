@@ -1,0 +1,43 @@
+#include "session/actions/hand_actions.h"
+
+#include "app/settings.h"
+#include "app/shell.h"
+#include "app/window.h"
+#include "session/actions/block_breaking.h"
+#include "session/actions/block_placing.h"
+#include "session/frame/action_hooks.h"
+#include "session/frame/key_actions.h"
+#include "session/session_state.h"
+
+namespace game {
+
+namespace {
+
+uint8_t BoundKey(const SessionState& s, int slot) {
+  static const SettingsKeys defaults = DefaultSettingsKeys();
+  return (s.app.settings ? s.app.settings->settings.keys : defaults)[slot];
+}
+
+}  // namespace
+
+void PrepareHandActions(SessionState& s) {
+  const std::wstring mods = s.app.shell ? s.app.shell->modsFolder : std::wstring();
+  if (mods.empty()) return;
+  LoadMiningRules(mods + L"\\world\\mining.json", s.hand.miningRules, s.problems);
+}
+
+void RunHandActions(SessionState& s) {
+  CountDownHandTimers(s);
+  s.pickedList.clear();
+  RunBlockBreaking(s);
+  // The use key is the place key: what the crosshair points at answers
+  // first, and only a press it did not spend places a block.
+  PlatformWindow* window = s.platform.window;
+  const bool input = window != nullptr && s.hand.worldInteraction;
+  const bool useKey = input && !s.flags.dead && ConsumeKeyPress(*window, BoundKey(s, keyslot::kPlaceBlock));
+  const bool spent = UseTarget(s, useKey);
+  if (input && !s.flags.dead && ConsumeKeyPress(*window, BoundKey(s, keyslot::kDropItem))) DropOneFromHand(s);
+  RunBlockPlacing(s, useKey && !spent);
+}
+
+}  // namespace game

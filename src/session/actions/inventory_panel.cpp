@@ -1,0 +1,137 @@
+#include "session/actions/inventory_panel.h"
+
+#include "app/window.h"
+#include "audio/sound_system.h"
+#include "content/creature_defs/creature_content.h"
+#include "content/items/item_content.h"
+#include "core/vector_math.h"
+#include "models/model_registry.h"
+#include "player/inventory.h"
+#include "screens/side_panels.h"
+#include "session/actions/inventory_clicks.h"
+#include "session/session_state.h"
+#include "world/world.h"
+
+namespace game {
+
+namespace {
+
+constexpr uint8_t kShift = 16;
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEscape = 27;
+
+const RecipeBook* Recipes(const SessionState& s) { return s.app.itemContent ? &s.app.itemContent->recipes : nullptr; }
+
+// The crafting panel reads the session's registries; they are set before
+// each use, so a panel never points at a registry of another run.
+CraftingPanel& Crafting(SessionState& s) {
+  CraftingPanel& panel = s.panels.crafting;
+  panel.items = s.app.itemContent ? &s.app.itemContent->items : nullptr;
+  panel.icons = s.app.models ? &s.app.models->icons : nullptr;
+  panel.inventory = &s.inventory;
+  panel.creative = s.hand.creativeMode;
+  return panel;
+}
+
+// The last drawn HUD frame with this frame's pointer; null before the
+// first HUD was drawn.
+const HudFrame* ClickFrame(SessionState& s) {
+  HudFrame& f = s.panels.lastHud;
+  const PlatformWindow* window = s.platform.window;
+  if (f.batch == nullptr || window == nullptr) return nullptr;
+  const float perPixel = HudUnitsPerPixel(*window);
+  f.mouseX = static_cast<float>(window->mouseX) * perPixel;
+  f.mouseY = static_cast<float>(window->mouseY) * perPixel;
+  return &f;
+}
+
+}  // namespace
+
+void DropStackAheadOfEye(SessionState& s, const ItemStack& stack) {
+  const Vector3 look = DirectionFromYawPitch(s.view.camera.yaw, s.view.camera.pitch);
+  DropItemStack(s.groundItems, s.view.eyePosition + look * 1.2f, stack);
+}
+
+void CloseInventory(SessionState& s) {
+  InventoryScreenState& screen = s.inventoryScreen;
+  screen.open = false;
+  screen.container.open = false;
+  s.panels.crafting.searchFocused = false;
+  ItemStack& held = screen.heldStack;
+  if (held.id != kNoItem && held.count != 0 && s.app.itemContent != nullptr) {
+    const uint32_t left = AddStack(s.inventory, held, s.app.itemContent->items);
+    if (left > 0) {
+      ItemStack rest = held;
+      rest.count = static_cast<uint16_t>(left);
+      DropStackAheadOfEye(s, rest);
+    }
+  }
+  held.Clear();
+}
+
+bool TypeIntoInventorySearch(SessionState& s) {
+  PlatformWindow* window = s.platform.window;
+  const RecipeBook* recipes = Recipes(s);
+  CraftingPanel& panel = s.panels.crafting;
+  if (window == nullptr || recipes == nullptr || !panel.searchFocused) return false;
+  const bool leave = window->keyPressed[kEscape] || window->keyPressed[kEnter];
+  window->keyPressed[kEscape] = window->keyPressed[kEnter] = 0;
+  UpdateCraftSearch(Crafting(s), *recipes, s.inventoryScreen.open, leave, window->text);
+  window->text.clear();
+  window->keysTaken = true;
+  return true;
+}
+
+void ClickInventoryPanels(SessionState& s) {
+  const HudFrame* frame = ClickFrame(s);
+  if (frame == nullptr || s.app.itemContent == nullptr || !s.world.world) return;
+  PlatformWindow& window = *s.platform.window;
+  InventoryClickContext c;
+  c.frame = frame;
+  c.inventory = &s.inventory;
+  c.items = &s.app.itemContent->items;
+  c.state = &s.inventoryScreen;
+  c.objects = &s.world.world->placed.objects;
+  c.crafting = &Crafting(s);
+  c.recipes = Recipes(s);
+  c.shift = window.keyDown[kShift] != 0;
+  c.messages = &s.hudMessages;
+  c.playSound = [](int32_t sound, float volume) {
+    audio::SoundSystem::Instance().Play(static_cast<audio::SoundId>(sound), volume);
+  };
+  c.refreshDerived = [&s] { UpdateCarryCapacity(s.inventory, s.app.itemContent->items); };
+  c.dropAheadOfEye = [&s](const ItemStack& stack) { DropStackAheadOfEye(s, stack); };
+  c.counters = &s.counters;
+  c.pickupNotes = &s.pickupNotes;
+  ExperienceContext experience;
+  if (s.app.creatureDefs != nullptr) {
+    experience.hero = &s.experience;
+    experience.rules = &s.app.creatureDefs->progression;
+    experience.counters = &s.counters;
+    experience.heroDead = s.flags.dead;
+    c.experience = &experience;
+    c.craftXp = s.app.creatureDefs->progression.craftXp;
+  }
+  const InventoryClickResult result = HandleInventoryClick(c);
+  if (result.clearTypedText) window.text.clear();
+}
+
+bool ScrollInventoryPanels(SessionState& s, float wheel) {
+  const HudFrame* frame = ClickFrame(s);
+  const RecipeBook* recipes = Recipes(s);
+  if (frame == nullptr || recipes == nullptr || s.inventoryScreen.container.open) return false;
+  CraftingPanel& panel = Crafting(s);
+  if (!PlaceCraftingPanel(InventoryAnchor(*frame), panel, *recipes)) return false;
+  if (!Rect{panel.x, panel.y, panel.width, panel.height}.Contains(frame->mouseX, frame->mouseY)) return false;
+  ScrollCraftingPanel(panel, *recipes, wheel);
+  return true;
+}
+
+void KeepInventoryPanels(SessionState& s) {
+  if (!s.world.world) return;
+  const Vector3& eye = s.view.eyePosition;
+  s.inventoryScreen.stationMask = StationMaskAround(*s.world.world, eye.x, eye.y, eye.z);
+  if (const RecipeBook* recipes = Recipes(s)) CraftingPanel::Refresh(Crafting(s), *recipes);
+}
+
+}  // namespace game

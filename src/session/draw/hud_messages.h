@@ -1,0 +1,16 @@
+#pragma once
+
+// The HUD messages in the middle of the screen: refusals and results of the
+// hero's actions, stacked downwards, each fading over its last 0.8 s. They
+// age here, by frame time, also while the game is paused.
+
+#include <vector>
+
+#include "session/draw/hud_frame.h"
+
+namespace game {
+
+// `bannerShowing`: the level banner takes the top, the messages start 60 lower.
+void DrawHudMessages(const HudFrame& frame, std::vector<HudMessage>& messages, bool bannerShowing);
+
+}  // namespace game

@@ -1,0 +1,32 @@
+#include "session/world/ground_items_step.h"
+
+#include "audio/sound_system.h"
+#include "content/items/item_content.h"
+#include "session/session_state.h"
+
+namespace game {
+
+namespace {
+
+constexpr audio::SoundId kSoundItemPickup = 25;
+
+}  // namespace
+
+void StepGroundItems(SessionState& s) {
+  if (!s.world.world || s.app.itemContent == nullptr) return;
+  const ItemRegistry& items = s.app.itemContent->items;
+  const MotionBody& body = s.hero.body;
+  const Vector3 centre{body.position.x, body.position.y + 0.5f * body.height, body.position.z};
+  const size_t before = s.pickedList.size();
+  UpdateItemDrops(s.groundItems, *s.world.world, centre, s.inventory, items, s.pickedList, 0.0f);
+  s.groundItems.burned.clear();
+  if (s.pickedList.size() == before) return;
+  for (size_t i = before; i < s.pickedList.size(); ++i) {
+    const PickupNotice& n = s.pickedList[i];
+    if (const ItemDef* def = items.Get(n.id)) AddStatistic(s.counters, "obtain", def->id, n.count);
+    s.pickupNotes.push_back({n.id, n.count, kPickupNoteSeconds, n.rarity});
+  }
+  audio::SoundSystem::Instance().Play(kSoundItemPickup, 0.85f);
+}
+
+}  // namespace game

@@ -1,0 +1,106 @@
+// The frame's keys: hotbar keys and wheel, the inventory and the map, and
+// what Esc closes first.
+#include <gtest/gtest.h>
+
+#include "hand_fixture.h"
+#include "session/frame/key_actions.h"
+
+namespace {
+
+using namespace game;
+using game::test::HandRig;
+
+constexpr uint8_t kTab = 9, kEsc = 27, kM = 77, kCtrl = 17;
+
+void Press(HandRig& rig, uint8_t key) {
+  rig.window.keyPressed[key] = 1;
+  RunKeyActions(rig.S());
+}
+
+TEST(KeyActions, HotbarKeysSelectAndTheHighestOfSeveralWins) {
+  HandRig rig;
+  SessionState& s = rig.S();
+  Press(rig, '5');
+  EXPECT_EQ(s.inventory.selectedSlot, 4u);
+  rig.window.keyPressed['2'] = 1;
+  rig.window.keyPressed['9'] = 1;
+  RunKeyActions(s);
+  EXPECT_EQ(s.inventory.selectedSlot, 8u);
+  Press(rig, '1');
+  EXPECT_EQ(s.inventory.selectedSlot, 0u);
+}
+
+TEST(KeyActions, TheWheelMovesTheHotbarByWholeNotches) {
+  HandRig rig;
+  SessionState& s = rig.S();
+  s.inventory.selectedSlot = 7;
+  rig.window.wheel = -0.5f;  // half a notch down: kept for later
+  RunKeyActions(s);
+  EXPECT_EQ(s.inventory.selectedSlot, 7u);
+  rig.window.wheel = -0.5f;
+  RunKeyActions(s);
+  EXPECT_EQ(s.inventory.selectedSlot, 8u);
+  rig.window.wheel = -1.0f;  // down from slot 8 wraps to 0
+  RunKeyActions(s);
+  EXPECT_EQ(s.inventory.selectedSlot, 0u);
+  rig.window.wheel = 2.0f;
+  RunKeyActions(s);
+  EXPECT_EQ(s.inventory.selectedSlot, 7u);
+  // With Ctrl held the wheel moves the camera instead.
+  rig.window.keyDown[kCtrl] = 1;
+  const float distance = s.view.cameraDistance;
+  rig.window.wheel = 1.0f;
+  RunKeyActions(s);
+  EXPECT_EQ(s.inventory.selectedSlot, 7u);
+  EXPECT_FLOAT_EQ(s.view.cameraDistance, distance - 1.5f);
+  EXPECT_EQ(rig.window.wheel, 0.0f);
+}
+
+TEST(KeyActions, TabOpensTheInventoryAndEscClosesItBeforePausing) {
+  HandRig rig;
+  SessionState& s = rig.S();
+  const uint16_t apple = rig.AddItem("apple");
+  Press(rig, kTab);
+  EXPECT_TRUE(s.inventoryScreen.open);
+  EXPECT_TRUE(s.panels.uiOpen);
+  EXPECT_FALSE(s.hand.worldInteraction);
+  EXPECT_FALSE(rig.window.wantCapture) << "the pointer is free over the inventory";
+  // The map key does nothing while the inventory is open.
+  Press(rig, kM);
+  EXPECT_FALSE(s.panels.map.open);
+  // A stack on the pointer goes back into the bag when the screen closes.
+  s.inventoryScreen.heldStack.id = apple;
+  s.inventoryScreen.heldStack.count = 3;
+  Press(rig, kEsc);
+  EXPECT_FALSE(s.inventoryScreen.open);
+  EXPECT_FALSE(s.flags.menuOpen);
+  EXPECT_TRUE(s.inventoryScreen.heldStack.IsEmpty());
+  EXPECT_EQ(s.inventory.slots[0].id, apple);
+  EXPECT_EQ(s.inventory.slots[0].count, 3u);
+  EXPECT_TRUE(s.hand.worldInteraction);
+  Press(rig, kEsc);
+  EXPECT_TRUE(s.flags.menuOpen);
+  EXPECT_FALSE(s.hand.worldInteraction);
+}
+
+TEST(KeyActions, TheMapOpensOnTheHeroAndZoomsWithTheWheel) {
+  HandRig rig;
+  SessionState& s = rig.S();
+  Press(rig, kM);
+  ASSERT_TRUE(s.panels.map.open);
+  EXPECT_FLOAT_EQ(s.panels.map.centreX, 16.5f);
+  EXPECT_FLOAT_EQ(s.panels.map.centreZ, 16.5f);
+  const uint32_t slot = s.inventory.selectedSlot;
+  rig.window.wheel = 1.0f;
+  RunKeyActions(s);
+  EXPECT_FLOAT_EQ(s.panels.map.scale, 3.0f * 1.25f);
+  EXPECT_EQ(s.inventory.selectedSlot, slot) << "the map takes the wheel";
+  // Tab does not open the inventory over the map; Esc closes the map.
+  Press(rig, kTab);
+  EXPECT_FALSE(s.inventoryScreen.open);
+  Press(rig, kEsc);
+  EXPECT_FALSE(s.panels.map.open);
+  EXPECT_FALSE(s.flags.menuOpen);
+}
+
+}  // namespace
