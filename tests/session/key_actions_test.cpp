@@ -104,3 +104,31 @@ TEST(KeyActions, TheMapOpensOnTheHeroAndZoomsWithTheWheel) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace game;
+
+struct HostDoor : SessionLanDoor {
+  LanRole Role() const override { return LanRole::Host; }
+  void Leave() override {}
+  void TakeChat(std::vector<ChatArrival>&) override {}
+  bool GuestConnected() const override { return false; }
+  bool HostRefused() const override { return false; }
+  std::string StatusText() const override { return "Anfitrión"; }
+};
+
+TEST(KeyActions, TheDisconnectKeyAsksBeforeClosingTheLanGame) {
+  game::test::HandRig rig;
+  SessionState& s = rig.S();
+  Press(rig, 'K');  // alone: nothing to leave
+  EXPECT_FALSE(s.events.lanLeaveDialogOpen);
+  HostDoor door;
+  s.events.lan = &door;
+  Press(rig, 'K');
+  EXPECT_TRUE(s.events.lanLeaveDialogOpen);
+  EXPECT_EQ(s.events.lanLeaveTitle, "¿Cerrar la partida en LAN?");
+  s.events.lan = nullptr;
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "player/inventory.h"
 #include "session/actions/inventory_panel.h"
 #include "session/frame/session_save.h"
+#include "session/events/lan_leave.h"
 #include "session/pause/pause_menu.h"
 #include "session/session_state.h"
 #include "world/world.h"
@@ -161,6 +162,12 @@ void ViewDistanceKeys(SessionState& s, PlatformWindow& window) {
   s.hud.header.viewDistanceTimer = 2.5f - s.time.frameDtF;
 }
 
+// The disconnect key opens the dialog that closes or leaves the LAN game.
+void DisconnectKey(SessionState& s, PlatformWindow& window) {
+  if (LanRoleOf(s.events.lan) == LanRole::None || s.events.lanLeaveDialogOpen) return;
+  if (Pressed(s, window, keyslot::kDisconnect)) OpenLanLeaveDialog(s, window);
+}
+
 // The hotbar keys; of several pressed in one frame the highest wins.
 void HotbarKeys(SessionState& s, PlatformWindow& window) {
   for (int i = 0; i < 9; ++i)
@@ -210,6 +217,7 @@ void RunKeyActions(SessionState& s) {
   ViewDistanceKeys(s, *window);
   if (Pressed(s, *window, keyslot::kToggleView)) s.view.thirdPerson = !s.view.thirdPerson;
   HotbarKeys(s, *window);
+  DisconnectKey(s, *window);
   ReadMovementIntent(s, *window);
   s.hand.worldInteraction = !s.panels.uiOpen && !s.flags.menuOpen;
   // The click of the frame goes to the inventory screen while it is open.

@@ -43,6 +43,7 @@ inline constexpr int kViewFarther = KeyActionIndex("view_farther");
 inline constexpr int kViewNearer = KeyActionIndex("view_nearer");
 inline constexpr int kSave = KeyActionIndex("save");
 inline constexpr int kReloadMods = KeyActionIndex("reload_mods");
+inline constexpr int kDisconnect = KeyActionIndex("disconnect");
 static_assert(kSneak == 6 && kToggleView == 26 && kSave == 35 && kHotbar1 + 8 == KeyActionIndex("hotbar_9"));
 }  // namespace keyslot
 
