@@ -3,18 +3,12 @@
 // section's new mesh, and what the key-action and hand steps cost a frame.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <memory>
-
-#include "app/settings.h"
-#include "app/window.h"
 #include "content/items/item_content.h"
-#include "render/null_render_device.h"
+#include "session/session_rig.h"
 #include "session/actions/block_breaking.h"
+#include "session/actions/block_placing.h"
 #include "session/actions/hand_actions.h"
-#include "session/frame/frame_loop.h"
 #include "session/frame/key_actions.h"
-#include "session/session_state.h"
 #include "session/start/session_start.h"
 #include "session/start/shutdown.h"
 #include "world/blocks.h"
@@ -24,66 +18,39 @@ namespace {
 
 using namespace game;
 
-constexpr int64_t kFrameNs = 16666667;
-
-// A hero hovering two blocks over his spawn, looking straight down, with stone blocks in
-// the first hotbar slot.
+// A hero hovering two blocks over his spawn, looking straight down, with
+// stone blocks in the first hotbar slot.
 struct HandSession {
-  SettingsFile settings;
+  SessionRig rig;
   ItemContent content;
-  AppContext app;
-  GameStart start;
-  PlatformWindow window;
-  NullRenderDevice device;
-  int64_t now = 0;
-  std::unique_ptr<SessionState> state;
 
-  HandSession() {
-    settings.settings.viewDistance = 4;
-    settings.settings.maxFps = 0;
-    app.settings = &settings;
-    app.itemContent = &content;
-    app.noSave = true;
+  HandSession() : rig(true) {
+    rig.settings.settings.viewDistance = 4;
+    rig.app.itemContent = &content;
     ItemDef stone;
     stone.id = "stone";
     stone.name = "Piedra";
     stone.placesBlock = block::kStone;
     content.items.Add(std::move(stone));
-    window.open = true;
-    state = std::make_unique<SessionState>(app, start);
-    SessionPlatform& p = state->platform;
-    p.window = &window;
-    p.device = &device;
-    p.nowNs = [this] {
-      return now +
-             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                 .count();
-    };
-    p.sleep = [this](double seconds) { now += static_cast<int64_t>(seconds * 1e9); };
-    p.wallSeconds = [] { return int64_t{1700000000}; };
-    p.pumpEvents = [] { return true; };
-    SetUpSession(*state);
-    PrepareFrameLoop(*state);
-    state->hero.freeFlight = true;
-    for (int i = 0; i < 30; ++i) Frame();
+    SessionState& s = *rig.state;
+    SetUpSession(s);
+    PrepareFrameLoop(s);
+    s.hero.freeFlight = true;
+    for (int i = 0; i < 30; ++i) rig.Frame();
     // Two blocks over the ground, so that a plant's cell is never his own.
-    state->hero.body.position.y += 2.0f;
-    Frame();
-    state->view.camera.pitch = 1.55f;
-    state->inventory.slots[0].id = 0;
-    state->inventory.slots[0].count = 99;
+    s.hero.body.position.y += 2.0f;
+    rig.Frame();
+    s.view.camera.pitch = 1.55f;
+    s.inventory.slots[0].id = 0;
+    s.inventory.slots[0].count = 99;
   }
   ~HandSession() {
-    window.open = false;
-    ShutDownSession(*state);
-  }
-  void Frame() {
-    now += kFrameNs;
-    RunFrame(*state);
+    rig.window.open = false;
+    ShutDownSession(*rig.state);
   }
   // The mesh stamp of the section that shows a cell.
   uint32_t StampAt(int32_t x, int32_t y, int32_t z) const {
-    const Column* column = state->world.world->ColumnAt(x >> 5, z >> 5);
+    const Column* column = rig.state->world.world->ColumnAt(x >> 5, z >> 5);
     return column ? column->sections[y >> 5].meshStamp : 0;
   }
 };
@@ -93,7 +60,7 @@ struct HandSession {
 // the section's new mesh (1: the same frame).
 void BM_EditShowsItsMesh(benchmark::State& bench) {
   HandSession h;
-  SessionState& s = *h.state;
+  SessionState& s = *h.rig.state;
   double frames = 0, worst = 0, edits = 0;
   bool breaking = true;
   for (auto _ : bench) {
@@ -111,14 +78,14 @@ void BM_EditShowsItsMesh(benchmark::State& bench) {
     s.hand.creativeMode = true;
     s.inventory.slots[0].count = 99;
     if (breaking)
-      h.window.leftDown = true;
+      h.rig.window.leftDown = true;
     else
-      h.window.keyPressed[69] = 1;
+      h.rig.presses.push_back(69);  // E, the use key
     int n = 0;
     while (n < 10) {
-      h.Frame();
+      h.rig.Frame();
       ++n;
-      h.window.leftDown = false;
+      h.rig.window.leftDown = false;
       if (s.world.world->GetBlock(cell.x, cell.y, cell.z) != before && h.StampAt(cell.x, cell.y, cell.z) != stamp)
         break;
     }
@@ -136,8 +103,8 @@ BENCHMARK(BM_EditShowsItsMesh)->Iterations(200)->Unit(benchmark::kMillisecond);
 // wheel, movement held and the left button swinging at the ground.
 void BM_KeyAndHandStep(benchmark::State& bench) {
   HandSession h;
-  SessionState& s = *h.state;
-  PlatformWindow& w = h.window;
+  SessionState& s = *h.rig.state;
+  PlatformWindow& w = h.rig.window;
   w.keyDown['W'] = 1;
   w.leftDown = true;
   s.time.frameDtF = 1.0f / 60.0f;
@@ -151,5 +118,25 @@ void BM_KeyAndHandStep(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_KeyAndHandStep)->Unit(benchmark::kMicrosecond);
+
+// The hand's step in a frame in which it acts: a block broken under the
+// hero, then placed back, each with its section relit and remeshed.
+void BM_BreakThenPlace(benchmark::State& bench) {
+  HandSession h;
+  SessionState& s = *h.rig.state;
+  s.hand.creativeMode = true;
+  for (auto _ : bench) {
+    s.hand.mineCooldown = 0.0f;
+    s.inventory.slots[0].count = 99;
+    const BlockRayHit aim = AimHandRay(s, kHandReach);
+    if (!aim.hit) {
+      bench.SkipWithError("nothing under the hero");
+      break;
+    }
+    SwingAtBlock(s, aim);
+    PlaceHeldBlock(s);
+  }
+}
+BENCHMARK(BM_BreakThenPlace)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
