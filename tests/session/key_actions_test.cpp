@@ -132,3 +132,33 @@ TEST(KeyActions, TheDisconnectKeyAsksBeforeClosingTheLanGame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyActions, ViewDistanceKeysStayWithinTwoToSixteenAndShowTheLabel) {
+  game::test::HandRig rig;
+  SessionState& s = rig.S();
+  ColumnStore& store = rig.W().store;
+  store.viewDistance = 15;
+  s.time.frameDtF = 0.5f;
+  struct Step {
+    uint8_t key;
+    int32_t view;
+  };
+  // "+" twice reaches 16 and stays there; both pressed at once count as "-".
+  for (const Step st : {Step{187, 16}, Step{187, 16}, Step{189, 15}}) {
+    rig.window.keyPressed[st.key] = 1;
+    if (st.key == 189) rig.window.keyPressed[187] = 1;
+    RunKeyActions(s);
+    EXPECT_EQ(store.viewDistance, st.view);
+    EXPECT_EQ(rig.settings.settings.viewDistance, st.view);
+    EXPECT_FLOAT_EQ(s.hud.header.viewDistanceTimer, 2.0f);
+  }
+  RunKeyActions(s);
+  EXPECT_FLOAT_EQ(s.hud.header.viewDistanceTimer, 1.5f);
+  store.viewDistance = 2;
+  Press(rig, 189);
+  EXPECT_EQ(store.viewDistance, 2);
+}
+
+}  // namespace

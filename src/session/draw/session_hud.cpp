@@ -71,6 +71,8 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   header.keys = keys;
   header.devMode = devMode;
   if (devMode) FillPerformance(s, header.performance);
+  // The view-distance label shows the new distance outside developer mode too.
+  if (s.world.world) header.performance.viewDistance = s.world.world->store.viewDistance;
   header.heroPosition = s.hero.body.position;
   const Vector3 look = DirectionFromYawPitch(s.view.camera.yaw, 0.0f);
   header.lookX = look.x;
