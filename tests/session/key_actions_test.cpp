@@ -2,6 +2,8 @@
 // what Esc closes first.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "hand_fixture.h"
 #include "session/frame/key_actions.h"
 
@@ -159,6 +161,34 @@ TEST(KeyActions, ViewDistanceKeysStayWithinTwoToSixteenAndShowTheLabel) {
   store.viewDistance = 2;
   Press(rig, 189);
   EXPECT_EQ(store.viewDistance, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A stack on the pointer that the full bag cannot take lands ahead of the
+// hero's eye when the inventory closes.
+TEST(KeyActions, ClosingTheInventoryDropsWhatTheBagCannotTake) {
+  game::test::HandRig rig;
+  SessionState& s = rig.S();
+  const uint16_t pebble = rig.AddItem("pebble");
+  const uint16_t apple = rig.AddItem("apple");
+  rig.FillInventory(pebble);
+  s.view.camera.yaw = 0.0f;
+  s.view.camera.pitch = 0.8f;  // looking down: only the level part counts
+  Press(rig, kTab);
+  s.inventoryScreen.heldStack.id = apple;
+  s.inventoryScreen.heldStack.count = 2;
+  Press(rig, kTab);
+  EXPECT_FALSE(s.inventoryScreen.open);
+  ASSERT_EQ(s.groundItems.items.size(), 1u);
+  const GroundItem& g = s.groundItems.items[0];
+  EXPECT_EQ(g.id, apple);
+  EXPECT_EQ(g.count, 2u);
+  EXPECT_NEAR(g.position.x, 16.5f, 1e-4f);
+  EXPECT_NEAR(g.position.y, 65.0f + s.hero.body.eyeHeight, 1e-4f);
+  EXPECT_NEAR(g.position.z, 16.5f + 1.2f * std::cos(0.8f), 1e-4f);
 }
 
 }  // namespace

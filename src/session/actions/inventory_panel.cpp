@@ -49,7 +49,12 @@ const HudFrame* ClickFrame(SessionState& s) {
 
 void DropStackAheadOfEye(SessionState& s, const ItemStack& stack) {
   const Vector3 look = DirectionFromYawPitch(s.view.camera.yaw, s.view.camera.pitch);
-  DropItemStack(s.groundItems, s.view.eyePosition + look * 1.2f, stack);
+  const MotionBody& body = s.hero.body;
+  Vector3 at = body.position;
+  at.y += body.eyeHeight + (s.hero.seated ? s.hero.seatEyeOffset : 0.0f);
+  at.x += 1.2f * look.x;
+  at.z += 1.2f * look.z;
+  DropItemStack(s.groundItems, at, stack);
 }
 
 void CloseInventory(SessionState& s) {

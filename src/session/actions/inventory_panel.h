@@ -12,7 +12,8 @@ struct SessionState;
 
 void CloseInventory(SessionState& state);
 
-// A stack thrown 1.2 ahead of the hero's eye.
+// A stack dropped at the hero's eye, moved 1.2 along the level part of
+// the look direction.
 void DropStackAheadOfEye(SessionState& state, const ItemStack& stack);
 
 // While the recipe search has the focus it takes the typed text and every
