@@ -131,6 +131,20 @@ void StartLogAndCrashHandler(const CommandLine& args, const std::wstring& baseFo
   InstallCrashHandler();
 }
 
+// A save folder where nothing can be written would lose every save in
+// silence: the game says so on the console (the log may have nowhere to go
+// either) and plays on as with --no-save. The server only says so. Answers
+// the main menu's notice.
+std::string PlayWithoutSavingWhereNothingCanBeWritten(CommandLine& args, const std::wstring& baseFolder) {
+  if (args.noSave) return std::string();
+  const std::string problem = SaveFolderProblem(baseFolder);
+  if (problem.empty()) return problem;
+  PrintTaggedLine(Utf8ToWide(problem), L"Glimmerholt");
+  Log("Partidas: %s", problem.c_str());
+  if (!args.serverMode) args.noSave = true;
+  return problem;
+}
+
 // 5. Without mods the game has no data: says so (on the console for the
 // server, else in a dialog unless asked to stay quiet) and answers 1.
 int ReportMissingMods(const CommandLine& args) {
@@ -353,13 +367,14 @@ std::string FirstHero(const SessionDoors& session, AppContext& app, const std::w
 int GlimmerholtMain(int argc, char** argv) { return GlimmerholtMain(argc, argv, GameServices()); }
 
 int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
-  const CommandLine args = ParseCommandLine(argc, argv);
+  CommandLine args = ParseCommandLine(argc, argv);
   if (args.exportModels) return ExportModels(services.models);
 
   Shell shell;
   FindFolders(args, shell);
   StartLogAndCrashHandler(args, shell.baseFolder);
   if (shell.modsFolder.empty()) return ReportMissingMods(args);
+  const std::string unwritable = PlayWithoutSavingWhereNothingCanBeWritten(args, shell.baseFolder);
   ServerConfig serverConfig;
   if (args.serverMode && !SetUpServer(services, shell.baseFolder, serverConfig)) return 1;
 
@@ -390,6 +405,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
   std::unique_ptr<ModsManifest> manifest;
   FinishContext(s, app, manifest);
   app.notice = TakeCrashNotice();  // 22. The last run's crash, told once.
+  if (!unwritable.empty()) app.notice = app.notice.empty() ? unwritable : unwritable + " · " + app.notice;
   const std::string heroName = FirstHero(services.session, app, shell.baseFolder);
 
   if (args.serverMode) RunServer(s, app, serverConfig);

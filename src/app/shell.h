@@ -40,6 +40,11 @@ struct Shell {
 std::wstring CharactersFolder(const std::wstring& baseFolder);
 std::wstring SavesFolder(const std::wstring& baseFolder);
 
+// Empty when the game can make files in its base folder; else the notice
+// that says so ("No se puede escribir en «…» (why): se juega sin guardar").
+// It writes a small probe file and takes it away again.
+std::string SaveFolderProblem(const std::wstring& baseFolder);
+
 // A hero name becomes a file name in the characters folder: a name that
 // could step out of that folder (or hide control characters) is refused and
 // the current one kept.

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
+#include "app/shell.h"
+#include "core/paths.h"
 #include "run_game.h"
 
 namespace {
@@ -75,6 +78,43 @@ TEST(Entry, SaveFolderTakesTheLogAndIsMadeWhenMissing) {
   ASSERT_TRUE(RunGameProgram(game, {"--save-dir", "/nowhere", "--save-dir", saves}).Exited(0));
   EXPECT_TRUE(game.Exists("datos/partidas/informes/registro.txt"));
   EXPECT_FALSE(game.Exists("informes"));
+}
+
+// A save folder where nothing can be written: the player is told on the
+// console (and on the menu), and the game plays on without saving.
+TEST(Entry, ASaveFolderThatIsAFileSaysSoAndPlaysWithoutSaving) {
+  GameFolder game;
+  game.AddMods();
+  game.Write("archivo", "no es una carpeta");
+  const GameRun run = RunGameProgram(game, {"--save-dir", game.path + "/archivo"});
+  EXPECT_TRUE(run.Exited(0)) << run.status << run.err;
+  EXPECT_NE(run.err.find("[Glimmerholt] No se puede escribir en «" + game.path +
+                         "/archivo» (es un archivo, no una carpeta): se juega sin guardar\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(game.Read("archivo"), "no es una carpeta");
+}
+
+TEST(Entry, SaveFolderProblems) {
+  GameFolder game;
+  game.Write("archivo", "x");
+  const std::wstring base = game::Utf8ToWide(game.path);
+  EXPECT_EQ(game::SaveFolderProblem(base), "");
+  EXPECT_EQ(game::SaveFolderProblem(base + L"\\archivo\\dentro"),
+            "No se puede escribir en «" + game.path +
+                "/archivo/dentro» (la carpeta no existe ni se pudo crear): se "
+                "juega sin guardar");
+  ASSERT_EQ(mkdir((game.path + "/cerrada").c_str(), 0555), 0);
+  chmod((game.path + "/cerrada").c_str(), 0555);
+  if (geteuid() != 0) {  // root writes anywhere
+    EXPECT_EQ(game::SaveFolderProblem(base + L"\\cerrada"),
+              "No se puede escribir en «" + game.path + "/cerrada» (no hay permiso): se juega sin guardar");
+  }
+  chmod((game.path + "/cerrada").c_str(), 0755);
+  // The probe leaves nothing behind.
+  EXPECT_EQ(game.Read("archivo"), "x");
+  EXPECT_TRUE(game::SaveFolderProblem(base + L"\\cerrada").empty());
+  EXPECT_EQ(rmdir((game.path + "/cerrada").c_str()), 0);
 }
 
 TEST(Entry, ExportModelsRunsNothingElse) {
