@@ -278,14 +278,11 @@ MainMenuChoice RunMainMenu(MainMenuState& state) {
   int64_t previous = MonotonicNanoseconds();
   MainMenuChoice choice = quit;
   for (;;) {
-    if (!window->PumpEvents()) break;
-    const float dt = TakeFrameSeconds(previous, 0.1f);
-    MenuBackdrop::Get().Advance(dt);
-    const MenuUnits units = MenuUnitsOf(*window);
-    if (!units.Drawable()) {
-      SleepSkippedFrame();
-      continue;
-    }
+    float dt = 0;
+    MenuUnits units;
+    const MenuFrame frame = BeginMenuFrame(*window, previous, dt, units);
+    if (frame == MenuFrame::Closed) break;
+    if (frame == MenuFrame::Skipped) continue;
     MenuScreenshotKey(menu.screenshot, *window, false, 0.0f);
     UiBatch& batch = shell->ui;
     const MainMenuLayout layout = LayoutMainMenu(batch, units.width, units.height);

@@ -7,6 +7,7 @@
 #include "app/startup_progress.h"
 #include "app/ui/batch.h"
 #include "app/window.h"
+#include "screens/menu_backdrop.h"
 
 namespace game {
 
@@ -58,6 +59,16 @@ void SleepSkippedFrame() {
   timespec req{0, 16000000};
   timespec rem{};
   while (nanosleep(&req, &rem) != 0 && errno == EINTR) req = rem;
+}
+
+MenuFrame BeginMenuFrame(PlatformWindow& window, int64_t& previousNs, float& dt, MenuUnits& units) {
+  if (!window.PumpEvents()) return MenuFrame::Closed;
+  dt = TakeFrameSeconds(previousNs, 0.1f);
+  MenuBackdrop::Get().Advance(dt);
+  units = MenuUnitsOf(window);
+  if (units.Drawable()) return MenuFrame::Ready;
+  SleepSkippedFrame();
+  return MenuFrame::Skipped;
 }
 
 float TakeFrameSeconds(int64_t& previousNs, float cap) {

@@ -50,6 +50,13 @@ float UiHeight(const PlatformWindow& window);
 // What a screen does instead of a frame while its window is too small.
 void SleepSkippedFrame();
 
+// The first steps of every screen's frame: the window's events, the time
+// step (at most 0.1 s), the backdrop's clock and the screen's size. Closed
+// when the window was closed; Skipped, after the short sleep, while the
+// window is too small to draw in.
+enum class MenuFrame : uint8_t { Closed = 0, Skipped = 1, Ready = 2 };
+MenuFrame BeginMenuFrame(PlatformWindow& window, int64_t& previousNs, float& dt, MenuUnits& units);
+
 // Seconds since `previousNs` (which moves to now), at most `cap`.
 float TakeFrameSeconds(int64_t& previousNs, float cap);
 

@@ -248,17 +248,14 @@ bool RunOptionsScreen(ScreenContext& menu, SettingsFile& settings) {
   int64_t previous = MonotonicNanoseconds();
   bool left = true;
   for (;;) {
-    if (!window->PumpEvents()) {
+    float dt = 0;
+    MenuUnits units;
+    const MenuFrame frame = BeginMenuFrame(*window, previous, dt, units);
+    if (frame == MenuFrame::Closed) {
       left = false;
       break;
     }
-    const float dt = TakeFrameSeconds(previous, 0.1f);
-    MenuBackdrop::Get().Advance(dt);
-    const MenuUnits units = MenuUnitsOf(*window);
-    if (!units.Drawable()) {
-      SleepSkippedFrame();
-      continue;
-    }
+    if (frame == MenuFrame::Skipped) continue;
     // While a key is awaited, F12 is a key like any other.
     if (!state.capturing) MenuScreenshotKey(shot, *window, false, dt);
     if (UpdateOptionsScreen(state, *window, units.width, units.height) == 1) break;

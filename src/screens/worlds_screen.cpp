@@ -269,17 +269,14 @@ WorldsScreenResult RunWorldsScreen(ScreenContext& context, const std::wstring& s
   OpenWorldsScreen(screen, savesFolder, heading);
   int64_t previous = MonotonicNanoseconds();
   for (;;) {
-    if (!window->PumpEvents()) {
+    float dt = 0;
+    MenuUnits units;
+    const MenuFrame frame = BeginMenuFrame(*window, previous, dt, units);
+    if (frame == MenuFrame::Closed) {
       result.exit = ScreenExit::WindowClosed;
       break;
     }
-    const float dt = TakeFrameSeconds(previous, 0.1f);
-    MenuBackdrop::Get().Advance(dt);
-    const MenuUnits units = MenuUnitsOf(*window);
-    if (!units.Drawable()) {
-      SleepSkippedFrame();
-      continue;
-    }
+    if (frame == MenuFrame::Skipped) continue;
     const bool typing = screen.page == kWorldsFormPage && screen.form.Typing();
     MenuScreenshotKey(screen.shot, *window, typing, dt);
     const UiInput input = UiInput::BeginFrame(*window, typing);
