@@ -10,13 +10,15 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGH_CCACHE="${GH_CCACHE:-OFF}"
 cmake --build "$build" -j "${GH_JOBS:-$(nproc)}"
 
-# A virtual display for the window, GL and server tests.
+# A virtual display for the window, GL and server tests. -noreset: the
+# server would otherwise reset whenever its last client leaves, and a test
+# that connects during the reset finds no display.
 xvfb_pid=""
 cleanup() { if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
 trap cleanup EXIT
 if [[ -z "${GH_KEEP_DISPLAY:-}" ]]; then
   fifo="$(mktemp -u)"; mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp +extension GLX 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset +extension GLX 3>"$fifo" >/dev/null 2>&1 &
   xvfb_pid=$!
   read -r disp <"$fifo"; rm -f "$fifo"
   export DISPLAY=":$disp"
