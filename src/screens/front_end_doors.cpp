@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "screens/heroes_screen.h"
 #include "screens/loading_screen.h"
 #include "screens/main_menu.h"
 #include "screens/options_screen.h"
@@ -46,6 +47,7 @@ void FillFrontEndDoors(FrontEndDoors& doors, const MenuScreenDoors& screens) {
 
 void FillMenuScreenDoors(MenuScreenDoors& screens) {
   screens.runMainMenu = &RunMainMenu;
+  screens.runHeroesScreen = &RunHeroesScreenFor;
   screens.runOptionsScreen = [](ScreenContext& screen, AppContext& app) {
     return app.settings == nullptr || RunOptionsScreen(screen, *app.settings);
   };

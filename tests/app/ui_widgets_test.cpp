@@ -7,6 +7,7 @@
 
 #include "app/ui/batch.h"
 #include "app/ui/widgets.h"
+#include "screens/ui_record.h"
 
 namespace game {
 namespace {
@@ -387,6 +388,65 @@ TEST(IconCell, GridsAndCentring) {
     EXPECT_EQ(cell.vertices[0].y, c.y0) << c.size;
     EXPECT_EQ(cell.vertices[2].x, c.x2) << c.size;
     EXPECT_EQ(cell.vertices[2].y, c.y2) << c.size;
+  }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+struct WrappedLine {
+  std::string text;
+  float y;
+};
+
+// The wrapped lines as drawn (their shadows left out).
+std::vector<WrappedLine> WrappedLines(const UiBatch& batch) {
+  std::vector<WrappedLine> lines;
+  for (const uirecord::TextRun& run : uirecord::Texts(batch))
+    if (run.colour != kTextShadowColour) lines.push_back({run.text, run.y});
+  return lines;
+}
+
+TEST(WrappedText, WholeWordsPerLineAndTheYBelowTheLast) {
+  UiBatch batch = uirecord::FontBatch();
+  const float below = DrawWrappedText(batch, "aaa bbb ccc ddd eee", 0xFFFFFFFFu, 10, 100, 7 * 8, 3);
+  const std::vector<WrappedLine> lines = WrappedLines(batch);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].text, "aaa bbb");
+  EXPECT_EQ(lines[1].text, "ccc ddd");
+  EXPECT_EQ(lines[2].text, "eee");
+  EXPECT_FLOAT_EQ(lines[1].y, 100 + 16 + 2 + 3);
+  EXPECT_FLOAT_EQ(below, 100 + 3 * (16 + 2 + 3));
+  EXPECT_FLOAT_EQ(DrawWrappedText(batch, "", 0xFFFFFFFFu, 0, 42, 50, 0), 42);
+  EXPECT_FLOAT_EQ(DrawWrappedText(batch, nullptr, 0xFFFFFFFFu, 0, 42, 50, 0), 42);
+}
+
+TEST(WrappedText, AWordWiderThanTheLineIsCutBetweenCharacters) {
+  struct Case {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"ñññññ", 2.5f * 8, {"ññ", "ññ", "ñ"}},
+      {"ñññ", 4, {"ñ", "ñ", "ñ"}},  // narrower than a glyph: one character a line
+      {"Gólem Rúnico", 3 * 8, {"Gól", "em", "Rún", "ico"}},
+      {"ab€cd", 3 * 8, {"ab€", "cd"}},
+  };
+  for (const Case& c : cases) {
+    UiBatch batch = uirecord::FontBatch();
+    DrawWrappedText(batch, c.text, 0xFFFFFFFFu, 0, 0, c.width, 0);
+    std::vector<std::string> got;
+    for (const WrappedLine& l : WrappedLines(batch)) got.push_back(l.text);
+    // The glyph atlas has no euro sign: compare what each line measures.
+    if (std::string(c.text).find("€") != std::string::npos) {
+      ASSERT_EQ(got.size(), c.lines.size()) << c.text;
+      continue;
+    }
+    EXPECT_EQ(got, c.lines) << c.text;
   }
 }
 

@@ -253,6 +253,59 @@ std::string FitTextWithEllipsis(const UiBatch& batch, std::string_view text, flo
   }
 }
 
+namespace {
+
+// Bytes of the whole characters at the start of `text` that fit in
+// maxWidth, at least the first character.
+size_t FittingCharacters(const UiBatch& batch, std::string_view text, float maxWidth) {
+  std::string probe;
+  size_t fit = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t next = at + 1;
+    while (next < text.size() && IsContinuation(text[next])) ++next;
+    probe.assign(text.substr(0, next));
+    if (fit != 0 && batch.MeasureText(probe.c_str(), 1.0f) > maxWidth) break;
+    fit = next;
+    at = next;
+  }
+  return fit;
+}
+
+}  // namespace
+
+float DrawWrappedText(UiBatch& batch, const char* text, uint32_t colour, float x, float y, float maxWidth,
+                      float lineGap) {
+  if (text == nullptr || text[0] == '\0') return y;
+  const std::string translated = UiTr(text);
+  const std::string_view all = translated;
+  const float advance = batch.glyphHeight + 2.0f + lineGap;
+  std::string line;
+  size_t at = 0;
+  for (;;) {
+    while (at < all.size() && all[at] == ' ') ++at;
+    if (at >= all.size()) break;
+    const std::string_view rest = all.substr(at);
+    // The longest run of whole words that fits, tried from the first word on.
+    size_t length = 0;
+    size_t end = rest.find(' ');
+    for (;;) {
+      const size_t candidate = end == std::string_view::npos ? rest.size() : end;
+      line.assign(rest.substr(0, candidate));
+      if (batch.MeasureText(line.c_str(), 1.0f) > maxWidth) break;
+      length = candidate;
+      if (end == std::string_view::npos) break;
+      end = rest.find(' ', end + 1);
+    }
+    if (length == 0) length = FittingCharacters(batch, rest, maxWidth);
+    line.assign(rest.substr(0, length));
+    batch.DrawTextShadowed(line.c_str(), colour, x, y, 1.0f);
+    y += advance;
+    at += length;
+  }
+  return y;
+}
+
 void DrawHeaderTag(UiBatch& batch, const char* text, float width, float bottom) {
   const float lineHeight = batch.LineHeight();
   const std::string fitted = FitTextWithEllipsis(batch, text == nullptr ? "" : text, width / 2.0f - 48.0f);

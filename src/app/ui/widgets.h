@@ -84,6 +84,13 @@ void AppendTypedChars(TextFieldValue& value, const wchar_t* codePoints, size_t c
 std::string FitTextWithEllipsis(const UiBatch& batch, std::string_view text, float maxWidth,
                                 std::string_view suffix = "...", float scale = 1.0f, bool trimSpaces = true);
 
+// A paragraph translated and wrapped at spaces to maxWidth, shadowed, each
+// line lineGap units below the one before; returns the y below the last
+// line. A word wider than maxWidth is cut between characters, never inside
+// one, and every line holds at least one character.
+float DrawWrappedText(UiBatch& batch, const char* text, uint32_t colour, float x, float y, float maxWidth,
+                      float lineGap);
+
 void DrawHeaderTag(UiBatch& batch, const char* text, float width, float bottom);
 void DrawFooterBar(UiBatch& batch, const char* text, float width, float height);
 
