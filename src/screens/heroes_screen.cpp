@@ -432,17 +432,14 @@ HeroesScreenResult RunHeroesScreen(const HeroScreenContext& ctx) {
   s.figure.previousMouseX = UiInput::BeginFrame(*window, false).mouseX;
   int64_t previous = MonotonicNanoseconds();
   for (;;) {
-    if (!window->PumpEvents()) {
+    float dt = 0;
+    MenuUnits units;
+    const MenuFrame frame = BeginMenuFrame(*window, previous, dt, units);
+    if (frame == MenuFrame::Closed) {
       Leave(s);
       break;
     }
-    const float dt = TakeFrameSeconds(previous, 0.1f);
-    MenuBackdrop::Get().Advance(dt);
-    const MenuUnits units = MenuUnitsOf(*window);
-    if (!units.Drawable()) {
-      SleepSkippedFrame();
-      continue;
-    }
+    if (frame == MenuFrame::Skipped) continue;
     const bool typing = s.mode == HeroScreenMode::Create && s.form.section == HeroFormSection::Name;
     MenuScreenshotKey(s.shot, *window, typing, dt);
     HeroFrameInput input;
