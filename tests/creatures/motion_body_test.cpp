@@ -9,6 +9,7 @@
 #include <random>
 
 #include "creatures/motion_body.h"
+#include "test_world.h"
 #include "world/blocks.h"
 #include "world/world.h"
 #include "worldgen/generator_source.h"
@@ -17,39 +18,8 @@ namespace {
 
 using namespace game;
 
-using BlockAt = std::function<uint8_t(int32_t x, int32_t y, int32_t z)>;
-
-// Every column is drawn from one block function of world coordinates.
-struct FunctionSource : TerrainSource {
-  BlockAt blockAt;
-  explicit FunctionSource(BlockAt f) : blockAt(std::move(f)) {}
-  void Configure(const GeneratorParams&) override {}
-  void GenerateColumn(int32_t cx, int32_t cz, VoxelGrid32* grids[6]) override {
-    for (int y = 0; y < 192; ++y)
-      for (int z = 0; z < 32; ++z)
-        for (int x = 0; x < 32; ++x) {
-          const uint8_t b = blockAt(cx * 32 + x, y, cz * 32 + z);
-          if (b) grids[y >> 5]->Set(x, y & 31, z, b);
-        }
-  }
-};
-
-// Grass up to 64 (standing height 65) plus what `extra` adds; columns -1..1
-// are loaded.
-std::unique_ptr<World> MakeWorld(BlockAt extra = {}) {
-  BlockAt f = [extra](int32_t x, int32_t y, int32_t z) -> uint8_t {
-    if (extra) {
-      const uint8_t b = extra(x, y, z);
-      if (b != 255) return b;
-    }
-    return y <= 64 ? block::kGrass : block::kAir;
-  };
-  auto w = std::make_unique<World>(
-      7u, [f](uint32_t) { return std::make_unique<FunctionSource>(f); }, 1);
-  for (int cz = -1; cz <= 1; ++cz)
-    for (int cx = -1; cx <= 1; ++cx) w->EnsureColumn(cx, cz);
-  return w;
-}
+using creature_test::BlockAt;
+using creature_test::MakeWorld;
 
 Camera FacingPlusX() {
   Camera c;

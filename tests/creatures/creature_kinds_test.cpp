@@ -1,0 +1,120 @@
+// Creature families from ids, names, tags and bodies, including the
+// substring traps, and every shipped creature type against the family its
+// author meant; the shipped creature folders load without a problem.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "content/creature_defs/creature_content.h"
+#include "content/items/item_content.h"
+#include "core/paths.h"
+#include "creatures/creature_kinds.h"
+#include "models/model_loading.h"
+#include "models/model_registry.h"
+
+namespace {
+
+using namespace game;
+
+CreatureType Type(const char* id, CreatureStyle style = CreatureStyle::Biped, const char* name = "",
+                  std::initializer_list<const char*> tags = {}, MovementType move = MovementType::Ground,
+                  CreatureBehavior behavior = CreatureBehavior::Wander, const char* faction = "") {
+  CreatureType t;
+  t.id = id;
+  t.name = name;
+  t.style = static_cast<uint8_t>(style);
+  for (const char* tag : tags) t.tags.emplace_back(tag);
+  t.movementType = static_cast<uint8_t>(move);
+  t.behavior = static_cast<uint8_t>(behavior);
+  t.factionId = faction;
+  return t;
+}
+
+TEST(CreatureKinds, FirstMatchingRuleDecides) {
+  using K = CreatureKind;
+  using S = CreatureStyle;
+  struct Case {
+    CreatureType type;
+    CreatureKind kind;
+  };
+  const Case cases[] = {
+      {Type("cave_troll", S::Biped, "", {}, MovementType::Ground, CreatureBehavior::Wander, "ogres"), K::Ogre},
+      {Type("brute", S::Biped, "Ogro del pantano"), K::Ogre},
+      {Type("red_dragon"), K::Dragon},
+      {Type("trex"), K::Dragon},  // "rex"
+      {Type("dragonfly", S::Insect), K::FlyingInsect},
+      {Type("stone_golem"), K::Golem},
+      {Type("sea_serpent"), K::Serpent},
+      {Type("wild_horse", S::Quadruped), K::Horse},
+      {Type("fox", S::Quadruped), K::Canine},  // holds "ox" but the canine test comes first
+      {Type("musk_ox", S::Quadruped), K::Livestock},
+      {Type("grazer", S::Quadruped, "Vaca lechera"), K::Livestock},
+      {Type("mummy"), K::WalkingDead},
+      {Type("drowned", S::Biped, "", {"undead"}), K::WalkingDead},
+      {Type("bone_knight", S::Biped, "", {"undead"}), K::Skeleton},
+      {Type("lich", S::Biped, "", {"undead"}), K::WalkingDead},  // "lich" is no exclusion of the undead rule
+      {Type("lich"), K::Skeleton},
+      {Type("slime"), K::Slime},
+      {Type("wisp"), K::Ghost},
+      {Type("mole", S::Quadruped), K::Beast},
+      {Type("cave_bear"), K::Beast},
+      {Type("hermit"), K::Other},
+      {Type("elephant", S::Quadruped), K::Ant},  // "ant" inside another word
+      {Type("giant_crab", S::Quadruped), K::Ant},
+      {Type("stag_beetle", S::Insect), K::FlyingInsect},  // "beetle" holds "bee"
+      {Type("gnat", S::Insect, "", {}, MovementType::Air), K::FlyingInsect},
+      {Type("forager", S::Insect, "", {}, MovementType::Ground, CreatureBehavior::Trail), K::Ant},
+      {Type("marcher", S::Insect, "Hormiga roja"), K::Ant},
+      {Type("mite", S::Biped, "", {"arachnid"}), K::Crawler},
+      {Type("scorpion", S::Quadruped), K::Crawler},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClassifyCreatureKind(&c.type), c.kind) << c.type.id;
+  EXPECT_EQ(ClassifyCreatureKind(nullptr), CreatureKind::Other);
+}
+
+struct ShippedCreatures {
+  ItemContent items;
+  CreatureDefs defs;
+  ModelRegistry models;
+  data::ProblemList problems;
+  static const ShippedCreatures& Get() {
+    static ShippedCreatures* s = [] {
+      auto* p = new ShippedCreatures;
+      const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
+      LoadItemContent(mods, p->items, p->problems);
+      LoadCreatureDefs(mods, p->items.items, p->defs, p->problems);
+      LoadModelsAndCreatures(p->models, mods, p->items.items, p->defs, p->problems);
+      return p;
+    }();
+    return *s;
+  }
+};
+
+TEST(ShippedCreatures, LoadWithoutProblems) {
+  const ShippedCreatures& s = ShippedCreatures::Get();
+  std::string all;
+  for (const auto& m : s.problems) all += m + "\n";
+  EXPECT_TRUE(s.problems.empty()) << all;
+  EXPECT_GE(s.defs.creatureTypes.size(), 30u);
+}
+
+// Every shipped type is listed with the family it was made for, so that a
+// new id that falls into another family's keyword is caught here.
+TEST(ShippedCreatures, EveryTypeHasItsIntendedKind) {
+  using K = CreatureKind;
+  const std::map<std::string, CreatureKind> intended = {
+#include "shipped_kinds.inc"
+  };
+  for (const CreatureType& t : ShippedCreatures::Get().defs.creatureTypes) {
+    const auto it = intended.find(t.id);
+    if (it == intended.end()) {
+      ADD_FAILURE() << t.id << " has no intended kind in shipped_kinds.inc (it classifies as "
+                    << static_cast<uint32_t>(ClassifyCreatureKind(&t)) << ")";
+      continue;
+    }
+    EXPECT_EQ(ClassifyCreatureKind(&t), it->second) << t.id;
+  }
+}
+
+}  // namespace
