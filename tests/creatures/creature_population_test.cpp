@@ -1,0 +1,341 @@
+// Populations, group placement, single spawns and the fixed step over small
+// hand-built worlds: group sizes, hours, the distance kept from every
+// player, juveniles, record reuse, the placement budget, the alert radii, a
+// repeatable trace and bodies that never end inside solid blocks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "creatures/creature_system.h"
+#include "test_world.h"
+#include "world/blocks.h"
+
+namespace {
+
+using namespace game;
+
+CreatureType Animal(const char* id, int32_t count, int32_t group) {
+  CreatureType t;
+  t.id = id;
+  t.spawnCount = count;
+  t.spawnGroup = group;
+  t.width = 0.8f;
+  t.height = 0.9f;
+  t.speed = 3.0f;
+  return t;
+}
+
+TEST(CreaturePopulation, SpawnHoursAcrossMidnight) {
+  struct Case {
+    float from, to, hour;
+    bool in;
+  };
+  const Case cases[] = {{20, 6, 23, true},     {20, 6, 3, true},  {20, 6, 12, false}, {20, 6, 5.99f, true},
+                        {20, 6, 6, false},     {20, 6, 20, true}, {6, 20, 20, false}, {6, 20, 6, true},
+                        {6, 20, 19.99f, true}, {8, 8, 8, false},  {0, 24, 0, true},   {0, 24, 23.99f, true}};
+  for (const Case& c : cases)
+    EXPECT_EQ(InSpawnHours(c.hour, c.from, c.to), c.in) << c.from << " " << c.to << " " << c.hour;
+}
+
+TEST(CreaturePopulation, CountsSplitIntoGroupsWithTheirOwnIdsAndVariants) {
+  auto world = creature_test::MakeWorld();
+  std::vector<CreatureType> types = {Animal("none", 0, 2), Animal("deer", 5, 2)};
+  types[1].variantModels.resize(3);
+  types[1].behavior = static_cast<uint8_t>(CreatureBehavior::Trail);
+  types[1].spawnHourFrom = 0;
+  types[1].spawnHourTo = 0;  // never placed: the records stay dormant
+  CreatureSystem cs;
+  cs.CreatePopulation(types, *world, {0, 65, 0}, 0);
+  ASSERT_EQ(cs.creatures.size(), 5u);
+  const uint32_t groups[5] = {0, 0, 1, 1, 2};
+  const uint8_t leaders[5] = {1, 0, 1, 0, 1};
+  const int32_t follow[5] = {-1, 0, -1, 2, -1};
+  for (size_t i = 0; i < 5; ++i) {
+    const Creature& c = cs.creatures[i];
+    EXPECT_EQ(c.typeIndex, 1u);
+    EXPECT_EQ(c.groupId, groups[i]);
+    EXPECT_EQ(c.leader, leaders[i]);
+    EXPECT_EQ(c.followIndex, follow[i]);
+    EXPECT_EQ(c.id, static_cast<int32_t>(i + 1));
+    EXPECT_FALSE(c.active);
+    EXPECT_LT(c.variant, 3u);
+    if (i % 2 == 1) {
+      EXPECT_EQ(c.variant, cs.creatures[i - 1].variant);
+    }
+  }
+  EXPECT_EQ(cs.nextGroupId, 3u);
+}
+
+// Placed groups stand together, on land, never within 36 blocks of any
+// player (the local one and every other), and only members that are not
+// leaders of a peaceful type may be young.
+TEST(CreaturePopulation, PlacedGroupsKeepAwayFromEveryPlayer) {
+  // Ocean for x < -40: a land creature must never stand there.
+  auto world = creature_test::MakeWorld(
+      [](int32_t x, int32_t y, int32_t) -> uint8_t {
+        if (x < -40 && y > 40 && y <= 64) return y == 64 ? block::kWater : block::kWater;
+        return 255;
+      },
+      4);
+  std::vector<CreatureType> types = {Animal("deer", 64, 4), Animal("hunter", 12, 3)};
+  types[1].temper = static_cast<uint8_t>(CreatureTemper::Hostile);
+  CreatureSystem cs;
+  cs.terrain.sample = [&](int32_t x, int32_t z) {
+    TerrainColumnInfo info;
+    info.height = world->SurfaceHeight(x, z);
+    info.baseBiome = x < -40 ? 0 : 2;
+    return info;
+  };
+  cs.juvenileChance = 0.5f;
+  const Vector3 local{0, 65, 0}, remote{-20, 65, 40};
+  cs.targetPosition = local;
+  cs.remotePlayers.push_back(remote);
+  cs.CreatePopulation(types, *world, local, 0);
+  int placed = 0, young = 0;
+  for (const Creature& c : cs.creatures) {
+    if (!c.active) continue;
+    ++placed;
+    for (const Vector3& p : {local, remote}) {
+      const float dx = c.position.x - p.x, dz = c.position.z - p.z;
+      EXPECT_GE(dx * dx + dz * dz, 34.8f * 34.8f) << "a group stands too close to a player";
+    }
+    EXPECT_GE(c.position.x, -40.6f);
+    EXPECT_FLOAT_EQ(c.position.y, 65.0f);
+    if (c.juvenile) {
+      ++young;
+      EXPECT_FALSE(c.leader);
+      EXPECT_EQ(c.typeIndex, 0u);
+      EXPECT_FLOAT_EQ(c.scale, 0.55f);
+    }
+    for (const Creature& m : cs.creatures)
+      if (m.groupId == c.groupId && m.active) {
+        EXPECT_LE(std::fabs(m.position.x - c.position.x), 1.2f);
+        EXPECT_LE(std::fabs(m.position.z - c.position.z), 1.2f);
+      }
+  }
+  EXPECT_GT(placed, 20);
+  EXPECT_GT(young, 0);
+}
+
+TEST(CreatureSpawns, SingleSpawnsScaleLevelsAndReuseRecords) {
+  auto world = creature_test::MakeWorld();
+  std::vector<CreatureType> types = {Animal("ambusher", 0, 1)};
+  CreatureSystem cs;
+  const int32_t a = cs.SpawnOne(types, *world, 0, {4, 65, 4}, 0, 0.5f, 0.0f);
+  ASSERT_GT(a, 0);
+  const Creature& first = cs.creatures[0];
+  EXPECT_FLOAT_EQ(first.scale, 1.0f);
+  EXPECT_EQ(first.stats.level, 1);
+  EXPECT_EQ(first.stats.rank, 4);
+  EXPECT_TRUE(first.special && first.active && first.leader);
+  EXPECT_FLOAT_EQ(first.position.y, 65.0f);
+  EXPECT_FLOAT_EQ(first.position.x, 4.0f);  // the first attempt stands on the point
+  cs.creatures[0].removed = 1;
+  const int32_t b = cs.SpawnOne(types, *world, 0, {4, 65, 4}, 900, 0.5f, 2.0f);
+  ASSERT_EQ(cs.creatures.size(), 1u);
+  EXPECT_GT(b, a);
+  EXPECT_EQ(cs.creatures[0].stats.level, 500);
+  EXPECT_FLOAT_EQ(cs.creatures[0].scale, 2.0f);
+  EXPECT_EQ(cs.SpawnOne(types, *world, 7, {4, 65, 4}, 1, 0, 1), 0);
+  cs.guestMode = 1;
+  EXPECT_EQ(cs.SpawnOne(types, *world, 0, {4, 65, 4}, 1, 0, 1), 0);
+}
+
+TEST(CreatureUpdate, AtMostTwoPlacementsInAResampleStep) {
+  auto world = creature_test::MakeWorld({}, 4);
+  std::vector<CreatureType> types = {Animal("deer", 3, 1)};
+  types[0].spawnHourFrom = 6;
+  types[0].spawnHourTo = 20;
+  CreatureSystem cs;
+  cs.hourOfDay = 2.0f;
+  cs.CreatePopulation(types, *world, {0, 65, 0}, 0);
+  ASSERT_EQ(cs.creatures.size(), 3u);
+  cs.UpdateAI(*world, types, {0, 65, 0}, 12.0f);  // the first step resamples
+  EXPECT_TRUE(cs.creatures[0].active);
+  EXPECT_TRUE(cs.creatures[1].active);
+  EXPECT_FALSE(cs.creatures[2].active);
+  for (int i = 0; i < 179; ++i) cs.UpdateAI(*world, types, {0, 65, 0}, 12.0f);
+  EXPECT_FALSE(cs.creatures[2].active);  // no placement between resample steps
+  // The third waits for a later resample step (a step may also find no spot).
+  for (int i = 0; i < 1800 && !cs.creatures[2].active; ++i) cs.UpdateAI(*world, types, {0, 65, 0}, 12.0f);
+  EXPECT_TRUE(cs.creatures[2].active);
+  // Out of its hours the group sleeps.
+  cs.UpdateAI(*world, types, {0, 65, 0}, 20.0f);
+  EXPECT_FALSE(cs.creatures[0].active);
+}
+
+TEST(CreatureUpdate, GarrisonsNoticeFartherThanWildHunters) {
+  auto world = creature_test::MakeWorld();
+  std::vector<CreatureType> types = {Animal("raider", 0, 1)};
+  types[0].temper = static_cast<uint8_t>(CreatureTemper::Hostile);
+  for (const bool site : {false, true}) {
+    CreatureSystem cs;
+    cs.types = &types;
+    Creature& c = cs.creatures[cs.AppendCreature()];
+    c.id = 1;
+    c.active = 1;
+    c.siteBound = site;
+    c.position = c.body.position = c.anchor = {19, 57.1f, 0};
+    c.previousPosition = c.position;
+    cs.resampleTimer = 100;
+    cs.UpdateAI(*world, types, {0, 65, 0}, 12.0f);
+    EXPECT_EQ(cs.creatures[0].aggroTimer > 0.0f, site) << site;
+  }
+}
+
+TEST(CreatureUpdate, AMeleeBlowBecomesAHitRequestAfterItsWindUp) {
+  auto world = creature_test::MakeWorld();
+  std::vector<CreatureType> types = {Animal("raider", 0, 1)};
+  types[0].temper = static_cast<uint8_t>(CreatureTemper::Hostile);
+  CreatureSystem cs;
+  cs.resampleTimer = 100;
+  cs.types = &types;
+  Creature& c = cs.creatures[cs.AppendCreature()];
+  c.id = 1;
+  c.active = 1;
+  c.stats = ScaleCreatureStats(3, 0, cs.Rules(), 30, 0, 7, 0);
+  c.position = c.body.position = c.previousPosition = {1.0f, 65, 0};
+  int steps = 0;
+  while (cs.hitRequests.empty() && steps < 120) {
+    cs.UpdateAI(*world, types, {0, 65, 0}, 12.0f);
+    ++steps;
+  }
+  ASSERT_EQ(cs.hitRequests.size(), 1u);
+  EXPECT_EQ(cs.hitRequests[0].attackerId, 1);
+  EXPECT_FLOAT_EQ(cs.hitRequests[0].damage, cs.creatures[0].stats.damage);
+  EXPECT_EQ(cs.hitRequests[0].ranged, 0);
+  EXPECT_NEAR(steps, 28, 1);  // the 0.45 s wind-up after the alert
+}
+
+// A walled field with pillars, a pond and a cliff: many creatures of every
+// movement, run for ten seconds, twice from the same seed.
+struct Field {
+  std::unique_ptr<World> world;
+  std::vector<CreatureType> types;
+  Field() {
+    world = creature_test::MakeWorld(
+        [](int32_t x, int32_t y, int32_t z) -> uint8_t {
+          const uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;
+          if (x > 30 && x < 60 && z > -20 && z < 20 && y > 58 && y <= 64) return block::kWater;
+          if (h % 13 == 0 && y > 64 && y <= 66 + static_cast<int32_t>(h % 3)) return block::kStone;
+          if (x < -50 && y > 64 && y <= 70) return block::kStone;
+          return 255;
+        },
+        3);
+    types = {Animal("deer", 24, 4), Animal("raider", 12, 3), Animal("crow", 10, 2), Animal("trout", 10, 2)};
+    types[1].temper = static_cast<uint8_t>(CreatureTemper::Hostile);
+    types[2].movementType = static_cast<uint8_t>(MovementType::Air);
+    types[3].movementType = static_cast<uint8_t>(MovementType::Water);
+    types[3].depthMin = 1;
+    types[3].depthMax = 3;
+    types[3].height = 0.4f;
+  }
+};
+
+uint64_t RunTrace(Field& f, CreatureSystem& cs, std::vector<Vector3> path) {
+  cs.CreatePopulation(f.types, *f.world, path[0], 0);
+  uint64_t hash = 1469598103934665603ull;
+  auto mix = [&](float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    hash = (hash ^ bits) * 1099511628211ull;
+  };
+  for (int step = 0; step < 600; ++step) {
+    const Vector3& p = path[static_cast<size_t>(step) % path.size()];
+    cs.UpdateAI(*f.world, f.types, p, 12.0f);
+    for (const Creature& c : cs.creatures) {
+      mix(c.position.x);
+      mix(c.position.y);
+      mix(c.position.z);
+    }
+    cs.hitRequests.clear();
+  }
+  hash ^= cs.random;
+  return hash;
+}
+
+TEST(CreatureUpdate, AFixedSeedTraceRepeatsAndNoBodyEndsInARock) {
+  Field f;
+  std::vector<Vector3> path;
+  for (int i = 0; i < 60; ++i) path.push_back({static_cast<float>(i) * 0.5f, 65, 10});
+  CreatureSystem a, b;
+  const uint64_t ha = RunTrace(f, a, path);
+  const uint64_t hb = RunTrace(f, b, path);
+  EXPECT_EQ(ha, hb);
+  int awake = 0;
+  for (const Creature& c : a.creatures) {
+    if (!c.active || c.removed) continue;
+    ++awake;
+    const CreatureType& t = f.types[c.typeIndex];
+    if (t.movementType == 0) {
+      EXPECT_FALSE(
+          BoxCollidesWithBlocks(*f.world, c.body.width, c.body.height, c.position.x, c.position.y, c.position.z))
+          << t.id << " at " << c.position.x << " " << c.position.y << " " << c.position.z;
+    } else {
+      EXPECT_TRUE(IsPassable(f.world->GetBlock(static_cast<int32_t>(std::floor(c.position.x)),
+                                               static_cast<int32_t>(std::floor(c.position.y)),
+                                               static_cast<int32_t>(std::floor(c.position.z)))))
+          << t.id;
+    }
+    if (t.movementType == 2) {
+      EXPECT_LE(c.position.y, c.waterTop - t.height - 0.15f + 1e-4f);
+    }
+  }
+  EXPECT_GT(awake, 20);
+}
+
+TEST(CreatureProjectiles, FastShotsNeverCrossAOneBlockWall) {
+  auto world = creature_test::MakeWorld([](int32_t x, int32_t y, int32_t) -> uint8_t {
+    return x == 6 && y > 64 && y < 80 ? block::kStone : uint8_t{255};
+  });
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  for (int trial = 0; trial < 200; ++trial) {
+    CreatureSystem cs;
+    CreatureProjectile p;
+    p.position = {2.0f + 3.0f * u(rng), 66.0f + 4.0f * u(rng), -3.0f + 6.0f * u(rng)};
+    const float a = -0.6f + 1.2f * u(rng);
+    p.velocity = {34.0f * std::cos(a), 2.0f * u(rng), 34.0f * std::sin(a)};
+    p.gravity = 5.0f;
+    p.radius = 0.12f;
+    cs.projectiles.push_back(p);
+    cs.targetPosition = {-100, 65, -100};
+    float maxX = 0;
+    for (int s = 0; s < 60 && !cs.projectiles.empty(); ++s) {
+      cs.MoveProjectiles(*world);
+      if (!cs.projectiles.empty()) maxX = std::max(maxX, cs.projectiles[0].position.x);
+    }
+    EXPECT_TRUE(cs.projectiles.empty());
+    EXPECT_LT(maxX, 6.0f);
+  }
+}
+
+TEST(CreatureProjectiles, AShotStopsAtThePlayerWithTheElementOfItsKind) {
+  auto world = creature_test::MakeWorld();
+  CreatureSystem cs;
+  CreatureProjectile p;
+  p.position = {0, 66, 0};
+  p.velocity = {16, 0, 0};
+  p.kind = 7;
+  p.damage = 9;
+  p.shooterId = 4;
+  cs.projectiles.push_back(p);
+  cs.targetPosition = {40, 65, 0};  // a remote player is nearer the line
+  cs.remotePlayers.push_back({3, 65, 0});
+  int impacts = 0;
+  cs.outlets.impact = [&](const Vector3&, uint8_t colour, int32_t count, float) {
+    EXPECT_EQ(colour, 241);
+    EXPECT_EQ(count, 8);
+    ++impacts;
+  };
+  for (int s = 0; s < 30; ++s) cs.MoveProjectiles(*world);
+  ASSERT_EQ(cs.hitRequests.size(), 1u);
+  EXPECT_EQ(cs.hitRequests[0].element, 1);
+  EXPECT_EQ(cs.hitRequests[0].ranged, 1);
+  EXPECT_NEAR(cs.hitRequests[0].point.x, 3 - 0.35f - 0.4f - 1.0f, 0.3f);
+  EXPECT_EQ(impacts, 1);
+}
+
+}  // namespace
