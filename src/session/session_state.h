@@ -20,6 +20,7 @@
 #include "app/context.h"
 #include "core/camera.h"
 #include "core/vector.h"
+#include "creatures/creature_system.h"
 #include "creatures/motion_body.h"
 #include "persist/world_info.h"
 #include "player/hero_stats.h"
@@ -230,6 +231,7 @@ struct SessionState {
   PlayerInput input;
   PlayerVitals vitals;
   Inventory inventory;  // the hero's, empty until the hero files are read
+  CreatureSystem creatures;  // every creature of the session, made at its start
   SessionHud hud;
   // What movement spends and earns by (player/vitals.json) and the sneaking
   // speed (player/pets.json); the player's rule files fill them once read.

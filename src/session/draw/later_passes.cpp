@@ -10,6 +10,7 @@
 #include "models/rig_draw.h"
 #include "session/draw/render_frame.h"
 #include "session/session_state.h"
+#include "session/world/session_creatures.h"
 
 namespace game {
 
@@ -57,6 +58,7 @@ void DrawHeroAndBlockModels(SessionState& s) {
 // The hero as last posed, in first person too: his shadow stays on the
 // ground. A figure left from an earlier session, far from the hero, is not.
 void DrawShadowCasters(SessionState& s) {
+  DrawCreaturesInShadow(s);
   IRenderDevice* device = s.platform.device;
   const ModelRegistry* models = s.app.models;
   if (!device || !models) return;
@@ -67,6 +69,9 @@ void DrawShadowCasters(SessionState& s) {
   DrawRiggedModelIfAny(device, *models, *a.type, a.pose, a.position, a.held, 1.0f, a.variant, a.appearance.offhand,
                        a.appearance);
 }
-void DrawSceneObjects(SessionState& s) { DrawHeroAndBlockModels(s); }
+void DrawSceneObjects(SessionState& s) {
+  DrawHeroAndBlockModels(s);
+  DrawCreaturesInMainPass(s);
+}
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "session/start/later_start_steps.h"
 
 #include "session/session_state.h"
+#include "session/world/session_creatures.h"
 
 namespace game {
 
@@ -8,7 +9,7 @@ void BuildFixedMeshes(SessionState&) {}
 void LoadWorldFiles(SessionState&) {}
 void StartSkyLanAndMap(SessionState&) {}
 void LoadSessionRuleFiles(SessionState&) {}
-void BuildSessionRecords(SessionState&) {}
+void BuildSessionRecords(SessionState& s) { StartCreatures(s); }
 
 }  // namespace game
 

@@ -1,0 +1,31 @@
+#pragma once
+
+// The creatures in the world as posed figures, the flying parts of the
+// dead, and the shots in flight. Called twice a frame: in the sun's shadow
+// pass (no time passes, no one-shot flag is used up) and in the main pass,
+// which also advances every figure's animation and breaks the bodies of
+// creatures that died since the last frame into their parts.
+
+#include <vector>
+
+#include "core/vector.h"
+
+namespace game {
+
+class IRenderDevice;
+struct CreatureSystem;
+struct CreatureType;
+struct Creature;
+struct ModelRegistry;
+
+void DrawCreatures(CreatureSystem& cs, IRenderDevice& device, ModelRegistry& models,
+                   const std::vector<CreatureType>& types, const float viewProj[16], const Vector3& cameraPos,
+                   bool shadowPass, float dt);
+
+// Appends one flying fragment per visible part of a dying creature.
+void ShatterCreature(CreatureSystem& cs, const Creature& c, const CreatureType& type, const ModelRegistry& models);
+
+// Per type, the block whose colour is nearest the average of its body model.
+void RefreshTypeColours(CreatureSystem& cs, const ModelRegistry& models, const std::vector<CreatureType>& types);
+
+}  // namespace game

@@ -1,0 +1,69 @@
+#include "session/world/session_creatures.h"
+
+#include "app/settings.h"
+#include "audio/sound_system.h"
+#include "content/creature_defs/creature_content.h"
+#include "creatures/creature_drawing.h"
+#include "models/model_registry.h"
+#include "session/draw/render_frame.h"
+#include "session/session_state.h"
+
+namespace game {
+
+namespace {
+
+const std::vector<CreatureType>* Types(const SessionState& s) {
+  return s.app.creatureDefs != nullptr ? &s.app.creatureDefs->creatureTypes : nullptr;
+}
+
+}  // namespace
+
+void StartCreatures(SessionState& s) {
+  const std::vector<CreatureType>* types = Types(s);
+  if (!s.world.world || types == nullptr) return;
+  World& world = *s.world.world;
+  CreatureSystem& cs = s.creatures;
+  cs.rules = &s.app.creatureDefs->combat;
+  cs.guestMode = s.flags.isLanGuest ? 1 : 0;
+  cs.hourOfDay = 12.0f;
+  const int32_t sim = s.app.settings != nullptr ? s.app.settings->settings.simDistance : -1;
+  cs.simulationDistance = sim > 0 ? 32.0f * static_cast<float>(sim) + 16.0f : 0.0f;
+  cs.outlets.sound = [](audio::SoundId id, const Vector3& at, float volume, float pitch, float ref, float max) {
+    audio::SoundSystem& sound = audio::SoundSystem::Instance();
+    if (sound.IsStarted()) sound.PlayAt(id, at, Vector3{}, volume, pitch, ref, max);
+  };
+  const float cradle = world.generator ? 1000.0f * world.generator->CradleKm() : 0.0f;
+  BindGeneratedTerrain(cs.terrain, world.seed, static_cast<int32_t>(world.spawn.x), static_cast<int32_t>(world.spawn.z),
+                       cradle, world.spawn.x, world.spawn.z);
+  cs.targetPosition = s.hero.body.position;
+  cs.playerPosition = s.hero.body.position;
+  if (!cs.guestMode) cs.CreatePopulation(*types, world, s.hero.body.position, 0);
+}
+
+void StepCreatures(SessionState& s) {
+  const std::vector<CreatureType>* types = Types(s);
+  if (!s.world.world || types == nullptr) return;
+  CreatureSystem& cs = s.creatures;
+  cs.UpdateAI(*s.world.world, *types, s.hero.body.position, s.clock.hours);
+  // The blows on the hero wait for the hero's combat statistics in the
+  // session; until then they land nowhere, and no boss breaks terrain.
+  cs.hitRequests.clear();
+  cs.demolitions.clear();
+}
+
+void DrawCreaturesInShadow(SessionState& s) {
+  const std::vector<CreatureType>* types = Types(s);
+  if (!s.platform.device || !s.app.models || types == nullptr) return;
+  float light[16];
+  SunLightMatrix(light, s.view.sky.lightDirection, s.view.camera.Position());
+  DrawCreatures(s.creatures, *s.platform.device, *s.app.models, *types, light, s.view.camera.Position(), true, 0.0f);
+}
+
+void DrawCreaturesInMainPass(SessionState& s) {
+  const std::vector<CreatureType>* types = Types(s);
+  if (!s.platform.device || !s.app.models || types == nullptr) return;
+  DrawCreatures(s.creatures, *s.platform.device, *s.app.models, *types, s.view.viewProjection, s.view.camera.Position(),
+                false, s.time.frameDtF);
+}
+
+}  // namespace game
