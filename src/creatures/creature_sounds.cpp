@@ -112,8 +112,50 @@ constexpr Call kStrike[16] = {
     kSilent,
 };
 
+// Hurt calls (a spread is a pitch jitter) and death calls.
+constexpr Call kHurt[16] = {
+    kSilent,
+    C("zombie_hurt", 0.95f, 0.95f, 0.16f, 2, 32),
+    C("ogre_roar", 0.9f, 0.78f, 0, 3, 40),
+    C("skeleton_rattle", 0.85f, 1.15f, 0, 2, 28),
+    C("beast_roar", 0.85f, 1.25f, 0, 2, 30),
+    C("slime_squish", 0.9f, 1.25f, 0, 2, 25),
+    C("ghost_wail", 0.9f, 1.1f, 0, 3, 40),
+    C("insect_chitter", 0.7f, 1.2f, 0.16f, 2, 24),
+    C("insect_chitter", 0.7f, 1.2f, 0.16f, 2, 24),
+    C("insect_chitter", 0.1f, 1.4f, 0.16f, 0.5f, 4.5f),
+    C("dragon_roar", 0.95f, 1.1f, 0.1f, 4, 50),
+    C("golem_clank", 0.9f, 1.1f, 0.12f, 3, 40),
+    C("snake_hiss", 0.85f, 1.15f, 0.16f, 2, 28),
+    C("horse_whinny", 0.9f, 1.15f, 0.12f, 2.5f, 32),
+    C("dog_bark", 0.9f, 1.2f, 0.16f, 2, 28),
+    C("animal_bleat", 0.85f, 1.15f, 0.16f, 2, 25),
+};
+constexpr Call kDeath[16] = {
+    kSilent,
+    kSilent,
+    C("ogre_smash", 1.0f, 0.72f, 0, 3.5f, 45),
+    kSilent,
+    kSilent,
+    kSilent,
+    kSilent,
+    C("insect_chitter", 0.7f, 0.85f, 0, 2, 22),
+    C("insect_chitter", 0.7f, 0.85f, 0, 2, 22),
+    C("insect_chitter", 0.1f, 1.45f, 0, 0.5f, 4.5f),
+    C("dragon_roar", 1.0f, 0.7f, 0, 4, 50),
+    C("golem_clank", 1.0f, 0.75f, 0, 3.5f, 40),
+    C("snake_hiss", 0.85f, 0.8f, 0, 2, 25),
+    kSilent,
+    kSilent,
+    kSilent,
+};
+
+void Play(CreatureSystem& system, const Vector3& at, const Call& call, float pitch) {
+  if (call.id != 0xFFFF) system.PlaySound(call.id, at, call.volume, pitch, call.ref, call.max);
+}
+
 void Play(CreatureSystem& system, const Creature& c, const Call& call, float pitch) {
-  if (call.id != 0xFFFF) system.PlaySound(call.id, c.position, call.volume, pitch, call.ref, call.max);
+  Play(system, c.position, call, pitch);
 }
 
 uint32_t Index(CreatureKind kind) { return static_cast<uint32_t>(kind) & 15u; }
@@ -155,6 +197,18 @@ void PlayWindUpSound(CreatureSystem& system, const Creature& c, CreatureKind kin
 void PlayStrikeSound(CreatureSystem& system, const Creature& c, CreatureKind kind) {
   const Call& call = kStrike[Index(kind)];
   Play(system, c, call, call.pitch);
+}
+
+void PlayHurtSound(CreatureSystem& system, const Vector3& at, CreatureKind kind) {
+  const Call& call = kHurt[Index(kind)];
+  if (call.id == 0xFFFF) return;
+  const float pitch = call.spread > 0.0f ? call.pitch + system.Random() * call.spread - call.spread / 2.0f : call.pitch;
+  Play(system, at, call, pitch);
+}
+
+void PlayDeathSound(CreatureSystem& system, const Vector3& at, CreatureKind kind) {
+  const Call& call = kDeath[Index(kind)];
+  Play(system, at, call, call.pitch);
 }
 
 }  // namespace game

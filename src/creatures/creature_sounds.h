@@ -4,6 +4,7 @@
 // idle calls at drifting intervals, the call when they notice a player,
 // the wind-up of an attack and the blow that lands.
 
+#include "core/vector.h"
 #include "creatures/creature_kinds.h"
 
 namespace game {
@@ -16,5 +17,9 @@ void PlayStepAndIdleSounds(CreatureSystem& system, Creature& creature, CreatureK
 void PlayAlertSound(CreatureSystem& system, const Creature& creature, CreatureKind kind);
 void PlayWindUpSound(CreatureSystem& system, const Creature& creature, CreatureKind kind);
 void PlayStrikeSound(CreatureSystem& system, const Creature& creature, CreatureKind kind);
+// A creature that survives a hit (some families' pitch varies a little),
+// and one that dies of it.
+void PlayHurtSound(CreatureSystem& system, const Vector3& at, CreatureKind kind);
+void PlayDeathSound(CreatureSystem& system, const Vector3& at, CreatureKind kind);
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "creatures/creature_kinds.h"
+#include "creatures/creature_sounds.h"
 #include "creatures/creature_system.h"
 #include "world/blocks.h"
 #include "world/world.h"
@@ -12,54 +13,6 @@
 namespace game {
 
 namespace {
-
-struct ReactionSound {
-  audio::SoundId id = 0xFFFF;
-  float volume = 0, pitch = 0, jitter = 0, ref = 0, max = 0;
-};
-
-constexpr ReactionSound kNone{};
-constexpr ReactionSound S(std::string_view name, float volume, float pitch, float jitter, float ref, float max) {
-  return ReactionSound{SoundNamed(name), volume, pitch, jitter, ref, max};
-}
-
-// Hurt and death sounds by creature kind.
-constexpr ReactionSound kHurtSounds[16] = {
-    kNone,
-    S("zombie_hurt", 0.95f, 0.95f, 0.16f, 2, 32),
-    S("ogre_roar", 0.9f, 0.78f, 0, 3, 40),
-    S("skeleton_rattle", 0.85f, 1.15f, 0, 2, 28),
-    S("beast_roar", 0.85f, 1.25f, 0, 2, 30),
-    S("slime_squish", 0.9f, 1.25f, 0, 2, 25),
-    S("ghost_wail", 0.9f, 1.1f, 0, 3, 40),
-    S("insect_chitter", 0.7f, 1.2f, 0.16f, 2, 24),
-    S("insect_chitter", 0.7f, 1.2f, 0.16f, 2, 24),
-    S("insect_chitter", 0.1f, 1.4f, 0.16f, 0.5f, 4.5f),
-    S("dragon_roar", 0.95f, 1.1f, 0.1f, 4, 50),
-    S("golem_clank", 0.9f, 1.1f, 0.12f, 3, 40),
-    S("snake_hiss", 0.85f, 1.15f, 0.16f, 2, 28),
-    S("horse_whinny", 0.9f, 1.15f, 0.12f, 2.5f, 32),
-    S("dog_bark", 0.9f, 1.2f, 0.16f, 2, 28),
-    S("animal_bleat", 0.85f, 1.15f, 0.16f, 2, 25),
-};
-constexpr ReactionSound kDeathSounds[16] = {
-    kNone,
-    kNone,
-    S("ogre_smash", 1.0f, 0.72f, 0, 3.5f, 45),
-    kNone,
-    kNone,
-    kNone,
-    kNone,
-    S("insect_chitter", 0.7f, 0.85f, 0, 2, 22),
-    S("insect_chitter", 0.7f, 0.85f, 0, 2, 22),
-    S("insect_chitter", 0.1f, 1.45f, 0, 0.5f, 4.5f),
-    S("dragon_roar", 1.0f, 0.7f, 0, 4, 50),
-    S("golem_clank", 1.0f, 0.75f, 0, 3.5f, 40),
-    S("snake_hiss", 0.85f, 0.8f, 0, 2, 25),
-    kNone,
-    kNone,
-    kNone,
-};
 
 struct ProjectileKind {
   float speed, gravity, radius;
@@ -161,7 +114,7 @@ void CreatureSystem::ReactToHit(int32_t id, const Vector3& point, bool killed, b
   Creature* c = FindCreature(id);
   if (c == nullptr) return;
   const CreatureType* type = (types != nullptr && c->typeIndex < types->size()) ? &(*types)[c->typeIndex] : nullptr;
-  const uint32_t kind = static_cast<uint32_t>(ClassifyCreatureKind(type));
+  const CreatureKind kind = ClassifyCreatureKind(type);
   const uint32_t groupId = c->groupId;
   const bool passive = type != nullptr && type->temper == static_cast<uint8_t>(CreatureTemper::Passive);
   const Vector3 at = c->position;
@@ -172,10 +125,7 @@ void CreatureSystem::ReactToHit(int32_t id, const Vector3& point, bool killed, b
     c->killed = 1;
     c->active = 0;
     c->removedTime = 0.0f;
-    if (type != nullptr) {
-      const ReactionSound& s = kDeathSounds[kind];
-      if (s.id != 0xFFFF) PlaySound(s.id, at, s.volume, s.pitch, s.ref, s.max);
-    }
+    if (type != nullptr) PlayDeathSound(*this, at, kind);
   } else {
     if (direct) {
       float dx = at.x - point.x, dz = at.z - point.z;
@@ -194,12 +144,7 @@ void CreatureSystem::ReactToHit(int32_t id, const Vector3& point, bool killed, b
       }
     }
     if (type == nullptr) return;
-    const ReactionSound& s = kHurtSounds[kind];
-    if (s.id != 0xFFFF) {
-      float pitch = s.pitch;
-      if (s.jitter > 0.0f) pitch += Random() * s.jitter - s.jitter / 2.0f;
-      PlaySound(s.id, at, s.volume, pitch, s.ref, s.max);
-    }
+    PlayHurtSound(*this, at, kind);
   }
   if (type == nullptr) return;
   // The group hears it: prey scatters from the blow, hunters turn on it.

@@ -17,6 +17,10 @@ void WriteCreature(Output& out, const std::string& folder, const Creature& c) {
   if (c.movementType != "ground") Set(movement, "type", Str(c.movementType));
   if (c.movementType == "water") Set(movement, "swimmer", Bool(true));
   if (c.flyMax > 0) Set(movement, "flyHeight", Arr({Num(c.flyMin), Num(c.flyMax)}));
+  if (c.depthMax > 0) {
+    Set(movement, "depthMin", Num(c.depthMin));
+    Set(movement, "depthMax", Num(c.depthMax));
+  }
   data::JsonValue root = Obj({{"id", Str(c.id)},
                               {"name", Str(c.name)},
                               {"description", Str(c.description)},

@@ -29,6 +29,7 @@ struct Creature {
   float speed = 3, width = 0.8f, height = 0.9f;
   std::string movementType = "ground";
   float flyMin = 0, flyMax = 0;
+  float depthMin = 0, depthMax = 0;  // swimmers: written when set
   std::string temper = "passive";
   float health = 20, armor = 0, damage = 3;
   int level = 1;

@@ -209,9 +209,14 @@ VoxelModel Fin(uint32_t fin) {
 
 // --- A spider: thorax, head with glowing eyes, abdomen, six legs.
 
-VoxelModel SpiderPart(int kind) {
+// Colours: shell, shell shade, eyes, markings, fangs.
+struct Shell {
+  uint32_t shell = 0x2A2420, shade = 0x4A3A30, eyes = 0xE83A2E, marks = 0x8A2A20, fangs = 0x1A1410;
+};
+
+VoxelModel SpiderPart(int kind, const Shell& look = Shell{}) {
   VoxelModel m;
-  const std::initializer_list<uint32_t> colours = {0x2A2420, 0x4A3A30, 0xE83A2E, 0x8A2A20, 0x1A1410};
+  const std::initializer_list<uint32_t> colours = {look.shell, look.shade, look.eyes, look.marks, look.fangs};
   if (kind == 0) {
     m = New(6, 4, 6, colours);
     FillChamferedBox(m, 0, 0, 0, 5, 3, 5, 1);
@@ -782,11 +787,620 @@ void SmallCreatures(Output& out) {
   }
 }
 
+// --- The wider wild: more animals of the base biomes, a hunter of each
+// harsh biome, the dwellers of every cave stratum, birds and fish. Bodies
+// reuse the shapes above in colours of their own.
+
+// A wolf-shaped body in a folder, with its rig.
+std::vector<PartSpec> WolfShape(Output& out, const std::string& folder, const Beast& look, int32_t w, int32_t h,
+                                int32_t d) {
+  const VoxelModel body = WolfBody(look, w, h, d);
+  const VoxelModel head = WolfHead(look, w - 1, h, d / 2 + 1);
+  const VoxelModel leg = Leg(look, w > 7 ? 3 : 2, h - 1, w > 7 ? 3 : 2);
+  const VoxelModel tail = Tail(look, 2, 2, d / 2, true);
+  out.Save(folder + "/body", body);
+  out.Save(folder + "/head", head);
+  out.Save(folder + "/leg", leg);
+  out.Save(folder + "/tail", tail);
+  return QuadrupedRig(folder, body, head, leg, &tail, "", static_cast<float>(h) - 3, 1.5f);
+}
+
+// A spider-shaped body: thorax, head, abdomen and six legs.
+std::vector<PartSpec> SpiderShape(Output& out, const std::string& folder, const Shell& look) {
+  out.Save(folder + "/thorax", SpiderPart(0, look));
+  out.Save(folder + "/head", SpiderPart(1, look));
+  out.Save(folder + "/abdomen", SpiderPart(2, look));
+  out.Save(folder + "/leg", SpiderPart(3, look));
+  std::vector<PartSpec> rig;
+  rig.push_back({"body", folder + "/thorax", {0, 3, 0}, false, true, {3, 0, 3}});
+  rig.push_back({"head", folder + "/head", {0, 3, 3}, false, true, {2.5f, 0, 0}});
+  rig.push_back({"tail", folder + "/abdomen", {0, 3, -2}, false, true, {4, 1, 9}});
+  const char* legBones[6] = {"foot_r", "foot_l", "foot_mid_r", "foot_mid_l", "foot_back_r", "foot_back_l"};
+  for (int k = 0; k < 6; ++k) {
+    const bool left = k % 2 == 1;
+    const float z = 2 - static_cast<float>(k / 2) * 2;
+    rig.push_back(
+        {legBones[k], folder + "/leg", {left ? 3.0f : -3.0f, 5, z}, left, true, {left ? 8.0f : 0.0f, 4, 0.5f}});
+  }
+  return rig;
+}
+
+// A bird- or bat-shaped flyer.
+std::vector<PartSpec> FlyerShape(Output& out, const std::string& folder, uint32_t main, uint32_t shade, uint32_t belly,
+                                 uint32_t beak, bool bat) {
+  const VoxelModel body = BirdBody(main, shade, belly, bat ? 4 : 5, bat ? 4 : 5, bat ? 5 : 9);
+  const VoxelModel head = BirdHead(main, beak, bat);
+  out.Save(folder + "/body", body);
+  out.Save(folder + "/head", head);
+  out.Save(folder + "/wing", BirdWing(main, shade, bat ? 9 : 10, bat ? 7 : 6, bat));
+  const float bw = static_cast<float>(body.d0), bd = static_cast<float>(body.d2);
+  std::vector<PartSpec> rig;
+  rig.push_back({"body", folder + "/body", {0, 0, 0}, false, true, {bw / 2, 0, bd / 2}});
+  rig.push_back({"head", folder + "/head", {0, static_cast<float>(body.d1) - 2, bd / 2 - 1}, false, true, {2, 0, 1}});
+  rig.push_back(
+      {"wing_r", folder + "/wing", {-bw / 2, static_cast<float>(body.d1) - 1, -bd / 4}, false, true, {0, 0, 2}});
+  rig.push_back(
+      {"wing_l", folder + "/wing", {bw / 2, static_cast<float>(body.d1) - 1, -bd / 4}, true, true, {0, 0, 2}});
+  if (!bat) {
+    out.Save(folder + "/tail", BirdWing(main, shade, 4, 5, false));
+    rig.push_back({"tail", folder + "/tail", {0, 2, -bd / 2}, false, true, {2, 0, 4}});
+  }
+  return rig;
+}
+
+std::vector<PartSpec> FishShape(Output& out, const std::string& folder, uint32_t main, uint32_t belly, uint32_t spots,
+                                uint32_t fin) {
+  out.Save(folder + "/body", FishBody(main, belly, spots));
+  out.Save(folder + "/tail", FishTail(fin));
+  out.Save(folder + "/fin", Fin(fin));
+  std::vector<PartSpec> rig;
+  rig.push_back({"body", folder + "/body", {0, 0, 0}, false, true, {1.5f, 0, 6}});
+  rig.push_back({"tail", folder + "/tail", {0, 3, -6}, false, true, {0.5f, 3, 4}});
+  rig.push_back({"wing_r", folder + "/fin", {-1.5f, 1, 2}, false, true, {3, 0, 1}});
+  rig.push_back({"wing_l", folder + "/fin", {1.5f, 1, 2}, true, true, {3, 0, 1}});
+  return rig;
+}
+
+// Name, description, temper, level, health, armour, damage, speed.
+void Describe(Creature& c, const char* id, const char* name, const char* description, const char* temper, int level,
+              float health, float armor, float damage, float speed) {
+  c.id = id;
+  c.name = name;
+  c.description = description;
+  c.temper = temper;
+  c.level = level;
+  c.health = health;
+  c.armor = armor;
+  c.damage = damage;
+  c.speed = speed;
+}
+
+void FlyerAnim(Creature& c, double rate, double angle) {
+  c.extra = Obj({{"anim", Obj({{"flapRate", Num(rate)}, {"flapAngle", Num(angle)}})}});
+}
+
+void MoreWildlife(Output& out) {
+  // Four-legged animals of the base biomes and the hunters of the harsh ones.
+  struct BeastDef {
+    const char* id;
+    const char* name;
+    const char* description;
+    Beast look;
+    int32_t w, h, d;
+    float voxel, width, height;
+    const char* temper;
+    int level;
+    float health, armor, damage, speed;
+    Spawn spawn;
+    std::vector<LootEntry> loot;
+    bool mount;
+  };
+  const BeastDef beasts[] = {
+      {"fox",
+       "Zorro",
+       "Merodea por los bosques al amanecer y huye en cuanto te ve.",
+       {0xD06A2A, 0x9A4A1A, 0xF0E0D0, 0x1A1A1A, 0x1A1A1A, 0xF0F0F0, 0xC04050, 0},
+       5,
+       5,
+       11,
+       0.06f,
+       0.5f,
+       0.6f,
+       "passive",
+       1,
+       12,
+       0,
+       2,
+       5,
+       {2, 1, 5, 19, {"forest", "autumn_grove", "pine_taiga"}, {}},
+       {{"raw_hide", 1, 1, 0.7}, {"raw_meat", 1, 1, 0.5}},
+       false},
+      {"deer",
+       "Ciervo",
+       "Pace en los claros y salta al menor ruido. Con trigo se deja montar.",
+       {0x9A6A3A, 0x6A4A2A, 0xE8D8C0, 0x2A1A10, 0x1A1A1A, 0xE8E0D0, 0xA08060, 0},
+       7,
+       10,
+       14,
+       0.08f,
+       0.9f,
+       1.5f,
+       "passive",
+       2,
+       26,
+       0,
+       2,
+       5,
+       {3, 3, 6, 19, {"plains", "forest", "autumn_grove", "flower_meadow"}, {}},
+       {{"raw_meat", 1, 3, 1}, {"leather", 1, 2, 0.7}},
+       true},
+      {"brown_bear",
+       "Oso pardo",
+       "Busca miel y bayas; defiende su terreno con zarpazos.",
+       {0x6A4A2A, 0x4A3018, 0x8A6A4A, 0x1A1A1A, 0x1A1A1A, 0xF0F0F0, 0xC04050, 0},
+       11,
+       11,
+       18,
+       0.08f,
+       1.3f,
+       1.4f,
+       "defensive",
+       6,
+       90,
+       3,
+       10,
+       4.5f,
+       {1, 1, 6, 20, {"forest", "pine_taiga", "mountains"}, {}},
+       {{"raw_meat", 2, 4, 1}, {"leather", 1, 3, 0.8}},
+       false},
+      {"magma_hound",
+       "Sabueso de magma",
+       "Su lomo humea; ronda las laderas de los volcanes.",
+       {0x3A2A2A, 0x1A1414, 0xE85A1A, 0x0E0A0A, 0xFFB020, 0xF0F0F0, 0xFF6020, 230},
+       7,
+       7,
+       14,
+       0.07f,
+       0.8f,
+       0.9f,
+       "hostile",
+       18,
+       120,
+       6,
+       16,
+       6,
+       {2, 2, 0, 24, {"volcanic_ridge", "infernal_core"}, {}},
+       {{"raw_meat", 1, 2, 0.5}, {"fire_spirit", 1, 1, 0.15}},
+       false},
+      {"ash_prowler",
+       "Merodeador de ceniza",
+       "Gris como el polvo que pisa; acecha en el páramo.",
+       {0x8A8A88, 0x5A5A58, 0xB0B0A8, 0x2A2A2A, 0xE8E040, 0xF0F0F0, 0x6A6A68, 120},
+       8,
+       8,
+       15,
+       0.07f,
+       0.9f,
+       1.0f,
+       "hostile",
+       16,
+       110,
+       5,
+       14,
+       5.5f,
+       {2, 2, 0, 24, {"ash_wasteland"}, {}},
+       {{"leather", 1, 2, 0.6}, {"magic_dust", 1, 1, 0.2}},
+       false},
+      {"frost_stalker",
+       "Acechador de escarcha",
+       "Blanco sobre el hielo; no lo verás hasta que salte.",
+       {0xE8F0F8, 0xB0C8D8, 0xFFFFFF, 0x4A6A8A, 0x40C0FF, 0xF0F0F0, 0x8AB0D0, 200},
+       9,
+       9,
+       17,
+       0.08f,
+       1.0f,
+       1.1f,
+       "hostile",
+       20,
+       140,
+       6,
+       17,
+       6,
+       {2, 2, 0, 24, {"blue_glacier", "permafrost_wastes"}, {}},
+       {{"leather", 1, 2, 0.7}, {"ice_spirit", 1, 1, 0.15}},
+       false},
+      {"bog_lurker",
+       "Acechador del fango",
+       "Espera medio hundido en la ciénaga tóxica.",
+       {0x4A6A2A, 0x2A4A1A, 0x8AA040, 0x1A2A0A, 0xC0FF40, 0xE0E0C0, 0x6A8A20, 220},
+       9,
+       6,
+       16,
+       0.08f,
+       1.0f,
+       0.7f,
+       "hostile",
+       14,
+       100,
+       4,
+       13,
+       4,
+       {2, 2, 0, 24, {"toxic_bog", "darkwood_mire"}, {}},
+       {{"leather", 1, 2, 0.6}, {"poison_spirit", 1, 1, 0.15}},
+       false},
+      {"blight_hound",
+       "Sabueso de la plaga",
+       "Los ojos le arden en la penumbra de las tierras marchitas.",
+       {0x2A1A2E, 0x140A18, 0x4A3A50, 0x0A050C, 0xC040FF, 0xF0F0F0, 0x8A30A0, 230},
+       8,
+       8,
+       15,
+       0.07f,
+       0.9f,
+       1.0f,
+       "hostile",
+       24,
+       160,
+       7,
+       19,
+       6.5f,
+       {2, 2, 0, 24, {"shadowblight"}, {}},
+       {{"raw_meat", 1, 2, 0.4}, {"magic_dust", 1, 2, 0.3}},
+       false},
+      {"void_stalker",
+       "Acechador del vacío",
+       "Una silueta negra que parpadea entre las grietas del vacío.",
+       {0x0E0A1A, 0x06040C, 0x2A2040, 0x000000, 0x60F0FF, 0x8080FF, 0x4020A0, 255},
+       9,
+       9,
+       17,
+       0.08f,
+       1.0f,
+       1.1f,
+       "hostile",
+       40,
+       260,
+       10,
+       28,
+       6.5f,
+       {2, 1, 0, 24, {"void_tear_wastes"}, {}},
+       {{"magic_dust", 1, 3, 0.5}, {"void_ingot", 1, 1, 0.05}},
+       false},
+  };
+  for (const BeastDef& b : beasts) {
+    Creature c;
+    c.parts = WolfShape(out, std::string("mobs/") + b.id, b.look, b.w, b.h, b.d);
+    Describe(c, b.id, b.name, b.description, b.temper, b.level, b.health, b.armor, b.damage, b.speed);
+    c.voxelSize = b.voxel;
+    c.width = b.width;
+    c.height = b.height;
+    c.tags = {"beast"};
+    c.spawn = b.spawn;
+    c.loot = b.loot;
+    if (b.mount)
+      c.extra = Obj({{"tame", Obj({{"food", Str("wheat")},
+                                   {"bites", Num(3)},
+                                   {"mount", Obj({{"speed", Num(1.8)}, {"jump", Num(1.3)}, {"seat", Num(1.2)}})}})}});
+    WriteCreature(out, "mobs", c);
+  }
+
+  // Crawlers of the crystal forests and of the caves.
+  struct CrawlerDef {
+    const char* id;
+    const char* name;
+    const char* description;
+    Shell look;
+    int level;
+    float health, armor, damage, speed;
+    Spawn spawn;
+    std::vector<LootEntry> loot;
+  };
+  const CrawlerDef crawlers[] = {
+      {"crystal_scuttler",
+       "Correcristales",
+       "Su caparazón refleja la luz de las agujas de cristal.",
+       {0x8AD0F0, 0x5AA0C8, 0xFFFFFF, 0xC0F0FF, 0x2A4A6A},
+       22,
+       120,
+       10,
+       15,
+       5,
+       {2, 2, 0, 24, {"crystal_spire_forest"}, {}},
+       {{"magic_dust", 1, 2, 0.5}}},
+      {"cave_spider",
+       "Araña de cueva",
+       "Pálida y ciega, teje en las grutas de caliza.",
+       {0xB0A890, 0x8A8070, 0xE8E0FF, 0x6A6050, 0x3A3020},
+       5,
+       26,
+       1,
+       5,
+       4.5f,
+       {3, 2, 0, 24, {}, {"limestone", "fault"}},
+       {{"thread", 1, 2, 0.8}}},
+      {"geode_scuttler",
+       "Corregeodas",
+       "Se alimenta de los cristales de las geodas.",
+       {0x8A4AB0, 0x5A2A80, 0xFFE0FF, 0xD080FF, 0x2A1A3A},
+       10,
+       50,
+       5,
+       8,
+       4,
+       {2, 2, 0, 24, {}, {"geode"}},
+       {{"magic_dust", 1, 1, 0.4}}},
+      {"ice_crawler",
+       "Reptador de hielo",
+       "Trepa por las paredes heladas de las cuevas glaciares.",
+       {0xD0E8F8, 0x90B0D0, 0x40C0FF, 0xFFFFFF, 0x4A6A8A},
+       12,
+       60,
+       4,
+       9,
+       4,
+       {2, 2, 0, 24, {}, {"glacial"}},
+       {{"ice_spirit", 1, 1, 0.1}, {"thread", 1, 1, 0.5}}},
+      {"spore_crawler",
+       "Reptador de esporas",
+       "Lleva un jardín de hongos sobre la espalda.",
+       {0x6A5A4A, 0x4A3A2A, 0xC0FF60, 0xE0A0E0, 0x2A2018},
+       9,
+       40,
+       2,
+       7,
+       3.5f,
+       {2, 2, 0, 24, {}, {"fungal"}},
+       {{"poison_spirit", 1, 1, 0.15}}},
+      {"lava_crawler",
+       "Reptador de lava",
+       "Sus patas no temen la roca fundida.",
+       {0x2A1A14, 0x140A08, 0xFFB020, 0xFF5A10, 0x0A0504},
+       18,
+       90,
+       8,
+       14,
+       4.5f,
+       {2, 2, 0, 24, {}, {"magma"}},
+       {{"fire_spirit", 1, 1, 0.2}}},
+      {"void_crawler",
+       "Reptador del vacío",
+       "Viene de lo más hondo, donde la piedra se vuelve nada.",
+       {0x140A20, 0x0A0510, 0x60F0FF, 0x6040C0, 0x000000},
+       30,
+       180,
+       10,
+       22,
+       5,
+       {2, 2, 0, 24, {}, {"void"}},
+       {{"magic_dust", 1, 2, 0.5}}},
+  };
+  for (const CrawlerDef& k : crawlers) {
+    Creature c;
+    c.style = "insect";
+    c.voxelSize = 0.07f;
+    c.parts = SpiderShape(out, std::string("mobs/") + k.id, k.look);
+    Describe(c, k.id, k.name, k.description, "hostile", k.level, k.health, k.armor, k.damage, k.speed);
+    c.width = 1.0f;
+    c.height = 0.6f;
+    c.tags = {"insect"};
+    c.spawn = k.spawn;
+    c.loot = k.loot;
+    WriteCreature(out, "mobs", c);
+  }
+
+  // Birds by day and by night, and the flyers of the deeper caves.
+  struct FlyDef {
+    const char* id;
+    const char* name;
+    const char* description;
+    uint32_t main, shade, belly, beak;
+    bool bat;
+    const char* temper;
+    int level;
+    float health, damage, flyMin, flyMax;
+    Spawn spawn;
+    std::vector<LootEntry> loot;
+    std::vector<std::string> tags;
+  };
+  const FlyDef flyers[] = {
+      {"seagull",
+       "Gaviota",
+       "Planea sobre las playas y chilla sobre las olas.",
+       0xF0F0F0,
+       0x9A9AA0,
+       0xFFFFFF,
+       0xF0B020,
+       false,
+       "passive",
+       1,
+       8,
+       1,
+       4,
+       16,
+       {3, 2, 6, 19, {"beach", "ocean"}, {}},
+       {{"feather", 1, 2, 0.8}},
+       {}},
+      {"owl",
+       "Búho",
+       "Caza ratones en la oscuridad del bosque.",
+       0x8A6A4A,
+       0x5A4A3A,
+       0xD8C8A8,
+       0x3A3A3A,
+       false,
+       "passive",
+       2,
+       10,
+       2,
+       3,
+       10,
+       {1, 1, 19, 5, {"forest", "pine_taiga", "autumn_grove"}, {}},
+       {{"feather", 1, 3, 0.9}},
+       {}},
+      {"frost_bat",
+       "Murciélago de escarcha",
+       "Su aleteo deja un rastro de escarcha en las cuevas glaciares.",
+       0xB0D0E8,
+       0x7090B0,
+       0xE0F0FF,
+       0x40C0FF,
+       true,
+       "hostile",
+       12,
+       30,
+       8,
+       1,
+       4,
+       {3, 3, 0, 24, {}, {"glacial"}},
+       {{"ice_spirit", 1, 1, 0.1}},
+       {}},
+      {"spore_moth",
+       "Polilla de esporas",
+       "Revolotea entre los hongos gigantes dejando un polvo brillante.",
+       0xC0A0D0,
+       0x8A6AA0,
+       0xF0E0F0,
+       0xC0FF60,
+       true,
+       "passive",
+       6,
+       12,
+       0,
+       1,
+       4,
+       {3, 2, 0, 24, {}, {"fungal"}},
+       {{"magic_dust", 1, 1, 0.3}},
+       {}},
+      {"magma_bat",
+       "Murciélago de magma",
+       "Anida junto a los ríos de lava de las cuevas profundas.",
+       0x3A1A14,
+       0x1A0A08,
+       0xFF6A20,
+       0xFFB020,
+       true,
+       "hostile",
+       18,
+       50,
+       12,
+       1,
+       4,
+       {3, 3, 0, 24, {}, {"magma"}},
+       {{"fire_spirit", 1, 1, 0.15}},
+       {}},
+      {"void_wisp",
+       "Fuego fatuo del vacío",
+       "Una luz fría que flota en las simas del vacío.",
+       0x4030A0,
+       0x201060,
+       0x80F0FF,
+       0x80F0FF,
+       true,
+       "hostile",
+       30,
+       90,
+       18,
+       1,
+       5,
+       {2, 2, 0, 24, {}, {"void"}},
+       {{"magic_dust", 1, 2, 0.6}},
+       {}},
+  };
+  for (const FlyDef& f : flyers) {
+    Creature c;
+    c.style = "flyer";
+    c.voxelSize = 0.05f;
+    c.parts = FlyerShape(out, std::string("mobs/") + f.id, f.main, f.shade, f.belly, f.beak, f.bat);
+    Describe(c, f.id, f.name, f.description, f.temper, f.level, f.health, 0, f.damage, f.bat ? 5.0f : 6.0f);
+    c.movementType = "air";
+    c.width = 0.4f;
+    c.height = 0.3f;
+    c.flyMin = f.flyMin;
+    c.flyMax = f.flyMax;
+    c.spawn = f.spawn;
+    c.loot = f.loot;
+    c.tags = f.tags;
+    FlyerAnim(c, f.bat ? 9 : 5, f.bat ? 1.1 : 0.9);
+    WriteCreature(out, "mobs", c);
+  }
+
+  // Fish of the rivers and a hunter of the open sea.
+  struct FishDef {
+    const char* id;
+    const char* name;
+    const char* description;
+    uint32_t main, belly, spots, fin;
+    float voxel, width, height, depthMin, depthMax;
+    const char* temper;
+    int level;
+    float health, damage, speed;
+    Spawn spawn;
+    std::vector<LootEntry> loot;
+  };
+  const FishDef fish[] = {
+      {"carp",
+       "Carpa",
+       "Remueve el fondo de las charcas y los ríos lentos.",
+       0xB08A3A,
+       0xE8D8A0,
+       0x8A6A2A,
+       0x9A7A30,
+       0.05f,
+       0.5f,
+       0.4f,
+       1,
+       4,
+       "passive",
+       1,
+       6,
+       0,
+       2.5f,
+       {3, 3, 0, 24, {"river", "swamp", "mangrove_bayou"}, {}},
+       {{"raw_meat", 1, 1, 0.8}}},
+      {"shark",
+       "Tiburón",
+       "Patrulla el mar abierto; huele a quien nada cerca.",
+       0x6A7A8A,
+       0xE0E8F0,
+       0x5A6A7A,
+       0x5A6A7A,
+       0.14f,
+       1.2f,
+       0.9f,
+       3,
+       12,
+       "hostile",
+       12,
+       90,
+       14,
+       5.5f,
+       {2, 1, 0, 24, {"ocean", "deep_ocean"}, {}},
+       {{"raw_meat", 2, 4, 1}, {"leather", 1, 2, 0.6}}},
+  };
+  for (const FishDef& f : fish) {
+    Creature c;
+    c.style = "swim";
+    c.voxelSize = f.voxel;
+    c.parts = FishShape(out, std::string("mobs/") + f.id, f.main, f.belly, f.spots, f.fin);
+    Describe(c, f.id, f.name, f.description, f.temper, f.level, f.health, 0, f.damage, f.speed);
+    c.movementType = "water";
+    c.width = f.width;
+    c.height = f.height;
+    c.spawn = f.spawn;
+    c.loot = f.loot;
+    c.depthMin = f.depthMin;
+    c.depthMax = f.depthMax;
+    WriteCreature(out, "mobs", c);
+  }
+}
+
 }  // namespace
 
 void MakeCreatures(Output& out) {
   Quadrupeds(out);
   SmallCreatures(out);
+  MoreWildlife(out);
   MakePeople(out);
 }
 
