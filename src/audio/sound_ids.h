@@ -31,6 +31,13 @@ inline constexpr std::array<std::string_view, kSoundCount> kSoundNames = {
     "horse_whinny",   "mount_saddle",   "dragon_roar",    "golem_clank",     "snake_hiss",        "animal_bleat",
 };
 
+// The id of an effect by its name; kSoundCount for a name not in the table.
+constexpr SoundId SoundIdOf(std::string_view name) {
+  for (int id = 0; id < kSoundCount; ++id)
+    if (kSoundNames[id] == name) return static_cast<SoundId>(id);
+  return kSoundCount;
+}
+
 // Named ids the sound system itself uses.
 inline constexpr SoundId kSoundStepWater = 3;
 inline constexpr SoundId kSoundExplosion = 16;

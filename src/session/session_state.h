@@ -47,6 +47,7 @@
 #include "session/support/hud_layout.h"
 #include "session/support/item_delivery.h"
 #include "session/support/world_clock.h"
+#include "session/use/use_state.h"
 #include "world/water.h"
 #include "world/world.h"
 
@@ -248,6 +249,7 @@ struct SessionState {
   SessionScreens screens;               // pause menu, options, death screen
   RespawnPoint respawn;
   SessionEvents events;   // chat, the LAN game and its leave dialog
+  SessionUse use;         // the use key, held furniture, seats and beds
   uint32_t savesRun = 0;  // how many saves the session ran (the log says which)
   // The hand at work on the world, the items lying on it, the inventory
   // screen and the panels the keys open.

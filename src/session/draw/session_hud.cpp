@@ -91,6 +91,9 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   hints.keys = keys;
   hints.devMode = devMode;
   hints.seated = s.hero.seated;
+  hints.heldFurniture = s.use.heldFurniture != nullptr;
+  hints.placementValid = s.use.placement.valid;
+  hints.usePrompt = s.use.usePrompt != nullptr ? s.use.usePrompt : "";
   hints.mineHits = s.hand.mine.hits;
   hints.mineHitsNeeded = s.hand.mine.needed;
 

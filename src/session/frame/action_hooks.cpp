@@ -4,8 +4,6 @@
 
 namespace game {
 
-bool UseTarget(SessionState&, bool) { return false; }
-
 void HarvestCrop(SessionState&, const Vector3i&) {}
 
 }  // namespace game

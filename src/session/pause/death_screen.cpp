@@ -95,9 +95,15 @@ void HandDeathOver(SessionState& s) {
       c.items = &s.app.itemContent->items;
       c.furniture = &s.app.itemContent->furniture;
     }
-    // What the difficulty takes falls to the ground or into a tomb: until
-    // the session keeps ground items, a death costs nothing.
-    if (c.items == nullptr || c.ground == nullptr) c.sessionDifficulty = 0;
+    c.ground = &s.groundItems;
+    c.counters = &s.counters;
+    c.carried = &s.inventoryScreen.heldStack;
+    // Without the item definitions nothing can be weighed or dropped: the
+    // death then costs nothing.
+    if (c.items == nullptr) {
+      c.sessionDifficulty = 0;
+      c.carried = nullptr;
+    }
     HandlePlayerDeath(c);
   }
   s.flags.deathHandled = s.flags.dead;

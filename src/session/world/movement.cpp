@@ -5,6 +5,7 @@
 #include "app/window.h"
 #include "session/frame/key_actions.h"
 #include "session/session_state.h"
+#include "session/use/use_step.h"
 #include "session/world/fixed_step.h"
 
 namespace game {
@@ -53,6 +54,10 @@ void SpendAndEarnVitals(SessionState& s) {
 }  // namespace
 
 void MoveHero(SessionState& s) {
+  if (HoldHeroAtRest(s)) {
+    SpendAndEarnVitals(s);
+    return;
+  }
   HeroBody& hero = s.hero;
   MotionBody& body = hero.body;
   const float walkSpeed = body.walkSpeed, jumpSpeed = body.jumpSpeed;
