@@ -192,3 +192,21 @@ TEST(KeyActions, ClosingTheInventoryDropsWhatTheBagCannotTake) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyActions, AnOpenChestPanelClosesOnceTheHeroWalksAway) {
+  game::test::HandRig rig;
+  SessionState& s = rig.S();
+  rig.W().EditBlock(18, 65, 16, block::kChest, rig.device);
+  s.inventoryScreen.open = true;
+  s.inventoryScreen.container.open = true;
+  s.inventoryScreen.container.cell = {18, 65, 16};
+  RunKeyActions(s);
+  EXPECT_TRUE(s.inventoryScreen.container.open);
+  s.view.eyePosition.x += 10.0f;  // 8 from the chest; 7.5 is the reach
+  RunKeyActions(s);
+  EXPECT_FALSE(s.inventoryScreen.container.open);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "player/inventory.h"
 #include "screens/side_panels.h"
 #include "session/actions/inventory_clicks.h"
+#include "session/actions/panel_reach.h"
 #include "session/session_state.h"
 #include "world/world.h"
 
@@ -130,6 +131,14 @@ bool ScrollInventoryPanels(SessionState& s, float wheel) {
   if (!Rect{panel.x, panel.y, panel.width, panel.height}.Contains(frame->mouseX, frame->mouseY)) return false;
   ScrollCraftingPanel(panel, *recipes, wheel);
   return true;
+}
+
+void CloseOutOfReachPanels(SessionState& s) {
+  OpenContainerState& container = s.inventoryScreen.container;
+  if (!container.open || !s.world.world) return;
+  // Vehicle holds come with the vehicles; until then none is in reach.
+  if (!ContainerStaysOpen(*s.world.world, container, s.view.eyePosition, s.inventoryScreen.open, {}))
+    container.open = false;
 }
 
 void KeepInventoryPanels(SessionState& s) {

@@ -26,6 +26,10 @@ void ClickInventoryPanels(SessionState& state);
 // A wheel event over the recipe list scrolls it; true when it was spent.
 bool ScrollInventoryPanels(SessionState& state, float wheel);
 
+// The container panel closes when the hero walked away from it or the
+// inventory closed.
+void CloseOutOfReachPanels(SessionState& state);
+
 // Each frame the inventory is open: the stations in reach.
 void KeepInventoryPanels(SessionState& state);
 

@@ -211,6 +211,7 @@ void RunKeyActions(SessionState& s) {
   MapKeys(s, *window);
   InventoryKey(s, *window);
   s.panels.uiOpen = InventoryOpen(s) || s.panels.map.open;
+  CloseOutOfReachPanels(s);
   CaptureAndLook(s, *window);
   Wheel(s, *window);
   if (s.hud.header.viewDistanceTimer > 0.0f) s.hud.header.viewDistanceTimer -= s.time.frameDtF;
