@@ -5,7 +5,6 @@
 #include "app/key_bindings.h"
 #include "app/settings.h"
 #include "app/window.h"
-#include "audio/sound_system.h"
 #include "content/creature_defs/creature_content.h"
 #include "content/creature_defs/forage.h"
 #include "content/items/item_content.h"
@@ -14,6 +13,7 @@
 #include "player/ground_items.h"
 #include "session/frame/action_hooks.h"
 #include "session/session_state.h"
+#include "session/support/world_sound.h"
 #include "session/support/hud_layout.h"
 #include "world/blocks.h"
 #include "world/world.h"
@@ -27,17 +27,9 @@ constexpr audio::SoundId kSoundBreak = 23;
 constexpr float kMinSwing = 0.05f;
 constexpr float kForgetHitsAfter = 1.0f;
 
-Vector3 CellCentre(const Vector3i& c) {
-  return Vector3{static_cast<float>(c.x) + 0.5f, static_cast<float>(c.y) + 0.5f, static_cast<float>(c.z) + 0.5f};
-}
-
 // Where a broken cell's item lands: low in the cell, so it settles at once.
 Vector3 DropPoint(int32_t x, int32_t y, int32_t z) {
   return Vector3{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.1f, static_cast<float>(z) + 0.5f};
-}
-
-void PlayAt(audio::SoundId id, const Vector3& at, float volume, float pitch) {
-  audio::SoundSystem::Instance().PlayAt(id, at, Vector3{}, volume, pitch, 1.5f, 48.0f);
 }
 
 const ItemRegistry* Items(const SessionState& s) { return s.app.itemContent ? &s.app.itemContent->items : nullptr; }
@@ -91,14 +83,14 @@ bool AnswerSpecialBlock(SessionState& s, const BlockRayHit& t, const Vector3i& c
       return true;
     case block::kCrop:
       HarvestCrop(s, cell);
-      PlayAt(kSoundBreak, centre, 0.6f, 1.0f);
+      PlayWorldSound(kSoundBreak, centre, 0.6f, 1.0f);
       return true;
     case block::kCrackedWall:
-      PlayAt(kSoundStepStone, centre, 0.65f, 0.8f);
+      PlayWorldSound(kSoundStepStone, centre, 0.65f, 0.8f);
       PushHint(s, kCrackedWallHint);
       return true;
     case block::kLockedGate:
-      PlayAt(kSoundStepStone, centre, 0.65f, 1.3f);
+      PlayWorldSound(kSoundStepStone, centre, 0.65f, 1.3f);
       PushHint(s, LockedGateHint(s));
       return true;
     default:
@@ -176,7 +168,7 @@ void BreakBlock(SessionState& s, const ItemDef* held, const BlockRayHit& t, cons
                 const Vector3& centre) {
   s.world.world->EditBlock(cell.x, cell.y, cell.z, block::kAir, *s.platform.device);
   GainMiningExperience(s);
-  PlayAt(kSoundBreak, centre, 0.85f, 1.0f);
+  PlayWorldSound(kSoundBreak, centre, 0.85f, 1.0f);
   DropBlockItem(s, t.block, cell);
   DropRemovedObjects(s);
   DropForage(s, cell, t.block);
@@ -256,7 +248,7 @@ void SwingAtBlock(SessionState& s, const BlockRayHit& t) {
 
   const MiningRules& rules = hand.miningRules;
   if (!MeetsToolGrade(held, t.block, rules.grades)) {
-    PlayAt(kSoundStepStone, centre, 0.65f, 1.15f);
+    PlayWorldSound(kSoundStepStone, centre, 0.65f, 1.15f);
     PushHint(s, GradeNeededMessage(rules.grades[t.block], ToolGrade(held)));
     return;
   }
@@ -264,7 +256,7 @@ void SwingAtBlock(SessionState& s, const BlockRayHit& t) {
     if (HitsToBreak(rules, held, t.block) > 1) hand.mineIdle = 0.0f;
     if (NeedsMoreHits(hand.mine, rules, held, t.block, cell)) {
       const float pitch = 0.75f + 0.35f * static_cast<float>(hand.mine.hits) / static_cast<float>(hand.mine.needed);
-      PlayAt(kSoundBreak, centre, 0.35f, pitch);
+      PlayWorldSound(kSoundBreak, centre, 0.35f, pitch);
       return;
     }
   }

@@ -4,12 +4,12 @@
 #include <unordered_set>
 
 #include "app/window.h"
-#include "audio/sound_system.h"
 #include "content/items/item_content.h"
 #include "core/vector_math.h"
 #include "player/inventory.h"
 #include "session/actions/block_breaking.h"
 #include "session/session_state.h"
+#include "session/support/world_sound.h"
 #include "world/blocks.h"
 #include "world/keys.h"
 #include "world/world.h"
@@ -26,10 +26,6 @@ constexpr const char* kSkullKey = "dungeon_key";
 bool HoldsWaterPlant(uint8_t b) { return b == block::kWater || b == block::kKelp || b == block::kSeaGrass; }
 
 bool HoldingSkullKey(const ItemDef* held) { return held != nullptr && held->id == kSkullKey; }
-
-Vector3 Centre(const Vector3i& c) {
-  return Vector3{static_cast<float>(c.x) + 0.5f, static_cast<float>(c.y) + 0.5f, static_cast<float>(c.z) + 0.5f};
-}
 
 // Where the held block would go: the hit face's neighbour, or a small plant
 // that it replaces. False for nothing within reach.
@@ -73,7 +69,7 @@ bool PlaceHeldBlock(SessionState& s) {
   if (!ConsumeSelected(s.inventory)) return false;
   IncrementStatistic(s.counters, "place", itemId);
   world.EditBlock(cell.x, cell.y, cell.z, placed, *s.platform.device);
-  audio::SoundSystem::Instance().PlayAt(kSoundPlace, Centre(cell), Vector3{}, 0.85f, 1.0f, 1.5f, 48.0f);
+  PlayWorldSound(kSoundPlace, CellCentre(cell), 0.85f);
   return true;
 }
 
@@ -104,8 +100,7 @@ bool OpenSkullGate(SessionState& s) {
     const uint32_t key = s.app.itemContent->items.FindById(kSkullKey);
     if (key != kNoItemIndex) s.inventory.ConsumeOne(static_cast<uint16_t>(key));
   }
-  audio::SoundSystem::Instance().PlayAt(kSoundBreak, Vector3{gate.pointX, gate.pointY, gate.pointZ}, Vector3{}, 1.0f,
-                                        0.6f, 1.5f, 48.0f);
+  PlayWorldSound(kSoundBreak, Vector3{gate.pointX, gate.pointY, gate.pointZ}, 1.0f, 0.6f);
   IncrementStatistic(s.counters, "dungeon", "unlock");
   PushHudMessage(s.hudMessages, kGateOpened);
   return true;

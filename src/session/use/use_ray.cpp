@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "audio/sound_ids.h"
-#include "audio/sound_system.h"
 #include "core/vector_math.h"
 #include "session/session_state.h"
+#include "session/support/world_sound.h"
 #include "world/blocks.h"
 
 namespace game {
@@ -28,7 +28,7 @@ bool IsReplaceablePlant(uint8_t b) {
 }
 
 void PlayUseSound(const char* name, const Vector3& at, float volume) {
-  audio::SoundSystem::Instance().PlayAt(audio::SoundIdOf(name), at, Vector3{}, volume, 1.0f, 1.5f, 48.0f);
+  PlayWorldSound(audio::SoundIdOf(name), at, volume);
 }
 
 }  // namespace game
