@@ -199,22 +199,24 @@ bool SavePlayersJson(const std::wstring& worldFolder, const std::string& name, c
   return ReplaceFileAtomically(path, text.data(), text.size(), error);
 }
 
-void LoadPlayerState(const std::wstring& worldFolder, const std::string& name, PlayerWorldState& state,
+bool LoadPlayerState(const std::wstring& worldFolder, const std::string& name, PlayerWorldState& state,
                      std::vector<std::string>& problems) {
   const std::wstring path = worldFolder + L"\\players.json";
   data::JsonValue root;
   std::string error, moved;
   if (!ReadOrSetAside(path, root, error, &moved)) {
     problems.push_back(error);
-    return;
+    return false;
   }
   if (!moved.empty()) problems.push_back(moved);
   const data::JsonValue* players = root.Find("players");
-  if (players == nullptr || !players->IsObject()) return;
-  if (const data::JsonValue* mine = players->Find(name)) {
-    PlayerWorldState read = state;
-    if (ReadPlayerEntry(*mine, read)) state = std::move(read);
-  }
+  if (players == nullptr || !players->IsObject()) return false;
+  const data::JsonValue* mine = players->Find(name);
+  if (mine == nullptr) return false;
+  PlayerWorldState read = state;
+  if (!ReadPlayerEntry(*mine, read)) return false;
+  state = std::move(read);
+  return true;
 }
 
 }  // namespace game

@@ -53,8 +53,8 @@ bool SavePlayersJson(const std::wstring& worldFolder, const std::string& name, c
 // The session's read at start: `name`'s entry into `state` when there is
 // one. A file that cannot be read is moved aside the same way and reported
 // (the message begins with its path); a missing file or a bad entry leaves
-// the defaults.
-void LoadPlayerState(const std::wstring& worldFolder, const std::string& name, PlayerWorldState& state,
+// the defaults. True when `name`'s entry was read.
+bool LoadPlayerState(const std::wstring& worldFolder, const std::string& name, PlayerWorldState& state,
                      std::vector<std::string>& problems);
 
 }  // namespace game

@@ -46,6 +46,8 @@
 #include "player/ground_items.h"
 #include "session/support/hud_layout.h"
 #include "session/support/item_delivery.h"
+#include "content/creature_defs/progression.h"
+#include "session/support/save_game.h"
 #include "session/support/world_clock.h"
 #include "session/use/use_state.h"
 #include "world/water.h"
@@ -211,6 +213,32 @@ struct SessionHud {
   KeyHintsView hints;
 };
 
+// What the session read from the hero's and the world's files and keeps
+// so that its saves write it back, and the one save context every save
+// goes through: made at the end of the set-up, it points into this state.
+struct SessionSaving {
+  Hero hero;  // as loaded; a new hero's defaults otherwise
+  LevelAndXp progress;
+  uint64_t discoveredBiomes = 0;  // bit i: row i of the biome table
+  std::vector<std::string> unlistedBiomes;
+  std::vector<LiveErrand> errands;
+  uint8_t difficulty = 0;  // the hero's, 0 peaceful .. 4 hardcore
+  uint32_t raceIndex = 0;
+  PlayerWorldState player;  // this hero's entry of players.json: bed, places found, bounties
+  WorldMap map;
+  bool mapSaveAllowed = true;
+  KeptWorldEntries kept;
+  std::vector<std::wstring> damagedRegions;  // left in place: never written over
+  std::vector<BoatRecord> boats;             // boats.json, kept aside until boats sail again
+  double playSecondsAtStart = 0.0;
+  // Copied from the hero's body and view before each save.
+  double secondsPlayed = 0.0;
+  float position[3] = {};
+  float view[2] = {};
+  SaveContext context;
+  bool contextBuilt = false;
+};
+
 struct SessionState {
   SessionState(AppContext& appIn, const GameStart& startIn) : app(appIn), start(startIn) {}
   SessionState(const SessionState&) = delete;
@@ -261,6 +289,7 @@ struct SessionState {
   SessionPanels panels;
   HeroExperience experience;
   PlayerCounters counters;
+  SessionSaving saving;
 };
 
 // One draw of the session's generator: a number in [0, 1).

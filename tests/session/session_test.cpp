@@ -42,6 +42,7 @@ TEST(Session, AWorldFolderPlaysItsWorldJsonAndAnUnreadableOneIsNotSaved) {
   saved.seed = 424242;
   saved.timeOfDay = 19.25f;
   saved.day = 3;
+  saved.generatorVersion = kCurrentGeneratorVersion;  // as the new-world form makes it
   std::wstring folder;
   std::string error;
   ASSERT_TRUE(CreateWorld(saves.wide, saved, folder, error)) << error;

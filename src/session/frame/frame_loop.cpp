@@ -100,7 +100,8 @@ void PrepareFrameLoop(SessionState& s) {
   s.time = FrameTimes{};
   s.stats = FrameStatistics{};
   s.world.autosaveTimer = 0.0;
-  s.view.camera.pitch = 0.35f;
+  s.view.camera.yaw = s.saving.player.yaw;  // where a saved hero last looked; else ahead and a little down
+  s.view.camera.pitch = s.saving.player.pitch;
   s.time.sessionStartTime = s.platform.wallSeconds ? s.platform.wallSeconds() : 0;
   s.time.frameStartNs = s.platform.nowNs();
   PrepareHandActions(s);

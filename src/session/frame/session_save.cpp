@@ -2,17 +2,37 @@
 
 #include "core/log.h"
 #include "session/session_state.h"
+#include "session/support/save_game.h"
 
 namespace game {
 
+namespace {
+
+// The save context points at these copies: the hero's place and view and
+// the play time as they are now.
+void TakeHeroPlace(SessionState& s) {
+  SessionSaving& saving = s.saving;
+  const Vector3& p = s.hero.body.position;
+  saving.position[0] = p.x;
+  saving.position[1] = p.y;
+  saving.position[2] = p.z;
+  saving.view[0] = s.view.camera.yaw;
+  saving.view[1] = s.view.camera.pitch;
+  saving.secondsPlayed = saving.playSecondsAtStart + s.time.sessionSeconds;
+}
+
+}  // namespace
+
 void SaveSession(SessionState& s, const char* reason) {
   ++s.savesRun;
+  const SaveContext& c = s.saving.context;
   // Nothing may claim a save that wrote nothing.
-  if (!s.save.hero && !s.save.world) {
+  if (!s.saving.contextBuilt || (!c.heroSaveAllowed && !(c.worldSaveAllowed && !c.lanGuest))) {
     Log("Guardar: %s: esta sesión no guarda nada", reason);
     return;
   }
-  Log("Guardar: %s: esta versión todavía no escribe los archivos del mundo ni del personaje", reason);
+  TakeHeroPlace(s);
+  SaveGame(s.saving.context, reason);
 }
 
 }  // namespace game

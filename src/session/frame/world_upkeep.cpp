@@ -3,6 +3,7 @@
 #include "session/frame/play_settings.h"
 #include "session/frame/session_save.h"
 #include "session/session_state.h"
+#include "session/support/save_game.h"
 #include "world/blocks.h"
 
 namespace game {
@@ -37,7 +38,7 @@ void RunWater(SessionState& s) {
 void RunAutosave(SessionState& s) {
   s.world.autosaveTimer += s.time.simDt;
   if (s.world.autosaveTimer < kAutosaveSeconds) return;
-  SaveSession(s, "Guardado automático");
+  SaveSession(s, kSaveReasonAutosave);
   s.world.autosaveTimer = 0.0;
 }
 

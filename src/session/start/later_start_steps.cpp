@@ -6,7 +6,6 @@
 namespace game {
 
 void BuildFixedMeshes(SessionState&) {}
-void LoadWorldFiles(SessionState&) {}
 void StartSkyLanAndMap(SessionState&) {}
 void LoadSessionRuleFiles(SessionState&) {}
 void BuildSessionRecords(SessionState& s) { StartCreatures(s); }

@@ -12,11 +12,8 @@ struct SessionState;
 // 2. The effects' and the weather's fixed meshes (effects and weather);
 // the session's own are built by BuildSessionMeshes just before.
 void BuildFixedMeshes(SessionState& state);
-// 4. Region edits, furniture, water, crops and boats of a saved world
-// (world persistence).
-void LoadWorldFiles(SessionState& state);
-// 6. Sky events, the LAN session object, the saved player entry and the
-// explored map (effects, LAN play, world persistence).
+// 6. Sky events and the LAN session object (effects, LAN play); the
+// saved player entry and the explored map follow in LoadSavedPlayerAndMap.
 void StartSkyLanAndMap(SessionState& state);
 // 8. The rule files in their fixed order (creatures, items, economy,
 // guide, vehicles and the session's tuning files).

@@ -9,13 +9,15 @@ void SetUpSession(SessionState& s) {
   StartHero(s);           // 1
   BuildSessionMeshes(s);  // 2
   BuildFixedMeshes(s);
-  StartWorld(s);            // 3
-  LoadWorldFiles(s);        // 4
-  StartTuning(s);           // 5
-  StartSkyLanAndMap(s);     // 6
+  StartWorld(s);         // 3
+  LoadWorldFiles(s);     // 4
+  StartTuning(s);        // 5
+  StartSkyLanAndMap(s);  // 6
+  LoadSavedPlayerAndMap(s);
   ArriveInWorld(s);         // 7
   LoadSessionRuleFiles(s);  // 8
   BuildSessionRecords(s);
+  BuildSaveContext(s);
 }
 
 }  // namespace game

@@ -22,8 +22,17 @@ void ReleaseSessionMeshes(SessionState& state);
 // 3. The world's description, the World from its seed and the player's
 // settings applied to it, the light table.
 void StartWorld(SessionState& state);
+// 4. A saved world's files: the region edits (before any column is built,
+// so saved edits show), furniture, water, crops and boats.
+void LoadWorldFiles(SessionState& state);
 // 5. Movement and time tuning, the clock.
 void StartTuning(SessionState& state);
+// 6. Where this hero stood in the saved world, his bed and the places he
+// found (players.json), and the explored map (map.bin).
+void LoadSavedPlayerAndMap(SessionState& state);
+// The one save context of the session, pointing into its state; built
+// after the set-up, used by every save.
+void BuildSaveContext(SessionState& state);
 // 7. The first loading frame, the spawn and the terrain around it.
 void ArriveInWorld(SessionState& state);
 

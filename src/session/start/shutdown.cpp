@@ -8,6 +8,7 @@
 #include "session/session_state.h"
 #include "session/start/later_start_steps.h"
 #include "session/start/session_start.h"
+#include "session/support/save_game.h"
 
 namespace game {
 
@@ -37,9 +38,9 @@ SessionEnd SessionResult(const SessionState& s) {
 }
 
 SessionEnd ShutDownSession(SessionState& s) {
-  ReleasePointer(s);                                               // 1
-  if (!s.flags.loadCancelled) SaveSession(s, "Partida guardada");  // 2
-  LeaveLanAndReleaseSystems(s);                                    // 3 to 6, later systems
+  ReleasePointer(s);                                              // 1
+  if (!s.flags.loadCancelled) SaveSession(s, kSaveReasonPlayer);  // 2
+  LeaveLanAndReleaseSystems(s);                                   // 3 to 6, later systems
   ReleaseSessionMeshes(s);
   World* world = s.world.world.get();
   if (world && s.platform.device) world->ReleaseMeshes(s.platform.device);  // 6, the terrain last

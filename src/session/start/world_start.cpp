@@ -24,15 +24,17 @@ namespace {
 
 // The description the session plays: a guest's host world, the saved
 // world.json of the world's folder, or a new world with the default seed.
-// A world.json that cannot be read is never written over.
+// A world.json that cannot be read is never written over; --no-save reads
+// no world file at all.
 void DescribeWorld(SessionState& s) {
   WorldInfo& info = s.world.info;
   info = WorldInfo{};
   info.name = s.flags.noSave ? "Mundo de prueba" : "Mundo";
   info.seed = 1337;
   info.generatorVersion = kCurrentGeneratorVersion;
-  s.world.folder = s.start.worldPath;
-  s.save.world = !(s.flags.isLanGuest || s.flags.noSave);
+  const bool ownWorld = !(s.flags.isLanGuest || s.flags.noSave);
+  s.world.folder = ownWorld ? s.start.worldPath : std::wstring();
+  s.save.world = ownWorld;
   if (s.flags.isLanGuest) {
     info.name = s.start.joinTarget.name;
     info.seed = s.start.joinTarget.seed;
@@ -41,10 +43,15 @@ void DescribeWorld(SessionState& s) {
     switch (ReadWorldInfo(s.world.folder, info, error)) {
       case LoadResult::Loaded:
         s.world.loaded = true;
+        if (info.generatorVersion != kCurrentGeneratorVersion) {
+          s.problems.push_back("Mundo: se creó con la versión " + std::to_string(info.generatorVersion) +
+                               " del generador de terreno y ahora es la " + std::to_string(kCurrentGeneratorVersion) +
+                               "; lo construido puede no encajar con el terreno nuevo");
+        }
         break;
       case LoadResult::Refused:
-        s.problems.push_back(error);
-        Log("Partida: %s; el mundo no se guardará", error.c_str());
+        s.problems.push_back("Mundo: " + error + ". No se guardará encima; esta sesión no se guarda");
+        Log("Partida: %s", s.problems.back().c_str());
         s.save.world = false;
         break;
       case LoadResult::NoFile:

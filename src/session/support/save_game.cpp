@@ -215,6 +215,8 @@ Hero BuildHeroSnapshot(const SaveContext& ctx) {
     hero.race = (*ctx.creatureTypes)[ctx.raceTypeIndex].id;
   }
   if (ctx.loadedHero != nullptr) {
+    // A race the loaded mods do not know is kept as the file had it.
+    if (hero.race.empty()) hero.race = ctx.loadedHero->race;
     hero.hairColor = ctx.loadedHero->hairColor;
     hero.appearance = ctx.loadedHero->appearance;
     // Stacks carried aside that the session has not given back yet, and
