@@ -94,7 +94,7 @@ bool HasProblemStartingWith(const SessionState& s, const std::string& prefix) {
   return false;
 }
 
-// A block placed and one dug out, the hero's place and his bags: all of it
+// A block placed and one dug out, the hero's place, his bed and his bags: all of it
 // is there when the next session starts from the same folders.
 TEST(SessionSaves, WhatOneSessionDidTheNextFinds) {
   SaveFolder folder;
@@ -125,6 +125,8 @@ TEST(SessionSaves, WhatOneSessionDidTheNextFinds) {
     first.TheWorld().EditBlock(bx - 4, dy, bz, block::kAir, first.rig.device);
     ASSERT_EQ(AddItem(s.inventory, static_cast<uint16_t>(items.FindById("cobblestone")), 5, items), 0u);
     bags = s.inventory;
+    s.respawn.hasBed = true;
+    s.respawn.bedCell = Vector3i{bx, by - 3, bz + 1};
     s.hero.body.position = Vector3{p.x + 1.25f, p.y + 0.5f, p.z - 0.75f};
     left = s.hero.body.position;
     first.Close();
@@ -145,6 +147,8 @@ TEST(SessionSaves, WhatOneSessionDidTheNextFinds) {
   // him settle.
   EXPECT_NEAR(s.hero.body.position.x, left.x, 1e-4);
   EXPECT_NEAR(s.hero.body.position.z, left.z, 1e-4);
+  EXPECT_TRUE(s.respawn.hasBed);
+  EXPECT_EQ(s.respawn.bedCell, (Vector3i{bx, by - 3, bz + 1}));
   for (uint32_t i = 0; i < kInventorySlots; ++i) {
     EXPECT_EQ(s.inventory.slots[i].id, bags.slots[i].id) << "slot " << i;
     EXPECT_EQ(s.inventory.slots[i].count, bags.slots[i].count) << "slot " << i;

@@ -8,8 +8,8 @@ namespace game {
 
 namespace {
 
-// The save context points at these copies: the hero's place and view and
-// the play time as they are now.
+// The save context points at these copies: the hero's place, view and bed
+// and the play time as they are now.
 void TakeHeroPlace(SessionState& s) {
   SessionSaving& saving = s.saving;
   const Vector3& p = s.hero.body.position;
@@ -19,6 +19,11 @@ void TakeHeroPlace(SessionState& s) {
   saving.view[0] = s.view.camera.yaw;
   saving.view[1] = s.view.camera.pitch;
   saving.secondsPlayed = saving.playSecondsAtStart + s.time.sessionSeconds;
+  saving.player.hasBed = s.respawn.hasBed;
+  const Vector3i& bed = s.respawn.bedCell;
+  saving.player.bed[0] = bed.x;
+  saving.player.bed[1] = bed.y;
+  saving.player.bed[2] = bed.z;
 }
 
 }  // namespace

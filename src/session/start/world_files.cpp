@@ -127,6 +127,8 @@ void LoadSavedPlayerAndMap(SessionState& s) {
   if (LoadPlayerState(s.world.folder, s.heroName, player, s.problems)) {
     s.hero.hasSavedPlayer = true;
     s.hero.body.position = Vector3{player.position[0], player.position[1], player.position[2]};
+    s.respawn.hasBed = player.hasBed;
+    s.respawn.bedCell = Vector3i{player.bed[0], player.bed[1], player.bed[2]};
     s.saving.player = std::move(player);
   }
   std::string error;
