@@ -46,7 +46,6 @@
 #include "player/ground_items.h"
 #include "session/support/hud_layout.h"
 #include "session/support/item_delivery.h"
-#include "content/creature_defs/progression.h"
 #include "session/support/save_game.h"
 #include "session/support/world_clock.h"
 #include "session/use/use_state.h"
@@ -217,8 +216,7 @@ struct SessionHud {
 // so that its saves write it back, and the one save context every save
 // goes through: made at the end of the set-up, it points into this state.
 struct SessionSaving {
-  Hero hero;  // as loaded; a new hero's defaults otherwise
-  LevelAndXp progress;
+  Hero hero;                      // as loaded; a new hero's defaults otherwise
   uint64_t discoveredBiomes = 0;  // bit i: row i of the biome table
   std::vector<std::string> unlistedBiomes;
   std::vector<LiveErrand> errands;

@@ -125,6 +125,8 @@ TEST(SessionSaves, WhatOneSessionDidTheNextFinds) {
     first.TheWorld().EditBlock(bx - 4, dy, bz, block::kAir, first.rig.device);
     ASSERT_EQ(AddItem(s.inventory, static_cast<uint16_t>(items.FindById("cobblestone")), 5, items), 0u);
     bags = s.inventory;
+    s.experience.level = 4;
+    s.experience.xp = 17;
     s.respawn.hasBed = true;
     s.respawn.bedCell = Vector3i{bx, by - 3, bz + 1};
     s.hero.body.position = Vector3{p.x + 1.25f, p.y + 0.5f, p.z - 0.75f};
@@ -147,6 +149,8 @@ TEST(SessionSaves, WhatOneSessionDidTheNextFinds) {
   // him settle.
   EXPECT_NEAR(s.hero.body.position.x, left.x, 1e-4);
   EXPECT_NEAR(s.hero.body.position.z, left.z, 1e-4);
+  EXPECT_EQ(s.experience.level, 4);
+  EXPECT_EQ(s.experience.xp, 17u);
   EXPECT_TRUE(s.respawn.hasBed);
   EXPECT_EQ(s.respawn.bedCell, (Vector3i{bx, by - 3, bz + 1}));
   for (uint32_t i = 0; i < kInventorySlots; ++i) {

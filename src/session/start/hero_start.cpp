@@ -3,6 +3,7 @@
 
 #include "app/shell.h"
 #include "content/creature_defs/creature_content.h"
+#include "content/creature_defs/progression.h"
 #include "content/items/item_content.h"
 #include "core/log.h"
 #include "player/death.h"
@@ -77,8 +78,13 @@ uint8_t ErrandKind(const std::string& kind) {
 void TakeProgress(SessionState& s) {
   SessionSaving& saving = s.saving;
   const Hero& hero = saving.hero;
-  saving.progress = LevelAndXp{hero.level, hero.xp};
-  if (s.app.creatureDefs != nullptr) ClampLevelAndXp(saving.progress, s.app.creatureDefs->progression);
+  LevelAndXp progress{hero.level, hero.xp};
+  if (s.app.creatureDefs != nullptr) ClampLevelAndXp(progress, s.app.creatureDefs->progression);
+  s.experience = HeroExperience{};
+  s.experience.level = progress.level;
+  s.experience.xp = progress.xp;
+  s.counters = PlayerCounters{};
+  s.counters.values = hero.journal;
   for (const std::string& key : hero.biomes) {
     uint8_t id = 0;
     if (BiomeIdFromKey(key, &id) && id < kBiomeCount) {

@@ -20,14 +20,15 @@ void PointAtTheHero(SessionState& s, SaveContext& c) {
   c.loadedHero = &hero;
   c.liveInventory = &s.inventory;
   c.itemRegistry = s.app.itemContent != nullptr ? &s.app.itemContent->items : nullptr;
-  c.level = &saving.progress.level;
-  c.xp = &saving.progress.xp;
+  c.heldStack = &s.inventoryScreen.heldStack;
+  c.level = &s.experience.level;
+  c.xp = &s.experience.xp;
   // No skill tree is played yet: the hero's allocation goes back as it came.
   c.keptSkills = &hero.skills;
   c.biomeMask = &saving.discoveredBiomes;
   c.keptBiomes = &saving.unlistedBiomes;
   c.eatenIds = &hero.eaten;
-  c.journalCounters = &hero.journal;
+  c.journalCounters = &s.counters.values;
   c.guideDone = &hero.guide.done;
   c.guideHidden = &hero.guide.hidden;
   c.achievementIds = &hero.achievements;
