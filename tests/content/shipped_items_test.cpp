@@ -171,6 +171,13 @@ TEST(ShippedItems, OresNeedTheRightTools) {
     if (d.IsTool() && d.hasFastOn && d.fastOn[stone]) pickGrades.insert(d.grade);
   }
   for (uint8_t g = 1; g <= 6; ++g) EXPECT_EQ(pickGrades.count(g), 1u) << int(g);
+  // A left click with a weapon attacks and never digs, so a tool that were
+  // also a weapon could not mine at all.
+  for (const game::ItemDef& d : items.items) {
+    if (d.IsTool()) {
+      EXPECT_FALSE(d.IsWeapon()) << d.id;
+    }
+  }
 }
 
 // Every item a recipe needs can be had: mined, dropped, found or made from
