@@ -47,7 +47,7 @@ std::string NameOf(Display* display, Window window) {
 
 }  // namespace
 
-bool CloseMainMenuWindowOf(pid_t pid) {
+bool CloseWindowOf(pid_t pid, const std::string& title, bool wholeTitle) {
   if (std::getenv("DISPLAY") == nullptr) return false;
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
@@ -61,7 +61,8 @@ bool CloseMainMenuWindowOf(pid_t pid) {
     for (unsigned int i = 0; i < count && !sent; ++i) {
       const Window w = children[i];
       if (CardinalOf(display, w, pidAtom, XA_CARDINAL) != static_cast<unsigned long>(pid)) continue;
-      if (NameOf(display, w) != "Glimmerholt · Menú") continue;
+      const std::string name = NameOf(display, w);
+      if (wholeTitle ? name != title : name.rfind(title, 0) != 0) continue;
       // What a window manager sends when the player clicks the close box.
       XEvent close{};
       close.xclient.type = ClientMessage;
@@ -80,5 +81,7 @@ bool CloseMainMenuWindowOf(pid_t pid) {
   XCloseDisplay(display);
   return sent;
 }
+
+bool CloseMainMenuWindowOf(pid_t pid) { return CloseWindowOf(pid, "Glimmerholt · Menú", true); }
 
 }  // namespace game::test
