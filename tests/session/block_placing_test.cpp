@@ -84,6 +84,20 @@ TEST(BlockPlacing, ASmallPlantIsReplacedAndWaterPlantsNeedWater) {
   EXPECT_EQ(rig.W().GetBlock(16, 65, 19), block::kKelp);
 }
 
+// Standing in tall grass and looking down, the ray first meets the grass
+// at the hero's own feet; the block still goes on the ground ahead.
+TEST(BlockPlacing, TheGrassTheHeroStandsInDoesNotStopTheAim) {
+  HandRig rig;
+  SessionState& s = rig.S();
+  rig.W().EditBlock(16, 65, 16, block::kTallGrass, rig.device);
+  rig.Hold(rig.AddItem("planks", block::kStone), 2);
+  LookAtGroundAhead(s, 0.6f);
+  ASSERT_TRUE(PlaceHeldBlock(s));
+  EXPECT_EQ(rig.W().GetBlock(16, 65, 17), block::kStone);
+  EXPECT_EQ(rig.W().GetBlock(16, 65, 16), block::kTallGrass);
+  EXPECT_EQ(s.inventory.slots[0].count, 1u);
+}
+
 TEST(BlockPlacing, TheUseKeyPlacesAndAnEmptyHandPlacesNothing) {
   HandRig rig;
   SessionState& s = rig.S();

@@ -12,6 +12,7 @@
 #include "session/support/world_sound.h"
 #include "world/blocks.h"
 #include "world/keys.h"
+#include "world/raycast.h"
 #include "world/world.h"
 
 namespace game {
@@ -27,10 +28,29 @@ bool HoldsWaterPlant(uint8_t b) { return b == block::kWater || b == block::kKelp
 
 bool HoldingSkullKey(const ItemDef* held) { return held != nullptr && held->id == kSkullKey; }
 
+// The aim past small plants, for when the plant the crosshair meets first is
+// the grass the hero stands in.
+BlockRayHit AimPastPlants(const SessionState& s) {
+  BlockRayHit hit;
+  const Camera& camera = s.view.camera;
+  const Vector3 origin = camera.Position();
+  const Vector3& eye = s.view.eyePosition;
+  RaycastBlocks(hit, *s.world.world, origin, DirectionFromYawPitch(camera.yaw, camera.pitch),
+                Length(eye - origin) + kHandReach);
+  const Vector3 point{hit.pointX, hit.pointY, hit.pointZ};
+  if (hit.hit && Length(point - eye) > kHandReach) hit.hit = 0;
+  return hit;
+}
+
 // Where the held block would go: the hit face's neighbour, or a small plant
-// that it replaces. False for nothing within reach.
+// that it replaces. False for nothing within reach. Looking down from
+// among tall grass, the first plant the ray meets is the one at the hero's
+// feet, which can never take a block: the aim goes on past the plants.
 bool PlacementCell(const SessionState& s, Vector3i& out) {
-  const BlockRayHit hit = AimHandRay(s, kHandReach);
+  BlockRayHit hit = AimHandRay(s, kHandReach);
+  if (hit.hit && IsSmallPlant(hit.block) && CellInsideHero(s, Vector3i{hit.cellX, hit.cellY, hit.cellZ})) {
+    hit = AimPastPlants(s);
+  }
   if (!hit.hit) return false;
   const bool normal = hit.normalX != 0 || hit.normalY != 0 || hit.normalZ != 0;
   if (IsSmallPlant(hit.block)) {
