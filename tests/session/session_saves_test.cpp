@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "persist/world_save.h"
 #include "player/hero.h"
 #include "player/inventory.h"
+#include "player/player_rules.h"
 #include "session/frame/key_actions.h"
 #include "session/start/session_start.h"
 #include "session/start/shutdown.h"
@@ -227,3 +230,38 @@ TEST(SessionSaves, NoSaveTouchesNoFile) {
 }
 
 }  // namespace
+
+namespace {
+
+void WriteModsFile(const TempFolder& mods, const std::string& relative, const std::string& text) {
+  const std::string path = mods.native + "/" + relative;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path) << text;
+}
+
+}  // namespace
+
+// The mods' day length, swimming and climbing reach the session; a broken
+// file is reported and leaves the built-in values.
+TEST(SessionRules, TheModsDayAndMovementReachTheSession) {
+  TempFolder mods;
+  WriteModsFile(mods, "world/time.json", R"({"dayMinutes": 10})");
+  WriteModsFile(mods, "player/movement.json",
+                R"({"swimming": {"speed": 6, "underwaterView": 20}, "climbing": {"speed": 5, "fall": 3}})");
+  WriteModsFile(mods, "player/vitals.json", "{ roto");
+  Shell shell;
+  shell.modsFolder = mods.wide;
+  SessionRig rig{false};
+  rig.app.shell = &shell;
+  SetUpSession(*rig.state);
+  const SessionState& s = *rig.state;
+  EXPECT_FLOAT_EQ(s.clock.dayLength, 600.0f);
+  EXPECT_FLOAT_EQ(s.hero.body.swimSpeed, 6.0f);
+  EXPECT_FLOAT_EQ(s.hero.body.underwaterView, 20.0f);
+  EXPECT_FLOAT_EQ(s.hero.body.climbSpeed, 5.0f);
+  EXPECT_FLOAT_EQ(s.hero.body.climbFall, 3.0f);
+  EXPECT_FLOAT_EQ(s.vitalsRules.sprintCost, VitalsRules{}.sprintCost);
+  bool vitalsReported = false;
+  for (const std::string& p : s.problems) vitalsReported = vitalsReported || p.find("vitals.json") != std::string::npos;
+  EXPECT_TRUE(vitalsReported);
+}
