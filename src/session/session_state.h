@@ -49,6 +49,7 @@
 #include "session/support/save_game.h"
 #include "session/support/world_clock.h"
 #include "session/use/use_state.h"
+#include "session/world/weather_step.h"
 #include "world/water.h"
 #include "world/world.h"
 
@@ -288,6 +289,7 @@ struct SessionState {
   HeroExperience experience;
   PlayerCounters counters;
   SessionSaving saving;
+  SessionWeather sky;  // the weather, the sky's events and the clouds
 };
 
 // One draw of the session's generator: a number in [0, 1).

@@ -8,6 +8,7 @@
 #include "app/ui/batch.h"
 #include "app/window.h"
 #include "core/matrix4.h"
+#include "effects/weather_sky.h"
 #include "render/ui_flush.h"
 #include "screens/sky_backdrop.h"
 #include "session/session_state.h"
@@ -24,6 +25,11 @@ bool EyeUnderWater(const SessionState& s) {
       s.world.world->GetBlock(static_cast<int32_t>(std::floor(c.x)), static_cast<int32_t>(std::floor(c.y)),
                               static_cast<int32_t>(std::floor(c.z)));
   return b == block::kWater || b == block::kKelp || b == block::kSeaGrass;
+}
+
+// A colour moving toward a target by a factor.
+void Toward(float* c, const float* t, float f) {
+  for (int i = 0; i < 3; ++i) c[i] += (t[i] - c[i]) * f;
 }
 
 }  // namespace
@@ -50,26 +56,63 @@ FrameEnvironment ClearSkyEnvironment(const SkyColours& sky, int32_t viewDistance
   v[20] = 1.0f;
   v[21] = 0.8f;
   v[22] = v[23] = v[24] = 1.0f;
-  if (underWater) {
-    const float brightness = 0.3f * sky.horizon[0] + 0.59f * sky.horizon[1] + 0.11f * sky.horizon[2];
-    const float k = std::clamp(1.6f * brightness, 0.2f, 1.0f);
-    v[6] = 0.06f * k;
-    v[7] = 0.24f * k;
-    v[8] = 0.36f * k;
-    v[13] = 0.0f;
-    v[14] = underwaterView;
-  }
+  if (underWater) CloseFogUnderWater(e, sky, underwaterView);
   for (int i = 0; i < 3; ++i) v[9 + i] = sky.zenith[i];
   return e;
+}
+
+void CloseFogUnderWater(FrameEnvironment& e, const SkyColours& sky, float underwaterView) {
+  float* v = e.values;
+  const float brightness = 0.3f * sky.horizon[0] + 0.59f * sky.horizon[1] + 0.11f * sky.horizon[2];
+  const float k = std::clamp(1.6f * brightness, 0.2f, 1.0f);
+  v[6] = 0.06f * k;
+  v[7] = 0.24f * k;
+  v[8] = 0.36f * k;
+  v[13] = 0.0f;
+  v[14] = underwaterView;
+}
+
+void ApplySkyEvents(SkyColours& sky, const SkyEventState& events, bool crimsonMoonUp) {
+  const float e = events.eclipse;
+  if (e > 0.01f) {
+    static constexpr float kZenith[3] = {0.06f, 0.07f, 0.16f};
+    static constexpr float kHorizon[3] = {0.2f, 0.16f, 0.28f};
+    static constexpr float kLight[3] = {0.32f, 0.28f, 0.45f};
+    sky.dayFactor *= 1.0f - 0.78f * e;
+    sky.starVisibility = std::max(sky.starVisibility, 0.72f * e);
+    sky.ambient *= 1.0f - 0.65f * e;
+    Toward(sky.zenith, kZenith, 0.88f * e);
+    Toward(sky.horizon, kHorizon, 0.82f * e);
+    Toward(sky.lightColour, kLight, 0.9f * e);
+  } else if (events.night && events.nightEvent == 2) {
+    sky.horizon[0] += 0.015f;
+    sky.horizon[1] += 0.055f;
+    sky.horizon[2] += 0.04f;
+  }
+  const float m = crimsonMoonUp ? 1.0f - sky.dayFactor : 0.0f;
+  if (m > 0.0f) {
+    static constexpr float kZenith[3] = {0.2f, 0.02f, 0.04f};
+    static constexpr float kHorizon[3] = {0.42f, 0.07f, 0.06f};
+    static constexpr float kLight[3] = {0.42f, 0.1f, 0.08f};
+    sky.bloodMoon = m;
+    Toward(sky.zenith, kZenith, 0.85f * m);
+    Toward(sky.horizon, kHorizon, 0.8f * m);
+    Toward(sky.lightColour, kLight, m);
+    sky.starVisibility *= 1.0f - 0.6f * m;
+  }
 }
 
 void ComputeFrameSky(SessionState& s) {
   SessionView& v = s.view;
   SkyColorsAt(v.sky, s.clock.hours);
+  ApplySkyEvents(v.sky, s.sky.skyEvents, s.sky.crimsonMoonUp);
   v.eyeUnderWater = EyeUnderWater(s);
   const int32_t viewDistance = s.world.world ? s.world.world->store.viewDistance : 2;
   const uint8_t km = s.app.settings ? s.app.settings->settings.horizonKm : 0;
-  v.environment = ClearSkyEnvironment(v.sky, viewDistance, km, v.eyeUnderWater, s.hero.body.underwaterView);
+  v.environment = ClearSkyEnvironment(v.sky, viewDistance, km, false, s.hero.body.underwaterView);
+  ComputeSkyColours(s.sky.weather, v.sky, v.environment);
+  if (v.eyeUnderWater) CloseFogUnderWater(v.environment, v.sky, s.hero.body.underwaterView);
+  for (int i = 0; i < 3; ++i) v.environment.values[9 + i] = v.sky.zenith[i];
 }
 
 void DrawFrameSky(SessionState& s) {
@@ -84,6 +127,8 @@ void DrawFrameSky(SessionState& s) {
   DrawSkyBackdrop(*batch, s.view.sky, viewProjection, s.view.camera.Position(),
                   s.platform.stars ? *s.platform.stars : kNoStars, static_cast<float>(window->width),
                   static_cast<float>(window->height));
+  s.sky.skyEvents.DrawOverlay(*batch, s.view.sky, viewProjection, s.view.camera.Position(),
+                              static_cast<float>(window->width), static_cast<float>(window->height));
   FlushUiBatch(*batch, s.platform.device);
 }
 

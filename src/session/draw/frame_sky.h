@@ -1,9 +1,8 @@
 #pragma once
 
-// The sky of the frame: its colours from the clock, the light and fog the
-// device draws the world with, and the painted sky behind the world. The
-// weather, the sky events and the hero's carried light change these once
-// their systems land (they sit between the clear sky and the environment).
+// The sky of the frame: its colours from the clock, changed by the sky's
+// events and the weather, the light and fog the device draws the world
+// with, and the painted sky behind the world with the events over it.
 
 #include <cstdint>
 
@@ -13,6 +12,7 @@
 namespace game {
 
 struct SessionState;
+struct SkyEventState;
 
 // The light and fog of a clear sky: the fog closes at the far edge of the
 // loaded ground (or of the far terrain), and under water it closes to the
@@ -20,13 +20,21 @@ struct SessionState;
 FrameEnvironment ClearSkyEnvironment(const SkyColours& sky, int32_t viewDistance, uint8_t horizonKm, bool underWater,
                                      float underwaterView);
 
+// Under water the fog closes to the hero's underwater view, in a tint that
+// follows the brightness of the horizon.
+void CloseFogUnderWater(FrameEnvironment& environment, const SkyColours& sky, float underwaterView);
+
+// The sky events' and the Crimson Moon's changes to the clear sky: the
+// eclipse darkens it, the aurora greens the horizon, the moon reddens the
+// night.
+void ApplySkyEvents(SkyColours& sky, const SkyEventState& events, bool crimsonMoonUp);
+
 // The frame's sky colours and environment, and whether the eye is under
 // water; after the camera is placed.
 void ComputeFrameSky(SessionState& state);
 
 // Frame step 2a: the gradient, stars, sun and moon, painted behind
-// everything right after the clear (the sky events paint over them here
-// once they land).
+// everything right after the clear, and the sky's events over them.
 void DrawFrameSky(SessionState& state);
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "session/draw/later_passes.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
+#include "session/world/weather_step.h"
 #include "world/blocks.h"
 
 namespace game {
@@ -78,6 +79,7 @@ void RenderWorld(SessionState& s) {
   DrawTerrain(world, device, s.view.viewProjection, s.view.camera.Position(), s.world.terrainPass);  // 5
   s.stats.terrainMs = MsSince(s, start);
   DrawSceneObjects(s);  // 5 to 13: block models, characters, effects, first-person model, glow
+  DrawWeatherAndClouds(s);
 }
 
 void DrawHud(SessionState& s) {

@@ -17,6 +17,7 @@
 #include "session/session_state.h"
 #include "session/world/fixed_step.h"
 #include "session/world/streaming.h"
+#include "session/world/weather_step.h"
 #include "session/world/world_clock.h"
 
 namespace game {

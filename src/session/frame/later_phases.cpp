@@ -11,6 +11,5 @@ void RunPlayerActions(SessionState& s) { RunHandActions(s); }
 void RunWorldEvents(SessionState&) {}
 void RunProgressEvents(SessionState&) {}
 void ExchangeLanTraffic(SessionState&) {}
-void UpdateWeatherAndSky(SessionState&) {}
 
 }  // namespace game

@@ -11,7 +11,6 @@
 //                            gates, vehicles and ambushes
 //   RunProgressEvents        kills, pick-ups, quests, guide, achievements
 //   ExchangeLanTraffic       the LAN exchange and its arrivals
-//   UpdateWeatherAndSky      weather, lightning, sky events (effects)
 
 namespace game {
 
@@ -22,6 +21,5 @@ void RunPlayerActions(SessionState& state);
 void RunWorldEvents(SessionState& state);
 void RunProgressEvents(SessionState& state);
 void ExchangeLanTraffic(SessionState& state);
-void UpdateWeatherAndSky(SessionState& state);
 
 }  // namespace game

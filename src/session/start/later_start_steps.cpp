@@ -6,7 +6,7 @@
 namespace game {
 
 void BuildFixedMeshes(SessionState&) {}
-void StartSkyLanAndMap(SessionState&) {}
+void StartSkyLanAndMap(SessionState& s) { StartWeather(s); }
 void LoadSessionRuleFiles(SessionState&) {}
 void BuildSessionRecords(SessionState& s) { StartCreatures(s); }
 
@@ -14,6 +14,6 @@ void BuildSessionRecords(SessionState& s) { StartCreatures(s); }
 
 namespace game {
 
-void LeaveLanAndReleaseSystems(SessionState&) {}
+void LeaveLanAndReleaseSystems(SessionState& s) { ReleaseWeather(s); }
 
 }  // namespace game
