@@ -50,6 +50,7 @@
 #include "session/support/world_clock.h"
 #include "session/use/use_state.h"
 #include "session/world/weather_step.h"
+#include "session/world/effects_step.h"
 #include "world/water.h"
 #include "world/world.h"
 
@@ -290,6 +291,7 @@ struct SessionState {
   PlayerCounters counters;
   SessionSaving saving;
   SessionWeather sky;  // the weather, the sky's events and the clouds
+  SessionEffects effects;  // the spells cast here and those replayed from peers
 };
 
 // One draw of the session's generator: a number in [0, 1).

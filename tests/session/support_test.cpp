@@ -169,6 +169,7 @@ TEST(TerrainLoading, LeavingTheScreenStopsAndRestores) {
 
 }  // namespace
 
+#include "effects/effects_system.h"
 #include "session/support/loot_rolls.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "models/rig_draw.h"
 #include "session/draw/render_frame.h"
 #include "session/session_state.h"
+#include "session/world/effects_step.h"
 #include "session/world/session_creatures.h"
 
 namespace game {
@@ -72,6 +73,7 @@ void DrawShadowCasters(SessionState& s) {
 void DrawSceneObjects(SessionState& s) {
   DrawHeroAndBlockModels(s);
   DrawCreaturesInMainPass(s);
+  DrawEffects(s);
 }
 
 }  // namespace game

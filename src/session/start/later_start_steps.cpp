@@ -8,12 +8,18 @@ namespace game {
 void BuildFixedMeshes(SessionState&) {}
 void StartSkyLanAndMap(SessionState& s) { StartWeather(s); }
 void LoadSessionRuleFiles(SessionState&) {}
-void BuildSessionRecords(SessionState& s) { StartCreatures(s); }
+void BuildSessionRecords(SessionState& s) {
+  StartCreatures(s);
+  StartEffects(s);
+}
 
 }  // namespace game
 
 namespace game {
 
-void LeaveLanAndReleaseSystems(SessionState& s) { ReleaseWeather(s); }
+void LeaveLanAndReleaseSystems(SessionState& s) {
+  ReleaseWeather(s);
+  ReleaseEffects(s);
+}
 
 }  // namespace game

@@ -38,11 +38,6 @@ void RollObtainedItem(ItemStack& stack, const ItemRegistry& items, const RarityR
   RollRarityAndAffixes(rarity, *def, stack, heroLevel, 0, random, luck);
 }
 
-bool IsAreaSpell(uint8_t spellId) {
-  static constexpr uint8_t kArea[] = {2, 4, 6, 8, 10, 11, 14, 17, 18, 21, 22, 23};
-  return std::find(std::begin(kArea), std::end(kArea), spellId) != std::end(kArea);
-}
-
 uint32_t SculptMaterialItemName(const ItemRegistry& items, uint8_t material) {
   return items.FindById(material < kSculptMaterialItems.size() ? kSculptMaterialItems[material] : "");
 }

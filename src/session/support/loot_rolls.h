@@ -25,8 +25,6 @@ void DropCreatureLoot(GroundItemList& ground, const ItemRegistry& items, const R
 void RollObtainedItem(ItemStack& stack, const ItemRegistry& items, const RarityRules& rarity,
                       const RandomSource& random, int32_t heroLevel);
 
-bool IsAreaSpell(uint8_t spellId);
-
 // The item id of a sculpting material 1..8 (iron_cube .. poison_spirit);
 // other values look up the empty name.
 uint32_t SculptMaterialItemName(const ItemRegistry& items, uint8_t material);

@@ -1,0 +1,99 @@
+#include "session/world/effects_step.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/items/item_content.h"
+#include "core/vector_math.h"
+#include "session/session_state.h"
+#include "world/raycast.h"
+
+namespace game {
+
+namespace {
+
+// A fresh context for the effects' hits of one step.
+HitContext EffectHitContext(SessionState& s) {
+  HitContext context;
+  context.creatures = &s.creatures;
+  context.types = s.creatures.types;
+  context.rules = s.creatures.rules;
+  context.random = &s.randomState;
+  return context;
+}
+
+float FastestStaff(const SessionState& s) {
+  float fastest = 40.0f;
+  if (s.app.itemContent == nullptr) return fastest;
+  for (const ItemDef& def : s.app.itemContent->items.items)
+    if (def.weaponType == static_cast<uint8_t>(WeaponType::Staff)) fastest = std::max(fastest, def.projectileSpeed);
+  return fastest;
+}
+
+}  // namespace
+
+void StartEffects(SessionState& s) {
+  SessionEffects& fx = s.effects;
+  fx.local.Init(s.platform.device);
+  fx.remote.Init(s.platform.device);
+  fx.remote.remote = 1;
+  fx.maxReplaySpeed = FastestStaff(s);
+  fx.started = true;
+}
+
+void ReleaseEffects(SessionState& s) {
+  if (!s.effects.started) return;
+  s.effects.local.ReleaseMeshes(s.platform.device);
+  s.effects.remote.ReleaseMeshes(s.platform.device);
+}
+
+void StepEffects(SessionState& s) {
+  SessionEffects& fx = s.effects;
+  if (!fx.started || !s.world.world) return;
+  World& world = *s.world.world;
+  fx.local.Update(world, s.platform.device, nullptr, s.creatures);
+  fx.remote.Update(world, s.platform.device, nullptr, s.creatures);
+  // Only this machine's own spells hurt here; the remote system is for show.
+  const int32_t level = s.experience.level;
+  HitContext hits = EffectHitContext(s);
+  ApplyEffectHits(fx.local.hitEvents, fx.strengths, hits, s.creatures, level);
+  fx.zones.clear();
+  fx.local.CollectDamageZones(fx.zones);
+  HitContext zones = EffectHitContext(s);
+  ApplyDamageZones(fx.zones, fx.strengths, zones, s.creatures, level);
+}
+
+void DrawEffects(SessionState& s) {
+  SessionEffects& fx = s.effects;
+  IRenderDevice* device = s.platform.device;
+  if (!fx.started || device == nullptr) return;
+  fx.local.listener = s.view.camera.Position();
+  fx.local.attenuate = 1;
+  fx.lights.clear();
+  fx.local.CollectLights(fx.lights);
+  fx.remote.CollectLights(fx.lights);
+  fx.local.BuildDrawLists(device);
+  fx.remote.BuildDrawLists(device);
+}
+
+void CastStaffSpell(SessionState& s, const ItemDef& staff, uint8_t kind, float damage, float charge) {
+  SessionEffects& fx = s.effects;
+  if (!fx.started || !s.world.world || kind == 0 || kind >= spell::kCount) return;
+  if (std::isfinite(damage) && damage > 0.0f) fx.strengths[kind] = damage;
+  const Camera& c = s.view.camera;
+  const Vector3 eye = c.Position();
+  const Vector3 view = DirectionFromYawPitch(c.yaw, c.pitch);
+  if (IsAreaSpell(kind)) {
+    BlockRayHit hit;
+    PickBlockRay(hit, *s.world.world, eye, view, 60.0f);
+    const Vector3 target = hit.hit ? Vector3{hit.pointX, hit.pointY, hit.pointZ} : eye + view * 25.0f;
+    fx.local.SpawnEmitterEffect(kind, s.world.world.get(), target, view, std::clamp(charge, 0.0f, 1.0f));
+    return;
+  }
+  // From the staff hand, a little right of and below the eye.
+  const Vector3 right = RightFromYaw(c.yaw);
+  const Vector3 hand = eye + view * 0.5f + right * 0.3f + Vector3{0.0f, -0.25f, 0.0f};
+  fx.local.SpawnEffect(kind, hand, eye + view * 30.0f, &s.creatures, staff.projectileSpeed, staff.craterRadius);
+}
+
+}  // namespace game

@@ -1,0 +1,49 @@
+#pragma once
+
+// The session's spell effects: the local system, which simulates what this
+// machine casts and whose hits are applied, and the remote one, which
+// replays the casts of LAN peers for show only. Both are stepped in the
+// fixed step and drawn in the main pass; staffs cast into the local one.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/vector.h"
+#include "effects/effects_hits.h"
+#include "effects/effects_system.h"
+
+namespace game {
+
+struct SessionState;
+struct ItemDef;
+
+struct SessionEffects {
+  EffectsSystem local;
+  EffectsSystem remote;
+  // What a full hit of each spell kind deals; a staff cast sets its kind's.
+  SpellStrengths strengths{};
+  std::vector<DamageZone> zones;    // rebuilt every step
+  std::vector<EffectLight> lights;  // rebuilt every frame
+  float maxReplaySpeed = 40.0f;     // the fastest staff's projectile speed
+  bool started = false;
+};
+
+// Once the creatures exist: both systems set up (meshes with a device).
+void StartEffects(SessionState& state);
+// At the end: the meshes go back to the device.
+void ReleaseEffects(SessionState& state);
+
+// One fixed step: the local and then the remote system advance; unless the
+// clock is stopped, the local system's hits and damage zones are applied.
+void StepEffects(SessionState& state);
+
+// The main pass: the listener of the local system, then both systems' boxes.
+void DrawEffects(SessionState& state);
+
+// A staff cast from the hero's hand along the view. Area kinds land on the
+// first block the view meets within 60 blocks (else 25 blocks along it)
+// with `charge` (0..1) as their strength; the others fly from the hand.
+// `damage` becomes the strength of the spell's kind.
+void CastStaffSpell(SessionState& state, const ItemDef& staff, uint8_t kind, float damage, float charge);
+
+}  // namespace game
