@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "creatures/creature_system.h"
 #include "creatures/test_world.h"
+#include "effects/effects_hits.h"
 #include "effects/effects_system.h"
 #include "render/null_render_device.h"
 
@@ -111,5 +113,52 @@ class RecordingDevice : public NullRenderDevice {
     draws.push_back(Draw{mesh.id, count, std::vector<float>(instances, instances + 4 * count)});
   }
 };
+
+struct CastOutcome {
+  bool shown = false;       // boxes were drawn
+  bool struck = false;      // a hit or a damage zone reached a creature
+  bool onlyItsKind = true;  // every hit carried the cast's kind
+};
+
+// Casts `kind` as a player would (area kinds on the ground among three
+// creatures ten blocks ahead, the others from the hand at them) and follows
+// it for eight seconds.
+inline CastOutcome CastAmongCreatures(uint8_t kind, float speed, float power) {
+  Fixture f;
+  RecordingDevice device;
+  f.fx.Init(&device);
+  std::set<uint32_t> targets;
+  for (int i = 0; i < 3; ++i)
+    targets.insert(static_cast<uint32_t>(f.Add(Vector3{0.5f + 1.2f * static_cast<float>(i), 65.0f, 10.5f})));
+  if (IsAreaSpell(kind))
+    f.fx.SpawnEmitterEffect(kind, f.world.get(), Vector3{1.5f, 65.0f, 10.5f}, Vector3{0, 0, 1}, 1.0f);
+  else
+    f.fx.SpawnEffect(kind, Vector3{0.5f, 65.5f, 0.5f}, Vector3{0.5f, 65.5f, 10.5f}, &f.creatures, speed, power);
+  CastOutcome out;
+  SpellStrengths strengths{};
+  strengths[kind] = 5.0f;
+  for (int step = 0; step < 8 * 60; ++step) {
+    f.Step();
+    device.draws.clear();
+    f.fx.BuildDrawLists(&device);
+    out.shown = out.shown || f.fx.instancesDrawn > 0;
+    for (const EffectHit& h : f.fx.hitEvents) {
+      out.onlyItsKind = out.onlyItsKind && h.kind == kind;
+      if (targets.count(h.target)) out.struck = true;
+      if (h.target == 0 && h.radius > 0.0f) {
+        std::vector<int32_t> ids;
+        f.creatures.CollectInRadius(h.position, ids, h.radius);
+        out.struck = out.struck || !ids.empty();
+      }
+    }
+    std::vector<DamageZone> zones;
+    f.fx.CollectDamageZones(zones);
+    HitContext context;
+    context.creatures = &f.creatures;
+    context.types = &f.types;
+    if (ApplyDamageZones(zones, strengths, context, f.creatures, 1) > 0) out.struck = true;
+  }
+  return out;
+}
 
 }  // namespace effects_test

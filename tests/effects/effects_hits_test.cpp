@@ -2,8 +2,6 @@
 // the 23 spells cast in a test world among creatures.
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "effects/effects_hits.h"
 #include "effects_fixture.h"
 
@@ -93,43 +91,10 @@ TEST(EffectHits, DamageZonesHurtInsideOnly) {
 // a damage zone over one).
 TEST(EffectHits, EveryOneOfTheTwentyThreeSpellsShowsAndStrikes) {
   for (int k = 1; k <= 23; ++k) {
-    const uint8_t kind = static_cast<uint8_t>(k);
-    Fixture f;
-    effects_test::RecordingDevice device;
-    f.fx.Init(&device);
-    std::set<uint32_t> targets;
-    for (int i = 0; i < 3; ++i)
-      targets.insert(static_cast<uint32_t>(f.Add(Vector3{0.5f + 1.2f * static_cast<float>(i), 65.0f, 10.5f})));
-    const Vector3 hand{0.5f, 65.5f, 0.5f};
-    const Vector3 aimed{0.5f, 65.5f, 10.5f};
-    if (IsAreaSpell(kind))
-      f.fx.SpawnEmitterEffect(kind, f.world.get(), Vector3{1.5f, 65.0f, 10.5f}, Vector3{0, 0, 1}, 1.0f);
-    else
-      f.fx.SpawnEffect(kind, hand, aimed, &f.creatures, 40.0f, 1.0f);
-    bool struck = false, shown = false;
-    SpellStrengths strengths{};
-    strengths[kind] = 5.0f;
-    for (int step = 0; step < 8 * 60; ++step) {
-      f.Step();
-      device.draws.clear();
-      f.fx.BuildDrawLists(&device);
-      shown = shown || f.fx.instancesDrawn > 0;
-      for (const EffectHit& h : f.fx.hitEvents) {
-        EXPECT_EQ(h.kind, kind);
-        if (targets.count(h.target)) struck = true;
-        if (h.target == 0 && h.radius > 0.0f) {
-          std::vector<int32_t> ids;
-          f.creatures.CollectInRadius(h.position, ids, h.radius);
-          struck = struck || !ids.empty();
-        }
-      }
-      std::vector<DamageZone> zones;
-      f.fx.CollectDamageZones(zones);
-      HitContext context = ContextFor(f);
-      if (ApplyDamageZones(zones, strengths, context, f.creatures, 1) > 0) struck = true;
-    }
-    EXPECT_TRUE(shown) << int(kind);
-    EXPECT_TRUE(struck) << int(kind);
+    const effects_test::CastOutcome outcome = effects_test::CastAmongCreatures(static_cast<uint8_t>(k), 40.0f, 1.0f);
+    EXPECT_TRUE(outcome.shown) << k;
+    EXPECT_TRUE(outcome.struck) << k;
+    EXPECT_TRUE(outcome.onlyItsKind) << k;
   }
 }
 
