@@ -183,6 +183,22 @@ TEST(PauseMenu, WithNoSaveGuardarCannotBeChosen) {
   EXPECT_TRUE(s.flags.menuOpen);
 }
 
+TEST(PauseMenu, ThePointerLeftInTheMiddleByTheCameraDoesNotTakeTheArrowsSelection) {
+  PlayingRig rig(false);
+  SessionState& s = *rig.state;
+  // Where the captured camera keeps the pointer: over a middle row.
+  rig.window.mouseX = rig.window.width / 2;
+  rig.window.mouseY = rig.window.height / 2;
+  ASSERT_TRUE(rig.Press({kEsc}));
+  ASSERT_TRUE(rig.Press({kDown}));
+  EXPECT_EQ(s.screens.pauseMenu.selected, pauserow::kSave);
+  ASSERT_TRUE(rig.Press({kDown}));
+  EXPECT_EQ(s.screens.pauseMenu.selected, pauserow::kOptions);
+  // A pointer that really moves still takes it.
+  ASSERT_TRUE(rig.ClickRow(pauserow::kCreative));
+  EXPECT_TRUE(s.world.info.creative);
+}
+
 TEST(PauseMenu, GuardarSavesAndKeepsTheMenuOpen) {
   PlayingRig rig(false);
   SessionState& s = *rig.state;

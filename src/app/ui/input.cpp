@@ -5,14 +5,18 @@
 
 namespace game {
 
-UiInput UiInput::BeginFrame(PlatformWindow& window, bool textFieldFocused) {
+void UiPointer(const PlatformWindow& window, float& x, float& y) {
   float scale = UiScaleForWindow(window.width, window.height, window.guiScale) * window.uiScaleFactor;
   // Like the flush: a factor that is not above 0 means no scaling, never a
   // mouse at infinity.
   if (!(scale > 0.0f)) scale = 1.0f;
+  x = static_cast<float>(window.mouseX) / scale;
+  y = static_cast<float>(window.mouseY) / scale;
+}
+
+UiInput UiInput::BeginFrame(PlatformWindow& window, bool textFieldFocused) {
   UiInput in;
-  in.mouseX = static_cast<float>(window.mouseX) / scale;
-  in.mouseY = static_cast<float>(window.mouseY) / scale;
+  UiPointer(window, in.mouseX, in.mouseY);
   auto take = [&window](uint8_t code) {
     const bool pressed = window.keyPressed[code] != 0;
     window.keyPressed[code] = 0;

@@ -26,6 +26,9 @@ struct UiInput {
   static UiInput BeginFrame(PlatformWindow& window, bool textFieldFocused);
 };
 
+// Where the pointer is, in interface units.
+void UiPointer(const PlatformWindow& window, float& x, float& y);
+
 // The same frame without Up, Down and Enter: what a list that does not hold
 // the keyboard gets, so that only the mouse acts on it.
 inline UiInput MouseOnly(UiInput input) {

@@ -31,10 +31,21 @@ void FillPerformance(const SessionState& s, PerformanceView& p) {
   p.clockStopped = s.clock.stopped;
 }
 
+// What the map's pins come from: its markers and the hero's bed.
+MapPinSources PinSources(const SessionState& s) {
+  MapPinSources sources;
+  sources.map = &s.saving.map;
+  sources.hasBed = s.respawn.hasBed;
+  sources.bedX = s.respawn.bedCell.x;
+  sources.bedZ = s.respawn.bedCell.z;
+  return sources;
+}
+
 // The full map over everything else while it is open.
 void DrawWorldMapPanel(SessionState& s, const HudFrame& f) {
-  BuildMapPins(MapPinSources{}, true, s.panels.mapPins);
+  BuildMapPins(PinSources(s), true, s.panels.mapPins);
   FullMapView view;
+  view.map = &s.saving.map;
   view.uiWidth = f.uiWidth;
   view.uiHeight = f.uiHeight;
   view.pins = &s.panels.mapPins;
@@ -73,6 +84,8 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   if (devMode) FillPerformance(s, header.performance);
   // The view-distance label shows the new distance outside developer mode too.
   if (s.world.world) header.performance.viewDistance = s.world.world->store.viewDistance;
+  header.map = &s.saving.map;
+  BuildMapPins(PinSources(s), false, header.mapPins);
   header.heroPosition = s.hero.body.position;
   const Vector3 look = DirectionFromYawPitch(s.view.camera.yaw, 0.0f);
   header.lookX = look.x;

@@ -8,6 +8,7 @@
 #include "player/standing_spot.h"
 #include "session/frame/session_save.h"
 #include "session/pause/pause_menu.h"
+#include "persist/world_map.h"
 #include "session/session_state.h"
 #include "session/start/terrain_loading.h"
 #include "world/world.h"
@@ -89,6 +90,9 @@ void HandDeathOver(SessionState& s) {
     c.deathText = &s.screens.deathText;
     c.fallen = &s.flags.heroFallen;
     c.save = [&s](const char* reason) { SaveSession(s, reason); };
+    c.addMapMarker = [&s](int32_t x, int32_t z, const char* label) {
+      WorldMap::AddMarker(s.saving.map, MapMarker{static_cast<uint8_t>(MarkerKind::Grave), x, z, label, false});
+    };
     static const DifficultyRules kDefaultRules;
     c.rules = &kDefaultRules;
     if (s.app.itemContent) {

@@ -99,6 +99,9 @@ float PauseMenuTop(const UiList& menu, float height) { return (height - menu.Con
 void OpenPauseMenu(SessionState& s, PlatformWindow& window) {
   if (s.screens.pauseMenu.rows.empty()) BuildPauseMenu(s);
   s.screens.pauseMenu.SetSelection(pauserow::kContinue);
+  // The pointer rests where the captured camera left it, over a row in the
+  // middle: only a move after opening may take the selection from the keys.
+  UiPointer(window, s.screens.pauseMenu.lastMouseX, s.screens.pauseMenu.lastMouseY);
   window.text.clear();
   for (uint8_t& k : window.keyPressed) k = 0;
   window.leftClicked = false;

@@ -1,0 +1,72 @@
+// The explored map during play: it grows around the hero two columns at a
+// time, nearest first, and an edited column shows the change.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "persist/world_map.h"
+#include "session/start/session_start.h"
+#include "session/world/map_exploration.h"
+#include "session_rig.h"
+#include "world/blocks.h"
+#include "world/keys.h"
+#include "world/world.h"
+
+namespace {
+
+using namespace game;
+
+struct ExploringRig : SessionRig {
+  ExploringRig() {
+    SetUpSession(*state);
+    PrepareFrameLoop(*state);
+  }
+  int32_t HeroColumnX() const { return ColumnOf(static_cast<int32_t>(std::floor(state->hero.body.position.x))); }
+  int32_t HeroColumnZ() const { return ColumnOf(static_cast<int32_t>(std::floor(state->hero.body.position.z))); }
+};
+
+TEST(MapExploration, APassMakesTwoTilesNearestFirstAndOnlyForLoadedColumns) {
+  ExploringRig rig;
+  const World& world = *rig.state->world.world;
+  const int32_t cx = rig.HeroColumnX(), cz = rig.HeroColumnZ();
+  WorldMap map;
+  EXPECT_EQ(ExploreMapAround(map, world, cx, cz, 3), 2);
+  ASSERT_EQ(map.tiles.size(), 2u);
+  EXPECT_EQ(map.tiles.count(MakeColumnKey(cx, cz)), 1u);
+  for (const auto& [key, tile] : map.tiles) {
+    const auto tx = static_cast<int32_t>(key >> 32), tz = static_cast<int32_t>(key & 0xFFFFFFFFu);
+    EXPECT_LE(std::max(std::abs(tx - cx), std::abs(tz - cz)), 1);
+    // A generated column is never all unexplored.
+    EXPECT_NE(tile.pixels[0].block, 0);
+  }
+  // Far beyond what is loaded there is nothing to explore.
+  WorldMap far;
+  EXPECT_EQ(ExploreMapAround(far, world, cx + 1000, cz, 3), 0);
+  EXPECT_TRUE(far.tiles.empty());
+}
+
+TEST(MapExploration, PlayFillsTheMapAroundTheHeroAndEditsShowOnIt) {
+  ExploringRig rig;
+  SessionState& s = *rig.state;
+  s.saving.map.tiles.clear();
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(rig.Frame());
+  // A pass every tenth of a second, two tiles each: half a second of play
+  // explores a handful of columns, not all 49 that are loaded.
+  EXPECT_GE(s.saving.map.tiles.size(), 4u);
+  EXPECT_LE(s.saving.map.tiles.size(), 12u);
+  ASSERT_EQ(s.saving.map.tiles.count(MakeColumnKey(rig.HeroColumnX(), rig.HeroColumnZ())), 1u);
+
+  // Dig out the top of a pixel's column in the hero's column: the map follows.
+  World& world = *s.world.world;
+  const int32_t x = 32 * rig.HeroColumnX() + 8, z = 32 * rig.HeroColumnZ() + 8;
+  const MapPixel before = WorldMap::SampleColumn(world, x, z);
+  ASSERT_NE(before.block, 0);
+  world.EditBlock(x, before.height, z, block::kAir, rig.device);
+  ASSERT_TRUE(rig.Frame());
+  const MapPixel* after = WorldMap::FindPixel(s.saving.map, x >> 1, z >> 1);
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(*after, WorldMap::SampleColumn(world, x, z));
+  EXPECT_FALSE(*after == before);
+}
+
+}  // namespace
