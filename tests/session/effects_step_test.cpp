@@ -74,6 +74,18 @@ TEST(SessionEffects, StaffCastsHurtReplaysOnlyShow) {
   EXPECT_GT(s.effects.remote.particleCount, 0u);
   EXPECT_GT(s.effects.local.drawCalls, 0u);
 
+  // A held cast charges an orb at the hand for 1.2 s; letting go hands
+  // the level to the cast.
+  ChargeStaffSpell(s, spell::kIceNova, 0.6f);
+  EXPECT_EQ(s.effects.local.charge.active, 1);
+  EXPECT_EQ(s.effects.local.charge.element, element::kIce);
+  ChargeStaffSpell(s, spell::kIceNova, 0.3f);
+  EXPECT_FLOAT_EQ(s.effects.local.charge.level, 0.75f);
+  ChargeStaffSpell(s, spell::kIceNova, 5.0f);
+  EXPECT_EQ(ReleaseStaffCharge(s), 1.0f);
+  EXPECT_EQ(s.effects.local.charge.active, 0);
+  EXPECT_EQ(ReleaseStaffCharge(s), 0.0f);
+
   rig.window.open = false;
   EXPECT_FALSE(rig.Frame());
   ShutDownSession(s);

@@ -22,6 +22,13 @@ HitContext EffectHitContext(SessionState& s) {
   return context;
 }
 
+// The staff hand, a little right of and below the eye, half a block out.
+Vector3 StaffHand(const SessionState& s) {
+  const Camera& c = s.view.camera;
+  const Vector3 view = DirectionFromYawPitch(c.yaw, c.pitch);
+  return c.Position() + view * 0.5f + RightFromYaw(c.yaw) * 0.3f + Vector3{0.0f, -0.25f, 0.0f};
+}
+
 float FastestStaff(const SessionState& s) {
   float fastest = 40.0f;
   if (s.app.itemContent == nullptr) return fastest;
@@ -90,10 +97,24 @@ void CastStaffSpell(SessionState& s, const ItemDef& staff, uint8_t kind, float d
     fx.local.SpawnEmitterEffect(kind, s.world.world.get(), target, view, std::clamp(charge, 0.0f, 1.0f));
     return;
   }
-  // From the staff hand, a little right of and below the eye.
-  const Vector3 right = RightFromYaw(c.yaw);
-  const Vector3 hand = eye + view * 0.5f + right * 0.3f + Vector3{0.0f, -0.25f, 0.0f};
-  fx.local.SpawnEffect(kind, hand, eye + view * 30.0f, &s.creatures, staff.projectileSpeed, staff.craterRadius);
+  fx.local.SpawnEffect(kind, StaffHand(s), eye + view * 30.0f, &s.creatures, staff.projectileSpeed, staff.craterRadius);
+}
+
+void ChargeStaffSpell(SessionState& s, uint8_t kind, float frameSeconds) {
+  ChargeState& charge = s.effects.local.charge;
+  charge.active = 1;
+  charge.element = SpellElement(kind);
+  if (std::isfinite(frameSeconds) && frameSeconds > 0.0f)
+    charge.level = std::min(1.0f, charge.level + frameSeconds / 1.2f);
+  charge.position = StaffHand(s);
+}
+
+float ReleaseStaffCharge(SessionState& s) {
+  ChargeState& charge = s.effects.local.charge;
+  const float level = charge.active ? charge.level : 0.0f;
+  charge.active = 0;
+  charge.level = 0.0f;
+  return level;
 }
 
 }  // namespace game

@@ -46,4 +46,10 @@ void DrawEffects(SessionState& state);
 // `damage` becomes the strength of the spell's kind.
 void CastStaffSpell(SessionState& state, const ItemDef& staff, uint8_t kind, float damage, float charge);
 
+// While the hero holds a cast: the orb of `kind`'s element sits before the
+// staff hand and its level rises by frameSeconds / 1.2 up to 1.
+void ChargeStaffSpell(SessionState& state, uint8_t kind, float frameSeconds);
+// The hold ends: the orb goes and its level (0..1) is handed back for the cast.
+float ReleaseStaffCharge(SessionState& state);
+
 }  // namespace game
