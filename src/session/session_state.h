@@ -37,6 +37,7 @@
 #include "session/draw/hud_status.h"
 #include "session/draw/key_hints.h"
 #include "session/actions/hand_state.h"
+#include "session/combat/combat_state.h"
 #include "session/draw/inventory_screen.h"
 #include "session/events/events_state.h"
 #include "session/frame/panel_state.h"
@@ -293,6 +294,7 @@ struct SessionState {
   SessionSaving saving;
   SessionWeather sky;  // the weather, the sky's events and the clouds
   SessionEffects effects;  // the spells cast here and those replayed from peers
+  SessionCombat combat;  // hit contexts, kills, numbers and the weapon's state
 };
 
 // One draw of the session's generator: a number in [0, 1).

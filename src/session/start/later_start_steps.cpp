@@ -1,6 +1,7 @@
 #include "session/start/later_start_steps.h"
 
 #include "session/session_state.h"
+#include "session/combat/combat_start.h"
 #include "session/world/session_creatures.h"
 
 namespace game {
@@ -10,6 +11,7 @@ void StartSkyLanAndMap(SessionState& s) { StartWeather(s); }
 void LoadSessionRuleFiles(SessionState&) {}
 void BuildSessionRecords(SessionState& s) {
   StartCreatures(s);
+  StartCombat(s);
   StartEffects(s);
 }
 
