@@ -52,6 +52,7 @@
 #include "session/use/use_state.h"
 #include "session/world/weather_step.h"
 #include "session/world/effects_step.h"
+#include "session/world/vitals_state.h"
 #include "world/water.h"
 #include "world/world.h"
 
@@ -295,6 +296,10 @@ struct SessionState {
   SessionWeather sky;  // the weather, the sky's events and the clouds
   SessionEffects effects;  // the spells cast here and those replayed from peers
   SessionCombat combat;  // hit contexts, kills, numbers and the weapon's state
+  // The hero's statistics (his live combat block is heroStats.derived.combat)
+  // and his breath and queued healing and damage.
+  SessionHeroStats heroStats;
+  HeroVitalsState heroVitals;
 };
 
 // One draw of the session's generator: a number in [0, 1).

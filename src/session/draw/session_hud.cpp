@@ -96,6 +96,10 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   status.inventory = &s.inventory;
   status.vitals = &s.vitals;
   status.headUnderWater = s.view.eyeUnderWater;
+  status.combat = s.heroStats.built ? &s.heroStats.derived.combat : nullptr;
+  status.air = s.heroVitals.air;
+  status.maxAir = s.heroVitals.maxAir;
+  status.dead = s.flags.dead;
   status.pickupNotes = &s.pickupNotes;
   status.experience = &s.experience;
   status.progression = s.app.creatureDefs ? &s.app.creatureDefs->progression : nullptr;
@@ -122,6 +126,7 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   inventory.crafting = &s.panels.crafting;
   inventory.recipes = s.app.itemContent ? &s.app.itemContent->recipes : nullptr;
   inventory.combatRules = s.app.creatureDefs ? &s.app.creatureDefs->combat : nullptr;
+  inventory.hero = s.heroStats.built ? &s.heroStats.derived : nullptr;
 
   HudViews views;
   views.header = &header;

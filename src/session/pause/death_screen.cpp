@@ -11,6 +11,7 @@
 #include "persist/world_map.h"
 #include "session/session_state.h"
 #include "session/start/terrain_loading.h"
+#include "session/world/vitals_hero.h"
 #include "world/world.h"
 
 namespace game {
@@ -64,6 +65,7 @@ void BringHeroBack(SessionState& s, const Vector3& at) {
   s.vitals.stamina = s.vitals.maxStamina;
   s.vitals.exhausted = false;
   s.flags.dead = false;
+  ReviveHeroVitals(s);
   s.screens.hurtFlash = 0.0f;
   if (PlatformWindow* window = s.platform.window) {
     window->text.clear();

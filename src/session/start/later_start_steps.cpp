@@ -3,6 +3,7 @@
 #include "session/session_state.h"
 #include "session/combat/combat_start.h"
 #include "session/world/session_creatures.h"
+#include "session/world/vitals_hero.h"
 
 namespace game {
 
@@ -13,6 +14,7 @@ void BuildSessionRecords(SessionState& s) {
   StartCreatures(s);
   StartCombat(s);
   StartEffects(s);
+  BuildHeroStats(s);
 }
 
 }  // namespace game

@@ -1,0 +1,121 @@
+#include "session/world/vitals_hero.h"
+
+#include <string>
+#include <vector>
+
+#include "content/creature_defs/creature_content.h"
+#include "content/creature_defs/skill_points.h"
+#include "content/items/item_content.h"
+#include "session/session_state.h"
+
+namespace game {
+
+namespace {
+
+// The race whose numbers the hero plays with: the one his body is drawn
+// as, so the figure and the numbers never disagree.
+std::string HeroRaceId(const SessionState& s) {
+  const CreatureDefs* defs = s.app.creatureDefs;
+  if (defs != nullptr && s.saving.raceIndex < defs->raceTypes.size()) return defs->raceTypes[s.saving.raceIndex].id;
+  return s.saving.hero.race;
+}
+
+// The saved ranks of each tree, checked against the tree as it is now.
+void RestoreSkillRanks(SessionState& s) {
+  SkillRanks& ranks = s.heroStats.skillRanks;
+  ranks.clear();
+  ranks[std::string()] = SkillAllocation{};
+  const CreatureDefs& defs = *s.app.creatureDefs;
+  const uint32_t earned = SkillPointsEarned(s.experience.level, defs.progression.levelsPerPoint);
+  for (const HeroSkillTree& saved : s.saving.hero.skills) {
+    const SkillTree* tree = FindRaceSkillTree(defs.skillTrees, saved.tree);
+    if (tree == nullptr) continue;  // kept in the hero file as it was
+    std::vector<SavedSkillPoints> points;
+    points.reserve(saved.ranks.size());
+    for (const HeroSkillRank& r : saved.ranks) points.push_back(SavedSkillPoints{r.node, r.rank});
+    ranks[saved.tree] = RestoreSkillAllocation(*tree, saved.tree, points, earned, s.problems);
+  }
+}
+
+HeroRaceInputs RaceInputs(SessionState& s, std::string& raceId) {
+  HeroRaceInputs in;
+  raceId = HeroRaceId(s);
+  in.raceId = raceId;
+  in.races = &s.app.creatureDefs->races.races;
+  in.trees = &s.app.creatureDefs->skillTrees;
+  in.ranks = &s.heroStats.skillRanks;
+  in.level = s.experience.level;
+  return in;
+}
+
+// The derived movement onto the body the hero walks with.
+void ApplyHeroMovement(SessionState& s) {
+  const PlayerMovement& m = s.heroStats.derived.movement;
+  MotionBody& body = s.hero.body;
+  body.walkSpeed = m.walkSpeed;
+  body.jumpSpeed = m.jumpSpeed;
+  body.swimSpeed = m.swimSpeed;
+}
+
+void Recompute(SessionState& s, bool keepShares) {
+  SessionHeroStats& h = s.heroStats;
+  std::string raceId;
+  HeroRaceInputs in = RaceInputs(s, raceId);
+  h.derived.vitals = s.vitals;
+  if (s.app.itemContent != nullptr) {
+    HeroGear gear;
+    gear.inventory = &s.inventory;
+    gear.items = &s.app.itemContent->items;
+    // Set bonuses count once the session reads the equipment sets.
+    gear.sets = nullptr;
+    gear.eaten = &s.saving.hero.eaten;
+    RefreshPlayerDerived(h.derived, h.rules, in, gear);
+    if (!keepShares) ApplyRaceAndModel(h.derived, h.rules, in, false);
+  } else {
+    ApplyRaceAndModel(h.derived, h.rules, in, keepShares);
+  }
+  s.vitals = h.derived.vitals;
+  ApplyHeroMovement(s);
+}
+
+}  // namespace
+
+void BuildHeroStats(SessionState& s) {
+  SessionHeroStats& h = s.heroStats;
+  h = SessionHeroStats{};
+  if (s.app.creatureDefs == nullptr) return;
+  const CreatureDefs& defs = *s.app.creatureDefs;
+  h.rules.combat = &defs.combat;
+  h.rules.base = defs.playerStats;
+  h.rules.baseMana = s.vitalsRules.mana;
+  h.rules.baseManaRegen = s.vitalsRules.manaRegen;
+  h.rules.baseStamina = s.vitalsRules.stamina;
+  const MotionBody& body = s.hero.body;
+  h.rules.baseWalk = body.walkSpeed;
+  h.rules.baseJump = body.jumpSpeed;
+  h.rules.baseSwim = body.swimSpeed;
+  RestoreSkillRanks(s);
+  s.vitals = PlayerVitals{};
+  Recompute(s, false);
+  h.built = true;
+}
+
+void RefreshHeroStats(SessionState& s) {
+  if (!s.heroStats.built) return;
+  Recompute(s, true);
+}
+
+void ReviveHeroVitals(SessionState& s) {
+  CombatStats& c = s.heroStats.derived.combat;
+  c.health = c.maxHealth;
+  c.dotSeconds = c.dotDps = 0.0f;
+  c.poisonLeft = c.poisonDps = 0.0f;
+  if (s.app.creatureDefs != nullptr) c.invulnerable = s.app.creatureDefs->combat.respawnGrace;
+  HeroVitalsState& v = s.heroVitals;
+  v.air = v.maxAir = 30.0f;
+  v.drownSeconds = 0.0f;
+  v.headUnderWater = false;
+  v.pendingDamage = 0.0f;
+}
+
+}  // namespace game

@@ -1,0 +1,22 @@
+#pragma once
+
+// The hero's statistics in the session: built once at the start, worked
+// out again whenever his gear, held item or food changes.
+
+namespace game {
+
+struct SessionState;
+
+// From player/stats.json (read with the content), the body's speeds, the
+// saved skill ranks, the worn equipment and eaten foods, the race and the
+// level. The hero starts with full health, mana and stamina.
+void BuildHeroStats(SessionState& state);
+
+// After a change of equipment, held item, food or level: keeps the share
+// of health, mana and stamina the hero had.
+void RefreshHeroStats(SessionState& state);
+
+// The respawn: full health, a short grace against blows, full breath.
+void ReviveHeroVitals(SessionState& state);
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#pragma once
+
+// The hero's fighting numbers and his body's state between fixed steps:
+// what his statistics are worked out from, the worked-out statistics whose
+// combat block every blow on him goes through, and his breath.
+
+#include <cstdint>
+
+#include "content/creature_defs/combat_stats.h"
+#include "core/vector.h"
+#include "player/hero_stats.h"
+
+namespace game {
+
+// Built once at the session's start from player/stats.json, the race, the
+// saved skill ranks and the worn equipment; RefreshHeroStats works the
+// numbers out again after any change of gear. `derived.combat` is the
+// hero's live combat block: his health, armour, dodge and timers.
+struct SessionHeroStats {
+  HeroStatRules rules;
+  HeroStats derived;
+  SkillRanks skillRanks;
+  bool built = false;  // false: the content lacked the creature rules
+};
+
+// The hero's body against the world, settled once per fixed step.
+struct HeroVitalsState {
+  bool firstStep = true;      // no living step has run yet: breath starts full
+  float air = 30.0f;          // seconds of breath left
+  float maxAir = 30.0f;       // its ceiling, worked out every step
+  float drownSeconds = 0.0f;  // time spent at zero breath
+  bool headUnderWater = false;
+  float pendingHeal = 0.0f;    // queued by eating and effects, applied once
+  float pendingDamage = 0.0f;  // queued hits that are not blows
+  // Where bubbles rise from the hero's mouth while his head is under water.
+  Vector3 bubbleSource;
+  bool bubbleActive = false;
+  CombatStats baseStats;  // the level's values before the equipment
+};
+
+}  // namespace game
