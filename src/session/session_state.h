@@ -300,6 +300,7 @@ struct SessionState {
   // and his breath and queued healing and damage.
   SessionHeroStats heroStats;
   HeroVitalsState heroVitals;
+  StepSystems stepSystems;  // the step's doors to the systems of other parts
 };
 
 // One draw of the session's generator: a number in [0, 1).

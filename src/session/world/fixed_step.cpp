@@ -2,7 +2,9 @@
 
 #include "session/session_state.h"
 #include "session/world/later_step_phases.h"
+#include "session/world/step_second_half.h"
 #include "session/world/step_sounds.h"
+#include "session/world/vitals_step.h"
 
 namespace game {
 

@@ -19,6 +19,10 @@ void StepGroundItems(SessionState& s) {
   const Vector3 centre{body.position.x, body.position.y + 0.5f * body.height, body.position.z};
   const size_t before = s.pickedList.size();
   UpdateItemDrops(s.groundItems, *s.world.world, centre, s.inventory, items, s.pickedList, 0.0f);
+  for (const auto& burnt : s.groundItems.burned) {
+    s.stepSystems.debris->BurnInMagma(s, burnt.position);
+    s.stepSystems.uniques->Wake(s, burnt.id, burnt.position);
+  }
   s.groundItems.burned.clear();
   if (s.pickedList.size() == before) return;
   for (size_t i = before; i < s.pickedList.size(); ++i) {

@@ -2,20 +2,16 @@
 
 // The parts of a fixed step whose systems come later, called at their
 // places by RunOneStep and empty until those systems fill them:
-//   StepVitals            fall damage, breath, healing, damage over time
 //   StepCreaturesAndPets  creature AI, the pet's arrival and step, luring
 //   FillExploredMap       two columns per 0.1 s into the explored map
 //   StepUniquesAndBosses  the Cosmic Storm, unique awakenings, boss fights
-//   StepSecondHalf        ground items, hits, explosions, effects
 
 namespace game {
 
 struct SessionState;
 
-void StepVitals(SessionState& state);
 void StepCreaturesAndPets(SessionState& state);
 void FillExploredMap(SessionState& state);
 void StepUniquesAndBosses(SessionState& state);
-void StepSecondHalf(SessionState& state);
 
 }  // namespace game

@@ -45,9 +45,8 @@ void StepCreatures(SessionState& s) {
   if (!s.world.world || types == nullptr) return;
   CreatureSystem& cs = s.creatures;
   cs.UpdateAI(*s.world.world, *types, s.hero.body.position, s.clock.hours);
-  // The blows on the hero wait for the hero's combat statistics in the
-  // session; until then they land nowhere, and no boss breaks terrain.
-  cs.hitRequests.clear();
+  // The blows on the hero land in the step's second half; no boss breaks
+  // terrain yet.
   cs.demolitions.clear();
 }
 

@@ -5,10 +5,12 @@
 // combat block every blow on him goes through, and his breath.
 
 #include <cstdint>
+#include <vector>
 
 #include "content/creature_defs/combat_stats.h"
 #include "core/vector.h"
 #include "player/hero_stats.h"
+#include "session/world/step_doors.h"
 
 namespace game {
 
@@ -36,6 +38,23 @@ struct HeroVitalsState {
   Vector3 bubbleSource;
   bool bubbleActive = false;
   CombatStats baseStats;  // the level's values before the equipment
+  // Whether the hero rides a mount that swims for him (mounts fill it).
+  bool ridingWaterMount = false;
+  // The right button raises the blocking off-hand item (the attacks set it).
+  bool blocking = false;
+  uint32_t blowsLanded = 0;            // blows that dealt damage this session
+  uint32_t sparkRandom = 0x2F6B1D35u;  // the sparks' own draws, apart from the hits'
+  // The step's request lists, kept between steps so they keep their room.
+  std::vector<CreatureBlast> creatureBlasts;
+  std::vector<BlockExplosion> blockExplosions;
+  std::vector<GroundEffectRequest> groundEffects;
+  std::vector<PeerPosition> peers;
+  float groundEffectStrength[32] = {};
+  float explosionDamage =
+      0.0f;  // what the hero's bombs deal to creatures; 0 none  // per ground-effect kind, the last one's strength
+  // Camera-shake strengths of a blow on the hero and of an explosion.
+  float shakeHurt = 0.08f;
+  float shakeExplosion = 0.18f;
 };
 
 }  // namespace game
