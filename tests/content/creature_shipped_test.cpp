@@ -24,7 +24,7 @@ TEST(CreatureShippedTest, RulesStatsAndExperienceLoadClean) {
   EXPECT_EQ(std::memcmp(&rules, &defaults, sizeof rules), 0);
   BaseStats stats;
   LoadPlayerStats(Mods() + L"\\player\\stats.json", stats, problems);
-  EXPECT_EQ(stats.health, 30.0f);
+  EXPECT_EQ(stats.health, 40.0f);
   ProgressionRules xp;
   LoadProgression(Mods() + L"\\progression\\xp.json", xp, problems);
   EXPECT_EQ(xp.maxLevel, 500);
