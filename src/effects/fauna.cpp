@@ -186,8 +186,7 @@ void TrySpawnAt(AmbientLife& life, World& world, const Vector3& player, int32_t 
   for (const FaunaGroup& g : life.groups)
     if (HorizontalDistance2(g.centre, cx, cz) <= 14.0f * 14.0f) return;
   ColumnSample column;
-  if (const auto* source = dynamic_cast<const GeneratorSource*>(world.generator.get()))
-    SampleTerrainColumn(column, source->Generator(), x, z);
+  SampleWorldColumn(world, x, z, column);
   const uint8_t top = world.GetBlock(x, h - 1, z);
   const float radius = 6.0f + 4.0f * life.Random();
   const Choice choice = ChooseSpecies(life, IsNight(hour), wet, crimson, column, top, h);

@@ -187,10 +187,8 @@ void WeatherState::Release(IMeshDevice* device) {
 
 void WeatherState::Update(World& world, const Vector3& player, float dt) {
   ColumnSample column;
-  const auto* source = dynamic_cast<const GeneratorSource*>(world.generator.get());
-  if (source)
-    SampleTerrainColumn(column, source->Generator(), static_cast<int32_t>(std::floor(player.x)),
-                        static_cast<int32_t>(std::floor(player.z)));
+  SampleWorldColumn(world, static_cast<int32_t>(std::floor(player.x)), static_cast<int32_t>(std::floor(player.z)),
+                    column);
   UpdateAt(&world, column, player, dt);
 }
 

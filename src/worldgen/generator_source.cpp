@@ -5,6 +5,7 @@
 #include "worldgen/danger.h"
 #include "worldgen/spawn.h"
 #include "worldgen/structure_hooks.h"
+#include "world/world.h"
 
 namespace game {
 
@@ -42,6 +43,13 @@ void AppendTerrainRuleProblems(std::vector<std::string>& problems) {
   for (const std::string& p : DangerRules::Problems()) problems.push_back(p);
   OreTable::Get();
   for (const std::string& p : OreTable::Problems()) problems.push_back(p);
+}
+
+bool SampleWorldColumn(const World& world, int32_t x, int32_t z, ColumnSample& out) {
+  const auto* source = dynamic_cast<const GeneratorSource*>(world.generator.get());
+  if (!source) return false;
+  SampleTerrainColumn(out, source->Generator(), x, z);
+  return true;
 }
 
 }  // namespace game

@@ -27,6 +27,12 @@ class GeneratorSource final : public TerrainSource {
   TerrainGenerator gen_;
 };
 
+struct World;
+
+// The terrain column under a block column, from the world's own generator;
+// false (and `out` untouched) for a world of another source.
+bool SampleWorldColumn(const World& world, int32_t x, int32_t z, ColumnSample& out);
+
 // What the session hands the world so that its columns are generated.
 TerrainSourceFactory MakeTerrainSourceFactory();
 

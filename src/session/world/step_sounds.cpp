@@ -159,14 +159,6 @@ bool IsWaterBlock(uint8_t b) { return b == block::kWater || b == block::kKelp ||
 
 int32_t FloorInt(float v) { return static_cast<int32_t>(std::floor(v)); }
 
-// The terrain column under a point, from the world's own generator.
-bool SampleColumn(const World& world, int32_t x, int32_t z, ColumnSample& out) {
-  const auto* source = dynamic_cast<const GeneratorSource*>(world.generator.get());
-  if (!source) return false;
-  SampleTerrainColumn(out, source->Generator(), x, z);
-  return true;
-}
-
 void UpdateListener(SessionState& s, audio::SoundSystem& sound) {
   static SessionOcclusion occlusion;
   occlusion.world = s.world.world.get();
@@ -181,7 +173,7 @@ void ChooseMusic(SessionState& s, audio::SoundSystem& sound) {
   StepSounds& st = s.sounds;
   if (x != st.musicColumnX || z != st.musicColumnZ) {
     ColumnSample sample;
-    if (!SampleColumn(*s.world.world, x, z, sample)) return;
+    if (!SampleWorldColumn(*s.world.world, x, z, sample)) return;
     st.musicColumnX = x;
     st.musicColumnZ = z;
     st.musicHeight = sample.height;
@@ -203,7 +195,7 @@ void PlayWaves(SessionState& s, audio::SoundSystem& sound) {
   const World& world = *s.world.world;
   const Vector3& p = s.hero.body.position;
   ColumnSample here;
-  if (!SampleColumn(world, FloorInt(p.x), FloorInt(p.z), here)) return;
+  if (!SampleWorldColumn(world, FloorInt(p.x), FloorInt(p.z), here)) return;
   const bool ocean = OceanPlace(here.baseBiome, here.biome);
   if (!ocean && !(p.y >= 50.0f && p.y <= 68.0f)) {
     st.waveSoundTimer = 2.5f;

@@ -54,13 +54,6 @@ void FollowHost(SessionState& s) {
   }
 }
 
-bool SampleColumnUnder(const World& world, const Vector3& p, ColumnSample& out) {
-  const auto* source = dynamic_cast<const GeneratorSource*>(world.generator.get());
-  if (!source) return false;
-  SampleTerrainColumn(out, source->Generator(), FloorInt(p.x), FloorInt(p.z));
-  return true;
-}
-
 bool Contains(const std::vector<std::string>& list, const std::string& id) {
   return std::find(list.begin(), list.end(), id) != list.end();
 }
@@ -73,7 +66,8 @@ void WeighExposure(SessionState& s, const std::array<float, 4>& seasons) {
   const Vector3& eye = s.view.eyePosition;
   sw.exposed = SampleSkyLight(world, eye.x, eye.y, eye.z) > 12;
   ColumnSample column;
-  const bool sampled = SampleColumnUnder(world, s.hero.body.position, column);
+  const Vector3& at = s.hero.body.position;
+  const bool sampled = SampleWorldColumn(world, FloorInt(at.x), FloorInt(at.z), column);
   const ClimateTuning& c = sw.climate;
   sw.metalPieces = 0;
   bool warm = false, sandProof = false;
@@ -83,14 +77,7 @@ void WeighExposure(SessionState& s, const std::array<float, 4>& seasons) {
     if (stack.id == kNoItem || stack.count == 0) continue;
     const ItemDef* def = items->Get(stack.id);
     if (!def) continue;
-    if (slot < 4) {
-      for (const std::string& word : c.metalWords) {
-        if (!word.empty() && def->id.find(word) != std::string::npos) {
-          ++sw.metalPieces;
-          break;
-        }
-      }
-    }
+    if (slot < 4 && NamesMetal(*def, c.metalWords)) ++sw.metalPieces;
     warm = warm || Contains(c.warmItems, def->id);
     sandProof = sandProof || Contains(c.sandProofItems, def->id);
   }
@@ -147,11 +134,9 @@ void StrikeNearHero(SessionState& s) {
     return;
   sw.lightningTimer -= s.time.simDtF;
   if (sw.lightningTimer > 0.0f) return;
-  sw.lightningTimer = (NextSessionRandom(sw.rng) + 0.5f) * c.boltSeconds;
-  const float chance = static_cast<float>(sw.metalPieces) * c.boltMetalChance;
-  const float r = NextSessionRandom(sw.rng);
-  const float angle = NextSessionRandom(sw.rng) * kTwoPi;
-  const float distance = chance > r ? 0.0f : 4.0f + NextSessionRandom(sw.rng) * std::max(c.boltRadius - 4.0f, 0.0f);
+  const BoltAim aim = AimBolt(sw.rng, sw.metalPieces, c);
+  sw.lightningTimer = aim.timer;
+  const float distance = aim.distance, angle = aim.angle;
   const Vector3& hero = s.hero.body.position;
   const float x = hero.x + distance * std::sin(angle), z = hero.z + distance * std::cos(angle);
   World& world = *s.world.world;
@@ -199,6 +184,24 @@ void WatchCrimsonMoon(SessionState& s) {
 }
 
 }  // namespace
+
+BoltAim AimBolt(uint32_t& rng, uint32_t metalPieces, const ClimateTuning& c) {
+  BoltAim aim;
+  aim.timer = (NextSessionRandom(rng) + 0.5f) * c.boltSeconds;
+  const float chance = static_cast<float>(metalPieces) * c.boltMetalChance;
+  const float r = NextSessionRandom(rng);
+  aim.angle = NextSessionRandom(rng) * kTwoPi;
+  aim.distance = chance > r ? 0.0f : 4.0f + NextSessionRandom(rng) * std::max(c.boltRadius - 4.0f, 0.0f);
+  return aim;
+}
+
+bool NamesMetal(const ItemDef& def, const std::vector<std::string>& metalWords) {
+  for (const std::string& word : metalWords) {
+    if (word.empty()) continue;
+    if (def.id.find(word) != std::string::npos || def.name.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
 
 uint8_t PackWeather(const WeatherState& w) {
   return static_cast<uint8_t>((w.mode & 0x1f) | (w.wetPhase ? 0x40 : 0) | (w.severe ? 0x80 : 0));

@@ -19,6 +19,7 @@
 namespace game {
 
 struct SessionState;
+struct ItemDef;
 
 // The Crimson Moon's calendar (world/uniques.json): up on every Nth night
 // between the two hours.
@@ -59,6 +60,18 @@ struct SessionWeather {
   float nightSightFactor = 1;
   float babyChance = 0;
 };
+
+// Where the session's own strike on a hero in a thunderstorm falls: the
+// next interval, and the distance (0: straight at him, drawn by the metal
+// he wears) and angle from him.
+struct BoltAim {
+  float timer = 0, distance = 0, angle = 0;
+};
+BoltAim AimBolt(uint32_t& rng, uint32_t metalPieces, const ClimateTuning& climate);
+
+// Worn metal draws lightning: a piece whose id or name holds one of the
+// climate's metal words (the shipped words are the Spanish metal names).
+bool NamesMetal(const ItemDef& item, const std::vector<std::string>& metalWords);
 
 // The host's byte: (mode & 0x1f) | wetPhase << 6 | severe << 7.
 uint8_t PackWeather(const WeatherState& weather);
