@@ -150,21 +150,7 @@ TEST(Fauna, WalkersNeverClimbMoreThanABlock) {
 }
 
 TEST(Fish, SchoolsSpawnInDeepWaterAndKeepTogether) {
-  // Water down to y 40 on a flat floor.
-  struct SeaSource : TerrainSource {
-    void Configure(const GeneratorParams&) override {}
-    void GenerateColumn(int32_t, int32_t, VoxelGrid32* grids[6]) override {
-      for (int y = 0; y <= 63; ++y) {
-        const uint8_t b = y < 40 ? block::kStone : block::kWater;
-        for (int z = 0; z < 32; ++z)
-          for (int x = 0; x < 32; ++x) grids[y >> 5]->Set(x, y & 31, z, b);
-      }
-    }
-  };
-  auto world = std::make_unique<World>(
-      1u, [](uint32_t) { return std::make_unique<SeaSource>(); }, 1);
-  for (int cz = -3; cz <= 3; ++cz)
-    for (int cx = -3; cx <= 3; ++cx) world->EnsureColumn(cx, cz);
+  auto world = test::MakeSeaWorld(3);
   std::srand(1234);
   AmbientFish fish;
   test::RecordingRenderDevice device;

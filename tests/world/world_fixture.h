@@ -46,6 +46,18 @@ struct FlatSource : TerrainSource {
   float CradleKm() const override { return cradle; }
 };
 
+// Open sea: stone up to y 39, water from 40 to 63.
+struct SeaSource : TerrainSource {
+  void Configure(const GeneratorParams&) override {}
+  void GenerateColumn(int32_t, int32_t, VoxelGrid32* grids[6]) override {
+    for (int y = 0; y <= 63; ++y) {
+      const uint8_t b = y < 40 ? block::kStone : block::kWater;
+      for (int z = 0; z < 32; ++z)
+        for (int x = 0; x < 32; ++x) grids[y >> 5]->Set(x, y & 31, z, b);
+    }
+  }
+};
+
 inline TerrainSourceFactory FlatFactory() {
   return [](uint32_t) { return std::make_unique<FlatSource>(); };
 }
@@ -74,13 +86,21 @@ struct RecordingDevice : IMeshDevice {
 };
 
 // A world whose columns are loaded synchronously around the origin.
-inline std::unique_ptr<World> MakeFlatWorld(int radius = 1, unsigned threads = 1) {
-  auto w = std::make_unique<World>(42u, FlatFactory(), threads);
+inline std::unique_ptr<World> MakeWorldOf(TerrainSourceFactory factory, int radius, unsigned threads = 1) {
+  auto w = std::make_unique<World>(42u, std::move(factory), threads);
   for (int cz = -radius; cz <= radius; ++cz)
     for (int cx = -radius; cx <= radius; ++cx) w->EnsureColumn(cx, cz);
   w->meshing.remeshQueue.clear();
   w->lighting.relightQueue.clear();
   return w;
+}
+
+inline std::unique_ptr<World> MakeFlatWorld(int radius = 1, unsigned threads = 1) {
+  return MakeWorldOf(FlatFactory(), radius, threads);
+}
+
+inline std::unique_ptr<World> MakeSeaWorld(int radius = 1, unsigned threads = 1) {
+  return MakeWorldOf([](uint32_t) { return std::make_unique<SeaSource>(); }, radius, threads);
 }
 
 }  // namespace game::test
