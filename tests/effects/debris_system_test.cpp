@@ -7,6 +7,7 @@
 
 #include "core/vector_math.h"
 #include "creatures/test_world.h"
+#include "effects/debris_blast.h"
 #include "effects/debris_system.h"
 #include "render/null_render_device.h"
 #include "world/blocks.h"
@@ -219,6 +220,49 @@ TEST(DebrisDraw, FragmentsShrinkWithTheirLifeAndBombsAreHalfBlocks) {
   EXPECT_FLOAT_EQ(device.draws[2].instances[3], 0.4f * 0.35f);
   d.ReleaseMeshes(&device);
   EXPECT_EQ(d.blockMeshes[5].id, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace game;
+
+TEST(DebrisBlast, ACraterTakesTheSphereAndLeavesWhatExplosionsKeep) {
+  // Stone from 60 to 70 around the centre, a chest, water and a locked
+  // gate inside the blast.
+  auto world = creature_test::MakeWorld([](int32_t x, int32_t y, int32_t z) -> uint8_t {
+    if (x == 1 && y == 64 && z == 0) return 57;  // chest
+    if (x == -1 && y == 64 && z == 0) return block::kWater;
+    if (x == 0 && y == 65 && z == 1) return 206;  // locked gate
+    return y >= 60 && y <= 70 ? block::kStone : 255;
+  });
+  NullRenderDevice device;
+  DebrisSystem d;
+  RestartRandomFloat();
+  EXPECT_EQ(Explode(*world, nullptr, d, 0.5f, 64.5f, 0.5f, 2.5f), 0);  // without a device nothing
+  EXPECT_EQ(world->GetBlock(0, 64, 0), block::kStone);
+  const int32_t removed = Explode(*world, &device, d, 0.5f, 64.5f, 0.5f, 2.5f);
+  EXPECT_EQ(world->GetBlock(2, 65, 1), block::kAir);    // distance squared 6
+  EXPECT_EQ(world->GetBlock(2, 66, 0), block::kStone);  // distance squared 8
+  EXPECT_EQ(world->GetBlock(1, 64, 0), 57);
+  EXPECT_EQ(world->GetBlock(-1, 64, 0), block::kWater);
+  EXPECT_EQ(world->GetBlock(0, 65, 1), 206);
+  // The cells within 2.5 (81 of them), less the three kept.
+  int32_t inside = 0;
+  for (int dz = -3; dz <= 3; ++dz)
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx) inside += dx * dx + dy * dy + dz * dz <= 6.25f;
+  EXPECT_EQ(removed, inside - 3);
+  EXPECT_GT(d.particles.size(), 0u);
+  EXPECT_EQ(d.particles.size() % 2, 0u);
+  EXPECT_EQ(d.particles[0].block, block::kStone);
+
+  DebrisSystem one;
+  EXPECT_EQ(Explode(*world, &device, one, 5.5f, 62.5f, 5.5f, 0.0f), 1);  // the centre alone
+  EXPECT_EQ(one.particles.size(), 2u);
+  EXPECT_EQ(world->GetBlock(5, 62, 5), block::kAir);
+  EXPECT_EQ(world->GetBlock(5, 63, 5), block::kStone);
 }
 
 }  // namespace
