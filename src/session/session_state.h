@@ -50,6 +50,7 @@
 #include "session/support/save_game.h"
 #include "session/support/world_clock.h"
 #include "session/use/use_state.h"
+#include "session/world/debris_step.h"
 #include "session/world/weather_step.h"
 #include "session/world/effects_step.h"
 #include "session/world/vitals_state.h"
@@ -264,6 +265,7 @@ struct SessionState {
   PlayerVitals vitals;
   Inventory inventory;  // the hero's, empty until the hero files are read
   CreatureSystem creatures;  // every creature of the session, made at its start
+  SessionDebris debris;      // fragments, bombs, shots, meteors, falling columns, flares
   SessionHud hud;
   // What movement spends and earns by (player/vitals.json) and the sneaking
   // speed (player/pets.json); the player's rule files fill them once read.

@@ -150,6 +150,7 @@ void BreakFurtherBlocks(SessionState& s, const ItemDef* held, const BlockRayHit&
     if (!passes) return;
     const uint8_t b = world.GetBlock(c.x, c.y, c.z);
     world.EditBlock(c.x, c.y, c.z, block::kAir, *s.platform.device);
+    SpawnBlockParticles(s.debris.debris, CellCentre(c), b, 2);
     DropBlockItem(s, b, c);
   };
   if (held->chain > 0) {
@@ -167,6 +168,7 @@ void BreakFurtherBlocks(SessionState& s, const ItemDef* held, const BlockRayHit&
 void BreakBlock(SessionState& s, const ItemDef* held, const BlockRayHit& t, const Vector3i& cell,
                 const Vector3& centre) {
   s.world.world->EditBlock(cell.x, cell.y, cell.z, block::kAir, *s.platform.device);
+  SpawnBlockParticles(s.debris.debris, centre, t.block, 5);
   GainMiningExperience(s);
   PlayWorldSound(kSoundBreak, centre, 0.85f, 1.0f);
   DropBlockItem(s, t.block, cell);
@@ -248,6 +250,10 @@ void SwingAtBlock(SessionState& s, const BlockRayHit& t) {
 
   const MiningRules& rules = hand.miningRules;
   if (!MeetsToolGrade(held, t.block, rules.grades)) {
+    // The tool glances off in a spray of sparks back toward the hero.
+    SpawnBlockParticles(s.debris.debris, centre, t.block, 1);
+    SparkAtStruckBlock(s, Vector3{t.pointX, t.pointY, t.pointZ},
+                       DirectionFromYawPitch(s.view.camera.yaw, s.view.camera.pitch) * -1.0f);
     PlayWorldSound(kSoundStepStone, centre, 0.65f, 1.15f);
     PushHint(s, GradeNeededMessage(rules.grades[t.block], ToolGrade(held)));
     return;
@@ -255,6 +261,7 @@ void SwingAtBlock(SessionState& s, const BlockRayHit& t) {
   if (!hand.creativeMode) {
     if (HitsToBreak(rules, held, t.block) > 1) hand.mineIdle = 0.0f;
     if (NeedsMoreHits(hand.mine, rules, held, t.block, cell)) {
+      SpawnBlockParticles(s.debris.debris, centre, t.block, 1);
       const float pitch = 0.75f + 0.35f * static_cast<float>(hand.mine.hits) / static_cast<float>(hand.mine.needed);
       PlayWorldSound(kSoundBreak, centre, 0.35f, pitch);
       return;

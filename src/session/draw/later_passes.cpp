@@ -10,6 +10,7 @@
 #include "models/rig_draw.h"
 #include "session/draw/render_frame.h"
 #include "session/session_state.h"
+#include "session/world/debris_step.h"
 #include "session/world/effects_step.h"
 #include "session/world/session_creatures.h"
 
@@ -74,6 +75,7 @@ void DrawSceneObjects(SessionState& s) {
   DrawHeroAndBlockModels(s);
   DrawCreaturesInMainPass(s);
   DrawEffects(s);
+  DrawDebrisAndShots(s);
 }
 
 }  // namespace game

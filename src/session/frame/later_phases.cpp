@@ -3,12 +3,13 @@
 #include "session/actions/hand_actions.h"
 #include "session/events/chat_events.h"
 #include "session/session_state.h"
+#include "session/world/debris_step.h"
 
 namespace game {
 
 void RunChatAndServerDuties(SessionState& s) { RunChatAndLanEvents(s); }
 void RunPlayerActions(SessionState& s) { RunHandActions(s); }
-void RunWorldEvents(SessionState&) {}
+void RunWorldEvents(SessionState& s) { AdvanceFallingThings(s); }
 void RunProgressEvents(SessionState&) {}
 void ExchangeLanTraffic(SessionState&) {}
 

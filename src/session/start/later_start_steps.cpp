@@ -2,6 +2,7 @@
 
 #include "session/session_state.h"
 #include "session/combat/combat_start.h"
+#include "session/world/debris_step.h"
 #include "session/world/session_creatures.h"
 #include "session/world/vitals_hero.h"
 
@@ -15,6 +16,7 @@ void BuildSessionRecords(SessionState& s) {
   StartCombat(s);
   StartEffects(s);
   BuildHeroStats(s);
+  StartDebris(s);
 }
 
 }  // namespace game
@@ -24,6 +26,7 @@ namespace game {
 void LeaveLanAndReleaseSystems(SessionState& s) {
   ReleaseWeather(s);
   ReleaseEffects(s);
+  ReleaseDebris(s);
 }
 
 }  // namespace game

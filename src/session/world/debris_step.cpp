@@ -1,0 +1,296 @@
+#include "session/world/debris_step.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "app/shell.h"
+#include "audio/sound_system.h"
+#include "content/creature_defs/creature_content.h"
+#include "content/creature_defs/hit_resolution.h"
+#include "content/items/item_registry.h"
+#include "core/log.h"
+#include "core/vector_math.h"
+#include "effects/flares.h"
+#include "models/fishing_line.h"
+#include "models/model_registry.h"
+#include "session/session_state.h"
+#include "session/support/world_sound.h"
+#include "world/blocks.h"
+#include "world/light.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kMaxFrame = 0.05f;
+constexpr float kShotStartAlongAim = 0.6f;
+constexpr audio::SoundId kSoundBlockBreak = 23;
+constexpr audio::SoundId kSoundShootBow = 11;
+constexpr audio::SoundId kSoundMeleeSwing = 14;
+constexpr int kColumnLandingFragments = 14;
+constexpr float kShakeExplosion = 0.18f;  // the juice file's default
+constexpr const char* kShowerMessage = "¡El cielo arde: lluvia de meteoritos!";
+constexpr const char* kStalactiteModels[6] = {"blocks/stalactite_stone", "blocks/stalactite_stone_tip",
+                                              "blocks/stalactite_lime",  "blocks/stalactite_lime_tip",
+                                              "blocks/icicle",           "blocks/icicle_tip"};
+
+float NextShowerRandom(SessionDebris& d) {
+  uint32_t x = d.random;
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  d.random = x;
+  return static_cast<float>(x & 0xFFFFFFu) / 16777215.0f;
+}
+
+const std::vector<CreatureType>* CreatureTypes(const SessionState& s) {
+  return s.app.creatureDefs != nullptr ? &s.app.creatureDefs->creatureTypes : nullptr;
+}
+
+float FrameTime(const SessionState& s) { return std::min(s.time.simDtF, kMaxFrame); }
+
+// The camera kicks away from a point, weaker with the distance.
+void ShakeFrom(SessionState& s, const Vector3& point, float strength) {
+  if (!(strength > 0.0f)) return;
+  SessionView& v = s.view;
+  if (strength < v.shakeStrength && v.shakeTime > 0.0f) return;
+  const Vector3 away = Normalize(s.view.camera.Position() - point);
+  v.shakeDirection = Length(away) > 0.0f ? away : Vector3{0.0f, 1.0f, 0.0f};
+  v.shakeStrength = strength;
+  v.shakeTime = v.shakeSeconds;
+}
+
+// A hit context of the hero's own: each volley starts with fresh totals.
+HitContext HeroHitContext(SessionState& s) {
+  HitContext context;
+  context.creatures = &s.creatures;
+  context.types = CreatureTypes(s);
+  context.rules = s.app.creatureDefs != nullptr ? &s.app.creatureDefs->combat : nullptr;
+  context.random = &s.randomState;
+  return context;
+}
+
+// Creatures within `radius` of a point take `damage`, full at the centre
+// and half at the edge.
+void HurtCreaturesAround(SessionState& s, const Vector3& point, float radius, float damage, int32_t level) {
+  std::vector<int32_t>& ids = s.debris.scratchIds;
+  ids.clear();
+  s.creatures.CollectInRadius(point, ids, radius);
+  if (ids.empty()) return;
+  HitContext context = HeroHitContext(s);
+  for (const int32_t id : ids) {
+    Vector3 centre;
+    if (!s.creatures.CenterOf(id, centre)) continue;
+    const float f = 1.0f - 0.5f * std::min(Length(centre - point) / radius, 1.0f);
+    HitCreature(context, static_cast<uint32_t>(id), damage * f, level, DamageKind::Physical, point);
+  }
+}
+
+// The hanging stalactites and icicles in a box around a strike come loose.
+void ShakeLooseAround(SessionState& s, const Vector3i& cell, int32_t half) {
+  World& world = *s.world.world;
+  for (int32_t y = cell.y + half; y >= cell.y - half; --y)
+    for (int32_t z = cell.z - half; z <= cell.z + half; ++z)
+      for (int32_t x = cell.x - half; x <= cell.x + half; ++x)
+        ReleaseHangingRun(s.debris.movingBlocks.columns, world, s.platform.device, x, y, z, &s.debris.scratchCells);
+}
+
+// A core of rare ore where the meteor came down: the first solid block
+// under the impact.
+void PlantMeteorCore(SessionState& s, const Vector3i& cell) {
+  const std::vector<uint8_t>& cores = s.debris.meteorRules.cores;
+  if (cores.empty()) return;
+  World& world = *s.world.world;
+  int32_t y = cell.y;
+  while (y > 1 && IsPassable(world.GetBlock(cell.x, y, cell.z))) --y;
+  const size_t pick = std::min(cores.size() - 1, static_cast<size_t>(NextShowerRandom(s.debris) * cores.size()));
+  EditBlockOrGrid(world, cell.x, y, cell.z, cores[pick], s.platform.device);
+  Log("Meteorito en (%d, %d, %d): núcleo %u en y=%d", cell.x, cell.y, cell.z, static_cast<unsigned>(cores[pick]), y);
+}
+
+void StrikeWithMeteor(SessionState& s, const MeteorImpact& impact) {
+  const Vector3& p = impact.target;
+  audio::SoundSystem& sound = audio::SoundSystem::Instance();
+  if (sound.IsStarted()) sound.PlayExplosion(p, 2.0f * impact.radius);
+  const float distance = Length(s.view.camera.Position() - p);
+  ShakeFrom(s, p, kShakeExplosion * std::max(0.0f, 1.0f - distance / 48.0f));
+  if (s.flags.isLanGuest || !s.world.world) return;  // the host's strike changes the world
+  const Vector3i cell{static_cast<int32_t>(std::floor(p.x)), static_cast<int32_t>(std::floor(p.y)),
+                      static_cast<int32_t>(std::floor(p.z))};
+  const int32_t level = std::max(1, s.creatures.terrain.Danger(Vector3{p.x, p.y - 0.5f, p.z}, false));
+  if (s.debris.debris.explode)
+    s.debris.debris.explode(*s.world.world, s.platform.device, s.debris.debris, static_cast<float>(cell.x) + 0.5f,
+                            static_cast<float>(cell.y) + 0.5f, static_cast<float>(cell.z) + 0.5f, impact.radius);
+  ShakeLooseAround(s, cell, static_cast<int32_t>(std::ceil(impact.radius)) + 1);
+  HurtCreaturesAround(s, p, s.debris.meteorRules.hitRadius, s.debris.meteorRules.damage, level);
+  PlantMeteorCore(s, cell);
+}
+
+bool ShowerMayStart(const SessionState& s) {
+  const MeteorSettings& rules = s.debris.meteorRules;
+  const Vector3& at = s.hero.body.position;
+  const float hour = s.clock.hours;
+  if (s.debris.shower.timeLeft > 0.0f || (hour >= 6.0f && hour < 20.0f)) return false;
+  if (SampleSkyLight(*s.world.world, at.x, at.y + 1.6f, at.z) <= 12) return false;
+  return s.creatures.terrain.Danger(at, false) >= rules.minDanger;
+}
+
+// The night sky's showers: a look at the sky every few minutes, then the
+// shower's meteors one after another around the hero.
+void RunMeteorShowers(SessionState& s, float dt) {
+  SessionDebris& d = s.debris;
+  const MeteorSettings& rules = d.meteorRules;
+  d.shower.checkTimer -= dt;
+  if (d.shower.checkTimer <= 0.0f) {
+    d.shower.checkTimer = rules.checkMinutes * 60.0f;
+    if (ShowerMayStart(s) && NextShowerRandom(d) < rules.chance) {
+      d.shower.timeLeft = rules.showerSeconds;
+      d.shower.nextMeteorTimer = 1.0f;
+      PushHudMessage(s.hudMessages, std::string(kShowerMessage));
+      Log("Meteoritos: empieza una lluvia (%.0f s)", static_cast<double>(rules.showerSeconds));
+    }
+  }
+  if (!(d.shower.timeLeft > 0.0f)) return;
+  d.shower.timeLeft -= dt;
+  d.shower.nextMeteorTimer -= dt;
+  if (d.shower.nextMeteorTimer > 0.0f) return;
+  d.shower.nextMeteorTimer = (NextShowerRandom(d) + 0.5f) * rules.showerSeconds / std::max(1.0f, rules.perShower);
+  const float angle = NextShowerRandom(d) * 2.0f * std::numbers::pi_v<float>;
+  const float reach = rules.distanceMin + (rules.distanceMax - rules.distanceMin) * NextShowerRandom(d);
+  const Vector3& hero = s.hero.body.position;
+  const int32_t x = static_cast<int32_t>(std::floor(hero.x + std::cos(angle) * reach));
+  const int32_t z = static_cast<int32_t>(std::floor(hero.z + std::sin(angle) * reach));
+  if (!s.world.world->FindColumn(x, z)) return;
+  const int32_t h = s.world.world->SurfaceHeight(x, z);
+  if (h <= 1) return;
+  d.meteors.Spawn(Vector3{static_cast<float>(x) + 0.5f, static_cast<float>(h), static_cast<float>(z) + 0.5f},
+                  rules.craterRadius, rules.warnSeconds);
+}
+
+void LandColumns(SessionState& s) {
+  MovingBlockEffects& m = s.debris.movingBlocks;
+  for (const ColumnLanding& l : m.landings) {
+    SpawnBlockParticles(s.debris.debris, l.position, l.block, kColumnLandingFragments);
+    PlayWorldSound(kSoundBlockBreak, l.position, 1.0f, 0.7f);
+    const float distance = Length(s.view.camera.Position() - l.position);
+    ShakeFrom(s, l.position, 0.6f * kShakeExplosion * std::max(0.0f, 1.0f - distance / 24.0f));
+    const int32_t level = std::max(1, s.creatures.terrain.Danger(l.position, false));
+    HurtCreaturesAround(s, l.position, l.radius, l.damage, level);
+  }
+  m.landings.clear();
+}
+
+void StepShotList(SessionState& s, ShotList& list) {
+  HitContext context = HeroHitContext(s);
+  UpdateShots(list, *s.world.world, context, &s.creatures);
+}
+
+// The step's door to the fragments and the shots: the fragments move with
+// the other debris, the shots with the arrows, each at its place in the
+// step's order.
+struct SessionDebrisStep : DebrisStep {
+  void Update(SessionState& s) override {
+    if (s.world.world) s.debris.debris.Update(*s.world.world, s.platform.device);
+  }
+  void UpdateArrows(SessionState& s) override {
+    if (!s.world.world) return;
+    StepShotList(s, s.debris.remoteShots);  // remote first: its hits deal nothing
+    StepShotList(s, s.debris.localShots);
+  }
+};
+
+}  // namespace
+
+void StartDebris(SessionState& s) {
+  static SessionDebrisStep step;
+  s.stepSystems.debris = &step;
+  SessionDebris& d = s.debris;
+  IRenderDevice* device = s.platform.device;
+  d.debris.BuildMeshes(device);
+  d.meteors.rng = kMeteorRandomSeed;
+  d.meteors.BuildMeshes(device);
+  d.movingBlocks.rng = kMovingBlockRandomSeed;
+  if (s.app.models != nullptr) {
+    std::vector<std::string> quiet;  // a missing model only hides its drawing
+    for (int i = 0; i < 6; ++i)
+      d.movingBlocks.stalactiteModels[i] = s.app.models->LoadModel(kStalactiteModels[i], 0, quiet);
+    d.movingBlocks.flareModel = s.app.models->LoadModel("blocks/flare", 0, quiet);
+    s.app.models->UploadPending(device);
+  }
+  d.movingBlocks.Init(device);
+  s.creatures.outlets.debris = [&d](const Vector3& point, uint8_t block, int32_t count, float size) {
+    SpawnScaledBlockParticles(d.debris, point, block, count, size);
+  };
+  const std::wstring mods = s.app.shell ? s.app.shell->modsFolder : std::wstring();
+  if (!mods.empty()) LoadMeteorSettings(mods, d.meteorRules, s.problems);
+  d.shower.checkTimer = d.meteorRules.checkMinutes * 60.0f;
+}
+
+void StepDebrisAndShots(SessionState& s) {
+  SessionDebrisStep step;
+  step.Update(s);
+  step.UpdateArrows(s);
+}
+
+void AdvanceFallingThings(SessionState& s) {
+  const float dt = FrameTime(s);
+  if (!s.world.world || !(dt > 0.0f)) return;
+  SessionDebris& d = s.debris;
+  if (!s.flags.dead && !s.flags.isLanGuest) RunMeteorShowers(s, dt);
+  d.meteors.Update(dt);
+  for (const MeteorImpact& impact : d.meteors.impacts) StrikeWithMeteor(s, impact);
+  d.meteors.impacts.clear();
+  d.movingBlocks.UpdateFallingBlocks(*s.world.world, dt);
+  LandColumns(s);
+  FlareChanges().clear();
+  d.movingBlocks.UpdateFlares(*s.world.world, s.platform.device, s.hero.body.position, dt);
+  StepRaritySparks(d.raritySparks, dt);
+}
+
+void DrawDebrisAndShots(SessionState& s) {
+  IRenderDevice* device = s.platform.device;
+  if (device == nullptr || !s.world.world) return;
+  SessionDebris& d = s.debris;
+  DrawDebris(d.debris, device);
+  if (ModelRegistry* models = s.app.models) {
+    DrawFlyingArrows(*models, device, d.remoteShots.shots);
+    DrawFlyingArrows(*models, device, d.localShots.shots);
+    DrawFallingColumns(d.movingBlocks, device, *models, *s.world.world);
+    d.movingBlocks.Draw(device, *models, *s.world.world, s.view.camera.Position());
+    DrawRaritySparks(d.raritySparks, device, models->auxBlockMeshes);
+  }
+  d.meteors.Draw(device, s.view.camera.Position());
+}
+
+void ReleaseDebris(SessionState& s) {
+  IRenderDevice* device = s.platform.device;
+  s.debris.debris.ReleaseMeshes(device);
+  s.debris.meteors.ReleaseMeshes(device);
+  s.debris.movingBlocks.ReleaseMeshes(device);
+  s.creatures.outlets.debris = nullptr;
+}
+
+void FireRangedShot(SessionState& s, const ItemDef& weapon, const Vector3& from, const Vector3& aimedPoint,
+                    float attackScale) {
+  const Vector3 aim = Normalize(aimedPoint - from);
+  const Vector3 start = from + aim * kShotStartAlongAim;
+  const Vector3 direction = Normalize(aimedPoint - start);
+  AddShot(s.debris.localShots, start, Length(direction) > 0.0f ? direction : aim, s.experience.level,
+          weapon.impactSpell, weapon.projectileSpeed, weapon.damage * attackScale, weapon.gravity,
+          weapon.impactDamage * attackScale);
+  PlayWorldSound(kSoundShootBow, start, 0.9f);
+}
+
+void ThrowFlareFromEye(SessionState& s) {
+  const Vector3 look = DirectionFromYawPitch(s.view.camera.yaw, s.view.camera.pitch);
+  const Vector3 from = FlareThrowStart(s.view.eyePosition, look);
+  s.debris.movingBlocks.ThrowFlare(from, FlareThrowVelocity(look));
+  PlayWorldSound(kSoundMeleeSwing, from, 0.5f, 1.3f);
+}
+
+void SparkAtStruckBlock(SessionState& s, const Vector3& point, const Vector3& direction) {
+  SpawnSparkParticles(s.debris.debris, point, direction);
+}
+
+}  // namespace game
