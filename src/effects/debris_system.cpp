@@ -4,6 +4,7 @@
 #include <random>
 
 #include "core/vector_math.h"
+#include "effects/debris_blast.h"
 #include "render/device.h"
 #include "world/blocks.h"
 #include "world/section_mesh.h"
@@ -98,9 +99,12 @@ void StepBombs(DebrisSystem& debris, World& world, IRenderDevice* device) {
     const float power = b.power;
     b.active = 0;
     SwapRemove(list, i);
+    const float x = static_cast<float>(c.x) + 0.5f, y = static_cast<float>(c.y) + 0.5f,
+                z = static_cast<float>(c.z) + 0.5f;
     if (debris.explode)
-      debris.explode(world, device, debris, static_cast<float>(c.x) + 0.5f, static_cast<float>(c.y) + 0.5f,
-                     static_cast<float>(c.z) + 0.5f, power);
+      debris.explode(world, device, debris, x, y, z, power);
+    else
+      Explode(world, device, debris, x, y, z, power);
     debris.blasts.push_back(BombBlast{c, power});
   }
 }

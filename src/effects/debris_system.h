@@ -62,7 +62,7 @@ struct DebrisSystem {
   std::vector<BombBlast> blasts;          // this step's explosions
   std::array<MeshHandle, kDebrisBlockCount> blockMeshes{};
   std::array<std::vector<SpriteInstance>, kDebrisBlockCount> instanceLists;
-  // Empty: a bomb that strikes only records its blast.
+  // Empty: the game's own explosion (debris_blast.h).
   ExplodeBlocks explode;
 
   // A bomb at `from` flying along `direction` (normalised; a direction

@@ -11,6 +11,7 @@
 #include "content/items/item_registry.h"
 #include "core/log.h"
 #include "core/vector_math.h"
+#include "effects/debris_blast.h"
 #include "effects/flares.h"
 #include "models/fishing_line.h"
 #include "models/model_registry.h"
@@ -119,9 +120,8 @@ void StrikeWithMeteor(SessionState& s, const MeteorImpact& impact) {
   const Vector3i cell{static_cast<int32_t>(std::floor(p.x)), static_cast<int32_t>(std::floor(p.y)),
                       static_cast<int32_t>(std::floor(p.z))};
   const int32_t level = std::max(1, s.creatures.terrain.Danger(Vector3{p.x, p.y - 0.5f, p.z}, false));
-  if (s.debris.debris.explode)
-    s.debris.debris.explode(*s.world.world, s.platform.device, s.debris.debris, static_cast<float>(cell.x) + 0.5f,
-                            static_cast<float>(cell.y) + 0.5f, static_cast<float>(cell.z) + 0.5f, impact.radius);
+  Explode(*s.world.world, s.platform.device, s.debris.debris, static_cast<float>(cell.x) + 0.5f,
+          static_cast<float>(cell.y) + 0.5f, static_cast<float>(cell.z) + 0.5f, impact.radius);
   ShakeLooseAround(s, cell, static_cast<int32_t>(std::ceil(impact.radius)) + 1);
   HurtCreaturesAround(s, p, s.debris.meteorRules.hitRadius, s.debris.meteorRules.damage, level);
   PlantMeteorCore(s, cell);
