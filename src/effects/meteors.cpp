@@ -125,14 +125,7 @@ void DrawList(IRenderDevice* device, const MeshHandle& mesh, const std::vector<S
 
 }  // namespace
 
-float MeteorSystem::Random() {
-  uint32_t x = rng;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  rng = x;
-  return static_cast<float>(x & 0xFFFFFFu) / 16777215.0f;
-}
+float MeteorSystem::Random() { return NextUnitDraw(rng); }
 
 Vector3 MeteorHead(const Meteor& m) {
   const float f = std::max(m.timeLeft, 0.0f) / m.fallTime * kMeteorFallDistance;

@@ -26,6 +26,17 @@ inline constexpr uint32_t kMeteorRandomSeed = 0x2545f491u;
 // How far out along its direction a meteor starts its fall.
 inline constexpr float kMeteorFallDistance = 140.0f;
 
+// One xorshift32 step of `state`, mapped to [0, 1] as (x & 0xFFFFFF) /
+// 16777215: the draw of meteors, flares and the session's showers.
+inline float NextUnitDraw(uint32_t& state) {
+  uint32_t x = state;
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  state = x;
+  return static_cast<float>(x & 0xFFFFFFu) / 16777215.0f;
+}
+
 struct Meteor {
   Vector3 target;       // the impact point
   float radius = 1.0f;  // 1..12

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/matrix4.h"
+#include "effects/meteors.h"
 #include "models/model_registry.h"
 #include "render/device.h"
 #include "world/blocks.h"
@@ -53,14 +54,7 @@ void EditBlockOrGrid(World& world, int32_t x, int32_t y, int32_t z, uint8_t id, 
   world.EditBlock(x, y, z, id, none);
 }
 
-float MovingBlockEffects::Random() {
-  uint32_t x = rng;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  rng = x;
-  return static_cast<float>(x & 0xFFFFFFu) / 16777215.0f;
-}
+float MovingBlockEffects::Random() { return NextUnitDraw(rng); }
 
 void MovingBlockEffects::Init(IRenderDevice* device) {
   if (device == nullptr) return;

@@ -36,14 +36,7 @@ constexpr const char* kStalactiteModels[6] = {"blocks/stalactite_stone", "blocks
                                               "blocks/stalactite_lime",  "blocks/stalactite_lime_tip",
                                               "blocks/icicle",           "blocks/icicle_tip"};
 
-float NextShowerRandom(SessionDebris& d) {
-  uint32_t x = d.random;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  d.random = x;
-  return static_cast<float>(x & 0xFFFFFFu) / 16777215.0f;
-}
+float NextShowerRandom(SessionDebris& d) { return NextUnitDraw(d.random); }
 
 const std::vector<CreatureType>* CreatureTypes(const SessionState& s) {
   return s.app.creatureDefs != nullptr ? &s.app.creatureDefs->creatureTypes : nullptr;
