@@ -5,6 +5,7 @@
 #include "app/window.h"
 #include "session/actions/block_breaking.h"
 #include "session/actions/block_placing.h"
+#include "session/combat/attacks.h"
 #include "session/frame/action_hooks.h"
 #include "session/frame/key_actions.h"
 #include "session/session_state.h"
@@ -29,7 +30,9 @@ void PrepareHandActions(SessionState& s) {
 void RunHandActions(SessionState& s) {
   CountDownHandTimers(s);
   s.pickedList.clear();
-  RunBlockBreaking(s);
+  CountDownAttackTimers(s);
+  // The weapon, the fist or a raised shield may take the left button first.
+  if (!RunAttacks(s)) RunBlockBreaking(s);
   // The use key is the place key: what the crosshair points at answers
   // first, and only a press it did not spend places a block.
   PlatformWindow* window = s.platform.window;

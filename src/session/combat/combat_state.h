@@ -11,6 +11,8 @@
 #include "content/creature_defs/hit_resolution.h"
 #include "core/vector.h"
 #include "creatures/hit_context.h"
+#include "player/hero_stats.h"
+#include "session/combat/combat_doors.h"
 #include "session/support/hit_reports.h"
 #include "session/support/session_tuning.h"
 
@@ -19,7 +21,11 @@ namespace game {
 inline constexpr uint32_t kSpellSlots = 32;
 
 struct SessionCombat {
-  JuiceSettings juice;                      // combat/juice.json: shake and hit-stop
+  JuiceSettings juice;  // combat/juice.json: shake and hit-stop
+  CombatDoors doors;    // staff casts and shots leave through these
+  // The hero's worked-out numbers his attacks scale with; null until the
+  // session keeps them (the weapon's own values are used then).
+  HeroStats* heroStats = nullptr;
   HitSources hitSources;                    // filled at the start; see MakeHitContext
   std::vector<KillRecord> killList;         // this frame's kills, turned into progress after the steps
   std::vector<KillRecord> sharedKillList;   // kills a LAN peer reported near this player
@@ -37,6 +43,7 @@ struct SessionCombat {
   bool leftHeldFromPanel = false;
   bool staffCharging = false;
   float staffCharge = 0.0f;  // 0..1
+  double chargeHeld = 0.0;   // seconds the right button has gathered it
   float chargeEmit = 0.0f;   // particles owed by the charge
   Vector3 chargePoint;
   uint8_t chargeKind = 0;
@@ -44,7 +51,6 @@ struct SessionCombat {
   float rocketDamage = 0.0f;
   float hitstopTimer = 0.0f;  // the 3-D passes stand still while above 0
   float combatMusicTimer = 0.0f;
-  float levelBannerTimer = 0.0f;  // "NIVEL %d" stays while above 0
 };
 
 }  // namespace game
