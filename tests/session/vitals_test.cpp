@@ -262,7 +262,7 @@ TEST(CreatureBlows, AFullShieldBlocksWithSparksAndNoHurt) {
   ASSERT_NE(rig.S().heroStats.derived.equipment.shield, nullptr);
   RecordingDebris debris;
   rig.S().stepSystems.debris = &debris;
-  rig.S().heroVitals.blocking = true;
+  rig.S().combat.blocking = true;
   rig.S().view.camera.yaw = 0.0f;
   rig.S().view.camera.pitch = 0.0f;
   const Vector3 look = DirectionFromYawPitch(0.0f, 0.0f);

@@ -1,6 +1,7 @@
 #include "session/start/later_start_steps.h"
 
 #include "session/session_state.h"
+#include "session/combat/combat_door_fill.h"
 #include "session/combat/combat_start.h"
 #include "session/world/debris_step.h"
 #include "session/world/session_creatures.h"
@@ -17,6 +18,7 @@ void BuildSessionRecords(SessionState& s) {
   StartEffects(s);
   BuildHeroStats(s);
   StartDebris(s);
+  ConnectCombatDoors(s);
 }
 
 }  // namespace game

@@ -94,7 +94,7 @@ void ShieldSparks(SessionState& s, const Vector3& point) {
 // The share of the blow the shield lets through: 1 without a raised shield.
 float BlockFactor(SessionState& s, const PlayerHitRequest& blow) {
   const EquipmentTotals& e = s.heroStats.derived.equipment;
-  if (e.shield == nullptr || !s.heroVitals.blocking) return 1.0f;
+  if (e.shield == nullptr || !s.combat.blocking) return 1.0f;
   const float fraction = e.shield->equipStats.block;
   if (!(fraction > 0.0f)) return 1.0f;
   const Vector3 look = DirectionFromYawPitch(s.view.camera.yaw, s.view.camera.pitch);

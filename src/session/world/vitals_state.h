@@ -40,8 +40,6 @@ struct HeroVitalsState {
   CombatStats baseStats;  // the level's values before the equipment
   // Whether the hero rides a mount that swims for him (mounts fill it).
   bool ridingWaterMount = false;
-  // The right button raises the blocking off-hand item (the attacks set it).
-  bool blocking = false;
   uint32_t blowsLanded = 0;            // blows that dealt damage this session
   uint32_t sparkRandom = 0x2F6B1D35u;  // the sparks' own draws, apart from the hits'
   // The step's request lists, kept between steps so they keep their room.

@@ -121,8 +121,11 @@ void BurnLeaves(SessionState& s, const Vector3i& start) {
   for (const Vector3i& c : cells) world.EditBlock(c.x, c.y, c.z, block::kAir, *s.platform.device);
 }
 
-// The bolt's share of the hero's health.
-void HurtHero(SessionState&, float) {}
+// The bolt's share of the hero's health, dealt by the next vitals step.
+void HurtHero(SessionState& s, float share) {
+  if (!s.heroStats.built || !(share > 0.0f)) return;
+  s.heroVitals.pendingDamage += share * s.heroStats.derived.combat.maxHealth;
+}
 
 // 5. Lightning that seeks the exposed hero in a strong thunderstorm.
 void StrikeNearHero(SessionState& s) {
