@@ -70,3 +70,25 @@ TEST(MapExploration, PlayFillsTheMapAroundTheHeroAndEditsShowOnIt) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace game;
+
+// The frame ages the floating numbers away and empties the kill list, so a
+// long fight never piles them up.
+TEST(FrameUpkeep, FloatingNumbersFadeAndTheFramesKillsGo) {
+  ExploringRig rig;
+  SessionState& s = *rig.state;
+  DamageNumber number;
+  number.lifetime = 0.1f;
+  s.combat.damageNumbers.assign(3, number);
+  s.combat.killList.resize(2);
+  ASSERT_TRUE(rig.Frame());
+  EXPECT_TRUE(s.combat.killList.empty());
+  EXPECT_EQ(s.combat.damageNumbers.size(), 3u);
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(rig.Frame());
+  EXPECT_TRUE(s.combat.damageNumbers.empty());
+}
+
+}  // namespace
