@@ -15,6 +15,7 @@
 #include "effects/flares.h"
 #include "models/fishing_line.h"
 #include "models/model_registry.h"
+#include "session/combat/hit_sources.h"
 #include "session/session_state.h"
 #include "session/support/world_sound.h"
 #include "world/blocks.h"
@@ -38,10 +39,6 @@ constexpr const char* kStalactiteModels[6] = {"blocks/stalactite_stone", "blocks
 
 float NextShowerRandom(SessionDebris& d) { return NextUnitDraw(d.random); }
 
-const std::vector<CreatureType>* CreatureTypes(const SessionState& s) {
-  return s.app.creatureDefs != nullptr ? &s.app.creatureDefs->creatureTypes : nullptr;
-}
-
 float FrameTime(const SessionState& s) { return std::min(s.time.simDtF, kMaxFrame); }
 
 // The camera kicks away from a point, weaker with the distance.
@@ -55,16 +52,6 @@ void ShakeFrom(SessionState& s, const Vector3& point, float strength) {
   v.shakeTime = v.shakeSeconds;
 }
 
-// A hit context of the hero's own: each volley starts with fresh totals.
-HitContext HeroHitContext(SessionState& s) {
-  HitContext context;
-  context.creatures = &s.creatures;
-  context.types = CreatureTypes(s);
-  context.rules = s.app.creatureDefs != nullptr ? &s.app.creatureDefs->combat : nullptr;
-  context.random = &s.randomState;
-  return context;
-}
-
 // Creatures within `radius` of a point take `damage`, full at the centre
 // and half at the edge.
 void HurtCreaturesAround(SessionState& s, const Vector3& point, float radius, float damage, int32_t level) {
@@ -72,7 +59,7 @@ void HurtCreaturesAround(SessionState& s, const Vector3& point, float radius, fl
   ids.clear();
   s.creatures.CollectInRadius(point, ids, radius);
   if (ids.empty()) return;
-  HitContext context = HeroHitContext(s);
+  HitContext context = MakeHitContext(s, true);
   for (const int32_t id : ids) {
     Vector3 centre;
     if (!s.creatures.CenterOf(id, centre)) continue;
@@ -175,7 +162,7 @@ void LandColumns(SessionState& s) {
 }
 
 void StepShotList(SessionState& s, ShotList& list) {
-  HitContext context = HeroHitContext(s);
+  HitContext context = MakeHitContext(s, true);
   UpdateShots(list, *s.world.world, context, &s.creatures);
 }
 

@@ -5,6 +5,7 @@
 
 #include "content/items/item_content.h"
 #include "core/vector_math.h"
+#include "session/combat/hit_sources.h"
 #include "session/session_state.h"
 #include "world/raycast.h"
 
@@ -13,15 +14,6 @@ namespace game {
 namespace {
 
 // A fresh context for the effects' hits of one step.
-HitContext EffectHitContext(SessionState& s) {
-  HitContext context;
-  context.creatures = &s.creatures;
-  context.types = s.creatures.types;
-  context.rules = s.creatures.rules;
-  context.random = &s.randomState;
-  return context;
-}
-
 // The staff hand, a little right of and below the eye, half a block out.
 Vector3 StaffHand(const SessionState& s) {
   const Camera& c = s.view.camera;
@@ -62,11 +54,11 @@ void StepEffects(SessionState& s) {
   fx.remote.Update(world, s.platform.device, nullptr, s.creatures);
   // Only this machine's own spells hurt here; the remote system is for show.
   const int32_t level = s.experience.level;
-  HitContext hits = EffectHitContext(s);
+  HitContext hits = MakeHitContext(s, true);
   ApplyEffectHits(fx.local.hitEvents, fx.strengths, hits, s.creatures, level);
   fx.zones.clear();
   fx.local.CollectDamageZones(fx.zones);
-  HitContext zones = EffectHitContext(s);
+  HitContext zones = MakeHitContext(s, true);
   ApplyDamageZones(fx.zones, fx.strengths, zones, s.creatures, level);
 }
 
