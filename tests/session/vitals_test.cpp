@@ -366,7 +366,7 @@ struct LogEffects : EffectsStep {
   void UpdateEmitters(SessionState&) override { log->calls.push_back("emitters"); }
   void TakeExplosions(std::vector<BlockExplosion>& out) override {
     log->calls.push_back("effect blasts");
-    out.push_back(BlockExplosion{16, 70, 16, 2.0f});
+    out.push_back(BlockExplosion{{16, 70, 16}, 2.0f});
   }
   void UpdateEffectArrows(SessionState&) override { log->calls.push_back("effect arrows"); }
   void TakeGroundEffects(std::vector<GroundEffectRequest>& out) override {
@@ -390,7 +390,7 @@ struct LogDebris : DebrisStep {
   void Update(SessionState&) override { log->calls.push_back("debris"); }
   void TakeExplosions(std::vector<BlockExplosion>& out) override {
     log->calls.push_back("debris blasts");
-    out.push_back(BlockExplosion{16, 70, 16, 30.0f});
+    out.push_back(BlockExplosion{{16, 70, 16}, 30.0f});
   }
   void UpdateArrows(SessionState&) override { log->calls.push_back("arrows"); }
 };

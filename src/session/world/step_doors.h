@@ -12,6 +12,7 @@
 
 #include "content/items/effects.h"
 #include "core/vector.h"
+#include "effects/effects_system.h"
 
 namespace game {
 
@@ -19,10 +20,7 @@ struct SessionState;
 
 // A blast asked for by the effects or by the debris: its block cell and
 // power.
-struct BlockExplosion {
-  int32_t x = 0, y = 0, z = 0;
-  float power = 0.0f;
-};
+using BlockExplosion = BlastMark;
 
 // A blast asked for by a creature (a bomber, a boss's slam).
 struct CreatureBlast {

@@ -281,7 +281,7 @@ void BlockBlasts(SessionState& s, bool debris) {
   }
   CreatureEventsStep& events = *s.stepSystems.creatureEvents;
   for (const BlockExplosion& b : list) {
-    const Vector3 centre{b.x + 0.5f, b.y + 0.5f, b.z + 0.5f};
+    const Vector3 centre{b.block.x + 0.5f, b.block.y + 0.5f, b.block.z + 0.5f};
     events.ReleaseStalactites(s, centre, static_cast<int32_t>(std::ceil(b.power)));
     if (debris) {
       const float damage = s.heroVitals.explosionDamage;
@@ -295,7 +295,7 @@ void BlockBlasts(SessionState& s, bool debris) {
     PlayAt(kSoundExplosion, centre, 1.0f, 1.0f, 4.0f, ExplosionRange(b.power));
     audio::SoundSystem::Instance().ExtendCombat(kHurtCombatSeconds);
     if (!debris) s.stepSystems.uniques->WakeNoItem(s, centre);
-    s.stepSystems.lan->SendBlockChange(b.x, b.y, b.z, ExplosionByte(b.power));
+    s.stepSystems.lan->SendBlockChange(b.block.x, b.block.y, b.block.z, ExplosionByte(b.power));
   }
   list.clear();
 }
