@@ -350,6 +350,11 @@ bool SaveNewHero(HeroesScreen& s, const HeroScreenContext& ctx) {
     LoadStartingKit(ctx.modsFolder + L"\\player\\starting_kit.json", items, hero.inventory, warnings);
   }
   std::string error;
+  if (ctx.noSave) {
+    s.message = kHeroesNoSaveMessage;
+    s.messageTimer = 5.0f;
+    return false;
+  }
   if (!SaveHero(ctx.charactersFolder, hero, items, error)) {
     s.message = "Error al guardar personaje: " + error;
     s.messageTimer = 5.0f;

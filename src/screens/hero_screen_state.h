@@ -34,7 +34,12 @@ struct HeroScreenContext {
   std::string activeHeroName;  // empty when there is none
   const RaceRegistry* races = nullptr;
   std::string notice;  // shown on opening; empty for none
+  // Under --no-save the program neither loads nor saves: heroes are shown
+  // but none is written or deleted.
+  bool noSave = false;
 };
+
+inline constexpr const char* kHeroesNoSaveMessage = "--no-save: esta sesión no guarda ni borra personajes";
 
 enum class HeroScreenMode : uint8_t { List = 0, Create = 1, ConfirmDelete = 2 };
 enum class HeroFormSection : uint8_t { Name = 0, Race = 1, Appearance = 2, Difficulty = 3, Buttons = 4 };

@@ -339,6 +339,12 @@ void DeleteHero(HeroesScreen& s, const HeroScreenContext& ctx, int32_t index) {
     s.messageTimer = 4.0f;
     s.mode = HeroScreenMode::List;
   };
+  if (ctx.noSave) {
+    s.message = kHeroesNoSaveMessage;
+    s.messageTimer = 4.0f;
+    s.mode = HeroScreenMode::List;
+    return;
+  }
   // lstat: a link in the hero's place is not the hero's file, and the trash
   // would only take the link.
   struct stat st {};
@@ -484,6 +490,7 @@ HeroesScreenResult RunHeroesScreenFor(ScreenContext& screen, AppContext& app, co
   ctx.modsFolder = screen.shell != nullptr ? screen.shell->modsFolder : std::wstring();
   ctx.activeHeroName = heroName;
   ctx.notice = notice;
+  ctx.noSave = app.noSave;
   return RunHeroesScreen(ctx);
 }
 

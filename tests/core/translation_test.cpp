@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/files.h"
+#include "core/json.h"
 #include "core/paths.h"
 
 namespace fs = std::filesystem;
@@ -213,9 +214,37 @@ TEST(ShippedLanguage, EnglishLoads) {
       {"Captura guardada: screenshots\\captura_20250314_213005_123.bmp",
        "Screenshot saved: screenshots\\captura_20250314_213005_123.bmp"},
       {"Glimmerholt · Cargando 40%", "Glimmerholt · Loading 40%"},
+      // Screens and play: the menu, the loading counts, the map's line and
+      // the inventory's statistics come out whole, numbers kept.
+      {"Alfa 0.2.3.1 · motor vóxel propio", "Alpha 0.2.3.1 · our own voxel engine"},
+      {"34 de 137 columnas", "34 of 137 columns"},
+      {"Tú: -536, -584   ·   N arriba   ·   cursor: -343, -475", "You: -536, -584   ·   N up   ·   cursor: -343, -475"},
+      {"Armadura 0   Vida 40   Daño +0 %", "Armour 0   Health 40   Damage +0 %"},
+      {"Salir al menú principal", "Leave to the main menu"},
+      // A world's own name is the player's, never translated.
+      {"Mundo 1", "Mundo 1"},
   };
   for (const Case& c : cases) EXPECT_EQ(game::Tr(c.in), c.out) << c.in;
   t = TranslationTable();
+}
+
+// The English tips replace the Spanish list whole, so both must hold the same
+// number of tips or the loading screen would show a different set.
+TEST(ShippedLanguage, EveryTipHasItsEnglish) {
+  auto tips = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    data::JsonValue root;
+    data::JsonError error;
+    EXPECT_TRUE(data::ParseJson(text.str(), root, error)) << path;
+    const data::JsonValue* list = root.Find("tips");
+    return list != nullptr ? list->items.size() : size_t{0};
+  };
+  const std::string mods = std::string(GH_SOURCE_DIR) + "/mods";
+  const size_t spanish = tips(mods + "/ui/tips.json");
+  EXPECT_GT(spanish, 20u);
+  EXPECT_EQ(tips(mods + "/lang/en/ui/tips.json"), spanish);
 }
 
 // Start-up's language step, end to end: a data file read through the file

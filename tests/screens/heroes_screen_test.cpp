@@ -375,6 +375,29 @@ TEST_F(HeroesScreenTest, NamesAreCleanedAndATakenNameIsRefused) {
   EXPECT_EQ(screen.heroes.size(), 3u);
 }
 
+// Under --no-save the program neither loads nor saves: the heroes on disk are
+// listed, but the form writes no file and a deletion leaves the file.
+TEST_F(HeroesScreenTest, UnderNoSaveNothingIsWrittenOrDeleted) {
+  Put("Ana", 1);
+  const std::string before = ReadAll(charactersNative + "/Ana.json");
+  ctx.noSave = true;
+  Open("Ana");
+  ASSERT_EQ(screen.heroes.size(), 1u);
+  OpenHeroForm(screen, ctx);
+  screen.form.name.text = "Bruno";
+  EXPECT_FALSE(SaveNewHero(screen, ctx));
+  EXPECT_EQ(screen.message, kHeroesNoSaveMessage);
+  EXPECT_EQ(screen.mode, HeroScreenMode::Create);
+  EXPECT_FALSE(Exists(charactersNative + "/Bruno.json"));
+
+  screen.mode = HeroScreenMode::List;
+  DeleteHero(screen, ctx, 0);
+  EXPECT_EQ(screen.message, kHeroesNoSaveMessage);
+  EXPECT_EQ(ReadAll(charactersNative + "/Ana.json"), before);
+  EXPECT_EQ(screen.heroes.size(), 1u);
+  EXPECT_EQ(screen.activeName, "Ana");
+}
+
 TEST_F(HeroesScreenTest, TheFormsArrowsAndEscapeWithHeroes) {
   Put("Ana", 1);
   Open();
