@@ -166,6 +166,21 @@ TEST(CreatureUpdate, AtMostTwoPlacementsInAResampleStep) {
   EXPECT_FALSE(cs.creatures[0].active);
 }
 
+// A LAN guest's creatures are the host's: however long it runs, a guest's
+// step never places a group, wakes a dormant record or adds one.
+TEST(CreatureUpdate, AGuestNeverPlaces) {
+  auto world = creature_test::MakeWorld({}, 4);
+  std::vector<CreatureType> types = {Animal("deer", 3, 1), Animal("wolf", 2, 2)};
+  CreatureSystem cs;
+  cs.CreatePopulation(types, *world, {0, 65, 0}, 0);
+  ASSERT_EQ(cs.creatures.size(), 5u);
+  for (Creature& c : cs.creatures) c.active = 0;  // dormant records a host would place
+  cs.guestMode = 1;
+  for (int i = 0; i < 1200; ++i) cs.UpdateAI(*world, types, {static_cast<float>(i % 40), 65, 0}, 12.0f);
+  EXPECT_EQ(cs.creatures.size(), 5u);
+  for (const Creature& c : cs.creatures) EXPECT_FALSE(c.active);
+}
+
 TEST(CreatureUpdate, GarrisonsNoticeFartherThanWildHunters) {
   auto world = creature_test::MakeWorld();
   std::vector<CreatureType> types = {Animal("raider", 0, 1)};
