@@ -35,6 +35,7 @@
 #include "screens/loading_screen.h"
 #include "session/draw/hud_header.h"
 #include "session/draw/hud_status.h"
+#include "session/draw/instanced_life.h"
 #include "session/draw/key_hints.h"
 #include "session/actions/hand_state.h"
 #include "session/combat/combat_state.h"
@@ -53,6 +54,7 @@
 #include "session/world/debris_step.h"
 #include "session/world/weather_step.h"
 #include "session/world/effects_step.h"
+#include "session/world/life_step.h"
 #include "session/world/vitals_state.h"
 #include "world/water.h"
 #include "world/world.h"
@@ -297,6 +299,8 @@ struct SessionState {
   SessionSaving saving;
   SessionWeather sky;  // the weather, the sky's events and the clouds
   SessionEffects effects;  // the spells cast here and those replayed from peers
+  SessionLife life;        // fish, birds, insects and bats, warm-air wisps
+  SessionInstances instances;  // the frame's instance lists of small things
   SessionCombat combat;  // hit contexts, kills, numbers and the weapon's state
   // The hero's statistics (his live combat block is heroStats.derived.combat)
   // and his breath and queued healing and damage.

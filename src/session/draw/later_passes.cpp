@@ -8,6 +8,7 @@
 #include "models/first_person.h"
 #include "models/model_registry.h"
 #include "models/rig_draw.h"
+#include "session/draw/instanced_life.h"
 #include "session/draw/render_frame.h"
 #include "session/session_state.h"
 #include "session/world/debris_step.h"
@@ -72,10 +73,12 @@ void DrawShadowCasters(SessionState& s) {
                        a.appearance);
 }
 void DrawSceneObjects(SessionState& s) {
+  DrawAmbientLife(s);
   DrawHeroAndBlockModels(s);
   DrawCreaturesInMainPass(s);
   DrawEffects(s);
   DrawDebrisAndShots(s);
+  DrawThermalWisps(s);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "models/model_registry.h"
 #include "session/draw/hud.h"
 #include "session/draw/hud_messages.h"
+#include "session/draw/instanced_life.h"
 #include "session/draw/render_frame.h"
 #include "session/session_state.h"
 #include "world/world.h"
@@ -29,6 +30,7 @@ void FillPerformance(const SessionState& s, PerformanceView& p) {
   p.position = s.hero.body.position;
   p.timeOfDay = s.clock.hours;
   p.clockStopped = s.clock.stopped;
+  CountLife(s.life, p);
 }
 
 // What the map's pins come from: its markers and the hero's bed.

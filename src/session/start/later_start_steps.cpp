@@ -4,6 +4,7 @@
 #include "session/combat/combat_door_fill.h"
 #include "session/combat/combat_start.h"
 #include "session/world/debris_step.h"
+#include "session/world/life_step.h"
 #include "session/world/session_creatures.h"
 #include "session/world/vitals_hero.h"
 
@@ -18,6 +19,7 @@ void BuildSessionRecords(SessionState& s) {
   StartEffects(s);
   BuildHeroStats(s);
   StartDebris(s);
+  StartLife(s);
   ConnectCombatDoors(s);
 }
 
@@ -29,6 +31,7 @@ void LeaveLanAndReleaseSystems(SessionState& s) {
   ReleaseWeather(s);
   ReleaseEffects(s);
   ReleaseDebris(s);
+  ReleaseLife(s);
 }
 
 }  // namespace game

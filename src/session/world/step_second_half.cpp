@@ -242,12 +242,12 @@ bool LandBlow(SessionState& s, const PlayerHitRequest& blow) {
 }
 
 // 1. Fish and small animals, when the settings want them.
-void AmbientLife(SessionState& s) {
+void StepAmbientLife(SessionState& s) {
   const int32_t critters = s.app.settings != nullptr ? s.app.settings->settings.critters : 2;
   if (critters <= 0) return;
   const MotionBody& body = s.hero.body;
   s.stepSystems.life->UpdateFish(s, !s.hero.freeFlight && body.submersion >= body.swimDepth);
-  s.stepSystems.life->UpdateFauna(s, false);
+  s.stepSystems.life->UpdateFauna(s, RainingForFauna(s));
 }
 
 // 4. Blasts of creatures: the blast, its sound and shake, the peers.
@@ -351,7 +351,7 @@ void LandCreatureBlows(SessionState& s) {
 
 void StepSecondHalf(SessionState& s) {
   StepSystems& sys = s.stepSystems;
-  AmbientLife(s);            // 1
+  StepAmbientLife(s);        // 1
   sys.companion->Update(s);  // 2
   LandCreatureBlows(s);      // 3
   CreatureBlasts(s);         // 4

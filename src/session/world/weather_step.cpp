@@ -253,6 +253,7 @@ void UpdateWeatherAndSky(SessionState& s) {
   SetWeatherSeason(w, s.clock.day, s.clock.hours);
   w.areaScale = s.world.appliedFarLife ? 1.5f : 1.0f;
   const std::array<float, 4> seasons = SeasonWeights(w);
+  FeedBreathBubbles(s);
   if (s.world.world) {
     w.Update(*s.world.world, s.view.camera.Position(), s.time.simDtF);
     WeighExposure(s, seasons);

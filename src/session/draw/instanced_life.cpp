@@ -1,0 +1,138 @@
+#include "session/draw/instanced_life.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+
+#include "app/settings.h"
+#include "content/items/item_content.h"
+#include "player/ground_items.h"
+#include "player/thermals.h"
+#include "render/device.h"
+#include "session/draw/hud_header.h"
+#include "session/session_state.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kGroundItemEdge = 0.3f;
+constexpr float kGroundItemLift = 0.12f;
+constexpr float kGroundItemBob = 0.08f;
+constexpr float kGroundItemBobRate = 3.0f;
+constexpr size_t kThermalLooks = 4;
+constexpr float kGlowingOffset = 64.0f;  // w at or below -64: emissive, edge -w - 64
+
+int32_t CritterSetting(const SessionState& s) {
+  return s.app.settings != nullptr ? s.app.settings->settings.critters : 2;
+}
+
+template <size_t N>
+void DrawSwarms(IRenderDevice& device, const MeshHandle (&meshes)[N],
+                const std::array<std::vector<SwarmInstance>, N>& lists) {
+  for (size_t k = 0; k < N; ++k) {
+    const std::vector<SwarmInstance>& list = lists[k];
+    if (list.empty() || meshes[k].indexCount == 0) continue;
+    device.DrawSwarm(meshes[k], list.data(), static_cast<uint32_t>(list.size()));
+  }
+}
+
+void DrawBlockLists(IRenderDevice& device, const std::array<MeshHandle, kDebrisBlockCount>& meshes,
+                    const BlockInstanceLists& lists) {
+  for (size_t b = 1; b < lists.size(); ++b) {
+    const std::vector<SpriteInstance>& list = lists[b];
+    if (list.empty() || meshes[b].indexCount == 0) continue;
+    device.DrawMeshInstanced(meshes[b], reinterpret_cast<const float*>(list.data()), static_cast<uint32_t>(list.size()),
+                             0.0f);
+  }
+}
+
+// How much of a warm-air particle shows: faded in over the start of its
+// climb, out over its last quarter (at least half a block) and to nothing
+// as it comes within a block of the eye.
+float ThermalScale(const ThermalParticle& p, const Vector3& at, const Vector3& camera) {
+  const float in = std::min(1.0f, p.rise / 0.6f + 0.3f);
+  float out = std::min(1.0f, (p.maxRise - p.rise) / std::max(0.5f, 0.25f * p.maxRise));
+  if (!(out > 0.0f)) out = 0.0f;
+  const float dx = at.x - camera.x, dy = at.y - camera.y, dz = at.z - camera.z;
+  const float d2 = dx * dx + dy * dy + dz * dz;
+  const float near = d2 >= 9.0f ? 1.0f : std::max(0.0f, 0.5f * (std::sqrt(d2) - 1.0f));
+  return p.size * in * out * near;
+}
+
+}  // namespace
+
+void FillGroundItemInstances(std::span<const GroundItem> items, const ItemRegistry& registry,
+                             BlockInstanceLists& lists) {
+  for (std::vector<SpriteInstance>& list : lists) list.clear();
+  for (const GroundItem& g : items) {
+    const ItemDef* def = registry.Get(g.id);
+    if (def == nullptr || def->color >= kDebrisBlockCount) continue;
+    const float bob = kGroundItemBob * std::sin(kGroundItemBobRate * g.age);
+    const float half = 0.5f * kGroundItemEdge;
+    lists[def->color].push_back(SpriteInstance{g.position.x - half, g.position.y + kGroundItemLift + bob,
+                                               g.position.z - half, kGroundItemEdge});
+  }
+}
+
+void FillThermalInstances(std::span<const ThermalParticle> particles, const Vector3& camera,
+                          std::span<SpriteMesh> looks) {
+  for (SpriteMesh& m : looks) m.instances.clear();
+  if (looks.size() < kThermalLooks) return;
+  for (const ThermalParticle& p : particles) {
+    if (p.look >= kThermalLooks) continue;
+    const Vector3 at = ThermalParticlePosition(p);
+    const float size = ThermalScale(p, at, camera);
+    if (size < 0.01f) continue;
+    const float h = 0.5f * size;
+    // The motes are embers and glow; the wisps are air and take no shade.
+    if (p.mote != 0) {
+      looks[p.look].instances.push_back(SpriteInstance{at.x - h, at.y - h, at.z - h, -(kGlowingOffset + size)});
+    } else {
+      looks[0].instances.push_back(SpriteInstance{at.x - h, at.y - h, at.z - h, -size});
+    }
+  }
+}
+
+void CountLife(const SessionLife& life, PerformanceView& view) {
+  view.fishSchools = life.fish.schools.size();
+  view.fish = life.fish.fish.size();
+  view.faunaColonies = life.fauna.groups.size();
+  view.critters = life.fauna.members.size();
+  std::bitset<kAmbientKinds> seen;
+  for (const FaunaGroup& g : life.fauna.groups)
+    if (g.kind < kAmbientKinds) seen.set(g.kind);
+  view.faunaSpecies = seen.count();
+}
+
+void DrawAmbientLife(SessionState& s) {
+  IRenderDevice* device = s.platform.device;
+  if (device == nullptr) return;
+  const Vector3 camera = s.view.camera.Position();
+  SessionLife& life = s.life;
+  if (CritterSetting(s) > 0) {
+    if (!life.fish.schools.empty() && !life.fish.fish.empty()) {
+      CollectFishInstances(life.fish, camera);
+      DrawSwarms(*device, life.fish.meshes, life.fish.instances);
+    }
+    if (!life.fauna.members.empty()) {
+      CollectFaunaInstances(life.fauna, camera);
+      DrawSwarms(*device, s.meshes.fauna.meshes, life.fauna.instances);
+    }
+  }
+  if (s.app.itemContent != nullptr && !s.groundItems.items.empty()) {
+    FillGroundItemInstances(s.groundItems.items, s.app.itemContent->items, s.instances.groundItems);
+    DrawBlockLists(*device, s.debris.debris.blockMeshes, s.instances.groundItems);
+  }
+}
+
+void DrawThermalWisps(SessionState& s) {
+  IRenderDevice* device = s.platform.device;
+  const std::vector<ThermalParticle>& particles = s.life.thermals.particles;
+  if (device == nullptr || particles.empty()) return;
+  SpriteMesh* looks = s.meshes.sprites.sprites;
+  FillThermalInstances(particles, s.view.camera.Position(), std::span<SpriteMesh>(looks, kThermalLooks));
+  DrawSpriteMeshes(std::span<const SpriteMesh>(looks, kThermalLooks), device);
+}
+
+}  // namespace game

@@ -1,0 +1,80 @@
+#include "session/world/life_step.h"
+
+#include "app/settings.h"
+#include "app/shell.h"
+#include "session/session_state.h"
+
+namespace game {
+
+namespace {
+
+// Above this the weather counts as rain for the creepers that come out in it.
+constexpr float kRainingIntensity = 0.3f;
+
+// The step's door to the ambient life: fish and fauna first in the step,
+// the warm-air wisps after the first arrows.
+struct SessionLifeStep : AmbientLifeStep {
+  void UpdateFish(SessionState& s, bool swimming) override {
+    if (!s.world.world) return;
+    ApplyLifeSettings(s);
+    UpdateAmbientFish(s.life.fish, *s.world.world, s.hero.body.position, swimming);
+  }
+  void UpdateFauna(SessionState& s, bool raining) override {
+    if (!s.world.world) return;
+    ApplyLifeSettings(s);
+    UpdateAmbientFauna(s.life.fauna, *s.world.world, s.hero.body.position, raining, s.sky.crimsonMoonUp, s.clock.hours);
+  }
+  void UpdateThermalGrid(SessionState& s) override {
+    SessionLife& life = s.life;
+    life.thermals.Update(s.world.world ? life.blockAt : ThermalBlockReader(), s.hero.body.position, life.thermalRules);
+  }
+};
+
+}  // namespace
+
+void ApplyLifeSettings(SessionState& s) {
+  const int32_t critters = s.app.settings != nullptr ? s.app.settings->settings.critters : 2;
+  const float density = CrittersDensity(critters);
+  const uint8_t farLife = s.world.appliedFarLife ? 1 : 0;
+  SessionLife& life = s.life;
+  life.fauna.density = life.fish.density = density;
+  life.fauna.farLife = life.fish.farLife = farLife;
+}
+
+bool RainingForFauna(const SessionState& s) { return s.sky.weather.Intensity() > kRainingIntensity; }
+
+void StartLife(SessionState& s) {
+  static SessionLifeStep step;
+  s.stepSystems.life = &step;
+  SessionLife& life = s.life;
+  life.fauna = AmbientLife{};
+  life.fish = AmbientFish{};
+  life.thermals = ThermalParticleSystem{};
+  life.thermalRules = ThermalRules{};
+  const std::wstring mods = s.app.shell ? s.app.shell->modsFolder : std::wstring();
+  if (!mods.empty()) LoadThermals(mods + L"\\player\\thermals.json", life.thermalRules, s.problems);
+  // The world outlives the life's records: both go with the session.
+  life.blockAt = [&s](int32_t x, int32_t y, int32_t z) -> uint8_t {
+    return s.world.world ? s.world.world->GetBlock(x, y, z) : uint8_t{0};
+  };
+  BuildFishMeshes(life.fish, s.platform.device);
+  ApplyLifeSettings(s);
+}
+
+void ReleaseLife(SessionState& s) {
+  SessionLife& life = s.life;
+  ReleaseFishMeshes(life.fish, s.platform.device);
+  life.fauna = AmbientLife{};
+  life.fish.schools.clear();
+  life.fish.fish.clear();
+  life.thermals = ThermalParticleSystem{};
+  life.blockAt = nullptr;
+}
+
+void FeedBreathBubbles(SessionState& s) {
+  WeatherState& w = s.sky.weather;
+  w.breathing = s.heroVitals.bubbleActive && !s.flags.dead;
+  w.breathPoint = s.heroVitals.bubbleSource;
+}
+
+}  // namespace game
