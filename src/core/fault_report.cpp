@@ -71,12 +71,9 @@ std::wstring WriteFaultReportAt(const FaultReportInput& in, ScreenshotRequest& r
   Log("Informe de un fallo pedido desde la pausa: %s", folderUtf8.c_str());
 
   CopyFileContents(logFolder + L"\\registro.txt", folder + L"\\registro.txt");
-  // The hero's name becomes part of a path: a name that could climb out of
-  // the characters folder is not followed.
-  if (IsSafeFileNameUtf8(in.heroName)) {
-    CopyFileContents(in.baseFolder + L"\\characters\\" + Utf8ToWide(in.heroName.data(), in.heroName.size()) + L".json",
-                     folder + L"\\personaje.json");
-  }
+  // The caller names the hero's file the way the hero loader does, so a
+  // hero's name never becomes a path of its own here.
+  if (!in.heroFile.empty()) CopyFileContents(in.heroFile, folder + L"\\personaje.json");
   if (!in.worldFolder.empty()) {
     for (const wchar_t* name : {L"\\world.json", L"\\players.json", L"\\furniture.json"})
       CopyFileContents(in.worldFolder + name, folder + name);

@@ -15,8 +15,9 @@ namespace game {
 struct FaultReportInput {
   bool savingOn = true;
   std::function<void(const char* reason)> saveGame;  // the session's save
-  std::wstring baseFolder;                           // holds "characters"
+  std::wstring baseFolder;                           // holds "informes" when no log runs
   std::wstring worldFolder;                          // empty without a world
+  std::wstring heroFile;                             // the hero's file as its loader names it; empty for none
   std::string heroName;                              // UTF-8
   int32_t heroLevel = 1;
   uint32_t seed = 0;

@@ -42,6 +42,7 @@
 #include "session/draw/inventory_screen.h"
 #include "session/events/events_state.h"
 #include "session/frame/panel_state.h"
+#include "session/pause/captures.h"
 #include "session/pause/screens_state.h"
 #include "player/counters.h"
 #include "player/experience.h"
@@ -282,6 +283,7 @@ struct SessionState {
   float statusTimer = 0.0f;
   std::vector<HudMessage> hudMessages;  // refusals and results, a few seconds each
   SessionScreens screens;               // pause menu, options, death screen
+  SessionCaptures captures;             // screenshots and the fault report
   RespawnPoint respawn;
   SessionEvents events;   // chat, the LAN game and its leave dialog
   SessionUse use;         // the use key, held furniture, seats and beds

@@ -197,7 +197,6 @@ TEST_F(ScreenshotTest, FaultReportFolders) {
   std::ofstream(root_ / "characters" / "Prueba.json") << "{\"name\":\"Prueba\"}";
   std::ofstream(root_ / "saves" / "mundo" / "world.json") << "{\"w\":1}";
   std::ofstream(root_ / "saves" / "mundo" / "players.json") << "{\"p\":1}";
-  std::ofstream(root_ / "secret.json") << "no";
 
   game::FaultReportInput in;
   int saves = 0;
@@ -207,6 +206,7 @@ TEST_F(ScreenshotTest, FaultReportFolders) {
   };
   in.baseFolder = W(root_.string());
   in.worldFolder = W((root_ / "saves" / "mundo").string());
+  in.heroFile = W((root_ / "characters" / "Prueba.json").string());
   in.heroName = "Prueba";
   game::ScreenshotRequest shot;
   shot.modsFolder = mods_;
@@ -233,10 +233,10 @@ TEST_F(ScreenshotTest, FaultReportFolders) {
   EXPECT_FALSE(fs::exists(native / "furniture.json"));
   EXPECT_EQ(ReadAll(native / "personaje.json"), "{\"name\":\"Prueba\"}");
 
-  // A second report in the same second gets a folder of its own; a hero
-  // name that would climb out of the characters folder is not followed.
+  // A second report in the same second gets a folder of its own; without a
+  // hero file and a world folder it holds the text alone.
   in.savingOn = false;
-  in.heroName = "..\xC0\xAFsecret";
+  in.heroFile.clear();
   in.worldFolder.clear();
   const std::wstring second = game::WriteFaultReportAt(in, shot, when);
   EXPECT_EQ(second, first + L"_2");

@@ -6,40 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-#include <vector>
-
-#include "app/settings.h"
-#include "app/window.h"
-#include "content/creature_defs/creature_content.h"
-#include "content/items/item_content.h"
-#include "core/files.h"
-#include "core/paths.h"
-#include "core/screenshot.h"
-#include "models/model_loading.h"
+#include "device_session.h"
 #include "render/recording_render_device.h"
-#include "session/frame/frame_loop.h"
-#include "session/session_state.h"
-#include "session/start/session_start.h"
-#include "session/start/shutdown.h"
-// Last: the window's X11 headers define names such as True.
-#include "render/gl/device.h"
-#include "render/gl_window.h"
 
 namespace game {
 namespace {
 
-struct Picture {
-  std::vector<uint8_t> pixels;
-  uint32_t width = 0, height = 0;
-};
-
-bool Keep(const Picture& p, const std::string& name) {
-  const std::vector<uint8_t> bmp = BuildScreenshotBmp(p.pixels, p.width, p.height);
-  return !bmp.empty() && WriteFileBytes(Utf8ToWide(std::string(GH_BINARY_DIR) + "/" + name), bmp.data(), bmp.size(),
-                                        false, true, nullptr);
-}
+using test::KeepPicture;
+using test::Picture;
 
 // Mean brightness of the top quarter (the sky).
 double SkyBrightness(const Picture& p) {
@@ -54,48 +28,11 @@ double SkyBrightness(const Picture& p) {
 }
 
 TEST(WeatherOnDevice, RainSnowSandAndANightThroughOpenGL) {
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  test::TestGlWindow glWindow;
   constexpr uint32_t kW = 480, kH = 270;
-  if (!glWindow.Open(kW, kH)) GTEST_SKIP() << "no X display with a GLX configuration (run under Xvfb)";
-  OpenGLRenderDevice device;
-  ASSERT_TRUE(device.Initialize(&glWindow.binding, kW, kH, false));
-  const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
-  data::ProblemList problems;
-  ItemContent items;
-  CreatureDefs creatures;
-  ModelRegistry models;
-  LoadItemContent(mods, items, problems);
-  LoadCreatureDefs(mods, items.items, creatures, problems);
-  LoadModelsAndCreatures(models, mods, items.items, creatures, problems);
-  PrepareBuiltinModels(models, creatures.farming.crops, problems);
-  models.UploadPending(&device);
-
-  SettingsFile settings;
-  settings.settings.viewDistance = 3;
-  settings.settings.maxFps = 0;
-  settings.settings.graphicsEffects[8] = false;
-  AppContext app;
-  app.settings = &settings;
-  app.noSave = true;
-  app.models = &models;
-  app.itemContent = &items;
-  GameStart start;
-  PlatformWindow window;
-  window.open = true;
-  window.width = kW;
-  window.height = kH;
-  int64_t now = 1000000000;
-  SessionState s(app, start);
-  s.platform.window = &window;
-  s.platform.device = &device;
-  s.platform.nowNs = [&now] { return now; };
-  s.platform.sleep = [&now](double seconds) { now += static_cast<int64_t>(seconds * 1e9); };
-  s.platform.wallSeconds = [] { return int64_t{1700000000}; };
-  s.platform.pumpEvents = [&window] { return window.open; };
-  SetUpSession(s);
-  ASSERT_FALSE(s.flags.loadCancelled);
-  PrepareFrameLoop(s);
+  test::DeviceSession d;
+  if (!d.Open(kW, kH)) GTEST_SKIP() << "no X display with a GLX configuration (run under Xvfb)";
+  SessionState& s = *d.state;
+  OpenGLRenderDevice& device = d.device;
   s.clock.stopped = true;
   s.view.camera.pitch = -0.1f;  // a little up: sky and ground
 
@@ -119,13 +56,10 @@ TEST(WeatherOnDevice, RainSnowSandAndANightThroughOpenGL) {
     w.storm = c.storm;
     s.clock.hours = c.hours;
     Picture picture;
-    for (int i = 0; i < 4; ++i) {
-      now += 16666667;
-      ASSERT_TRUE(RunFrame(s));
-    }
-    ASSERT_TRUE(device.ReadPixels(picture.pixels, picture.width, picture.height));
+    ASSERT_TRUE(d.Frames(4));
+    ASSERT_TRUE(d.Read(picture));
     EXPECT_EQ(device.TakeGlError(), 0u) << c.name;
-    EXPECT_TRUE(Keep(picture, std::string("weather_") + c.name + ".bmp"));
+    EXPECT_TRUE(KeepPicture(picture, std::string("weather_") + c.name + ".bmp"));
     // The same weather drawn on a recording device: one call per list.
     test::RecordingRenderDevice recording;
     w.Draw(&recording);
@@ -147,13 +81,7 @@ TEST(WeatherOnDevice, RainSnowSandAndANightThroughOpenGL) {
     }
   }
 
-  window.open = false;
-  now += 16666667;
-  EXPECT_FALSE(RunFrame(s));
-  ShutDownSession(s);
-  models.ReleaseMeshes(&device);
-  EXPECT_EQ(device.TakeGlError(), 0u);
-  device.Shutdown();
+  d.Close();
 }
 
 }  // namespace

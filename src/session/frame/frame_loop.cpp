@@ -12,6 +12,7 @@
 #include "session/frame/later_phases.h"
 #include "session/frame/world_upkeep.h"
 #include "session/pause/death_screen.h"
+#include "session/pause/captures.h"
 #include "session/pause/modal_screens.h"
 #include "session/pause/screen_overlays.h"
 #include "session/session_state.h"
@@ -112,9 +113,11 @@ bool RunFrame(SessionState& s) {
   if (!PumpWindowEvents(s)) return false;  // 1
   HandDeathOver(s);                        // 2
   MeasureFrameTime(s);                     // 3
-  RunMenusAndDeathScreen(s);               // 4
-  KeepTime(s);                             // 5
-  RunChatAndServerDuties(s);               // 6
+  ReadScreenshotKey(s);
+  RunMenusAndDeathScreen(s);  // 4
+  FileFaultReportWhenAsked(s);
+  KeepTime(s);                // 5
+  RunChatAndServerDuties(s);  // 6
   TickWorldClock(s);
   KeepWorldUp(s);        // 7
   RunKeyActions(s);      // 8
@@ -125,8 +128,10 @@ bool RunFrame(SessionState& s) {
   PlaceWorldAndView(s);  // 13
   RenderWorld(s);        // 14
   DrawHud(s);
-  DrawOverlays(s);     // 15
-  FlushInterface(s);   // 16
+  DrawOverlays(s);  // 15
+  TakeRequestedScreenshot(s, false);
+  FlushInterface(s);  // 16
+  TakeRequestedScreenshot(s, true);
   PresentAndPace(s);   // 17
   return EndFrame(s);  // 18
 }
