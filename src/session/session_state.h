@@ -39,7 +39,9 @@
 #include "session/draw/key_hints.h"
 #include "session/actions/hand_state.h"
 #include "session/combat/combat_state.h"
+#include "session/combat/progress_state.h"
 #include "session/draw/inventory_screen.h"
+#include "session/draw/labels_state.h"
 #include "session/events/events_state.h"
 #include "session/frame/panel_state.h"
 #include "session/pause/captures.h"
@@ -270,6 +272,7 @@ struct SessionState {
   CreatureSystem creatures;  // every creature of the session, made at its start
   SessionDebris debris;      // fragments, bombs, shots, meteors, falling columns, flares
   SessionHud hud;
+  SessionLabels labels;  // what the creature labels read: the boss fights
   // What movement spends and earns by (player/vitals.json) and the sneaking
   // speed (player/pets.json); the player's rule files fill them once read.
   VitalsRules vitalsRules;
@@ -298,6 +301,7 @@ struct SessionState {
   SessionPanels panels;
   HeroExperience experience;
   PlayerCounters counters;
+  SessionProgress progress;  // the look around the hero between frames
   SessionSaving saving;
   SessionWeather sky;  // the weather, the sky's events and the clouds
   SessionEffects effects;  // the spells cast here and those replayed from peers

@@ -52,4 +52,9 @@ bool SampleWorldColumn(const World& world, int32_t x, int32_t z, ColumnSample& o
   return true;
 }
 
+TerrainGenerator* WorldTerrainGenerator(World& world) {
+  auto* source = dynamic_cast<GeneratorSource*>(world.generator.get());
+  return source != nullptr ? &source->Generator() : nullptr;
+}
+
 }  // namespace game

@@ -32,6 +32,9 @@ struct World;
 // The terrain column under a block column, from the world's own generator;
 // false (and `out` untouched) for a world of another source.
 bool SampleWorldColumn(const World& world, int32_t x, int32_t z, ColumnSample& out);
+// The world's own generator (main thread only); null for a world of
+// another source.
+TerrainGenerator* WorldTerrainGenerator(World& world);
 
 // What the session hands the world so that its columns are generated.
 TerrainSourceFactory MakeTerrainSourceFactory();

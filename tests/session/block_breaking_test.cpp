@@ -8,6 +8,7 @@
 #include "content/items/mining.h"
 #include "hand_fixture.h"
 #include "session/actions/block_breaking.h"
+#include "session/combat/progress.h"
 #include "session/world/ground_items_step.h"
 
 namespace {
@@ -150,6 +151,7 @@ TEST(BlockBreaking, AFullInventoryLeavesTheDropOnTheGround) {
   EXPECT_EQ(CountItem(s.inventory, grass), 0u);
   s.inventory.slots[20] = ItemStack{};
   for (int i = 0; i < 180 && GroundCount(s, grass) > 0; ++i) StepGroundItems(s);
+  RunProgress(s);  // the frame's progress counts the pick-up and shows its note
   EXPECT_EQ(GroundCount(s, grass), 0u);
   EXPECT_EQ(CountItem(s.inventory, grass), 1u);
   EXPECT_EQ(CounterValue(s.counters, "obtain", "grass"), 1u);

@@ -141,7 +141,9 @@ void ClampLevelAndXp(LevelAndXp& hero, const ProgressionRules& rules) {
 uint64_t KillXp(const ProgressionRules& rules, int32_t creatureLevel, uint8_t rank, int32_t heroLevel) {
   const double t = creatureLevel <= 0 ? 1.0 : static_cast<double>(creatureLevel);
   const float rankFactor = rules.rankFactor[rank < kRankCount ? rank : 0];
-  const double diff = t - static_cast<double>(heroLevel);
+  // The level difference is the creature's own: a level-0 creature pays as
+  // level 1 but counts as further below the hero.
+  const double diff = static_cast<double>(creatureLevel) - static_cast<double>(heroLevel);
   const double factor = std::clamp(1.0 + static_cast<double>(rules.levelDiffStep) * diff,
                                    static_cast<double>(rules.levelDiffMin), static_cast<double>(rules.levelDiffMax));
   return NeedToU64(std::round(rules.perLevelOfTarget * t * static_cast<double>(rankFactor) * factor));

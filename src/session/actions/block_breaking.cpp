@@ -11,6 +11,7 @@
 #include "core/vector_math.h"
 #include "player/experience.h"
 #include "player/ground_items.h"
+#include "session/combat/progress.h"
 #include "session/frame/action_hooks.h"
 #include "session/session_state.h"
 #include "session/support/world_sound.h"
@@ -102,14 +103,7 @@ void GainMiningExperience(SessionState& s) {
   if (s.app.creatureDefs == nullptr) return;
   const ProgressionRules& rules = s.app.creatureDefs->progression;
   if (rules.mineXp == 0) return;
-  ExperienceContext context;
-  context.hero = &s.experience;
-  context.rules = &rules;
-  context.counters = &s.counters;
-  context.heroDead = s.flags.dead;
-  context.playSound = [](int32_t effect, float volume) {
-    audio::SoundSystem::Instance().Play(static_cast<audio::SoundId>(effect), volume);
-  };
+  ExperienceContext context = HeroExperienceContext(s);
   GainExperience(context, rules.mineXp);
 }
 
@@ -216,8 +210,6 @@ void CountDownHandTimers(SessionState& s) {
     hand.mineIdle += dt;
     if (hand.mineIdle > kForgetHitsAfter) hand.mine.hits = 0;
   }
-  for (PickupNote& n : s.pickupNotes) n.seconds -= dt;
-  std::erase_if(s.pickupNotes, [](const PickupNote& n) { return n.seconds <= 0.0f; });
 }
 
 void RunBlockBreaking(SessionState& s) {

@@ -10,6 +10,7 @@
 #include "screens/side_panels.h"
 #include "session/actions/inventory_clicks.h"
 #include "session/actions/panel_reach.h"
+#include "session/combat/progress.h"
 #include "session/session_state.h"
 #include "world/world.h"
 
@@ -109,12 +110,8 @@ void ClickInventoryPanels(SessionState& s) {
   c.dropAheadOfEye = [&s](const ItemStack& stack) { DropStackAheadOfEye(s, stack); };
   c.counters = &s.counters;
   c.pickupNotes = &s.pickupNotes;
-  ExperienceContext experience;
+  ExperienceContext experience = HeroExperienceContext(s);
   if (s.app.creatureDefs != nullptr) {
-    experience.hero = &s.experience;
-    experience.rules = &s.app.creatureDefs->progression;
-    experience.counters = &s.counters;
-    experience.heroDead = s.flags.dead;
     c.experience = &experience;
     c.craftXp = s.app.creatureDefs->progression.craftXp;
   }

@@ -10,6 +10,7 @@
 #include "render/ui_flush.h"
 #include "session/draw/far_terrain.h"
 #include "session/draw/frame_sky.h"
+#include "session/draw/labels.h"
 #include "session/draw/later_passes.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
@@ -83,15 +84,13 @@ void RenderWorld(SessionState& s) {
 }
 
 void DrawHud(SessionState& s) {
+  // The floating numbers age with the HUD's frame time even when nothing
+  // draws them, so a session without a screen piles none up.
+  AgeDamageNumbers(s.combat.damageNumbers, s.time.frameDtF);
   PlatformWindow* window = s.platform.window;
   UiBatch* batch = s.platform.hud;
   if (!window || !batch) return;
   DrawSessionHud(s, *batch);
-  if (s.statusTimer > 0.0f && !s.statusText.empty()) {
-    const float width = HudWidth(*window), height = HudHeight(*window);
-    const float w = batch->MeasureText(s.statusText.c_str(), 1.0f);
-    batch->DrawTextShadowed(s.statusText.c_str(), 0xFFFFFFFFu, (width - w) / 2.0f, height * 0.7f, 1.0f);
-  }
 }
 
 void FlushInterface(SessionState& s) {

@@ -8,8 +8,9 @@
 #include "content/items/item_content.h"
 #include "models/model_registry.h"
 #include "session/draw/hud.h"
-#include "session/draw/hud_messages.h"
+#include "session/draw/banners.h"
 #include "session/draw/instanced_life.h"
+#include "session/draw/labels.h"
 #include "session/draw/render_frame.h"
 #include "session/session_state.h"
 #include "world/world.h"
@@ -135,7 +136,13 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   views.status = &status;
   views.hints = keys ? &hints : nullptr;
   views.inventory = &inventory;
-  views.overlays = [&s](const HudFrame& f) { DrawHudMessages(f, s.hudMessages, false); };
+  views.tooltip = [&s](const HudFrame& f) { DrawSessionTooltip(s, f); };
+  views.overlays = [&s](const HudFrame& f) {
+    DrawSessionCornerNotes(s, f);
+    DrawSessionNumbers(s, f);
+    DrawSessionCreatureLabels(s, f);
+    DrawSessionBanners(s, f);
+  };
   DrawHud(frame, views);
   s.panels.lastHud = frame;
   if (s.panels.map.open) DrawWorldMapPanel(s, frame);

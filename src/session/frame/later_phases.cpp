@@ -1,6 +1,7 @@
 #include "session/frame/later_phases.h"
 
 #include "session/actions/hand_actions.h"
+#include "session/combat/progress.h"
 #include "session/events/chat_events.h"
 #include "session/session_state.h"
 #include "session/world/debris_step.h"
@@ -10,7 +11,7 @@ namespace game {
 void RunChatAndServerDuties(SessionState& s) { RunChatAndLanEvents(s); }
 void RunPlayerActions(SessionState& s) { RunHandActions(s); }
 void RunWorldEvents(SessionState& s) { AdvanceFallingThings(s); }
-void RunProgressEvents(SessionState&) {}
+void RunProgressEvents(SessionState& s) { RunProgress(s); }
 void ExchangeLanTraffic(SessionState&) {}
 
 }  // namespace game

@@ -53,11 +53,6 @@ void RunAutosave(SessionState& s) {
 
 void CountDownTimers(SessionState& s) {
   if (s.statusTimer > 0.0f) s.statusTimer -= s.time.frameDtF;
-  // Floating numbers fade out; the frame's kills have had their turn.
-  std::vector<DamageNumber>& numbers = s.combat.damageNumbers;
-  for (DamageNumber& n : numbers) n.lifetime -= s.time.frameDtF;
-  std::erase_if(numbers, [](const DamageNumber& n) { return !(n.lifetime > 0.0f); });
-  s.combat.killList.clear();
 }
 
 }  // namespace

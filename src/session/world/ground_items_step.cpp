@@ -24,12 +24,8 @@ void StepGroundItems(SessionState& s) {
     s.stepSystems.uniques->Wake(s, burnt.id, burnt.position);
   }
   s.groundItems.burned.clear();
+  // The frame's progress counts them and shows their notes.
   if (s.pickedList.size() == before) return;
-  for (size_t i = before; i < s.pickedList.size(); ++i) {
-    const PickupNotice& n = s.pickedList[i];
-    if (const ItemDef* def = items.Get(n.id)) AddStatistic(s.counters, "obtain", def->id, n.count);
-    s.pickupNotes.push_back({n.id, n.count, kPickupNoteSeconds, n.rarity});
-  }
   audio::SoundSystem::Instance().Play(kSoundItemPickup, 0.85f);
 }
 

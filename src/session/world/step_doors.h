@@ -107,6 +107,11 @@ struct UniquesStep {
   virtual ~UniquesStep() = default;
   virtual void WakeNoItem(SessionState&, const Vector3& /*centre*/) {}
   virtual void Wake(SessionState&, uint16_t /*item*/, const Vector3& /*position*/) {}
+  // A unique creature fell at `centre`: it rests for `returnDays`. False
+  // while nobody keeps the uniques (nothing to announce then).
+  virtual bool RecordDefeat(SessionState&, uint32_t /*typeIndex*/, const Vector3& /*centre*/, float& /*returnDays*/) {
+    return false;
+  }
 };
 
 struct LanStep {
@@ -119,6 +124,10 @@ struct LanStep {
   virtual void SendBlockChange(int32_t, int32_t, int32_t, uint8_t /*explosionByte*/) {}
   virtual void SendGroundEffect(const GroundEffectRequest&) {}
   virtual void SendGuestHitReports(SessionState&) {}
+  // This player's slot in the LAN game (0 for the host).
+  virtual uint8_t OwnSlot() const { return 0; }
+  // One datagram to every peer, as it is.
+  virtual void SendToPeers(const std::vector<uint8_t>& /*message*/) {}
 };
 
 // The session's doors to those systems; each points at a do-nothing
