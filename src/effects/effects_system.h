@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "audio/sound_ids.h"
+#include "creatures/damage_zones.h"
 #include "core/vector.h"
 #include "render/sprite_meshes.h"
 #include "world/mesh_device.h"
@@ -234,17 +235,6 @@ struct EffectLight {
   uint32_t colour = 0;  // 0xRRGGBB
   float radius = 0.0f;
   float intensity = 0.0f;
-};
-
-// An area in which an emitter or a whirl hurts, `strength` per second.
-struct DamageZone {
-  uint8_t kind = 0;
-  Vector3 position;
-  float radius = 0.0f;  // horizontal
-  float height = 0.0f;  // above the position
-  uint8_t fromWhirl = 0;
-  float strength = 0.0f;
-  uint32_t target = 0;  // 0: everything in the zone
 };
 
 // What the effects ask of the rest of the game; either may stay empty.

@@ -20,11 +20,9 @@ constexpr float kMaxFrame = 0.05f;
 constexpr float kColumnGravity = 26.0f;
 constexpr uint8_t kEmberBlock = 242;
 constexpr size_t kEmberInstanceRoom = 256;  // 4096 bytes
-constexpr int32_t kTopReleaseY = 190;
+constexpr int32_t kTopReleaseY = 191;       // a run may hang from the world's top layer
 
 int32_t FloorToInt(float v) { return static_cast<int32_t>(std::floor(v)); }
-
-bool IsHangingBlock(uint8_t id) { return id >= block::kStalactiteStone && id <= block::kIcicleTip; }
 
 // A device that keeps nothing: the grid, light and edit log still change.
 struct GridOnlyDevice final : IMeshDevice {
@@ -98,6 +96,8 @@ void MovingBlockEffects::UpdateFallingBlocks(World& world, float dt) {
   }
   std::erase_if(columns, [](const FallingColumn& c) { return c.blocks.empty(); });
 }
+
+bool IsHangingBlock(uint8_t id) { return id >= block::kStalactiteStone && id <= block::kIcicleTip; }
 
 bool ReleaseHangingRun(std::vector<FallingColumn>& columns, World& world, IRenderDevice* device, int32_t x, int32_t y,
                        int32_t z, std::vector<Vector3i>* removed) {

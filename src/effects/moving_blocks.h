@@ -98,6 +98,9 @@ struct MovingBlockEffects {
 // fall, times 0.6 + 0.2 a block of the column.
 float ColumnLandingDamage(float fall, size_t blockCount);
 
+// Stalactites, icicles and their tips: the blocks that hang and fall.
+bool IsHangingBlock(uint8_t id);
+
 // When (x, y, z) holds a stalactite or icicle, the whole hanging run through
 // it turns to air and starts to fall; `removed` receives every cell emptied
 // (for the LAN peers). False when there is nothing to release.

@@ -54,6 +54,7 @@
 #include "session/support/save_game.h"
 #include "session/support/world_clock.h"
 #include "session/use/use_state.h"
+#include "session/world/blast_step.h"
 #include "session/world/debris_step.h"
 #include "session/world/weather_step.h"
 #include "session/world/effects_step.h"
@@ -307,6 +308,7 @@ struct SessionState {
   SessionEffects effects;  // the spells cast here and those replayed from peers
   SessionLife life;        // fish, birds, insects and bats, warm-air wisps
   SessionInstances instances;  // the frame's instance lists of small things
+  SessionBlasts blasts;    // poisoned creatures and the numbers zones are summing
   SessionCombat combat;  // hit contexts, kills, numbers and the weapon's state
   // The hero's statistics (his live combat block is heroStats.derived.combat)
   // and his breath and queued healing and damage.

@@ -11,7 +11,7 @@
 #include "session/actions/hand_actions.h"
 #include "session/combat/attacks.h"
 #include "session/combat/combat_start.h"
-#include "session/combat/crater.h"
+#include "creatures/explosions.h"
 
 namespace game::test {
 namespace {
@@ -139,13 +139,14 @@ TEST(Attacks, AGunsCraterSparesChestsGatesAndWater) {
   rig.W().EditBlock(16, 64, 17, block::kLockedGate, rig.device);
   rig.Frame(true);
   EXPECT_EQ(rig.W().GetBlock(16, 64, 16), block::kAir);
-  EXPECT_EQ(rig.W().GetBlock(16, 63, 15), block::kAir);
+  EXPECT_EQ(rig.W().GetBlock(16, 63, 16), block::kAir);
+  EXPECT_NE(rig.W().GetBlock(16, 63, 15), block::kAir);  // a sphere: the box's corners stay
   EXPECT_EQ(rig.W().GetBlock(17, 64, 16), block::kChest);
   EXPECT_EQ(rig.W().GetBlock(15, 64, 16), block::kWater);
   EXPECT_EQ(rig.W().GetBlock(16, 64, 17), block::kLockedGate);
   EXPECT_NE(rig.W().GetBlock(16, 62, 16), block::kAir);  // radius 1 goes one cell deep
-  EXPECT_TRUE(KeptFromBlasts(block::kFurniture));
-  EXPECT_TRUE(KeptFromBlasts(block::kFurnitureLight));
+  EXPECT_TRUE(ExplosionKeeps(block::kFurniture));
+  EXPECT_TRUE(ExplosionKeeps(block::kFurnitureLight));
 }
 
 TEST(Attacks, AStaffsChargeFizzlesBelowAFifthAndCastsFullAfterItsTime) {

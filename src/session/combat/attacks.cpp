@@ -12,10 +12,10 @@
 #include "session/actions/block_breaking.h"
 #include "session/combat/attack_numbers.h"
 #include "session/combat/combat_feel.h"
-#include "session/combat/crater.h"
 #include "session/combat/hit_sources.h"
 #include "session/combat/staff_charge.h"
 #include "session/session_state.h"
+#include "effects/debris_blast.h"
 #include "effects/effects_system.h"
 #include "session/support/world_sound.h"
 #include "world/raycast.h"
@@ -50,16 +50,17 @@ void ReadBack(SessionState& s, const HitContext& hit) {
                         });
 }
 
-// A shot's impact on a block: chips fly; a hanging stalactite falls, any
-// other block opens a crater.
+// A shot's impact on a block: chips fly; a hanging stalactite struck (or,
+// failing that, one the crater shakes) falls, and the crater opens.
 void ShotImpact(SessionState& s, const ItemDef& weapon, const BlockRayHit& b) {
   const CombatDoors& doors = s.combat.doors;
   const Vector3 point{b.pointX, b.pointY, b.pointZ};
   if (doors.blockParticles) doors.blockParticles(point, b.block, 8);
-  if (doors.dropStalactite && doors.dropStalactite(b.cellX, b.cellY, b.cellZ)) return;
   const Vector3i cell{b.cellX, b.cellY, b.cellZ};
   const Vector3 centre = CellCentre(cell);
-  CarveCrater(*s.world.world, *s.platform.device, cell, weapon.craterRadius);
+  if (!(doors.dropStalactite && doors.dropStalactite(b.cellX, b.cellY, b.cellZ)))
+    s.stepSystems.creatureEvents->ReleaseStalactites(s, centre, static_cast<int32_t>(std::ceil(weapon.craterRadius)));
+  Explode(*s.world.world, s.platform.device, s.debris.debris, centre.x, centre.y, centre.z, weapon.craterRadius);
   const Vector3 away = s.hero.body.position - centre;
   StartCameraShake(s.view, s.combat.juice, away,
                    s.combat.juice.shakeExplosion * std::max(0.0f, 1.0f - Length(away) / 32.0f));
@@ -92,7 +93,7 @@ void Rocket(SessionState& s, const ItemDef& weapon, const Aim& aim) {
   PlayCombatSound(SoundNamed("shoot_rocket"), aim.camera, 1.0f, 1.0f, 2.0f, 60.0f);
   if (s.combat.doors.launchRocket)
     s.combat.doors.launchRocket(aim.camera + aim.look * 1.5f, aim.look, weapon.projectileSpeed, weapon.craterRadius);
-  s.combat.rocketDamage = weapon.damage;
+  s.heroVitals.explosionDamage = weapon.damage;  // what its blast deals the creatures around
 }
 
 void Staff(SessionState& s, const ItemDef& weapon, const Aim& aim) {

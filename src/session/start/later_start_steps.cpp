@@ -3,6 +3,7 @@
 #include "session/session_state.h"
 #include "session/combat/combat_door_fill.h"
 #include "session/combat/combat_start.h"
+#include "session/world/blast_step.h"
 #include "session/world/debris_step.h"
 #include "session/world/life_step.h"
 #include "session/world/session_creatures.h"
@@ -21,6 +22,7 @@ void BuildSessionRecords(SessionState& s) {
   StartDebris(s);
   StartLife(s);
   ConnectCombatDoors(s);
+  StartBlasts(s);
 }
 
 }  // namespace game

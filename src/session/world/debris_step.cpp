@@ -17,6 +17,8 @@
 #include "models/model_registry.h"
 #include "session/combat/hit_sources.h"
 #include "session/session_state.h"
+#include "session/world/blast_step.h"
+#include "session/world/step_second_half.h"
 #include "session/support/world_sound.h"
 #include "world/blocks.h"
 #include "world/light.h"
@@ -52,31 +54,6 @@ void ShakeFrom(SessionState& s, const Vector3& point, float strength) {
   v.shakeTime = v.shakeSeconds;
 }
 
-// Creatures within `radius` of a point take `damage`, full at the centre
-// and half at the edge.
-void HurtCreaturesAround(SessionState& s, const Vector3& point, float radius, float damage, int32_t level) {
-  std::vector<int32_t>& ids = s.debris.scratchIds;
-  ids.clear();
-  s.creatures.CollectInRadius(point, ids, radius);
-  if (ids.empty()) return;
-  HitContext context = MakeHitContext(s, true);
-  for (const int32_t id : ids) {
-    Vector3 centre;
-    if (!s.creatures.CenterOf(id, centre)) continue;
-    const float f = 1.0f - 0.5f * std::min(Length(centre - point) / radius, 1.0f);
-    HitCreature(context, static_cast<uint32_t>(id), damage * f, level, DamageKind::Physical, point);
-  }
-}
-
-// The hanging stalactites and icicles in a box around a strike come loose.
-void ShakeLooseAround(SessionState& s, const Vector3i& cell, int32_t half) {
-  World& world = *s.world.world;
-  for (int32_t y = cell.y + half; y >= cell.y - half; --y)
-    for (int32_t z = cell.z - half; z <= cell.z + half; ++z)
-      for (int32_t x = cell.x - half; x <= cell.x + half; ++x)
-        ReleaseHangingRun(s.debris.movingBlocks.columns, world, s.platform.device, x, y, z, &s.debris.scratchCells);
-}
-
 // A core of rare ore where the meteor came down: the first solid block
 // under the impact.
 void PlantMeteorCore(SessionState& s, const Vector3i& cell) {
@@ -96,14 +73,20 @@ void StrikeWithMeteor(SessionState& s, const MeteorImpact& impact) {
   if (sound.IsStarted()) sound.PlayExplosion(p, 2.0f * impact.radius);
   const float distance = Length(s.view.camera.Position() - p);
   ShakeFrom(s, p, kShakeExplosion * std::max(0.0f, 1.0f - distance / 48.0f));
-  if (s.flags.isLanGuest || !s.world.world) return;  // the host's strike changes the world
+  const MeteorSettings& rules = s.debris.meteorRules;
+  const int32_t level = std::max(1, s.creatures.terrain.Danger(Vector3{p.x, p.y - 0.5f, p.z}, false));
+  MeteorStrikesHero(s, p, level, rules.damage, rules.hitRadius);
+  // Only the host or a lone hero changes the world; the guests get the
+  // crater as a block change.
+  if (s.flags.isLanGuest || !s.world.world) return;
   const Vector3i cell{static_cast<int32_t>(std::floor(p.x)), static_cast<int32_t>(std::floor(p.y)),
                       static_cast<int32_t>(std::floor(p.z))};
-  const int32_t level = std::max(1, s.creatures.terrain.Danger(Vector3{p.x, p.y - 0.5f, p.z}, false));
-  Explode(*s.world.world, s.platform.device, s.debris.debris, static_cast<float>(cell.x) + 0.5f,
-          static_cast<float>(cell.y) + 0.5f, static_cast<float>(cell.z) + 0.5f, impact.radius);
-  ShakeLooseAround(s, cell, static_cast<int32_t>(std::ceil(impact.radius)) + 1);
-  HurtCreaturesAround(s, p, s.debris.meteorRules.hitRadius, s.debris.meteorRules.damage, level);
+  ExplodeInSession(s, CellCentre(cell), impact.radius);
+  s.stepSystems.lan->SendBlockChange(cell.x, cell.y, cell.z, ExplosionByte(impact.radius));
+  DropStalactitesNear(s, cell, static_cast<int32_t>(std::ceil(impact.radius)) + 1);
+  HitContext context = MakeHitContext(s, false);
+  const float grown = rules.damage * (1.0f + static_cast<float>(level - 1) * s.creatures.Rules().levelGrowth);
+  DamageCreaturesInRadius(context, s.creatures, p, level, DamageKind::Fire, rules.hitRadius, grown);
   PlantMeteorCore(s, cell);
 }
 
@@ -156,7 +139,9 @@ void LandColumns(SessionState& s) {
     const float distance = Length(s.view.camera.Position() - l.position);
     ShakeFrom(s, l.position, 0.6f * kShakeExplosion * std::max(0.0f, 1.0f - distance / 24.0f));
     const int32_t level = std::max(1, s.creatures.terrain.Danger(l.position, false));
-    HurtCreaturesAround(s, l.position, l.radius, l.damage, level);
+    HitContext context = MakeHitContext(s, false);
+    DamageInSphere(context, s.creatures, l.position, level, l.radius, l.damage);
+    ColumnLandsOnHero(s, l, level);
   }
   m.landings.clear();
 }
@@ -178,12 +163,21 @@ struct SessionDebrisStep : DebrisStep {
     StepShotList(s, s.debris.remoteShots);  // remote first: its hits deal nothing
     StepShotList(s, s.debris.localShots);
   }
+  // The bombs and rockets that went off this step, for the step to hurt
+  // the creatures around and tell the peers.
+  void TakeExplosions(std::vector<BlockExplosion>& out) override {
+    if (debris == nullptr) return;
+    for (const BombBlast& b : debris->debris.blasts) out.push_back(BlockExplosion{b.cell, b.power});
+    debris->debris.blasts.clear();
+  }
+  SessionDebris* debris = nullptr;
 };
 
 }  // namespace
 
 void StartDebris(SessionState& s) {
   static SessionDebrisStep step;
+  step.debris = &s.debris;
   s.stepSystems.debris = &step;
   SessionDebris& d = s.debris;
   IRenderDevice* device = s.platform.device;

@@ -41,8 +41,6 @@ struct SessionDebris {
   MeteorSettings meteorRules;
   MeteorShower shower;
   uint32_t random = 0x51ED2705u;  // the showers' own xorshift32
-  std::vector<Vector3i> scratchCells;
-  std::vector<int32_t> scratchIds;
 };
 
 // Set-up: meshes, random states, the models the columns and flares are

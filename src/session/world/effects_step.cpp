@@ -56,10 +56,9 @@ void StepEffects(SessionState& s) {
   const int32_t level = s.experience.level;
   HitContext hits = MakeHitContext(s, true);
   ApplyEffectHits(fx.local.hitEvents, fx.strengths, hits, s.creatures, level);
+  // The zones hurt later in the step, through the step's effects door.
   fx.zones.clear();
   fx.local.CollectDamageZones(fx.zones);
-  HitContext zones = MakeHitContext(s, true);
-  ApplyDamageZones(fx.zones, fx.strengths, zones, s.creatures, level);
 }
 
 void DrawEffects(SessionState& s) {

@@ -33,8 +33,9 @@ void StartEffects(SessionState& state);
 // At the end: the meshes go back to the device.
 void ReleaseEffects(SessionState& state);
 
-// One fixed step: the local and then the remote system advance; unless the
-// clock is stopped, the local system's hits and damage zones are applied.
+// One fixed step: the local and then the remote system advance; the local
+// system's hits are applied and its damage zones gathered for the step's
+// zone pass.
 void StepEffects(SessionState& state);
 
 // The main pass: the listener of the local system, then both systems' boxes.
