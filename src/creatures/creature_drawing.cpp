@@ -5,6 +5,7 @@
 
 #include "core/matrix4.h"
 #include "creatures/creature_system.h"
+#include "creatures/view_frustum.h"
 #include "models/avatar_records.h"
 #include "models/model_registry.h"
 #include "models/rig_draw.h"
@@ -17,27 +18,6 @@ namespace game {
 namespace {
 
 Matrix4 T(float x, float y, float z) { return Matrix4::Translation(x, y, z); }
-
-struct Frustum {
-  float planes[4][4];
-  explicit Frustum(const float* m) {
-    // Rows of the column-major matrix: row r is (m[r], m[4 + r], m[8 + r], m[12 + r]).
-    auto row = [m](int r, int k) { return m[k * 4 + r]; };
-    for (int k = 0; k < 4; ++k) {
-      planes[0][k] = row(3, k) + row(0, k);
-      planes[1][k] = row(3, k) - row(0, k);
-      planes[2][k] = row(3, k) + row(1, k);
-      planes[3][k] = row(3, k) - row(1, k);
-    }
-  }
-  bool Culls(const Vector3& c, float r) const {
-    for (const auto& p : planes) {
-      const float n = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-      if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r * n) return true;
-    }
-    return false;
-  }
-};
 
 float DistanceSq(const Vector3& a, const Vector3& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -280,6 +260,7 @@ void DrawCreatures(CreatureSystem& cs, IRenderDevice& device, ModelRegistry& mod
   device.EndModelBatch();
   device.SetModelLight(0.0f, 1.0f);
   DrawProjectiles(cs, device, models, frustum);
+  DrawHordeUnits(cs, device, models, types, frustum, cameraPos, shadowPass, dt);
 }
 
 }  // namespace game

@@ -17,10 +17,18 @@ struct CreatureSystem;
 struct CreatureType;
 struct Creature;
 struct ModelRegistry;
+struct Frustum;
 
 void DrawCreatures(CreatureSystem& cs, IRenderDevice& device, ModelRegistry& models,
                    const std::vector<CreatureType>& types, const float viewProj[16], const Vector3& cameraPos,
                    bool shadowPass, float dt);
+
+// The horde units (horde_drawing.cpp): in the main pass posed, far ones
+// every third frame with the time they gathered; in the shadow pass their
+// last pose is drawn as it is.
+void DrawHordeUnits(CreatureSystem& cs, IRenderDevice& device, const ModelRegistry& models,
+                    const std::vector<CreatureType>& types, const Frustum& frustum, const Vector3& cameraPos,
+                    bool shadowPass, float dt);
 
 // Appends one flying fragment per visible part of a dying creature.
 void ShatterCreature(CreatureSystem& cs, const Creature& c, const CreatureType& type, const ModelRegistry& models);

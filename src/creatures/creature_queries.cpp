@@ -76,6 +76,7 @@ void CreatureSystem::CollectInRadius(const Vector3& centre, std::vector<int32_t>
     }
     if (d2 <= radius * radius) ids.push_back(c.id);
   }
+  hordes.CollectInRadius(centre, ids, radius);
 }
 
 int32_t HitCreaturesInCone(HitContext& hit, const Vector3& origin, const Vector3& direction, int32_t hitArgument,

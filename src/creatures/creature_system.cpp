@@ -136,16 +136,25 @@ uint8_t CreatureSystem::IsSpecial(int32_t id) {
 }
 
 CombatStats* CreatureSystem::CombatStatsOf(int32_t id) {
+  if (id < 0) {
+    HordeUnit* u = hordes.FindUnit(id);
+    return u != nullptr ? &u->stats : nullptr;
+  }
   Creature* c = FindCreature(id);
   return c != nullptr ? &c->stats : nullptr;
 }
 
 uint32_t CreatureSystem::TypeIndexOf(int32_t id) {
+  if (id < 0) {
+    const HordeUnit* u = hordes.FindUnit(id);
+    return u != nullptr && u->typeIndex >= 0 ? static_cast<uint32_t>(u->typeIndex) : kNoCreatureType;
+  }
   const Creature* c = FindCreature(id);
   return c != nullptr ? c->typeIndex : kNoCreatureType;
 }
 
 bool CreatureSystem::CenterOf(int32_t id, Vector3& centre) {
+  if (id < 0) return hordes.CenterOf(id, centre);
   if (types == nullptr) return false;
   const Creature* c = FindCreature(id);
   if (c == nullptr) return false;
@@ -154,6 +163,18 @@ bool CreatureSystem::CenterOf(int32_t id, Vector3& centre) {
 }
 
 bool CreatureSystem::FindBody(int32_t id, HitBody& out) {
+  if (id < 0) {
+    HordeUnit* u = hordes.FindUnit(id);
+    if (u == nullptr) return false;
+    // A shove goes into the unit's knockback, which its step fades out.
+    out.position = u->position;
+    out.velocity = &u->knockback;
+    out.pushVelocity = nullptr;
+    out.hordeUnit = true;
+    out.airOrWater = false;
+    out.groupSpawned = false;
+    return true;
+  }
   Creature* c = FindCreature(id);
   if (c == nullptr) return false;
   out.position = c->position;

@@ -23,6 +23,7 @@
 #include "core/camera.h"
 #include "core/vector.h"
 #include "creatures/creature_terrain.h"
+#include "creatures/horde_system.h"
 #include "creatures/motion_body.h"
 #include "models/rig_pose.h"
 
@@ -264,6 +265,7 @@ struct CreatureSystem final : CreatureHitTargets {
   // Live ids to their vector index, rebuilt when it no longer answers.
   std::unordered_map<int32_t, uint32_t> idIndex;
   uint32_t nextSerial = 1;
+  HordeSystem hordes;  // the horde units; their ids are negative
 
   // --- Random numbers: one xorshift32 draw, as a fraction in [0, 1].
   float Random();
@@ -293,6 +295,7 @@ struct CreatureSystem final : CreatureHitTargets {
   bool FindBody(int32_t id, HitBody& body) override;
   void ReactToCreatureHit(int32_t id, Vector3 point, bool killed, bool push) override;
   void ReactToHit(int32_t id, const Vector3& point, bool killed, bool direct);
+  void ReactToHordeHit(int32_t id, const Vector3& point, bool killed, bool direct);
 
   // --- Population and placement (creature_population.cpp).
   void SampleSpawnArea(const World& world, const Vector3& centre);
@@ -330,6 +333,10 @@ struct CreatureSystem final : CreatureHitTargets {
   void PickSwimTarget(Creature& c, const CreatureType& type, const World& world);
   void MoveFragments(const World& world);
   void MoveProjectiles(const World& world);
+  // The horde units' step on the host and in solo play (horde_pass.cpp), and
+  // a LAN guest's, which only glides them toward the host's reports.
+  void UpdateHordes(const World& world, const std::vector<CreatureType>& list, const Vector3& playerPos);
+  void UpdateGuestHordes(const World& world);
 
   // Plays a sound through the outlet when it is connected.
   void PlaySound(audio::SoundId id, const Vector3& at, float volume, float pitch, float ref, float max) const;
@@ -356,8 +363,9 @@ int32_t HitCreaturesInCone(HitContext& hit, const Vector3& origin, const Vector3
 
 // One fixed step of 1/60 s of a combat-stats block: the timers run down
 // (a chill that ends gives the full speed back) and, once the regeneration
-// wait is over, a living holder heals at its rate.
-void TickCombatStats(CombatStats& stats, float regenDelay);
+// wait is over, a living holder heals at its rate. Far horde units think
+// less often and tick the time they gathered in one go.
+void TickCombatStats(CombatStats& stats, float regenDelay, float dt = 1.0f / 60.0f);
 
 // Size, speeds and float depth of a creature's body from its type.
 void SetBodyFromType(Creature& c, const CreatureType& type);

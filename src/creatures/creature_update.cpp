@@ -429,6 +429,7 @@ void CreatureSystem::UpdateAI(const World& world, const std::vector<CreatureType
       }
       ++i;
     }
+    UpdateGuestHordes(world);
     return;
   }
 
@@ -464,6 +465,7 @@ void CreatureSystem::UpdateAI(const World& world, const std::vector<CreatureType
   }
   playerPosition = playerPos;
   MoveProjectiles(world);
+  if (rules != nullptr) UpdateHordes(world, list, playerPos);
 }
 
 }  // namespace game

@@ -43,20 +43,19 @@ bool SurfaceHeightTest(const CreatureTerrain& terrain, const World& world, float
   return y < static_cast<float>(info.height - 6);
 }
 
-void TickCombatStats(CombatStats& s, float regenDelay) {
-  constexpr float kStep = 1.0f / 60.0f;
-  s.invulnerable = std::max(s.invulnerable - kStep, 0.0f);
-  s.frozenSeconds = std::max(s.frozenSeconds - kStep, 0.0f);
-  s.stunSeconds = std::max(s.stunSeconds - kStep, 0.0f);
-  s.slowSeconds -= kStep;
+void TickCombatStats(CombatStats& s, float regenDelay, float dt) {
+  s.invulnerable = std::max(s.invulnerable - dt, 0.0f);
+  s.frozenSeconds = std::max(s.frozenSeconds - dt, 0.0f);
+  s.stunSeconds = std::max(s.stunSeconds - dt, 0.0f);
+  s.slowSeconds -= dt;
   if (s.slowSeconds <= 0.0f) {
     s.slowFactor = 1.0f;
     s.slowSeconds = 0.0f;
     s.chillCount = 0;
   }
-  s.sinceDamage += kStep;
+  s.sinceDamage += dt;
   if (s.sinceDamage >= regenDelay && s.regen > 0.0f && s.health > 0.0f)
-    s.health = std::min(s.health + s.regen * kStep, s.maxHealth);
+    s.health = std::min(s.health + s.regen * dt, s.maxHealth);
 }
 
 bool CountWaterAbove(const World& world, int32_t x, int32_t y, int32_t z, int32_t& lowest, int32_t& above) {
@@ -110,7 +109,10 @@ void CreatureSystem::ReactToCreatureHit(int32_t id, Vector3 point, bool killed, 
 }
 
 void CreatureSystem::ReactToHit(int32_t id, const Vector3& point, bool killed, bool direct) {
-  // Horde units live in the horde part, which this build does not hold yet.
+  if (id < 0) {
+    ReactToHordeHit(id, point, killed, direct);
+    return;
+  }
   Creature* c = FindCreature(id);
   if (c == nullptr) return;
   const CreatureType* type = (types != nullptr && c->typeIndex < types->size()) ? &(*types)[c->typeIndex] : nullptr;

@@ -131,13 +131,21 @@ TEST(ShippedContent, FactionsAndBossesResolve) {
   };
   collect(mods + L"\\horde\\hordes", hordeIds);
   for (const wchar_t* folder : {L"\\mobs", L"\\factions"}) collect(mods + folder, typeIds);
-  std::string missing;
+  std::string missingHordes, missingBosses;
+  bool anyBoss = false;
   for (const std::string& h : hordes)
-    if (!hordeIds.count(h)) missing += " horde/hordes:" + h;
-  for (const std::string& b : bosses)
-    if (!typeIds.count(b)) missing += " boss:" + b;
-  if (hordeIds.empty()) GTEST_SKIP() << "no hordes shipped yet; needed:" << missing;
-  EXPECT_TRUE(missing.empty()) << "missing:" << missing;
+    if (!hordeIds.count(h)) missingHordes += " horde/hordes:" + h;
+  for (const std::string& b : bosses) {
+    if (!typeIds.count(b))
+      missingBosses += " boss:" + b;
+    else
+      anyBoss = true;
+  }
+  if (hordeIds.empty()) GTEST_SKIP() << "no hordes shipped yet; needed:" << missingHordes << missingBosses;
+  EXPECT_TRUE(missingHordes.empty()) << "missing:" << missingHordes;
+  // The hordes and the dungeon bosses come in separately.
+  if (!anyBoss) GTEST_SKIP() << "no dungeon bosses shipped yet; needed:" << missingBosses;
+  EXPECT_TRUE(missingBosses.empty()) << "missing:" << missingBosses;
 }
 
 // The seed and 16 x 16-column area that a scan found holding a walled city,

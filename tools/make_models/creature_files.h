@@ -44,8 +44,30 @@ struct Creature {
 
 void WriteCreature(Output& out, const std::string& folder, const Creature& c);
 
+// A humanoid's figure and its creature file (people.cpp).
+struct Person {
+  std::string folder;
+  const char* id;
+  const char* name;
+  const char* description;
+  Palette16 colours;
+  HeadStyle head;
+  Garb garb;
+  bool gloved;
+  int32_t bodyWidth;
+  float voxelSize;
+};
+// The sixteen palette roles of a person from its main colours.
+Palette16 People(uint32_t skin, uint32_t hair, uint32_t shirt, uint32_t trousers, uint32_t accent, uint32_t accent2);
+void WritePerson(Output& out, const Person& p, const char* destination, Creature c);
+// A creature file's "faction" block.
+data::JsonValue Faction(const char* id, const char* role, const char* pose, const char* right, Hold rightHold,
+                        const char* left = nullptr, Hold leftHold = {}, const char* ranged = nullptr, double range = 0);
+
 // The humanoid creatures: the walking dead, the bandits, the city guards,
 // the ogres and the villagers.
 void MakePeople(Output& out);
+// The troops of the hordes that defend dungeons and camps.
+void MakeHordeTroops(Output& out);
 
 }  // namespace authoring

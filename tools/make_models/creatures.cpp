@@ -1402,6 +1402,7 @@ void MakeCreatures(Output& out) {
   SmallCreatures(out);
   MoreWildlife(out);
   MakePeople(out);
+  MakeHordeTroops(out);
 }
 
 }  // namespace authoring

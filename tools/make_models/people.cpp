@@ -8,8 +8,6 @@
 
 namespace authoring {
 
-namespace {
-
 using namespace game;
 
 // --- People.
@@ -22,19 +20,6 @@ Palette16 People(uint32_t skin, uint32_t hair, uint32_t shirt, uint32_t trousers
   return {skin,         shade(skin), hair,     shade(hair), 0xFFFFFF, 0x1E1E28, 0xA0524A, shirt,
           shade(shirt), 0x4A3222,    0xC8A040, trousers,    0x3A2A1A, 0x1E1610, accent,   accent2};
 }
-
-struct Person {
-  std::string folder;
-  const char* id;
-  const char* name;
-  const char* description;
-  Palette16 colours;
-  HeadStyle head;
-  Garb garb;
-  bool gloved;
-  int32_t bodyWidth;
-  float voxelSize;
-};
 
 void WritePerson(Output& out, const Person& p, const char* destination, Creature c) {
   const std::string& folder = p.folder;
@@ -49,8 +34,7 @@ void WritePerson(Output& out, const Person& p, const char* destination, Creature
 }
 
 data::JsonValue Faction(const char* id, const char* role, const char* pose, const char* right, Hold rightHold,
-                        const char* left = nullptr, Hold leftHold = {}, const char* ranged = nullptr,
-                        double range = 0) {
+                        const char* left, Hold leftHold, const char* ranged, double range) {
   data::JsonValue f = Obj({{"id", Str(id)}, {"role", Str(role)}, {"pose", Str(pose)}});
   if (right)
     Set(f, "right",
@@ -63,8 +47,6 @@ data::JsonValue Faction(const char* id, const char* role, const char* pose, cons
   }
   return f;
 }
-
-}  // namespace
 
 void MakePeople(Output& out) {
   const Hold none{};

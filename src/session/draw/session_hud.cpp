@@ -32,6 +32,11 @@ void FillPerformance(const SessionState& s, PerformanceView& p) {
   p.timeOfDay = s.clock.hours;
   p.clockStopped = s.clock.stopped;
   CountLife(s.life, p);
+  const HordeSystem& hordes = s.creatures.hordes;
+  p.hordeStanding = hordes.liveUnits;
+  p.hordeDrawn = hordes.drawnUnits;
+  p.hordeSimMs = hordes.passTime;
+  p.hordeDrawMs = hordes.drawTime;
 }
 
 // What the map's pins come from: its markers and the hero's bed.

@@ -8,6 +8,7 @@
 #include "app/window.h"
 #include "content/items/item_content.h"
 #include "player/inventory.h"
+#include "session/actions/horde_keys.h"
 #include "session/actions/inventory_panel.h"
 #include "session/frame/session_save.h"
 #include "session/events/lan_leave.h"
@@ -216,6 +217,7 @@ void RunKeyActions(SessionState& s) {
   Wheel(s, *window);
   if (s.hud.header.viewDistanceTimer > 0.0f) s.hud.header.viewDistanceTimer -= s.time.frameDtF;
   ViewDistanceKeys(s, *window);
+  HordeKey(s, *window);
   if (Pressed(s, *window, keyslot::kToggleView)) s.view.thirdPerson = !s.view.thirdPerson;
   HotbarKeys(s, *window);
   DisconnectKey(s, *window);

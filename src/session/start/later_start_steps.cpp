@@ -3,6 +3,7 @@
 #include "session/session_state.h"
 #include "session/combat/combat_door_fill.h"
 #include "session/combat/combat_start.h"
+#include "session/start/horde_start.h"
 #include "session/world/blast_step.h"
 #include "session/world/debris_step.h"
 #include "session/world/life_step.h"
@@ -13,7 +14,7 @@ namespace game {
 
 void BuildFixedMeshes(SessionState&) {}
 void StartSkyLanAndMap(SessionState& s) { StartWeather(s); }
-void LoadSessionRuleFiles(SessionState&) {}
+void LoadSessionRuleFiles(SessionState& s) { LoadHordeFiles(s); }
 void BuildSessionRecords(SessionState& s) {
   StartCreatures(s);
   StartCombat(s);
