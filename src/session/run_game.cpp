@@ -27,6 +27,7 @@ SessionPlatform ShellPlatform(const AppContext& app) {
     p.device = app.shell->device;
     p.hud = &app.shell->ui;
     p.sky = &app.shell->backdropUi;
+    p.glow = &app.shell->overlayUi;
     p.stars = &app.shell->stars;
   }
   p.nowNs = &SteadyNowNs;

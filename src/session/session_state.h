@@ -40,6 +40,7 @@
 #include "session/actions/hand_state.h"
 #include "session/combat/combat_state.h"
 #include "session/combat/progress_state.h"
+#include "session/draw/glows.h"
 #include "session/draw/inventory_screen.h"
 #include "session/draw/labels_state.h"
 #include "session/events/events_state.h"
@@ -59,6 +60,7 @@
 #include "session/world/weather_step.h"
 #include "session/world/effects_step.h"
 #include "session/world/life_step.h"
+#include "session/world/step_doors.h"
 #include "session/world/vitals_state.h"
 #include "world/water.h"
 #include "world/world.h"
@@ -77,6 +79,7 @@ struct SessionPlatform {
   IRenderDevice* device = nullptr;               // null: nothing is drawn or streamed
   UiBatch* hud = nullptr;                        // the HUD batch of the shell, may be null
   UiBatch* sky = nullptr;                        // the batch the 2-D sky is painted into, may be null
+  UiBatch* glow = nullptr;                       // the glow sprites' own batch, may be null
   const std::vector<MenuStar>* stars = nullptr;  // the sky's stars, may be null
   std::function<int64_t()> nowNs;                // monotonic nanoseconds
   std::function<void(double)> sleep;             // seconds; the frame limiter's wait
@@ -315,6 +318,8 @@ struct SessionState {
   SessionHeroStats heroStats;
   HeroVitalsState heroVitals;
   StepSystems stepSystems;  // the step's doors to the systems of other parts
+  SessionGlows glows;       // the frame's glow sprites
+  std::vector<PeerPosition> peerPositions;  // the other players of a LAN game, on the host; this frame
 };
 
 // One draw of the session's generator: a number in [0, 1).

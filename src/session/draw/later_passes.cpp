@@ -8,6 +8,7 @@
 #include "models/first_person.h"
 #include "models/model_registry.h"
 #include "models/rig_draw.h"
+#include "session/draw/glows.h"
 #include "session/draw/instanced_life.h"
 #include "session/draw/render_frame.h"
 #include "session/session_state.h"
@@ -44,9 +45,14 @@ void DrawHeroAndBlockModels(SessionState& s) {
   if (s.app.itemContent) {
     const Camera& c = s.view.camera;
     const MotionBody& body = s.hero.body;
-    DrawLocalAvatar(*models, device, HeroRaceIndex(*models), body.position, body.onGround, 0, kNoModelId, 0,
-                    s.app.itemContent->items, s.view.thirdPerson ? 1 : 0, 0, CharacterAppearance{}, c.yaw, c.pitch,
-                    s.time.frameDtF, 0);
+    // What he wears and holds shows on the figure, and its rarity glows.
+    const ItemRegistry& items = s.app.itemContent->items;
+    const uint32_t slot = s.inventory.selectedSlot;
+    const bool holds = slot < s.inventory.slots.size() && !s.inventory.slots[slot].IsEmpty();
+    const uint16_t heldItem = holds ? s.inventory.slots[slot].id : kNoItem;
+    DrawLocalAvatar(*models, device, HeroRaceIndex(*models), body.position, body.onGround, 0, heldItem, 0, items,
+                    s.view.thirdPerson ? 1 : 0, 0, BuildEquipmentAppearance(*models, s.inventory, items), c.yaw,
+                    c.pitch, s.time.frameDtF, 0);
     if (!s.view.thirdPerson) {
       Matrix4 camera;
       std::copy(s.view.viewProjection, s.view.viewProjection + 16, camera.m);
@@ -77,6 +83,7 @@ void DrawSceneObjects(SessionState& s) {
   DrawHeroAndBlockModels(s);
   DrawCreaturesInMainPass(s);
   DrawEffects(s);
+  EmitRaritySparks(s);
   DrawDebrisAndShots(s);
   DrawThermalWisps(s);
 }

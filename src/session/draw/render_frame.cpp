@@ -11,6 +11,7 @@
 #include "session/draw/far_terrain.h"
 #include "session/draw/frame_sky.h"
 #include "session/draw/labels.h"
+#include "session/draw/glows.h"
 #include "session/draw/later_passes.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
@@ -81,6 +82,7 @@ void RenderWorld(SessionState& s) {
   s.stats.terrainMs = MsSince(s, start);
   DrawSceneObjects(s);  // 5 to 13: block models, characters, effects, first-person model, glow
   DrawWeatherAndClouds(s);
+  DrawGlows(s);  // 13
 }
 
 void DrawHud(SessionState& s) {

@@ -113,34 +113,4 @@ void DrawBagTab(UiBatch& batch, float bagTabsY, const std::string& label, bool a
   batch.DrawTextShadowed(label.c_str(), active ? 0xFF00FF7Cu : 0xAAD7CDC8u, x + 8.0f, bagTabsY + 3.0f, 0.85f);
 }
 
-void EmitGlowQuads(const double& time, const Vector3& origin, const Vector3& axisX, const Vector3& axisY,
-                   const Vector3& axisZ, std::vector<GlowPoint>& out, uint8_t level, float lx, float ly, float lz,
-                   float scale, float phase) {
-  const auto t = static_cast<float>(time);
-  const float flicker = std::sin(t * 5.2f + phase) * 0.28f + 0.72f;
-  uint32_t colour;
-  float factor;
-  if (level <= 8) {
-    colour = 0xFFD700u, factor = 0.95f;
-  } else if (level <= 10) {
-    colour = 0x00E5FFu, factor = 0.95f;
-  } else if (level <= 12) {
-    colour = 0xBF00FFu, factor = 1.1f;
-  } else if (level <= 14) {
-    colour = 0xFF3300u, factor = 1.1f;
-  } else if (level == 15) {
-    colour = 0xFFF0AAu, factor = 1.25f;
-  } else {
-    colour = RainbowColor(t), factor = 1.25f;
-  }
-  GlowPoint p;
-  p.x = origin.x + axisX.x * lx + axisY.x * ly + axisZ.x * lz;
-  p.y = origin.y + axisX.y * lx + axisY.y * ly + axisZ.y * lz;
-  p.z = origin.z + axisX.z * lx + axisY.z * ly + axisZ.z * lz;
-  p.colour = colour;
-  p.size = factor * scale * flicker;
-  p.alpha = flicker * 0.85f;
-  out.push_back(p);
-}
-
 }  // namespace game

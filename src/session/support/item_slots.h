@@ -2,7 +2,7 @@
 
 // How the HUD draws a slot and the stack in it: rarity tint and frame, the
 // glowing frame of upgraded items, the icon, the upgrade level and the
-// count; bag tabs, timed status lines and the glow points of upgraded items.
+// count; bag tabs and timed status lines.
 
 #include <cstdint>
 #include <string>
@@ -49,15 +49,5 @@ struct StatusCursor {
 void DrawStatusLine(StatusCursor& cursor, const char* label, uint32_t colour, float seconds);
 
 void DrawBagTab(UiBatch& batch, float bagTabsY, const std::string& label, bool active, float x, float width);
-
-struct GlowPoint {
-  float x = 0, y = 0, z = 0;
-  uint32_t colour = 0;  // 0x00RRGGBB
-  float size = 0;
-  float alpha = 0;
-};
-void EmitGlowQuads(const double& time, const Vector3& origin, const Vector3& axisX, const Vector3& axisY,
-                   const Vector3& axisZ, std::vector<GlowPoint>& out, uint8_t level, float lx, float ly, float lz,
-                   float scale, float phase);
 
 }  // namespace game

@@ -219,7 +219,6 @@ void AdvanceFallingThings(SessionState& s) {
   LandColumns(s);
   FlareChanges().clear();
   d.movingBlocks.UpdateFlares(*s.world.world, s.platform.device, s.hero.body.position, dt);
-  StepRaritySparks(d.raritySparks, dt);
 }
 
 void DrawDebrisAndShots(SessionState& s) {
