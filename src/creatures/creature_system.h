@@ -158,6 +158,13 @@ struct PlayerSpawnArea {
   SpawnAreaSample sample;
 };
 
+// Another player of a LAN game, as the host sees it: the slot (1..7) and
+// where the player stands. The session refills the list every frame.
+struct RemoteSpawnPlayer {
+  uint8_t slot = 0;
+  Vector3 position;
+};
+
 struct TakenCreature {
   uint32_t typeIndex = 0;
   uint32_t variant = 0;
@@ -260,6 +267,7 @@ struct CreatureSystem final : CreatureHitTargets {
   uint8_t guestMode = 0;
   std::vector<Vector3> remotePlayers;
   std::vector<PlayerSpawnArea> playerAreas;
+  std::vector<RemoteSpawnPlayer> remoteSpawnPlayers;
   float juvenileChance = 0.0f;
   float detectionMultiplier = 1.0f;
   // Live ids to their vector index, rebuilt when it no longer answers.
@@ -312,6 +320,11 @@ struct CreatureSystem final : CreatureHitTargets {
                              const World& world, const Vector3& anchor);
   void ActivateGroup(uint32_t groupId);
   void SleepGroup(uint32_t groupId);
+
+  // --- The spawn areas of the other players of a LAN game, once a frame on
+  // the host (remote_spawns.cpp).
+  void UpdateSpawning(const std::vector<CreatureType>& list, const World& world, const Vector3& heroPosition,
+                      float dt);
 
   // --- Single spawns (creature_spawns.cpp).
   int32_t SpawnOne(const std::vector<CreatureType>& list, const World& world, uint32_t typeIndex,
