@@ -25,6 +25,7 @@
 #include "creatures/creature_terrain.h"
 #include "creatures/horde_system.h"
 #include "creatures/motion_body.h"
+#include "creatures/sites.h"
 #include "models/rig_pose.h"
 
 namespace game {
@@ -251,6 +252,7 @@ struct CreatureSystem final : CreatureHitTargets {
   std::vector<Creature> creatures;
   std::vector<CreatureProjectile> projectiles;
   float lairTimer = 0.0f;
+  CreatureSites sites;  // buildings populated near the players (sites.cpp)
   uint32_t nextGroupId = 0;
   float hourOfDay = 12.0f;
   float simulationDistance = 0.0f;
@@ -330,6 +332,12 @@ struct CreatureSystem final : CreatureHitTargets {
   int32_t SpawnOne(const std::vector<CreatureType>& list, const World& world, uint32_t typeIndex,
                    const Vector3& position, int32_t level, float yaw, float scale);
 
+  // --- Buildings and their creatures (sites.cpp).
+  void UpdateLairs(const World& world, const std::vector<CreatureType>& list, const Vector3& playerPos);
+  void PopulateSite(const SettlementPlacement& placement, const std::vector<CreatureType>& list, const World& world);
+  // A debugging aid: one group of every kind in rows in front of a point.
+  void LineUpTypes(const std::vector<CreatureType>& list, const World& world, const Vector3& position, float yaw);
+
   // --- Queries, pushes, shots and death bursts (creature_queries.cpp).
   bool Raycast(const Vector3& origin, const Vector3& direction, int32_t& outId, float& outDistance, float maxDistance);
   void CollectInRadius(const Vector3& centre, std::vector<int32_t>& ids, float radius);
@@ -350,6 +358,11 @@ struct CreatureSystem final : CreatureHitTargets {
   // a LAN guest's, which only glides them toward the host's reports.
   void UpdateHordes(const World& world, const std::vector<CreatureType>& list, const Vector3& playerPos);
   void UpdateGuestHordes(const World& world);
+  // A ground boss chasing `target`: minions and leaps (bosses.cpp); true
+  // when a leap moved it this step. Calls at most kBossMinionCalls
+  // creatures into the vector per step.
+  bool UpdateBossAbilities(Creature& boss, const CreatureType& type, const World& world,
+                           const std::vector<CreatureType>& list, const Vector3& target);
 
   // Plays a sound through the outlet when it is connected.
   void PlaySound(audio::SoundId id, const Vector3& at, float volume, float pitch, float ref, float max) const;

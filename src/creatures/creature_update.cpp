@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "creatures/bosses.h"
 #include "creatures/creature_kinds.h"
 #include "creatures/creature_sounds.h"
 #include "creatures/creature_system.h"
@@ -213,6 +214,9 @@ void DespawnOrRelocate(CreatureSystem& cs, size_t i, StepContext& step) {
 
 // The alert, the leash and the movement of an awake creature.
 void UpdateAwake(CreatureSystem& cs, size_t i, StepContext& step) {
+  // A boss may call minions into the vector this step: their room is made
+  // first, so that this record stays where it is.
+  if (step.types[cs.creatures[i].typeIndex].isBoss) cs.creatures.reserve(cs.creatures.size() + kBossMinionCalls);
   Creature& c = cs.creatures[i];
   const CreatureType& type = step.types[c.typeIndex];
   const CreatureKind kind = ClassifyCreatureKind(&type);
@@ -273,6 +277,14 @@ void UpdateAwake(CreatureSystem& cs, size_t i, StepContext& step) {
     c.wanderTarget = Vector3{c.position.x + 6.0f * fx, c.position.y + 3.0f, c.position.z + 6.0f * fz};
     c.targetIsFlower = 0;
     c.perched = 0;
+  }
+  if (ground && type.isBoss && c.aggroTimer > 0.0f && step.world.FindColumn(Floor(c.position.x), Floor(c.position.z)) &&
+      cs.UpdateBossAbilities(c, type, step.world, step.types, P)) {
+    c.velocity = Vector3{(c.position.x - c.previousPosition.x) * 60.0f, (c.position.y - c.previousPosition.y) * 60.0f,
+                         (c.position.z - c.previousPosition.z) * 60.0f};
+    c.previousPosition = c.position;
+    DespawnOrRelocate(cs, i, step);
+    return;
   }
   if (frozen) {
     c.velocity = Vector3{};
@@ -441,8 +453,10 @@ void CreatureSystem::UpdateAI(const World& world, const std::vector<CreatureType
     SampleSpawnArea(world, playerPos);
     step.resample = true;
   }
+  for (SiteRecord& site : sites.records)
+    if (site.cleared) site.clearedTime += kStep;
   lairTimer -= kStep;
-  if (lairTimer <= 0.0f) lairTimer = 1.5f;  // the site pass comes with the structure sites
+  if (lairTimer <= 0.0f) UpdateLairs(world, list, playerPos);
 
   // Villagers panic while a chase runs near them.
   for (Creature& v : creatures) {

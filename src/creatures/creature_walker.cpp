@@ -7,6 +7,7 @@
 
 #include "creatures/creature_sounds.h"
 #include "creatures/creature_system.h"
+#include "creatures/villagers.h"
 #include "world/blocks.h"
 #include "world/world.h"
 
@@ -143,10 +144,16 @@ void CreatureSystem::UpdateWalker(Creature& c, const CreatureType& type, const W
     }
   }
 
+  // 3. Villagers keep their day and night, over any directed behaviour.
+  const bool villager = type.factionRole == static_cast<uint8_t>(FactionRole::Villager);
+  const VillagerIntent intent = villager ? StepVillager(*this, c, busy, sprint) : VillagerIntent::Directed;
+
   // 4. Otherwise the creature's own routine.
-  if (!busy) {
+  if (!busy && intent != VillagerIntent::Routine) {
     const float fromAnchor = HorizontalDistance(pos, c.anchor);
-    if (c.siteBound && fromAnchor > 9.0f && type.factionId != "city_guards") {
+    if (c.siteBound && type.factionId == "city_guards") {
+      StepGuardPatrol(*this, c, world, villager ? c.dayPoint : c.anchor);
+    } else if (c.siteBound && !villager && fromAnchor > 9.0f) {
       TurnToward(c, c.anchor);
       c.wantsToMove = 1;
       c.wanderTimer = 1.0f;

@@ -56,6 +56,7 @@
 #include "session/support/world_clock.h"
 #include "session/use/use_state.h"
 #include "session/world/blast_step.h"
+#include "session/world/bosses_step.h"
 #include "session/world/debris_step.h"
 #include "session/world/weather_step.h"
 #include "session/world/effects_step.h"
@@ -320,6 +321,7 @@ struct SessionState {
   StepSystems stepSystems;  // the step's doors to the systems of other parts
   SessionGlows glows;       // the frame's glow sprites
   std::vector<PeerPosition> peerPositions;  // the other players of a LAN game, on the host; this frame
+  SessionBosses bosses;     // the boss fights near the hero
 };
 
 // One draw of the session's generator: a number in [0, 1).

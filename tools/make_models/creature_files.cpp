@@ -41,7 +41,7 @@ void WriteCreature(Output& out, const std::string& folder, const Creature& c) {
     Set(root, "loot", loot);
   }
   for (std::size_t i = 0; i < c.extra.keys.size(); ++i) {
-    if (c.extra.keys[i] == "tame") Set(root, "tame", c.extra.items[i]);
+    if (c.extra.keys[i] == "tame" || c.extra.keys[i] == "boss") Set(root, c.extra.keys[i], c.extra.items[i]);
   }
   if (!c.tags.empty()) Set(root, "tags", Strings(c.tags));
   if (c.behavior != "wander") Set(root, "behavior", Str(c.behavior));
@@ -54,7 +54,7 @@ void WriteCreature(Output& out, const std::string& folder, const Creature& c) {
     Set(root, "spawn", spawn);
   }
   for (std::size_t i = 0; i < c.extra.keys.size(); ++i) {
-    if (c.extra.keys[i] != "tame") Set(root, c.extra.keys[i], c.extra.items[i]);
+    if (c.extra.keys[i] != "tame" && c.extra.keys[i] != "boss") Set(root, c.extra.keys[i], c.extra.items[i]);
   }
   Set(root, "parts", PartsJson(c.parts));
   out.WriteText(folder + "/" + c.id + ".json", PrintJson(root));

@@ -69,5 +69,12 @@ data::JsonValue Faction(const char* id, const char* role, const char* pose, cons
 void MakePeople(Output& out);
 // The troops of the hordes that defend dungeons and camps.
 void MakeHordeTroops(Output& out);
+// The dungeon bosses (bosses.cpp).
+void MakeBosses(Output& out);
+// The shapes of small flyers and fish under `folder`.
+std::vector<PartSpec> FlyerShape(Output& out, const std::string& folder, uint32_t main, uint32_t shade, uint32_t belly,
+                                 uint32_t beak, bool bat);
+std::vector<PartSpec> FishShape(Output& out, const std::string& folder, uint32_t main, uint32_t belly, uint32_t spots,
+                                uint32_t fin);
 
 }  // namespace authoring

@@ -826,6 +826,8 @@ std::vector<PartSpec> SpiderShape(Output& out, const std::string& folder, const 
 }
 
 // A bird- or bat-shaped flyer.
+}  // namespace
+
 std::vector<PartSpec> FlyerShape(Output& out, const std::string& folder, uint32_t main, uint32_t shade, uint32_t belly,
                                  uint32_t beak, bool bat) {
   const VoxelModel body = BirdBody(main, shade, belly, bat ? 4 : 5, bat ? 4 : 5, bat ? 5 : 9);
@@ -860,6 +862,8 @@ std::vector<PartSpec> FishShape(Output& out, const std::string& folder, uint32_t
   rig.push_back({"wing_l", folder + "/fin", {1.5f, 1, 2}, true, true, {3, 0, 1}});
   return rig;
 }
+
+namespace {
 
 // Name, description, temper, level, health, armour, damage, speed.
 void Describe(Creature& c, const char* id, const char* name, const char* description, const char* temper, int level,
@@ -1403,6 +1407,7 @@ void MakeCreatures(Output& out) {
   MoreWildlife(out);
   MakePeople(out);
   MakeHordeTroops(out);
+  MakeBosses(out);
 }
 
 }  // namespace authoring

@@ -5,9 +5,11 @@
 #include "session/combat/combat_start.h"
 #include "session/start/horde_start.h"
 #include "session/world/blast_step.h"
+#include "session/world/bosses_step.h"
 #include "session/world/debris_step.h"
 #include "session/world/life_step.h"
 #include "session/world/session_creatures.h"
+#include "session/world/sites_step.h"
 #include "session/world/vitals_hero.h"
 
 namespace game {
@@ -17,6 +19,8 @@ void StartSkyLanAndMap(SessionState& s) { StartWeather(s); }
 void LoadSessionRuleFiles(SessionState& s) { LoadHordeFiles(s); }
 void BuildSessionRecords(SessionState& s) {
   StartCreatures(s);
+  StartBossFights(s);
+  BindCreatureSites(s);
   StartCombat(s);
   StartEffects(s);
   BuildHeroStats(s);

@@ -1,12 +1,13 @@
 #include "session/world/later_step_phases.h"
 
 #include "session/session_state.h"
+#include "session/world/bosses_step.h"
 #include "session/world/session_creatures.h"
 
 namespace game {
 
 void StepCreaturesAndPets(SessionState& s) { StepCreatures(s); }
 void FillExploredMap(SessionState&) {}
-void StepUniquesAndBosses(SessionState&) {}
+void StepUniquesAndBosses(SessionState& s) { StepBossFights(s); }
 
 }  // namespace game

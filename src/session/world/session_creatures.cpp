@@ -7,6 +7,7 @@
 #include "models/model_registry.h"
 #include "session/draw/render_frame.h"
 #include "session/session_state.h"
+#include "session/world/bosses_step.h"
 
 namespace game {
 
@@ -45,9 +46,8 @@ void StepCreatures(SessionState& s) {
   if (!s.world.world || types == nullptr) return;
   CreatureSystem& cs = s.creatures;
   cs.UpdateAI(*s.world.world, *types, s.hero.body.position, s.clock.hours);
-  // The blows on the hero land in the step's second half; no boss breaks
-  // terrain yet.
-  cs.demolitions.clear();
+  // The blows on the hero land in the step's second half.
+  BreakBossLandings(s);
 }
 
 void DrawCreaturesInShadow(SessionState& s) {
