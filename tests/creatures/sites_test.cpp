@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "creatures/creature_system.h"
 #include "creatures/villagers.h"
@@ -260,6 +262,61 @@ TEST(Lairs, DroppingASiteKeepsTheOthersInOrder) {
   std::vector<int32_t> ids;
   for (const Creature& c : f.cs.creatures) ids.push_back(c.id);
   EXPECT_EQ(ids, (std::vector<int32_t>{100, 0, 101}));
+}
+
+TEST(LineUp, NarrowKindsFirstInRowsOfSixteenBlocks) {
+  auto world = creature_test::MakeWorld();
+  std::vector<CreatureType> types;
+  for (const auto& [id, width] : std::vector<std::pair<const char*, float>>{
+           {"a", 0.6f}, {"b", 1.2f}, {"c", 0.4f}, {"d", 5.0f}, {"e", 5.0f}, {"f", 5.0f}, {"none", 1.0f}}) {
+    types.push_back(Member(id, "", FactionRole::None));
+    types.back().width = width;
+  }
+  CreatureSystem cs;
+  cs.creatures.reserve(16);
+  auto add = [&](uint32_t type, uint32_t group, bool removed = false) -> Creature& {
+    Creature& c = cs.creatures[cs.AppendCreature()];
+    c.typeIndex = type;
+    c.groupId = group;
+    c.id = static_cast<int32_t>(cs.nextId++);
+    c.removed = removed;
+    return c;
+  };
+  add(0, 1);
+  add(2, 3);
+  add(0, 1);
+  add(1, 2);
+  add(2, 3, true);
+  add(2, 3);
+  add(3, 4);
+  add(4, 5);
+  add(5, 6);
+  add(0, 9).siteBound = 1;  // a garrison is never lined up
+  const int32_t deadId = cs.creatures[4].id;
+  cs.LineUpTypes(types, *world, Vector3{0.5f, 65, 0.5f}, 0.0f);
+
+  // Row one: c (1.06), a (1.34), b (2.18), d (7.5) from -6.04 across, 3 deep;
+  // row two: e and f, 3 + 6.8 + 1 deep.
+  struct Where {
+    size_t index;
+    float across, along;
+  };
+  const Where kWhere[] = {
+      {1, -6.04f + 0.53f, 3.0f + 0.41f},  {4, -6.04f + 0.53f, 3.0f + 1.23f},  {5, -6.04f + 0.53f, 3.0f + 2.05f},
+      {0, -6.04f + 1.06f + 0.67f, 3.54f}, {2, -6.04f + 1.06f + 0.67f, 4.62f}, {3, -6.04f + 2.4f + 1.09f, 3.93f},
+      {6, -6.04f + 4.58f + 3.75f, 6.4f},  {7, -7.5f + 3.75f, 10.8f + 3.4f},   {8, 3.75f, 10.8f + 3.4f},
+  };
+  for (const Where& w : kWhere) {
+    const Creature& c = cs.creatures[w.index];
+    EXPECT_NEAR(c.position.x, 0.5f + w.across, 1e-4f) << w.index;
+    EXPECT_NEAR(c.position.z, 0.5f + w.along, 1e-4f) << w.index;
+    EXPECT_FLOAT_EQ(c.position.y, 65.0f);
+    EXPECT_TRUE(c.active);
+    EXPECT_NEAR(c.camera.yaw, 3.14159265f, 1e-6f) << "facing back to the point";
+  }
+  EXPECT_FALSE(cs.creatures[4].removed) << "the dead member stands again";
+  EXPECT_NE(cs.creatures[4].id, deadId);
+  EXPECT_FALSE(cs.creatures[9].active);
 }
 
 struct VillageFixture {
