@@ -9,6 +9,7 @@
 
 #include "creatures/bosses.h"
 #include "hand_fixture.h"
+#include "session/world/blast_step.h"
 #include "session/world/bosses_step.h"
 #include "session/world/step_second_half.h"
 #include "session/world/vitals_hero.h"
@@ -68,7 +69,7 @@ struct BossRig : HandRig {
     defs.creatureTypes.push_back(BossType());
     S().experience.level = 1;
     BuildHeroStats(S());
-    StartBossFights(S());
+    StartBlasts(S());  // its door answers the boss phases
     CreatureSystem& cs = S().creatures;
     cs.types = &defs.creatureTypes;
     Creature& c = cs.creatures[cs.AppendCreature()];

@@ -19,7 +19,6 @@ void StartSkyLanAndMap(SessionState& s) { StartWeather(s); }
 void LoadSessionRuleFiles(SessionState& s) { LoadHordeFiles(s); }
 void BuildSessionRecords(SessionState& s) {
   StartCreatures(s);
-  StartBossFights(s);
   BindCreatureSites(s);
   StartCombat(s);
   StartEffects(s);

@@ -14,6 +14,7 @@
 #include "effects/shots.h"
 #include "session/combat/hit_sources.h"
 #include "session/session_state.h"
+#include "session/world/bosses_step.h"
 #include "session/world/vitals_step.h"
 #include "world/blocks.h"
 
@@ -60,7 +61,9 @@ bool DropRun(SessionState& s, int32_t x, int32_t y, int32_t z) {
 // their phases in BossPhaseEffects.
 struct SessionCreatureEvents : CreatureEventsStep {
   void Explode(SessionState& s, const Vector3& centre, float power) override { ExplodeInSession(s, centre, power); }
-  const std::vector<HitEffect>* BossPhaseEffects(SessionState&, int32_t) override { return nullptr; }
+  const std::vector<HitEffect>* BossPhaseEffects(SessionState& s, int32_t attackerId) override {
+    return BossPhaseEffectsOf(s, attackerId);
+  }
   void ReleaseStalactites(SessionState& s, const Vector3& centre, int32_t reach) override {
     DropStalactitesNear(s, CellOf(centre), reach + 1);
   }

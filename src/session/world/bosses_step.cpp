@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <string>
-#include <typeinfo>
 
 #include "audio/sound_system.h"
 #include "content/creature_defs/creature_content.h"
@@ -20,22 +19,7 @@ const std::vector<CreatureType>* TypesOf(const SessionState& s) {
   return s.app.creatureDefs != nullptr ? &s.app.creatureDefs->creatureTypes : nullptr;
 }
 
-// The door of the creature events until the system that blows things up
-// brings its own (which then answers the boss phases through
-// BossPhaseEffectsOf itself).
-struct BossPhaseDoor : CreatureEventsStep {
-  const std::vector<HitEffect>* BossPhaseEffects(SessionState& s, int32_t attackerId) override {
-    return BossPhaseEffectsOf(s, attackerId);
-  }
-};
-
 }  // namespace
-
-void StartBossFights(SessionState& s) {
-  static BossPhaseDoor door;
-  const CreatureEventsStep& current = *s.stepSystems.creatureEvents;
-  if (typeid(current) == typeid(CreatureEventsStep)) s.stepSystems.creatureEvents = &door;
-}
 
 std::string BossAnnouncement(const CreatureType& type, const BossEvent& event) {
   if (event.kind == static_cast<uint8_t>(BossEventKind::Started)) {

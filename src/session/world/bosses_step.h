@@ -22,8 +22,6 @@ struct SessionBosses {
   std::vector<BossEvent> events;  // this step's starts and phases
 };
 
-// Once the creatures exist: the boss phases reach the blows on the hero.
-void StartBossFights(SessionState& state);
 // The tracker's step and its announcements.
 void StepBossFights(SessionState& state);
 // The hit effects of the phase the attacker fights in; null when it is no
