@@ -22,6 +22,8 @@ uint8_t BoundKey(const SessionState& s, int slot) {
 }  // namespace
 
 void PrepareHandActions(SessionState& s) {
+  // Creative mode as the session plays it: the world's, never a guest's.
+  s.hand.creativeMode = s.world.info.creative && !s.flags.isLanGuest;
   const std::wstring mods = s.app.shell ? s.app.shell->modsFolder : std::wstring();
   if (mods.empty()) return;
   LoadMiningRules(mods + L"\\world\\mining.json", s.hand.miningRules, s.problems);

@@ -7,11 +7,13 @@
 #include "content/creature_defs/creature_content.h"
 #include "content/items/item_content.h"
 #include "models/model_registry.h"
+#include "session/draw/chat_box.h"
 #include "session/draw/hud.h"
 #include "session/draw/banners.h"
 #include "session/draw/instanced_life.h"
 #include "session/draw/labels.h"
 #include "session/draw/render_frame.h"
+#include "session/frame/key_actions.h"
 #include "session/session_state.h"
 #include "world/world.h"
 
@@ -147,10 +149,13 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
     DrawSessionNumbers(s, f);
     DrawSessionCreatureLabels(s, f);
     DrawSessionBanners(s, f);
+    DrawSessionChat(s, f);
   };
   DrawHud(frame, views);
   s.panels.lastHud = frame;
   if (s.panels.map.open) DrawWorldMapPanel(s, frame);
+  if (s.panels.codex.open) s.panels.doors.codex->Draw(s, batch, CodexRect(frame.uiWidth, frame.uiHeight));
+  if (s.panels.skillsOpen) s.panels.doors.skills->Draw(s, batch);
 }
 
 }  // namespace game

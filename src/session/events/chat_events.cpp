@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 
 #include "core/hash.h"
 #include "core/log.h"
+#include "session/events/chat_payload.h"
 #include "session/session_state.h"
 
 namespace game {
@@ -39,18 +41,20 @@ void RemoveUnordered(std::vector<T>& list, Expired expired) {
   }
 }
 
-void ShowSticker(SessionEvents& e, uint32_t slot, const std::string& id) {
-  if (e.stickers == nullptr) return;
+// False when the catalogue has no sticker of that id.
+bool ShowSticker(SessionEvents& e, uint32_t slot, const std::string& id) {
+  if (e.stickers == nullptr) return false;
   const auto found = std::find(e.stickers->begin(), e.stickers->end(), id);
-  if (found == e.stickers->end()) return;
+  if (found == e.stickers->end()) return false;
   const auto index = static_cast<uint32_t>(found - e.stickers->begin());
   for (StickerPop& pop : e.stickerPops) {
     if (pop.slot == slot) {
       pop = {slot, index, 0.0f};
-      return;
+      return true;
     }
   }
   e.stickerPops.push_back({slot, index, 0.0f});
+  return true;
 }
 
 void ShowBubble(SessionEvents& e, uint32_t slot, const std::string& text) {
@@ -125,18 +129,47 @@ void HandleChatLine(SessionEvents& e, uint8_t kind, uint32_t slot, const std::st
   const std::string loggedName = EscapeForLog(name);
   const std::string loggedText = EscapeForLog(text);
   if (kind == 1) {
-    ShowSticker(e, slot, text);
+    const bool shownSticker = ShowSticker(e, slot, text);
     Log("Chat: sticker %s de %s", loggedText.c_str(), loggedName.c_str());
+    if (shownSticker && e.consoleServer) std::cout << "[sticker] " << Printable(name) << ": " << text << std::endl;
     return;
   }
   const std::string shown = Printable(text);
   if (e.chatLog.size() >= kChatLogLines) e.chatLog.erase(e.chatLog.begin());
   e.chatLog.push_back({Printable(name), shown, ChatNameColour(name), 0.0f});
   if (!shown.empty()) ShowBubble(e, slot, shown);
+  if (e.consoleServer) std::cout << "<" << Printable(name) << "> " << shown << std::endl;
   Log("Chat: <%s> %s", loggedName.c_str(), loggedText.c_str());
 }
 
+std::string CleanChatLine(std::string_view text) {
+  std::string line = Printable(text);
+  if (line.size() > kChatLineBytes) {
+    size_t cut = kChatLineBytes;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0u) == 0x80u) --cut;
+    line.resize(cut);
+  }
+  const size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const size_t last = line.find_last_not_of(' ');
+  return line.substr(first, last - first + 1);
+}
+
+void BroadcastChatLine(SessionEvents& e, uint8_t kind, std::string_view text, const std::string& name) {
+  const std::string line = CleanChatLine(text);
+  if (line.empty()) return;
+  const bool active = LanRoleOf(e.lan) != LanRole::None;
+  const uint32_t slot = active ? e.lan->OwnSlot() : 0u;
+  HandleChatLine(e, kind, slot, name, line);
+  if (!active) return;
+  // The host speaks as slot 0 whatever its door says.
+  const uint32_t sentSlot = LanRoleOf(e.lan) == LanRole::Host ? 0u : slot;
+  const ChatPayload payload = BuildChatPayload(kind, sentSlot, name, line);
+  e.lan->SendChat(payload.data(), payload.size());
+}
+
 void RunChatAndLanEvents(SessionState& s) {
+  s.events.consoleServer = s.app.server != nullptr;
   DeliverChat(s.events);
   AgeChat(s.events, s.time.frameDtF);
   WatchHost(s);

@@ -26,6 +26,14 @@ std::string EscapeForLog(std::string_view text);
 void HandleChatLine(SessionEvents& events, uint8_t kind, uint32_t slot, const std::string& name,
                     const std::string& text);
 
+// A typed line as it is shown and sent: control bytes dropped, cut at
+// 120 bytes on a character boundary, spaces trimmed at both ends.
+std::string CleanChatLine(std::string_view text);
+
+// The player's own line (kind 0) or sticker (kind 1, its id as text):
+// cleaned, shown here and sent to the LAN game. An empty line goes nowhere.
+void BroadcastChatLine(SessionEvents& events, uint8_t kind, std::string_view text, const std::string& name);
+
 // Every frame, after the time bookkeeping: chat arrivals and ageing, then
 // the guest's watch over its host.
 void RunChatAndLanEvents(SessionState& state);

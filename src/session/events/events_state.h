@@ -38,6 +38,7 @@ struct StickerPop {
 inline constexpr float kSpeechBubbleSeconds = 6.0f;
 inline constexpr float kStickerPopSeconds = 3.2f;
 inline constexpr size_t kChatLogLines = 60;
+inline constexpr size_t kChatLineBytes = 120;  // a sent line's longest
 
 struct SessionEvents {
   SessionLanDoor* lan = nullptr;                       // null: solo play
@@ -51,6 +52,10 @@ struct SessionEvents {
   std::string lanLeaveTitle;
   bool wasConnected = false;  // a guest reached its host in this session
   bool savesAsGuest = false;
+  bool consoleServer = false;  // the dedicated server echoes chat to its console
+  // The chat box: open while the player types a line, and the line so far.
+  bool chatOpen = false;
+  std::string chatText;
 };
 
 }  // namespace game

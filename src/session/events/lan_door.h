@@ -4,6 +4,7 @@
 // session answers through this door; a session without one plays alone
 // (no role, no chat, nobody to leave).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +38,12 @@ class SessionLanDoor {
   virtual bool HostRefused() const = 0;
   // The LAN game's status line, for the log and the menus.
   virtual std::string StatusText() const = 0;
+  // This player's slot in the LAN game; the host's is 0.
+  virtual uint32_t OwnSlot() const { return 0; }
+  // Sends one chat message record reliably: a connected guest to its host
+  // (dropped while the host's resend queue holds 4096 or more), the host to
+  // every guest.
+  virtual void SendChat(const uint8_t* /*payload*/, size_t /*size*/) {}
 };
 
 // The role of the session's LAN game; None without one.

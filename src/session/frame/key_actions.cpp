@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/key_bindings.h"
+#include "audio/sound_system.h"
 #include "app/settings.h"
 #include "app/window.h"
 #include "content/items/item_content.h"
@@ -11,9 +12,11 @@
 #include "session/actions/horde_keys.h"
 #include "session/actions/inventory_panel.h"
 #include "session/frame/session_save.h"
+#include "session/events/chat_input.h"
 #include "session/events/lan_leave.h"
 #include "session/pause/pause_menu.h"
 #include "session/session_state.h"
+#include "session/support/hud_layout.h"
 #include "world/world.h"
 
 namespace game {
@@ -21,11 +24,14 @@ namespace game {
 namespace {
 
 constexpr uint8_t kEscape = 27;
+constexpr uint8_t kEnter = 13;
 constexpr uint8_t kSpace = 32;
 constexpr uint8_t kCtrl = 17;
 constexpr uint8_t kPadPlus = 107;
 constexpr uint8_t kPadMinus = 109;
 constexpr float kPitchLimit = 1.55f;
+constexpr size_t kPetNameBytes = 40;  // a pet's name grows while at most 39 bytes long
+constexpr uint32_t kCodexClickSound = 28;
 
 // The hotbar wheel's unspent movement outlives the session: a half notch
 // left at the end of one session counts in the next.
@@ -40,12 +46,48 @@ bool Pressed(const SessionState& s, PlatformWindow& window, int slot) { return C
 
 bool InventoryOpen(const SessionState& s) { return s.inventoryScreen.open; }
 
+float HudMouseX(const PlatformWindow& window) { return static_cast<float>(window.mouseX) * HudUnitsPerPixel(window); }
+float HudMouseY(const PlatformWindow& window) { return static_cast<float>(window.mouseY) * HudUnitsPerPixel(window); }
+
+// The pet-name box takes the keys like the chat box; Enter (or a typed
+// line end) names the pet, with the offered name when nothing was typed.
+void RunPetNameBox(SessionState& s, PlatformWindow& window) {
+  PetNamingState& pet = s.panels.petNaming;
+  if (!pet.open) return;
+  const bool escape = ConsumeKeyPress(window, kEscape);
+  bool enter = ConsumeKeyPress(window, kEnter);
+  std::wstring typed;
+  for (const wchar_t c : window.text) {
+    if (c == 13 || c == 10)
+      enter = true;
+    else
+      typed.push_back(c);
+  }
+  window.text.clear();
+  TypeIntoLine(pet.text, typed, kPetNameBytes - 1);
+  if (enter) {
+    if (!pet.text.empty()) pet.name = pet.text;
+    PushHudMessage(s.hudMessages, "¡" + pet.name + " es tu mascota!");
+    pet.open = false;
+  } else if (escape) {
+    pet.open = false;
+  }
+  window.keysTaken = true;
+}
+
 // Esc closes one thing per press, the innermost first; with nothing open it
 // opens the pause menu.
 void HandleEscape(SessionState& s, PlatformWindow& window) {
   if (s.flags.menuOpen || !ConsumeKeyPress(window, kEscape)) return;
-  if (s.panels.map.open) {
-    s.panels.map.open = false;
+  SessionPanels& p = s.panels;
+  if (p.codex.open) {
+    p.codex.open = false;
+  } else if (p.map.open) {
+    p.map.open = false;
+  } else if (p.petNaming.open) {
+    p.petNaming.open = false;
+  } else if (p.skillsOpen) {
+    p.skillsOpen = false;
   } else if (InventoryOpen(s)) {
     CloseInventory(s);
   } else {
@@ -70,15 +112,14 @@ void Save(SessionState& s, PlatformWindow& window) {
   SaveSession(s, "Partida guardada");
 }
 
-float HudMouseX(const PlatformWindow& window) { return static_cast<float>(window.mouseX) * HudUnitsPerPixel(window); }
-float HudMouseY(const PlatformWindow& window) { return static_cast<float>(window.mouseY) * HudUnitsPerPixel(window); }
-
 // The map key, and while the map is open its drag, centring and keypad
 // zoom (the wheel comes later with the other wheel uses).
-void MapKeys(SessionState& s, PlatformWindow& window) {
+void MapKeys(SessionState& s, PlatformWindow& window, bool skillsAtStart) {
   WorldMapState& map = s.panels.map;
   const Vector3& hero = s.hero.body.position;
-  if (Pressed(s, window, keyslot::kMap) && !InventoryOpen(s) && !s.flags.menuOpen) ToggleWorldMap(map, hero.x, hero.z);
+  if (Pressed(s, window, keyslot::kMap) && !InventoryOpen(s) && !s.panels.petNaming.open && !skillsAtStart &&
+      !s.flags.menuOpen)
+    ToggleWorldMap(map, hero.x, hero.z);
   if (!map.open) return;
   WorldMapInput in;
   in.centre = ConsumeKeyPress(window, kSpace);
@@ -88,6 +129,75 @@ void MapKeys(SessionState& s, PlatformWindow& window) {
   in.mouseX = HudMouseX(window);
   in.mouseY = HudMouseY(window);
   UpdateWorldMap(map, in, hero.x, hero.z);
+}
+
+// The codex's tabs stacked on its left: tab i spans 200 x 40 units.
+int32_t CodexTabAt(const PanelRect& r, uint32_t tabs, float x, float y) {
+  for (uint32_t i = 0; i < tabs; ++i) {
+    const float top = r.y + 52.0f + 44.0f * static_cast<float>(i);
+    if (x >= r.x + 18.0f && x < r.x + 218.0f && y >= top && y < top + 40.0f) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+// A click on an achievement's button wears its title.
+void ClickAchievementButton(SessionState& s, const PanelRect& r, float x, float y) {
+  CodexDoor& door = *s.panels.doors.codex;
+  const PanelRect area = CodexListArea(r);
+  const auto visible = std::max<uint32_t>(1, static_cast<uint32_t>(area.h / 48.0f));
+  const uint32_t count = door.AchievementCount(s);
+  for (uint32_t j = 0; j < visible; ++j) {
+    const uint32_t index = s.panels.codex.scroll + j;
+    if (index >= count) break;
+    const float top = area.y + 48.0f * static_cast<float>(j) + 9.0f;
+    const float left = area.x + area.w - 6.0f - 130.0f;
+    if (x < left || x >= left + 130.0f || y < top || y >= top + 26.0f) continue;
+    const CodexAchievementRow row = door.Achievement(s, index);
+    std::string& worn = s.saving.hero.title;
+    if (!row.unlocked || row.title.empty() || row.title == worn) return;
+    worn = row.title;
+    door.MarkWorn(s, worn);
+    PushHudMessage(s.hudMessages, "Llevas el título «" + worn + "»");
+    return;
+  }
+}
+
+void CodexKeyAndClicks(SessionState& s, PlatformWindow& window, bool skillsAtStart) {
+  SessionPanels& p = s.panels;
+  if (Pressed(s, window, keyslot::kCodex) && !InventoryOpen(s) && !p.petNaming.open && !skillsAtStart && !p.map.open &&
+      !s.flags.menuOpen)
+    p.codex.open = !p.codex.open;
+  if (!p.codex.open) return;
+  const bool click = window.leftClicked;
+  window.leftClicked = false;
+  if (!click || window.inputTaken) return;
+  const PanelRect r = CodexRect(HudWidth(window), HudHeight(window));
+  const float x = HudMouseX(window), y = HudMouseY(window);
+  CodexDoor& door = *p.doors.codex;
+  const uint32_t journalTabs = door.JournalTabs(s);
+  const int32_t tab = CodexTabAt(r, journalTabs + 1, x, y);
+  if (tab >= 0) {
+    if (static_cast<uint32_t>(tab) != p.codex.tab) p.codex.scroll = 0;
+    p.codex.tab = static_cast<uint32_t>(tab);
+  } else if (p.codex.tab == journalTabs) {
+    ClickAchievementButton(s, r, x, y);
+  }
+  audio::SoundSystem::Instance().Play(static_cast<audio::SoundId>(kCodexClickSound), 0.6f);
+}
+
+// Skills: the key toggles the panel (closing the inventory for it) while
+// the hero lives; an open inventory keeps it shut.
+void SkillsKey(SessionState& s, PlatformWindow& window) {
+  SessionPanels& p = s.panels;
+  if (!s.flags.dead && Pressed(s, window, keyslot::kSkills)) {
+    if (p.skillsOpen) {
+      p.skillsOpen = false;
+    } else {
+      if (InventoryOpen(s)) CloseInventory(s);
+      p.skillsOpen = true;
+    }
+  }
+  if (InventoryOpen(s)) p.skillsOpen = false;
 }
 
 void InventoryKey(SessionState& s, PlatformWindow& window) {
@@ -114,12 +224,32 @@ void CaptureAndLook(SessionState& s, PlatformWindow& window) {
   }
 }
 
-// The wheel goes to the first of: the map's zoom, the recipe list under the
-// pointer, then the camera distance or the hotbar.
+// The codex's list scrolls a row per wheel event within its rows.
+void ScrollCodex(SessionState& s, const PlatformWindow& window, float w) {
+  CodexDoor& door = *s.panels.doors.codex;
+  CodexPanelState& codex = s.panels.codex;
+  const uint32_t journalTabs = door.JournalTabs(s);
+  const bool achievements = codex.tab >= journalTabs;
+  const uint32_t rows = achievements ? door.AchievementCount(s) : (door.JournalEntries(s, codex.tab) + 2) / 3;
+  const float rowHeight = achievements ? 48.0f : 26.0f;
+  const PanelRect area = CodexListArea(CodexRect(HudWidth(window), HudHeight(window)));
+  const auto visible = std::max<uint32_t>(1, static_cast<uint32_t>(area.h / rowHeight));
+  if (rows <= visible) {
+    codex.scroll = 0;
+  } else if (w > 0.0f) {
+    codex.scroll = codex.scroll > 0 ? codex.scroll - 1 : 0;
+  } else {
+    codex.scroll = std::min(codex.scroll + 1, rows - visible);
+  }
+}
+
+// The wheel goes to the first of: the codex's list, the map's zoom, the
+// recipe list under the pointer, then the camera distance or the hotbar.
 void Wheel(SessionState& s, PlatformWindow& window) {
   const float w = window.wheel;
   window.wheel = 0.0f;
   if (window.inputTaken || w == 0.0f) return;
+  if (s.panels.codex.open) ScrollCodex(s, window, w);
   if (s.panels.map.open) {
     s.panels.map.scale = std::clamp(s.panels.map.scale * (w > 0.0f ? 1.25f : 0.8f), 0.5f, 12.0f);
     return;
@@ -200,22 +330,40 @@ bool ConsumeKeyPress(PlatformWindow& window, uint8_t key) {
 
 bool KeyHeld(const PlatformWindow& window, uint8_t key) { return key != 0 && !window.keysTaken && window.keyDown[key]; }
 
+PanelRect CodexRect(float hudWidth, float hudHeight) {
+  PanelRect r;
+  r.w = std::min(hudWidth - 40.0f, 980.0f);
+  r.h = std::min(hudHeight - 40.0f, 600.0f);
+  r.x = (hudWidth - r.w) / 2.0f;
+  r.y = (hudHeight - r.h) / 2.0f;
+  return r;
+}
+
 void RunKeyActions(SessionState& s) {
   PlatformWindow* window = s.platform.window;
   if (!window) return;
   window->keysTaken = false;
+  SessionPanels& p = s.panels;
+  const bool skillsAtStart = p.skillsOpen;
   if (s.flags.dead && InventoryOpen(s)) CloseInventory(s);
+  RunChatBox(s, *window);
+  RunPetNameBox(s, *window);
   TypeIntoInventorySearch(s);
   HandleEscape(s, *window);
   ReloadModsNotice(s, *window);
   Save(s, *window);
-  MapKeys(s, *window);
+  CodexKeyAndClicks(s, *window, skillsAtStart);
+  MapKeys(s, *window, skillsAtStart);
   InventoryKey(s, *window);
-  s.panels.uiOpen = InventoryOpen(s) || s.panels.map.open;
+  SkillsKey(s, *window);
+  p.uiOpen = InventoryOpen(s) || p.skillsOpen || p.petNaming.open || p.codex.open || p.map.open || s.events.chatOpen;
   CloseOutOfReachPanels(s);
+  OpenChatOnEnter(s, *window);
   CaptureAndLook(s, *window);
   Wheel(s, *window);
   if (s.hud.header.viewDistanceTimer > 0.0f) s.hud.header.viewDistanceTimer -= s.time.frameDtF;
+  // The guide key shows or hides the guide panel while no panel is open.
+  if (!p.uiOpen && Pressed(s, *window, keyslot::kGuide)) s.saving.hero.guide.hidden = !s.saving.hero.guide.hidden;
   ViewDistanceKeys(s, *window);
   HordeKey(s, *window);
   if (Pressed(s, *window, keyslot::kToggleView)) s.view.thirdPerson = !s.view.thirdPerson;

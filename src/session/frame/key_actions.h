@@ -3,12 +3,14 @@
 // Step 8 of the frame: the keys and the mouse turned into the session's
 // actions: Esc, saving, the map and the inventory, mouse capture and look,
 // the wheel, the view distance, the hotbar, the movement intent, and the
-// inventory screen's clicks. Chat, the codex, the skills panel and the
+// inventory screen's clicks; the chat box and the pet-name box, which take
+// every key while open; the codex, the skills panel and the guide. The
 // developer keys join with their systems.
 
 #include <cstdint>
 
 #include "app/key_bindings.h"
+#include "session/frame/panel_doors.h"
 
 namespace game {
 
@@ -23,6 +25,9 @@ bool ConsumeKeyPress(PlatformWindow& window, uint8_t key);
 bool KeyHeld(const PlatformWindow& window, uint8_t key);
 
 void RunKeyActions(SessionState& state);
+
+// The codex's rectangle on a HUD of that size, in interface units.
+PanelRect CodexRect(float hudWidth, float hudHeight);
 
 // Indexes of the key bindings the session reads.
 namespace keyslot {
@@ -44,6 +49,9 @@ inline constexpr int kViewNearer = KeyActionIndex("view_nearer");
 inline constexpr int kSave = KeyActionIndex("save");
 inline constexpr int kReloadMods = KeyActionIndex("reload_mods");
 inline constexpr int kDisconnect = KeyActionIndex("disconnect");
+inline constexpr int kSkills = KeyActionIndex("skills");
+inline constexpr int kGuide = KeyActionIndex("guide");
+inline constexpr int kCodex = KeyActionIndex("codex");
 static_assert(kSneak == 6 && kToggleView == 26 && kSave == 35 && kHotbar1 + 8 == KeyActionIndex("hotbar_9"));
 }  // namespace keyslot
 

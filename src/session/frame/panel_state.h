@@ -4,15 +4,37 @@
 // panel beside the inventory (the inventory screen keeps its own state),
 // with the frame's answer to "does a panel hold the input".
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "screens/crafting_panel.h"
 #include "screens/map_panel.h"
 #include "session/draw/hud_frame.h"
+#include "session/frame/panel_doors.h"
 
 namespace game {
 
+// The codex: journal tabs, then the achievements tab last.
+struct CodexPanelState {
+  bool open = false;
+  uint32_t tab = 0;
+  uint32_t scroll = 0;  // first row shown of the tab's list
+};
+
+// The box that names a newly tamed pet; the taming opens it with an
+// offered name in `name`, which a typed text replaces.
+struct PetNamingState {
+  bool open = false;
+  std::string text;  // typed so far; grows while at most 39 bytes long
+  std::string name;
+};
+
 struct SessionPanels {
+  PanelDoors doors;
+  CodexPanelState codex;
+  PetNamingState petNaming;
+  bool skillsOpen = false;
   WorldMapState map;
   std::vector<MapPin> mapPins;
   CraftingPanel crafting;

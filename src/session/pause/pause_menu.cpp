@@ -35,6 +35,7 @@ void OpenOptions(SessionState& s, PlatformWindow& window) {
 void ToggleCreative(SessionState& s) {
   WorldInfo& info = s.world.info;
   info.creative = !info.creative;
+  s.hand.creativeMode = info.creative && !s.flags.isLanGuest;
   UiListRow& row = s.screens.pauseMenu.rows[pauserow::kCreative];
   CreativeModeText(info.creative, s.flags.isLanGuest, row.label, row.detail);
 }

@@ -1,0 +1,123 @@
+#include "session/events/chat_input.h"
+
+#include "app/window.h"
+#include "content/items/item_content.h"
+#include "core/paths.h"
+#include "session/events/chat_events.h"
+#include "session/frame/key_actions.h"
+#include "session/session_state.h"
+#include "session/start/terrain_loading.h"
+
+namespace game {
+
+namespace {
+
+constexpr uint8_t kEscape = 27;
+constexpr uint8_t kEnter = 13;
+
+void PopLastCharacter(std::string& text) {
+  while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0u) == 0x80u) text.pop_back();
+  if (!text.empty()) text.pop_back();
+}
+
+// Runs the line: a command when its first non-space character is "/",
+// else the hero's chat line.
+void SendLine(SessionState& s, const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first != std::string::npos && text[first] == '/') {
+    ChatCommandContext context = ChatCommandContextFor(s);
+    HandleChatCommand(context, text.substr(first));
+  } else {
+    BroadcastChatLine(s.events, 0, text, s.heroName);
+  }
+}
+
+}  // namespace
+
+void TypeIntoLine(std::string& text, const std::wstring& typed, size_t growWhileAtMost) {
+  for (const wchar_t ch : typed) {
+    const auto code = static_cast<uint32_t>(ch);
+    if (code == 8) {
+      PopLastCharacter(text);
+    } else if (code >= 32 && text.size() <= growWhileAtMost) {
+      text += EncodeUtf8(&ch, 1);
+    }
+  }
+}
+
+TeleportContext TeleportContextFor(SessionState& s) {
+  TeleportContext t;
+  t.dead = s.flags.dead;
+  t.inBed = &s.use.inBed;
+  t.resting = &s.hero.seated;
+  t.world = s.world.world.get();
+  t.body = &s.hero.body;
+  t.showLoading = [&s](const Vector3& at) { ShowTerrainLoading(s, at, "Teletransporte", 0.0f, 1.0f); };
+  t.window = s.platform.window;
+  return t;
+}
+
+ChatCommandContext ChatCommandContextFor(SessionState& s) {
+  ChatCommandContext c;
+  c.lanGuest = s.flags.isLanGuest;
+  c.world = &s.world.info;
+  c.log = &s.events.chatLog;
+  c.body = &s.hero.body;
+  c.flying = &s.hero.freeFlight;
+  c.clock = &s.clock;
+  c.hasBed = s.respawn.hasBed;
+  c.bedCell = s.respawn.bedCell;
+  c.teleport = TeleportContextFor(s);
+  if (World* world = s.world.world.get(); world != nullptr && world->generator)
+    c.spawnPoint = [world] { return world->generator->FindSpawnPoint(); };
+  ItemDeliveryContext& d = c.delivery;
+  d.items = s.app.itemContent ? &s.app.itemContent->items : nullptr;
+  d.counters = &s.counters;
+  d.inventory = &s.inventory;
+  d.groundItems = &s.groundItems;
+  d.heroPosition = s.hero.body.position;
+  d.notes = &s.pickupNotes;
+  if (s.heroStats.built) {
+    CombatStats& combat = s.heroStats.derived.combat;
+    c.health = &combat.health;
+    c.maxHealth = combat.maxHealth;
+  }
+  c.mana = &s.vitals.mana;
+  c.maxMana = s.vitals.maxMana;
+  c.stamina = &s.vitals.stamina;
+  c.maxStamina = s.vitals.maxStamina;
+  c.weather = &s.sky.weather;
+  c.effectiveCreative = &s.hand.creativeMode;
+  return c;
+}
+
+bool RunChatBox(SessionState& s, PlatformWindow& window) {
+  SessionEvents& e = s.events;
+  if (!e.chatOpen) return false;
+  const bool escape = ConsumeKeyPress(window, kEscape);
+  const bool enter = ConsumeKeyPress(window, kEnter);
+  TypeIntoLine(e.chatText, window.text, kChatLineBytes - 1);
+  window.text.clear();
+  if (enter) {
+    const std::string line = std::move(e.chatText);
+    e.chatText.clear();
+    e.chatOpen = false;
+    SendLine(s, line);
+  } else if (escape) {
+    e.chatText.clear();
+    e.chatOpen = false;
+  }
+  window.keysTaken = true;
+  return true;
+}
+
+void OpenChatOnEnter(SessionState& s, PlatformWindow& window) {
+  SessionEvents& e = s.events;
+  if (e.chatOpen || s.panels.uiOpen || s.flags.menuOpen || s.flags.dead || s.app.server != nullptr) return;
+  if (!ConsumeKeyPress(window, kEnter)) return;
+  e.chatOpen = true;
+  e.chatText.clear();
+  window.text.clear();
+}
+
+}  // namespace game
