@@ -325,8 +325,7 @@ struct CreatureSystem final : CreatureHitTargets {
 
   // --- The spawn areas of the other players of a LAN game, once a frame on
   // the host (remote_spawns.cpp).
-  void UpdateSpawning(const std::vector<CreatureType>& list, const World& world, const Vector3& heroPosition,
-                      float dt);
+  void UpdateSpawning(const std::vector<CreatureType>& list, const World& world, const Vector3& heroPosition, float dt);
 
   // --- Single spawns (creature_spawns.cpp).
   int32_t SpawnOne(const std::vector<CreatureType>& list, const World& world, uint32_t typeIndex,

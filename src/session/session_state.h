@@ -273,7 +273,7 @@ struct SessionState {
   HeroBody hero;
   PlayerInput input;
   PlayerVitals vitals;
-  Inventory inventory;  // the hero's, empty until the hero files are read
+  Inventory inventory;       // the hero's, empty until the hero files are read
   CreatureSystem creatures;  // every creature of the session, made at its start
   SessionDebris debris;      // fragments, bombs, shots, meteors, falling columns, flares
   SessionHud hud;
@@ -308,20 +308,20 @@ struct SessionState {
   PlayerCounters counters;
   SessionProgress progress;  // the look around the hero between frames
   SessionSaving saving;
-  SessionWeather sky;  // the weather, the sky's events and the clouds
-  SessionEffects effects;  // the spells cast here and those replayed from peers
-  SessionLife life;        // fish, birds, insects and bats, warm-air wisps
+  SessionWeather sky;          // the weather, the sky's events and the clouds
+  SessionEffects effects;      // the spells cast here and those replayed from peers
+  SessionLife life;            // fish, birds, insects and bats, warm-air wisps
   SessionInstances instances;  // the frame's instance lists of small things
-  SessionBlasts blasts;    // poisoned creatures and the numbers zones are summing
-  SessionCombat combat;  // hit contexts, kills, numbers and the weapon's state
+  SessionBlasts blasts;        // poisoned creatures and the numbers zones are summing
+  SessionCombat combat;        // hit contexts, kills, numbers and the weapon's state
   // The hero's statistics (his live combat block is heroStats.derived.combat)
   // and his breath and queued healing and damage.
   SessionHeroStats heroStats;
   HeroVitalsState heroVitals;
-  StepSystems stepSystems;  // the step's doors to the systems of other parts
-  SessionGlows glows;       // the frame's glow sprites
+  StepSystems stepSystems;                  // the step's doors to the systems of other parts
+  SessionGlows glows;                       // the frame's glow sprites
   std::vector<PeerPosition> peerPositions;  // the other players of a LAN game, on the host; this frame
-  SessionBosses bosses;     // the boss fights near the hero
+  SessionBosses bosses;                     // the boss fights near the hero
 };
 
 // One draw of the session's generator: a number in [0, 1).

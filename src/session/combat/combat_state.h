@@ -48,7 +48,7 @@ struct SessionCombat {
   Vector3 chargePoint;
   uint8_t chargeKind = 0;
   float spellDamage[kSpellSlots] = {};  // what each spell's effects deal when they land
-  float hitstopTimer = 0.0f;  // the 3-D passes stand still while above 0
+  float hitstopTimer = 0.0f;            // the 3-D passes stand still while above 0
   float combatMusicTimer = 0.0f;
 };
 
