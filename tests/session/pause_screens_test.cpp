@@ -312,6 +312,7 @@ TEST(DeathScreen, RespawnAtTheBedOrTheSpawn) {
   s.respawn.bedCell = Vector3i{object.x, object.y, object.z};
   s.flags.dead = true;
   s.hero.body.position.x += 30.0f;
+  s.hudMessages.clear();  // the first frames' discoveries; the respawn itself says nothing
   ASSERT_TRUE(RespawnHero(s));
   const Vector3 spot = FindStandingSpot(world, object);
   EXPECT_EQ(s.hero.body.position.x, spot.x);
