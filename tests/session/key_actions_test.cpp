@@ -210,3 +210,22 @@ TEST(KeyActions, AnOpenChestPanelClosesOnceTheHeroWalksAway) {
 }
 
 }  // namespace
+
+namespace {
+
+// F9 calls up a horde only with "Modo desarrollador" on: a player's key
+// does nothing (here the mods hold no horde, so the developer's press says
+// so on the status line).
+TEST(KeyActions, TheHordeKeyIsForDevelopersOnly) {
+  HandRig rig;
+  SessionState& s = rig.S();
+  constexpr uint8_t kF9 = 120;
+  Press(rig, kF9);
+  EXPECT_TRUE(s.statusText.empty());
+  EXPECT_EQ(s.creatures.hordes.liveUnits, 0u);
+  rig.settings.settings.devMode = true;
+  Press(rig, kF9);
+  EXPECT_EQ(s.statusText, "No hay hordas en mods/horde/hordes");
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/settings.h"
 #include "app/window.h"
 #include "content/creature_defs/creature_content.h"
 #include "core/vector_math.h"
@@ -23,7 +24,9 @@ bool IsBossHorde(const Horde& h) { return h.id.rfind("boss:", 0) == 0; }
 
 void HordeKey(SessionState& s, PlatformWindow& window) {
   if (!ConsumeKeyPress(window, kF9)) return;
-  // A guest does not own the creatures: the host spawns hordes.
+  // A developer key: only with "Modo desarrollador" on. A guest does not own
+  // the creatures: the host spawns hordes.
+  if (s.app.settings == nullptr || !s.app.settings->settings.devMode) return;
   if (s.flags.isLanGuest || !s.world.world || s.app.creatureDefs == nullptr) return;
   HordeSystem& hs = s.creatures.hordes;
   s.statusTimer = 3.5f;
