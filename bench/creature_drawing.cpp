@@ -4,57 +4,17 @@
 // figure is the game's own CPU work. Goal: 2 ms or less for both passes.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
-#include "content/creature_defs/creature_content.h"
-#include "content/items/item_content.h"
-#include "core/paths.h"
 #include "creatures/creature_drawing.h"
 #include "creatures/creature_system.h"
-#include "models/model_loading.h"
 #include "render/camera.h"
-#include "render/null_render_device.h"
+#include "shipped_models.h"
 
 namespace {
 
 using namespace game;
 
-class CountingDevice : public NullRenderDevice {
- public:
-  uint64_t nextId = 1;
-  uint64_t models = 0;
-  MeshHandle CreateMesh(const SectionMesh& mesh) override {
-    if (mesh.vertices.empty() || mesh.indices.empty()) return {};
-    return MeshHandle{nextId++, 0, static_cast<uint32_t>(mesh.indices.size())};
-  }
-  void DrawModel(MeshHandle, const float*, uint32_t) override { ++models; }
-};
-
-struct Shipped {
-  ItemContent items;
-  CreatureDefs defs;
-  ModelRegistry models;
-  CountingDevice device;
-  bool ok = false;
-};
-
-Shipped& ShippedCreatures() {
-  static Shipped* s = [] {
-    auto* c = new Shipped;
-    const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
-    data::ProblemList problems;
-    LoadItemContent(mods, c->items, problems);
-    LoadCreatureDefs(mods, c->items.items, c->defs, problems);
-    LoadModelsAndCreatures(c->models, mods, c->items.items, c->defs, problems);
-    c->models.UploadPending(&c->device);
-    c->ok = problems.empty() && !c->defs.creatureTypes.empty();
-    return c;
-  }();
-  return *s;
-}
-
 void BM_DrawCreaturesBothPasses(benchmark::State& state) {
-  Shipped& shipped = ShippedCreatures();
+  bench::ShippedModels& shipped = bench::LoadShippedModels();
   if (!shipped.ok) {
     state.SkipWithError("the shipped mods did not load cleanly");
     return;

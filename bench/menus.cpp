@@ -11,12 +11,8 @@
 #include "app/shell.h"
 #include "app/ui/batch.h"
 #include "app/ui/font.h"
-#include "content/creature_defs/creature_content.h"
-#include "content/items/item_content.h"
 #include "core/files.h"
 #include "core/paths.h"
-#include "models/model_loading.h"
-#include "render/null_render_device.h"
 #include "render/ui_flush.h"
 #include "screens/batch_quads.h"
 #include "screens/hero_preview.h"
@@ -24,24 +20,14 @@
 #include "screens/main_menu.h"
 #include "screens/menu_backdrop.h"
 #include "screens/menu_stars.h"
+#include "shipped_models.h"
 
 namespace {
 
 using namespace game;
 
-class CountingDevice : public NullRenderDevice {
- public:
-  uint64_t nextId = 1;
-  uint64_t draws = 0;
-  MeshHandle CreateMesh(const SectionMesh& mesh) override {
-    if (mesh.vertices.empty() || mesh.indices.empty()) return {};
-    return MeshHandle{nextId++, 0, static_cast<uint32_t>(mesh.indices.size())};
-  }
-  void DrawModel(MeshHandle, const float*, uint32_t) override { ++draws; }
-};
-
 void BM_MainMenuFrame(benchmark::State& state) {
-  CountingDevice device;
+  bench::CountingDevice device;
   UiBatch batch;
   test::UseBlankFont(batch);
   UiBatch skyBatch;
@@ -75,34 +61,9 @@ void BM_MainMenuFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMicrosecond);
 
-// The shipped item and creature content, models and race bodies, once.
-struct Shipped {
-  std::wstring mods;
-  ItemContent items;
-  CreatureDefs defs;
-  ModelRegistry models;
-  CountingDevice device;
-  bool ok = false;
-};
-
-Shipped& ShippedModels() {
-  static Shipped* s = [] {
-    auto* c = new Shipped;
-    c->mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
-    data::ProblemList problems;
-    LoadItemContent(c->mods, c->items, problems);
-    LoadCreatureDefs(c->mods, c->items.items, c->defs, problems);
-    LoadModelsAndCreatures(c->models, c->mods, c->items.items, c->defs, problems);
-    c->models.UploadPending(&c->device);
-    c->ok = problems.empty() && CreatureTypeAt(c->models, 0) != nullptr;
-    return c;
-  }();
-  return *s;
-}
-
 // Five saved heroes, the newest active; the figure is the selected one.
 void BM_HeroesScreenFrame(benchmark::State& state) {
-  Shipped& shipped = ShippedModels();
+  bench::ShippedModels& shipped = bench::LoadShippedModels();
   if (!shipped.ok) {
     state.SkipWithError("the shipped mods did not load cleanly");
     return;
@@ -137,7 +98,7 @@ void BM_HeroesScreenFrame(benchmark::State& state) {
   const std::vector<MenuStar> stars = MakeMenuStars();
   MenuBackdrop backdrop;
   const HeroesLayout layout = LayoutHeroesScreen(batch, 1280, 720);
-  const uint64_t drawsBefore = shipped.device.draws;
+  const uint64_t drawsBefore = shipped.device.models;
   for (auto _ : state) {
     HeroFrameInput input;
     input.ui.mouseX = 200;
@@ -153,7 +114,7 @@ void BM_HeroesScreenFrame(benchmark::State& state) {
     DrawHeroesOverFigure(screen, ctx, batch, layout, 200, 100);
     FlushUiBatch(batch, &shipped.device);
   }
-  if (shipped.device.draws == drawsBefore) state.SkipWithError("the figure drew nothing");
+  if (shipped.device.models == drawsBefore) state.SkipWithError("the figure drew nothing");
   state.SetLabel("5 heroes, the figure posed and drawn");
   std::string error;
   RemoveDirectoryTree(native, error);

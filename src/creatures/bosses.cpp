@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "creatures/creature_math.h"
 #include "creatures/creature_system.h"
 #include "world/blocks.h"
 #include "world/world.h"
@@ -25,8 +26,6 @@ constexpr float kFlightSeconds = 0.9f;
 constexpr float kCrushReachSq = 36.0f;
 constexpr float kCrushDamage = 1.8f;
 constexpr float kDemolishRadius = 2.6f;
-
-int32_t Floor(float v) { return static_cast<int32_t>(std::floor(v)); }
 
 float Distance(const Vector3& a, const Vector3& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;

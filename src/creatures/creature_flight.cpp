@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "creatures/creature_math.h"
 #include "creatures/creature_kinds.h"
 #include "creatures/creature_system.h"
 #include "world/blocks.h"
@@ -15,7 +16,6 @@ namespace game {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
-int32_t Floor(float v) { return static_cast<int32_t>(std::floor(v)); }
 bool IsFlower(uint8_t b) { return b == block::kFlowerRed || b == block::kFlowerYellow; }
 float Length(float x, float y, float z) { return std::sqrt(x * x + y * y + z * z); }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "creatures/creature_math.h"
 #include "creatures/creature_system.h"
 #include "world/blocks.h"
 #include "world/world.h"
@@ -17,8 +18,6 @@ constexpr float kPi = 3.14159265f;
 // No group is placed closer than this to any player, so nothing appears in
 // plain sight.
 constexpr float kKeepFromPlayers = 36.0f;
-
-int32_t Floor(float v) { return static_cast<int32_t>(std::floor(v)); }
 
 bool IsAir(const CreatureType& t) { return t.movementType == static_cast<uint8_t>(MovementType::Air); }
 bool IsWaterMover(const CreatureType& t) { return t.movementType == static_cast<uint8_t>(MovementType::Water); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "creatures/creature_math.h"
 #include "creatures/creature_system.h"
 #include "world/blocks.h"
 #include "world/world.h"
@@ -13,8 +14,6 @@ namespace game {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-int32_t Floor(float v) { return static_cast<int32_t>(std::floor(v)); }
-
 struct Spot {
   float x = 0, y = 0, z = 0;
   bool pocket = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "creatures/creature_math.h"
 #include "creatures/bosses.h"
 #include "creatures/creature_kinds.h"
 #include "creatures/creature_sounds.h"
@@ -18,13 +19,6 @@ namespace game {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
-
-int32_t Floor(float v) { return static_cast<int32_t>(std::floor(v)); }
-
-float HorizontalSq(const Vector3& a, const Vector3& b) {
-  const float dx = a.x - b.x, dz = a.z - b.z;
-  return dx * dx + dz * dz;
-}
 
 bool IsCaveType(const CreatureType& t) { return t.spawnCaves != 0; }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "creatures/creature_math.h"
 #include "creatures/creature_sounds.h"
 #include "creatures/creature_system.h"
 #include "creatures/villagers.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr float kSidestep = 1.4f;  // radians off the heading while walking round an obstacle
-
-int32_t Floor(float v) { return static_cast<int32_t>(std::floor(v)); }
 
 float WrapPi(float a) {
   float d = std::fmod(a + kPi, 2.0f * kPi);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "creatures/creature_math.h"
 #include "creatures/horde_system.h"
 #include "world/blocks.h"
 #include "world/world.h"
@@ -14,8 +15,6 @@
 namespace game {
 
 namespace {
-
-int32_t Floor(float v) { return static_cast<int32_t>(std::floor(v)); }
 
 uint32_t GridKey(int32_t x, int32_t z) {
   return (static_cast<uint32_t>(z & 255) << 8) | static_cast<uint32_t>(x & 255);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "content/creature_defs/creature_type.h"
+#include "creatures/creature_math.h"
 #include "creatures/creature_kinds.h"
 #include "creatures/creature_sounds.h"
 #include "creatures/creature_system.h"
@@ -19,13 +20,6 @@ namespace game {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
-
-int32_t Floor(float v) { return static_cast<int32_t>(std::floor(v)); }
-
-float HorizontalSq(const Vector3& a, const Vector3& b) {
-  const float dx = a.x - b.x, dz = a.z - b.z;
-  return dx * dx + dz * dz;
-}
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 

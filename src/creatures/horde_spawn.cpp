@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "content/creature_defs/creature_type.h"
+#include "creatures/creature_math.h"
 #include "creatures/horde_system.h"
 #include "world/blocks.h"
 #include "world/world.h"
@@ -16,8 +17,6 @@ namespace game {
 namespace {
 
 const CombatRules kDefaultCombatRules{};
-
-int32_t Floor(float v) { return static_cast<int32_t>(std::floor(v)); }
 
 // The feet height of a new unit at (x, z) near baseY: the first solid block
 // going down with two open cells on it, else the first going up.

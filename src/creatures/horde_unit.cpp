@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "content/creature_defs/creature_type.h"
+#include "creatures/creature_math.h"
 #include "creatures/creature_system.h"
 #include "creatures/horde_system.h"
 #include "world/blocks.h"
@@ -15,8 +16,6 @@
 namespace game {
 
 namespace {
-
-int32_t Floor(float v) { return static_cast<int32_t>(std::floor(v)); }
 
 // Whether a ranged unit sees the player: the line from its eyes to the
 // player's chest runs through passable blocks only, and is within range.

@@ -7,6 +7,7 @@
 // keeps an area from flickering on and off at its edge.
 #include <cmath>
 
+#include "creatures/creature_math.h"
 #include "creatures/creature_system.h"
 #include "world/world.h"
 
@@ -22,13 +23,6 @@ constexpr float kResampleSeconds = 3.0f;
 constexpr size_t kWakeOffersPerResample = 8;
 // The area waits until the world has streamed in around its player.
 constexpr int32_t kColumnsCheckedAt = 100;
-
-int32_t Floor(float v) { return static_cast<int32_t>(std::floor(v)); }
-
-float HorizontalSq(const Vector3& a, const Vector3& b) {
-  const float dx = a.x - b.x, dz = a.z - b.z;
-  return dx * dx + dz * dz;
-}
 
 bool AreaColumnsLoaded(const World& world, const Vector3& at) {
   const int32_t x = Floor(at.x), z = Floor(at.z), r = kColumnsCheckedAt;
