@@ -8,39 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "content/creature_defs/creature_content.h"
-#include "content/items/item_content.h"
-#include "core/paths.h"
 #include "creatures/creature_drawing.h"
 #include "creatures/creature_system.h"
-#include "models/model_loading.h"
 #include "render/camera.h"
-#include "render/gl/device.h"
-#include "render/gl_window.h"
+#include "shipped_on_device.h"
 
 namespace {
 
 using namespace game;
 
 TEST(HordeDrawingOnDevice, EveryTroopIsPosedOnItsFirstFrameAndDrawn) {
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  test::TestGlWindow window;
   constexpr uint32_t kW = 320, kH = 240;
-  if (!window.Open(kW, kH)) GTEST_SKIP() << "no X display with a GLX configuration (run under Xvfb)";
-  OpenGLRenderDevice device;
-  ASSERT_TRUE(device.Initialize(&window.binding, kW, kH, false));
-
-  ItemContent items;
-  CreatureDefs defs;
-  ModelRegistry models;
-  data::ProblemList problems;
-  const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
-  LoadItemContent(mods, items, problems);
-  LoadCreatureDefs(mods, items.items, defs, problems);
-  LoadModelsAndCreatures(models, mods, items.items, defs, problems);
-  ASSERT_TRUE(problems.empty());
-  models.UploadPending(&device);
-  const std::vector<CreatureType>& types = defs.creatureTypes;
+  test::ShippedOnDevice shipped;
+  if (!shipped.Open(kW, kH)) GTEST_SKIP() << "no X display with a GLX configuration (run under Xvfb)";
+  OpenGLRenderDevice& device = shipped.device;
+  ModelRegistry& models = shipped.models;
+  const std::vector<CreatureType>& types = shipped.defs.creatureTypes;
 
   // Every faction troop, the far half beyond the animation distance.
   CreatureSystem cs;
@@ -112,8 +95,6 @@ TEST(HordeDrawingOnDevice, EveryTroopIsPosedOnItsFirstFrameAndDrawn) {
   for (const HordeUnit& u : hs.units) gathering = gathering || u.animTime > 0.0f;
   EXPECT_TRUE(gathering);
   EXPECT_EQ(device.TakeGlError(), 0u);
-  models.ReleaseMeshes(&device);
-  device.Shutdown();
 }
 
 }  // namespace
