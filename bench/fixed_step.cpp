@@ -55,7 +55,7 @@ struct BusyFight : test::HandRig {
       AddShot(s.debris.localShots, Vector3{static_cast<float>(i % 10) * 3.0f, 70.0f, static_cast<float>(i / 10) * 3.0f},
               Vector3{1.0f, 0.0f, 0.0f}, 1, 0, 0.5f, 3.0f, 0.0f, 0.0f);
     }
-    const uint8_t zones[] = {spell::kThornRing, spell::kBlizzard, spell::kSporeCloud};
+    const uint8_t zones[] = {spell::kThornRing, spell::kShadowVortex, spell::kSporeCloud};
     for (int i = 0; i < 3; ++i) {
       Emitter* e = s.effects.local.AddEmitter(zones[i], Vector3{8.0f + 8.0f * static_cast<float>(i), 65.0f, 8.0f}, 4.0f,
                                               1e6f, 1.0f);
