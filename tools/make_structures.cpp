@@ -610,6 +610,14 @@ int main(int argc, char** argv) {
   std::vector<Template> all = VillageTemplates();
   for (std::vector<Template> more : {CityTemplates(), SingleTemplates()})
     for (Template& t : more) all.push_back(std::move(t));
+  // Who lives in them: villagers in the homes, the city's guards at its posts.
+  for (Template& t : all) {
+    for (const char* home : {"house_plains_small", "house_plains_large", "house_desert", "cabin_snow", "fishing_hut",
+                             "city_house_plains", "city_house_snowy", "city_house_desert", "city_inn",
+                             "city_manor_plains", "city_manor_snowy", "city_manor_desert"})
+      if (t.id == home) t.faction = "villagers";
+    if (t.id == "city_guard_post") t.faction = "city_guards";
+  }
   CreateDirectories(mods + L"\\structures\\meta");
   data::JsonWriter json;
   json.BeginObject();

@@ -12,6 +12,7 @@
 #include "models/rig_pose.h"
 #include "render/block_palette.h"
 #include "render/device.h"
+#include "render/sprite_meshes.h"
 
 namespace game {
 
@@ -225,6 +226,26 @@ void ShatterCreature(CreatureSystem& cs, const Creature& c, const CreatureType& 
   }
 }
 
+void BuildLeapRing(CreatureSystem& cs) {
+  std::vector<SpriteInstance>& ring = cs.leapRing.instances;
+  ring.clear();
+  for (const Creature& c : cs.creatures) {
+    if (c.removed || c.leapState == 0) continue;
+    const float size = (0.75f + 0.25f * std::sin(18.0f * c.leapTimer)) * 0.32f;
+    const Vector3& at = c.leapTarget;
+    for (int i = 0; i < 96; ++i) {
+      const float a = static_cast<float>(i) * (2.0f * 3.14159265f / 96.0f);
+      ring.push_back(SpriteInstance{at.x + 6.0f * std::cos(a) - 0.5f * size, at.y + 0.06f,
+                                    at.z + 6.0f * std::sin(a) - 0.5f * size, -(size + 64.0f)});
+    }
+  }
+}
+
+void ReleaseCreatureMeshes(CreatureSystem& cs, IMeshDevice* device) {
+  ReleaseSpriteMeshes(std::span<SpriteMesh>(&cs.leapRing, 1), device);
+  cs.leapRingBuilt = false;
+}
+
 void DrawCreatures(CreatureSystem& cs, IRenderDevice& device, ModelRegistry& models,
                    const std::vector<CreatureType>& types, const float viewProj[16], const Vector3& cameraPos,
                    bool shadowPass, float dt) {
@@ -257,8 +278,16 @@ void DrawCreatures(CreatureSystem& cs, IRenderDevice& device, ModelRegistry& mod
                     armed ? HandRow(type.leftHandModel, type.leftGrip) : empty, nothing);
   }
   DrawFragments(cs, device, models, cameraPos);
+  if (!shadowPass) BuildLeapRing(cs);
   device.EndModelBatch();
   device.SetModelLight(0.0f, 1.0f);
+  if (!shadowPass && !cs.leapRing.instances.empty()) {
+    if (!cs.leapRingBuilt) {
+      PrepareSpriteMeshes(std::span<SpriteMesh>(&cs.leapRing, 1), &device);
+      cs.leapRingBuilt = true;
+    }
+    DrawSpriteMeshes(std::span<const SpriteMesh>(&cs.leapRing, 1), &device);
+  }
   DrawProjectiles(cs, device, models, frustum);
   DrawHordeUnits(cs, device, models, types, frustum, cameraPos, shadowPass, dt);
 }

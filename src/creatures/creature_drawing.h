@@ -13,6 +13,7 @@
 namespace game {
 
 class IRenderDevice;
+class IMeshDevice;
 struct CreatureSystem;
 struct CreatureType;
 struct Creature;
@@ -32,6 +33,12 @@ void DrawHordeUnits(CreatureSystem& cs, IRenderDevice& device, const ModelRegist
 
 // Appends one flying fragment per visible part of a dying creature.
 void ShatterCreature(CreatureSystem& cs, const Creature& c, const CreatureType& type, const ModelRegistry& models);
+
+// The ring of glowing blocks, six blocks out, around the landing point of
+// every creature in the middle of a leap; the list is empty otherwise.
+void BuildLeapRing(CreatureSystem& cs);
+// Gives back the leap ring's mesh at the end of a session.
+void ReleaseCreatureMeshes(CreatureSystem& cs, IMeshDevice* device);
 
 // Per type, the block whose colour is nearest the average of its body model.
 void RefreshTypeColours(CreatureSystem& cs, const ModelRegistry& models, const std::vector<CreatureType>& types);

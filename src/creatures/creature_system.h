@@ -27,6 +27,7 @@
 #include "creatures/motion_body.h"
 #include "creatures/sites.h"
 #include "models/rig_pose.h"
+#include "render/sprite_meshes.h"
 
 namespace game {
 
@@ -243,6 +244,9 @@ struct CreatureOutlets {
   std::function<void(const Vector3& point, uint8_t colourBlock, int32_t count, float sizeFactor)> debris;
 };
 
+// The internal glowing block of the leap ring.
+inline constexpr uint8_t kLeapRingBlock = 243;
+
 struct CreatureSystem final : CreatureHitTargets {
   std::vector<BodyFragment> fragments;
   std::vector<DemolitionRequest> demolitions;
@@ -261,6 +265,10 @@ struct CreatureSystem final : CreatureHitTargets {
   CreatureTerrain terrain;
   const std::vector<CreatureType>* types = nullptr;
   std::vector<uint8_t> typeColour;  // per type: the block whose colour stands for its body; 0 means block 2
+  // Glowing blocks around where a leaping boss will land; the mesh is built
+  // the first time a ring shows.
+  SpriteMesh leapRing{kLeapRingBlock, {}, {}};
+  bool leapRingBuilt = false;
   std::vector<PlayerHitRequest> hitRequests;
   Vector3 targetPosition;
   uint32_t nextId = 1;

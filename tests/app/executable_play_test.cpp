@@ -1,14 +1,24 @@
 // A play-through of the real executable under the test display, driven
-// through xdotool as a player would, on a fresh save folder: a new world
-// with a fixed seed, a walk forward, a swing at the ground, the window's
-// close box; then a second run that plays the same world again and puts the
-// hero back where he left.
+// through xdotool as a player would, on a fresh save folder: a new hero, a
+// new world with a fixed seed, a walk forward, the block under the
+// crosshair broken and picked up, placed elsewhere, then the pause menu back
+// to the main menu and out; a second run plays the same world again, puts
+// the hero back where he left and shows the edit, and its close box saves.
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/menu_window_close.h"
+#include "content/items/item_content.h"
+#include "core/paths.h"
+#include "core/problems.h"
+#include "player/hero.h"
 #include "screens/game_window.h"
 
 namespace game {
@@ -26,11 +36,18 @@ void Shell(const std::string& command) {
 
 void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
-// Waits until the game's log holds `text`.
-bool WaitForLog(GameWindow& game, const std::string& text, int seconds) {
+// How many times `text` stands in `log`.
+size_t Occurrences(const std::string& log, const std::string& text) {
+  size_t n = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++n;
+  return n;
+}
+
+// Waits until the game's log holds `text` `times` times.
+bool WaitForLog(GameWindow& game, const std::string& text, int seconds, size_t times = 1) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < end) {
-    if (game.folder.Read(kLog).find(text) != std::string::npos) return true;
+    if (Occurrences(game.folder.Read(kLog), text) >= times) return true;
     if (!game.Running()) return false;
     Pause(100);
   }
@@ -88,6 +105,51 @@ int CloseThePlayWindow(GameWindow& game) {
   return game.Finish(90);
 }
 
+bool WaitForFile(GameWindow& game, const std::string& relative, int seconds) {
+  const std::string path = game.folder.path + "/" + relative;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+    if (!game.Running()) return false;
+    Pause(100);
+  }
+  return false;
+}
+
+// The 160 x 160 pixels around the crosshair, raw RGB. With GH_PLAY_SHOTS
+// naming a folder the whole window is also kept there as a PNG, for whoever
+// looks into a failure.
+std::string Crosshair(const GameWindow& game, const std::string& name) {
+  const std::string png = game.folder.path + "/" + name + ".png";
+  Shell("import -window " + game.window + " " + png);
+  if (const char* shots = std::getenv("GH_PLAY_SHOTS")) Shell("cp " + png + " " + shots);
+  return CaptureOutput("convert " + png + " -gravity center -crop 160x160+0+0 +repage -depth 8 rgb:- 2>/dev/null");
+}
+
+// The first bag slot holding an item that the starting kit does not give,
+// as the hero file saved it; -1 when there is none.
+int32_t PickedUpSlot(const std::string& base) {
+  ItemContent content;
+  data::ProblemList problems;
+  LoadItemContent(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), content, problems);
+  const ItemRegistry& items = content.items;
+  Hero hero;
+  std::vector<std::string> heroProblems;
+  std::string error;
+  if (LoadHero(Utf8ToWide(base + "/characters"), "Ana", items, hero, heroProblems, error) != LoadResult::Loaded)
+    return -1;
+  const char* const kit[] = {"wooden_pickaxe", "wooden_axe",  "bread",      "lantern",
+                             "planks",         "cobblestone", "wheat_seeds"};
+  for (uint32_t i = 0; i < 36; ++i) {
+    const ItemStack& stack = hero.inventory.slots[i];
+    const ItemDef* def = stack.count > 0 ? items.Get(stack.id) : nullptr;
+    if (def != nullptr && std::find(std::begin(kit), std::end(kit), def->id) == std::end(kit))
+      return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
 // The "edits" number in a world's world.json, or -1.
 long long EditCount(const std::string& worldJson) {
   const std::string key = "\"edits\": ";
@@ -96,52 +158,71 @@ long long EditCount(const std::string& worldJson) {
   return std::atoll(worldJson.c_str() + at + key.size());
 }
 
-TEST(ExecutablePlay, ANewWorldIsWalkedSavedOnCloseAndResumedWhereTheHeroLeft) {
+TEST(ExecutablePlay, ANewHeroBreaksPicksUpAndPlacesABlockAndFindsItAllAgain) {
   GH_NEED_GAME_DISPLAY();
-  if (!test::HaveTool("import")) GTEST_SKIP() << "ImageMagick (import) no está instalado";
+  if (!test::HaveTool("import") || !test::HaveTool("convert"))
+    GTEST_SKIP() << "ImageMagick (import, convert) no está instalado";
   std::string endPlace;
-  {
-    GameWindow game;
-    const std::string base = game.folder.path + "/partidas";
-    mkdir(base.c_str(), 0775);
-    // A short view keeps the software renderer's frames few and quick.
-    game.folder.Write("partidas/settings.json", "{\"formatVersion\": 1, \"viewDistance\": 3}\n");
-    ASSERT_TRUE(game.Start({"--save-dir", base}));
-    ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Menú")) << game.folder.Read(".stderr");
-    game.Keys("Return");  // Jugar
-    ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Mundos", 20)) << game.Title();
-    // No world yet: the actions hold the focus, "Crear mundo nuevo" first.
-    game.Keys("Return");
-    ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Mundo nuevo", 20)) << game.Title();
-    game.Keys("BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");  // "Mundo 1"
-    game.Type("Prueba");
-    game.Keys("Return");
-    game.Type("12345");
-    game.Keys("Return Return");  // "Crear y jugar"
+  GameWindow game;
+  const std::string base = game.folder.path + "/partidas";
+  mkdir(base.c_str(), 0775);
+  // A short view keeps the software renderer's frames few and quick.
+  game.folder.Write("partidas/settings.json", "{\"formatVersion\": 1, \"viewDistance\": 3}\n");
+  ASSERT_TRUE(game.Start({"--save-dir", base}));
+  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Menú")) << game.folder.Read(".stderr");
 
-    ASSERT_TRUE(WaitForLog(game, "Partida: personaje «", 60)) << game.Title() << "\n" << game.folder.Read(kLog);
-    EXPECT_NE(game.folder.Read(kLog).find("mundo «Prueba», semilla 12345"), std::string::npos)
-        << game.folder.Read(kLog);
-    ASSERT_TRUE(WaitForLog(game, "Partida: el personaje empieza en (", 60)) << game.folder.Read(kLog);
-    const std::string title = WaitForTitleStart(game, "Glimmerholt | FPS: ", 60);
-    EXPECT_EQ(title.rfind("Glimmerholt | FPS: ", 0), 0u) << title;
-    const std::string startPlace = LastLogValue(game.folder.Read(kLog), "Partida: el personaje empieza en ");
-    game.Focus();
-    Pause(1500);  // the first frames of the world settle
+  // A new hero through the form, then chosen.
+  game.Keys("Down Return");  // Personaje
+  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Héroes y Personajes", 20)) << game.Title();
+  std::string erase;
+  for (int i = 0; i < 10; ++i) erase += " BackSpace";
+  game.Keys(erase);
+  game.Type("Ana");
+  game.Keys("Return Return Return Return");
+  ASSERT_TRUE(WaitForFile(game, "partidas/characters/Ana.json", 20)) << game.Title();
+  game.Keys("Return");
+  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Menú", 20)) << game.Title();
 
-    const std::string before = Screenshot(game);
-    Hold("w", 2000);
-    Pause(600);
-    const std::string after = Screenshot(game);
-    ASSERT_FALSE(before.empty()) << "import no devolvió imagen";
-    EXPECT_GT(DifferingBytes(before, after), before.size() / 100) << "the picture did not change while walking";
+  // A new world with a fixed seed.
+  game.Keys("Return");  // Jugar
+  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Mundos", 20)) << game.Title();
+  game.Keys("Return");  // no world yet: "Crear mundo nuevo" has the focus
+  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Mundo nuevo", 20)) << game.Title();
+  game.Keys("BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");  // "Mundo 1"
+  game.Type("Prueba");
+  game.Keys("Return");
+  game.Type("12345");
+  game.Keys("Return Return");  // "Crear y jugar"
 
-    // Down at the ground before the feet, and a held left button.
-    for (int i = 0; i < 4; ++i) {
-      Shell("xdotool mousemove_relative -- 0 120");
-      Pause(400);
-    }
-    // A held button swings again and again; single clicks as well.
+  ASSERT_TRUE(WaitForLog(game, "Partida: personaje «Ana»", 60)) << game.Title() << "\n" << game.folder.Read(kLog);
+  EXPECT_NE(game.folder.Read(kLog).find("mundo «Prueba», semilla 12345"), std::string::npos) << game.folder.Read(kLog);
+  ASSERT_TRUE(WaitForLog(game, "Partida: el personaje empieza en (", 60)) << game.folder.Read(kLog);
+  const std::string title = WaitForTitleStart(game, "Glimmerholt | FPS: ", 60);
+  EXPECT_EQ(title.rfind("Glimmerholt | FPS: ", 0), 0u) << title;
+  const std::string startPlace = LastLogValue(game.folder.Read(kLog), "Partida: el personaje empieza en ");
+  game.Focus();
+  Pause(1500);  // the first frames of the world settle
+
+  const std::string before = Screenshot(game);
+  Hold("w", 2000);
+  Pause(600);
+  const std::string after = Screenshot(game);
+  ASSERT_FALSE(before.empty()) << "import no devolvió imagen";
+  EXPECT_GT(DifferingBytes(before, after), before.size() / 100) << "the picture did not change while walking";
+
+  // Down at the ground before the feet; the pickaxe of the starting kit
+  // swings while the left button is held, then in single clicks.
+  for (int i = 0; i < 4; ++i) {
+    Shell("xdotool mousemove_relative -- 0 120");
+    Pause(400);
+  }
+  const std::string untouched = Crosshair(game, "1-sin-tocar");
+  // The first thing under the crosshair may be grass or leaves that drop
+  // nothing; swing on, step onto what fell, and look at the saved bag,
+  // a few rounds at most.
+  int32_t picked = -1;
+  long long editsBroken = -1;
+  for (int round = 0; round < 4 && picked < 0; ++round) {
     Shell("xdotool mousedown 1");
     Pause(3000);
     Shell("xdotool mouseup 1");
@@ -151,38 +232,122 @@ TEST(ExecutablePlay, ANewWorldIsWalkedSavedOnCloseAndResumedWhereTheHeroLeft) {
       Shell("xdotool mouseup 1");
       Pause(300);
     }
-    Pause(600);
-
-    const int status = CloseThePlayWindow(game);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << game.folder.Read(".stderr");
-    const std::string log = game.folder.Read(kLog);
-    EXPECT_NE(log.find("Guardar: Partida guardada"), std::string::npos) << log;
-    EXPECT_NE(log.find("Partida: fin de la sesión"), std::string::npos) << log;
-    endPlace = LastLogValue(log, "Partida: fin de la sesión en el mundo «Prueba», en ");
-    EXPECT_FALSE(endPlace.empty()) << log;
-    EXPECT_NE(endPlace, startPlace) << "W for two seconds did not move the hero\n" << log;
-    const std::string world = game.folder.Read("partidas/saves/Prueba/world.json");
-    EXPECT_GT(EditCount(world), 0) << "the swings at the ground broke no block\n" << world;
-
-    // The same save folder, played again: the world is the one listed.
-    ::close(game.lock);
-    game.lock = -1;
-    game.window.clear();
-    game.resized = false;
-    ASSERT_TRUE(game.Start({"--save-dir", base}));
-    ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Menú")) << game.folder.Read(".stderr");
-    game.Keys("Return");  // Jugar
-    ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Mundos", 20)) << game.Title();
-    game.Keys("Return");  // "Prueba"
-    // Each start moves the last run's log aside, so this log is the second run's alone.
-    ASSERT_TRUE(WaitForLog(game, "Partida: el personaje empieza en (", 60)) << game.Title() << "\n"
-                                                                            << game.folder.Read(kLog);
-    const std::string log2 = game.folder.Read(kLog);
-    EXPECT_EQ(LastLogValue(log2, "Partida: el personaje empieza en "), endPlace) << log2;
-    WaitForTitleStart(game, "Glimmerholt | FPS: ", 30);
-    const int status2 = CloseThePlayWindow(game);
-    EXPECT_TRUE(WIFEXITED(status2) && WEXITSTATUS(status2) == 0) << status2;
+    // A step forward takes the dropped block off the ground.
+    Hold("w", 500);
+    Pause(1500);
+    const size_t saves = Occurrences(game.folder.Read(kLog), "Guardar: Partida guardada");
+    game.Keys("F5");
+    ASSERT_TRUE(WaitForLog(game, "Guardar: Partida guardada", 30, saves + 1)) << game.folder.Read(kLog);
+    editsBroken = EditCount(game.folder.Read("partidas/saves/Prueba/world.json"));
+    picked = PickedUpSlot(base);
   }
+  EXPECT_GT(editsBroken, 0) << "the swings at the ground broke no block";
+  ASSERT_GE(picked, 0) << "nothing outside the starting kit came into the bag\n"
+                       << game.folder.Read("partidas/characters/Ana.json");
+  ASSERT_LT(picked, 9) << "the picked block is not on the hotbar";
+
+  // The picked block in hand, placed a little further ahead.
+  game.Keys(std::to_string(picked + 1));
+  Shell("xdotool mousemove_relative -- 0 -100");
+  Pause(500);
+  game.Keys("e");
+  Pause(800);
+  const std::string placed = Crosshair(game, "2-colocado");
+  EXPECT_GT(DifferingBytes(untouched, placed), untouched.size() / 50) << "nothing changed under the crosshair";
+
+  // Esc, "Salir al menú principal" (seventh row), then quit from the menu.
+  game.Keys("Escape");
+  Pause(500);
+  game.Keys("Down Down Down Down Down Down Return");
+  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Menú", 60)) << game.Title() << "\n" << game.folder.Read(kLog);
+  const std::string log = game.folder.Read(kLog);
+  EXPECT_NE(log.find("Partida: fin de la sesión"), std::string::npos) << log;
+  endPlace = LastLogValue(log, "Partida: fin de la sesión en el mundo «Prueba», en ");
+  EXPECT_FALSE(endPlace.empty()) << log;
+  EXPECT_NE(endPlace, startPlace) << "W for two seconds did not move the hero\n" << log;
+  const std::string world = game.folder.Read("partidas/saves/Prueba/world.json");
+  EXPECT_GT(EditCount(world), editsBroken) << "the placed block is not among the saved edits\n" << world;
+  game.Keys("Escape Return");  // "Salir"
+  const int status = game.Finish(90);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << game.folder.Read(".stderr");
+
+  // The same save folder, played again: the hero, the world, the place and
+  // the edit are all there.
+  ::close(game.lock);
+  game.lock = -1;
+  game.window.clear();
+  game.resized = false;
+  ASSERT_TRUE(game.Start({"--save-dir", base}));
+  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Menú")) << game.folder.Read(".stderr");
+  game.Keys("Return");  // Jugar
+  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Mundos", 20)) << game.Title();
+  game.Keys("Return");  // "Prueba"
+  // Each start moves the last run's log aside, so this log is the second run's alone.
+  ASSERT_TRUE(WaitForLog(game, "Partida: el personaje empieza en (", 60)) << game.Title() << "\n"
+                                                                          << game.folder.Read(kLog);
+  const std::string log2 = game.folder.Read(kLog);
+  EXPECT_NE(log2.find("Partida: personaje «Ana»"), std::string::npos) << log2;
+  EXPECT_EQ(LastLogValue(log2, "Partida: el personaje empieza en "), endPlace) << log2;
+  WaitForTitleStart(game, "Glimmerholt | FPS: ", 30);
+  game.Focus();
+  Pause(1500);
+  // The view comes back as it was left: the crosshair shows the edited
+  // ground again, not the untouched one.
+  const std::string again = Crosshair(game, "3-de-vuelta");
+  EXPECT_LT(DifferingBytes(again, placed), DifferingBytes(again, untouched));
+  // The window's close box saves too.
+  const int status2 = CloseThePlayWindow(game);
+  EXPECT_TRUE(WIFEXITED(status2) && WEXITSTATUS(status2) == 0) << status2;
+  EXPECT_NE(game.folder.Read(kLog).find("Guardar: Partida guardada"), std::string::npos);
 }
+// A fight the hero cannot win: with the developer mode on, F9 calls a horde
+// up ahead of him; he swings at it until its blows kill him, the death is
+// logged, Return brings him back, and the log shows no trouble.
+TEST(ExecutablePlay, AHordeIsFoughtAndTheHeroDiesAndComesBack) {
+  GH_NEED_GAME_DISPLAY();
+  GameWindow game;
+  const std::string base = game.folder.path + "/partidas";
+  mkdir(base.c_str(), 0775);
+  game.folder.Write("partidas/settings.json", "{\"formatVersion\": 1, \"viewDistance\": 3, \"devMode\": true}\n");
+  ASSERT_TRUE(game.Start({"--save-dir", base}));
+  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Menú")) << game.folder.Read(".stderr");
+  game.Keys("Return");  // Jugar
+  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Mundos", 20)) << game.Title();
+  game.Keys("Return");  // "Crear mundo nuevo"
+  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Mundo nuevo", 20)) << game.Title();
+  game.Keys("Return");
+  game.Type("4242");
+  game.Keys("Return Return");  // "Crear y jugar"
+  ASSERT_TRUE(WaitForLog(game, "Partida: el personaje empieza en (", 90)) << game.Title() << "\n"
+                                                                          << game.folder.Read(kLog);
+  WaitForTitleStart(game, "Glimmerholt | FPS: ", 60);
+  game.Focus();
+  Pause(1500);
+
+  // Horde after horde until one kills him; he swings at what comes.
+  bool died = false;
+  for (int round = 0; round < 8 && !died; ++round) {
+    game.Keys("F9");
+    for (int swing = 0; swing < 10 && !died; ++swing) {
+      Shell("xdotool mousedown 1");
+      Pause(1000);
+      Shell("xdotool mouseup 1");
+      died = game.folder.Read(kLog).find("Partida: el personaje ha muerto en (") != std::string::npos;
+    }
+  }
+  ASSERT_TRUE(died) << "eight hordes did not kill the hero\n" << game.folder.Read(kLog);
+  // The death screen waits a moment before it takes the choice.
+  Pause(2500);
+  game.Keys("Return");
+  EXPECT_TRUE(WaitForLog(game, "Partida: el personaje reaparece en (", 30)) << game.folder.Read(kLog);
+
+  const int status = CloseThePlayWindow(game);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << game.folder.Read(".stderr");
+  const std::string log = game.folder.Read(kLog);
+  EXPECT_NE(log.find("(0 problemas al cargar)"), std::string::npos) << log;
+  for (const char* trouble : {"error", "Error", "fallo", "no se pudo"})
+    EXPECT_EQ(log.find(trouble), std::string::npos) << trouble << "\n" << log;
+}
+
 }  // namespace
 }  // namespace game

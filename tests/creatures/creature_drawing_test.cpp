@@ -4,6 +4,8 @@
 // and fade.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "creatures/creature_drawing.h"
 #include "creatures/creature_system.h"
 #include "models/model_device.h"
@@ -114,6 +116,50 @@ TEST(CreatureDrawing, ShotsAndCulling) {
   s.cs.creatures[0].position = {0, 0, 100};  // beyond its draw distance
   s.Draw(false);
   EXPECT_EQ(s.device.draws.size(), 1u);
+}
+
+// A boss in the middle of a leap marks its landing point with 96 glowing
+// blocks six blocks out, once in the main pass, never in the shadow pass;
+// the ring's mesh is made once and given back at the end.
+TEST(CreatureDrawing, ALeapShowsItsLandingRing) {
+  struct RingDevice : test::ModelRecordingDevice {
+    std::vector<uint32_t> instancedCounts;
+    std::vector<float> first;
+    void DrawMeshInstanced(MeshHandle, const float* instances, uint32_t count, float) override {
+      instancedCounts.push_back(count);
+      first.assign(instances, instances + 4);
+    }
+  };
+  Scene s;
+  RingDevice device;
+  Creature& c = s.cs.creatures[0];
+  c.leapState = 1;
+  c.leapTimer = 0.0f;
+  c.leapTarget = {10.0f, 64.0f, -3.0f};
+  DrawCreatures(s.cs, device, s.models, s.types, s.viewProj, {0, 0, -2}, true, 0.0f);
+  EXPECT_TRUE(device.instancedCounts.empty());
+  DrawCreatures(s.cs, device, s.models, s.types, s.viewProj, {0, 0, -2}, false, 0.016f);
+  ASSERT_EQ(device.instancedCounts.size(), 1u);
+  EXPECT_EQ(device.instancedCounts[0], 96u);
+  // sin(0) = 0: blocks of 0.24, the first at angle 0.
+  ASSERT_EQ(device.first.size(), 4u);
+  EXPECT_FLOAT_EQ(device.first[0], 16.0f - 0.12f);
+  EXPECT_FLOAT_EQ(device.first[1], 64.06f);
+  EXPECT_FLOAT_EQ(device.first[2], -3.0f - 0.12f);
+  EXPECT_FLOAT_EQ(device.first[3], -64.24f);
+  const uint32_t made = device.created;
+  c.leapTimer = 0.1f;
+  DrawCreatures(s.cs, device, s.models, s.types, s.viewProj, {0, 0, -2}, false, 0.016f);
+  EXPECT_EQ(device.created, made) << "the ring's mesh is built once";
+  EXPECT_NEAR(device.first[3], -(64.0f + (0.75f + 0.25f * std::sin(1.8f)) * 0.32f), 1e-5f);
+  // Landed: no ring, no draw.
+  c.leapState = 0;
+  DrawCreatures(s.cs, device, s.models, s.types, s.viewProj, {0, 0, -2}, false, 0.016f);
+  EXPECT_EQ(device.instancedCounts.size(), 2u);
+  EXPECT_TRUE(s.cs.leapRing.instances.empty());
+  ReleaseCreatureMeshes(s.cs, &device);
+  EXPECT_EQ(s.cs.leapRing.mesh.id, 0u);
+  EXPECT_EQ(device.live.size(), 1u) << "only the cube model's mesh is left";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "content/creature_defs/creature_content.h"
@@ -114,6 +115,20 @@ TEST(ShippedCreatures, EveryTypeHasItsIntendedKind) {
       continue;
     }
     EXPECT_EQ(ClassifyCreatureKind(&t), it->second) << t.id;
+  }
+}
+
+// Camps and city posts line their fighters up by rank; a faction that holds
+// one has a type for every fighting rank, so no rank falls back to another.
+TEST(ShippedCreatures, GarrisonFactionsHaveEveryRank) {
+  const char* const factions[] = {"bandits", "gnolls", "lizardfolk", "ogres", "explorers", "city_guards"};
+  for (const char* faction : factions) {
+    std::set<uint8_t> ranks;
+    for (const CreatureType& t : ShippedCreatures::Get().defs.creatureTypes)
+      if (t.factionId == faction) ranks.insert(t.factionRole);
+    for (const FactionRole role : {FactionRole::Warrior, FactionRole::Shieldbearer, FactionRole::Shooter,
+                                   FactionRole::Caster, FactionRole::Leader})
+      EXPECT_TRUE(ranks.count(static_cast<uint8_t>(role))) << faction << " lacks rank " << static_cast<int>(role);
   }
 }
 

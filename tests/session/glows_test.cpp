@@ -149,20 +149,21 @@ TEST(GlowSprites, CreatureShotsOfTheFiveMagicKindsGlowInTheirColours) {
 TEST(GlowSprites, HordeEyesGlowOnlyUnderTheCrimsonMoonOnNearUniques) {
   std::vector<CreatureType> types(2);
   types[1].isUnique = 1;
-  HordeEyeSource unit;
+  HordeUnit unit;
+  unit.removed = 0;
   unit.position = Vector3{10, 64, 10};
   unit.yaw = 0.0f;  // facing +z
   unit.width = 2.0f;
   unit.height = 3.0f;
   unit.id = -5;
   unit.typeIndex = 1;
-  HordeEyeSource plain = unit;
+  HordeUnit plain = unit;
   plain.typeIndex = 0;
-  HordeEyeSource far = unit;
+  HordeUnit far = unit;
   far.position = Vector3{10, 64, 10 + 97};
-  HordeEyeSource removed = unit;
+  HordeUnit removed = unit;
   removed.removed = 1;
-  const std::vector<HordeEyeSource> units = {unit, plain, far, removed};
+  const std::vector<HordeUnit> units = {unit, plain, far, removed};
   std::vector<GlowSprite> out;
   AddHordeEyeGlows(units, types, Vector3{10, 64, 10}, false, 1.0f, out);
   EXPECT_TRUE(out.empty());

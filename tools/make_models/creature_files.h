@@ -67,8 +67,36 @@ data::JsonValue Faction(const char* id, const char* role, const char* pose, cons
 // The humanoid creatures: the walking dead, the bandits, the city guards,
 // the ogres and the villagers.
 void MakePeople(Output& out);
+// A faction's fighter on a person's figure, as the troop tables give it.
+struct Troop {
+  const char* id;
+  const char* name;
+  const char* description;
+  const char* faction;
+  const char* role;
+  const char* pose;
+  const char* weapon;  // null: bare claws
+  const char* ranged;  // null for melee troops
+  float range;
+  Palette16 colours;
+  HeadStyle head;
+  Garb garb;
+  bool gloved;
+  int32_t bodyWidth;
+  float voxelSize;  // 0.09 is a human's height
+  float speed, health, armor, damage;
+  std::vector<LootEntry> loot;
+  std::vector<std::string> tags;
+  const char* shield = nullptr;  // in the left hand
+  const char* temper = nullptr;  // null: hostile
+  int32_t level = 1;
+};
+void WriteTroop(Output& out, const Troop& t);
 // The troops of the hordes that defend dungeons and camps.
 void MakeHordeTroops(Output& out);
+// The ranks the camps' and cities' garrisons still lacked: shieldbearers,
+// casters and leaders, and the explorers' whole camp (garrison_ranks.cpp).
+void MakeGarrisonRanks(Output& out);
 // The dungeon bosses (bosses.cpp).
 void MakeBosses(Output& out);
 // The shapes of small flyers and fish under `folder`.

@@ -1407,6 +1407,7 @@ void MakeCreatures(Output& out) {
   MoreWildlife(out);
   MakePeople(out);
   MakeHordeTroops(out);
+  MakeGarrisonRanks(out);
   MakeBosses(out);
 }
 

@@ -11,29 +11,6 @@
 
 namespace authoring {
 
-namespace {
-
-struct Troop {
-  const char* id;
-  const char* name;
-  const char* description;
-  const char* faction;
-  const char* role;
-  const char* pose;
-  const char* weapon;  // null: bare claws
-  const char* ranged;  // null for melee troops
-  float range;
-  Palette16 colours;
-  HeadStyle head;
-  Garb garb;
-  bool gloved;
-  int32_t bodyWidth;
-  float voxelSize;  // 0.09 is a human's height
-  float speed, health, armor, damage;
-  std::vector<LootEntry> loot;
-  std::vector<std::string> tags;
-};
-
 void WriteTroop(Output& out, const Troop& t) {
   const Hold none{};
   Creature c;
@@ -42,22 +19,22 @@ void WriteTroop(Output& out, const Troop& t) {
   // A human's body (0.6 x 1.8 at voxel size 0.09) scaled, in hundredths.
   c.width = std::round(60.0f * t.voxelSize / 0.09f) / 100.0f;
   c.height = std::round(180.0f * t.voxelSize / 0.09f) / 100.0f;
-  c.temper = "hostile";
+  c.temper = t.temper != nullptr ? t.temper : "hostile";
   c.health = t.health;
   c.armor = t.armor;
   c.damage = t.damage;
-  c.level = 1;
+  c.level = t.level;
   c.loot = t.loot;
   c.tags = t.tags;
   const Hold grip = t.weapon != nullptr && out.holds.count(t.weapon) ? out.holds[t.weapon] : none;
-  c.extra = Obj({{"faction", Faction(t.faction, t.role, t.pose, t.weapon, grip, nullptr, {}, t.ranged, t.range)}});
+  const Hold shieldGrip = t.shield != nullptr && out.holds.count(t.shield) ? out.holds[t.shield] : none;
+  c.extra =
+      Obj({{"faction", Faction(t.faction, t.role, t.pose, t.weapon, grip, t.shield, shieldGrip, t.ranged, t.range)}});
   WritePerson(out,
               {std::string("factions/") + t.id, t.id, t.name, t.description, t.colours, t.head, t.garb, t.gloved,
                t.bodyWidth, t.voxelSize},
               "factions", c);
 }
-
-}  // namespace
 
 void MakeHordeTroops(Output& out) {
   const Palette16 bones = People(0xE8E0C8, 0xE8E0C8, 0xC8C0A8, 0xB8B098, 0x5A5A60, 0xF0ECD8);

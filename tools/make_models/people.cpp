@@ -59,7 +59,7 @@ void MakePeople(Output& out) {
     c.width = 0.6f;
     c.height = 1.8f;
     c.temper = "hostile";
-    c.health = 36;
+    c.health = 24;  // a new hero with the starting kit fells one in a few blows
     c.damage = 6;
     c.level = 3;
     c.loot = {{"raw_meat", 1, 1, 0.3}, {"cloth", 1, 1, 0.3}, {"copper_coin", 1, 3, 0.5}};

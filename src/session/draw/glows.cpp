@@ -150,11 +150,13 @@ void AddShotGlows(const std::vector<CreatureProjectile>& shots, std::vector<Glow
   }
 }
 
-void AddHordeEyeGlows(const std::vector<HordeEyeSource>& units, const std::vector<CreatureType>& types,
+void AddHordeEyeGlows(const std::vector<HordeUnit>& units, const std::vector<CreatureType>& types,
                       const Vector3& camera, bool crimsonMoon, float time, std::vector<GlowSprite>& out) {
   if (!crimsonMoon) return;
-  for (const HordeEyeSource& u : units) {
-    if (u.removed || u.typeIndex >= types.size() || !types[u.typeIndex].isUnique) continue;
+  for (const HordeUnit& u : units) {
+    if (u.removed || u.typeIndex < 0 || static_cast<size_t>(u.typeIndex) >= types.size() ||
+        !types[static_cast<size_t>(u.typeIndex)].isUnique)
+      continue;
     const float dx = u.position.x - camera.x, dy = u.position.y - camera.y, dz = u.position.z - camera.z;
     if (dx * dx + dy * dy + dz * dz > kHordeEyeRangeSq) continue;
     const float sinYaw = std::sin(u.yaw), cosYaw = std::cos(u.yaw);
@@ -265,9 +267,10 @@ void CollectGlowSprites(SessionState& s) {
   out.clear();
   const auto t = static_cast<float>(s.time.sessionSeconds);
   const Vector3 camera = s.view.camera.Position();
-  if (const std::vector<CreatureType>* types = CreatureTypes(s)) AddCreatureGlows(s.creatures, *types, camera, out);
+  const std::vector<CreatureType>* types = CreatureTypes(s);
+  if (types != nullptr) AddCreatureGlows(s.creatures, *types, camera, out);
   AddShotGlows(s.creatures.projectiles, out);
-  // The horde units' eyes join here once the hordes walk in the session.
+  if (types != nullptr) AddHordeEyeGlows(s.creatures.hordes.units, *types, camera, s.sky.crimsonMoonUp, t, out);
   AddMovingEffectGlows(s.effects.local, out);
   AddMovingEffectGlows(s.effects.remote, out);
   if (const ModelRegistry* models = s.app.models) {

@@ -22,6 +22,7 @@ namespace game {
 struct SessionState;
 struct CreatureSystem;
 struct CreatureProjectile;
+struct HordeUnit;
 struct EffectsSystem;
 struct World;
 struct UiBatch;
@@ -40,17 +41,6 @@ struct SessionGlows {
   std::vector<GlowSprite> sprites;
 };
 
-// A horde unit as its eyes need it.
-struct HordeEyeSource {
-  Vector3 position;
-  float yaw = 0.0f;
-  float width = 0.0f;
-  float height = 0.0f;
-  int32_t id = 0;
-  uint8_t removed = 0;
-  uint32_t typeIndex = 0;
-};
-
 // One upgraded gear glow at origin + a·side + b·up + c·facing, coloured by
 // the upgrade level and flickering with the time and the phase.
 void EmitGlowQuads(double time, const Vector3& origin, const Vector3& side, const Vector3& up, const Vector3& facing,
@@ -64,7 +54,7 @@ void AddCreatureGlows(const CreatureSystem& creatures, const std::vector<Creatur
 void AddShotGlows(const std::vector<CreatureProjectile>& shots, std::vector<GlowSprite>& out);
 // Two red eyes on every unique horde unit within 96 blocks, only while the
 // Crimson Moon is up.
-void AddHordeEyeGlows(const std::vector<HordeEyeSource>& units, const std::vector<CreatureType>& types,
+void AddHordeEyeGlows(const std::vector<HordeUnit>& units, const std::vector<CreatureType>& types,
                       const Vector3& camera, bool crimsonMoon, float time, std::vector<GlowSprite>& out);
 // One glow on every spell in flight, in its element's colour.
 void AddMovingEffectGlows(const EffectsSystem& effects, std::vector<GlowSprite>& out);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/window.h"
+#include "core/log.h"
 #include "content/items/item_content.h"
 #include "player/death.h"
 #include "player/standing_spot.h"
@@ -80,6 +81,9 @@ void BringHeroBack(SessionState& s, const Vector3& at) {
 
 void HandDeathOver(SessionState& s) {
   if (s.flags.dead && !s.flags.deathHandled) {
+    const Vector3& p = s.hero.body.position;
+    Log("Partida: el personaje ha muerto en (%.1f, %.1f, %.1f)", static_cast<double>(p.x), static_cast<double>(p.y),
+        static_cast<double>(p.z));
     s.screens.deathScreenTime = 0.0f;
     s.screens.deathText.clear();
     DeathContext c;
@@ -140,7 +144,11 @@ void ServeDeathScreen(SessionState& s, PlatformWindow& window) {
 bool RespawnHero(SessionState& s) {
   Vector3 at;
   const bool stayed = s.world.world && FindRespawnPlace(s, at);
-  if (stayed) BringHeroBack(s, at);
+  if (stayed) {
+    BringHeroBack(s, at);
+    Log("Partida: el personaje reaparece en (%.1f, %.1f, %.1f)", static_cast<double>(at.x), static_cast<double>(at.y),
+        static_cast<double>(at.z));
+  }
   // The loading screens' time is no frame time.
   s.time.frameStartNs = s.platform.nowNs();
   s.flags.menuOpen = s.flags.menuOpenLastFrame = false;

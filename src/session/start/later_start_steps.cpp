@@ -3,6 +3,7 @@
 #include "session/session_state.h"
 #include "session/combat/combat_door_fill.h"
 #include "session/combat/combat_start.h"
+#include "creatures/creature_drawing.h"
 #include "session/start/horde_start.h"
 #include "session/world/blast_step.h"
 #include "session/world/bosses_step.h"
@@ -38,6 +39,7 @@ void LeaveLanAndReleaseSystems(SessionState& s) {
   ReleaseEffects(s);
   ReleaseDebris(s);
   ReleaseLife(s);
+  ReleaseCreatureMeshes(s.creatures, s.platform.device);
 }
 
 }  // namespace game
