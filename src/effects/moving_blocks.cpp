@@ -8,6 +8,7 @@
 #include "models/model_registry.h"
 #include "render/device.h"
 #include "world/blocks.h"
+#include "world/grid_only_device.h"
 #include "world/light.h"
 #include "world/section_mesh.h"
 #include "world/world.h"
@@ -23,12 +24,6 @@ constexpr size_t kEmberInstanceRoom = 256;  // 4096 bytes
 constexpr int32_t kTopReleaseY = 191;       // a run may hang from the world's top layer
 
 int32_t FloorToInt(float v) { return static_cast<int32_t>(std::floor(v)); }
-
-// A device that keeps nothing: the grid, light and edit log still change.
-struct GridOnlyDevice final : IMeshDevice {
-  MeshHandle CreateMesh(const SectionMesh&) override { return {}; }
-  void DestroyMesh(MeshHandle& handle) override { handle = {}; }
-};
 
 void Land(MovingBlockEffects& e, FallingColumn& c) {
   const float fall = c.startY - c.position.y;

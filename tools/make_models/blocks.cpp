@@ -204,6 +204,35 @@ VoxelModel DartLauncher() {
   return m;
 }
 
+// The pendulum of a blade trap, in two parts that the trap drawing hangs
+// from a pivot four blocks above the corridor floor. The arm is a rod of
+// 1/16 block across and 1.25/16 block a voxel along, its line through
+// voxel (2.5, -, 2.5), reaching from the blade's hub up to the pivot.
+VoxelModel PendulumArm() {
+  VoxelModel m = New(5, 32, 5, {0x4A4642, 0x2E2C2A, 0x8A867E});
+  FillBox(m, 1, 0, 1, 3, 31, 3, 1);
+  for (int32_t y = 3; y < 32; y += 7) RecolourBox(m, 1, y, 1, 3, y, 3, 2);
+  FillBox(m, 0, 29, 0, 4, 31, 4, 3);  // the ring on the pivot
+  return m;
+}
+
+// A crescent blade 2 blocks wide, its edge at the bottom and its hub on
+// the line at voxel (16, -, 2.5), where the arm meets it 19 voxels up.
+VoxelModel PendulumBlade() {
+  VoxelModel m = New(32, 20, 5, {0x8A8E96, 0xD8DCE4, 0x4A4642, 0x6A3A2A});
+  for (int32_t x = 0; x < 32; ++x) {
+    const float u = (static_cast<float>(x) - 15.5f) / 15.5f;
+    const int32_t bottom = static_cast<int32_t>(std::lround(7.0f * u * u));
+    const int32_t top = std::min(bottom + 7, 19);
+    FillBox(m, x, bottom, 2, x, top, 2, 1);
+    m.Set(x, bottom, 2, 2);  // the bright edge
+    if (bottom + 1 <= top) m.Set(x, bottom + 1, 2, 2);
+  }
+  FillBox(m, 13, 6, 1, 18, 19, 3, 3);  // the hub
+  RecolourBox(m, 14, 16, 1, 17, 19, 3, 4);
+  return m;
+}
+
 VoxelModel PoisonVent() {
   VoxelModel m = New(16, 4, 16, {0x5A5650, 0x3A3632, 0x60D840, 0xB8FF80});
   m.emissive[3] = 150;
@@ -426,6 +455,8 @@ void MakeBlockModels(Output& out) {
   out.Save("blocks/pressure_plate", PressurePlate());
   out.Save("blocks/dart_launcher", DartLauncher());
   out.Save("blocks/poison_vent", PoisonVent());
+  out.Save("props/pendulum_arm", PendulumArm());
+  out.Save("props/pendulum_blade", PendulumBlade());
   out.Save("blocks/cracked_wall", CrackedWall());
   out.Save("blocks/locked_gate", LockedGate());
   out.Save("blocks/stalactite_stone", Hanging(0x6E6A64, 0x5A5650, 0x8A867E, 7.5f, 4.0f, false));
