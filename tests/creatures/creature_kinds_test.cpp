@@ -11,6 +11,7 @@
 #include "content/items/item_content.h"
 #include "core/paths.h"
 #include "creatures/creature_kinds.h"
+#include "creatures/pets.h"
 #include "models/model_loading.h"
 #include "models/model_registry.h"
 
@@ -98,6 +99,27 @@ TEST(ShippedCreatures, LoadWithoutProblems) {
   for (const auto& m : s.problems) all += m + "\n";
   EXPECT_TRUE(s.problems.empty()) << all;
   EXPECT_GE(s.defs.creatureTypes.size(), 30u);
+}
+
+// A hero can tame something to ride on land, in the air and in the water,
+// and each such kind becomes a pet from its own food.
+TEST(ShippedCreatures, MountsWalkFlyAndSwim) {
+  const ShippedCreatures& s = ShippedCreatures::Get();
+  bool kinds[3] = {};
+  for (const CreatureType& t : s.defs.creatureTypes) {
+    if (!t.tameable || !t.mountable || t.movementType > 2) continue;
+    kinds[t.movementType] = true;
+    EXPECT_NE(s.items.items.Get(t.tameFoodItem), nullptr) << t.id;
+    EXPECT_FALSE(t.parts.empty()) << t.id;
+    HeroPet saved;
+    saved.species = t.id;
+    saved.name = t.name;
+    PetRecord pet;
+    EXPECT_TRUE(RestorePet(pet, saved, s.defs.creatureTypes, s.defs.combat, Vector3{}, 0.0f)) << t.id;
+  }
+  EXPECT_TRUE(kinds[0]);
+  EXPECT_TRUE(kinds[1]);
+  EXPECT_TRUE(kinds[2]);
 }
 
 // Every shipped type is listed with the family it was made for, so that a

@@ -99,6 +99,8 @@ void MakeHordeTroops(Output& out);
 void MakeGarrisonRanks(Output& out);
 // The dungeon bosses (bosses.cpp).
 void MakeBosses(Output& out);
+// The flying and the swimming mount (mounts.cpp).
+void MakeMounts(Output& out);
 // The shapes of small flyers and fish under `folder`.
 std::vector<PartSpec> FlyerShape(Output& out, const std::string& folder, uint32_t main, uint32_t shade, uint32_t belly,
                                  uint32_t beak, bool bat);

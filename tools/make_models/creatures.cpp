@@ -1409,6 +1409,7 @@ void MakeCreatures(Output& out) {
   MakeHordeTroops(out);
   MakeGarrisonRanks(out);
   MakeBosses(out);
+  MakeMounts(out);
 }
 
 }  // namespace authoring
