@@ -7,6 +7,7 @@
 #include "session/world/blast_step.h"
 #include "session/world/bosses_step.h"
 #include "session/world/debris_step.h"
+#include "session/world/hazards.h"
 #include "session/world/life_step.h"
 #include "session/world/session_creatures.h"
 #include "session/world/sites_step.h"
@@ -24,6 +25,7 @@ void BuildSessionRecords(SessionState& s) {
   StartEffects(s);
   BuildHeroStats(s);
   StartDebris(s);
+  StartHazards(s);
   StartLife(s);
   ConnectCombatDoors(s);
   StartBlasts(s);
@@ -37,6 +39,7 @@ void LeaveLanAndReleaseSystems(SessionState& s) {
   ReleaseWeather(s);
   ReleaseEffects(s);
   ReleaseDebris(s);
+  ReleaseHazards(s);
   ReleaseLife(s);
 }
 
