@@ -60,6 +60,7 @@
 #include "session/world/debris_step.h"
 #include "session/world/weather_step.h"
 #include "session/world/effects_step.h"
+#include "session/world/hazards.h"
 #include "session/world/life_step.h"
 #include "session/world/step_doors.h"
 #include "session/world/vitals_state.h"
@@ -322,6 +323,7 @@ struct SessionState {
   SessionGlows glows;                       // the frame's glow sprites
   std::vector<PeerPosition> peerPositions;  // the other players of a LAN game, on the host; this frame
   SessionBosses bosses;                     // the boss fights near the hero
+  SessionHazards hazards;                   // the traps around the hero
 };
 
 // One draw of the session's generator: a number in [0, 1).

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "content/creature_defs/hit_resolution.h"
+#include "content/creature_defs/over_time.h"
 
 namespace game {
 
@@ -21,27 +22,28 @@ DamageKind OverTimeKindOf(EffectKind kind) {
 
 bool FinitePositive(float v) { return std::isfinite(v) && v > 0.0f; }
 
-// The stronger damage over time wins the slot (a tie goes to the newer); the
-// slot keeps running for the longer of the two.
 void StartOverTime(CombatStats& stats, EffectKind kind, const HitEffect& e, int32_t attackerLevel, float dealt) {
-  const float dps = dealt * e.value;
-  if (!(stats.health > 0.0f) || !FinitePositive(dps) || !FinitePositive(e.seconds)) return;
-  if (stats.dotSeconds <= 0.0f) {
-    stats.dotKind = OverTimeKindOf(kind);
-    stats.dotDps = dps;
-    stats.dotLevel = attackerLevel;
-    stats.dotSeconds = e.seconds;
-    return;
-  }
-  if (dps >= stats.dotDps) {
-    stats.dotKind = OverTimeKindOf(kind);
-    stats.dotDps = dps;
-    stats.dotLevel = attackerLevel;
-  }
-  stats.dotSeconds = std::max(stats.dotSeconds, e.seconds);
+  StartDamageOverTime(stats, OverTimeKindOf(kind), dealt * e.value, attackerLevel, e.seconds);
 }
 
 }  // namespace
+
+void StartDamageOverTime(CombatStats& stats, DamageKind kind, float dps, int32_t attackerLevel, float seconds) {
+  if (!(stats.health > 0.0f) || !FinitePositive(dps) || !FinitePositive(seconds)) return;
+  if (stats.dotSeconds <= 0.0f) {
+    stats.dotKind = kind;
+    stats.dotDps = dps;
+    stats.dotLevel = attackerLevel;
+    stats.dotSeconds = seconds;
+    return;
+  }
+  if (dps >= stats.dotDps) {
+    stats.dotKind = kind;
+    stats.dotDps = dps;
+    stats.dotLevel = attackerLevel;
+  }
+  stats.dotSeconds = std::max(stats.dotSeconds, seconds);
+}
 
 HitEffectsOutcome ApplyHitEffects(CombatStats& stats, const std::vector<HitEffect>& effects, bool killed, bool crit,
                                   int32_t attackerLevel, const RandomSource& random, float dealt) {

@@ -14,6 +14,7 @@
 #include "session/session_state.h"
 #include "session/world/debris_step.h"
 #include "session/world/effects_step.h"
+#include "session/world/hazards.h"
 #include "session/world/session_creatures.h"
 
 namespace game {
@@ -68,6 +69,7 @@ void DrawHeroAndBlockModels(SessionState& s) {
 // ground. A figure left from an earlier session, far from the hero, is not.
 void DrawShadowCasters(SessionState& s) {
   DrawCreaturesInShadow(s);
+  DrawTraps(s, true);
   IRenderDevice* device = s.platform.device;
   const ModelRegistry* models = s.app.models;
   if (!device || !models) return;
@@ -82,6 +84,7 @@ void DrawSceneObjects(SessionState& s) {
   DrawAmbientLife(s);
   DrawHeroAndBlockModels(s);
   DrawCreaturesInMainPass(s);
+  DrawTraps(s, false);
   DrawEffects(s);
   EmitRaritySparks(s);
   DrawDebrisAndShots(s);

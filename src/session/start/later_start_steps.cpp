@@ -8,6 +8,7 @@
 #include "session/world/blast_step.h"
 #include "session/world/bosses_step.h"
 #include "session/world/debris_step.h"
+#include "session/world/hazards.h"
 #include "session/world/life_step.h"
 #include "session/world/session_creatures.h"
 #include "session/world/sites_step.h"
@@ -25,6 +26,7 @@ void BuildSessionRecords(SessionState& s) {
   StartEffects(s);
   BuildHeroStats(s);
   StartDebris(s);
+  StartHazards(s);
   StartLife(s);
   ConnectCombatDoors(s);
   StartBlasts(s);
@@ -38,6 +40,7 @@ void LeaveLanAndReleaseSystems(SessionState& s) {
   ReleaseWeather(s);
   ReleaseEffects(s);
   ReleaseDebris(s);
+  ReleaseHazards(s);
   ReleaseLife(s);
   ReleaseCreatureMeshes(s.creatures, s.platform.device);
 }

@@ -219,6 +219,10 @@ void AdvanceFallingThings(SessionState& s) {
   LandColumns(s);
   FlareChanges().clear();
   d.movingBlocks.UpdateFlares(*s.world.world, s.platform.device, s.hero.body.position, dt);
+  // A burnt-out flare leaves air the peers must see too.
+  for (const FlareChange& c : FlareChanges())
+    if (c.block == block::kAir) s.stepSystems.lan->SendBlockChange(c.cell.x, c.cell.y, c.cell.z, 0);
+  FlareChanges().clear();
 }
 
 void DrawDebrisAndShots(SessionState& s) {
