@@ -5,6 +5,7 @@
 #include "app/window.h"
 #include "session/actions/block_breaking.h"
 #include "session/actions/block_placing.h"
+#include "session/actions/right_press.h"
 #include "session/combat/attacks.h"
 #include "session/frame/action_hooks.h"
 #include "session/frame/key_actions.h"
@@ -33,6 +34,7 @@ void RunHandActions(SessionState& s) {
   CountDownHandTimers(s);
   s.pickedList.clear();
   CountDownAttackTimers(s);
+  RunRightPress(s);  // the rail lever, the water bucket and food
   // The weapon, the fist or a raised shield may take the left button first.
   if (!RunAttacks(s)) RunBlockBreaking(s);
   // The use key is the place key: what the crosshair points at answers

@@ -26,6 +26,8 @@ struct HandState {
   // menu holds the input), decided by the key actions.
   bool worldInteraction = false;
   bool rightDownLastFrame = false;  // for the right button's first frame down
+  float useCooldown = 0.0f;         // seconds before food can be eaten again
+  bool rightHeldLastFrame = false;  // the right button held with no panel under the pointer
   // Scratch lists of area and chain breaking, kept for their room.
   std::vector<BlockCell> areaCells;
   std::vector<Vector3i> chainCells;

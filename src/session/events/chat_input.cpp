@@ -7,6 +7,7 @@
 #include "session/frame/key_actions.h"
 #include "session/session_state.h"
 #include "session/start/terrain_loading.h"
+#include "session/support/hero_delivery.h"
 
 namespace game {
 
@@ -70,13 +71,7 @@ ChatCommandContext ChatCommandContextFor(SessionState& s) {
   c.teleport = TeleportContextFor(s);
   if (World* world = s.world.world.get(); world != nullptr && world->generator)
     c.spawnPoint = [world] { return world->generator->FindSpawnPoint(); };
-  ItemDeliveryContext& d = c.delivery;
-  d.items = s.app.itemContent ? &s.app.itemContent->items : nullptr;
-  d.counters = &s.counters;
-  d.inventory = &s.inventory;
-  d.groundItems = &s.groundItems;
-  d.heroPosition = s.hero.body.position;
-  d.notes = &s.pickupNotes;
+  c.delivery = HeroDelivery(s);
   if (s.heroStats.built) {
     CombatStats& combat = s.heroStats.derived.combat;
     c.health = &combat.health;

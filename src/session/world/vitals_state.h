@@ -23,6 +23,9 @@ struct SessionHeroStats {
   HeroStats derived;
   SkillRanks skillRanks;
   bool built = false;  // false: the content lacked the creature rules
+  // The timed effect of the last food eaten: seconds left and its item.
+  float foodEffectTime = 0.0f;
+  uint16_t foodEffectItem = kNoItem;
 };
 
 // The hero's body against the world, settled once per fixed step.
