@@ -61,6 +61,7 @@
 #include "session/world/weather_step.h"
 #include "session/world/effects_step.h"
 #include "session/world/life_step.h"
+#include "session/world/pets_step.h"
 #include "session/world/step_doors.h"
 #include "session/world/vitals_state.h"
 #include "world/water.h"
@@ -179,6 +180,7 @@ struct HeroBody {
   bool freeFlight = false;
   bool seated = false;
   float seatEyeOffset = 0.0f;
+  float mountEyeOffset = 0.0f;  // the eye rides this much higher on a mount
   bool hasSavedPlayer = false;
   bool sneaking = false;
   bool sprinting = false;
@@ -322,6 +324,7 @@ struct SessionState {
   SessionGlows glows;                       // the frame's glow sprites
   std::vector<PeerPosition> peerPositions;  // the other players of a LAN game, on the host; this frame
   SessionBosses bosses;                     // the boss fights near the hero
+  SessionPets pets;                         // the hero's pet, luring and taming
 };
 
 // One draw of the session's generator: a number in [0, 1).
