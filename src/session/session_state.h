@@ -62,6 +62,7 @@
 #include "session/world/effects_step.h"
 #include "session/world/hazards.h"
 #include "session/world/life_step.h"
+#include "session/world/pets_step.h"
 #include "session/world/step_doors.h"
 #include "session/world/vitals_state.h"
 #include "world/water.h"
@@ -180,6 +181,7 @@ struct HeroBody {
   bool freeFlight = false;
   bool seated = false;
   float seatEyeOffset = 0.0f;
+  float mountEyeOffset = 0.0f;  // the eye rides this much higher on a mount
   bool hasSavedPlayer = false;
   bool sneaking = false;
   bool sprinting = false;
@@ -324,6 +326,7 @@ struct SessionState {
   std::vector<PeerPosition> peerPositions;  // the other players of a LAN game, on the host; this frame
   SessionBosses bosses;                     // the boss fights near the hero
   SessionHazards hazards;                   // the traps around the hero
+  SessionPets pets;                         // the hero's pet, luring and taming
 };
 
 // One draw of the session's generator: a number in [0, 1).

@@ -6,6 +6,7 @@
 #include "session/actions/block_breaking.h"
 #include "session/actions/block_placing.h"
 #include "session/actions/right_press.h"
+#include "session/actions/taming.h"
 #include "session/combat/attacks.h"
 #include "session/frame/action_hooks.h"
 #include "session/frame/key_actions.h"
@@ -41,6 +42,7 @@ void RunHandActions(SessionState& s) {
   // first, and only a press it did not spend places a block.
   PlatformWindow* window = s.platform.window;
   const bool input = window != nullptr && s.hand.worldInteraction;
+  RunMountAndTaming(s);
   const bool useKey = input && !s.flags.dead && ConsumeKeyPress(*window, BoundKey(s, keyslot::kPlaceBlock));
   const bool spent = UseTarget(s, useKey);
   if (input && !s.flags.dead && ConsumeKeyPress(*window, BoundKey(s, keyslot::kDropItem))) DropOneFromHand(s);

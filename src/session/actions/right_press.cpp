@@ -202,7 +202,8 @@ void RunRightPress(SessionState& s) {
     FillBucket(s);
     return;
   }
-  if (heldItem->hasFood && hand.useCooldown <= 0.0f) Eat(s, *heldItem);
+  // While a creature follows the food, the press feeds it instead.
+  if (heldItem->hasFood && hand.useCooldown <= 0.0f && s.pets.luredCreatureId < 0) Eat(s, *heldItem);
 }
 
 }  // namespace game

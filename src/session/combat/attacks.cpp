@@ -40,15 +40,17 @@ bool CreatureNotPassive(SessionState& s, uint32_t target) {
   return (*types)[index].temper != static_cast<uint8_t>(CreatureTemper::Passive);
 }
 
-// What the hero hears and sees after a blow: the struck target's label,
-// the step's sums, and a ring when a critical hit did damage.
-void ReadBack(SessionState& s, const HitContext& hit) {
+}  // namespace
+
+void ReadBackHit(SessionState& s, const HitContext& hit) {
   AccumulateHitFeedback(s.combat.feedback, hit.lastTarget, hit.lifeStealGathered, hit.thornsGathered,
                         hit.critCount > 0 && hit.damageNumbers != nullptr, [](int32_t sound, float volume) {
                           audio::SoundSystem& system = audio::SoundSystem::Instance();
                           if (system.IsStarted()) system.Play(static_cast<audio::SoundId>(sound), volume);
                         });
 }
+
+namespace {
 
 // A shot's impact on a block: chips fly; a hanging stalactite struck (or,
 // failing that, one the crater shakes) falls, and the crater opens.
@@ -82,7 +84,7 @@ void Hitscan(SessionState& s, const ItemDef& weapon, const Aim& aim) {
     HitCreature(hit, static_cast<uint32_t>(id), ScaledWeaponDamage(s, 5, weapon.damage), HeroLevel(s),
                 DamageKind::Physical, aim.camera);
     PlayCombatSound(SoundNamed("hit_flesh"), point, 0.9f, 1.0f, 1.5f, 48.0f);
-    ReadBack(s, hit);
+    ReadBackHit(s, hit);
   } else if (b.hit) {
     ShotImpact(s, weapon, b);
   }
@@ -135,7 +137,7 @@ void Melee(SessionState& s, const ItemDef& weapon, const Aim& aim) {
     if (c.juice.enabled && (heavy || (crit && c.juice.hitstopOnCrit)))
       c.hitstopTimer = std::max(c.hitstopTimer, c.juice.hitstopSeconds);
   }
-  ReadBack(s, hit);
+  ReadBackHit(s, hit);
 }
 
 void Bow(SessionState& s, const ItemDef& weapon, const Aim& aim) {
@@ -184,7 +186,7 @@ bool Punch(SessionState& s, const Aim& aim) {
   const JuiceSettings& juice = s.combat.juice;
   StartCameraShake(s.view, juice, aim.look, hit.critCount > 0 ? juice.shakeHeavy : juice.shakeHit);
   if (CreatureNotPassive(s, static_cast<uint32_t>(id))) KeepCombatMusic(kStruckMusicSeconds);
-  ReadBack(s, hit);
+  ReadBackHit(s, hit);
   s.hand.mineCooldown = kPunchCooldown;
   return true;
 }

@@ -13,6 +13,7 @@
 
 namespace game {
 
+struct HitContext;
 struct SessionState;
 
 // How far the bare fist reaches from the eye, against the hand's 5.5 on
@@ -31,6 +32,11 @@ inline constexpr float kChargeFizzle = 0.2f;
 // a weapon or a flare is in hand, a shield is raised, or the button is
 // still held from a closed panel.
 bool RunAttacks(SessionState& state);
+
+// What the hero hears and sees after a blow of his (or his pet's): the
+// struck target's label, the step's sums, and a ring when a critical hit
+// did damage.
+void ReadBackHit(SessionState& state, const HitContext& hit);
 
 // The frame's cooldowns and the hit-stop, by the frame's time.
 void CountDownAttackTimers(SessionState& state);

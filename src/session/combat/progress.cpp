@@ -10,6 +10,7 @@
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
 #include "session/world/vitals_hero.h"
+#include "session/world/pets_step.h"
 
 namespace game {
 
@@ -78,7 +79,10 @@ void CountKills(SessionState& s) {
       if (t->isBoss != 0) IncrementStatistic(s.counters, "boss", t->id);
       if (t->isUnique != 0) UniqueDefeated(s, *t, kill);
     }
-    if (rules != nullptr) GainExperience(experience, KillXp(*rules, kill.level, kill.rank, s.experience.level));
+    if (rules == nullptr) continue;
+    const uint64_t xp = KillXp(*rules, kill.level, kill.rank, s.experience.level);
+    GainExperience(experience, xp);
+    SharePetExperience(s, xp);
   }
   kills.clear();
 }

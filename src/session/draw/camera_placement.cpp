@@ -15,7 +15,7 @@ namespace {
 
 Vector3 EyeOf(const HeroBody& hero) {
   const MotionBody& b = hero.body;
-  const float lift = b.eyeHeight + b.bobOffset + (hero.seated ? hero.seatEyeOffset : 0.0f);
+  const float lift = b.eyeHeight + b.bobOffset + (hero.seated ? hero.seatEyeOffset : 0.0f) + hero.mountEyeOffset;
   return Vector3{b.position.x, b.position.y + lift, b.position.z};
 }
 

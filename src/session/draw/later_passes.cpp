@@ -51,7 +51,9 @@ void DrawHeroAndBlockModels(SessionState& s) {
     const uint32_t slot = s.inventory.selectedSlot;
     const bool holds = slot < s.inventory.slots.size() && !s.inventory.slots[slot].IsEmpty();
     const uint16_t heldItem = holds ? s.inventory.slots[slot].id : kNoItem;
-    DrawLocalAvatar(*models, device, HeroRaceIndex(*models), body.position, body.onGround, 0, heldItem, 0, items,
+    // A rider's figure sits up on his mount's back.
+    const Vector3 at{body.position.x, body.position.y + s.hero.mountEyeOffset, body.position.z};
+    DrawLocalAvatar(*models, device, HeroRaceIndex(*models), at, body.onGround, 0, heldItem, 0, items,
                     s.view.thirdPerson ? 1 : 0, 0, BuildEquipmentAppearance(*models, s.inventory, items), c.yaw,
                     c.pitch, s.time.frameDtF, 0);
     if (!s.view.thirdPerson) {

@@ -13,6 +13,7 @@
 #include "session/draw/instanced_life.h"
 #include "session/draw/labels.h"
 #include "session/draw/render_frame.h"
+#include "session/draw/pet_labels.h"
 #include "session/frame/key_actions.h"
 #include "session/session_state.h"
 #include "world/world.h"
@@ -147,6 +148,7 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   views.overlays = [&s](const HudFrame& f) {
     DrawSessionCornerNotes(s, f);
     DrawSessionNumbers(s, f);
+    DrawPetLabels(s, f);
     DrawSessionCreatureLabels(s, f);
     DrawSessionBanners(s, f);
     DrawSessionChat(s, f);

@@ -37,6 +37,7 @@ void PointAtTheHero(SessionState& s, SaveContext& c) {
   c.difficultyIndex = &saving.difficulty;
   c.heroFallen = &s.flags.heroFallen;
   c.storedPet = &hero.pet;
+  c.livePet = &s.pets.saved;
   c.charactersFolder = s.charactersFolder;
 }
 

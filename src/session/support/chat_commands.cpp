@@ -327,7 +327,7 @@ void TeleportPlayer(TeleportContext& c, bool snapToLand, Vector3 target) {
     if (c.dismount)
       c.dismount(*c.ridingPet);
     else
-      *c.ridingPet = false;
+      *c.ridingPet = 0;
   }
   MotionBody& body = *c.body;
   target.y = std::clamp(target.y, 1.0f, static_cast<float>(kTeleportTop));

@@ -56,9 +56,9 @@ struct TeleportContext {
   uint32_t* riddenVehicle = nullptr;  // 0: none
   bool* inBed = nullptr;
   bool* resting = nullptr;  // held at a seat or a bed
-  bool* ridingPet = nullptr;
+  uint8_t* ridingPet = nullptr;
   // Plays the saddle sound of getting off the pet and clears the flag.
-  std::function<void(bool& ridingPet)> dismount;
+  std::function<void(uint8_t& ridingPet)> dismount;
   const World* world = nullptr;
   MotionBody* body = nullptr;
   // The loading screen over the columns around the new place, "Teletransporte".

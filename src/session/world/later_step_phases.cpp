@@ -2,11 +2,15 @@
 
 #include "session/session_state.h"
 #include "session/world/bosses_step.h"
+#include "session/world/pets_step.h"
 #include "session/world/session_creatures.h"
 
 namespace game {
 
-void StepCreaturesAndPets(SessionState& s) { StepCreatures(s); }
+void StepCreaturesAndPets(SessionState& s) {
+  StepCreatures(s);
+  StepPets(s);
+}
 void FillExploredMap(SessionState&) {}
 void StepUniquesAndBosses(SessionState& s) { StepBossFights(s); }
 

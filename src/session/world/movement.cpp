@@ -7,6 +7,7 @@
 #include "session/session_state.h"
 #include "session/use/use_step.h"
 #include "session/world/fixed_step.h"
+#include "session/world/pets_step.h"
 
 namespace game {
 
@@ -60,15 +61,18 @@ void MoveHero(SessionState& s) {
   }
   HeroBody& hero = s.hero;
   MotionBody& body = hero.body;
-  const float walkSpeed = body.walkSpeed, jumpSpeed = body.jumpSpeed;
+  const float walkSpeed = body.walkSpeed, jumpSpeed = body.jumpSpeed, swimSpeed = body.swimSpeed;
   const PlayerInput& in = s.input;
 
-  hero.sneaking = SneakHeld(s) && !hero.freeFlight;
+  // A rider never sneaks nor sprints: the mount sets his pace.
+  const bool mounted = RideMount(s);
+  hero.sneaking = SneakHeld(s) && !hero.freeFlight && !mounted;
   if (hero.sneaking) body.walkSpeed *= s.petRules.sneakSpeed;
   hero.seated = false;
   hero.seatEyeOffset = 0.0f;
   hero.sprinting = in.sprintHeld && !s.vitals.exhausted && s.vitals.stamina > 0.0f && !hero.sneaking &&
-                   (in.moveForward != 0.0f || in.moveStrafe != 0.0f) && !hero.freeFlight;
+                   (in.moveForward != 0.0f || in.moveStrafe != 0.0f) && !hero.freeFlight && !mounted;
+  if (hero.sprinting || hero.attackedThisFrame) s.pets.animalScareTimer = s.petRules.scareSeconds;
 
   body.moveMode = hero.freeFlight ? 1 : 0;
   if (s.world.world && (hero.freeFlight || ColumnLoadedUnder(*s.world.world, body.position))) {
@@ -77,6 +81,7 @@ void MoveHero(SessionState& s) {
   }
   body.walkSpeed = walkSpeed;
   body.jumpSpeed = jumpSpeed;
+  body.swimSpeed = swimSpeed;
   SpendAndEarnVitals(s);
 }
 

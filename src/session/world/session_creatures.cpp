@@ -8,6 +8,7 @@
 #include "session/draw/render_frame.h"
 #include "session/session_state.h"
 #include "session/world/bosses_step.h"
+#include "session/world/pets_step.h"
 
 namespace game {
 
@@ -56,6 +57,7 @@ void DrawCreaturesInShadow(SessionState& s) {
   float light[16];
   SunLightMatrix(light, s.view.sky.lightDirection, s.view.camera.Position());
   DrawCreatures(s.creatures, *s.platform.device, *s.app.models, *types, light, s.view.camera.Position(), true, 0.0f);
+  DrawSessionPet(s, true);
 }
 
 void DrawCreaturesInMainPass(SessionState& s) {
@@ -63,6 +65,7 @@ void DrawCreaturesInMainPass(SessionState& s) {
   if (!s.platform.device || !s.app.models || types == nullptr) return;
   DrawCreatures(s.creatures, *s.platform.device, *s.app.models, *types, s.view.viewProjection, s.view.camera.Position(),
                 false, s.time.frameDtF);
+  DrawSessionPet(s, false);
 }
 
 }  // namespace game
