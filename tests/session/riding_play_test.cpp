@@ -1,0 +1,113 @@
+// A scripted hero on the shipped mods tames a camel through the whole frame
+// loop: crouched with wheat he lures it, four right clicks make it his pet,
+// Enter names it, R mounts it and it carries him; off again, it follows.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "content/creature_defs/creature_content.h"
+#include "content/items/item_content.h"
+#include "core/paths.h"
+#include "session/start/session_start.h"
+#include "session/start/shutdown.h"
+#include "session_rig.h"
+
+namespace game {
+namespace {
+
+constexpr uint8_t kCtrl = 17, kEnter = 13, kR = 82, kW = 87;
+
+ModelRegistryAccess NoModels() {
+  ModelRegistryAccess access;
+  access.loadModel = [](std::string_view, uint8_t, data::ProblemList&) -> uint16_t { return 0; };
+  access.addVariant = [](uint16_t model, uint8_t, const std::vector<MaterialColor>&) { return model; };
+  access.modelCount = [] { return 1u; };
+  access.modelSize = [](uint16_t) { return std::array<int32_t, 3>{8, 8, 8}; };
+  return access;
+}
+
+float Flat(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+TEST(RidingPlay, AHeroTamesACamelRidesItAndItFollowsHim) {
+  ItemContent items;
+  CreatureDefs defs;
+  const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
+  data::ProblemList problems;
+  LoadItemContent(mods, items, problems);
+  LoadCreatureDefs(mods, items.items, defs, problems);
+  LoadCreatureTypes(mods, NoModels(), items.items, defs, problems);
+  SessionRig rig;
+  rig.app.itemContent = &items;
+  rig.app.creatureDefs = &defs;
+  SessionState& s = *rig.state;
+  SetUpSession(s);
+  ASSERT_FALSE(s.flags.loadCancelled);
+  PrepareFrameLoop(s);
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(rig.Frame());
+  ASSERT_TRUE(rig.Body().onGround);
+
+  const int32_t camelType = FindCreatureTypeIndex(defs.creatureTypes, "camel");
+  ASSERT_GE(camelType, 0);
+  const Vector3 hero = rig.Body().position;
+  const int32_t camel = s.creatures.SpawnOne(defs.creatureTypes, *s.world.world, static_cast<uint32_t>(camelType),
+                                             Vector3{hero.x + 2.0f, hero.y, hero.z}, 2, 0.0f, 1.0f);
+  ASSERT_GT(camel, 0);
+  ItemStack& hand = s.inventory.slots[s.inventory.selectedSlot];
+  hand = ItemStack{};
+  hand.id = static_cast<uint16_t>(items.items.FindById("wheat"));
+  hand.count = 10;
+
+  // Crouched with wheat in hand, the camel comes; four clicks tame it.
+  rig.window.keyDown[kCtrl] = 1;
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(rig.Frame());
+  ASSERT_EQ(s.pets.luredCreatureId, camel);
+  for (int feed = 0; feed < 4; ++feed) {
+    rig.window.rightDown = true;
+    ASSERT_TRUE(rig.Frame());
+    rig.window.rightDown = false;
+    ASSERT_TRUE(rig.Frame());
+  }
+  rig.window.keyDown[kCtrl] = 0;
+  ASSERT_TRUE(s.pets.pet.present);
+  EXPECT_EQ(s.pets.pet.species, "camel");
+  EXPECT_EQ(hand.count, 6);
+  ASSERT_TRUE(s.panels.petNaming.open);
+  rig.presses.push_back(kEnter);  // the offered name
+  ASSERT_TRUE(rig.Frame());
+  ASSERT_TRUE(rig.Frame());
+  EXPECT_FALSE(s.panels.petNaming.open);
+  EXPECT_EQ(s.pets.pet.name, "Camello");
+
+  // R mounts it; walking, it carries the hero.
+  rig.presses.push_back(kR);
+  ASSERT_TRUE(rig.Frame());
+  ASSERT_EQ(s.pets.pet.riding, 1);
+  EXPECT_GT(s.hero.mountEyeOffset, 1.0f);
+  const Vector3 before = rig.Body().position;
+  s.view.camera.yaw = 0.7f + 3.14159265f;  // away from the tree beside the spawn point
+  rig.window.keyDown[kW] = 1;
+  for (int i = 0; i < 60; ++i) ASSERT_TRUE(rig.Frame());
+  rig.window.keyDown[kW] = 0;
+  EXPECT_GT(Flat(rig.Body().position, before), 2.0f);
+  EXPECT_LT(Flat(s.pets.pet.body.position, rig.Body().position), 0.01f);
+
+  // Off again; the hero walks on and the camel follows him.
+  rig.presses.push_back(kR);
+  ASSERT_TRUE(rig.Frame());
+  ASSERT_EQ(s.pets.pet.riding, 0);
+  EXPECT_EQ(s.hero.mountEyeOffset, 0.0f);
+  rig.window.keyDown[kW] = 1;
+  for (int i = 0; i < 90; ++i) ASSERT_TRUE(rig.Frame());
+  rig.window.keyDown[kW] = 0;
+  for (int i = 0; i < 240; ++i) ASSERT_TRUE(rig.Frame());
+  EXPECT_LT(Flat(s.pets.pet.body.position, rig.Body().position), s.petRules.followDistance + 1.0f);
+
+  rig.window.open = false;
+  EXPECT_FALSE(rig.Frame());
+  ShutDownSession(s);
+}
+
+}  // namespace
+}  // namespace game
