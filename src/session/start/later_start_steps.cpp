@@ -7,6 +7,7 @@
 #include "session/world/blast_step.h"
 #include "session/world/bosses_step.h"
 #include "session/world/debris_step.h"
+#include "session/world/dungeon_runtime.h"
 #include "session/world/life_step.h"
 #include "session/world/session_creatures.h"
 #include "session/world/sites_step.h"
@@ -20,6 +21,7 @@ void LoadSessionRuleFiles(SessionState& s) { LoadHordeFiles(s); }
 void BuildSessionRecords(SessionState& s) {
   StartCreatures(s);
   BindCreatureSites(s);
+  StartDungeons(s);
   StartCombat(s);
   StartEffects(s);
   BuildHeroStats(s);
