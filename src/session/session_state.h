@@ -58,6 +58,7 @@
 #include "session/world/blast_step.h"
 #include "session/world/bosses_step.h"
 #include "session/world/debris_step.h"
+#include "session/world/dungeon_runtime.h"
 #include "session/world/weather_step.h"
 #include "session/world/effects_step.h"
 #include "session/world/hazards.h"
@@ -308,6 +309,7 @@ struct SessionState {
   InventoryScreenState inventoryScreen;
   SessionPanels panels;
   HeroExperience experience;
+  SessionDungeons dungeons;  // the rooms, fights, keys and vaults of the dungeons near the players
   PlayerCounters counters;
   SessionProgress progress;  // the look around the hero between frames
   SessionSaving saving;

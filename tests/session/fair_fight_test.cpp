@@ -14,6 +14,7 @@
 #include "content/items/item_content.h"
 #include "core/paths.h"
 #include "hand_fixture.h"
+#include "shipped_creatures.h"
 #include "player/player_rules.h"
 #include "session/combat/attack_numbers.h"
 #include "session/world/fixed_step.h"
@@ -26,22 +27,11 @@ namespace {
 
 std::wstring Mods() { return Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"); }
 
-// Every model name is known: only the numbers matter here.
-ModelRegistryAccess AnyModel() {
-  ModelRegistryAccess access;
-  access.loadModel = [](std::string_view, uint8_t, data::ProblemList&) -> uint16_t { return 0; };
-  access.addVariant = [](uint16_t model, uint8_t, const std::vector<MaterialColor>&) { return model; };
-  access.modelCount = [] { return 1u; };
-  access.modelSize = [](uint16_t) { return std::array<int32_t, 3>{8, 8, 8}; };
-  return access;
-}
-
 struct ShippedHeroRig : test::HandRig {
   ShippedHeroRig() {
     data::ProblemList problems;
     LoadItemContent(Mods(), content, problems);
-    LoadCreatureDefs(Mods(), content.items, defs, problems);
-    LoadCreatureTypes(Mods(), AnyModel(), content.items, defs, problems);
+    test::LoadShippedCreatures(content.items, defs, problems);
     std::vector<std::string> warnings;
     LoadStartingKit(Mods() + L"\\player\\starting_kit.json", content.items, S().inventory, warnings);
     for (const std::string& w : warnings) ADD_FAILURE() << w;

@@ -10,6 +10,7 @@
 #include "session/actions/block_breaking.h"
 #include "session/session_state.h"
 #include "session/support/world_sound.h"
+#include "session/world/dungeon_runtime.h"
 #include "world/blocks.h"
 #include "world/keys.h"
 #include "world/raycast.h"
@@ -62,6 +63,23 @@ bool PlacementCell(const SessionState& s, Vector3i& out) {
   return true;
 }
 
+// The opened gate's cells go to the peers and shed dust; the key is spent.
+bool FinishSkullGate(SessionState& s, const BlockRayHit& gate, const std::vector<Vector3i>& removed) {
+  if (removed.empty()) return false;
+  for (const Vector3i& c : removed) {
+    s.stepSystems.lan->SendBlockChange(c.x, c.y, c.z, 0);
+    SpawnBlockParticles(s.debris.debris, CellCentre(c), block::kLockedGate, 3);
+  }
+  if (s.app.itemContent != nullptr) {
+    const uint32_t key = s.app.itemContent->items.FindById(kSkullKey);
+    if (key != kNoItemIndex) s.inventory.ConsumeOne(static_cast<uint16_t>(key));
+  }
+  PlayWorldSound(kSoundBreak, Vector3{gate.pointX, gate.pointY, gate.pointZ}, 1.0f, 0.6f);
+  IncrementStatistic(s.counters, "dungeon", "unlock");
+  PushHudMessage(s.hudMessages, kGateOpened);
+  return true;
+}
+
 }  // namespace
 
 bool CellInsideHero(const SessionState& s, const Vector3i& c) {
@@ -100,6 +118,10 @@ bool OpenSkullGate(SessionState& s) {
   if (!gate.hit || gate.block != block::kLockedGate) return false;
   World& world = *s.world.world;
   std::vector<Vector3i> removed;
+  // The boss door of a dungeon opens whole; any other gate dissolves from
+  // the cell the key touched.
+  if (OpenDungeonLockedDoor(s, Vector3i{gate.cellX, gate.cellY, gate.cellZ}, removed))
+    return FinishSkullGate(s, gate, removed);
   std::deque<Vector3i> queue{Vector3i{gate.cellX, gate.cellY, gate.cellZ}};
   std::unordered_set<uint64_t> seen{MakeCellKey(gate.cellX, gate.cellY, gate.cellZ)};
   static constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -115,15 +137,7 @@ bool OpenSkullGate(SessionState& s) {
         queue.push_back(n);
     }
   }
-  if (removed.empty()) return false;
-  if (s.app.itemContent != nullptr) {
-    const uint32_t key = s.app.itemContent->items.FindById(kSkullKey);
-    if (key != kNoItemIndex) s.inventory.ConsumeOne(static_cast<uint16_t>(key));
-  }
-  PlayWorldSound(kSoundBreak, Vector3{gate.pointX, gate.pointY, gate.pointZ}, 1.0f, 0.6f);
-  IncrementStatistic(s.counters, "dungeon", "unlock");
-  PushHudMessage(s.hudMessages, kGateOpened);
-  return true;
+  return FinishSkullGate(s, gate, removed);
 }
 
 void RunBlockPlacing(SessionState& s, bool placeKey) {

@@ -16,6 +16,7 @@
 #include "session/draw/pet_labels.h"
 #include "session/frame/key_actions.h"
 #include "session/session_state.h"
+#include "session/world/dungeon_runtime.h"
 #include "world/world.h"
 
 namespace game {
@@ -102,6 +103,10 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   header.lookX = look.x;
   header.lookZ = look.z;
   header.problems = &s.problems;
+  header.boxes.clear();
+  // The dungeon the hero stands in, with its room and level.
+  if (std::string line = DungeonHudLine(s); !line.empty())
+    header.boxes.push_back(HeaderBox{std::move(line), 0xB4201812u, 0xFFE8D7B4u});
 
   HudStatusView& status = h.status;
   status.inventory = &s.inventory;

@@ -6,12 +6,14 @@
 #include "session/session_state.h"
 #include "session/world/debris_step.h"
 #include "session/world/hazards.h"
+#include "session/world/dungeon_runtime.h"
 
 namespace game {
 
 void RunChatAndServerDuties(SessionState& s) { RunChatAndLanEvents(s); }
 void RunPlayerActions(SessionState& s) { RunHandActions(s); }
 void RunWorldEvents(SessionState& s) {
+  RunDungeons(s);
   RunTraps(s);
   AdvanceFallingThings(s);
 }

@@ -9,6 +9,7 @@
 #include "session/world/bosses_step.h"
 #include "session/world/debris_step.h"
 #include "session/world/hazards.h"
+#include "session/world/dungeon_runtime.h"
 #include "session/world/life_step.h"
 #include "session/world/session_creatures.h"
 #include "session/world/sites_step.h"
@@ -22,6 +23,7 @@ void LoadSessionRuleFiles(SessionState& s) { LoadHordeFiles(s); }
 void BuildSessionRecords(SessionState& s) {
   StartCreatures(s);
   BindCreatureSites(s);
+  StartDungeons(s);
   StartCombat(s);
   StartEffects(s);
   BuildHeroStats(s);

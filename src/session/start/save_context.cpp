@@ -52,6 +52,7 @@ void PointAtTheWorld(SessionState& s, SaveContext& c) {
   c.lanGuest = s.flags.isLanGuest;
   c.worldMap = &saving.map;
   c.worldInfo = &s.world.info;
+  c.clearedDungeons = &s.dungeons.tracker.cleared;
   c.sessionClock = &s.clock;
   c.secondsPlayed = &saving.secondsPlayed;
   c.playerPosition = saving.position;
