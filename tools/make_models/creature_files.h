@@ -71,6 +71,8 @@ void MakePeople(Output& out);
 void MakeHordeTroops(Output& out);
 // The dungeon bosses (bosses.cpp).
 void MakeBosses(Output& out);
+// The unique creatures (uniques.cpp).
+void MakeUniques(Output& out);
 // The shapes of small flyers and fish under `folder`.
 std::vector<PartSpec> FlyerShape(Output& out, const std::string& folder, uint32_t main, uint32_t shade, uint32_t belly,
                                  uint32_t beak, bool bat);

@@ -1408,6 +1408,7 @@ void MakeCreatures(Output& out) {
   MakePeople(out);
   MakeHordeTroops(out);
   MakeBosses(out);
+  MakeUniques(out);
 }
 
 }  // namespace authoring

@@ -5,12 +5,16 @@
 #include "session/events/chat_events.h"
 #include "session/session_state.h"
 #include "session/world/debris_step.h"
+#include "session/world/uniques_step.h"
 
 namespace game {
 
 void RunChatAndServerDuties(SessionState& s) { RunChatAndLanEvents(s); }
 void RunPlayerActions(SessionState& s) { RunHandActions(s); }
-void RunWorldEvents(SessionState& s) { AdvanceFallingThings(s); }
+void RunWorldEvents(SessionState& s) {
+  RunIncursions(s);
+  AdvanceFallingThings(s);
+}
 void RunProgressEvents(SessionState& s) { RunProgress(s); }
 void ExchangeLanTraffic(SessionState&) {}
 

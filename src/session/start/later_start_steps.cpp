@@ -5,18 +5,23 @@
 #include "session/combat/combat_start.h"
 #include "session/start/horde_start.h"
 #include "session/world/blast_step.h"
+#include "session/world/companion_step.h"
 #include "session/world/bosses_step.h"
 #include "session/world/debris_step.h"
 #include "session/world/life_step.h"
 #include "session/world/session_creatures.h"
 #include "session/world/sites_step.h"
+#include "session/world/uniques_step.h"
 #include "session/world/vitals_hero.h"
 
 namespace game {
 
 void BuildFixedMeshes(SessionState&) {}
 void StartSkyLanAndMap(SessionState& s) { StartWeather(s); }
-void LoadSessionRuleFiles(SessionState& s) { LoadHordeFiles(s); }
+void LoadSessionRuleFiles(SessionState& s) {
+  LoadHordeFiles(s);
+  LoadUniqueAndIncursionRules(s);
+}
 void BuildSessionRecords(SessionState& s) {
   StartCreatures(s);
   BindCreatureSites(s);
@@ -27,6 +32,8 @@ void BuildSessionRecords(SessionState& s) {
   StartLife(s);
   ConnectCombatDoors(s);
   StartBlasts(s);
+  StartUniques(s);
+  StartCompanion(s);
 }
 
 }  // namespace game

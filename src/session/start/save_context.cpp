@@ -51,6 +51,7 @@ void PointAtTheWorld(SessionState& s, SaveContext& c) {
   c.lanGuest = s.flags.isLanGuest;
   c.worldMap = &saving.map;
   c.worldInfo = &s.world.info;
+  c.slainUniques = &s.uniques.tracker.defeats;
   c.sessionClock = &s.clock;
   c.secondsPlayed = &saving.secondsPlayed;
   c.playerPosition = saving.position;

@@ -3,11 +3,15 @@
 #include "session/session_state.h"
 #include "session/world/bosses_step.h"
 #include "session/world/session_creatures.h"
+#include "session/world/uniques_step.h"
 
 namespace game {
 
 void StepCreaturesAndPets(SessionState& s) { StepCreatures(s); }
 void FillExploredMap(SessionState&) {}
-void StepUniquesAndBosses(SessionState& s) { StepBossFights(s); }
+void StepUniquesAndBosses(SessionState& s) {
+  StepUniques(s);
+  StepBossFights(s);
+}
 
 }  // namespace game
