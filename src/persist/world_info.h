@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/save_json.h"
+#include "content/creature_defs/unique_defeat.h"
 #include "world/edits.h"
 
 namespace game {
@@ -20,13 +21,6 @@ inline constexpr int32_t kWorldFormatVersion = 1;
 // The terrain generator of this game; a world made by another one is shown
 // as old terrain.
 inline constexpr uint32_t kCurrentGeneratorVersion = 22;
-
-struct UniqueDefeat {
-  std::string id;
-  int32_t regionX = 0;
-  int32_t regionZ = 0;
-  uint32_t day = 0;
-};
 
 struct ClearedDungeon {
   uint64_t key = 0;

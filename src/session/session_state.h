@@ -65,6 +65,7 @@
 #include "session/world/life_step.h"
 #include "session/world/pets_step.h"
 #include "session/world/step_doors.h"
+#include "session/world/uniques_step.h"
 #include "session/world/vitals_state.h"
 #include "world/water.h"
 #include "world/world.h"
@@ -329,6 +330,7 @@ struct SessionState {
   SessionBosses bosses;                     // the boss fights near the hero
   SessionHazards hazards;                   // the traps around the hero
   SessionPets pets;                         // the hero's pet, luring and taming
+  SessionUniques uniques;                   // unique creatures, the Cosmic Storm and the incursions
 };
 
 // One draw of the session's generator: a number in [0, 1).

@@ -8,19 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "creature_files.h"
+#include "boss_files.h"
 
 namespace authoring {
 
-namespace {
-
-struct Phase {
-  double below, damage, armor, speed;
-  const char* say;
-  data::JsonValue effects = Arr({});
-};
-
-data::JsonValue Effect(const char* type, double value, double seconds = 0, double chance = 1) {
+data::JsonValue Effect(const char* type, double value, double seconds, double chance) {
   data::JsonValue e = Obj({{"type", Str(type)}});
   if (value > 0) Set(e, "value", Num(value));
   if (seconds > 0) Set(e, "seconds", Num(seconds));
@@ -48,26 +40,6 @@ data::JsonValue Abilities(bool leap, bool demolish, std::initializer_list<const 
   return Obj({{"leap", Bool(leap)}, {"demolish", Bool(demolish)}, {"minions", list}});
 }
 
-// A boss on two legs: the figure parts at a larger voxel, a weapon in hand.
-struct Lord {
-  const char* id;
-  const char* name;
-  const char* description;
-  Palette16 colours;
-  HeadStyle head;
-  Garb garb;
-  const char* pose;
-  const char* weapon;
-  const char* ranged;  // a caster's bolt, or null for a fighter
-  double range;
-  int level;
-  float health, armor, damage, speed;
-  std::vector<std::string> tags;
-  std::vector<LootEntry> loot;
-  data::JsonValue boss;
-  data::JsonValue abilities;
-};
-
 void WriteLord(Output& out, const Lord& l) {
   const Hold none{};
   const Hold grip = out.holds.count(l.weapon) ? out.holds[l.weapon] : none;
@@ -94,10 +66,9 @@ void WriteLord(Output& out, const Lord& l) {
   c.extra = Obj({{"boss", l.boss},
                  {"boss_abilities", l.abilities},
                  {"faction", Faction("jefes", "leader", l.pose, l.weapon, grip, nullptr, {}, l.ranged, l.range)}});
+  if (!l.unique.IsNull()) Set(c.extra, "unique", l.unique);
   WriteCreature(out, "mobs", c);
 }
-
-}  // namespace
 
 void MakeBosses(Output& out) {
   const Lord lords[] = {

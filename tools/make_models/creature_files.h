@@ -101,6 +101,8 @@ void MakeGarrisonRanks(Output& out);
 void MakeBosses(Output& out);
 // The flying and the swimming mount (mounts.cpp).
 void MakeMounts(Output& out);
+// The unique creatures (uniques.cpp).
+void MakeUniques(Output& out);
 // The shapes of small flyers and fish under `folder`.
 std::vector<PartSpec> FlyerShape(Output& out, const std::string& folder, uint32_t main, uint32_t shade, uint32_t belly,
                                  uint32_t beak, bool bat);

@@ -1410,6 +1410,7 @@ void MakeCreatures(Output& out) {
   MakeGarrisonRanks(out);
   MakeBosses(out);
   MakeMounts(out);
+  MakeUniques(out);
 }
 
 }  // namespace authoring

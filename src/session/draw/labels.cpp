@@ -9,6 +9,7 @@
 #include "content/creature_defs/creature_content.h"
 #include "core/vector_math.h"
 #include "session/session_state.h"
+#include "session/world/companion_step.h"
 
 namespace game {
 
@@ -203,6 +204,7 @@ void DrawSessionNumbers(SessionState& s, const HudFrame& f) {
 void DrawSessionCreatureLabels(SessionState& s, const HudFrame& f) {
   DrawBossFight(s, f);
   DrawStruckTarget(s, f);
+  DrawCompanionLabels(s, f);
 }
 
 }  // namespace game

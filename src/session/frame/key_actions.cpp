@@ -17,6 +17,7 @@
 #include "session/pause/pause_menu.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
+#include "session/world/companion_step.h"
 #include "world/world.h"
 
 namespace game {
@@ -366,6 +367,7 @@ void RunKeyActions(SessionState& s) {
   if (!p.uiOpen && Pressed(s, *window, keyslot::kGuide)) s.saving.hero.guide.hidden = !s.saving.hero.guide.hidden;
   ViewDistanceKeys(s, *window);
   HordeKey(s, *window);
+  CompanionKey(s, *window);
   if (Pressed(s, *window, keyslot::kToggleView)) s.view.thirdPerson = !s.view.thirdPerson;
   HotbarKeys(s, *window);
   DisconnectKey(s, *window);

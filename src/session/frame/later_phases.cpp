@@ -7,6 +7,7 @@
 #include "session/world/debris_step.h"
 #include "session/world/hazards.h"
 #include "session/world/dungeon_runtime.h"
+#include "session/world/uniques_step.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ void RunPlayerActions(SessionState& s) { RunHandActions(s); }
 void RunWorldEvents(SessionState& s) {
   RunDungeons(s);
   RunTraps(s);
+  RunIncursions(s);
   AdvanceFallingThings(s);
 }
 void RunProgressEvents(SessionState& s) { RunProgress(s); }

@@ -6,6 +6,7 @@
 #include "creatures/creature_drawing.h"
 #include "session/start/horde_start.h"
 #include "session/world/blast_step.h"
+#include "session/world/companion_step.h"
 #include "session/world/bosses_step.h"
 #include "session/world/debris_step.h"
 #include "session/world/hazards.h"
@@ -13,13 +14,17 @@
 #include "session/world/life_step.h"
 #include "session/world/session_creatures.h"
 #include "session/world/sites_step.h"
+#include "session/world/uniques_step.h"
 #include "session/world/vitals_hero.h"
 
 namespace game {
 
 void BuildFixedMeshes(SessionState&) {}
 void StartSkyLanAndMap(SessionState& s) { StartWeather(s); }
-void LoadSessionRuleFiles(SessionState& s) { LoadHordeFiles(s); }
+void LoadSessionRuleFiles(SessionState& s) {
+  LoadHordeFiles(s);
+  LoadUniqueAndIncursionRules(s);
+}
 void BuildSessionRecords(SessionState& s) {
   StartCreatures(s);
   BindCreatureSites(s);
@@ -32,6 +37,8 @@ void BuildSessionRecords(SessionState& s) {
   StartLife(s);
   ConnectCombatDoors(s);
   StartBlasts(s);
+  StartUniques(s);
+  StartCompanion(s);
 }
 
 }  // namespace game

@@ -53,6 +53,7 @@ void PointAtTheWorld(SessionState& s, SaveContext& c) {
   c.worldMap = &saving.map;
   c.worldInfo = &s.world.info;
   c.clearedDungeons = &s.dungeons.tracker.cleared;
+  c.slainUniques = &s.uniques.tracker.defeats;
   c.sessionClock = &s.clock;
   c.secondsPlayed = &saving.secondsPlayed;
   c.playerPosition = saving.position;

@@ -110,6 +110,7 @@ void RunMeteorShowers(SessionState& s, float dt) {
     if (ShowerMayStart(s) && NextShowerRandom(d) < rules.chance) {
       d.shower.timeLeft = rules.showerSeconds;
       d.shower.nextMeteorTimer = 1.0f;
+      d.shower.bossId = 0;
       PushHudMessage(s.hudMessages, std::string(kShowerMessage));
       Log("Meteoritos: empieza una lluvia (%.0f s)", static_cast<double>(rules.showerSeconds));
     }
@@ -121,9 +122,10 @@ void RunMeteorShowers(SessionState& s, float dt) {
   d.shower.nextMeteorTimer = (NextShowerRandom(d) + 0.5f) * rules.showerSeconds / std::max(1.0f, rules.perShower);
   const float angle = NextShowerRandom(d) * 2.0f * std::numbers::pi_v<float>;
   const float reach = rules.distanceMin + (rules.distanceMax - rules.distanceMin) * NextShowerRandom(d);
-  const Vector3& hero = s.hero.body.position;
-  const int32_t x = static_cast<int32_t>(std::floor(hero.x + std::cos(angle) * reach));
-  const int32_t z = static_cast<int32_t>(std::floor(hero.z + std::sin(angle) * reach));
+  Vector3 centre = s.hero.body.position;
+  if (d.shower.bossId != 0) s.creatures.CenterOf(d.shower.bossId, centre);
+  const int32_t x = static_cast<int32_t>(std::floor(centre.x + std::cos(angle) * reach));
+  const int32_t z = static_cast<int32_t>(std::floor(centre.z + std::sin(angle) * reach));
   if (!s.world.world->FindColumn(x, z)) return;
   const int32_t h = s.world.world->SurfaceHeight(x, z);
   if (h <= 1) return;

@@ -28,6 +28,7 @@ struct MeteorShower {
   float checkTimer = 0.0f;  // seconds to the next look at the sky
   float timeLeft = 0.0f;    // seconds of shower left; 0 for none
   float nextMeteorTimer = 0.0f;
+  int32_t bossId = 0;  // a furious boss's shower falls around it while it lives
 };
 
 struct SessionDebris {

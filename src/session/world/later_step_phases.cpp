@@ -4,6 +4,7 @@
 #include "session/world/bosses_step.h"
 #include "session/world/pets_step.h"
 #include "session/world/session_creatures.h"
+#include "session/world/uniques_step.h"
 
 namespace game {
 
@@ -12,6 +13,9 @@ void StepCreaturesAndPets(SessionState& s) {
   StepPets(s);
 }
 void FillExploredMap(SessionState&) {}
-void StepUniquesAndBosses(SessionState& s) { StepBossFights(s); }
+void StepUniquesAndBosses(SessionState& s) {
+  StepUniques(s);
+  StepBossFights(s);
+}
 
 }  // namespace game

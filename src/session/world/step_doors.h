@@ -107,6 +107,8 @@ struct UniquesStep {
   virtual ~UniquesStep() = default;
   virtual void WakeNoItem(SessionState&, const Vector3& /*centre*/) {}
   virtual void Wake(SessionState&, uint16_t /*item*/, const Vector3& /*position*/) {}
+  // The hero broke a block of this id there.
+  virtual void WakeByBlock(SessionState&, uint8_t /*block*/, const Vector3& /*position*/) {}
   // A unique creature fell at `centre`: it rests for `returnDays`. False
   // while nobody keeps the uniques (nothing to announce then).
   virtual bool RecordDefeat(SessionState&, uint32_t /*typeIndex*/, const Vector3& /*centre*/, float& /*returnDays*/) {

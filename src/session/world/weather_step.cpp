@@ -9,6 +9,7 @@
 #include "audio/sound_system.h"
 #include "content/items/item_content.h"
 #include "core/log.h"
+#include "creatures/uniques.h"
 #include "render/device.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
@@ -222,13 +223,10 @@ void ReceiveHostSky(SessionWeather& sw, float hour, int32_t day, uint8_t packedW
   sw.host.packedWeather = packedWeather;
 }
 
+// The uniques keep the same calendar: one rule for both.
 bool CrimsonMoonUp(const CrimsonMoonRules& r, int64_t day, float t) {
-  if (r.crimsonEvery <= 0) return false;
-  if (!IsInTimeWindow(t, r.nightFrom, r.nightTo)) return false;
-  const bool beforeEnd = r.nightFrom >= 0 && r.nightTo >= 0 && t < r.nightTo;
-  const int64_t night = beforeEnd ? day - 1 : day;
-  if (night < 0) return false;
-  return night % r.crimsonEvery == r.crimsonEvery - 1;
+  const uint32_t d = static_cast<uint32_t>(std::clamp<int64_t>(day, 0, UINT32_MAX));
+  return CrimsonNightOf(d, t, r.nightFrom, r.nightTo, r.crimsonEvery).crimson;
 }
 
 void StartWeather(SessionState& s) {

@@ -1,0 +1,23 @@
+#pragma once
+
+// The session's companion: woken with F6 in developer mode, it runs in the
+// fixed step's companion door and shows its name and its speech above it.
+
+namespace game {
+
+struct SessionState;
+struct HudFrame;
+struct AgentNpc;
+class PlatformWindow;
+
+// Fills the step's companion door; the companion sleeps until woken.
+void StartCompanion(SessionState& state);
+// F6 (developer mode): wakes the companion afresh in front of the hero.
+void CompanionKey(SessionState& state, PlatformWindow& window);
+void WakeCompanion(SessionState& state);
+// The session's companion record.
+const AgentNpc& Companion();
+// Its name tag and speech bubble within 35 blocks of the view.
+void DrawCompanionLabels(SessionState& state, const HudFrame& frame);
+
+}  // namespace game

@@ -1,0 +1,217 @@
+// Uniques and incursions in the session: an incursion scaled by the
+// players around its boss, its weather, marker and reliquary, the fury
+// shower of a boss below a quarter of its health, nothing of it on a LAN
+// guest; a unique woken on its own after the grace minutes, an offering at
+// an altar, and a defeat remembered for world.json.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hand_fixture.h"
+#include "session/world/uniques_step.h"
+#include "core/vector_math.h"
+#include "world/light.h"
+
+namespace game {
+namespace {
+
+using test::HandRig;
+
+CreatureType Boss(const char* id, const char* name) {
+  CreatureType t;
+  t.id = id;
+  t.name = name;
+  t.width = 1.0f;
+  t.height = 2.0f;
+  t.isBoss = 1;
+  return t;
+}
+
+bool Shows(const SessionState& s, const std::string& text) {
+  for (const HudMessage& m : s.hudMessages)
+    if (m.text == text) return true;
+  return false;
+}
+
+struct IncursionRig : HandRig {
+  uint16_t trophy = 0;
+  IncursionRig() {
+    defs.creatureTypes.push_back(Boss("troll_prueba", "Trol de prueba"));
+    trophy = AddItem("trofeo");
+    S().creatures.types = &defs.creatureTypes;
+    S().time.simDtF = 1.0f;
+    S().time.frameDtF = 1.0f;
+    SessionIncursions& inc = S().uniques.incursions;
+    inc.rules.chance = 1.0f;
+    inc.rules.distanceMin = inc.rules.distanceMax = 20.0f;
+    IncursionBoss b;
+    b.boss = "troll_prueba";
+    inc.rules.bosses.push_back(b);
+    inc.group.groupHealth = 0.5f;
+    inc.group.groupHealthMax = 2.0f;
+    inc.group.relicSlots = 0;
+    inc.rewards["troll_prueba"] = {trophy};
+    inc.state.timer = 0.5f;
+    S().sky.weather.mode = 1;
+  }
+  // Three peers right beside the hero.
+  void FourPlayers() {
+    for (uint8_t slot = 1; slot <= 3; ++slot)
+      S().peerPositions.push_back(PeerPosition{slot, S().hero.body.position + Vector3{1.0f * slot, 0.0f, 0.0f}});
+  }
+  const Creature* TheBoss() {
+    const int32_t id = S().uniques.incursions.state.bossId;
+    return id != 0 ? S().creatures.FindCreature(id) : nullptr;
+  }
+};
+
+TEST(SessionIncursions, FourPlayersDoubleTheBossAndItsFallOpensTheReliquary) {
+  IncursionRig rig;
+  SessionState& s = rig.S();
+  ASSERT_GT(SampleSkyLight(*s.world.world, 16.5f, 66.6f, 16.5f), 12) << "the hero stands under the open sky";
+  rig.FourPlayers();
+  RunIncursions(s);
+  const Creature* boss = rig.TheBoss();
+  ASSERT_NE(boss, nullptr) << "the roll came and the boss stands 20 blocks away";
+  const CombatStats plain = ScaleCreatureStats(boss->stats.level, 4, s.creatures.Rules(), 30, 0, 5, 0);
+  EXPECT_FLOAT_EQ(boss->stats.maxHealth, 2.0f * plain.maxHealth) << "1 + 3 x 0.5, held at 2";
+  EXPECT_FLOAT_EQ(boss->stats.health, boss->stats.maxHealth);
+  EXPECT_TRUE(Shows(s, "¡Trol de prueba ha despertado!"));
+  EXPECT_EQ(s.sky.weather.mode, 2) << "steady rain while it runs";
+  ASSERT_EQ(s.saving.map.markers.size(), 1u);
+  EXPECT_EQ(s.saving.map.markers[0].label, "Trol de prueba (incursión)");
+  EXPECT_GT(s.uniques.incursions.rumble, 0.0f);
+
+  const int32_t id = boss->id;
+  s.creatures.ReactToHit(id, boss->position, true, true);
+  RunIncursions(s);
+  EXPECT_EQ(s.uniques.incursions.state.bossId, 0);
+  EXPECT_TRUE(Shows(s, "¡Trol de prueba ha caído! El relicario de la incursión se abre"));
+  uint32_t trophies = 0;
+  for (const GroundItem& g : s.groundItems.items)
+    if (g.id == rig.trophy) ++trophies;
+  EXPECT_EQ(trophies, 4u) << "one reward for each player near the boss";
+  EXPECT_EQ(s.sky.weather.mode, 1) << "the weather comes back";
+  EXPECT_TRUE(s.saving.map.markers.empty());
+}
+
+TEST(SessionIncursions, AloneTheBossKeepsItsHealthAndATamedOrLostBossGivesNothing) {
+  IncursionRig rig;
+  SessionState& s = rig.S();
+  RunIncursions(s);
+  Creature* boss = s.creatures.FindCreature(s.uniques.incursions.state.bossId);
+  ASSERT_NE(boss, nullptr);
+  const CombatStats plain = ScaleCreatureStats(boss->stats.level, 4, s.creatures.Rules(), 30, 0, 5, 0);
+  EXPECT_FLOAT_EQ(boss->stats.maxHealth, plain.maxHealth);
+  boss->removed = 1;  // taken away without being killed
+  RunIncursions(s);
+  EXPECT_TRUE(Shows(s, "Trol de prueba se ha retirado"));
+  EXPECT_TRUE(s.groundItems.items.empty()) << "no reliquary without a kill";
+  EXPECT_EQ(s.sky.weather.mode, 1);
+}
+
+TEST(SessionIncursions, ABossBelowAQuarterCallsOneShowerDown) {
+  IncursionRig rig;
+  SessionState& s = rig.S();
+  RunIncursions(s);
+  Creature* boss = s.creatures.FindCreature(s.uniques.incursions.state.bossId);
+  ASSERT_NE(boss, nullptr);
+  boss->stats.health = 0.26f * boss->stats.maxHealth;
+  RunIncursions(s);
+  EXPECT_EQ(s.debris.shower.bossId, 0);
+  boss->stats.health = 0.24f * boss->stats.maxHealth;
+  RunIncursions(s);
+  EXPECT_EQ(s.debris.shower.bossId, boss->id);
+  EXPECT_FLOAT_EQ(s.debris.shower.timeLeft, s.debris.meteorRules.furySeconds);
+  EXPECT_TRUE(Shows(s, "¡La furia del jefe hace llover fuego!"));
+  s.debris.shower.timeLeft = 0.0f;
+  RunIncursions(s);
+  EXPECT_FLOAT_EQ(s.debris.shower.timeLeft, 0.0f) << "once per boss";
+}
+
+TEST(SessionIncursions, NothingOnAGuestNorUnderARoof) {
+  IncursionRig rig;
+  SessionState& s = rig.S();
+  s.flags.isLanGuest = true;
+  for (int i = 0; i < 5; ++i) RunIncursions(s);
+  EXPECT_TRUE(s.creatures.creatures.empty());
+  EXPECT_FLOAT_EQ(s.uniques.incursions.state.timer, 0.5f) << "the guest's timer never runs";
+  s.flags.isLanGuest = false;
+  s.hero.body.position.y = 40.0f;  // deep in the stone
+  RunIncursions(s);
+  EXPECT_TRUE(s.creatures.creatures.empty());
+  EXPECT_FLOAT_EQ(s.uniques.incursions.state.timer, 480.0f) << "the roll was used up";
+}
+
+struct UniqueRig : HandRig {
+  UniqueRig() {
+    CreatureType harpy = Boss("arpia_prueba", "Arpía de prueba");
+    harpy.isUnique = 1;
+    harpy.uniqueBiomes = {"plains"};
+    harpy.uniqueChance = 1.0f;
+    harpy.movementType = static_cast<uint8_t>(MovementType::Air);
+    defs.creatureTypes.push_back(harpy);
+    S().creatures.types = &defs.creatureTypes;
+    Horde h;
+    h.id = "boss:arpia_prueba";
+    S().creatures.hordes.hordes.push_back(h);
+    StartUniques(S());
+  }
+};
+
+TEST(SessionUniques, TheAmbientCheckWaitsForTheGraceMinutesAndAFightWithAUnique) {
+  UniqueRig rig;
+  SessionState& s = rig.S();
+  s.uniques.rules.checkSeconds = 1.0f;
+  s.time.sessionSeconds = 599.0;
+  for (int i = 0; i < 120; ++i) StepUniques(s);
+  EXPECT_TRUE(s.creatures.creatures.empty()) << "the first ten minutes are quiet";
+  s.time.sessionSeconds = 600.0;
+  s.bosses.tracker.fights.push_back(BossFight{});  // a fight against the unique type 0
+  for (int i = 0; i < 120; ++i) StepUniques(s);
+  EXPECT_TRUE(s.creatures.creatures.empty());
+  s.bosses.tracker.fights.clear();
+  s.uniques.checkTimer = 0.0f;
+  for (int i = 0; i < 62; ++i) StepUniques(s);  // one check a second
+  ASSERT_EQ(s.creatures.creatures.size(), 1u);
+  EXPECT_EQ(s.creatures.creatures[0].typeIndex, 0u);
+  s.flags.isLanGuest = true;
+  s.creatures.creatures.clear();
+  for (int i = 0; i < 120; ++i) StepUniques(s);
+  EXPECT_TRUE(s.creatures.creatures.empty()) << "a guest wakes nothing";
+}
+
+TEST(SessionUniques, AnOfferingCostsOneItemOnlyWhenAUniqueAnswers) {
+  UniqueRig rig;
+  SessionState& s = rig.S();
+  const uint16_t coin = rig.AddItem("moneda");
+  const uint16_t stone = rig.AddItem("piedra");
+  s.app.creatureDefs->creatureTypes[0].uniqueTrigger = static_cast<uint8_t>(UniqueTriggerKind::Altar);
+  s.app.creatureDefs->creatureTypes[0].uniqueTriggerWhat = {"moneda"};
+  StartUniques(s);
+  ASSERT_EQ(s.uniques.tracker.triggers.size(), 1u);
+  const Vector3 altar{18.5f, 66.0f, 16.5f};
+  rig.Hold(stone, 3);
+  s.use.later.offerAtAltar(s, Vector3i{18, 65, 16}, altar);
+  EXPECT_EQ(s.inventory.slots[s.inventory.selectedSlot].count, 3);
+  EXPECT_TRUE(Shows(s, "El altar no acepta esa ofrenda aquí (o ya hay un único cerca)"));
+  rig.Hold(coin, 3);
+  s.use.later.offerAtAltar(s, Vector3i{18, 65, 16}, altar);
+  EXPECT_EQ(s.inventory.slots[s.inventory.selectedSlot].count, 2) << "within the grace minutes all the same";
+  EXPECT_TRUE(Shows(s, "¡Arpía de prueba despierta!"));
+  ASSERT_EQ(s.creatures.creatures.size(), 1u);
+
+  float days = 0.0f;
+  EXPECT_TRUE(s.stepSystems.uniques->RecordDefeat(s, 0, altar, days));
+  EXPECT_FLOAT_EQ(days, 7.0f);
+  ASSERT_EQ(s.uniques.tracker.defeats.size(), 1u);
+  EXPECT_EQ(s.uniques.tracker.defeats[0].id, "arpia_prueba");
+  s.use.later.offerAtAltar(s, Vector3i{18, 65, 16}, altar);
+  EXPECT_EQ(s.inventory.slots[s.inventory.selectedSlot].count, 2);
+  EXPECT_TRUE(Shows(s, "El altar no responde: Arpía de prueba cayó hace poco por aquí"));
+}
+
+}  // namespace
+}  // namespace game
