@@ -109,5 +109,57 @@ TEST(RidingPlay, AHeroTamesACamelRidesItAndItFollowsHim) {
   ShutDownSession(s);
 }
 
+// On a sky drake, holding jump climbs; let go, it glides down slowly, and
+// crouching it dives.
+TEST(RidingPlay, ASkyDrakeClimbsGlidesAndDives) {
+  ItemContent items;
+  CreatureDefs defs;
+  const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
+  data::ProblemList problems;
+  LoadItemContent(mods, items, problems);
+  LoadCreatureDefs(mods, items.items, defs, problems);
+  LoadCreatureTypes(mods, NoModels(), items.items, defs, problems);
+  SessionRig rig;
+  rig.app.itemContent = &items;
+  rig.app.creatureDefs = &defs;
+  SessionState& s = *rig.state;
+  SetUpSession(s);
+  ASSERT_FALSE(s.flags.loadCancelled);
+  PrepareFrameLoop(s);
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(rig.Frame());
+  // High in the open air, above every tree.
+  MotionBody& body = s.hero.body;
+  body.position.y += 40.0f;
+  body.velocity = Vector3{};
+  HeroPet drake;
+  drake.species = "sky_drake";
+  drake.name = "Cierzo";
+  const Vector3 here = rig.Body().position;
+  ASSERT_TRUE(
+      RestorePet(s.pets.pet, drake, defs.creatureTypes, defs.combat, Vector3{here.x + 1.0f, here.y, here.z}, 0.0f));
+  rig.presses.push_back(kR);
+  ASSERT_TRUE(rig.Frame());
+  ASSERT_EQ(s.pets.pet.riding, 1);
+  EXPECT_EQ(rig.state->hudMessages.back().text,
+            "A lomos de Cierzo: mantén Espacio para volar y Ctrl para bajar en picado");
+  constexpr uint8_t kSpace = 32;
+  rig.window.keyDown[kSpace] = 1;
+  const float start = body.position.y;
+  for (int i = 0; i < 60; ++i) ASSERT_TRUE(rig.Frame());
+  rig.window.keyDown[kSpace] = 0;
+  EXPECT_GT(body.position.y, start + 5.0f);
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(rig.Frame());
+  EXPECT_GE(rig.Body().velocity.y, -s.petRules.mountFall - 0.01f);
+  EXPECT_LT(rig.Body().velocity.y, 0.0f);
+  rig.window.keyDown[kCtrl] = 1;
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(rig.Frame());
+  EXPECT_LT(rig.Body().velocity.y, -s.petRules.mountFall - 1.0f);
+  rig.window.keyDown[kCtrl] = 0;
+
+  rig.window.open = false;
+  EXPECT_FALSE(rig.Frame());
+  ShutDownSession(s);
+}
+
 }  // namespace
 }  // namespace game
