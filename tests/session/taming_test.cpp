@@ -29,6 +29,7 @@ struct TamingRig : test::HandRig {
     Kind("pony", "Poni", apple, 3, true, MovementType::Ground);
     Kind("hare", "Liebre", carrot, 2, false, MovementType::Ground);
     Kind("gull", "Gaviota", apple, 2, true, MovementType::Air);
+    Kind("eel", "Anguila", apple, 2, true, MovementType::Water);
     S().creatures.types = &defs.creatureTypes;
     S().creatures.creatures.reserve(16);
     Hold(apple, 10);
@@ -199,6 +200,34 @@ TEST(Taming, AFlyerAboveTheHeroIsInReachAndTellsHowToFly) {
   ASSERT_TRUE(RestorePet(s.pets.pet, saved, rig.defs.creatureTypes, rig.defs.combat, rig.Near(1.0f), 0.0f));
   rig.PressR();
   EXPECT_EQ(rig.LastMessage(), "Bola no se puede montar");
+}
+
+TEST(Taming, AWaterMountIsSlowOnLandAndKeepsItsRiderBreathing) {
+  TamingRig rig;
+  SessionState& s = rig.S();
+  rig.defs.creatureTypes[3].mountSpeed = 2.0f;
+  HeroPet saved;
+  saved.species = "eel";
+  saved.name = "Ola";
+  ASSERT_TRUE(RestorePet(s.pets.pet, saved, rig.defs.creatureTypes, rig.defs.combat, rig.Near(1.0f), 0.0f));
+  rig.PressR();
+  ASSERT_EQ(s.pets.pet.riding, 1);
+  EXPECT_EQ(rig.LastMessage(), "A lomos de Ola: en el agua nada rápido y no te quedas sin aire; en tierra va despacio");
+  MotionBody& body = s.hero.body;
+  const float walk = body.walkSpeed, swim = body.swimSpeed;
+  ASSERT_TRUE(RideMount(s));
+  EXPECT_TRUE(s.heroVitals.ridingWaterMount);
+  EXPECT_FLOAT_EQ(body.walkSpeed, walk * s.petRules.waterMountLandSpeed);  // on the grass
+  EXPECT_FLOAT_EQ(body.swimSpeed, swim * 2.0f);
+  EXPECT_EQ(body.flyingMount, 0);
+  // The movement puts the speeds back after its step.
+  body.walkSpeed = walk;
+  body.swimSpeed = swim;
+  rig.PressR();
+  EXPECT_EQ(s.pets.pet.riding, 0);
+  EXPECT_FALSE(RideMount(s));
+  EXPECT_FALSE(s.heroVitals.ridingWaterMount);
+  EXPECT_EQ(s.hero.mountEyeOffset, 0.0f);
 }
 
 TEST(Taming, WithoutAPetTheKeyNamesTheRideableCreatureNearby) {
