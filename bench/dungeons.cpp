@@ -1,6 +1,6 @@
 // The dungeon runtime's cost a frame: the room tracker and the encounters
 // with four dungeons tracked around the hero, one of them with a sealed
-// room whose defenders are still fighting.
+// room whose defenders (the rules' room cap) are still fighting.
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +48,19 @@ void BM_DungeonRuntimeFrame(benchmark::State& state) {
   state.counters["units"] = static_cast<double>(s.creatures.hordes.liveUnits);
 }
 BENCHMARK(BM_DungeonRuntimeFrame)->Unit(benchmark::kMicrosecond);
+
+// The worst frame: the pin refresh, the gate pass and the vault check all
+// fall due at once (each runs every half second to two seconds).
+void BM_DungeonRuntimeBusyFrame(benchmark::State& state) {
+  DungeonBench b;
+  SessionState& s = b.S();
+  for (auto _ : state) {
+    s.dungeons.markerTimer = s.dungeons.gateTimer = s.dungeons.vaultTimer = 0.0f;
+    RunDungeons(s);
+    benchmark::DoNotOptimize(s.dungeons.tracker.currentRoom);
+  }
+}
+BENCHMARK(BM_DungeonRuntimeBusyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "player/counters.h"
 #include "structures/dungeon_defs.h"
 #include "session/actions/block_placing.h"
+#include "session/world/dungeon_chests.h"
 #include "session/world/dungeon_runtime.h"
 #include "world/blocks.h"
 
@@ -348,6 +349,37 @@ TEST(DungeonRuntime, ClearedRoomsGoIntoTheWorldDescriptionAndComeBack) {
   rig.Frames(1);
   EXPECT_TRUE(s.dungeons.encounters.empty()) << "a cleared room never seals";
   EXPECT_EQ(s.dungeons.tracker.cleared.at(rig.plan->cellKey), (std::vector<uint16_t>{3, kVaultIdBit | 0}));
+}
+
+TEST(DungeonRuntime, ChestsOfDungeonRoomsRollTheDungeonRoomTableOnce) {
+  DungeonRig rig;
+  SessionState& s = rig.S();
+  s.dungeons.chestLoot.tables["dungeon_room"] = {LevelTier{100, {LootEntry{rig.gem, 3, 3, 1.0f}}}};
+  rig.Frames(1);  // the dungeon is tracked
+  const DungeonVault& v = rig.plan->vaults[0];
+  struct Case {
+    Vector3i cell;
+    bool filled;
+  };
+  const Case kCases[] = {
+      {{4, kFloor, 25}, true},               // the chamber
+      {{2, kFloor, 2}, true},                // the entrance
+      {{52, kFloor, 7}, false},              // the crypt waits for its fight
+      {{v.spotX, v.spotY, v.spotZ}, false},  // the vault for its wall
+      {{15, kFloor, 15}, false},             // a corridor
+      {{-20, kFloor, -20}, false},           // outside any dungeon
+  };
+  ChestLootContext loot;
+  loot.world = &rig.W();
+  loot.rules = &s.dungeons.chestLoot;
+  loot.randomState = &s.randomState;
+  loot.site = [&s](const Vector3i& c, ChestLootSite& site) { return DungeonChestSite(s, c, site); };
+  for (const Case& c : kCases) {
+    rig.W().EditBlock(c.cell.x, c.cell.y, c.cell.z, block::kChest, rig.device);
+    rig.W().edits.log.columns.clear();  // as generated, not placed by a player
+    EXPECT_EQ(FillChestLootOnce(loot, c.cell), c.filled ? 1u : 0u) << c.cell.x << " " << c.cell.z;
+    EXPECT_EQ(FillChestLootOnce(loot, c.cell), 0u) << "once";
+  }
 }
 
 // What the runtime reads of the shipped mods: the crypt's loot tiers, each
