@@ -45,6 +45,7 @@
 #include "session/draw/labels_state.h"
 #include "session/events/events_state.h"
 #include "session/frame/panel_state.h"
+#include "session/pastimes/pastimes_state.h"
 #include "session/pause/captures.h"
 #include "session/pause/screens_state.h"
 #include "player/counters.h"
@@ -322,6 +323,7 @@ struct SessionState {
   SessionGlows glows;                       // the frame's glow sprites
   std::vector<PeerPosition> peerPositions;  // the other players of a LAN game, on the host; this frame
   SessionBosses bosses;                     // the boss fights near the hero
+  SessionPastimes pastimes;                 // fishing, food effects, crop growth, the night's rest
 };
 
 // One draw of the session's generator: a number in [0, 1).

@@ -14,6 +14,7 @@
 #include "session/draw/labels.h"
 #include "session/draw/render_frame.h"
 #include "session/frame/key_actions.h"
+#include "session/pastimes/fishing_frame.h"
 #include "session/session_state.h"
 #include "world/world.h"
 
@@ -123,6 +124,7 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   hints.usePrompt = s.use.usePrompt != nullptr ? s.use.usePrompt : "";
   hints.mineHits = s.hand.mine.hits;
   hints.mineHitsNeeded = s.hand.mine.needed;
+  FillFishingHudView(s, hints.fishing);
 
   status.inventoryOpen = s.inventoryScreen.open;
 

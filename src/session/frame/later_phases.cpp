@@ -3,13 +3,19 @@
 #include "session/actions/hand_actions.h"
 #include "session/combat/progress.h"
 #include "session/events/chat_events.h"
+#include "session/pastimes/crops.h"
+#include "session/pastimes/fishing_frame.h"
 #include "session/session_state.h"
 #include "session/world/debris_step.h"
 
 namespace game {
 
 void RunChatAndServerDuties(SessionState& s) { RunChatAndLanEvents(s); }
-void RunPlayerActions(SessionState& s) { RunHandActions(s); }
+void RunPlayerActions(SessionState& s) {
+  RunFishing(s);
+  RunHandActions(s);
+  RunFoodAndCrops(s);
+}
 void RunWorldEvents(SessionState& s) { AdvanceFallingThings(s); }
 void RunProgressEvents(SessionState& s) { RunProgress(s); }
 void ExchangeLanTraffic(SessionState&) {}

@@ -69,6 +69,8 @@ void Recompute(SessionState& s, bool keepShares) {
     // Set bonuses count once the session reads the equipment sets.
     gear.sets = nullptr;
     gear.eaten = &s.saving.hero.eaten;
+    gear.foodTime = s.pastimes.foodEffectTime;
+    gear.foodItem = s.pastimes.foodEffectItem;
     RefreshPlayerDerived(h.derived, h.rules, in, gear);
     if (!keepShares) ApplyRaceAndModel(h.derived, h.rules, in, false);
   } else {
