@@ -45,6 +45,7 @@
 #include "session/draw/labels_state.h"
 #include "session/events/events_state.h"
 #include "session/frame/panel_state.h"
+#include "session/pastimes/pastimes_state.h"
 #include "session/pause/captures.h"
 #include "session/pause/screens_state.h"
 #include "player/counters.h"
@@ -331,6 +332,7 @@ struct SessionState {
   SessionHazards hazards;                   // the traps around the hero
   SessionPets pets;                         // the hero's pet, luring and taming
   SessionUniques uniques;                   // unique creatures, the Cosmic Storm and the incursions
+  SessionPastimes pastimes;                 // fishing, food effects, crop growth, the night's rest
 };
 
 // One draw of the session's generator: a number in [0, 1).

@@ -66,7 +66,7 @@ struct Session {
   std::vector<game::HeroSkillTree> keptSkills;
   game::WorldMap map;
   game::WorldInfo info;
-  game::WorldClock clock{13.5f, 4};
+  game::WorldClock clock{13.5f, 4, 1200.0f, false, {}};
   double played = 600;
   float position[3] = {1, 70, 2};
   float view[2] = {0.5f, 0.25f};

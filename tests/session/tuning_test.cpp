@@ -220,3 +220,32 @@ TEST(ShippedTuning, LoadsClean) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SessionTuning, SleepingThroughStorms) {
+  struct Case {
+    const char* text;
+    bool sleepInStorm;
+    std::size_t problems;
+  };
+  const Case cases[] = {
+      {R"({"dayMinutes": 20})", true, 0},
+      {R"({"dayMinutes": 20, "sleepInStorm": false})", false, 0},
+      {R"({"dayMinutes": 20, "sleepInStorm": 1})", true, 1},
+  };
+  for (const Case& c : cases) {
+    Mods mods;
+    mods.Put("world/time.json", c.text);
+    game::TimeSettings time;
+    std::vector<std::string> problems;
+    game::LoadTimeSettings(mods.t.wide, time, problems);
+    EXPECT_EQ(time.sleepInStorm, c.sleepInStorm) << c.text;
+    ASSERT_EQ(problems.size(), c.problems) << c.text;
+    if (c.problems == 1) {
+      EXPECT_EQ(problems[0], "world/time.json: 'sleepInStorm' debe ser true o false; se usa el de siempre");
+    }
+  }
+}
+
+}  // namespace

@@ -22,7 +22,7 @@ TEST(Clock, Advance) {
       {12.0f, 0.25f, 12.25f, 0},
   };
   for (const Case& c : cases) {
-    WorldClock clock{c.from, 10};
+    WorldClock clock{c.from, 10, 1200.0f, false, {}};
     game::AdvanceClock(clock, c.by);
     EXPECT_FLOAT_EQ(clock.hours, c.hours) << c.from << " + " << c.by;
     EXPECT_EQ(clock.day, 10 + c.days) << c.from << " + " << c.by;
@@ -32,7 +32,7 @@ TEST(Clock, Advance) {
 // Many small steps agree with one big one: the day counter never loses a
 // midnight.
 TEST(Clock, SmallStepsCountEveryMidnight) {
-  WorldClock clock{7.5f, 0};
+  WorldClock clock{7.5f, 0, 1200.0f, false, {}};
   for (int i = 0; i < 24 * 60 * 5; ++i) game::AdvanceClock(clock, 1.0f / 60.0f);
   EXPECT_EQ(clock.day, 5u);
   EXPECT_NEAR(clock.hours, 7.5f, 0.05f);

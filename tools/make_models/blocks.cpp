@@ -344,6 +344,25 @@ VoxelModel RootCrop(int phase, uint32_t root, uint32_t rootDark, bool flowers) {
   return m;
 }
 
+// Cave mushrooms: pale stems that grow caps in the dark, three clumps a cell.
+VoxelModel MushroomCrop(int phase) {
+  VoxelModel m = New(16, 10, 16, {0xE8E0CC, 0xC8BCA4, 0xB0683A, 0x8A4A28, 0xF0E8D8});
+  const int32_t stem = 1 + phase * 2;
+  const int32_t spots[3][2] = {{4, 4}, {11, 6}, {6, 12}};
+  for (const auto& s : spots) {
+    const int32_t x = s[0], z = s[1];
+    FillBox(m, x, 0, z, x, stem, z, phase >= 2 ? 1 : 2);
+    if (phase == 0) continue;
+    const int32_t r = phase >= 2 ? 2 : 1;
+    FillBox(m, x - r, stem + 1, z - r, x + r, stem + 1, z + r, phase == 3 ? 3 : 4);
+    if (phase == 3) {
+      FillBox(m, x - 1, stem + 2, z - 1, x + 1, stem + 2, z + 1, 4);
+      m.Set(x + 1, stem + 2, z, 5);
+    }
+  }
+  return m;
+}
+
 // --- Rails: pieces of a 16-voxel cell, the rails along z at facing 0.
 
 constexpr uint32_t kRailColours[] = {0x6E4C2C, 0x4A3220, 0x8A8E96, 0x5A5E66, 0xC83A2E};
@@ -471,6 +490,7 @@ void MakeBlockModels(Output& out) {
     out.Save("crops/wheat_" + p, Wheat(phase));
     out.Save("crops/carrot_" + p, RootCrop(phase, 0xF08A2A, 0xC86A1A, false));
     out.Save("crops/potato_" + p, RootCrop(phase, 0xC8A060, 0x9A7A48, true));
+    out.Save("crops/cave_mushroom_" + p, MushroomCrop(phase));
   }
   out.Save("vehicles/rail_straight_track", RailStraight());
   out.Save("vehicles/rail_curve_track", RailCurve());

@@ -11,6 +11,7 @@
 #include "session/draw/glows.h"
 #include "session/draw/instanced_life.h"
 #include "session/draw/render_frame.h"
+#include "session/pastimes/fishing_frame.h"
 #include "session/session_state.h"
 #include "session/world/debris_step.h"
 #include "session/world/effects_step.h"
@@ -85,6 +86,7 @@ void DrawShadowCasters(SessionState& s) {
 void DrawSceneObjects(SessionState& s) {
   DrawAmbientLife(s);
   DrawHeroAndBlockModels(s);
+  DrawHeroFishingLine(s);
   DrawCreaturesInMainPass(s);
   DrawTraps(s, false);
   DrawEffects(s);

@@ -15,6 +15,7 @@
 #include "session/draw/render_frame.h"
 #include "session/draw/pet_labels.h"
 #include "session/frame/key_actions.h"
+#include "session/pastimes/fishing_frame.h"
 #include "session/session_state.h"
 #include "session/world/dungeon_runtime.h"
 #include "world/world.h"
@@ -129,6 +130,7 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   hints.usePrompt = s.use.usePrompt != nullptr ? s.use.usePrompt : "";
   hints.mineHits = s.hand.mine.hits;
   hints.mineHitsNeeded = s.hand.mine.needed;
+  FillFishingHudView(s, hints.fishing);
 
   status.inventoryOpen = s.inventoryScreen.open;
 

@@ -40,6 +40,10 @@ class SessionLanDoor {
   virtual std::string StatusText() const = 0;
   // This player's slot in the LAN game; the host's is 0.
   virtual uint32_t OwnSlot() const { return 0; }
+  // The peer table's view of one of the eight player slots: connected, and
+  // its last state byte (the top bit: that player lies in bed).
+  virtual bool PeerConnected(uint32_t /*slot*/) const { return false; }
+  virtual uint8_t PeerStateByte(uint32_t /*slot*/) const { return 0; }
   // Sends one chat message record reliably: a connected guest to its host
   // (dropped while the host's resend queue holds 4096 or more), the host to
   // every guest.

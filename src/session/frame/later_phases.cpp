@@ -3,6 +3,8 @@
 #include "session/actions/hand_actions.h"
 #include "session/combat/progress.h"
 #include "session/events/chat_events.h"
+#include "session/pastimes/crops.h"
+#include "session/pastimes/fishing_frame.h"
 #include "session/session_state.h"
 #include "session/world/debris_step.h"
 #include "session/world/hazards.h"
@@ -12,7 +14,11 @@
 namespace game {
 
 void RunChatAndServerDuties(SessionState& s) { RunChatAndLanEvents(s); }
-void RunPlayerActions(SessionState& s) { RunHandActions(s); }
+void RunPlayerActions(SessionState& s) {
+  RunFishing(s);
+  RunHandActions(s);
+  RunFoodAndCrops(s);
+}
 void RunWorldEvents(SessionState& s) {
   RunDungeons(s);
   RunTraps(s);

@@ -10,6 +10,7 @@
 #include "screens/options_screen.h"
 #include "session/events/lan_leave.h"
 #include "session/pause/death_screen.h"
+#include "session/pastimes/sleep.h"
 #include "session/pause/pause_menu.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
@@ -66,6 +67,23 @@ void DrawLanLeaveDialog(SessionState& s, const OverlayFrame& f) {
   s.events.lanLeaveList.Draw(f.batch, true);
 }
 
+// Asleep: the dark, the Zzz, how many lie in bed in a LAN game and how to
+// get up.
+void DrawSleepOverlay(const SessionState& s, const OverlayFrame& f) {
+  const float fade = s.pastimes.rest.sleepFade;
+  if (fade <= 0.0f) return;
+  f.Veil(static_cast<uint32_t>(fade * 235.0f) << 24);
+  if (!s.use.inBed) return;
+  const float y = 0.42f * f.height;
+  const char* zzz = "Zzz...";
+  const float w = GlyphFont::MeasureText(f.font, zzz, 3.0f);
+  GlyphFont::DrawText(f.batch, f.font, zzz, static_cast<uint32_t>(fade * 255.0f) << 24 | 0xFFE6E6u, 0xFFDCA096u,
+                      kTitleShadow, (f.width - w) / 2.0f, y, 3.0f);
+  const std::string& count = s.pastimes.rest.bedCountText;
+  if (LanRoleOf(s.events.lan) != LanRole::None && !count.empty()) f.Centred(count, 0xFFECD6D2u, y + 46.0f);
+  f.Centred("Muévete para levantarte", 0xFFBEA6A0u, y + 68.0f);
+}
+
 void DrawPauseOverlay(SessionState& s, const OverlayFrame& f) {
   f.Veil(0x960C0806u);
   UiList& menu = s.screens.pauseMenu;
@@ -91,12 +109,14 @@ uint32_t HurtFlashColour(float secondsLeft) {
 }
 
 void DrawOverlays(SessionState& s) {
+  AdvanceSleepFade(s);
   PlatformWindow* window = s.platform.window;
   UiBatch* batch = s.platform.hud;
   if (!window || !batch) return;
   static const GlyphFont kBlankFont;
   const OverlayFrame f{*batch, s.app.shell ? s.app.shell->font : kBlankFont, HudWidth(*window), HudHeight(*window)};
   SessionScreens& screens = s.screens;
+  DrawSleepOverlay(s, f);
   if (screens.hurtFlash > 0.0f) {
     f.Veil(HurtFlashColour(screens.hurtFlash));
     screens.hurtFlash -= s.time.frameDtF;

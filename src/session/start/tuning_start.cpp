@@ -45,6 +45,7 @@ void StartTuning(SessionState& s) {
     TimeSettings time;
     LoadTimeSettings(mods, time, s.problems);
     s.clock.dayLength = time.daySeconds;
+    s.clock.sleep = SleepRule{time.sleepFrom, time.wakeAt, time.sleepFadeSeconds, time.sleepInStorm};
   }
   if (s.world.loaded) {
     s.clock.hours = s.world.info.timeOfDay;

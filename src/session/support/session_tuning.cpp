@@ -56,6 +56,14 @@ void LoadTimeSettings(const std::wstring& modsFolder, TimeSettings& time, std::v
   ReadTimeNumber(c, "sleepFrom", &time.sleepFrom, 0, 24);
   ReadTimeNumber(c, "wakeAt", &time.wakeAt, 0, 24);
   ReadTimeNumber(c, "sleepFadeSeconds", &time.sleepFadeSeconds, 0.2f, 10);
+  if (!parsed) return;
+  if (const data::JsonValue* storm = root.Find("sleepInStorm"); storm != nullptr) {
+    if (storm->IsBool()) {
+      time.sleepInStorm = storm->boolean;
+    } else {
+      problems.push_back("world/time.json: 'sleepInStorm' debe ser true o false; se usa el de siempre");
+    }
+  }
 }
 
 void LoadJuiceSettings(const std::wstring& modsFolder, JuiceSettings& juice, std::vector<std::string>& problems) {

@@ -17,6 +17,7 @@ struct TimeSettings {
   float sleepFrom = 18;
   float wakeAt = 6;
   float sleepFadeSeconds = 2;
+  bool sleepInStorm = true;
 };
 
 struct JuiceSettings {

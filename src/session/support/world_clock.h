@@ -8,11 +8,22 @@
 
 namespace game {
 
+// The sleeping hours of world/time.json: a bed is slept in from `sleepFrom`
+// until `wakeAt` (past midnight when it is the smaller), and in a storm
+// when `sleepInStorm` allows it.
+struct SleepRule {
+  float sleepFrom = 18;
+  float wakeAt = 6;
+  float sleepFadeSeconds = 2;  // how long the screen takes to darken in bed
+  bool sleepInStorm = true;
+};
+
 struct WorldClock {
   float hours = 7.5f;  // [0, 24)
   uint32_t day = 0;
   float dayLength = 1200.0f;  // real seconds of play per day
   bool stopped = false;       // the developer's clock key holds the hour
+  SleepRule sleep;
 };
 
 // Moves the clock by `hours` (negative moves never lower the day).
@@ -30,13 +41,6 @@ struct SleepWeather {
   uint8_t mode = 0;
   bool periodRunning = false;
   bool periodIsStorm = false;
-};
-
-struct SleepRule {
-  float sleepFrom = 18;
-  float wakeAt = 6;
-  float sleepFadeSeconds = 2;
-  bool sleepInStorm = false;
 };
 
 // A bed may be used in the sleeping window, or in a storm when the rule

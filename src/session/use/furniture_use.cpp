@@ -6,6 +6,7 @@
 #include "content/items/item_content.h"
 #include "player/containers.h"
 #include "player/inventory.h"
+#include "session/pastimes/sleep.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
 #include "session/use/use_ray.h"
@@ -16,11 +17,6 @@
 namespace game {
 
 namespace {
-
-// The hours a bed may be slept in until the world's time rules say
-// otherwise: from dusk to dawn.
-constexpr float kSleepFrom = 18.0f;
-constexpr float kWakeAt = 6.0f;
 
 constexpr const char* kUsePrompts[8] = {
     nullptr,    "sentarse", "abrir", "dormir", "ver las cacerías", "hacer una ofrenda", "recuperar tus cosas",
@@ -60,14 +56,17 @@ void SitDown(SessionState& s, const PlacedObject& o, const BlockRayHit& hit, flo
 }
 
 void LieDown(SessionState& s, const PlacedObject& o, const BlockRayHit& hit) {
+  IncrementStatistic(s.counters, "use", "bed");
   s.respawn.hasBed = true;
   s.respawn.bedCell = AnchorOf(o);
-  if (!IsInTimeWindow(s.clock.hours, kSleepFrom, kWakeAt)) {
+  if (!SleepConditionHolds(s)) {
     PushHudMessage(s.hudMessages, "Sólo se duerme al oscurecer (o con un temporal); reaparecerás en esta cama");
     return;
   }
+  IncrementStatistic(s.counters, "sleep", "bed");
   SitDown(s, o, hit, 0.45f);
   s.use.inBed = true;
+  s.pastimes.rest.sleepTimer = 0;
   const bool lan = LanRoleOf(s.events.lan) != LanRole::None;
   PushHudMessage(s.hudMessages, lan ? "Te acuestas: se hará de día cuando estéis todos en la cama"
                                     : "Te acuestas. Reaparecerás en esta cama");

@@ -9,6 +9,7 @@
 #include "player/standing_spot.h"
 #include "session/frame/action_hooks.h"
 #include "session/frame/key_actions.h"
+#include "session/pastimes/sleep.h"
 #include "session/session_state.h"
 #include "session/use/farming_use.h"
 #include "session/use/furniture_placement.h"
@@ -73,6 +74,13 @@ void StandUp(SessionState& s) {
 void GetUpWhenAsked(SessionState& s) {
   if (!s.hero.seated) return;
   SessionUse& u = s.use;
+  // The bed or seat was broken under him: the rest ends where he lies.
+  PlacedObject* under = s.world.world->ObjectAt(u.seatCell.x, u.seatCell.y, u.seatCell.z);
+  if (under == nullptr || !s.app.itemContent || FurnitureOfItem(s.app.itemContent->furniture, under->item) == nullptr) {
+    s.hero.seated = false;
+    u.inBed = false;
+    return;
+  }
   const PlatformWindow* w = s.platform.window;
   bool moving = false;
   if (w != nullptr && !w->inputTaken && !w->keysTaken) {
@@ -153,6 +161,7 @@ bool RunUseAction(SessionState& s, const BlockRayHit& hit, bool inReach) {
 bool UseTarget(SessionState& s, bool useKeyPressed) {
   if (!s.world.world) return false;
   ReadUseKeys(s, useKeyPressed);
+  RunRest(s);
   GetUpWhenAsked(s);
   BlockRayHit hit;
   const bool inReach = PickUseTarget(s, hit);

@@ -1,0 +1,93 @@
+#include "session/pastimes/crops.h"
+
+#include <algorithm>
+#include <string>
+
+#include "content/creature_defs/creature_content.h"
+#include "content/creature_defs/farming.h"
+#include "content/items/item_content.h"
+#include "creatures/creature_system.h"
+#include "session/session_state.h"
+#include "session/support/hud_layout.h"
+#include "session/world/vitals_hero.h"
+#include "world/blocks.h"
+#include "world/keys.h"
+#include "world/world.h"
+
+namespace game {
+
+namespace {
+
+constexpr int32_t kSkyReach = 48;
+constexpr float kWetAbove = 0.3f;
+
+bool WaterInSquare(const World& world, int32_t x, int32_t y, int32_t z, int32_t radius) {
+  for (int32_t dz = -radius; dz <= radius; ++dz)
+    for (int32_t dx = -radius; dx <= radius; ++dx)
+      if (IsWaterCell(world.GetBlock(x + dx, y, z + dz))) return true;
+  return false;
+}
+
+void EndFoodEffect(SessionState& s) {
+  SessionHeroStats& p = s.heroStats;
+  if (p.foodEffectTime <= 0.0f) return;
+  p.foodEffectTime -= s.time.simDtF;
+  if (p.foodEffectTime > 0.0f) return;
+  p.foodEffectTime = 0;
+  RefreshHeroStats(s);
+  const ItemDef* food = s.app.itemContent ? s.app.itemContent->items.Get(p.foodEffectItem) : nullptr;
+  PushHudMessage(s.hudMessages, "Se acabó el efecto de " + (food != nullptr ? food->name : std::string("la comida")));
+}
+
+}  // namespace
+
+float CropGrowthRate(const FarmingRules& rules, const CropDef& crop, bool openSky, bool watered, int32_t blockLight) {
+  const bool thirsty = crop.water && !watered;
+  float rate = thirsty ? rules.dryRate : 1.0f;
+  // Under a roof a crop that needs light lives on the lamps around it.
+  if (!openSky && crop.light && blockLight < static_cast<int32_t>(rules.minLight)) rate *= rules.darkRate;
+  return std::max(rate, 0.0f);
+}
+
+bool CropHasOpenSky(const World& world, int32_t x, int32_t y, int32_t z) {
+  for (int32_t cy = y + 1; cy <= y + kSkyReach; ++cy) {
+    const uint8_t b = world.GetBlock(x, cy, z);
+    if (!IsPassable(b) && b != block::kGlass) return false;
+  }
+  return true;
+}
+
+bool CropNearWater(const World& world, int32_t x, int32_t y, int32_t z, int32_t radius) {
+  return WaterInSquare(world, x, y - 1, z, radius) || WaterInSquare(world, x, y, z, radius);
+}
+
+void GrowCrops(World& world, const FarmingData& farming, bool wet, int64_t now) {
+  const FarmingRules& rules = farming.rules;
+  for (auto& [key, crop] : world.placed.crops) {
+    const int32_t x = CellKeyX(key), y = CellKeyY(key), z = CellKeyZ(key);
+    if (!world.FindColumn(x, z) || crop.crop >= farming.crops.size()) continue;
+    const CropDef& def = farming.crops[crop.crop];
+    const bool openSky = CropHasOpenSky(world, x, y, z);
+    const bool watered = CropNearWater(world, x, y, z, rules.hydrateRadius) || (rules.rainHydrates && wet && openSky);
+    const int32_t light = openSky || !def.light ? 0 : world.BlockLightAt(x, y, z);
+    const float rate = CropGrowthRate(rules, def, openSky, watered, light);
+    // A clock turned back never takes growth away.
+    const int64_t last = static_cast<int64_t>(crop.lastUpdate);
+    const int64_t elapsed = now > last ? now - last : 0;
+    crop.growth = std::min(crop.growth + rate * static_cast<float>(elapsed) / 60.0f, def.minutes);
+    crop.lastUpdate = static_cast<uint64_t>(now);
+  }
+}
+
+void RunFoodAndCrops(SessionState& s) {
+  EndFoodEffect(s);
+  SessionPastimes& p = s.pastimes;
+  p.cropTimer -= s.time.simDtF;
+  const CreatureDefs* defs = s.app.creatureDefs;
+  if (p.cropTimer > 0.0f || defs == nullptr || defs->farming.crops.empty() || !s.world.world) return;
+  p.cropTimer = defs->farming.rules.updateSeconds;
+  const int64_t now = s.platform.wallSeconds ? s.platform.wallSeconds() : 0;
+  GrowCrops(*s.world.world, defs->farming, s.sky.weather.wetness > kWetAbove, now);
+}
+
+}  // namespace game

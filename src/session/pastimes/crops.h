@@ -1,0 +1,35 @@
+#pragma once
+
+// Two timers of the player actions, after the use key: the end of a timed
+// food effect, and the periodic growth pass over every crop planted in the
+// world. Crops grow by the wall clock, so a field left behind catches up
+// when its column comes back; water near them, open sky (or a light under a
+// roof) and rain decide how fast.
+
+#include <cstdint>
+
+namespace game {
+
+struct CropDef;
+struct FarmingData;
+struct FarmingRules;
+struct SessionState;
+struct World;
+
+// How fast a crop grows now, as a share of its full pace (never below 0).
+float CropGrowthRate(const FarmingRules& rules, const CropDef& crop, bool openSky, bool watered, int32_t blockLight);
+
+// Nothing but air-like blocks and glass over the crop for 48 blocks.
+bool CropHasOpenSky(const World& world, int32_t x, int32_t y, int32_t z);
+// Water, kelp or sea grass within the reach of the rules, at the crop's
+// level or one below.
+bool CropNearWater(const World& world, int32_t x, int32_t y, int32_t z, int32_t radius);
+
+// One growth pass over the world's crops at wall-clock second `now`; `wet`
+// when it rains.
+void GrowCrops(World& world, const FarmingData& farming, bool wet, int64_t now);
+
+// Once a frame.
+void RunFoodAndCrops(SessionState& state);
+
+}  // namespace game
