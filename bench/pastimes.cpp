@@ -48,8 +48,9 @@ struct Farm {
 void BM_CropGrowthPass(benchmark::State& state) {
   Farm farm;
   int64_t now = 1700000000;
+  CropLightCache lights;
   for (auto _ : state) {
-    GrowCrops(*farm.world, farm.farming, false, ++now);
+    GrowCrops(*farm.world, farm.farming, false, ++now, lights);
     benchmark::DoNotOptimize(farm.world->placed.crops.size());
   }
   state.counters["crops"] = static_cast<double>(farm.world->placed.crops.size());

@@ -96,29 +96,58 @@ TEST(CropGrowth, WaterSkyRainAndLight) {
   };
   for (const Case& c : cases) {
     Field field;
+    CropLightCache lights;
     c.setUp(field);
-    GrowCrops(*field.world, field.farming, c.wet, kNow);
+    GrowCrops(*field.world, field.farming, c.wet, kNow, lights);
     EXPECT_FLOAT_EQ(field.Growth(), c.growth) << c.what;
     EXPECT_EQ(field.world->placed.crops.at(MakeCellKey(8, 65, 8)).lastUpdate, static_cast<uint64_t>(kNow)) << c.what;
   }
 }
 
 TEST(CropGrowth, RipeCropsStayRipeAndABackwardClockTakesNothing) {
+  CropLightCache lights;
   Field field(kNow - 3600);
   field.Put(10, 64, 8, block::kWater);
-  GrowCrops(*field.world, field.farming, false, kNow);
+  GrowCrops(*field.world, field.farming, false, kNow, lights);
   EXPECT_FLOAT_EQ(field.Growth(), 8.0f);
-  GrowCrops(*field.world, field.farming, false, kNow + 600);
+  GrowCrops(*field.world, field.farming, false, kNow + 600, lights);
   EXPECT_FLOAT_EQ(field.Growth(), 8.0f);
 
   Field early(kNow);
   early.Put(10, 64, 8, block::kWater);
   early.world->placed.crops.at(MakeCellKey(8, 65, 8)).growth = 2.0f;
-  GrowCrops(*early.world, early.farming, false, kNow - 3600);  // the clock was turned back an hour
+  GrowCrops(*early.world, early.farming, false, kNow - 3600, lights);  // the clock was turned back an hour
   EXPECT_FLOAT_EQ(early.Growth(), 2.0f);
   EXPECT_EQ(early.world->placed.crops.at(MakeCellKey(8, 65, 8)).lastUpdate, static_cast<uint64_t>(kNow - 3600));
-  GrowCrops(*early.world, early.farming, false, kNow - 3600 + 120);
+  GrowCrops(*early.world, early.farming, false, kNow - 3600 + 120, lights);
   EXPECT_FLOAT_EQ(early.Growth(), 4.0f);
+}
+
+TEST(CropGrowth, RoofedCropsAreLitAFewAPassAndLoseNothingWaiting) {
+  Field field(kNow - 60);
+  CropLightCache lights;
+  field.Put(8, 64, 5, block::kWater);
+  field.Roof();
+  for (int32_t x = 4; x <= 12; ++x) field.Put(x, 67, 9, block::kLantern);
+  // Ten roofed crops in a row under the lanterns.
+  for (int32_t x = 4; x <= 12; ++x) {
+    if (x == 8) continue;
+    field.Put(x, 65, 8, block::kCrop);
+    field.world->placed.crops[MakeCellKey(x, 65, 8)] = CropRecord{0, 0.0f, static_cast<uint64_t>(kNow - 60)};
+  }
+  auto grown = [&] {
+    int n = 0;
+    for (const auto& [key, crop] : field.world->placed.crops) n += crop.growth > 0.0f ? 1 : 0;
+    return n;
+  };
+  GrowCrops(*field.world, field.farming, false, kNow, lights);
+  EXPECT_EQ(grown(), 4);
+  GrowCrops(*field.world, field.farming, false, kNow + 60, lights);
+  EXPECT_EQ(grown(), 8);
+  GrowCrops(*field.world, field.farming, false, kNow + 120, lights);
+  EXPECT_EQ(grown(), 9);
+  // Every crop has grown the whole three minutes, whenever it was measured.
+  for (const auto& [key, crop] : field.world->placed.crops) EXPECT_FLOAT_EQ(crop.growth, 3.0f);
 }
 
 TEST(CropGrowth, RatesFromTheRules) {

@@ -19,6 +19,8 @@ namespace game {
 namespace {
 
 constexpr int32_t kSkyReach = 48;
+constexpr uint32_t kLightMeasuresPerPass = 4;
+constexpr uint32_t kLightFreshPasses = 30;  // a measurement older than this is redone when the pass has room
 constexpr float kWetAbove = 0.3f;
 
 bool WaterInSquare(const World& world, int32_t x, int32_t y, int32_t z, int32_t radius) {
@@ -61,21 +63,54 @@ bool CropNearWater(const World& world, int32_t x, int32_t y, int32_t z, int32_t 
   return WaterInSquare(world, x, y - 1, z, radius) || WaterInSquare(world, x, y, z, radius);
 }
 
-void GrowCrops(World& world, const FarmingData& farming, bool wet, int64_t now) {
+namespace {
+
+// The light of a roofed crop: measured when the pass has room for it (the
+// unmeasured and the stale ones), else the last measurement. False: not
+// measured yet, the crop waits.
+bool RoofedCropLight(World& world, uint64_t key, int32_t x, int32_t y, int32_t z, CropLightCache& lights,
+                     uint32_t& measures, int32_t& light) {
+  auto found = lights.byCell.find(key);
+  const bool known = found != lights.byCell.end();
+  const bool stale = !known || lights.pass - found->second.pass >= kLightFreshPasses;
+  if (stale && measures < kLightMeasuresPerPass) {
+    ++measures;
+    light = world.BlockLightAt(x, y, z);
+    lights.byCell[key] = CropLight{static_cast<uint8_t>(light), lights.pass};
+    return true;
+  }
+  if (!known) return false;
+  light = found->second.light;
+  return true;
+}
+
+}  // namespace
+
+void GrowCrops(World& world, const FarmingData& farming, bool wet, int64_t now, CropLightCache& lights) {
   const FarmingRules& rules = farming.rules;
+  ++lights.pass;
+  uint32_t measures = 0;
   for (auto& [key, crop] : world.placed.crops) {
     const int32_t x = CellKeyX(key), y = CellKeyY(key), z = CellKeyZ(key);
     if (!world.FindColumn(x, z) || crop.crop >= farming.crops.size()) continue;
     const CropDef& def = farming.crops[crop.crop];
     const bool openSky = CropHasOpenSky(world, x, y, z);
     const bool watered = CropNearWater(world, x, y, z, rules.hydrateRadius) || (rules.rainHydrates && wet && openSky);
-    const int32_t light = openSky || !def.light ? 0 : world.BlockLightAt(x, y, z);
+    int32_t light = 0;
+    // The light only matters to a roofed crop that needs it and would grow.
+    if (!openSky && def.light && CropGrowthRate(rules, def, true, watered, 0) > 0.0f &&
+        !RoofedCropLight(world, key, x, y, z, lights, measures, light))
+      continue;
     const float rate = CropGrowthRate(rules, def, openSky, watered, light);
     // A clock turned back never takes growth away.
     const int64_t last = static_cast<int64_t>(crop.lastUpdate);
     const int64_t elapsed = now > last ? now - last : 0;
     crop.growth = std::min(crop.growth + rate * static_cast<float>(elapsed) / 60.0f, def.minutes);
     crop.lastUpdate = static_cast<uint64_t>(now);
+  }
+  // Forget the crops that are gone.
+  if (lights.byCell.size() > 2 * world.placed.crops.size() + 64) {
+    std::erase_if(lights.byCell, [&world](const auto& e) { return world.placed.crops.count(e.first) == 0; });
   }
 }
 
@@ -87,7 +122,14 @@ void RunFoodAndCrops(SessionState& s) {
   if (p.cropTimer > 0.0f || defs == nullptr || defs->farming.crops.empty() || !s.world.world) return;
   p.cropTimer = defs->farming.rules.updateSeconds;
   const int64_t now = s.platform.wallSeconds ? s.platform.wallSeconds() : 0;
-  GrowCrops(*s.world.world, defs->farming, s.sky.weather.wetness > kWetAbove, now);
+  // The measurements belong to one world: a new one starts them afresh.
+  static const World* measuredWorld = nullptr;
+  static CropLightCache lights;
+  if (measuredWorld != s.world.world.get()) {
+    measuredWorld = s.world.world.get();
+    lights = CropLightCache{};
+  }
+  GrowCrops(*s.world.world, defs->farming, s.sky.weather.wetness > kWetAbove, now, lights);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 // roof) and rain decide how fast.
 
 #include <cstdint>
+#include <unordered_map>
 
 namespace game {
 
@@ -25,9 +26,23 @@ bool CropHasOpenSky(const World& world, int32_t x, int32_t y, int32_t z);
 // level or one below.
 bool CropNearWater(const World& world, int32_t x, int32_t y, int32_t z, int32_t radius);
 
+// The block light of roofed crops that need light, from earlier passes.
+// Measuring it floods a box of 29 blocks around the crop, so a pass measures
+// only a few crops (the unmeasured first, then the oldest measurements);
+// a crop whose light is still unknown waits for a later pass, and since
+// growth counts the wall clock since the crop last grew, it loses nothing.
+struct CropLight {
+  uint8_t light = 0;
+  uint32_t pass = 0;  // the pass that measured it
+};
+struct CropLightCache {
+  std::unordered_map<uint64_t, CropLight> byCell;
+  uint32_t pass = 0;
+};
+
 // One growth pass over the world's crops at wall-clock second `now`; `wet`
 // when it rains.
-void GrowCrops(World& world, const FarmingData& farming, bool wet, int64_t now);
+void GrowCrops(World& world, const FarmingData& farming, bool wet, int64_t now, CropLightCache& lights);
 
 // Once a frame.
 void RunFoodAndCrops(SessionState& state);
