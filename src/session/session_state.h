@@ -332,7 +332,7 @@ struct SessionState {
   SessionHazards hazards;                   // the traps around the hero
   SessionPets pets;                         // the hero's pet, luring and taming
   SessionUniques uniques;                   // unique creatures, the Cosmic Storm and the incursions
-  SessionPastimes pastimes;                 // fishing, food effects, crop growth, the night's rest
+  SessionPastimes pastimes;                 // fishing, crop growth, the night's rest
 };
 
 // One draw of the session's generator: a number in [0, 1).

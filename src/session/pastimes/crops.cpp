@@ -122,14 +122,7 @@ void RunFoodAndCrops(SessionState& s) {
   if (p.cropTimer > 0.0f || defs == nullptr || defs->farming.crops.empty() || !s.world.world) return;
   p.cropTimer = defs->farming.rules.updateSeconds;
   const int64_t now = s.platform.wallSeconds ? s.platform.wallSeconds() : 0;
-  // The measurements belong to one world: a new one starts them afresh.
-  static const World* measuredWorld = nullptr;
-  static CropLightCache lights;
-  if (measuredWorld != s.world.world.get()) {
-    measuredWorld = s.world.world.get();
-    lights = CropLightCache{};
-  }
-  GrowCrops(*s.world.world, defs->farming, s.sky.weather.wetness > kWetAbove, now, lights);
+  GrowCrops(*s.world.world, defs->farming, s.sky.weather.wetness > kWetAbove, now, p.cropLights);
 }
 
 }  // namespace game

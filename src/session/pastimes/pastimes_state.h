@@ -1,12 +1,13 @@
 #pragma once
 
 // What the session keeps of its pastimes between frames: the cast of the
-// rod, the timed food effect, the pace of crop growth and the night's rest.
+// rod, the pace of crop growth and the night's rest.
 
 #include <cstdint>
 #include <string>
 
 #include "content/items/item_stack.h"
+#include "session/pastimes/crops.h"
 #include "session/pastimes/fishing.h"
 
 namespace game {
@@ -22,6 +23,7 @@ struct SessionPastimes {
   bool leftHeldLastFrame = false;   // the left-button test of the frame before
   bool rightHeldLastFrame = false;  // the right button (pointer free) the frame before
   float cropTimer = 0;  // until the next growth pass
+  CropLightCache cropLights;  // of the world this session plays
   SessionRest rest;
 };
 
