@@ -159,7 +159,7 @@ TEST(CreatureDrawing, ALeapShowsItsLandingRing) {
   EXPECT_TRUE(s.cs.leapRing.instances.empty());
   ReleaseCreatureMeshes(s.cs, &device);
   EXPECT_EQ(s.cs.leapRing.mesh.id, 0u);
-  EXPECT_EQ(device.live.size(), 1u) << "only the cube model's mesh is left";
+  EXPECT_TRUE(device.live.empty()) << "the ring's mesh is given back";
 }
 
 }  // namespace
