@@ -273,6 +273,26 @@ TEST(Sleeping, AloneAtElevenTheNightPassesAfterTheScreenDarkens) {
   EXPECT_EQ(CounterValue(s.counters, "sleep", "bed"), 1u);
 }
 
+// A rider gets off first: the bed still becomes his respawn point.
+TEST(Sleeping, ARiderMustGetOffHisMountFirst) {
+  Bedroom room;
+  SessionState& s = room.S();
+  s.clock.hours = 23;
+  s.pets.pet.present = 1;
+  s.pets.pet.riding = 1;
+  s.pets.pet.name = "Canela";
+  room.LieDown();
+  EXPECT_FALSE(s.use.inBed);
+  EXPECT_FALSE(s.hero.seated);
+  EXPECT_EQ(room.LastMessage(), "Bájate de Canela para acostarte");
+  EXPECT_TRUE(s.respawn.hasBed);
+  EXPECT_EQ(CounterValue(s.counters, "use", "bed"), 1u);
+  EXPECT_EQ(CounterValue(s.counters, "sleep", "bed"), 0u);
+  s.pets.pet.riding = 0;
+  room.LieDown();
+  EXPECT_TRUE(s.use.inBed);
+}
+
 TEST(Sleeping, AThunderstormAtNoonMayBeSleptThrough) {
   Bedroom room;
   SessionState& s = room.S();

@@ -183,6 +183,23 @@ TEST(SessionUniques, TheAmbientCheckWaitsForTheGraceMinutesAndAFightWithAUnique)
   EXPECT_TRUE(s.creatures.creatures.empty()) << "a guest wakes nothing";
 }
 
+// The Cosmic Storm is checked once a second; the sky's void storm follows it.
+TEST(SessionUniques, TheCosmicStormDarkensTheSkyWhileItLasts) {
+  UniqueRig rig;
+  SessionState& s = rig.S();
+  s.uniques.rules.cosmicMinDanger = 0;
+  s.uniques.rules.cosmicChance = 1.0f;
+  s.sky.weather.wetness = 1.0f;
+  for (int i = 0; i < 61; ++i) StepUniques(s);
+  EXPECT_TRUE(s.uniques.cosmicStorm);
+  EXPECT_TRUE(s.sky.weather.voidStorm);
+  EXPECT_TRUE(Shows(s, "Se desata una Tormenta Cósmica del Vacío: los titanes despiertan"));
+  s.sky.weather.wetness = 0.0f;
+  for (int i = 0; i < 61; ++i) StepUniques(s);
+  EXPECT_FALSE(s.uniques.cosmicStorm);
+  EXPECT_FALSE(s.sky.weather.voidStorm);
+}
+
 TEST(SessionUniques, AnOfferingCostsOneItemOnlyWhenAUniqueAnswers) {
   UniqueRig rig;
   SessionState& s = rig.S();

@@ -116,8 +116,11 @@ TEST(ShippedContent, FactionsAndBossesResolve) {
     hordes.insert(d.faction);
     bosses.insert(d.boss);
   }
+  // The camps' factions ship a horde as well; the explorers' camps, village houses
+  // and city guard posts hold only their garrison.
   for (const StructureTemplate& t : s.registry.templates)
-    if (!t.faction.empty() && t.faction != "explorers" && t.faction != "villagers") hordes.insert(t.faction);
+    if (!t.faction.empty() && t.faction != "explorers" && t.faction != "villagers" && t.faction != "city_guards")
+      hordes.insert(t.faction);
   const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
   std::set<std::string> hordeIds, typeIds;
   auto collect = [](const std::wstring& folder, std::set<std::string>& ids) {

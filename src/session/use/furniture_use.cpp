@@ -45,7 +45,17 @@ void OpenContainerPanel(SessionState& s, const Vector3i& cell, uint32_t slots, c
   panel.open = true;
 }
 
+// A rider gets off his mount before he sits or lies down: the refusal, or
+// false when he rides nothing.
+bool RefusedWhileRiding(SessionState& s, const char* toDo) {
+  const PetRecord& pet = s.pets.pet;
+  if (!pet.present || !pet.riding) return false;
+  PushHudMessage(s.hudMessages, "Bájate de " + pet.name + " para " + toDo);
+  return true;
+}
+
 void SitDown(SessionState& s, const PlacedObject& o, const BlockRayHit& hit, float height) {
+  if (RefusedWhileRiding(s, "sentarte")) return;
   SessionUse& u = s.use;
   s.hero.seated = true;
   u.seatCell = AnchorOf(o);
@@ -59,6 +69,7 @@ void LieDown(SessionState& s, const PlacedObject& o, const BlockRayHit& hit) {
   IncrementStatistic(s.counters, "use", "bed");
   s.respawn.hasBed = true;
   s.respawn.bedCell = AnchorOf(o);
+  if (RefusedWhileRiding(s, "acostarte")) return;
   if (!SleepConditionHolds(s)) {
     PushHudMessage(s.hudMessages, "Sólo se duerme al oscurecer (o con un temporal); reaparecerás en esta cama");
     return;

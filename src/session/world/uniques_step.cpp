@@ -138,6 +138,7 @@ void StepCosmicStorm(SessionState& s) {
   if (storm && !u.cosmicStorm)
     PushHudMessage(s.hudMessages, "Se desata una Tormenta Cósmica del Vacío: los titanes despiertan");
   u.cosmicStorm = storm;
+  s.sky.weather.voidStorm = storm;  // the sky darkens and tints with it
 }
 
 void CheckAmbientUniques(SessionState& s) {
