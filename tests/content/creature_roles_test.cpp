@@ -141,6 +141,10 @@ TEST(CreatureRolesTest, UniqueBlockStoresItsValues) {
   EXPECT_EQ(q.type.uniqueTriggerCount, 1);
   EXPECT_EQ(q.type.uniqueTriggerMinutes, 5.0f);
   EXPECT_EQ(q.type.uniqueTriggerOnly, 1);
+  // Neither roams with the wild population (a plain type's count is 2).
+  EXPECT_EQ(t.spawnCount, 0);
+  EXPECT_EQ(q.type.spawnCount, 0);
+  EXPECT_EQ(Parse(File("")).type.spawnCount, 2);
 }
 
 TEST(CreatureRolesTest, TameBlockStoresItsValues) {
