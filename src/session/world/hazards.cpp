@@ -17,7 +17,6 @@
 #include "session/support/world_sound.h"
 #include "structures/dungeon_plan.h"
 #include "world/blocks.h"
-#include "worldgen/generator_source.h"
 
 namespace game {
 
@@ -30,8 +29,6 @@ constexpr float kGasFlash = 0.25f;
 constexpr int kCollapseFragments = 12;
 constexpr audio::SoundId kSoundPlayerHurt = 20;
 constexpr audio::SoundId kSoundBlockBreak = 23;
-constexpr float kPlanLookSeconds = 1.0f;
-constexpr int32_t kPlanLookRadius = 64;  // past the 48 blocks traps are drawn to
 
 constexpr const char* kFloorGivesWay = "¡El suelo se hunde!";
 
@@ -55,28 +52,14 @@ const CombatRules& RulesOf(const SessionState& s) {
   return s.app.creatureDefs != nullptr ? s.app.creatureDefs->combat : kDefaults;
 }
 
-bool Contains(const DungeonPlan& p, int32_t x, int32_t y, int32_t z) {
-  return x >= p.minX && x <= p.maxX && y >= p.minY && y <= p.maxY && z >= p.minZ && z <= p.maxZ;
-}
-
-// The dungeons whose traps fire and draw: those within reach of the hero,
-// and the one whose box holds him.
-void LookForDungeons(SessionState& s, float dt) {
-  SessionHazards& h = s.hazards;
-  h.planLookTimer -= dt;
-  if (h.planLookTimer > 0.0f) return;
-  h.planLookTimer = kPlanLookSeconds;
-  TrapSystem& ts = h.traps;
-  ts.nearbyPlans.clear();
-  ts.currentPlan.reset();
-  TerrainGenerator* gen = WorldTerrainGenerator(*s.world.world);
-  if (gen == nullptr) return;
-  const Vector3& p = s.hero.body.position;
-  const int32_t x = static_cast<int32_t>(std::floor(p.x)), z = static_cast<int32_t>(std::floor(p.z));
-  const int32_t y = static_cast<int32_t>(std::floor(p.y));
-  DungeonPlansInRange(*gen, x, z, kPlanLookRadius, ts.nearbyPlans);
-  for (const std::shared_ptr<const DungeonPlan>& plan : ts.nearbyPlans)
-    if (plan && !ts.currentPlan && Contains(*plan, x, y, z)) ts.currentPlan = plan;
+// The dungeons whose traps fire and draw are those the dungeon runtime
+// tracks around the hero, earlier in the same frame: nearby ones and the one
+// that holds him.
+void FollowTrackedDungeons(SessionState& s) {
+  const DungeonRoomTracker& t = s.dungeons.tracker;
+  TrapSystem& ts = s.hazards.traps;
+  ts.nearbyPlans.assign(t.nearby.begin(), t.nearby.end());
+  ts.currentPlan = t.currentPlan;
 }
 
 int32_t TrapLevel(const SessionState& s) {
@@ -152,7 +135,6 @@ void ApplyTrapEvents(const std::vector<TrapEvent>& events, int32_t level, const 
 void StartHazards(SessionState& s) {
   SessionHazards& h = s.hazards;
   h.traps = TrapSystem{};
-  h.planLookTimer = 0.0f;
   if (ModelRegistry* models = s.app.models) {
     std::vector<std::string> quiet;  // a missing model only hides its part of the drawing
     h.traps.bladeModel = models->LoadModel(kPendulumBladeModel, 0, quiet);
@@ -167,7 +149,7 @@ void RunTraps(SessionState& s) {
   const float dt = s.time.simDtF;
   if (!s.world.world || !(dt > 0.0f)) return;
   SessionHazards& h = s.hazards;
-  LookForDungeons(s, dt);
+  FollowTrackedDungeons(s);
   h.traps.Update(s.hero.body.position, *s.world.world, s.platform.device, dt, s.time.sessionSeconds);
   ShareChanges(s);
   h.trapMessageCooldown -= dt;
