@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/ui/widgets.h"
+#include "screens/stickers.h"  // StickerPop
 #include "session/events/lan_door.h"
 
 namespace game {
@@ -26,13 +27,6 @@ struct SpeechBubble {
   std::string text;
   float secondsLeft = 0.0f;
   float seconds = 0.0f;  // how long it shows in all
-};
-
-// A sticker over its sender's head; one per slot.
-struct StickerPop {
-  uint32_t slot = 0;
-  uint32_t sticker = 0;  // index into the sticker catalogue
-  float age = 0.0f;
 };
 
 inline constexpr float kSpeechBubbleSeconds = 6.0f;
