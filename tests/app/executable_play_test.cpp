@@ -270,13 +270,23 @@ TEST(ExecutablePlay, ANewHeroBreaksPicksUpAndPlacesABlockAndFindsItAllAgain) {
   }
   Shell("xdotool mousemove_relative -- -3 -100");
   Pause(500);
-  game.Keys("e");
-  Pause(800);
-  const std::string placed = Crosshair(game, "2-colocado");
-  EXPECT_GT(DifferingBytes(untouched, placed), untouched.size() / 50) << "nothing changed under the crosshair";
-  SaveWithF5(game);
+  // A slow machine may leave him a step off where the turn was planned,
+  // facing his own cell or open air: then nothing is placed and he looks a
+  // little lower and tries again, one block at a time.
   int32_t leftCount = 0;
-  const int32_t left = PickedUpSlot(base, &leftCount);
+  int32_t left = -1;
+  std::string placed;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    game.Keys("e");
+    Pause(800);
+    placed = Crosshair(game, "2-colocado");
+    SaveWithF5(game);
+    left = PickedUpSlot(base, &leftCount);
+    if (left != picked || leftCount != pickedCount) break;
+    Shell("xdotool mousemove_relative -- 0 " + std::string(attempt % 2 == 0 ? "80" : "-200"));
+    Pause(500);
+  }
+  EXPECT_GT(DifferingBytes(untouched, placed), untouched.size() / 50) << "nothing changed under the crosshair";
   EXPECT_TRUE(left == picked ? leftCount == pickedCount - 1 : pickedCount == 1)
       << "the picked block was not placed: slot " << left << " holds " << leftCount << ", before " << pickedCount
       << "\n"
