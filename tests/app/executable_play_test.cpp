@@ -271,19 +271,21 @@ TEST(ExecutablePlay, ANewHeroBreaksPicksUpAndPlacesABlockAndFindsItAllAgain) {
   Shell("xdotool mousemove_relative -- -3 -100");
   Pause(500);
   // A slow machine may leave him a step off where the turn was planned,
-  // facing his own cell or open air: then nothing is placed and he looks a
-  // little lower and tries again, one block at a time.
+  // down in his own hole or facing his own cell: then nothing is placed and
+  // he looks a little lower, then higher, then a quarter round, and tries
+  // again, one block at a time.
   int32_t leftCount = 0;
   int32_t left = -1;
   std::string placed;
-  for (int attempt = 0; attempt < 4; ++attempt) {
+  const char* const kRetryLooks[] = {"0 80", "0 -200", "314 120", "0 -120", "314 0", "0 100", "314 -60"};
+  for (int attempt = 0; attempt < 8; ++attempt) {
     game.Keys("e");
     Pause(800);
     placed = Crosshair(game, "2-colocado");
     SaveWithF5(game);
     left = PickedUpSlot(base, &leftCount);
-    if (left != picked || leftCount != pickedCount) break;
-    Shell("xdotool mousemove_relative -- 0 " + std::string(attempt % 2 == 0 ? "80" : "-200"));
+    if (left != picked || leftCount != pickedCount || attempt == 7) break;
+    Shell(std::string("xdotool mousemove_relative -- ") + kRetryLooks[attempt]);
     Pause(500);
   }
   EXPECT_GT(DifferingBytes(untouched, placed), untouched.size() / 50) << "nothing changed under the crosshair";
@@ -293,8 +295,10 @@ TEST(ExecutablePlay, ANewHeroBreaksPicksUpAndPlacesABlockAndFindsItAllAgain) {
       << game.folder.Read("partidas/characters/Ana.json");
 
   // Esc, "Salir al menú principal" (seventh row), then quit from the menu.
+  // Opening the pause menu drops the keys of its frame: the rows are walked
+  // only once a slow frame surely has it open.
   game.Keys("Escape");
-  Pause(500);
+  Pause(2000);
   game.Keys("Down Down Down Down Down Down Return");
   ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Menú", 60)) << game.Title() << "\n" << game.folder.Read(kLog);
   const std::string log = game.folder.Read(kLog);
