@@ -55,14 +55,13 @@ void BindGeneratedTerrain(CreatureTerrain& terrain, uint32_t seed, int32_t centr
     bool inCavern = false;
     return CaveStratumAt(ctx, y, inCavern);
   };
-  terrain.danger = [g, seed, spawnX, spawnZ](const Vector3& position, bool night) {
-    DangerWorld dw;
-    dw.generator = g;
-    dw.seed = seed;
-    dw.spawnX = spawnX;
-    dw.spawnZ = spawnZ;
-    return DangerAt(dw, position, night);
-  };
+  DangerWorld dw;
+  dw.generator = g;
+  dw.seed = seed;
+  dw.spawnX = spawnX;
+  dw.spawnZ = spawnZ;
+  terrain.danger = [dw](const Vector3& position, bool night) { return DangerAt(dw, position, night); };
+  terrain.distanceDanger = [dw](int32_t x, int32_t z) { return DangerByDistance(dw, x, z); };
 }
 
 }  // namespace game

@@ -31,6 +31,8 @@ struct CreatureTerrain {
   std::function<TerrainColumnInfo(int32_t x, int32_t z)> sample;
   std::function<uint8_t(int32_t x, int32_t y, int32_t z)> caveStratum;
   std::function<int32_t(const Vector3& position, bool night)> danger;
+  // The level of the distance bands at a column, without night or depth.
+  std::function<int32_t(int32_t x, int32_t z)> distanceDanger;
   // Rank chances near the start and far from it; null: the process-wide rules.
   const DangerRules* dangerRules = nullptr;
   // Keeps the bound generator alive as long as the doors that use it.
@@ -39,6 +41,7 @@ struct CreatureTerrain {
   TerrainColumnInfo Sample(const World& world, int32_t x, int32_t z) const;
   uint8_t CaveStratum(int32_t x, int32_t y, int32_t z) const { return caveStratum ? caveStratum(x, y, z) : 0; }
   int32_t Danger(const Vector3& position, bool night) const { return danger ? danger(position, night) : 1; }
+  int32_t DistanceDanger(int32_t x, int32_t z) const { return distanceDanger ? distanceDanger(x, z) : 1; }
   const DangerRules& Rules() const;
 };
 

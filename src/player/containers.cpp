@@ -69,17 +69,20 @@ uint32_t FillChestLootOnce(ChestLootContext& context, const Vector3i& c) {
     if (own != context.rules->exclusive.end()) placed += RollLoot(own->second, slots, *context.randomState);
   }
   if (context.rarity != nullptr && context.items != nullptr) {
-    uint32_t& state = *context.randomState;
-    const RandomSource random = [&state] { return RandomUnitFloat(state); };
     const float power = RarityLuck(*context.rarity, {site.level, site.powerTier});
-    for (ItemStack& s : slots) {
-      if (s.IsEmpty()) continue;
-      if (const ItemDef* def = context.items->Get(s.id))
-        RollRarityIfEquipment(*context.rarity, *def, s, site.level, 0, random, power);
-    }
+    RollContainerRarities(*context.rarity, *context.items, slots, site.level, power, *context.randomState);
   }
   objects.looted.insert(key);
   return placed;
+}
+
+void RollContainerRarities(const RarityRules& rarity, const ItemRegistry& items, ContainerItems& slots, int32_t level,
+                           float power, uint32_t& randomState) {
+  const RandomSource random = [&randomState] { return RandomUnitFloat(randomState); };
+  for (ItemStack& s : slots) {
+    if (s.IsEmpty()) continue;
+    if (const ItemDef* def = items.Get(s.id)) RollRarityIfEquipment(rarity, *def, s, level, 0, random, power);
+  }
 }
 
 void PackContainerOpenRequest(uint8_t slot, const Vector3i& cell, uint8_t out[kContainerOpenRequestBytes]) {

@@ -57,6 +57,11 @@ struct ChestLootContext {
 // holding items and chests already filled are left alone.
 uint32_t FillChestLootOnce(ChestLootContext& context, const Vector3i& cell);
 
+// Rarity and affixes for every equipment stack of a freshly filled
+// container, drawn from the loot generator with the given power.
+void RollContainerRarities(const RarityRules& rarity, const ItemRegistry& items, ContainerItems& slots, int32_t level,
+                           float power, uint32_t& randomState);
+
 // The open container as the panel holds it.
 struct OpenContainerState {
   bool open = false;

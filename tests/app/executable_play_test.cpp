@@ -270,21 +270,35 @@ TEST(ExecutablePlay, ANewHeroBreaksPicksUpAndPlacesABlockAndFindsItAllAgain) {
   }
   Shell("xdotool mousemove_relative -- -3 -100");
   Pause(500);
-  game.Keys("e");
-  Pause(800);
-  const std::string placed = Crosshair(game, "2-colocado");
-  EXPECT_GT(DifferingBytes(untouched, placed), untouched.size() / 50) << "nothing changed under the crosshair";
-  SaveWithF5(game);
+  // A slow machine may leave him a step off where the turn was planned,
+  // down in his own hole or facing his own cell: then nothing is placed and
+  // he looks a little lower, then higher, then a quarter round, and tries
+  // again, one block at a time.
   int32_t leftCount = 0;
-  const int32_t left = PickedUpSlot(base, &leftCount);
+  int32_t left = -1;
+  std::string placed;
+  const char* const kRetryLooks[] = {"0 80", "0 -200", "314 120", "0 -120", "314 0", "0 100", "314 -60"};
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    game.Keys("e");
+    Pause(800);
+    placed = Crosshair(game, "2-colocado");
+    SaveWithF5(game);
+    left = PickedUpSlot(base, &leftCount);
+    if (left != picked || leftCount != pickedCount || attempt == 7) break;
+    Shell(std::string("xdotool mousemove_relative -- ") + kRetryLooks[attempt]);
+    Pause(500);
+  }
+  EXPECT_GT(DifferingBytes(untouched, placed), untouched.size() / 50) << "nothing changed under the crosshair";
   EXPECT_TRUE(left == picked ? leftCount == pickedCount - 1 : pickedCount == 1)
       << "the picked block was not placed: slot " << left << " holds " << leftCount << ", before " << pickedCount
       << "\n"
       << game.folder.Read("partidas/characters/Ana.json");
 
   // Esc, "Salir al menú principal" (seventh row), then quit from the menu.
+  // Opening the pause menu drops the keys of its frame: the rows are walked
+  // only once a slow frame surely has it open.
   game.Keys("Escape");
-  Pause(500);
+  Pause(2000);
   game.Keys("Down Down Down Down Down Down Return");
   ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Menú", 60)) << game.Title() << "\n" << game.folder.Read(kLog);
   const std::string log = game.folder.Read(kLog);

@@ -19,8 +19,10 @@
 #include "core/paths.h"
 #include "player/counters.h"
 #include "structures/dungeon_defs.h"
+#include "structures/settlements.h"
+#include "structures/templates.h"
 #include "session/actions/block_placing.h"
-#include "session/world/dungeon_chests.h"
+#include "session/world/chest_sites.h"
 #include "session/world/dungeon_runtime.h"
 #include "world/blocks.h"
 
@@ -351,7 +353,7 @@ TEST(DungeonRuntime, ClearedRoomsGoIntoTheWorldDescriptionAndComeBack) {
   EXPECT_EQ(s.dungeons.tracker.cleared.at(rig.plan->cellKey), (std::vector<uint16_t>{3, kVaultIdBit | 0}));
 }
 
-TEST(DungeonRuntime, ChestsOfDungeonRoomsRollTheDungeonRoomTableOnce) {
+TEST(DungeonRuntime, ChestsOfDungeonRoomsRollTheDungeonRoomTableAndTheDungeonsOwnListOnce) {
   DungeonRig rig;
   SessionState& s = rig.S();
   s.dungeons.chestLoot.tables["dungeon_room"] = {LevelTier{100, {LootEntry{rig.gem, 3, 3, 1.0f}}}};
@@ -361,6 +363,8 @@ TEST(DungeonRuntime, ChestsOfDungeonRoomsRollTheDungeonRoomTableOnce) {
     Vector3i cell;
     bool filled;
   };
+  // A corridor and the open ground take the default table, which these
+  // rules lack: such chests stay empty.
   const Case kCases[] = {
       {{4, kFloor, 25}, true},               // the chamber
       {{2, kFloor, 2}, true},                // the entrance
@@ -373,12 +377,77 @@ TEST(DungeonRuntime, ChestsOfDungeonRoomsRollTheDungeonRoomTableOnce) {
   loot.world = &rig.W();
   loot.rules = &s.dungeons.chestLoot;
   loot.randomState = &s.randomState;
-  loot.site = [&s](const Vector3i& c, ChestLootSite& site) { return DungeonChestSite(s, c, site); };
+  loot.site = [&s](const Vector3i& c, ChestLootSite& site) { return ChestSiteAt(s, c, site); };
   for (const Case& c : kCases) {
     rig.W().EditBlock(c.cell.x, c.cell.y, c.cell.z, block::kChest, rig.device);
     rig.W().edits.log.columns.clear();  // as generated, not placed by a player
-    EXPECT_EQ(FillChestLootOnce(loot, c.cell), c.filled ? 1u : 0u) << c.cell.x << " " << c.cell.z;
+    EXPECT_EQ(FillChestLootOnce(loot, c.cell), c.filled ? 2u : 0u) << c.cell.x << " " << c.cell.z;
     EXPECT_EQ(FillChestLootOnce(loot, c.cell), 0u) << "once";
+    if (!c.filled) continue;
+    const ContainerItems& items = ContainerAt(rig.W().placed.objects, c.cell.x, c.cell.y, c.cell.z);
+    EXPECT_EQ(CountOf(items, rig.gem), 4u) << "three from the table, one from the dungeon's own list";
+  }
+}
+
+// Outside the dungeons a chest takes its building's table, else its
+// building's faction's, else the default; outside every building the
+// underwater table under water. The level is the danger of the column.
+TEST(DungeonRuntime, SettlementChestsTakeTheirBuildingsTableOrTheirFactions) {
+  DungeonRig rig;
+  SessionState& s = rig.S();
+  ChestLootRules& rules = s.dungeons.chestLoot;
+  const uint16_t bread = rig.AddItem("bread"), rope = rig.AddItem("rope"), bone = rig.AddItem("bone"),
+                 shell = rig.AddItem("shell"), low = rig.AddItem("stick");
+  rules.tables["village"] = {LevelTier{100, {LootEntry{bread, 1, 1, 1.0f}}}};
+  rules.tables["camp"] = {LevelTier{100, {LootEntry{rope, 1, 1, 1.0f}}}};
+  rules.tables["ruin"] = {LevelTier{5, {LootEntry{low, 1, 1, 1.0f}}}, LevelTier{100, {LootEntry{bone, 1, 1, 1.0f}}}};
+  rules.tables["shipwreck"] = {LevelTier{100, {LootEntry{shell, 1, 1, 1.0f}}}};
+  rules.structures["granja"] = "village";
+  rules.factions["bandidos"] = "camp";
+  static StructureTemplate farm, hut, ruin;
+  farm.id = "granja";
+  farm.faction = "bandidos";  // the building's own table comes first
+  hut.id = "choza";
+  hut.faction = "bandidos";
+  ruin.id = "ruina";
+  std::vector<SettlementPlacement> placed(3);
+  const StructureTemplate* templates[3] = {&farm, &hut, &ruin};
+  for (int i = 0; i < 3; ++i) {
+    placed[static_cast<size_t>(i)].tmpl = templates[i];
+    placed[static_cast<size_t>(i)].x = -30 + 20 * i;
+    placed[static_cast<size_t>(i)].z = -30;
+    placed[static_cast<size_t>(i)].sizeX = 10;
+    placed[static_cast<size_t>(i)].sizeZ = 6;
+  }
+  s.creatures.sites.structuresNear = [&placed](int32_t, int32_t, int32_t, std::vector<SettlementPlacement>& out) {
+    out.insert(out.end(), placed.begin(), placed.end());
+  };
+  s.creatures.terrain.distanceDanger = [](int32_t, int32_t) { return 7; };
+  struct Case {
+    Vector3i cell;
+    bool water;
+    uint16_t item;
+  };
+  const Case kCases[] = {
+      {{-30, kFloor, -30}, false, bread},  // the farm's first corner
+      {{-21, kFloor, -25}, false, bread},  // its last
+      {{-20, kFloor, -25}, false, bone},   // just past it: open ground
+      {{-5, kFloor, -29}, true, rope},     // the hut: its faction's table, water or not
+      {{15, kFloor, -28}, false, bone},    // the ruin: the default table, level 7 past the first tier
+      {{40, kFloor, -10}, true, shell},    // open water
+  };
+  ChestLootContext loot;
+  loot.world = &rig.W();
+  loot.rules = &rules;
+  loot.randomState = &s.randomState;
+  loot.site = [&s](const Vector3i& c, ChestLootSite& site) { return ChestSiteAt(s, c, site); };
+  for (const Case& c : kCases) {
+    rig.W().EditBlock(c.cell.x, c.cell.y, c.cell.z, block::kChest, rig.device);
+    rig.W().EditBlock(c.cell.x, c.cell.y + 1, c.cell.z, c.water ? block::kWater : block::kAir, rig.device);
+    rig.W().edits.log.columns.clear();
+    EXPECT_EQ(FillChestLootOnce(loot, c.cell), 1u) << c.cell.x << " " << c.cell.z;
+    const ContainerItems& items = ContainerAt(rig.W().placed.objects, c.cell.x, c.cell.y, c.cell.z);
+    EXPECT_EQ(CountOf(items, c.item), 1u) << c.cell.x << " " << c.cell.z;
   }
 }
 

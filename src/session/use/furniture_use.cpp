@@ -10,7 +10,7 @@
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
 #include "session/use/use_ray.h"
-#include "session/world/dungeon_chests.h"
+#include "session/world/chest_sites.h"
 #include "world/blocks.h"
 #include "world/world.h"
 
@@ -29,9 +29,8 @@ void OpenContainerPanel(SessionState& s, const Vector3i& cell, uint32_t slots, c
   ChestLootContext loot;
   loot.world = s.world.world.get();
   loot.randomState = &s.randomState;
-  // Only dungeon rooms give their chests loot so far.
   loot.rules = &s.dungeons.chestLoot;
-  loot.site = [&s](const Vector3i& c, ChestLootSite& site) { return DungeonChestSite(s, c, site); };
+  loot.site = [&s](const Vector3i& c, ChestLootSite& site) { return ChestSiteAt(s, c, site); };
   if (s.app.itemContent) {
     loot.items = &s.app.itemContent->items;
     loot.rarity = &s.app.itemContent->rarity;

@@ -161,15 +161,9 @@ bool FightGoesOn(SessionState& s, const DungeonEncounter& f) {
 // Rarity and affixes for the equipment of a filled chest.
 void RollChestRarities(SessionState& s, ContainerItems& slots, int32_t level) {
   if (s.app.itemContent == nullptr) return;
-  const ItemRegistry& items = s.app.itemContent->items;
   const RarityRules& rarity = s.app.itemContent->rarity;
-  uint32_t& state = s.randomState;
-  const RandomSource random = [&state] { return RandomUnitFloat(state); };
-  const float luck = RarityLuck(rarity, {level, kTreasureLuckRank});
-  for (ItemStack& st : slots) {
-    if (st.IsEmpty()) continue;
-    if (const ItemDef* def = items.Get(st.id)) RollRarityIfEquipment(rarity, *def, st, level, 0, random, luck);
-  }
+  RollContainerRarities(rarity, s.app.itemContent->items, slots, level, RarityLuck(rarity, {level, kTreasureLuckRank}),
+                        s.randomState);
 }
 
 const std::vector<LootEntry>* OwnLootOf(const SessionState& s, const DungeonPlan& plan) {

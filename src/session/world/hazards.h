@@ -24,7 +24,6 @@ struct SessionHazards {
   // Trap messages show at most once every 4 s (a floor giving way always
   // shows); kept for the whole run of the program.
   float trapMessageCooldown = 0.0f;
-  float planLookTimer = 0.0f;  // seconds to the next look for dungeons around the hero
 };
 
 // What one frame's trap events did to the hero, for the screen and the
