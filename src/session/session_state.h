@@ -38,6 +38,7 @@
 #include "session/draw/instanced_life.h"
 #include "session/draw/key_hints.h"
 #include "session/actions/hand_state.h"
+#include "session/actions/sticker_wheel.h"
 #include "session/combat/combat_state.h"
 #include "session/combat/progress_state.h"
 #include "session/draw/glows.h"
@@ -300,6 +301,7 @@ struct SessionState {
   SessionCaptures captures;             // screenshots and the fault report
   RespawnPoint respawn;
   SessionEvents events;   // chat, the LAN game and its leave dialog
+  SessionStickers stickers;  // the sticker catalogue and the wheel
   SessionUse use;         // the use key, held furniture, seats and beds
   uint32_t savesRun = 0;  // how many saves the session ran (the log says which)
   // The hand at work on the world, the items lying on it, the inventory

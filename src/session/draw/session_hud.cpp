@@ -14,6 +14,7 @@
 #include "session/draw/labels.h"
 #include "session/draw/render_frame.h"
 #include "session/draw/pet_labels.h"
+#include "session/draw/speech.h"
 #include "session/frame/key_actions.h"
 #include "session/pastimes/fishing_frame.h"
 #include "session/session_state.h"
@@ -157,8 +158,10 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
     DrawSessionNumbers(s, f);
     DrawPetLabels(s, f);
     DrawSessionCreatureLabels(s, f);
-    DrawSessionBanners(s, f);
+    DrawSessionSpeech(s, f);
     DrawSessionChat(s, f);
+    DrawSessionStickerWheel(s, f);
+    DrawSessionBanners(s, f);
   };
   DrawHud(frame, views);
   s.panels.lastHud = frame;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/vector.h"
 #include "player/containers.h"  // LanRole
 
 namespace game {
@@ -44,6 +45,9 @@ class SessionLanDoor {
   // its last state byte (the top bit: that player lies in bed).
   virtual bool PeerConnected(uint32_t /*slot*/) const { return false; }
   virtual uint8_t PeerStateByte(uint32_t /*slot*/) const { return 0; }
+  // Where a connected player of another slot stands (its feet); false for
+  // a slot not in use.
+  virtual bool PeerFeet(uint32_t /*slot*/, Vector3& /*feet*/) const { return false; }
   // Sends one chat message record reliably: a connected guest to its host
   // (dropped while the host's resend queue holds 4096 or more), the host to
   // every guest.

@@ -11,6 +11,7 @@
 #include "player/inventory.h"
 #include "session/actions/horde_keys.h"
 #include "session/actions/inventory_panel.h"
+#include "session/actions/sticker_wheel.h"
 #include "session/frame/session_save.h"
 #include "session/events/chat_input.h"
 #include "session/events/lan_leave.h"
@@ -217,6 +218,7 @@ void CaptureAndLook(SessionState& s, PlatformWindow& window) {
   float dx = window.mouseDeltaX, dy = window.mouseDeltaY;
   window.mouseDeltaX = window.mouseDeltaY = 0.0f;
   if (window.inputTaken) dx = dy = 0.0f;
+  if (MoveStickerPointer(s.stickers.wheel, dx, dy)) return;
   if (s.flags.menuOpen || s.panels.uiOpen) return;
   if (window.captured || (window.rightDown && !window.inputTaken)) {
     Camera& camera = s.view.camera;
@@ -250,6 +252,7 @@ void Wheel(SessionState& s, PlatformWindow& window) {
   const float w = window.wheel;
   window.wheel = 0.0f;
   if (window.inputTaken || w == 0.0f) return;
+  if (TurnStickerPage(s.stickers.wheel, static_cast<uint32_t>(s.stickers.set.size()), w)) return;
   if (s.panels.codex.open) ScrollCodex(s, window, w);
   if (s.panels.map.open) {
     s.panels.map.scale = std::clamp(s.panels.map.scale * (w > 0.0f ? 1.25f : 0.8f), 0.5f, 12.0f);
@@ -360,6 +363,7 @@ void RunKeyActions(SessionState& s) {
   p.uiOpen = InventoryOpen(s) || p.skillsOpen || p.petNaming.open || p.codex.open || p.map.open || s.events.chatOpen;
   CloseOutOfReachPanels(s);
   OpenChatOnEnter(s, *window);
+  RunStickerWheel(s, *window);
   CaptureAndLook(s, *window);
   Wheel(s, *window);
   if (s.hud.header.viewDistanceTimer > 0.0f) s.hud.header.viewDistanceTimer -= s.time.frameDtF;

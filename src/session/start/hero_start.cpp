@@ -136,6 +136,7 @@ void StartHero(SessionState& s) {
   }
   s.problems.insert(s.problems.end(), repairs.begin(), repairs.end());
   TakeProgress(s);
+  LoadSessionStickers(s);
 }
 
 }  // namespace game
