@@ -101,6 +101,16 @@ ItemModelRow Shifted(const ItemModelRow& base, const SculptedModel& m) {
   return row;
 }
 
+void AppendSculptText(std::string& text, const std::vector<SculptVoxel>& voxels) {
+  text.reserve(text.size() + voxels.size() * 8);
+  for (const SculptVoxel& v : voxels) {
+    AppendByte(text, static_cast<uint8_t>(v.x));
+    AppendByte(text, static_cast<uint8_t>(v.y));
+    AppendByte(text, static_cast<uint8_t>(v.z));
+    AppendByte(text, v.material);
+  }
+}
+
 void ReleaseHeldBack(SculptModelCache& cache, ModelRegistry& registry, IRenderDevice* device) {
   if (!device || cache.releaseLater.empty()) return;
   for (uint16_t id : cache.releaseLater) registry.ReleaseVariant(id, device);
@@ -111,13 +121,7 @@ void ReleaseHeldBack(SculptModelCache& cache, ModelRegistry& registry, IRenderDe
 
 std::string EncodeSculptVoxels(const std::vector<SculptVoxel>& voxels) {
   std::string text;
-  text.reserve(voxels.size() * 8);
-  for (const SculptVoxel& v : voxels) {
-    AppendByte(text, static_cast<uint8_t>(v.x));
-    AppendByte(text, static_cast<uint8_t>(v.y));
-    AppendByte(text, static_cast<uint8_t>(v.z));
-    AppendByte(text, v.material);
-  }
+  AppendSculptText(text, voxels);
   return text;
 }
 
@@ -154,7 +158,7 @@ ItemModelRow& SculptedModelFor(ItemModelRow& out, SculptModelCache& cache, Model
   const auto end = std::to_chars(number, number + sizeof(number), base.modelId).ptr;
   cache.key.assign(number, end);
   cache.key.push_back(':');
-  cache.key += EncodeSculptVoxels(voxels);
+  AppendSculptText(cache.key, voxels);  // into the kept key: a hit allocates nothing
   if (const auto hit = cache.entries.find(cache.key); hit != cache.entries.end()) {
     out = Shifted(base, hit->second);
     return out;
