@@ -12,7 +12,9 @@
 #include "app/key_bindings.h"
 #include "app/settings_keys.h"
 #include "core/vector_math.h"
+#include "app/ui/batch.h"
 #include "hand_fixture.h"
+#include "screens/ui_record.h"
 #include "models/model_registry.h"
 #include "session/actions/sculpting.h"
 #include "session/draw/camera_placement.h"
@@ -302,6 +304,43 @@ TEST(Sculpting, TheWheelAndTheMovementKeysTurnTheViewNotTheHotbar) {
   f.Frame();
   EXPECT_FLOAT_EQ(s.sculpting.sculpt.pitch, pitch - 0.6f);
   EXPECT_EQ(s.input.moveForward, 0.0f);
+}
+
+TEST(Sculpting, ThePanelListsTheMaterialsCarriedAndTheVoxelCount) {
+  ForgeRig f;
+  SessionState& s = f.S();
+  UiBatch closed = uirecord::FontBatch();
+  DrawSculptPanel(s, closed);
+  EXPECT_TRUE(closed.vertices.empty());
+  f.PressKey(f.placeKey);
+  f.PressKey('1');
+  f.Click();
+  UiBatch batch = uirecord::FontBatch();
+  DrawSculptPanel(s, batch);
+  const std::vector<uirecord::Quad> rects = uirecord::Rects(batch);
+  EXPECT_TRUE(uirecord::HasRect(rects, 8, 60, 250, 258, 0xbe120c0au));
+  EXPECT_TRUE(uirecord::HasRect(rects, 12, 87, 234, 20, 0x3c78d6ffu));      // the chosen row
+  EXPECT_TRUE(uirecord::HasRect(rects, 16, 91, 12, 12, 0xffb8aea8u));       // iron's swatch
+  EXPECT_TRUE(uirecord::HasRect(rects, 16, 91 + 7 * 22, 12, 12, 0xff3cf096u));  // poison's
+  const std::vector<uirecord::TextRun> texts = uirecord::Texts(batch);
+  struct Line {
+    std::string text;
+    float x, y;
+    uint32_t colour;
+  };
+  const Line lines[] = {
+      {"Forja de escultura", 16, 68, 0xff78d6ffu},
+      {"1  Hierro  x2", 36, 90, 0xffc8f0ffu},
+      {"5  Espíritu de Fuego  x0", 36, 90 + 4 * 22, 0xff807878u},
+      {"Cubitos: 1 / 8", 16, 272, 0xffffe6c8u},
+  };
+  for (const Line& l : lines) {
+    const uirecord::TextRun* run = uirecord::FindText(texts, l.text);
+    ASSERT_NE(run, nullptr) << l.text;
+    EXPECT_FLOAT_EQ(run->x, l.x) << l.text;
+    EXPECT_FLOAT_EQ(run->y, l.y) << l.text;
+    EXPECT_EQ(run->colour, l.colour) << l.text;
+  }
 }
 
 TEST(Sculpting, ASculptedWeaponAddsItsMaterialsPerVoxel) {
