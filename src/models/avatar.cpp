@@ -172,7 +172,8 @@ void DrawLocalAvatar(ModelRegistry& registry, IRenderDevice* device, uint32_t ra
   RigPose rigPose;
   PoseRig(*race, in, local.anim, rigPose, dt);
 
-  const ItemModelRow held = appearance.stallOpen ? ItemModelRow{} : registry.ItemModelFor(heldItem);
+  ItemModelRow held = appearance.stallOpen ? ItemModelRow{} : registry.ItemModelFor(heldItem);
+  if (held.modelId != kNoModelId && local.sculptedItem == heldItem) held = local.sculptedHeld;
   Vector3 grip, tip;
   local.tipValid = 0;
   if (held.modelId != kNoModelId && held.hasTip && ComputeHeldItemTip(*race, rigPose, position, held, grip, tip)) {

@@ -88,6 +88,10 @@ struct LocalAvatarState {
   // and the race it was built for.
   uint32_t variant = 0;
   uint32_t variantRace = 0xFFFFFFFFu;
+  // The held weapon's sculpted model, set by the session before it draws
+  // the hero; it counts while sculptedItem is the held item.
+  ItemModelRow sculptedHeld;
+  uint16_t sculptedItem = 65535;
 };
 
 }  // namespace game

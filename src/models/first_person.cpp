@@ -174,7 +174,9 @@ void DrawFirstPersonModel(ModelRegistry& registry, IRenderDevice* device, const 
 
   // The held item; the bow sits in the other hand while this one draws.
   if (local.heldItem < registry.itemModels.size()) {
-    const ItemModelRow row = registry.itemModels[local.heldItem];
+    const ItemModelRow& plain = registry.itemModels[local.heldItem];
+    const ItemModelRow row =
+        plain.modelId != kNoModelId && local.sculptedItem == local.heldItem ? local.sculptedHeld : plain;
     if (row.modelId != kNoModelId) {
       const P3 p = pose == 8 ? h.L : h.R;
       const bool block = pose == 3;

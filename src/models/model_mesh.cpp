@@ -45,6 +45,7 @@ void ModelRegistry::UploadPending(IRenderDevice* device) {
   for (ModelEntry& e : entries) {
     if (e.baseId != kNoModelId) continue;
     CountPulse();
+    if (e.model.voxels.empty()) continue;  // a variant given back
     if (!e.meshUploaded) {
       e.mesh = device->CreateMesh(MeshVoxelModel(e.model));
       e.meshUploaded = 1;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "render/block_palette.h"
+#include "render/device.h"
 
 namespace game {
 
@@ -72,13 +73,35 @@ uint16_t ModelRegistry::AddVariant(uint16_t baseId, uint8_t mirrorBits, const st
 }
 
 uint16_t ModelRegistry::AddVariantFromModel(std::string_view suffix, const VoxelModel& model) {
-  if (entries.size() >= kMaxModelEntries || model.SolidCount() == 0) return kNoModelId;
+  if (model.SolidCount() == 0 || (freeIds.empty() && entries.size() >= kMaxModelEntries)) return kNoModelId;
   ModelEntry entry;
   entry.name = "#" + std::string(suffix);
   entry.model = model;
   entry.paletteSlot = AddPalette(entry.model, nullptr);
+  if (!freeIds.empty()) {
+    const uint16_t id = freeIds.back();
+    freeIds.pop_back();
+    entries[id] = std::move(entry);
+    return id;
+  }
   entries.push_back(std::move(entry));
   return static_cast<uint16_t>(entries.size() - 1);
+}
+
+bool ModelRegistry::ReleaseVariant(uint16_t id, IRenderDevice* device) {
+  if (!IsModel(id)) return false;
+  ModelEntry& e = entries[id];
+  if (e.name.empty() || e.name[0] != '#' || e.baseId != kNoModelId || e.model.voxels.empty()) return false;
+  const bool hasMeshes = e.meshUploaded || e.mirroredUploaded;
+  if (hasMeshes && !device) return false;
+  if (hasMeshes) {
+    device->DestroyMesh(e.mesh);
+    device->DestroyMesh(e.mirroredMesh);
+  }
+  e = ModelEntry{};
+  e.name = "#";  // a free slot: no model, nothing to mesh
+  freeIds.push_back(id);
+  return true;
 }
 
 ItemModelRow ModelRegistry::ItemModelFor(uint16_t item) const {

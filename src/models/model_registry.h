@@ -31,7 +31,8 @@ class IRenderDevice;
 struct World;
 struct CropDef;
 
-// 0xFFFF: no model. Ids are never reused in a run.
+// 0xFFFF: no model. Ids are never reused in a run, except those of the
+// stand-alone variants their builder gave back.
 inline constexpr uint16_t kNoModelId = kNoModel;
 inline constexpr uint32_t kMaxModelEntries = 65535;
 inline constexpr uint32_t kMaxPalettes = 4096;
@@ -100,6 +101,9 @@ struct ModelRegistry {
   std::array<MeshHandle, 3> auxBlockMeshes{};
   // The local hero as last drawn.
   LocalAvatarState local;
+  // Stand-alone variants given back, whose ids AddVariantFromModel hands
+  // out again before it grows the list.
+  std::vector<uint16_t> freeIds;
 
   ModelRegistry() {
     blockItemModels.fill(kNoModelId);
@@ -122,6 +126,10 @@ struct ModelRegistry {
   // A stand-alone model built by code, named "#" + suffix; 0xFFFF for an
   // empty model or a full registry. No search for the name is made.
   uint16_t AddVariantFromModel(std::string_view suffix, const VoxelModel& model);
+  // Gives a variant of AddVariantFromModel back: its model and meshes go
+  // and its id is handed out again. False, nothing changed, for any other
+  // id, or for an uploaded variant without the device to free its meshes.
+  bool ReleaseVariant(uint16_t id, IRenderDevice* device);
   // The id of a named model, registered on first use from mods/models or the
   // built-in table; 0xFFFF after a message on failure.
   uint16_t LoadModel(std::string_view name, uint8_t mirror, data::ProblemList& problems);

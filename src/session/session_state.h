@@ -39,6 +39,7 @@
 #include "session/draw/key_hints.h"
 #include "session/actions/hand_state.h"
 #include "session/actions/sticker_wheel.h"
+#include "session/actions/sculpting.h"
 #include "session/combat/combat_state.h"
 #include "session/combat/progress_state.h"
 #include "session/draw/glows.h"
@@ -335,6 +336,7 @@ struct SessionState {
   SessionPets pets;                         // the hero's pet, luring and taming
   SessionUniques uniques;                   // unique creatures, the Cosmic Storm and the incursions
   SessionPastimes pastimes;                 // fishing, crop growth, the night's rest
+  SessionSculpting sculpting;               // the forge's weapon sculpting
 };
 
 // One draw of the session's generator: a number in [0, 1).

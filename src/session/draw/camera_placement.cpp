@@ -51,6 +51,7 @@ void PlaceCamera(SessionState& s) {
   const bool behind = v.thirdPerson && v.cameraDistance > 0.1f;
   v.camera.SetPosition(behind ? ThirdPersonPosition(s, v.eyePosition) : v.eyePosition);
   Shake(s);
+  if (s.sculpting.sculptMode) PlaceSculptCamera(s);
 }
 
 void BuildFrameView(SessionState& s) {

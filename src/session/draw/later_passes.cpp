@@ -8,6 +8,7 @@
 #include "models/first_person.h"
 #include "models/model_registry.h"
 #include "models/rig_draw.h"
+#include "session/actions/sculpting.h"
 #include "session/draw/glows.h"
 #include "session/draw/instanced_life.h"
 #include "session/draw/render_frame.h"
@@ -54,10 +55,12 @@ void DrawHeroAndBlockModels(SessionState& s) {
     const uint16_t heldItem = holds ? s.inventory.slots[slot].id : kNoItem;
     // A rider's figure sits up on his mount's back.
     const Vector3 at{body.position.x, body.position.y + s.hero.mountEyeOffset, body.position.z};
+    PrepareSculptedHeld(s);
     DrawLocalAvatar(*models, device, HeroRaceIndex(*models), at, body.onGround, 0, heldItem, 0, items,
-                    s.view.thirdPerson ? 1 : 0, 0, BuildEquipmentAppearance(*models, s.inventory, items), c.yaw,
+                    s.view.thirdPerson || s.sculpting.sculptMode ? 1 : 0, 0, BuildEquipmentAppearance(*models, s.inventory, items), c.yaw,
                     c.pitch, s.time.frameDtF, 0);
-    if (!s.view.thirdPerson) {
+    // At the forge the camera orbits the weapon: the figure shows, the hands do not.
+    if (!s.view.thirdPerson && !s.sculpting.sculptMode) {
       Matrix4 camera;
       std::copy(s.view.viewProjection, s.view.viewProjection + 16, camera.m);
       DrawFirstPersonModel(*models, device, c.Position(), camera, c.yaw, c.pitch, s.view.aspect, c.fov);
@@ -86,6 +89,7 @@ void DrawShadowCasters(SessionState& s) {
 void DrawSceneObjects(SessionState& s) {
   DrawAmbientLife(s);
   DrawHeroAndBlockModels(s);
+  DrawSculptView(s);
   DrawHeroFishingLine(s);
   DrawCreaturesInMainPass(s);
   DrawTraps(s, false);

@@ -168,6 +168,7 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   if (s.panels.map.open) DrawWorldMapPanel(s, frame);
   if (s.panels.codex.open) s.panels.doors.codex->Draw(s, batch, CodexRect(frame.uiWidth, frame.uiHeight));
   if (s.panels.skillsOpen) s.panels.doors.skills->Draw(s, batch);
+  DrawSculptPanel(s, batch);
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "session/actions/horde_keys.h"
 #include "session/actions/inventory_panel.h"
 #include "session/actions/sticker_wheel.h"
+#include "session/actions/sculpting.h"
 #include "session/frame/session_save.h"
 #include "session/events/chat_input.h"
 #include "session/events/lan_leave.h"
@@ -82,7 +83,9 @@ void RunPetNameBox(SessionState& s, PlatformWindow& window) {
 void HandleEscape(SessionState& s, PlatformWindow& window) {
   if (s.flags.menuOpen || !ConsumeKeyPress(window, kEscape)) return;
   SessionPanels& p = s.panels;
-  if (p.codex.open) {
+  if (s.sculpting.sculptMode) {
+    ApplySculptResult(s);
+  } else if (p.codex.open) {
     p.codex.open = false;
   } else if (p.map.open) {
     p.map.open = false;
@@ -218,6 +221,8 @@ void CaptureAndLook(SessionState& s, PlatformWindow& window) {
   float dx = window.mouseDeltaX, dy = window.mouseDeltaY;
   window.mouseDeltaX = window.mouseDeltaY = 0.0f;
   if (window.inputTaken) dx = dy = 0.0f;
+  s.sculpting.mouseDx = dx;  // the forge's drag turns its view
+  s.sculpting.mouseDy = dy;
   if (MoveStickerPointer(s.stickers.wheel, dx, dy)) return;
   if (s.flags.menuOpen || s.panels.uiOpen) return;
   if (window.captured || (window.rightDown && !window.inputTaken)) {
@@ -253,6 +258,10 @@ void Wheel(SessionState& s, PlatformWindow& window) {
   window.wheel = 0.0f;
   if (window.inputTaken || w == 0.0f) return;
   if (TurnStickerPage(s.stickers.wheel, static_cast<uint32_t>(s.stickers.set.size()), w)) return;
+  if (s.sculpting.sculptMode) {
+    OrbitSculptByWheel(s, w);
+    return;
+  }
   if (s.panels.codex.open) ScrollCodex(s, window, w);
   if (s.panels.map.open) {
     s.panels.map.scale = std::clamp(s.panels.map.scale * (w > 0.0f ? 1.25f : 0.8f), 0.5f, 12.0f);
@@ -305,6 +314,7 @@ void DisconnectKey(SessionState& s, PlatformWindow& window) {
 
 // The hotbar keys; of several pressed in one frame the highest wins.
 void HotbarKeys(SessionState& s, PlatformWindow& window) {
+  if (s.sculpting.sculptMode) return;
   for (int i = 0; i < 9; ++i)
     if (Pressed(s, window, keyslot::kHotbar1 + i)) s.inventory.selectedSlot = static_cast<uint32_t>(i);
 }
@@ -321,6 +331,12 @@ void ReadMovementIntent(SessionState& s, const PlatformWindow& window) {
   in.moveForward = held(keyslot::kForward) - held(keyslot::kBack);
   in.moveStrafe = held(keyslot::kRight) - held(keyslot::kLeft);
   in.jumpHeld = held(keyslot::kJump) != 0.0f;
+  if (s.sculpting.sculptMode) {
+    // The forge holds the hero: the movement keys turn its view instead.
+    OrbitSculptByMovement(s, in.moveForward, in.moveStrafe);
+    in.moveForward = in.moveStrafe = 0.0f;
+    in.jumpHeld = false;
+  }
   in.sprintHeld = held(keyslot::kSprint) != 0.0f && !s.vitals.exhausted && s.vitals.stamina > 0.0f;
 }
 
@@ -360,7 +376,8 @@ void RunKeyActions(SessionState& s) {
   MapKeys(s, *window, skillsAtStart);
   InventoryKey(s, *window);
   SkillsKey(s, *window);
-  p.uiOpen = InventoryOpen(s) || p.skillsOpen || p.petNaming.open || p.codex.open || p.map.open || s.events.chatOpen;
+  p.uiOpen = InventoryOpen(s) || p.skillsOpen || p.petNaming.open || p.codex.open || p.map.open ||
+             s.sculpting.sculptMode || s.events.chatOpen;
   CloseOutOfReachPanels(s);
   OpenChatOnEnter(s, *window);
   RunStickerWheel(s, *window);
@@ -380,6 +397,7 @@ void RunKeyActions(SessionState& s) {
   // The click of the frame goes to the inventory screen while it is open.
   const bool click = window->leftClicked && !window->inputTaken;
   window->leftClicked = false;
+  RunSculptingStage(s, *window, click);
   if (click && InventoryOpen(s)) ClickInventoryPanels(s);
   if (InventoryOpen(s)) KeepInventoryPanels(s);
   window->text.clear();

@@ -1,6 +1,7 @@
 #include "session/start/later_start_steps.h"
 
 #include "session/session_state.h"
+#include "session/actions/sculpting.h"
 #include "session/combat/combat_door_fill.h"
 #include "session/combat/combat_start.h"
 #include "creatures/creature_drawing.h"
@@ -24,6 +25,7 @@ void StartSkyLanAndMap(SessionState& s) { StartWeather(s); }
 void LoadSessionRuleFiles(SessionState& s) {
   LoadHordeFiles(s);
   LoadUniqueAndIncursionRules(s);
+  StartSculpting(s);
 }
 void BuildSessionRecords(SessionState& s) {
   StartCreatures(s);
@@ -47,6 +49,7 @@ namespace game {
 
 void LeaveLanAndReleaseSystems(SessionState& s) {
   ReleaseWeather(s);
+  ReleaseSculpting(s);
   ReleaseEffects(s);
   ReleaseDebris(s);
   ReleaseHazards(s);

@@ -6,11 +6,10 @@
 #include "content/creature_defs/creature_content.h"
 #include "content/creature_defs/skill_points.h"
 #include "content/items/item_content.h"
+#include "session/actions/sculpting.h"
 #include "session/session_state.h"
 
 namespace game {
-
-namespace {
 
 // The race whose numbers the hero plays with: the one his body is drawn
 // as, so the figure and the numbers never disagree.
@@ -19,6 +18,8 @@ std::string HeroRaceId(const SessionState& s) {
   if (defs != nullptr && s.saving.raceIndex < defs->raceTypes.size()) return defs->raceTypes[s.saving.raceIndex].id;
   return s.saving.hero.race;
 }
+
+namespace {
 
 // The saved ranks of each tree, checked against the tree as it is now.
 void RestoreSkillRanks(SessionState& s) {
@@ -71,6 +72,9 @@ void Recompute(SessionState& s, bool keepShares) {
     gear.eaten = &s.saving.hero.eaten;
     gear.foodTime = h.foodEffectTime;
     gear.foodItem = h.foodEffectItem;
+    gear.sculptBonus = [&s](const ItemStack& held, EquipmentTotals& totals) {
+      AddSculptBonus(s.sculpting.tuning, held, totals);
+    };
     RefreshPlayerDerived(h.derived, h.rules, in, gear);
     if (!keepShares) ApplyRaceAndModel(h.derived, h.rules, in, false);
   } else {

@@ -3,9 +3,14 @@
 // The hero's statistics in the session: built once at the start, worked
 // out again whenever his gear, held item or food changes.
 
+#include <string>
+
 namespace game {
 
 struct SessionState;
+
+// The id of the race the hero is drawn as (his saved race without one).
+std::string HeroRaceId(const SessionState& state);
 
 // From player/stats.json (read with the content), the body's speeds, the
 // saved skill ranks, the worn equipment and eaten foods, the race and the
