@@ -37,6 +37,7 @@
 #include "session/draw/hud_status.h"
 #include "session/draw/instanced_life.h"
 #include "session/draw/key_hints.h"
+#include "session/actions/developer_keys.h"
 #include "session/actions/hand_state.h"
 #include "session/actions/sticker_wheel.h"
 #include "session/actions/sculpting.h"
@@ -337,6 +338,7 @@ struct SessionState {
   SessionUniques uniques;                   // unique creatures, the Cosmic Storm and the incursions
   SessionPastimes pastimes;                 // fishing, crop growth, the night's rest
   SessionSculpting sculpting;               // the forge's weapon sculpting
+  DeveloperKeysState developerKeys;        // the boss and horde keys' rotations
 };
 
 // One draw of the session's generator: a number in [0, 1).

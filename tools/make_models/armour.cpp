@@ -201,6 +201,8 @@ void MakeArmourModels(Output& out) {
   out.SaveHeld("shields/tower_shield", TowerShield(), ShieldHold(6.5f, 11));
   out.holds["items/round_shield"] = ShieldHold(6.5f, 6.5f);
   out.holds["items/kite_shield"] = ShieldHold(5.5f, 11);
+  // The built-in dragon shield has the kite outline: the same grip.
+  out.holds["armor/dragon_shield"] = ShieldHold(5.5f, 11);
 }
 
 }  // namespace authoring

@@ -23,17 +23,6 @@ namespace game {
 
 namespace {
 
-// The hero's race until the character carries its own: the human, else the
-// first race read.
-uint32_t HeroRaceIndex(const ModelRegistry& models) {
-  if (!models.races) return 0;
-  const std::vector<CreatureType>& races = *models.races;
-  for (uint32_t i = 0; i < races.size(); ++i) {
-    if (races[i].id == "human") return i;
-  }
-  return 0;
-}
-
 // The blocks drawn as models near the eye, then the hero: the whole figure
 // in third person, else the snapshot alone (for the hands, the shadow and
 // the effects at the weapon) and the hands over everything.
@@ -48,7 +37,7 @@ void DrawHeroAndBlockModels(SessionState& s) {
   if (s.app.itemContent) {
     const Camera& c = s.view.camera;
     const MotionBody& body = s.hero.body;
-    // What he wears and holds shows on the figure, and its rarity glows.
+    // His race's body, with what he wears and holds on it; its rarity glows.
     const ItemRegistry& items = s.app.itemContent->items;
     const uint32_t slot = s.inventory.selectedSlot;
     const bool holds = slot < s.inventory.slots.size() && !s.inventory.slots[slot].IsEmpty();
@@ -56,9 +45,9 @@ void DrawHeroAndBlockModels(SessionState& s) {
     // A rider's figure sits up on his mount's back.
     const Vector3 at{body.position.x, body.position.y + s.hero.mountEyeOffset, body.position.z};
     PrepareSculptedHeld(s);
-    DrawLocalAvatar(*models, device, HeroRaceIndex(*models), at, body.onGround, 0, heldItem, 0, items,
-                    s.view.thirdPerson || s.sculpting.sculptMode ? 1 : 0, 0, BuildEquipmentAppearance(*models, s.inventory, items), c.yaw,
-                    c.pitch, s.time.frameDtF, 0);
+    const uint8_t figure = s.view.thirdPerson || s.sculpting.sculptMode ? 1 : 0;
+    DrawLocalAvatar(*models, device, s.saving.raceIndex, at, body.onGround, 0, heldItem, 0, items, figure, 0,
+                    BuildEquipmentAppearance(*models, s.inventory, items), c.yaw, c.pitch, s.time.frameDtF, 0);
     // At the forge the camera orbits the weapon: the figure shows, the hands do not.
     if (!s.view.thirdPerson && !s.sculpting.sculptMode) {
       Matrix4 camera;

@@ -9,7 +9,7 @@
 #include "app/window.h"
 #include "content/items/item_content.h"
 #include "player/inventory.h"
-#include "session/actions/horde_keys.h"
+#include "session/actions/developer_keys.h"
 #include "session/actions/inventory_panel.h"
 #include "session/actions/sticker_wheel.h"
 #include "session/actions/sculpting.h"
@@ -19,7 +19,6 @@
 #include "session/pause/pause_menu.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
-#include "session/world/companion_step.h"
 #include "world/world.h"
 
 namespace game {
@@ -387,9 +386,7 @@ void RunKeyActions(SessionState& s) {
   // The guide key shows or hides the guide panel while no panel is open.
   if (!p.uiOpen && Pressed(s, *window, keyslot::kGuide)) s.saving.hero.guide.hidden = !s.saving.hero.guide.hidden;
   ViewDistanceKeys(s, *window);
-  HordeKey(s, *window);
-  CompanionKey(s, *window);
-  if (Pressed(s, *window, keyslot::kToggleView)) s.view.thirdPerson = !s.view.thirdPerson;
+  RunDeveloperKeys(s, *window);
   HotbarKeys(s, *window);
   DisconnectKey(s, *window);
   ReadMovementIntent(s, *window);

@@ -4,10 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/settings.h"
 #include "app/ui/batch.h"
 #include "app/ui/draw.h"
-#include "app/window.h"
 #include "content/creature_defs/creature_content.h"
 #include "content/items/item_content.h"
 #include "core/vector_math.h"
@@ -16,7 +14,6 @@
 #include "player/ground_items.h"
 #include "player/inventory.h"
 #include "session/draw/hud_frame.h"
-#include "session/frame/key_actions.h"
 #include "session/session_state.h"
 #include "session/support/world_sound.h"
 
@@ -24,7 +21,6 @@ namespace game {
 
 namespace {
 
-constexpr uint8_t kF6 = 117;
 constexpr float kLabelReach = 35.0f;
 constexpr float kPickupReach = 2.5f;
 
@@ -88,12 +84,6 @@ void WakeCompanion(SessionState& s) {
   AgentNpc::Wake(Step().agent, s.hero.body.position, s.view.camera.yaw, human);
   s.statusText = "LPC: ¡Zovaru ha despertado! Observa sus decisiones autonomas.";
   s.statusTimer = 4.0f;
-}
-
-void CompanionKey(SessionState& s, PlatformWindow& window) {
-  if (!ConsumeKeyPress(window, kF6)) return;
-  if (s.app.settings == nullptr || !s.app.settings->settings.devMode || !s.world.world) return;
-  WakeCompanion(s);
 }
 
 void DrawCompanionLabels(SessionState& s, const HudFrame& f) {

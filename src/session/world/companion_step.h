@@ -8,12 +8,10 @@ namespace game {
 struct SessionState;
 struct HudFrame;
 struct AgentNpc;
-class PlatformWindow;
 
 // Fills the step's companion door; the companion sleeps until woken.
 void StartCompanion(SessionState& state);
-// F6 (developer mode): wakes the companion afresh in front of the hero.
-void CompanionKey(SessionState& state, PlatformWindow& window);
+// Wakes the companion afresh in front of the hero (the developer's F6).
 void WakeCompanion(SessionState& state);
 // The session's companion record.
 const AgentNpc& Companion();
