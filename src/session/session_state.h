@@ -38,6 +38,7 @@
 #include "session/draw/instanced_life.h"
 #include "session/draw/key_hints.h"
 #include "session/actions/hand_state.h"
+#include "session/actions/stall_state.h"
 #include "session/combat/combat_state.h"
 #include "session/combat/progress_state.h"
 #include "session/draw/glows.h"
@@ -333,6 +334,7 @@ struct SessionState {
   SessionPets pets;                         // the hero's pet, luring and taming
   SessionUniques uniques;                   // unique creatures, the Cosmic Storm and the incursions
   SessionPastimes pastimes;                 // fishing, crop growth, the night's rest
+  SessionStall stall;                       // the hero's market stall and its customers
 };
 
 // One draw of the session's generator: a number in [0, 1).

@@ -11,6 +11,7 @@
 #include "player/inventory.h"
 #include "session/actions/horde_keys.h"
 #include "session/actions/inventory_panel.h"
+#include "session/actions/stall.h"
 #include "session/frame/session_save.h"
 #include "session/events/chat_input.h"
 #include "session/events/lan_leave.h"
@@ -359,6 +360,7 @@ void RunKeyActions(SessionState& s) {
   SkillsKey(s, *window);
   p.uiOpen = InventoryOpen(s) || p.skillsOpen || p.petNaming.open || p.codex.open || p.map.open || s.events.chatOpen;
   CloseOutOfReachPanels(s);
+  RunStallCustomers(s);
   OpenChatOnEnter(s, *window);
   CaptureAndLook(s, *window);
   Wheel(s, *window);
@@ -372,7 +374,8 @@ void RunKeyActions(SessionState& s) {
   HotbarKeys(s, *window);
   DisconnectKey(s, *window);
   ReadMovementIntent(s, *window);
-  s.hand.worldInteraction = !s.panels.uiOpen && !s.flags.menuOpen;
+  RunStallKey(s, *window);
+  s.hand.worldInteraction = !s.panels.uiOpen && !s.flags.menuOpen && !s.stall.stallOpen;
   // The click of the frame goes to the inventory screen while it is open.
   const bool click = window->leftClicked && !window->inputTaken;
   window->leftClicked = false;
