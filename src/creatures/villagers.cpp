@@ -84,6 +84,8 @@ Vector3 PatrolPoint(const Creature& c, const World& world) {
 
 bool IsVillageDaytime(float hour) { return hour >= 6.0f && hour < 20.0f; }
 
+bool VillagerOutAtDaySpot(const Creature& c) { return Sq(c.dayPoint, c.anchor) <= Sq(c.anchor, c.body.position) + 0.3f; }
+
 VillagerIntent StepVillager(CreatureSystem& cs, Creature& c, bool busy, bool& sprint) {
   if (!IsVillageDaytime(cs.hourOfDay) || c.alarmTimer > 0.0f) {
     // Home before anything else, running when there is a fight about.

@@ -18,6 +18,11 @@ enum class VillagerIntent : uint8_t {
 // Daytime is [6, 20).
 bool IsVillageDaytime(float hour);
 
+// Out of the house for the day: its day spot lies no farther from its home
+// than the villager does (with 0.3 to spare). Only such a villager goes
+// shopping.
+bool VillagerOutAtDaySpot(const Creature& villager);
+
 // One step of a villager's routine; `sprint` is set while it runs home in
 // alarm. Chooses heading, wantsToMove and the wander timer only.
 VillagerIntent StepVillager(CreatureSystem& system, Creature& villager, bool busy, bool& sprint);

@@ -41,6 +41,7 @@
 #include "session/actions/hand_state.h"
 #include "session/actions/sticker_wheel.h"
 #include "session/actions/sculpting.h"
+#include "session/actions/stall_state.h"
 #include "session/combat/combat_state.h"
 #include "session/combat/progress_state.h"
 #include "session/draw/glows.h"
@@ -339,6 +340,7 @@ struct SessionState {
   SessionPastimes pastimes;                 // fishing, crop growth, the night's rest
   SessionSculpting sculpting;               // the forge's weapon sculpting
   DeveloperKeysState developerKeys;        // the boss and horde keys' rotations
+  SessionStall stall;                       // the hero's market stall and its customers
 };
 
 // One draw of the session's generator: a number in [0, 1).

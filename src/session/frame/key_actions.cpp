@@ -13,6 +13,7 @@
 #include "session/actions/inventory_panel.h"
 #include "session/actions/sticker_wheel.h"
 #include "session/actions/sculpting.h"
+#include "session/actions/stall.h"
 #include "session/frame/session_save.h"
 #include "session/events/chat_input.h"
 #include "session/events/lan_leave.h"
@@ -378,6 +379,7 @@ void RunKeyActions(SessionState& s) {
   p.uiOpen = InventoryOpen(s) || p.skillsOpen || p.petNaming.open || p.codex.open || p.map.open ||
              s.sculpting.sculptMode || s.events.chatOpen;
   CloseOutOfReachPanels(s);
+  RunStallCustomers(s);
   OpenChatOnEnter(s, *window);
   RunStickerWheel(s, *window);
   CaptureAndLook(s, *window);
@@ -390,7 +392,8 @@ void RunKeyActions(SessionState& s) {
   HotbarKeys(s, *window);
   DisconnectKey(s, *window);
   ReadMovementIntent(s, *window);
-  s.hand.worldInteraction = !s.panels.uiOpen && !s.flags.menuOpen;
+  RunStallKey(s, *window);
+  s.hand.worldInteraction = !s.panels.uiOpen && !s.flags.menuOpen && !s.stall.stallOpen;
   // The click of the frame goes to the inventory screen while it is open.
   const bool click = window->leftClicked && !window->inputTaken;
   window->leftClicked = false;

@@ -42,6 +42,7 @@ inline constexpr int kInventory = KeyActionIndex("inventory");
 inline constexpr int kPlaceBlock = KeyActionIndex("place_block");
 inline constexpr int kDropItem = KeyActionIndex("drop_item");
 inline constexpr int kMap = KeyActionIndex("map");
+inline constexpr int kMerchant = KeyActionIndex("merchant");
 inline constexpr int kHotbar1 = KeyActionIndex("hotbar_1");
 inline constexpr int kToggleView = KeyActionIndex("toggle_view");
 inline constexpr int kViewFarther = KeyActionIndex("view_farther");

@@ -5,6 +5,7 @@
 #include "session/combat/combat_door_fill.h"
 #include "session/combat/combat_start.h"
 #include "creatures/creature_drawing.h"
+#include "session/actions/stall.h"
 #include "session/start/horde_start.h"
 #include "session/world/blast_step.h"
 #include "session/world/companion_step.h"
@@ -41,6 +42,7 @@ void BuildSessionRecords(SessionState& s) {
   StartBlasts(s);
   StartUniques(s);
   StartCompanion(s);
+  StartStall(s);
 }
 
 }  // namespace game

@@ -21,6 +21,9 @@ void PointAtTheHero(SessionState& s, SaveContext& c) {
   c.liveInventory = &s.inventory;
   c.itemRegistry = s.app.itemContent != nullptr ? &s.app.itemContent->items : nullptr;
   c.heldStack = &s.inventoryScreen.heldStack;
+  c.stallStacks = [&s](std::vector<ItemStack>& out) {
+    for (const StallListing& offer : s.stall.stallListings) out.push_back(offer.stack);
+  };
   c.level = &s.experience.level;
   c.xp = &s.experience.xp;
   // No skill tree is played yet: the hero's allocation goes back as it came.

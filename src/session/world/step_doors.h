@@ -130,6 +130,8 @@ struct LanStep {
   virtual uint8_t OwnSlot() const { return 0; }
   // One datagram to every peer, as it is.
   virtual void SendToPeers(const std::vector<uint8_t>& /*message*/) {}
+  // A guest's datagram to its host, as it is.
+  virtual void SendToHost(const std::vector<uint8_t>& /*message*/) {}
 };
 
 // The session's doors to those systems; each points at a do-nothing
