@@ -1,0 +1,139 @@
+// A scripted hero on the shipped mods keeps a market stall through the
+// whole frame loop: O opens it, a farmer out for the day walks up to the
+// point in front of it and buys, and a step packs it up again.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "content/creature_defs/creature_content.h"
+#include "content/items/item_content.h"
+#include "core/paths.h"
+#include "session/actions/stall.h"
+#include "session/start/session_start.h"
+#include "session/start/shutdown.h"
+#include "session_rig.h"
+
+namespace game {
+namespace {
+
+constexpr uint8_t kO = 79, kW = 87;
+
+ModelRegistryAccess NoModels() {
+  ModelRegistryAccess access;
+  access.loadModel = [](std::string_view, uint8_t, data::ProblemList&) -> uint16_t { return 0; };
+  access.addVariant = [](uint16_t model, uint8_t, const std::vector<MaterialColor>&) { return model; };
+  access.modelCount = [] { return 1u; };
+  access.modelSize = [](uint16_t) { return std::array<int32_t, 3>{8, 8, 8}; };
+  return access;
+}
+
+float Flat(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+TEST(StallPlay, AVillagerBuys) {
+  ItemContent items;
+  CreatureDefs defs;
+  const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
+  data::ProblemList problems;
+  LoadItemContent(mods, items, problems);
+  LoadCreatureDefs(mods, items.items, defs, problems);
+  LoadCreatureTypes(mods, NoModels(), items.items, defs, problems);
+  SessionRig rig;
+  rig.app.itemContent = &items;
+  rig.app.creatureDefs = &defs;
+  SessionState& s = *rig.state;
+  SetUpSession(s);
+  ASSERT_FALSE(s.flags.loadCancelled);
+  PrepareFrameLoop(s);
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(rig.Frame());
+  ASSERT_TRUE(rig.Body().onGround);
+  s.clock.hours = 12.0f;
+  s.clock.stopped = true;
+
+  // Every item is worth 10 copper; the sale takes one item off its offer.
+  std::vector<size_t> sold;
+  s.stall.economy.value = [](const ItemStack&) -> uint64_t { return 10; };
+  s.stall.economy.villagerBuys = [&sold](SessionState& st, size_t i) {
+    sold.push_back(i);
+    --st.stall.stallListings[i].stack.count;
+  };
+  s.stall.stallRules.customerChance = 1.0f;
+  s.stall.stallRules.customerInterval = 1.0f;
+
+  // Facing away from the tree beside the spawn point; a farmer out for the
+  // day stands on the ground six blocks further that way.
+  const float yaw = 0.7f + 3.14159265f;
+  s.view.camera.yaw = yaw;
+  const Vector3 hero = rig.Body().position;
+  // A quiet afternoon: villagers run home while a chase goes on near them.
+  s.creatures.EraseCreatures([](const Creature&) { return true; });
+  const int32_t farmerType = FindCreatureTypeIndex(defs.creatureTypes, "farmer");
+  ASSERT_GE(farmerType, 0);
+  Vector3 spot{hero.x + 6.0f * std::sin(yaw), 0.0f, hero.z + 6.0f * std::cos(yaw)};
+  spot.y = static_cast<float>(
+      s.world.world->SurfaceHeight(static_cast<int32_t>(std::floor(spot.x)), static_cast<int32_t>(std::floor(spot.z))) +
+      1);
+  const int32_t farmerId =
+      s.creatures.SpawnOne(defs.creatureTypes, *s.world.world, static_cast<uint32_t>(farmerType), spot, 2, 0.0f, 1.0f);
+  ASSERT_GT(farmerId, 0);
+  {
+    Creature& farmer = *s.creatures.FindCreature(farmerId);
+    // One of the village's own: bound to its house, not a summoned one-off.
+    farmer.special = 0;
+    farmer.aggroTimer = 0.0f;
+    farmer.siteBound = 1;
+    farmer.anchor = farmer.dayPoint = farmer.innerDoorPoint = farmer.outerDoorPoint = spot;
+  }
+
+  rig.presses.push_back(kO);
+  ASSERT_TRUE(rig.Frame());
+  ASSERT_TRUE(s.stall.stallOpen);
+  EXPECT_FLOAT_EQ(s.stall.stallYaw, yaw);
+  const uint16_t wheat = static_cast<uint16_t>(items.items.FindById("wheat"));
+  auto carried = [&] {
+    uint32_t n = 0;
+    for (const ItemStack& st : s.inventory.slots)
+      if (st.id == wheat) n += st.count;
+    return n;
+  };
+  const uint32_t before = carried();
+  StallListing offer;
+  offer.stack.id = wheat;
+  offer.stack.count = 5;
+  offer.price = 10;
+  s.stall.stallListings.push_back(offer);
+
+  // The first check sends the farmer; he walks over and buys.
+  for (int i = 0; i < 60 * 30 && sold.empty(); ++i) ASSERT_TRUE(rig.Frame());
+  ASSERT_EQ(sold, std::vector<size_t>{0});
+  EXPECT_TRUE(s.stall.stallOpen);
+  EXPECT_EQ(s.stall.stallListings[0].stack.count, 4);
+  EXPECT_EQ(s.stall.pendingBuyer, 0u);
+  const Creature* farmer = s.creatures.FindCreature(farmerId);
+  ASSERT_NE(farmer, nullptr);
+  EXPECT_EQ(farmer->summonArrived, 1);
+  EXPECT_LT(Flat(farmer->body.position, StallShopPoint(hero, yaw)), 1.0f);
+  EXPECT_LT(Flat(rig.Body().position, hero), 0.05f) << "the hero keeps his stall";
+
+  // A step packs up: the four left go back into the bags.
+  rig.window.keyDown[kW] = 1;
+  ASSERT_TRUE(rig.Frame());
+  rig.window.keyDown[kW] = 0;
+  EXPECT_FALSE(s.stall.stallOpen);
+  EXPECT_TRUE(s.stall.stallListings.empty());
+  EXPECT_EQ(carried(), before + 4u);
+  std::vector<std::string> said;
+  for (const HudMessage& m : s.hudMessages) said.push_back(m.text);
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[said.size() - 2], "Cierras tu tienda");
+  EXPECT_EQ(said.back(), "Recoges el puesto: lo que no se vendió vuelve a la mochila");
+
+  rig.window.open = false;
+  EXPECT_FALSE(rig.Frame());
+  ShutDownSession(s);
+}
+
+}  // namespace
+}  // namespace game
