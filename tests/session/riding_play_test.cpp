@@ -13,40 +13,20 @@
 #include "session/start/session_start.h"
 #include "session/start/shutdown.h"
 #include "session_rig.h"
+#include "shipped_play.h"
 
 namespace game {
 namespace {
 
 constexpr uint8_t kCtrl = 17, kEnter = 13, kR = 82, kW = 87;
 
-ModelRegistryAccess NoModels() {
-  ModelRegistryAccess access;
-  access.loadModel = [](std::string_view, uint8_t, data::ProblemList&) -> uint16_t { return 0; };
-  access.addVariant = [](uint16_t model, uint8_t, const std::vector<MaterialColor>&) { return model; };
-  access.modelCount = [] { return 1u; };
-  access.modelSize = [](uint16_t) { return std::array<int32_t, 3>{8, 8, 8}; };
-  return access;
-}
-
-float Flat(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
 TEST(RidingPlay, AHeroTamesACamelRidesItAndItFollowsHim) {
-  ItemContent items;
-  CreatureDefs defs;
-  const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
-  data::ProblemList problems;
-  LoadItemContent(mods, items, problems);
-  LoadCreatureDefs(mods, items.items, defs, problems);
-  LoadCreatureTypes(mods, NoModels(), items.items, defs, problems);
-  SessionRig rig;
-  rig.app.itemContent = &items;
-  rig.app.creatureDefs = &defs;
+  test::ShippedPlay play;
+  ASSERT_TRUE(play.Start());
+  const ItemContent& items = play.items;
+  CreatureDefs& defs = play.defs;
+  SessionRig& rig = play.rig;
   SessionState& s = *rig.state;
-  SetUpSession(s);
-  ASSERT_FALSE(s.flags.loadCancelled);
-  PrepareFrameLoop(s);
-  for (int i = 0; i < 30; ++i) ASSERT_TRUE(rig.Frame());
-  ASSERT_TRUE(rig.Body().onGround);
 
   const int32_t camelType = FindCreatureTypeIndex(defs.creatureTypes, "camel");
   ASSERT_GE(camelType, 0);
@@ -90,8 +70,8 @@ TEST(RidingPlay, AHeroTamesACamelRidesItAndItFollowsHim) {
   rig.window.keyDown[kW] = 1;
   for (int i = 0; i < 60; ++i) ASSERT_TRUE(rig.Frame());
   rig.window.keyDown[kW] = 0;
-  EXPECT_GT(Flat(rig.Body().position, before), 2.0f);
-  EXPECT_LT(Flat(s.pets.pet.body.position, rig.Body().position), 0.01f);
+  EXPECT_GT(test::FlatDistance(rig.Body().position, before), 2.0f);
+  EXPECT_LT(test::FlatDistance(s.pets.pet.body.position, rig.Body().position), 0.01f);
 
   // Off again; the hero walks on and the camel follows him.
   rig.presses.push_back(kR);
@@ -102,7 +82,7 @@ TEST(RidingPlay, AHeroTamesACamelRidesItAndItFollowsHim) {
   for (int i = 0; i < 90; ++i) ASSERT_TRUE(rig.Frame());
   rig.window.keyDown[kW] = 0;
   for (int i = 0; i < 240; ++i) ASSERT_TRUE(rig.Frame());
-  EXPECT_LT(Flat(s.pets.pet.body.position, rig.Body().position), s.petRules.followDistance + 1.0f);
+  EXPECT_LT(test::FlatDistance(s.pets.pet.body.position, rig.Body().position), s.petRules.followDistance + 1.0f);
 
   rig.window.open = false;
   EXPECT_FALSE(rig.Frame());
@@ -112,21 +92,11 @@ TEST(RidingPlay, AHeroTamesACamelRidesItAndItFollowsHim) {
 // On a sky drake, holding jump climbs; let go, it glides down slowly, and
 // crouching it dives.
 TEST(RidingPlay, ASkyDrakeClimbsGlidesAndDives) {
-  ItemContent items;
-  CreatureDefs defs;
-  const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
-  data::ProblemList problems;
-  LoadItemContent(mods, items, problems);
-  LoadCreatureDefs(mods, items.items, defs, problems);
-  LoadCreatureTypes(mods, NoModels(), items.items, defs, problems);
-  SessionRig rig;
-  rig.app.itemContent = &items;
-  rig.app.creatureDefs = &defs;
+  test::ShippedPlay play;
+  ASSERT_TRUE(play.Start());
+  CreatureDefs& defs = play.defs;
+  SessionRig& rig = play.rig;
   SessionState& s = *rig.state;
-  SetUpSession(s);
-  ASSERT_FALSE(s.flags.loadCancelled);
-  PrepareFrameLoop(s);
-  for (int i = 0; i < 30; ++i) ASSERT_TRUE(rig.Frame());
   // High in the open air, above every tree.
   MotionBody& body = s.hero.body;
   body.position.y += 40.0f;

@@ -15,40 +15,20 @@
 #include "session/start/session_start.h"
 #include "session/start/shutdown.h"
 #include "session_rig.h"
+#include "shipped_play.h"
 
 namespace game {
 namespace {
 
 constexpr uint8_t kO = 79, kW = 87;
 
-ModelRegistryAccess NoModels() {
-  ModelRegistryAccess access;
-  access.loadModel = [](std::string_view, uint8_t, data::ProblemList&) -> uint16_t { return 0; };
-  access.addVariant = [](uint16_t model, uint8_t, const std::vector<MaterialColor>&) { return model; };
-  access.modelCount = [] { return 1u; };
-  access.modelSize = [](uint16_t) { return std::array<int32_t, 3>{8, 8, 8}; };
-  return access;
-}
-
-float Flat(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
 TEST(StallPlay, AVillagerBuys) {
-  ItemContent items;
-  CreatureDefs defs;
-  const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
-  data::ProblemList problems;
-  LoadItemContent(mods, items, problems);
-  LoadCreatureDefs(mods, items.items, defs, problems);
-  LoadCreatureTypes(mods, NoModels(), items.items, defs, problems);
-  SessionRig rig;
-  rig.app.itemContent = &items;
-  rig.app.creatureDefs = &defs;
+  test::ShippedPlay play;
+  ASSERT_TRUE(play.Start());
+  const ItemContent& items = play.items;
+  CreatureDefs& defs = play.defs;
+  SessionRig& rig = play.rig;
   SessionState& s = *rig.state;
-  SetUpSession(s);
-  ASSERT_FALSE(s.flags.loadCancelled);
-  PrepareFrameLoop(s);
-  for (int i = 0; i < 30; ++i) ASSERT_TRUE(rig.Frame());
-  ASSERT_TRUE(rig.Body().onGround);
   s.clock.hours = 12.0f;
   s.clock.stopped = true;
 
@@ -114,8 +94,8 @@ TEST(StallPlay, AVillagerBuys) {
   const Creature* farmer = s.creatures.FindCreature(farmerId);
   ASSERT_NE(farmer, nullptr);
   EXPECT_EQ(farmer->summonArrived, 1);
-  EXPECT_LT(Flat(farmer->body.position, StallShopPoint(hero, yaw)), 1.0f);
-  EXPECT_LT(Flat(rig.Body().position, hero), 0.05f) << "the hero keeps his stall";
+  EXPECT_LT(test::FlatDistance(farmer->body.position, StallShopPoint(hero, yaw)), 1.0f);
+  EXPECT_LT(test::FlatDistance(rig.Body().position, hero), 0.05f) << "the hero keeps his stall";
 
   // A step packs up: the four left go back into the bags.
   rig.window.keyDown[kW] = 1;
