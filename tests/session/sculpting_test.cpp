@@ -19,6 +19,8 @@
 #include "session/actions/sculpting.h"
 #include "session/draw/camera_placement.h"
 #include "session/frame/key_actions.h"
+#include "session/start/session_start.h"
+#include "session/support/save_game.h"
 
 namespace {
 
@@ -157,6 +159,32 @@ TEST(Sculpting, ASwordTakesMaterialVoxelsAtAnAnvil) {
   EXPECT_EQ(f.models.local.sculptedItem, f.sword);
   EXPECT_NE(f.models.local.sculptedHeld.modelId, f.models.itemModels[f.sword].modelId);
   EXPECT_TRUE(f.models.IsModel(f.models.local.sculptedHeld.modelId));
+}
+
+// A save while the forge is open (F5, the autosave) keeps the voxels glued
+// so far in the saved weapon: their material has already left the bag. The
+// live weapon and the forge are left as they were.
+TEST(Sculpting, ASaveWhileTheForgeIsOpenKeepsTheVoxelsGluedSoFar) {
+  ForgeRig f;
+  SessionState& s = f.S();
+  BuildSaveContext(s);
+  f.PressKey(f.placeKey);
+  ASSERT_TRUE(s.sculpting.sculptMode);
+  f.PressKey('1');
+  f.Click();
+  f.Click();
+  ASSERT_EQ(s.sculpting.sculpt.voxels.size(), 2u);
+  const Hero saved = BuildHeroSnapshot(s.saving.context);
+  std::vector<SculptVoxel> read;
+  DecodeSculptVoxels(saved.inventory.slots[0].sculpt, read);
+  EXPECT_EQ(read, s.sculpting.sculpt.voxels);
+  EXPECT_EQ(saved.inventory.slots[1].count, 1u) << "two iron cubes spent";
+  EXPECT_TRUE(s.inventory.slots[0].sculpt.empty());
+  EXPECT_TRUE(s.sculpting.sculptMode);
+  // Once the weapon has left its slot the save holds the bag as it is.
+  s.inventory.slots[0] = ItemStack{};
+  const Hero gone = BuildHeroSnapshot(s.saving.context);
+  EXPECT_TRUE(gone.inventory.slots[0].IsEmpty());
 }
 
 TEST(Sculpting, OpensOnlyWithAWeaponThatHasAModelLookingAtAnAnvil) {

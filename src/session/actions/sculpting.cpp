@@ -280,6 +280,12 @@ void ApplySculptResult(SessionState& s) {
   RefreshHeroStats(s);
 }
 
+void WriteOpenSculpt(const SessionState& s, Inventory& bag) {
+  const SessionSculpting& f = s.sculpting;
+  if (!f.sculptMode || !WeaponStillThere(s) || f.sculptSlot >= bag.slots.size()) return;
+  bag.slots[f.sculptSlot].sculpt = EncodeSculptVoxels(f.sculpt.voxels);
+}
+
 void OrbitSculptByWheel(SessionState& s, float wheel) { s.sculpting.sculpt.Orbit(0.0f, 0.0f, -0.35f * wheel); }
 
 void OrbitSculptByMovement(SessionState& s, float forward, float strafe) {

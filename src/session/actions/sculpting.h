@@ -21,6 +21,7 @@ namespace game {
 class PlatformWindow;
 struct SessionState;
 struct ItemStack;
+struct Inventory;
 struct UiBatch;
 struct HudFrame;
 
@@ -62,6 +63,11 @@ void RunSculptingStage(SessionState& state, PlatformWindow& window, bool click);
 // slot, or gives back what this sculpt spent when it is not; restores the
 // view and works the hero's statistics out again.
 void ApplySculptResult(SessionState& state);
+
+// A save while the forge is open: the voxels glued so far go into the
+// weapon of the saved bag (their material is already spent), the forge
+// stays open.
+void WriteOpenSculpt(const SessionState& state, Inventory& bag);
 
 // Esc, the wheel and the movement keys while the forge is open.
 void OrbitSculptByWheel(SessionState& state, float wheel);

@@ -24,6 +24,7 @@ void PointAtTheHero(SessionState& s, SaveContext& c) {
   c.stallStacks = [&s](std::vector<ItemStack>& out) {
     for (const StallListing& offer : s.stall.stallListings) out.push_back(offer.stack);
   };
+  c.unfinishedWork = [&s](Inventory& bag) { WriteOpenSculpt(s, bag); };
   c.level = &s.experience.level;
   c.xp = &s.experience.xp;
   // No skill tree is played yet: the hero's allocation goes back as it came.

@@ -226,6 +226,7 @@ Hero BuildHeroSnapshot(const SaveContext& ctx) {
     hero.copyFileBeforeSave = ctx.loadedHero->copyFileBeforeSave;
   }
   if (ctx.liveInventory != nullptr) hero.inventory = *ctx.liveInventory;
+  if (ctx.unfinishedWork) ctx.unfinishedWork(hero.inventory);
   const ItemRegistry empty;
   const ItemRegistry& items = ctx.itemRegistry != nullptr ? *ctx.itemRegistry : empty;
   if (ctx.heldStack != nullptr) CarryStack(hero, *ctx.heldStack, items);

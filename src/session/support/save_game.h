@@ -106,6 +106,9 @@ struct SaveContext {
   const ItemStack* heldStack = nullptr;  // on the pointer in the inventory panel
   const ItemRegistry* itemRegistry = nullptr;
   std::function<void(std::vector<ItemStack>&)> stallStacks;  // what is listed on the stall, in order
+  // Work the saved bag must already hold (the open forge's voxels in its
+  // weapon), written into the copy that is saved, never into the live bag.
+  std::function<void(Inventory&)> unfinishedWork;
   const int32_t* level = nullptr;
   const uint64_t* xp = nullptr;
   const std::map<std::string, std::vector<uint32_t>>* skillRanks = nullptr;  // tree id -> rank per node
