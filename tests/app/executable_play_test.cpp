@@ -220,12 +220,14 @@ TEST(ExecutablePlay, ANewHeroBreaksPicksUpAndPlacesABlockAndFindsItAllAgain) {
   ASSERT_FALSE(before.empty()) << "import no devolvió imagen";
   EXPECT_GT(DifferingBytes(before, after), before.size() / 100) << "the picture did not change while walking";
 
-  // Down at the ground before the feet, after a short step back so that
-  // the hole is dug ahead and not under him; the pickaxe of the starting
-  // kit swings while the left button is held, then in single clicks.
+  // Down at the ground a little ahead (0.75 rad below the horizon meets it
+  // about 1.7 blocks out, past the block he stands on whichever way he
+  // faces, so he never digs his own floor away and drops into the hole);
+  // the pickaxe of the starting kit swings while the left button is held,
+  // then in single clicks.
   Hold("s", 300);
-  for (int i = 0; i < 4; ++i) {
-    Shell("xdotool mousemove_relative -- 0 120");
+  for (int i = 0; i < 3; ++i) {
+    Shell("xdotool mousemove_relative -- 0 100");
     Pause(400);
   }
   const std::string untouched = Crosshair(game, "1-sin-tocar");
@@ -262,37 +264,49 @@ TEST(ExecutablePlay, ANewHeroBreaksPicksUpAndPlacesABlockAndFindsItAllAgain) {
   ASSERT_EQ(PickedUpSlot(base, &pickedCount), picked);
 
   // The picked block in hand, placed on the ground he walked over: he
-  // turns round (half a turn is 1257 pixels) and looks a little higher.
+  // turns round (half a turn is 1257 pixels).
   game.Keys(std::to_string(picked + 1));
   for (int i = 0; i < 6; ++i) {
     Shell("xdotool mousemove_relative -- 210 0");
     Pause(300);
   }
-  Shell("xdotool mousemove_relative -- -3 -100");
+  Shell("xdotool mousemove_relative -- -3 0");
   Pause(500);
-  // A slow machine may leave him a step off where the turn was planned,
-  // down in his own hole or facing his own cell: then nothing is placed and
-  // he looks a little lower, then higher, then a quarter round, and tries
-  // again, one block at a time.
+  // A slow machine may leave him a step off where the turn was planned, or
+  // down in a dip: then nothing is placed and he looks a little lower, then
+  // an eighth of a turn round. In a trench nothing lies ahead to build on:
+  // he looks at his feet and jumps, and the block goes under him while he is
+  // in the air. The bag saved after each try tells whether a block went.
   int32_t leftCount = 0;
   int32_t left = -1;
   std::string placed;
-  const char* const kRetryLooks[] = {"0 80", "0 -200", "314 120", "0 -120", "314 0", "0 100", "314 -60"};
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    game.Keys("e");
+  const char* const kRetryLooks[] = {"0 80", "314 -80"};
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    if (attempt < 3) {
+      game.Keys("e");
+    } else {
+      if (attempt == 3) Shell("xdotool mousemove_relative -- 0 900");
+      Shell("xdotool keydown space");
+      for (int i = 0; i < 10; ++i) {
+        Shell("xdotool key e");
+        Pause(120);
+      }
+      Shell("xdotool keyup space");
+    }
     Pause(800);
     placed = Crosshair(game, "2-colocado");
     SaveWithF5(game);
     left = PickedUpSlot(base, &leftCount);
-    if (left != picked || leftCount != pickedCount || attempt == 7) break;
-    Shell(std::string("xdotool mousemove_relative -- ") + kRetryLooks[attempt]);
+    if (left != picked || leftCount < pickedCount) break;
+    if (attempt < 2) Shell(std::string("xdotool mousemove_relative -- ") + kRetryLooks[attempt]);
     Pause(500);
   }
   EXPECT_GT(DifferingBytes(untouched, placed), untouched.size() / 50) << "nothing changed under the crosshair";
-  EXPECT_TRUE(left == picked ? leftCount == pickedCount - 1 : pickedCount == 1)
+  EXPECT_TRUE(left != picked || leftCount < pickedCount)
       << "the picked block was not placed: slot " << left << " holds " << leftCount << ", before " << pickedCount
       << "\n"
-      << game.folder.Read("partidas/characters/Ana.json");
+      << game.folder.Read("partidas/characters/Ana.json") << "\n"
+      << game.folder.Read(kLog);
 
   // Esc, "Salir al menú principal" (seventh row), then quit from the menu.
   // Opening the pause menu drops the keys of its frame: the rows are walked
