@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/menu_window_close.h"
+#include "app/ui/batch.h"
+#include "app/ui/widgets.h"
 #include "content/items/item_content.h"
 #include "core/paths.h"
 #include "core/problems.h"
@@ -158,6 +160,28 @@ void SaveWithF5(GameWindow& game) {
   const size_t saves = Occurrences(game.folder.Read(kLog), "Guardar: Partida guardada");
   game.Keys("F5");
   ASSERT_TRUE(WaitForLog(game, "Guardar: Partida guardada", 30, saves + 1)) << game.folder.Read(kLog);
+}
+
+// Clicks a row of the pause menu (eight rows, centred, in interface units
+// scaled to the window as the game scales them): a click cannot be lost to a
+// slow frame the way one of several quick arrow presses can.
+void ClickPauseMenuRow(const GameWindow& game, int row) {
+  const std::string geometry = CaptureOutput("xdotool getwindowgeometry --shell " + game.window);
+  auto value = [&geometry](const std::string& key) {
+    const size_t at = geometry.find(key + "=");
+    return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + key.size() + 1);
+  };
+  const int width = value("WIDTH"), height = value("HEIGHT");
+  ASSERT_GT(width, 0) << geometry;
+  const float scale = UiScaleForWindow(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f);
+  const float rows = 8.0f;
+  const float content = rows * UiList::kRowPitch - (UiList::kRowPitch - UiList::kRowHeight);
+  const float top = (static_cast<float>(height) / scale - content) / 2.0f + 30.0f;
+  const float y = (top + static_cast<float>(row) * UiList::kRowPitch + UiList::kRowHeight / 2.0f) * scale;
+  Shell("xdotool mousemove --window " + game.window + " " + std::to_string(width / 2) + " " +
+        std::to_string(static_cast<int>(y)));
+  Pause(800);
+  Shell("xdotool click 1");
 }
 
 // The "edits" number in a world's world.json, or -1.
@@ -309,11 +333,10 @@ TEST(ExecutablePlay, ANewHeroBreaksPicksUpAndPlacesABlockAndFindsItAllAgain) {
       << game.folder.Read(kLog);
 
   // Esc, "Salir al menú principal" (seventh row), then quit from the menu.
-  // Opening the pause menu drops the keys of its frame: the rows are walked
-  // only once a slow frame surely has it open.
+  // The row is clicked once a slow frame surely has the menu open.
   game.Keys("Escape");
   Pause(2000);
-  game.Keys("Down Down Down Down Down Down Return");
+  ClickPauseMenuRow(game, 6);
   ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Menú", 60)) << game.Title() << "\n" << game.folder.Read(kLog);
   const std::string log = game.folder.Read(kLog);
   EXPECT_NE(log.find("Partida: fin de la sesión"), std::string::npos) << log;
