@@ -181,11 +181,7 @@ void WearPiece(SessionState& s, const ItemRegistry& items, const SetPiece& piece
   const ItemStack worn = s.inventory.equipment[static_cast<size_t>(piece.position)];
   EquipItemInSlot(items, s.inventory, static_cast<uint32_t>(piece.position), piece.item);
   if (worn.IsEmpty() || worn.id == static_cast<uint16_t>(found)) return;
-  const uint32_t left = AddStack(s.inventory, worn, items);
-  if (left == 0) return;
-  ItemStack rest = worn;
-  rest.count = static_cast<uint16_t>(left);
-  DropStackAheadOfEye(s, rest);
+  StowOrDropAhead(s, worn);
 }
 
 void DragonSetKey(SessionState& s, PlatformWindow& window) {

@@ -59,20 +59,20 @@ void DropStackAheadOfEye(SessionState& s, const ItemStack& stack) {
   DropItemStack(s.groundItems, at, stack);
 }
 
+void StowOrDropAhead(SessionState& s, const ItemStack& stack) {
+  ItemStack rest = stack;
+  if (s.app.itemContent != nullptr)
+    rest.count = static_cast<uint16_t>(AddStack(s.inventory, stack, s.app.itemContent->items));
+  if (!rest.IsEmpty()) DropStackAheadOfEye(s, rest);
+}
+
 void CloseInventory(SessionState& s) {
   InventoryScreenState& screen = s.inventoryScreen;
   screen.open = false;
   screen.container.open = false;
   s.panels.crafting.searchFocused = false;
   ItemStack& held = screen.heldStack;
-  if (held.id != kNoItem && held.count != 0 && s.app.itemContent != nullptr) {
-    const uint32_t left = AddStack(s.inventory, held, s.app.itemContent->items);
-    if (left > 0) {
-      ItemStack rest = held;
-      rest.count = static_cast<uint16_t>(left);
-      DropStackAheadOfEye(s, rest);
-    }
-  }
+  if (held.id != kNoItem && held.count != 0 && s.app.itemContent != nullptr) StowOrDropAhead(s, held);
   held.Clear();
 }
 

@@ -15,6 +15,8 @@ void CloseInventory(SessionState& state);
 // A stack dropped at the hero's eye, moved 1.2 along the level part of
 // the look direction.
 void DropStackAheadOfEye(SessionState& state, const ItemStack& stack);
+// The stack goes into the bags; what finds no room there is dropped ahead.
+void StowOrDropAhead(SessionState& state, const ItemStack& stack);
 
 // While the recipe search has the focus it takes the typed text and every
 // key of the frame; Esc or Enter drops the focus. True when it took them.

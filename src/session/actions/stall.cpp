@@ -86,12 +86,7 @@ void AnnounceStallGone(SessionState& s) {
 }
 
 void ReturnOffers(SessionState& s) {
-  for (const StallListing& offer : s.stall.stallListings) {
-    ItemStack rest = offer.stack;
-    if (s.app.itemContent != nullptr)
-      rest.count = static_cast<uint16_t>(AddStack(s.inventory, offer.stack, s.app.itemContent->items));
-    if (!rest.IsEmpty()) DropStackAheadOfEye(s, rest);
-  }
+  for (const StallListing& offer : s.stall.stallListings) StowOrDropAhead(s, offer.stack);
   s.stall.stallListings.clear();
   AnnounceStallGone(s);
   PushHudMessage(s.hudMessages, "Recoges el puesto: lo que no se vendió vuelve a la mochila");
