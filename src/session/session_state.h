@@ -41,6 +41,7 @@
 #include "session/actions/hand_state.h"
 #include "session/actions/sticker_wheel.h"
 #include "session/actions/sculpting.h"
+#include "economy/prices.h"
 #include "session/actions/stall_state.h"
 #include "session/combat/combat_state.h"
 #include "session/combat/progress_state.h"
@@ -341,6 +342,7 @@ struct SessionState {
   SessionSculpting sculpting;               // the forge's weapon sculpting
   DeveloperKeysState developerKeys;        // the boss and horde keys' rotations
   SessionStall stall;                       // the hero's market stall and its customers
+  PriceBook priceBook;                      // what every item is worth, built once at the start
 };
 
 // One draw of the session's generator: a number in [0, 1).

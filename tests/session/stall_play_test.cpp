@@ -11,6 +11,7 @@
 #include "content/creature_defs/creature_content.h"
 #include "content/items/item_content.h"
 #include "core/paths.h"
+#include "economy/money.h"
 #include "session/actions/stall.h"
 #include "session/start/session_start.h"
 #include "session/start/shutdown.h"
@@ -32,13 +33,6 @@ TEST(StallPlay, AVillagerBuys) {
   s.clock.hours = 12.0f;
   s.clock.stopped = true;
 
-  // Every item is worth 10 copper; the sale takes one item off its offer.
-  std::vector<size_t> sold;
-  s.stall.economy.value = [](const ItemStack&) -> uint64_t { return 10; };
-  s.stall.economy.villagerBuys = [&sold](SessionState& st, size_t i) {
-    sold.push_back(i);
-    --st.stall.stallListings[i].stack.count;
-  };
   s.stall.stallRules.customerChance = 1.0f;
   s.stall.stallRules.customerInterval = 1.0f;
 
@@ -79,15 +73,19 @@ TEST(StallPlay, AVillagerBuys) {
     return n;
   };
   const uint32_t before = carried();
+  // Five wheat at their value, priced by the shipped price book.
   StallListing offer;
   offer.stack.id = wheat;
   offer.stack.count = 5;
-  offer.price = 10;
+  offer.price = static_cast<uint64_t>(s.priceBook.BuyPrice(offer.stack, 1.0f));
+  ASSERT_GT(offer.price, 0u);
   s.stall.stallListings.push_back(offer);
+  const uint64_t moneyBefore = CountMoney(s.inventory, s.priceBook);
 
-  // The first check sends the farmer; he walks over and buys.
-  for (int i = 0; i < 60 * 30 && sold.empty(); ++i) ASSERT_TRUE(rig.Frame());
-  ASSERT_EQ(sold, std::vector<size_t>{0});
+  // The first check sends the farmer; he walks over and buys one.
+  auto boughtOne = [&] { return s.stall.stallListings.empty() || s.stall.stallListings[0].stack.count != 5; };
+  for (int i = 0; i < 60 * 30 && !boughtOne(); ++i) ASSERT_TRUE(rig.Frame());
+  ASSERT_EQ(s.stall.stallListings.size(), 1u);
   EXPECT_TRUE(s.stall.stallOpen);
   EXPECT_EQ(s.stall.stallListings[0].stack.count, 4);
   EXPECT_EQ(s.stall.pendingBuyer, 0u);
@@ -96,6 +94,9 @@ TEST(StallPlay, AVillagerBuys) {
   EXPECT_EQ(farmer->summonArrived, 1);
   EXPECT_LT(test::FlatDistance(farmer->body.position, StallShopPoint(hero, yaw)), 1.0f);
   EXPECT_LT(test::FlatDistance(rig.Body().position, hero), 0.05f) << "the hero keeps his stall";
+  EXPECT_EQ(CountMoney(s.inventory, s.priceBook), moneyBefore + offer.price) << "he is paid in coins";
+  ASSERT_FALSE(s.hudMessages.empty());
+  EXPECT_EQ(s.hudMessages.back().text, "Un aldeano te compra Trigo por " + MoneyText(offer.price, 100));
 
   // A step packs up: the four left go back into the bags.
   rig.window.keyDown[kW] = 1;

@@ -49,7 +49,7 @@ struct SentMessages : LanStep {
 
 struct StallRig : test::HandRig {
   std::vector<CreatureType> types;
-  std::vector<size_t> sold;  // offer indexes, in the order villagers bought
+  std::vector<size_t> sold;  // offer indexes, in the order villagers bought (see Watch)
   int32_t nextId = 1;
   uint16_t wheat, bread;
 
@@ -63,13 +63,24 @@ struct StallRig : test::HandRig {
     S().time.frameDtF = 1.0f / 60.0f;
     wheat = AddItem("wheat");
     bread = AddItem("bread");
-    // Every item is worth 10 copper; a sale takes one item off its offer.
-    S().stall.economy.value = [](const ItemStack&) -> uint64_t { return 10; };
-    S().stall.economy.villagerBuys = [this](SessionState& s, size_t i) {
-      sold.push_back(i);
-      std::vector<StallListing>& offers = s.stall.stallListings;
-      if (--offers[i].stack.count == 0) offers.erase(offers.begin() + static_cast<std::ptrdiff_t>(i));
-    };
+    // Every item is worth 10 copper.
+    S().priceBook.price.assign(content.items.Count(), 10.0f);
+  }
+  // Runs the customer stage once and notes the offer a villager bought
+  // from, if any: a sale takes one item off its offer (the first that
+  // differs afterwards, as an emptied offer is erased).
+  void Watch() {
+    const std::vector<StallListing> before = S().stall.stallListings;
+    RunStallCustomers(S());
+    const std::vector<StallListing>& after = S().stall.stallListings;
+    for (size_t i = 0; i < before.size(); ++i) {
+      const bool same = i < after.size() && after[i].stack.id == before[i].stack.id &&
+                        after[i].stack.count == before[i].stack.count && after[i].price == before[i].price;
+      if (!same) {
+        sold.push_back(i);
+        return;
+      }
+    }
   }
   void Offer(uint16_t id, uint16_t count, uint64_t price) {
     StallListing l;
@@ -103,7 +114,7 @@ struct StallRig : test::HandRig {
   // Runs the customer stage once with the timer at its end.
   void CustomerCheck() {
     S().stall.customerTimer = S().stall.stallRules.customerInterval;
-    RunStallCustomers(S());
+    Watch();
   }
   std::vector<std::string> Messages() const {
     std::vector<std::string> out;
@@ -351,7 +362,7 @@ TEST(StallCustomers, ByDayTheNearestFreeVillagerWalksOverAndBuys) {
   EXPECT_EQ(s.stall.customerTimer, 0.0f);
   EXPECT_TRUE(rig.sold.empty());
   customer.summonArrived = 1;
-  RunStallCustomers(s);
+  rig.Watch();
   EXPECT_EQ(rig.sold, std::vector<size_t>{0});
   EXPECT_EQ(s.stall.stallListings[0].stack.count, 2);
   EXPECT_EQ(s.stall.pendingBuyer, 0u);
@@ -387,7 +398,7 @@ TEST(StallCustomers, APendingPurchaseFollowsItsOfferOrIsDropped) {
     c.change(rig, v);
     RunStallCustomers(s);
     v.summonArrived = 1;
-    RunStallCustomers(s);
+    rig.Watch();
     EXPECT_EQ(rig.sold, c.sold) << c.what;
     EXPECT_EQ(s.stall.pendingBuyer, 0u) << c.what;
   }

@@ -10,6 +10,7 @@
 #include "screens/side_panels.h"
 #include "session/actions/inventory_clicks.h"
 #include "session/actions/panel_reach.h"
+#include "session/actions/stall_panel.h"
 #include "session/combat/progress.h"
 #include "session/session_state.h"
 #include "world/world.h"
@@ -108,6 +109,11 @@ void ClickInventoryPanels(SessionState& s) {
   };
   c.refreshDerived = [&s] { UpdateCarryCapacity(s.inventory, s.app.itemContent->items); };
   c.dropAheadOfEye = [&s](const ItemStack& stack) { DropStackAheadOfEye(s, stack); };
+  c.tradeMode = SessionTradeMode(s);
+  c.bountyBoardOpen = s.use.bountyBoardOpen;
+  c.clickTradeOrBoard = [&s, frame, shift = c.shift](float x, float y) {
+    return ClickStallTradePanel(s, *frame, x, y, shift);
+  };
   c.counters = &s.counters;
   c.pickupNotes = &s.pickupNotes;
   ExperienceContext experience = HeroExperienceContext(s);
@@ -123,6 +129,7 @@ bool ScrollInventoryPanels(SessionState& s, float wheel) {
   const HudFrame* frame = ClickFrame(s);
   const RecipeBook* recipes = Recipes(s);
   if (frame == nullptr || recipes == nullptr || s.inventoryScreen.container.open) return false;
+  if (SessionTradeMode(s) != 0) return ScrollStallTradePanel(s, *frame, wheel);
   CraftingPanel& panel = Crafting(s);
   if (!PlaceCraftingPanel(InventoryAnchor(*frame), panel, *recipes)) return false;
   if (!Rect{panel.x, panel.y, panel.width, panel.height}.Contains(frame->mouseX, frame->mouseY)) return false;

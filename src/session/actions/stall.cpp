@@ -13,6 +13,7 @@
 #include "content/items/rarity_rolls.h"
 #include "creatures/villagers.h"
 #include "session/actions/inventory_panel.h"
+#include "session/actions/stall_panel.h"
 #include "session/frame/key_actions.h"
 #include "session/session_state.h"
 
@@ -63,6 +64,10 @@ void ToggleStall(SessionState& s, uint8_t key) {
   } else if (CanOpenStall(s)) {
     st.stallOpen = true;
     st.stallYaw = s.view.camera.yaw;
+    // The panel opens on the bags, where the first offers come from.
+    st.tradePanel.tab = kStallTabPutUp;
+    st.tradePanel.firstRow = 0;
+    st.tradeStatusText.clear();
     PushHudMessage(s.hudMessages,
                    "Tienda abierta (de momento, de adorno): muévete o pulsa " + KeyLabel(key) + " para cerrarla");
   } else {
@@ -88,6 +93,7 @@ void AnnounceStallGone(SessionState& s) {
 void ReturnOffers(SessionState& s) {
   for (const StallListing& offer : s.stall.stallListings) StowOrDropAhead(s, offer.stack);
   s.stall.stallListings.clear();
+  s.stall.stallDirty = true;
   AnnounceStallGone(s);
   PushHudMessage(s.hudMessages, "Recoges el puesto: lo que no se vendió vuelve a la mochila");
 }
@@ -115,7 +121,8 @@ int32_t PendingOffer(const SessionStall& st) {
 }
 
 void VillagerBuys(SessionState& s, size_t offer) {
-  if (s.stall.economy.villagerBuys) s.stall.economy.villagerBuys(s, offer);
+  StallTradeContext c = StallTradeContextFor(s);
+  if (c.items != nullptr) VillagerBuysItem(c, offer);
 }
 
 void FollowPendingPurchase(SessionState& s) {
@@ -149,14 +156,13 @@ bool VillagerAround(SessionState& s) {
 std::vector<size_t> TemptingOffers(SessionState& s) {
   const SessionStall& st = s.stall;
   std::vector<size_t> candidates;
-  if (!st.economy.value) return candidates;
   for (size_t i = 0; i < st.stallListings.size(); ++i) {
     const StallListing& offer = st.stallListings[i];
     if (offer.stack.IsEmpty() || offer.price == 0) continue;
-    const uint64_t value = st.economy.value(offer.stack);
-    if (value == 0) continue;
+    const float value = s.priceBook.Value(offer.stack);
+    if (!(value > 0.0f)) continue;
     const float r = RandomUnitFloat(s.randomState);
-    const float ratio = static_cast<float>(offer.price) / static_cast<float>(value);
+    const float ratio = static_cast<float>(offer.price) / value;
     if (OfferChance(ratio, st.stallRules.customerChance, st.stallRules.customerTolerance) > r) candidates.push_back(i);
   }
   return candidates;
@@ -230,11 +236,11 @@ std::vector<uint8_t> EmptyStallListingMessage(uint8_t ownSlot) {
 }
 
 void StartStall(SessionState& s) {
-  StallEconomy economy = std::move(s.stall.economy);
+  StartPrices(s);
   s.stall = SessionStall{};
-  s.stall.economy = std::move(economy);
   const std::wstring mods = s.app.shell ? s.app.shell->modsFolder : std::wstring();
   if (!mods.empty()) LoadStallRules(mods + L"\\economy\\stall.json", s.stall.stallRules, s.problems);
+  s.stall.markup = s.stall.stallRules.markupStart;
 }
 
 void RunStallCustomers(SessionState& s) {

@@ -1,35 +1,21 @@
 #pragma once
 
 // The hero's market stall: whether it is open and which way it faces, the
-// offers on it, and the villager on his way to buy one of them.
+// offers on it, the villager on his way to buy one of them, and the trade
+// panel where offers are put up and taken down.
 
 #include <cstdint>
-#include <functional>
+#include <string>
 #include <vector>
 
 #include "content/items/item_stack.h"
 #include "economy/stall_rules.h"
+#include "economy/stall_trade.h"
+#include "screens/trade_panel.h"
 
 namespace game {
 
 struct SessionState;
-
-// One offer of a stall: the whole stack put up and the price of one item.
-struct StallListing {
-  ItemStack stack;
-  uint64_t price = 0;  // copper
-};
-
-// What the stall asks of the prices and the money of the economy. With
-// nothing behind `value` no offer tempts a villager; with nothing behind
-// `villagerBuys` a villager who came leaves without buying.
-struct StallEconomy {
-  // What one item of the stack is worth, in copper.
-  std::function<uint64_t(const ItemStack&)> value;
-  // A villager buys one item of offer `index`: the offer shrinks, the hero
-  // is paid and told "Un aldeano te compra ...".
-  std::function<void(SessionState&, size_t index)> villagerBuys;
-};
 
 struct SessionStall {
   StallRules stallRules;
@@ -43,7 +29,14 @@ struct SessionStall {
   uint16_t pendingItem = kNoItem;
   uint64_t pendingPrice = 0;
   int32_t pendingIndex = -1;
-  StallEconomy economy;
+  // The trade panel beside the inventory while the stall is open: the
+  // price factor on the offers' value, its status line and rows.
+  float markup = 1.0f;
+  bool stallDirty = false;  // the offers changed since they were last announced
+  std::string tradeStatusText;
+  TradePanel tradePanel;
+  std::vector<TradeRow> tradeRows;
+  std::vector<uint32_t> tradeRowSource;
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "session/draw/render_frame.h"
 #include "session/draw/pet_labels.h"
 #include "session/draw/speech.h"
+#include "session/actions/stall_panel.h"
 #include "session/frame/key_actions.h"
 #include "session/pastimes/fishing_frame.h"
 #include "session/session_state.h"
@@ -146,6 +147,11 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   inventory.recipes = s.app.itemContent ? &s.app.itemContent->recipes : nullptr;
   inventory.combatRules = s.app.creatureDefs ? &s.app.creatureDefs->combat : nullptr;
   inventory.hero = s.heroStats.built ? &s.heroStats.derived : nullptr;
+  inventory.tradeMode = SessionTradeMode(s);
+  inventory.bountyBoardOpen = s.use.bountyBoardOpen;
+  inventory.drawTradeOrBoard = [&s](const HudFrame& f, const SidePanelAnchor& anchor) {
+    return DrawStallTradePanel(s, f, anchor);
+  };
 
   HudViews views;
   views.header = &header;

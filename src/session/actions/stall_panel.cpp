@@ -1,0 +1,129 @@
+#include "session/actions/stall_panel.h"
+
+#include "app/shell.h"
+#include "audio/sound_system.h"
+#include "content/creature_defs/creature_content.h"
+#include "content/items/item_content.h"
+#include "content/items/mining.h"
+#include "economy/money.h"
+#include "economy/prices.h"
+#include "screens/side_panels.h"
+#include "screens/trade_panel.h"
+#include "session/actions/inventory_clicks.h"
+#include "session/draw/hud_frame.h"
+#include "session/session_state.h"
+#include "session/support/hud_layout.h"
+
+namespace game {
+
+namespace {
+
+constexpr audio::SoundId kSoundItemPickup = 25;
+constexpr float kSaleVolume = 0.8f;
+constexpr float kClickVolume = 0.6f;
+
+// Places the panel beside the inventory and fills its rows; false when the
+// stall's panel is not due or finds no room.
+bool PreparePanel(SessionState& s, const SidePanelAnchor& anchor, std::string& title) {
+  if (SessionTradeMode(s) != 2 || s.app.itemContent == nullptr) return false;
+  Rect rect;
+  if (!PlaceWidePanel2(anchor, rect)) return false;
+  TradePanel& panel = s.stall.tradePanel;
+  panel.x = rect.x;
+  panel.y = rect.y;
+  panel.width = rect.w;
+  panel.height = rect.h;
+  StallTradeContext c = StallTradeContextFor(s);
+  title = DrawMerchantPanel(c);
+  return true;
+}
+
+}  // namespace
+
+void StartPrices(SessionState& s) {
+  const std::wstring mods = s.app.shell ? s.app.shell->modsFolder : std::wstring();
+  if (s.app.itemContent == nullptr) return;
+  const ItemRegistry& items = s.app.itemContent->items;
+  PriceRules rules;
+  if (!mods.empty()) {
+    LoadPriceRules(mods + L"\\economy\\prices.json", items, rules, s.problems);
+  } else {
+    LoadPriceRules(std::wstring(), items, rules, s.problems);
+  }
+  // The grades only weigh prices here; their own warnings come when the
+  // hand's rules read the same file.
+  MiningRules mining;
+  data::ProblemList quiet;
+  if (!mods.empty()) LoadMiningRules(mods + L"\\world\\mining.json", mining, quiet);
+  const std::vector<int32_t> lootLevels =
+      s.app.creatureDefs != nullptr ? LowestLootLevels(s.app.creatureDefs->creatureTypes, items.Count())
+                                    : std::vector<int32_t>(items.Count(), 0);
+  s.priceBook.Build(items, s.app.itemContent->recipes, rules, lootLevels, mining.grades);
+}
+
+StallTradeContext StallTradeContextFor(SessionState& s) {
+  StallTradeContext c;
+  SessionStall& st = s.stall;
+  c.inventory = &s.inventory;
+  c.items = s.app.itemContent != nullptr ? &s.app.itemContent->items : nullptr;
+  c.prices = &s.priceBook;
+  c.rules = &st.stallRules;
+  c.listings = &st.stallListings;
+  c.markup = &st.markup;
+  c.changed = &st.stallDirty;
+  c.status = &st.tradeStatusText;
+  c.panel = &st.tradePanel;
+  c.rows = &st.tradeRows;
+  c.rowSource = &st.tradeRowSource;
+  c.counters = &s.counters;
+  c.message = [&s](std::string&& text) { PushHudMessage(s.hudMessages, std::move(text)); };
+  c.playSale = [] { audio::SoundSystem::Instance().Play(kSoundItemPickup, kSaleVolume); };
+  return c;
+}
+
+int32_t SessionTradeMode(const SessionState& s) {
+  // Merchant counters and other players' stalls have no stock or listings
+  // to show yet: only the own stall's panel takes the side.
+  const int32_t mode = HudPanelMode(s.use.merchantOpen, -1, s.stall.stallOpen, s.inventoryScreen.open,
+                                    s.inventoryScreen.container.open, s.use.bountyBoardOpen);
+  return mode == 2 ? 2 : 0;
+}
+
+bool DrawStallTradePanel(SessionState& s, const HudFrame& f, const SidePanelAnchor& anchor) {
+  std::string title;
+  if (f.batch == nullptr || !PreparePanel(s, anchor, title)) return false;
+  s.stall.tradePanel.icons = f.slots.icons;
+  const std::string coins = "Llevas " + MoneyText(CountMoney(s.inventory, s.priceBook), s.priceBook.rules.coinRatio);
+  DrawTradePanel(s.stall.tradePanel, *f.batch, title, coins.c_str(), s.stall.tradeRows, s.stall.tradeStatusText,
+                 f.mouseX, f.mouseY);
+  return true;
+}
+
+bool ClickStallTradePanel(SessionState& s, const HudFrame& f, float x, float y, bool shift) {
+  std::string title;
+  if (!PreparePanel(s, InventoryAnchor(f), title)) return false;
+  TradePanel& panel = s.stall.tradePanel;
+  if (!Rect{panel.x, panel.y, panel.width, panel.height}.Contains(x, y)) return false;
+  const TradeAction hit = TradePanelHitTest(panel, shift, s.stall.tradeRows, x, y);
+  StallTradeAction action;
+  action.clicked = hit.kind == 1 ? 1 : 0;
+  action.firstTab = hit.tab == kStallTabPutUp ? 1 : 0;
+  action.row = hit.row;
+  action.all = hit.shift;
+  action.markupSteps = hit.priceStep;
+  StallTradeContext c = StallTradeContextFor(s);
+  TradeAtPlayerStall(c, action);
+  audio::SoundSystem::Instance().Play(static_cast<audio::SoundId>(kSoundUiClick), kClickVolume);
+  return true;
+}
+
+bool ScrollStallTradePanel(SessionState& s, const HudFrame& f, float wheel) {
+  std::string title;
+  if (wheel == 0.0f || !PreparePanel(s, InventoryAnchor(f), title)) return false;
+  TradePanel& panel = s.stall.tradePanel;
+  if (!Rect{panel.x, panel.y, panel.width, panel.height}.Contains(f.mouseX, f.mouseY)) return false;
+  ScrollTradePanel(panel, s.stall.tradeRows.size(), wheel > 0.0f ? 1 : -1);
+  return true;
+}
+
+}  // namespace game

@@ -1,0 +1,34 @@
+#pragma once
+
+// The trade panel of the hero's own stall, beside the open inventory: the
+// session's side of it (where it stands, what it is given to draw, where
+// clicks and the wheel go) and the prices it trades at.
+
+#include <cstdint>
+
+#include "economy/stall_trade.h"
+
+namespace game {
+
+struct SessionState;
+struct HudFrame;
+struct SidePanelAnchor;
+
+// Reads economy/prices.json and works out every item's price from the
+// items, recipes, loot lists and mining grades.
+void StartPrices(SessionState& state);
+
+// The economy's view of the session's stall, inventory and messages.
+StallTradeContext StallTradeContextFor(SessionState& state);
+
+// Which trade panel stands beside the inventory (0 none, 2 the own stall).
+int32_t SessionTradeMode(const SessionState& state);
+
+// True when the panel took the side of the inventory and was drawn.
+bool DrawStallTradePanel(SessionState& state, const HudFrame& frame, const SidePanelAnchor& anchor);
+// True when the point lies inside the panel (the click is its, whatever it hit).
+bool ClickStallTradePanel(SessionState& state, const HudFrame& frame, float x, float y, bool shift);
+// True when the pointer is over the panel and the wheel moved its list.
+bool ScrollStallTradePanel(SessionState& state, const HudFrame& frame, float wheel);
+
+}  // namespace game
