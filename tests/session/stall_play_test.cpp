@@ -11,7 +11,15 @@
 #include "content/creature_defs/creature_content.h"
 #include "content/items/item_content.h"
 #include "core/paths.h"
+#include "app/window.h"
+#include "content/items/recipes.h"
 #include "economy/money.h"
+#include "player/inventory.h"
+#include "session/support/hud_layout.h"
+#include "session/actions/stall_panel.h"
+#include "session/draw/hud.h"
+#include "session/draw/inventory_screen.h"
+#include "screens/batch_quads.h"
 #include "session/actions/stall.h"
 #include "session/start/session_start.h"
 #include "session/start/shutdown.h"
@@ -21,7 +29,7 @@
 namespace game {
 namespace {
 
-constexpr uint8_t kO = 79, kW = 87;
+constexpr uint8_t kO = 79, kW = 87, kTab = 9;
 
 TEST(StallPlay, AVillagerBuys) {
   test::ShippedPlay play;
@@ -110,6 +118,71 @@ TEST(StallPlay, AVillagerBuys) {
   ASSERT_GE(said.size(), 2u);
   EXPECT_EQ(said[said.size() - 2], "Cierras tu tienda");
   EXPECT_EQ(said.back(), "Recoges el puesto: lo que no se vendió vuelve a la mochila");
+
+  rig.window.open = false;
+  EXPECT_FALSE(rig.Frame());
+  ShutDownSession(s);
+}
+
+// The trade panel beside the open inventory: a click on a row's button puts
+// the wheat up at its value, "+" raises the price a step, and on the "En
+// venta" tab "Quitar" takes it down again.
+TEST(StallPlay, OffersGoUpAndComeDownThroughThePanel) {
+  test::ShippedPlay play;
+  ASSERT_TRUE(play.Start());
+  SessionRig& rig = play.rig;
+  SessionState& s = *rig.state;
+  const ItemRegistry& items = play.items.items;
+  const uint16_t wheat = static_cast<uint16_t>(items.FindById("wheat"));
+  s.inventory.slots = {};
+  ASSERT_EQ(AddItem(s.inventory, wheat, 20, items), 0u);
+
+  rig.presses.push_back(kO);
+  ASSERT_TRUE(rig.Frame());
+  ASSERT_TRUE(s.stall.stallOpen);
+  rig.presses.push_back(kTab);
+  ASSERT_TRUE(rig.Frame());
+  ASSERT_TRUE(s.inventoryScreen.open);
+  // The test session draws no HUD of its own: the inventory screen's frame
+  // is laid out here, on a batch with the blank font, as the HUD would.
+  UiBatch batch;
+  test::UseBlankFont(batch);
+  BeginHudFrame(s.panels.lastHud, batch, rig.window, s.inventory, s.inventoryScreen.bagPage);
+  ASSERT_TRUE(DrawStallTradePanel(s, s.panels.lastHud, InventoryAnchor(s.panels.lastHud)));
+  const TradePanel& panel = s.stall.tradePanel;
+  ASSERT_GT(panel.width, 0.0f) << "the panel stands beside the inventory";
+  ASSERT_EQ(panel.tab, kStallTabPutUp);
+  ASSERT_EQ(s.stall.tradeRows.size(), 1u);
+
+  const float perPixel = HudUnitsPerPixel(rig.window);
+  auto click = [&](float x, float y) {
+    rig.window.mouseX = static_cast<int32_t>(std::lround(x / perPixel));
+    rig.window.mouseY = static_cast<int32_t>(std::lround(y / perPixel));
+    rig.window.leftClicked = true;
+    return rig.Frame();
+  };
+  const float rowButtonX = panel.x + 18.0f + panel.width - 36.0f - 102.0f + 48.0f;
+  const float rowButtonY = panel.y + 86.0f + 8.0f + 14.0f;
+  ASSERT_TRUE(click(rowButtonX, rowButtonY));
+  ASSERT_EQ(s.stall.stallListings.size(), 1u);
+  EXPECT_EQ(s.stall.stallListings[0].stack.id, wheat);
+  EXPECT_EQ(s.stall.stallListings[0].stack.count, 20);
+  ItemStack one;
+  one.id = wheat;
+  one.count = 1;
+  EXPECT_EQ(s.stall.stallListings[0].price, static_cast<uint64_t>(s.priceBook.BuyPrice(one, 1.0f)));
+  EXPECT_EQ(CountPlainItems(s.inventory, wheat), 0u);
+  EXPECT_TRUE(s.stall.stallOpen) << "clicking the panel does not pack up";
+
+  ASSERT_TRUE(click(panel.x + panel.width - 44.0f + 13.0f, panel.y + 14.0f + 12.0f));  // "+"
+  EXPECT_FLOAT_EQ(s.stall.markup, 1.1f);
+  EXPECT_EQ(s.stall.stallListings[0].price, static_cast<uint64_t>(s.priceBook.BuyPrice(one, 1.1f)));
+
+  ASSERT_TRUE(click(panel.x + 18.0f + 60.0f, panel.y + 48.0f + 14.0f));  // the "En venta" tab
+  ASSERT_EQ(panel.tab, kStallTabOnSale);
+  ASSERT_TRUE(click(rowButtonX, rowButtonY));
+  EXPECT_TRUE(s.stall.stallListings.empty());
+  EXPECT_EQ(CountPlainItems(s.inventory, wheat), 20u);
 
   rig.window.open = false;
   EXPECT_FALSE(rig.Frame());
