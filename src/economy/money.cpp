@@ -48,8 +48,7 @@ uint64_t CountMoney(const Inventory& inventory, uint32_t coinRatio, uint16_t cop
 }
 
 uint64_t CountMoney(const Inventory& inventory, const PriceBook& book) {
-  return CountMoney(inventory, book.rules.coinRatio, book.rules.copperCoin, book.rules.silverCoin,
-                    book.rules.goldCoin);
+  return CountMoney(inventory, book.rules.coinRatio, book.rules.copperCoin, book.rules.silverCoin, book.rules.goldCoin);
 }
 
 uint64_t PutCoins(Inventory& inventory, uint64_t amount, uint32_t coinRatio, uint16_t copperId, uint16_t silverId,

@@ -114,8 +114,8 @@ void FormatDataWarning(const DataWarningContext& context, std::string_view messa
   context.problems->push_back(std::move(line));
 }
 
-void NumberOrDefault(const DataWarningContext& context, const data::JsonValue& object, std::string_view key,
-                     float& out, std::string_view prefix, double min, double max) {
+void NumberOrDefault(const DataWarningContext& context, const data::JsonValue& object, std::string_view key, float& out,
+                     std::string_view prefix, double min, double max) {
   if (data::StoreFloatMember(&object, key, out, min, max)) return;
   FormatDataWarning(context, std::string(prefix) + "'" + std::string(key) + "' debe estar entre " + FormatG(min) +
                                  " y " + FormatG(max) + "; se usa el valor por defecto");
@@ -274,7 +274,8 @@ struct PriceWalk {
         value = Finish();
         if (frames.size() == bottom) return value;
         Frame& parent = frames.back();
-        const RecipeIngredient& used = recipes.recipes[recipesOf[parent.item][parent.recipe]].ingredients[parent.ingredient];
+        const RecipeIngredient& used =
+            recipes.recipes[recipesOf[parent.item][parent.recipe]].ingredients[parent.ingredient];
         parent.sum += static_cast<float>(used.count) * value;
         ++parent.ingredient;
         continue;

@@ -123,8 +123,8 @@ TEST_F(PriceFile, EachRateTakesItsWholeRangeAndRefusesBeyond) {
       EXPECT_TRUE(problems.empty()) << c.key << " " << v;
       EXPECT_FLOAT_EQ(rules.*c.field, static_cast<float>(v)) << c.key;
     }
-    for (const std::string& bad : {std::to_string(c.low - 0.001), std::to_string(c.high * 1.001 + 0.001),
-                                   std::string("\"mucho\"")}) {
+    for (const std::string& bad :
+         {std::to_string(c.low - 0.001), std::to_string(c.high * 1.001 + 0.001), std::string("\"mucho\"")}) {
       Load("{\"" + std::string(c.key) + "\": " + bad + "}");
       ASSERT_EQ(problems.size(), 1u) << c.key << " " << bad;
       EXPECT_EQ(problems[0], Range("'" + std::string(c.key) + "'", c.bounds));
@@ -139,7 +139,7 @@ TEST_F(PriceFile, TheCoinRatioIsCutToWholeCoins) {
     uint32_t ratio;
     bool refused;
   };
-  const Case kCases[] = {{"12.7", 12, false}, {"2", 2, false},    {"2.9", 2, false},  {"10000", 10000, false},
+  const Case kCases[] = {{"12.7", 12, false}, {"2", 2, false},      {"2.9", 2, false},      {"10000", 10000, false},
                          {"1", 100, true},    {"10001", 100, true}, {"\"diez\"", 100, true}};
   for (const Case& c : kCases) {
     Load(std::string("{\"coinRatio\": ") + c.text + "}");
@@ -457,16 +457,16 @@ TEST_F(Stacks, ValueTakesRarityAndUpgradeLevel) {
     float value;
   };
   const Case kCases[] = {
-      {Stack(3), 10},                           // rarity 0 ignores the first factor
-      {Stack(3, 0, 1), 25},                     //
-      {Stack(3, 0, 2), 60},                     //
-      {Stack(3, 0, 200), 60},                   // past the list: the last factor
-      {Stack(3, 4), 20},                        // four levels at 0.25 double it
-      {Stack(3, 4, 1), 50},                     //
-      {Stack(3, 0, 0, 0), 0},                   // an empty stack
-      {Stack(kNoItem), 0},                      //
-      {Stack(500), 0},                          // beyond the book
-      {Stack(3, 0, 0, 60000), 10},              // one item of the stack
+      {Stack(3), 10},               // rarity 0 ignores the first factor
+      {Stack(3, 0, 1), 25},         //
+      {Stack(3, 0, 2), 60},         //
+      {Stack(3, 0, 200), 60},       // past the list: the last factor
+      {Stack(3, 4), 20},            // four levels at 0.25 double it
+      {Stack(3, 4, 1), 50},         //
+      {Stack(3, 0, 0, 0), 0},       // an empty stack
+      {Stack(kNoItem), 0},          //
+      {Stack(500), 0},              // beyond the book
+      {Stack(3, 0, 0, 60000), 10},  // one item of the stack
   };
   for (const Case& c : kCases)
     EXPECT_EQ(book.Value(c.stack), c.value) << c.stack.id << " " << int(c.stack.level) << " " << int(c.stack.rarity);
@@ -497,8 +497,8 @@ TEST_F(Stacks, BuyPricesAreAtLeastOneCopperForAnythingOfWorth) {
     float markup;
     int64_t buy;
   };
-  const Case kCases[] = {{6, 1.0f, 1}, {7, 1.0f, 0},   {7, 5.0f, 0},    {8, 1.0f, 3},   {4, 1.0f, 2},
-                         {3, 1.5f, 15}, {3, 0.05f, 1}, {3, 0.0f, 0},    {2, 1.0f, 10000}, {3, -1.0f, 0}};
+  const Case kCases[] = {{6, 1.0f, 1},  {7, 1.0f, 0},  {7, 5.0f, 0}, {8, 1.0f, 3},     {4, 1.0f, 2},
+                         {3, 1.5f, 15}, {3, 0.05f, 1}, {3, 0.0f, 0}, {2, 1.0f, 10000}, {3, -1.0f, 0}};
   for (const Case& c : kCases) EXPECT_EQ(book.BuyPrice(Stack(c.id), c.markup), c.buy) << c.id << " " << c.markup;
   EXPECT_EQ(book.BuyPrice(Stack(3, 0, 0, 0), 1.0f), 0);
 }
