@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/ui/batch.h"
+#include "app/ui/palette.h"
 #include "app/ui/widgets.h"
 #include "core/translation.h"
 #include "player/crafting.h"
@@ -13,17 +14,10 @@ namespace game {
 
 namespace {
 
-constexpr uint32_t kPanel = 0xCD1C1612u;
-constexpr uint32_t kBorder = 0xE6988878u;
-constexpr uint32_t kAccent = 0xFF00FF7Cu;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kGrey = 0xFFA49C96u;
-constexpr uint32_t kDim = 0xFF6E6660u;
+using namespace palette;
+
 constexpr uint32_t kRed = 0xFF6470FFu;
-constexpr uint32_t kBox = 0xAA140F0Cu;
 constexpr uint32_t kBoxHover = 0xDC2C241Eu;
-constexpr uint32_t kActive = 0xE61E3A28u;
-constexpr uint32_t kActiveHover = 0xF0286040u;
 constexpr uint32_t kFocusedField = 0xF01E1610u;
 
 struct Painter {
