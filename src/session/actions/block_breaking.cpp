@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/key_bindings.h"
-#include "app/settings.h"
 #include "app/window.h"
 #include "content/creature_defs/creature_content.h"
 #include "content/creature_defs/forage.h"
@@ -13,6 +12,7 @@
 #include "player/ground_items.h"
 #include "session/combat/progress.h"
 #include "session/frame/action_hooks.h"
+#include "session/frame/key_actions.h"
 #include "session/session_state.h"
 #include "session/support/world_sound.h"
 #include "session/support/hud_layout.h"
@@ -66,10 +66,8 @@ bool HoldsItems(SessionState& s, const Vector3i& cell) {
 }
 
 std::string LockedGateHint(const SessionState& s) {
-  static const SettingsKeys defaults = DefaultSettingsKeys();
-  const SettingsKeys& keys = s.app.settings ? s.app.settings->settings.keys : defaults;
   return "Una reja de calavera: la abre la llave que guarda el carcelero (clic derecho o " +
-         KeyLabel(keys[KeyActionIndex("place_block")]) + " con ella en la mano)";
+         KeyLabel(BoundKey(s, keyslot::kPlaceBlock)) + " con ella en la mano)";
 }
 
 // Blocks that answer a swing with their own behaviour; true when the swing

@@ -58,17 +58,6 @@ constexpr SetPiece kDragonSet[] = {
     {"dragon_shield", EquipPosition::Offhand},
 };
 
-const SettingsKeys& Keys(const SessionState& s) {
-  static const SettingsKeys defaults = DefaultSettingsKeys();
-  return s.app.settings ? s.app.settings->settings.keys : defaults;
-}
-
-uint8_t KeyOf(const SessionState& s, int action) { return Keys(s)[static_cast<size_t>(action)]; }
-
-bool Pressed(const SessionState& s, PlatformWindow& window, int action) {
-  return ConsumeKeyPress(window, KeyOf(s, action));
-}
-
 bool DeveloperMode(const SessionState& s) {
   return s.app.settings != nullptr && s.app.settings->settings.devMode && LanRoleOf(s.events.lan) != LanRole::Guest;
 }
@@ -91,25 +80,25 @@ Vector3 HorizontalLook(const SessionState& s) {
 }
 
 void ToggleView(SessionState& s, PlatformWindow& window) {
-  if (!Pressed(s, window, slot::kToggleView)) return;
+  if (!ConsumeBoundKey(s, window, slot::kToggleView)) return;
   s.view.thirdPerson = !s.view.thirdPerson;
   s.view.cameraDistance = s.view.thirdPerson ? kThirdPersonDistance : 0.0f;
 }
 
 void ToggleFlight(SessionState& s, PlatformWindow& window) {
-  if (!Pressed(s, window, slot::kToggleFly)) return;
+  if (!ConsumeBoundKey(s, window, slot::kToggleFly)) return;
   s.hero.freeFlight = !s.hero.freeFlight;
   if (s.hero.freeFlight) s.hero.body.velocity = Vector3{};
 }
 
 void ClockKeys(SessionState& s, PlatformWindow& window) {
-  if (Pressed(s, window, slot::kAdvanceTime)) AdvanceClock(s.clock, 2.0f);
-  if (Pressed(s, window, slot::kPauseTime)) s.clock.stopped = !s.clock.stopped;
+  if (ConsumeBoundKey(s, window, slot::kAdvanceTime)) AdvanceClock(s.clock, 2.0f);
+  if (ConsumeBoundKey(s, window, slot::kPauseTime)) s.clock.stopped = !s.clock.stopped;
 }
 
 // One group of every creature kind stands in rows before the hero.
 void Bestiary(SessionState& s, PlatformWindow& window) {
-  if (!Pressed(s, window, slot::kBestiary)) return;
+  if (!ConsumeBoundKey(s, window, slot::kBestiary)) return;
   const std::vector<CreatureType>* types = CreatureTypes(s);
   if (types == nullptr || !s.world.world) return;
   s.creatures.LineUpTypes(*types, *s.world.world, s.hero.body.position, s.view.camera.yaw);
@@ -122,7 +111,7 @@ void FillRaceNotice(SessionState& s) {
   const CreatureDefs* defs = s.app.creatureDefs;
   if (defs == nullptr || s.saving.raceIndex >= defs->raceTypes.size()) return;
   const CreatureType& type = defs->raceTypes[s.saving.raceIndex];
-  header.raceTitle = "Raza: " + type.name + "   [" + KeyLabel(KeyOf(s, slot::kChangeRace)) + "] cambiar";
+  header.raceTitle = "Raza: " + type.name + "   [" + KeyLabel(BoundKey(s, slot::kChangeRace)) + "] cambiar";
   const RaceDef& race = FindRaceDef(defs->races, type.id);
   header.raceLine = RaceModifierLine(race.modifiers, race.traits);
 }
@@ -132,7 +121,7 @@ void FillRaceNotice(SessionState& s) {
 void ChangeRace(SessionState& s, PlatformWindow& window) {
   HudHeaderView& header = s.hud.header;
   const CreatureDefs* defs = s.app.creatureDefs;
-  if (!Pressed(s, window, slot::kChangeRace)) {
+  if (!ConsumeBoundKey(s, window, slot::kChangeRace)) {
     CountDown(header.raceTimer, s.time.frameDtF);
     return;
   }
@@ -290,7 +279,7 @@ void HordeKey(SessionState& s, PlatformWindow& window) {
 }
 
 void WeatherKey(SessionState& s, PlatformWindow& window) {
-  if (!Pressed(s, window, slot::kWeather)) return;
+  if (!ConsumeBoundKey(s, window, slot::kWeather)) return;
   uint8_t& mode = s.sky.weather.mode;
   mode = static_cast<uint8_t>((mode + 1) % kWeatherModeCount);
   HudHeaderView& header = s.hud.header;

@@ -1,6 +1,5 @@
 #include "session/actions/hand_actions.h"
 
-#include "app/settings.h"
 #include "app/shell.h"
 #include "app/window.h"
 #include "session/actions/block_breaking.h"
@@ -13,15 +12,6 @@
 #include "session/session_state.h"
 
 namespace game {
-
-namespace {
-
-uint8_t BoundKey(const SessionState& s, int slot) {
-  static const SettingsKeys defaults = DefaultSettingsKeys();
-  return (s.app.settings ? s.app.settings->settings.keys : defaults)[slot];
-}
-
-}  // namespace
 
 void PrepareHandActions(SessionState& s) {
   // Creative mode as the session plays it: the world's, never a guest's.

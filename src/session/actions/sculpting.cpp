@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/key_bindings.h"
-#include "app/settings.h"
 #include "app/shell.h"
 #include "app/ui/batch.h"
 #include "app/window.h"
@@ -53,12 +52,7 @@ void PlaySound(uint32_t id, float volume) {
   audio::SoundSystem::Instance().Play(static_cast<audio::SoundId>(id), volume);
 }
 
-const SettingsKeys& Keys(const SessionState& s) {
-  static const SettingsKeys defaults = DefaultSettingsKeys();
-  return s.app.settings ? s.app.settings->settings.keys : defaults;
-}
-
-uint8_t PlaceKey(const SessionState& s) { return Keys(s)[keyslot::kPlaceBlock]; }
+uint8_t PlaceKey(const SessionState& s) { return BoundKey(s, keyslot::kPlaceBlock); }
 
 const ItemRegistry* Items(const SessionState& s) { return s.app.itemContent ? &s.app.itemContent->items : nullptr; }
 

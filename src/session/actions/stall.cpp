@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "app/key_bindings.h"
-#include "app/settings.h"
 #include "app/shell.h"
 #include "app/window.h"
 #include "content/items/item_content.h"
@@ -26,11 +25,6 @@ constexpr float kShoppingSeconds = 25.0f;  // a villager who has not arrived by 
 constexpr float kExtraVillagerReach = 8.0f;
 constexpr uint8_t kStallListingType = 39;
 constexpr float kEvening = 20.0f, kMorning = 6.0f;
-
-uint8_t StallKey(const SessionState& s) {
-  const SettingsKeys keys = s.app.settings ? s.app.settings->settings.keys : DefaultSettingsKeys();
-  return keys[keyslot::kMerchant];
-}
 
 bool IsVillagerType(const SessionState& s, uint32_t typeIndex) {
   const std::vector<CreatureType>* types = s.creatures.types;
@@ -261,7 +255,7 @@ void RunStallCustomers(SessionState& s) {
 
 void RunStallKey(SessionState& s, PlatformWindow& window) {
   SessionStall& st = s.stall;
-  const uint8_t key = StallKey(s);
+  const uint8_t key = BoundKey(s, keyslot::kMerchant);
   if (s.screens.stallFromMenu || (!s.panels.uiOpen && key != 0 && ConsumeKeyPress(window, key))) ToggleStall(s, key);
   if (st.stallOpen) {
     if (WantsToMove(s.input) || !CanKeepStall(s))

@@ -4,7 +4,6 @@
 
 #include "app/context.h"
 #include "app/key_bindings.h"
-#include "app/settings.h"
 #include "app/shell.h"
 #include "app/window.h"
 #include "session/events/chat_events.h"
@@ -16,11 +15,6 @@ namespace game {
 namespace {
 
 constexpr int kStickerKeySlot = KeyActionIndex("stickers");
-
-uint8_t StickerKey(const SessionState& s) {
-  static const SettingsKeys defaults = DefaultSettingsKeys();
-  return (s.app.settings ? s.app.settings->settings.keys : defaults)[kStickerKeySlot];
-}
 
 }  // namespace
 
@@ -80,7 +74,7 @@ void RunStickerWheel(SessionState& s, PlatformWindow& window) {
   SessionStickers& st = s.stickers;
   // Opening the chat puts the wheel away without sending anything.
   if (s.events.chatOpen) st.wheel.open = 0;
-  const bool held = !window.inputTaken && KeyHeld(window, StickerKey(s));
+  const bool held = !window.inputTaken && KeyHeld(window, BoundKey(s, kStickerKeySlot));
   const bool free = !st.set.empty() && !s.flags.menuOpen && !s.panels.uiOpen && !s.events.chatOpen &&
                     !s.flags.dead && s.app.server == nullptr;
   const int32_t sent = StepStickerWheel(st, held && free, s.time.frameDtF);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "app/settings.h"
 #include "app/window.h"
 #include "audio/sound_system.h"
 #include "content/creature_defs/creature_content.h"
@@ -29,10 +28,6 @@ const std::vector<CreatureType>* Types(const SessionState& s) {
   return s.app.creatureDefs != nullptr ? &s.app.creatureDefs->creatureTypes : nullptr;
 }
 
-SettingsKeys Keys(const SessionState& s) {
-  return s.app.settings ? s.app.settings->settings.keys : DefaultSettingsKeys();
-}
-
 void PlayHere(audio::SoundId id, float volume) {
   audio::SoundSystem& sound = audio::SoundSystem::Instance();
   if (sound.IsStarted()) sound.Play(id, volume);
@@ -51,7 +46,7 @@ std::string FoodName(const SessionState& s, uint16_t item) {
 void TamingHint(SessionState& s, const std::vector<CreatureType>& types) {
   std::vector<int32_t> ids;
   s.creatures.CollectInRadius(s.hero.body.position, ids, kHintRadius);
-  const SettingsKeys keys = Keys(s);
+  const SettingsKeys& keys = SessionKeys(s);
   std::string hint = "No tienes mascota: agachado (Ctrl) y con su comida en la mano, se acerca";
   for (const int32_t id : ids) {
     if (id < 0) continue;
@@ -86,7 +81,7 @@ void TryMount(SessionState& s, const std::vector<CreatureType>& types) {
   }
   pet.riding = 1;
   PlayHere(audio::kSoundMountSaddle, 0.85f);
-  const SettingsKeys keys = Keys(s);
+  const SettingsKeys& keys = SessionKeys(s);
   if (type.movementType == static_cast<uint8_t>(MovementType::Air)) {
     Say(s, "A lomos de " + pet.name + ": mantén " + ActionKeyLabel(keys, "jump") + " para volar y " +
                ActionKeyLabel(keys, "sneak") + " para bajar en picado");
@@ -96,7 +91,7 @@ void TryMount(SessionState& s, const std::vector<CreatureType>& types) {
 }
 
 void RunMountKey(SessionState& s, PlatformWindow& window, const std::vector<CreatureType>& types) {
-  const uint8_t key = Keys(s)[KeyActionIndex("mount")];
+  const uint8_t key = BoundKey(s, KeyActionIndex("mount"));
   if (key == 0 || !ConsumeKeyPress(window, key)) return;
   PetRecord& pet = s.pets.pet;
   if (!pet.present) {

@@ -40,12 +40,7 @@ constexpr uint32_t kCodexClickSound = 28;
 // left at the end of one session counts in the next.
 float hotbarWheelRest = 0.0f;
 
-const SettingsKeys& Keys(const SessionState& s) {
-  static const SettingsKeys defaults = DefaultSettingsKeys();
-  return s.app.settings ? s.app.settings->settings.keys : defaults;
-}
-
-bool Pressed(const SessionState& s, PlatformWindow& window, int slot) { return ConsumeKeyPress(window, Keys(s)[slot]); }
+bool Pressed(const SessionState& s, PlatformWindow& window, int slot) { return ConsumeBoundKey(s, window, slot); }
 
 bool InventoryOpen(const SessionState& s) { return s.inventoryScreen.open; }
 
@@ -101,7 +96,7 @@ void HandleEscape(SessionState& s, PlatformWindow& window) {
 }
 
 void ReloadModsNotice(SessionState& s, PlatformWindow& window) {
-  const uint8_t key = Keys(s)[keyslot::kReloadMods];
+  const uint8_t key = SessionKeys(s)[keyslot::kReloadMods];
   if (!ConsumeKeyPress(window, key)) return;
   s.statusText = "Recargar mods (" + KeyLabel(key) + ") aún no está hecho: llega con el hito de mods";
   s.statusTimer = 4.0f;
@@ -320,7 +315,7 @@ void HotbarKeys(SessionState& s, PlatformWindow& window) {
 }
 
 void ReadMovementIntent(SessionState& s, const PlatformWindow& window) {
-  const SettingsKeys& keys = Keys(s);
+  const SettingsKeys& keys = SessionKeys(s);
   auto held = [&](int slot) { return KeyHeld(window, keys[slot]) ? 1.0f : 0.0f; };
   PlayerInput& in = s.input;
   if (s.flags.menuOpen) {
@@ -341,6 +336,15 @@ void ReadMovementIntent(SessionState& s, const PlatformWindow& window) {
 }
 
 }  // namespace
+
+const SettingsKeys& SessionKeys(const SessionState& s) {
+  static const SettingsKeys defaults = DefaultSettingsKeys();
+  return s.app.settings ? s.app.settings->settings.keys : defaults;
+}
+
+bool ConsumeBoundKey(const SessionState& s, PlatformWindow& window, int slot) {
+  return ConsumeKeyPress(window, BoundKey(s, slot));
+}
 
 bool ConsumeKeyPress(PlatformWindow& window, uint8_t key) {
   if (key == 0 || window.inputTaken || window.keysTaken || !window.keyPressed[key]) return false;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "app/key_bindings.h"
+#include "app/settings_keys.h"
 #include "session/frame/panel_doors.h"
 
 namespace game {
@@ -23,6 +24,12 @@ bool ConsumeKeyPress(PlatformWindow& window, uint8_t key);
 // Whether a bound key is held (never for key 0 or while the keys are
 // taken).
 bool KeyHeld(const PlatformWindow& window, uint8_t key);
+
+// The player's key bindings: the settings file's, else the defaults.
+const SettingsKeys& SessionKeys(const SessionState& state);
+inline uint8_t BoundKey(const SessionState& state, int slot) { return SessionKeys(state)[static_cast<size_t>(slot)]; }
+// Answers and clears a press of the key bound to that action.
+bool ConsumeBoundKey(const SessionState& state, PlatformWindow& window, int slot);
 
 void RunKeyActions(SessionState& state);
 

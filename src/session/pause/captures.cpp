@@ -1,6 +1,5 @@
 #include "session/pause/captures.h"
 
-#include "app/settings.h"
 #include "app/shell.h"
 #include "app/window.h"
 #include "core/fault_report.h"
@@ -17,11 +16,6 @@ namespace {
 
 constexpr uint8_t kShift = 16;
 
-const SettingsKeys& Keys(const SessionState& s) {
-  static const SettingsKeys defaults = DefaultSettingsKeys();
-  return s.app.settings ? s.app.settings->settings.keys : defaults;
-}
-
 // The device's frame and the folder the screenshots folder sits beside.
 void PrepareRequest(SessionState& s) {
   ScreenshotRequest& r = s.captures.request;
@@ -37,7 +31,7 @@ void PrepareRequest(SessionState& s) {
 void ReadScreenshotKey(SessionState& s) {
   PlatformWindow* window = s.platform.window;
   if (!window || s.screens.optionsOpen) return;  // the options may be waiting for a key to bind
-  if (!ConsumeKeyPress(*window, Keys(s)[KeyActionIndex("screenshot")])) return;
+  if (!ConsumeBoundKey(s, *window, KeyActionIndex("screenshot"))) return;
   s.captures.request.requested = true;
   s.captures.withHud = !window->inputTaken && window->keyDown[kShift] != 0;
 }

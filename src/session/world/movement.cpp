@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/settings.h"
 #include "app/window.h"
 #include "session/frame/key_actions.h"
 #include "session/session_state.h"
@@ -18,8 +17,7 @@ constexpr float kDt = kMotionStep;
 bool SneakHeld(const SessionState& s) {
   const PlatformWindow* window = s.platform.window;
   if (!window || window->inputTaken) return false;
-  const SettingsKeys keys = s.app.settings ? s.app.settings->settings.keys : DefaultSettingsKeys();
-  return KeyHeld(*window, keys[keyslot::kSneak]);
+  return KeyHeld(*window, BoundKey(s, keyslot::kSneak));
 }
 
 bool ColumnLoadedUnder(const World& world, const Vector3& p) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/settings.h"
 #include "app/window.h"
 #include "content/creature_defs/creature_content.h"
 #include "creatures/creature_system.h"
@@ -75,8 +74,7 @@ void StepThePet(SessionState& s, const std::vector<CreatureType>& types) {
 bool CrouchHeld(const SessionState& s) {
   const PlatformWindow* window = s.platform.window;
   if (window == nullptr || window->inputTaken) return false;
-  const SettingsKeys keys = s.app.settings ? s.app.settings->settings.keys : DefaultSettingsKeys();
-  return KeyHeld(*window, keys[keyslot::kSneak]);
+  return KeyHeld(*window, BoundKey(s, keyslot::kSneak));
 }
 
 // The nearest creature within the lure radius whose kind can be tamed
