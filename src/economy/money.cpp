@@ -15,13 +15,9 @@ namespace {
 // One add hands the inventory at most this many coins at a time.
 constexpr uint64_t kCoinBatch = 60000;
 
-bool IsCoin(uint16_t id, uint16_t copperId, uint16_t silverId, uint16_t goldId) {
-  return id == copperId || id == silverId || id == goldId;
-}
-
 void EmptyCoinSlots(Inventory& inventory, const PriceBook& book) {
   for (ItemStack& slot : inventory.slots)
-    if (IsCoin(slot.id, book.rules.copperCoin, book.rules.silverCoin, book.rules.goldCoin)) slot.Clear();
+    if (book.rules.IsCoin(slot.id)) slot.Clear();
 }
 
 uint64_t PutBookCoins(Inventory& inventory, uint64_t amount, const PriceBook& book, const ItemRegistry& items) {

@@ -340,7 +340,7 @@ float PriceBook::Value(const ItemStack& stack) const {
 }
 
 int64_t PriceBook::SellPrice(const ItemStack& stack) const {
-  if (stack.id == rules.copperCoin || stack.id == rules.silverCoin || stack.id == rules.goldCoin) return 0;
+  if (rules.IsCoin(stack.id)) return 0;
   const float x = Value(stack) * rules.sellRate;
   // Written as "not at least half" so a value that is not a number pays 0.
   if (!(x >= 0.5f)) return 0;

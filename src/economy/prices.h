@@ -44,6 +44,8 @@ struct PriceRules {
   uint16_t copperCoin = kNoCoin;
   uint16_t silverCoin = kNoCoin;
   uint16_t goldCoin = kNoCoin;
+
+  bool IsCoin(uint16_t id) const { return id == copperCoin || id == silverCoin || id == goldCoin; }
 };
 
 // Where a price came from. Merchants leave loot and category prices out of

@@ -16,24 +16,12 @@ namespace game {
 
 namespace {
 
-bool IsCoin(const PriceBook& book, uint16_t id) {
-  return id == book.rules.copperCoin || id == book.rules.silverCoin || id == book.rules.goldCoin;
-}
-
-uint32_t RarityColour(const ItemRegistry& items, const ItemStack& stack) {
-  if (stack.rarity == 0) return 0;
-  const RarityRules* rules = items.rarityRules;
-  if (rules == nullptr || stack.rarity >= rules->rarities.size()) return 0xFFFFFFFFu;
-  const RarityDef& r = rules->rarities[stack.rarity];
-  return 0xFF000000u | (uint32_t{r.blue} << 16) | (uint32_t{r.green} << 8) | r.red;
-}
-
 // A row for a stack: its name, colour, details, count and price text.
 TradeRow StackRow(const StallTradeContext& c, const ItemStack& stack, uint64_t price, bool enabled) {
   TradeRow row;
   row.item = stack.id;
   row.label = ItemNameWithLevel(c.items->Get(stack.id), stack.level);
-  row.labelColour = RarityColour(*c.items, stack);
+  row.labelColour = stack.rarity == 0 ? 0 : RarityUiColour(c.items->rarityRules, stack.rarity);
   row.detail = MerchantRowLabel(*c.items, c.items->rarityRules, stack);
   row.price = MoneyText(price, c.prices->rules.coinRatio) + " c/u";
   row.count = stack.count;
@@ -117,9 +105,9 @@ std::string DrawMerchantPanel(StallTradeContext& c) {
     const bool room = c.listings->size() < c.rules->slots;
     for (uint32_t slot = 0; slot < kInventorySlots; ++slot) {
       const ItemStack& stack = c.inventory->slots[slot];
-      if (stack.IsEmpty() || c.items->Get(stack.id) == nullptr || IsCoin(book, stack.id) ||
-          book.SellPrice(stack) <= 0)
-        continue;
+      // What a merchant would not buy (coins, what is worth under half a
+      // copper to him) is not put up either.
+      if (stack.IsEmpty() || c.items->Get(stack.id) == nullptr || book.SellPrice(stack) <= 0) continue;
       c.rows->push_back(StackRow(c, stack, ListingPrice(book, stack, *c.markup), room));
       c.rowSource->push_back(slot);
     }

@@ -216,4 +216,11 @@ void LoadRarityRules(const std::wstring& path, RarityRules& rules, data::Problem
   ReadLevelRarityRows(c, rules, "uniqueMinByLevel", rules.uniqueMinByLevel);
 }
 
+uint32_t RarityUiColour(const RarityRules* rarity, uint32_t index, uint8_t alpha) {
+  const uint32_t a = static_cast<uint32_t>(alpha) << 24;
+  if (rarity == nullptr || index >= rarity->rarities.size()) return a | 0xFFFFFFu;
+  const RarityDef& r = rarity->rarities[index];
+  return a | static_cast<uint32_t>(r.blue) << 16 | static_cast<uint32_t>(r.green) << 8 | r.red;
+}
+
 }  // namespace game

@@ -89,6 +89,10 @@ struct RarityRules {
   float craftLuck = 0;
 };
 
+// A rarity's colour in the interface's byte order (red lowest) with that
+// alpha; white without rules or beyond the table.
+uint32_t RarityUiColour(const RarityRules* rarity, uint32_t index, uint8_t alpha = 255);
+
 // Position of the first rarity with that id; -1 when none.
 int32_t FindRarityIndex(const std::vector<RarityDef>& rarities, std::string_view id);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/ui/batch.h"
+#include "economy/money.h"
 #include "screens/item_icon.h"
 
 namespace game {
@@ -177,12 +178,8 @@ void DrawHeldName(const HudFrame& f, const HudStatusView& v, float Y) {
   if (held.IsEmpty() || f.slots.items == nullptr) return;
   const ItemDef* def = f.slots.items->Get(held.id);
   if (def == nullptr) return;
-  std::string name = def->name;
-  uint32_t colour = 0xFFFFFFFFu;
-  if (held.level > 0) {
-    name += " +" + std::to_string(held.level);
-    colour = UpgradeLevelColour(held.level);
-  }
+  const std::string name = ItemNameWithLevel(def, held.level);
+  uint32_t colour = held.level > 0 ? UpgradeLevelColour(held.level) : 0xFFFFFFFFu;
   if (held.rarity != 0) colour = RarityUiColour(f.slots.rarity, held.rarity, 255);
   UiBatch& b = *f.batch;
   b.DrawTextShadowed(name.c_str(), colour, (f.uiWidth - b.MeasureText(name.c_str(), 1.0f)) / 2.0f,

@@ -13,6 +13,7 @@
 #include "content/items/mining.h"
 #include "content/items/rarity_rolls.h"
 #include "content/items/tooltips.h"
+#include "economy/money.h"
 #include "session/draw/labels.h"
 #include "session/session_state.h"
 #include "session/support/item_slots.h"
@@ -25,12 +26,6 @@ constexpr uint32_t kTooltipBox = 0xEB0E0A08u;
 constexpr uint32_t kTooltipFrame = 0xE6988878u;
 constexpr uint32_t kHintColour = 0xFFAFA096u;
 constexpr uint32_t kLineColour = 0xFF8CDC8Cu;
-
-uint32_t RarityColour(const RarityRules* rules, uint32_t rarity) {
-  if (rules == nullptr || rarity >= rules->rarities.size()) return 0xFFFFFFFFu;
-  const RarityDef& r = rules->rarities[rarity];
-  return 0xFF000000u | static_cast<uint32_t>(r.blue) << 16 | static_cast<uint32_t>(r.green) << 8 | r.red;
-}
 
 void Append(std::vector<std::string>& lines, const std::vector<std::string>& more) {
   lines.insert(lines.end(), more.begin(), more.end());
@@ -76,11 +71,10 @@ ItemTooltip DescribeItemTooltip(const ItemTooltipInputs& in) {
   }
   t.equipHint = def.IsEquipment();
   if (t.equipHint) t.lines.push_back(in.onEquipment ? "Mayús+clic: quitárselo" : "Mayús+clic: ponérselo");
-  t.title = def.name;
-  if (stack.level != 0) t.title += " +" + std::to_string(stack.level);
+  t.title = ItemNameWithLevel(&def, stack.level);
   t.titleColour = stack.level != 0 ? UpgradeLevelColour(stack.level) : 0xFFFFFFFFu;
-  if (stack.rarity != 0) t.titleColour = RarityColour(in.rarity, stack.rarity);
-  t.lineColour = RarityColour(in.rarity, std::max<uint32_t>(1, stack.rarity));
+  if (stack.rarity != 0) t.titleColour = RarityUiColour(in.rarity, stack.rarity);
+  t.lineColour = RarityUiColour(in.rarity, std::max<uint32_t>(1, stack.rarity));
   return t;
 }
 

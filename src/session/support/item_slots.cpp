@@ -55,13 +55,6 @@ uint32_t RainbowColor(float t) {
   return r << 16 | g << 8 | b;
 }
 
-uint32_t RarityUiColour(const RarityRules* rarity, uint32_t index, uint8_t alpha) {
-  const uint32_t a = static_cast<uint32_t>(alpha) << 24;
-  if (rarity == nullptr || index >= rarity->rarities.size()) return a | 0xFFFFFFu;
-  const RarityDef& r = rarity->rarities[index];
-  return a | static_cast<uint32_t>(r.blue) << 16 | static_cast<uint32_t>(r.green) << 8 | r.red;
-}
-
 void DrawItemSlot(const ItemSlotStyle& style, const ItemStack& stack, float x, float y) {
   UiBatch& batch = *style.batch;
   if (stack.rarity > 0) {

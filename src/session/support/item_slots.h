@@ -33,8 +33,6 @@ struct ItemSlotStyle {
 uint32_t UpgradeLevelColour(uint8_t level);
 // 0x00RRGGBB, a full turn every 2/3 s.
 uint32_t RainbowColor(float t);
-// A rarity's colour in the UI byte order with `alpha`; white beyond the table.
-uint32_t RarityUiColour(const RarityRules* rarity, uint32_t index, uint8_t alpha);
 
 void DrawItemSlot(const ItemSlotStyle& style, const ItemStack& stack, float x, float y);
 void DrawHudItemSlot(const ItemSlotStyle& style, const ItemStack& stack, bool selected, float x, float y);
