@@ -8,18 +8,8 @@ namespace game {
 namespace {
 
 bool TakeIngredients(const Recipe& recipe, uint32_t times, Inventory& inventory) {
-  for (const RecipeIngredient& ing : recipe.ingredients) {
-    uint64_t need = static_cast<uint64_t>(ing.count) * times;
-    for (uint32_t i = kInventorySlots; i-- > 0 && need > 0;) {
-      ItemStack& s = inventory.slots[i];
-      if (s.id != ing.item || s.count == 0 || s.rarity != 0 || s.affix[0] != 0) continue;
-      const uint64_t take = std::min<uint64_t>(need, s.count);
-      s.count = static_cast<uint16_t>(s.count - take);
-      need -= take;
-      if (s.count == 0) s.Clear();
-    }
-    if (need > 0) return false;
-  }
+  for (const RecipeIngredient& ing : recipe.ingredients)
+    if (TakePlainItems(inventory, ing.item, static_cast<uint64_t>(ing.count) * times) > 0) return false;
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "content/items/recipes.h"
 
+#include <algorithm>
+
 #include "content/items/data_files.h"
 #include "core/files.h"
 
@@ -30,13 +32,31 @@ void RecipeBook::Add(Recipe&& recipe) {
   recipes.push_back(std::move(recipe));
 }
 
+namespace {
+
+bool IsPlainOf(const ItemStack& s, uint16_t item) { return s.id == item && s.rarity == 0 && s.affix[0] == 0; }
+
+}  // namespace
+
 uint32_t CountPlainItems(const Inventory& inventory, uint16_t item) {
   if (item == 65535) return 0;
   uint32_t total = 0;
   for (const ItemStack& s : inventory.slots) {
-    if (s.id == item && s.rarity == 0 && s.affix[0] == 0) total += s.count;
+    if (IsPlainOf(s, item)) total += s.count;
   }
   return total;
+}
+
+uint64_t TakePlainItems(Inventory& inventory, uint16_t item, uint64_t count) {
+  for (uint32_t i = kInventorySlots; i-- > 0 && count > 0 && item != 65535;) {
+    ItemStack& s = inventory.slots[i];
+    if (!IsPlainOf(s, item) || s.count == 0) continue;
+    const uint64_t take = std::min<uint64_t>(count, s.count);
+    s.count = static_cast<uint16_t>(s.count - take);
+    count -= take;
+    if (s.count == 0) s.Clear();
+  }
+  return count;
 }
 
 namespace {

@@ -82,5 +82,8 @@ void LoadRecipes(RecipeBook& book, const std::wstring& folder, const ItemRegistr
 // How many of the item the inventory holds in plain stacks (no rarity, no
 // affix; the upgrade level does not matter).
 uint32_t CountPlainItems(const Inventory& inventory, uint16_t item);
+// Takes up to `count` of the item from plain stacks, the last slot first (a
+// rare or affixed stack is never spent); returns how many were missing.
+uint64_t TakePlainItems(Inventory& inventory, uint16_t item, uint64_t count);
 
 }  // namespace game

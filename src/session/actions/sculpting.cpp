@@ -61,15 +61,6 @@ uint16_t MaterialItem(const SessionState& s, uint8_t material) {
   return items ? static_cast<uint16_t>(SculptMaterialItemName(*items, material)) : kNoItem;
 }
 
-// Only plain stacks pay for a voxel: a rare cube stays a rare cube.
-void SpendOnePlain(Inventory& inventory, uint16_t item) {
-  for (ItemStack& st : inventory.slots) {
-    if (st.id != item || st.count == 0 || st.rarity != 0 || st.affix[0] != 0) continue;
-    if (--st.count == 0) st.Clear();
-    return;
-  }
-}
-
 // A refund is no new find: it goes to the bag (or the ground) without
 // counting as obtained, so gluing and taking off cannot farm the count.
 void GiveBack(SessionState& s, uint16_t item, uint32_t count) {
@@ -170,7 +161,7 @@ void GlueVoxel(SessionState& s) {
     return;
   }
   if (!s.app.models || !f.sculpt.AddVoxel(*s.app.models, material)) return;
-  SpendOnePlain(s.inventory, item);
+  TakePlainItems(s.inventory, item, 1);  // only plain stacks pay: a rare cube stays a rare cube
   PlaySound(kPlaceSound, 0.7f);
 }
 
@@ -210,7 +201,7 @@ void SettleLeftWeapon(SessionState& s) {
     // Voxels of the weapon taken off were refunded while it left with
     // them: the refund goes back as far as the bag still holds it.
     for (int32_t k = net[m]; k < 0 && item != kNoItem && CountPlainItems(s.inventory, item) > 0; ++k)
-      SpendOnePlain(s.inventory, item);
+      TakePlainItems(s.inventory, item, 1);
   }
 }
 
