@@ -13,12 +13,15 @@
 
 namespace game {
 
-void PrepareHandActions(SessionState& s) {
-  // Creative mode as the session plays it: the world's, never a guest's.
-  s.hand.creativeMode = s.world.info.creative && !s.flags.isLanGuest;
+void LoadHandRules(SessionState& s) {
   const std::wstring mods = s.app.shell ? s.app.shell->modsFolder : std::wstring();
   if (mods.empty()) return;
   LoadMiningRules(mods + L"\\world\\mining.json", s.hand.miningRules, s.problems);
+}
+
+void PrepareHandActions(SessionState& s) {
+  // Creative mode as the session plays it: the world's, never a guest's.
+  s.hand.creativeMode = s.world.info.creative && !s.flags.isLanGuest;
 }
 
 void RunHandActions(SessionState& s) {

@@ -8,7 +8,10 @@ namespace game {
 
 struct SessionState;
 
-// Before the first frame: the mining rules of world/mining.json.
+// With the session's rule files: the mining rules of world/mining.json
+// (the price book weighs them too).
+void LoadHandRules(SessionState& state);
+// Before the first frame: whether the hand builds as in creative mode.
 void PrepareHandActions(SessionState& state);
 
 void RunHandActions(SessionState& state);

@@ -230,7 +230,6 @@ std::vector<uint8_t> EmptyStallListingMessage(uint8_t ownSlot) {
 }
 
 void StartStall(SessionState& s) {
-  StartPrices(s);
   s.stall = SessionStall{};
   const std::wstring mods = s.app.shell ? s.app.shell->modsFolder : std::wstring();
   if (!mods.empty()) LoadStallRules(mods + L"\\economy\\stall.json", s.stall.stallRules, s.problems);

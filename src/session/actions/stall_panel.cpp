@@ -4,7 +4,6 @@
 #include "audio/sound_system.h"
 #include "content/creature_defs/creature_content.h"
 #include "content/items/item_content.h"
-#include "content/items/mining.h"
 #include "economy/money.h"
 #include "economy/prices.h"
 #include "screens/side_panels.h"
@@ -44,21 +43,13 @@ void StartPrices(SessionState& s) {
   const std::wstring mods = s.app.shell ? s.app.shell->modsFolder : std::wstring();
   if (s.app.itemContent == nullptr) return;
   const ItemRegistry& items = s.app.itemContent->items;
+  // Without a mods folder the rules keep their defaults and the coins.
   PriceRules rules;
-  if (!mods.empty()) {
-    LoadPriceRules(mods + L"\\economy\\prices.json", items, rules, s.problems);
-  } else {
-    LoadPriceRules(std::wstring(), items, rules, s.problems);
-  }
-  // The grades only weigh prices here; their own warnings come when the
-  // hand's rules read the same file.
-  MiningRules mining;
-  data::ProblemList quiet;
-  if (!mods.empty()) LoadMiningRules(mods + L"\\world\\mining.json", mining, quiet);
+  LoadPriceRules(mods.empty() ? std::wstring() : mods + L"\\economy\\prices.json", items, rules, s.problems);
   const std::vector<int32_t> lootLevels =
       s.app.creatureDefs != nullptr ? LowestLootLevels(s.app.creatureDefs->creatureTypes, items.Count())
                                     : std::vector<int32_t>(items.Count(), 0);
-  s.priceBook.Build(items, s.app.itemContent->recipes, rules, lootLevels, mining.grades);
+  s.priceBook.Build(items, s.app.itemContent->recipes, rules, lootLevels, s.hand.miningRules.grades);
 }
 
 StallTradeContext StallTradeContextFor(SessionState& s) {

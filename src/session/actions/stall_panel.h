@@ -15,7 +15,7 @@ struct HudFrame;
 struct SidePanelAnchor;
 
 // Reads economy/prices.json and works out every item's price from the
-// items, recipes, loot lists and mining grades.
+// items, recipes, loot lists and the hand's mining grades (read first).
 void StartPrices(SessionState& state);
 
 // The economy's view of the session's stall, inventory and messages.

@@ -5,7 +5,9 @@
 #include "session/combat/combat_door_fill.h"
 #include "session/combat/combat_start.h"
 #include "creatures/creature_drawing.h"
+#include "session/actions/hand_actions.h"
 #include "session/actions/stall.h"
+#include "session/actions/stall_panel.h"
 #include "session/start/horde_start.h"
 #include "session/world/blast_step.h"
 #include "session/world/companion_step.h"
@@ -24,6 +26,8 @@ namespace game {
 void BuildFixedMeshes(SessionState&) {}
 void StartSkyLanAndMap(SessionState& s) { StartWeather(s); }
 void LoadSessionRuleFiles(SessionState& s) {
+  LoadHandRules(s);
+  StartPrices(s);  // after the mining rules, before the stall
   LoadHordeFiles(s);
   LoadUniqueAndIncursionRules(s);
   StartSculpting(s);
