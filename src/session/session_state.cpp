@@ -2,6 +2,10 @@
 
 namespace game {
 
+SessionState::SessionState(AppContext& appIn, const GameStart& startIn) : app(appIn), start(startIn) {}
+
+SessionState::~SessionState() = default;
+
 float NextSessionRandom(uint32_t& x) {
   if (x == 0) x = 0x9E3779B9u;
   x ^= x << 13;

@@ -265,7 +265,11 @@ struct SessionSaving {
 };
 
 struct SessionState {
-  SessionState(AppContext& appIn, const GameStart& startIn) : app(appIn), start(startIn) {}
+  // Made and destroyed in session_state.cpp: the members are many, and
+  // their construction compiled into every file that makes a session is
+  // what made those files slow to build.
+  SessionState(AppContext& appIn, const GameStart& startIn);
+  ~SessionState();
   SessionState(const SessionState&) = delete;
   SessionState& operator=(const SessionState&) = delete;
 
