@@ -15,7 +15,7 @@ namespace game {
 
 namespace {
 
-constexpr int32_t kCell = 160;
+constexpr int32_t kCell = kSettlementCellSize;
 constexpr int32_t kRegion = 2048;
 
 // Per-thread scratch lists of the queries, emptied before each use.
