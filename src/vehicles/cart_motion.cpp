@@ -69,13 +69,13 @@ bool KeepPiece(const World& world, Vehicle& v) {
   const RailShape s = RailShapeAt(world, v.railCell[0], v.railCell[1], v.railCell[2]);
   if (s.kind == RailKind::Junction || s.kind == RailKind::Crossing || SameEnds(s, v.railStep)) return true;
   const RailStep from = NextRailStep(world, v.railCell[0], v.railCell[1], v.railCell[2], v.railFrom);
-  if (from.kind != RailKind::None) {
+  if (from.kind != RailKind::NoRail) {
     v.railStep = from;
     v.railTo = OtherRailEnd(from, v.railFrom);
     return true;
   }
   const RailStep to = NextRailStep(world, v.railCell[0], v.railCell[1], v.railCell[2], v.railTo);
-  if (to.kind == RailKind::None) return false;
+  if (to.kind == RailKind::NoRail) return false;
   v.railStep = to;
   v.railFrom = OtherRailEnd(to, v.railTo);
   return true;
@@ -129,14 +129,14 @@ TrackRun RunAlongTrack(VehicleSystem& system, Vehicle& v, const VehicleDef& def,
     const uint8_t entry = OppositeRailSide(v.railTo);
     RailStep r = NextRailStep(world, next.x, next.y, next.z, entry);
     Vector3i enter = next;
-    if (r.kind == RailKind::None && !IsRailBlock(world.GetBlock(next.x, next.y, next.z))) {
+    if (r.kind == RailKind::NoRail && !IsRailBlock(world.GetBlock(next.x, next.y, next.z))) {
       const RailStep below = NextRailStep(world, next.x, next.y - 1, next.z, entry);
       if (below.kind == RailKind::Slope && below.a == entry) {
         r = below;
         enter.y -= 1;
       }
     }
-    if (r.kind == RailKind::None) {
+    if (r.kind == RailKind::NoRail) {
       run.endOfLine = true;
       run.ahead = next;
       run.distanceLeft = distance;

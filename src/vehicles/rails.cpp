@@ -113,7 +113,7 @@ RailStep NextRailStep(const World& world, int32_t x, int32_t y, int32_t z, uint8
       if (entry == before) return Straight(entry, OppositeRailSide(entry), before & 1);
       return RailStep{};
     }
-    case RailKind::None:
+    case RailKind::NoRail:
       break;
   }
   return RailStep{};

@@ -17,7 +17,7 @@ namespace game {
 struct World;
 struct Vehicle;
 
-enum class RailKind : uint8_t { None = 0, Straight = 1, Curve = 2, Slope = 3, Junction = 4, Crossing = 5 };
+enum class RailKind : uint8_t { NoRail = 0, Straight = 1, Curve = 2, Slope = 3, Junction = 4, Crossing = 5 };
 
 // A piece's shape, and the route through a piece (the same six bytes).
 //   straight: a, b its two ends; rot 0 along z, 1 along x
@@ -29,7 +29,7 @@ enum class RailKind : uint8_t { None = 0, Straight = 1, Curve = 2, Slope = 3, Ju
 //   crossing: a, b one line (0-2 on rail, 1-3 on rail_switch); rot a
 // `switched` is 1 for a junction or crossing of rail_switch.
 struct RailShape {
-  RailKind kind = RailKind::None;
+  RailKind kind = RailKind::NoRail;
   uint8_t a = 0;
   uint8_t b = 2;
   uint8_t stem = 1;

@@ -63,7 +63,7 @@ TEST(RailShapes, FollowFromTheNeighbours) {
     EXPECT_EQ(RailShapeAt(*world, 8, 65, 8), c.expected) << c.what;
   }
   auto world = MakeWorld({});
-  EXPECT_EQ(RailShapeAt(*world, 8, 65, 8).kind, RailKind::None) << "air";
+  EXPECT_EQ(RailShapeAt(*world, 8, 65, 8).kind, RailKind::NoRail) << "air";
 }
 
 TEST(RailRoutes, JunctionsSwitchesAndCrossings) {
@@ -81,13 +81,13 @@ TEST(RailRoutes, JunctionsSwitchesAndCrossings) {
       {"from -z on a switch: into the stem", S, 2, RailKind::Curve, 1},
       {"from +z on rail: straight to -z", R, 0, RailKind::Straight, 2},
       {"from +z on a switch: still straight", S, 0, RailKind::Straight, 2},
-      {"from the missing side: no way in", R, 3, RailKind::None, 0},
+      {"from the missing side: no way in", R, 3, RailKind::NoRail, 0},
   };
   for (const Case& c : kCases) {
     auto world = MakeWorld({{{8, 65, 8}, c.self}, {{8, 65, 9}, R}, {{9, 65, 8}, R}, {{8, 65, 7}, R}});
     const RailStep r = NextRailStep(*world, 8, 65, 8, c.entry);
     EXPECT_EQ(r.kind, c.kind) << c.what;
-    if (r.kind != RailKind::None) {
+    if (r.kind != RailKind::NoRail) {
       EXPECT_EQ(OtherRailEnd(r, c.entry), c.exit) << c.what;
     }
   }
@@ -189,7 +189,7 @@ TEST(RailRoutes, RandomLayoutsMatchTheNeighbourOracle) {
       for (uint8_t e = 0; e < 4; ++e) {
         const RailStep r = NextRailStep(*world, x, y, z, e);
         const int exit = Oracle::Exit(want, e);
-        ASSERT_EQ(r.kind == RailKind::None, exit < 0) << x << "," << y << "," << z << " from " << int(e);
+        ASSERT_EQ(r.kind == RailKind::NoRail, exit < 0) << x << "," << y << "," << z << " from " << int(e);
         if (exit >= 0) {
           EXPECT_EQ(OtherRailEnd(r, e), exit);
         }
@@ -221,7 +221,7 @@ TEST(RailCarts, SpawnSnapsOntoTheRailAndFacesItsWay) {
       {"junction: on the through line", junction, {8.5f, 64.0f, 8.5f}, 0.0f, RailKind::Straight, 2, 0, 1},
       {"crossing, yaw 0.3: on the z line", crossing, {8.5f, 64.0f, 8.5f}, 0.3f, RailKind::Straight, 2, 0, 1},
       {"crossing, yaw 1.3: on the x line", crossing, {8.5f, 64.0f, 8.5f}, 1.3f, RailKind::Straight, 3, 1, 1},
-      {"two above: no rail", alongX, {8.5f, 66.2f, 8.5f}, 0.0f, RailKind::None, 0, 0, 0},
+      {"two above: no rail", alongX, {8.5f, 66.2f, 8.5f}, 0.0f, RailKind::NoRail, 0, 0, 0},
   };
   for (const Case& c : kCases) {
     auto world = MakeWorld(c.blocks);
