@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "core/hash.h"
@@ -21,7 +22,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr float kSearchEvery = 5.0f;
 constexpr float kResearchDistance = 48.0f;
 constexpr int32_t kSearchReach = 160;  // blocks around the player
-constexpr int32_t kRoadRegion = 256;
+constexpr int32_t kRoadRegion = kRoadRegionSize;
 constexpr float kTurnSeconds = 6.0f;
 constexpr float kWheelWrap = 3141.5928f;
 
@@ -80,6 +81,16 @@ void SearchRoad(CarriageService& service, TrafficMap& map, VehicleSystem& vehicl
   if (best == nullptr) return;  // no road near: the carriage keeps its own
   if (service.road != nullptr && service.road->pairKey == best->pairKey) return;
   ServeRoad(service, vehicles, std::move(best));
+}
+
+// Whether the road regions a search around `point` reads are laid out,
+// building at most `budget` settlement cells toward it.
+bool RoadsReady(TrafficMap& map, const Vector3& point, uint32_t budget) {
+  const int32_t px = static_cast<int32_t>(point.x), pz = static_cast<int32_t>(point.z);
+  for (int32_t rz = FloorDiv(pz - kSearchReach, kRoadRegion); rz <= FloorDiv(pz + kSearchReach, kRoadRegion); ++rz)
+    for (int32_t rx = FloorDiv(px - kSearchReach, kRoadRegion); rx <= FloorDiv(px + kSearchReach, kRoadRegion); ++rx)
+      if (!map.WarmRoadRegion(rx, rz, budget)) return false;
+  return true;
 }
 
 struct TimetablePlace {
@@ -236,14 +247,20 @@ CarriageTimetable CarriageTimetableFor(float length) {
 }
 
 void UpdateCarriages(CarriageService& service, TrafficMap& map, const World& world, VehicleSystem& vehicles,
-                     const Vector3& playerPosition, uint32_t ridingVehicleId, float dt, double clock) {
+                     const Vector3& playerPosition, uint32_t ridingVehicleId, float dt, double clock,
+                     uint32_t searchCellsPerFrame) {
   service.searchTimer -= dt;
   const bool riding = ridingVehicleId != 0 && ridingVehicleId == service.carriageId;
-  if (!riding && service.searchTimer <= 0.0f &&
+  if (!riding && !service.searching && service.searchTimer <= 0.0f &&
       HorizontalSq(playerPosition, service.lastSearchPoint) > kResearchDistance * kResearchDistance) {
     service.searchTimer = kSearchEvery;
     service.lastSearchPoint = playerPosition;
-    SearchRoad(service, map, vehicles, playerPosition);
+    service.searching = 1;
+  }
+  if (!riding && service.searching &&
+      RoadsReady(map, service.lastSearchPoint, searchCellsPerFrame == 0 ? UINT32_MAX : searchCellsPerFrame)) {
+    service.searching = 0;
+    SearchRoad(service, map, vehicles, service.lastSearchPoint);
   }
   if (service.road == nullptr) return;
   const TimetablePlace at = PlaceOnTimetable(*service.road, clock);

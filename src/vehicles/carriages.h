@@ -34,6 +34,9 @@ struct CarriageService {
   uint32_t carriageId = 0;
   float searchTimer = 0.0f;
   Vector3 lastSearchPoint{1e9f, 0.0f, 1e9f};
+  // A search waits, a few settlement cells a frame, until the roads around
+  // its point are laid out; it then finds what one frame would have found.
+  uint8_t searching = 0;
   float soundTimer = 0.0f;
   uint32_t soundRng = kCarriageSoundSeed;
   // The session's road ambushes.
@@ -46,9 +49,13 @@ struct CarriageService {
 // blocks: 2 blocks/s^2 up to 6 blocks/s, braking the same way.
 float TrapezoidTravelDistance(float length, float t);
 
+// Settlement cells a road search builds per frame; 0 builds all at once.
+inline constexpr uint32_t kCarriageSearchCellsPerFrame = 48;
+
 // Once per frame, on every machine, right after the balloon line.
 void UpdateCarriages(CarriageService& service, TrafficMap& map, const World& world, VehicleSystem& vehicles,
-                     const Vector3& playerPosition, uint32_t ridingVehicleId, float dt, double clock);
+                     const Vector3& playerPosition, uint32_t ridingVehicleId, float dt, double clock,
+                     uint32_t searchCellsPerFrame = kCarriageSearchCellsPerFrame);
 // The same over the world's own generator; nothing for a world without one.
 void UpdateCarriages(CarriageService& service, World& world, VehicleSystem& vehicles, const Vector3& playerPosition,
                      uint32_t ridingVehicleId, float dt, double clock);

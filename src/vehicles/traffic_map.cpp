@@ -66,4 +66,10 @@ bool GeneratedTrafficMap::WarmArea(int32_t x, int32_t z, int32_t radius, uint32_
   return true;
 }
 
+bool GeneratedTrafficMap::WarmRoadRegion(int32_t rx, int32_t rz, uint32_t& budget) {
+  const int32_t half = (kRoadNodesBefore + kRoadNodesAfter) / 2;
+  return WarmArea(rx * kRoadRegionSize - kRoadNodesBefore + half, rz * kRoadRegionSize - kRoadNodesBefore + half, half,
+                  budget);
+}
+
 }  // namespace game

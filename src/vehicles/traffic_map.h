@@ -51,6 +51,12 @@ class TrafficMap {
     (void)x, (void)z, (void)radius, (void)budget;
     return true;
   }
+  // The same for the settlements the roads of 256-block road region
+  // (rx, rz) are laid between.
+  virtual bool WarmRoadRegion(int32_t rx, int32_t rz, uint32_t& budget) {
+    (void)rx, (void)rz, (void)budget;
+    return true;
+  }
 };
 
 // The map of a terrain generator (main thread only).
@@ -63,6 +69,7 @@ class GeneratedTrafficMap final : public TrafficMap {
   void RoadsInRegion(int32_t rx, int32_t rz, std::vector<std::shared_ptr<const RoadPath>>& out) override;
   void RailRuns(int32_t x, int32_t z, int32_t radius, std::vector<RailRun>& out) override;
   bool WarmArea(int32_t x, int32_t z, int32_t radius, uint32_t& budget) override;
+  bool WarmRoadRegion(int32_t rx, int32_t rz, uint32_t& budget) override;
 
  private:
   TerrainGenerator& gen_;

@@ -111,6 +111,24 @@ TEST(Carriages, TheNearestRoadIsServedAndTiesGoToTheSmallerId) {
   EXPECT_EQ(service.road->pairKey, 3u);
 }
 
+TEST(Carriages, ASearchSpreadOverFramesFindsTheSameRoad) {
+  FakeMap now = StraightRoad(), later = StraightRoad();
+  later.cellsPerArea = 40;
+  auto world = vehicle_test::MakeWorld({}, 63, 0, 0, 6, 0);
+  VehicleSystem v1 = WithCarriage(), v2 = WithCarriage();
+  CarriageService a, b;
+  UpdateCarriages(a, now, *world, v1, {50, 64, 20}, 0, 0.1f, 45.0, 0);
+  int frames = 0;
+  while (b.road == nullptr && frames < 100) {
+    UpdateCarriages(b, later, *world, v2, {50, 64, 20}, 0, 0.1f, 45.0 + 0.1 * frames, 16);
+    ++frames;
+  }
+  // Four road regions around (50, 20), 40 cells each, 16 a frame.
+  EXPECT_EQ(frames, 10);
+  ASSERT_NE(b.road, nullptr);
+  EXPECT_EQ(b.road->pairKey, a.road->pairKey);
+}
+
 TEST(Carriages, NoSearchWhileThePlayerRidesIt) {
   FakeMap map = StraightRoad();
   auto world = vehicle_test::MakeWorld({}, 63, 0, 0, 6, 0);
