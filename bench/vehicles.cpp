@@ -110,8 +110,7 @@ void BM_DrawVehiclesBothPasses(benchmark::State& state) {
   const Vector3 eye{0, 70, 20};
   for (auto _ : state) {
     fleet.vehicles.Draw(&shipped.device, shipped.models, *fleet.world, &shipped.defs.creatureTypes, eye, true, 80.0f);
-    fleet.vehicles.Draw(&shipped.device, shipped.models, *fleet.world, &shipped.defs.creatureTypes, eye, false,
-                        160.0f);
+    fleet.vehicles.Draw(&shipped.device, shipped.models, *fleet.world, &shipped.defs.creatureTypes, eye, false, 160.0f);
   }
 }
 BENCHMARK(BM_DrawVehiclesBothPasses)->Unit(benchmark::kMicrosecond);

@@ -14,7 +14,7 @@ namespace game {
 
 namespace {
 
-constexpr float kPlanEvery = 10.0f;       // seconds between plannings
+constexpr float kPlanEvery = 10.0f;        // seconds between plannings
 constexpr float kReplanDistance = 150.0f;  // blocks the player must have gone
 constexpr uint32_t kNearRadius = 900;
 constexpr uint32_t kFarRadius = 2200;
@@ -147,8 +147,7 @@ void Plan(BalloonService& line, TrafficMap& map, VehicleSystem& vehicles, const 
   line.planTimer -= dt;
   if (ridingId != 0 && ridingId == line.balloonId) return;  // a passenger is never dropped by a new route
   if (line.planning.stage == 0) {
-    if (line.planTimer > 0.0f || HorizontalSq(player, line.lastPlanPoint) <= kReplanDistance * kReplanDistance)
-      return;
+    if (line.planTimer > 0.0f || HorizontalSq(player, line.lastPlanPoint) <= kReplanDistance * kReplanDistance) return;
     line.planTimer = kPlanEvery;
     line.lastPlanPoint = player;
     line.knownCities.clear();
@@ -270,9 +269,8 @@ void PlaceBalloonOnTimetable(BalloonService& line, double clock) {
   line.position = at;
 }
 
-void UpdateGoblinBalloons(BalloonService& line, TrafficMap& map, VehicleSystem& vehicles,
-                          const Vector3& playerPosition, uint32_t ridingVehicleId, float dt, double clock,
-                          uint32_t planCellsPerFrame) {
+void UpdateGoblinBalloons(BalloonService& line, TrafficMap& map, VehicleSystem& vehicles, const Vector3& playerPosition,
+                          uint32_t ridingVehicleId, float dt, double clock, uint32_t planCellsPerFrame) {
   Plan(line, map, vehicles, playerPosition, ridingVehicleId, dt,
        planCellsPerFrame == 0 ? UINT32_MAX : planCellsPerFrame);
   if (!line.hasRoute) return;

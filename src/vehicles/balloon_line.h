@@ -18,8 +18,8 @@ struct VehicleSystem;
 class TrafficMap;
 
 inline constexpr float kBalloonMooredSeconds = 45.0f;
-inline constexpr float kBalloonClimbRate = 3.5f;    // blocks per second, up and down
-inline constexpr float kBalloonSlowSpeed = 3.0f;    // while climbing and descending
+inline constexpr float kBalloonClimbRate = 3.5f;  // blocks per second, up and down
+inline constexpr float kBalloonSlowSpeed = 3.0f;  // while climbing and descending
 inline constexpr float kBalloonCruiseSpeed = 16.0f;
 inline constexpr uint32_t kBalloonSoundSeed = 0x3C6EF372u;
 
@@ -60,8 +60,8 @@ inline constexpr uint32_t kBalloonPlanCellsPerFrame = 48;
 
 // Once per frame, on every machine. `clock` is the world clock in seconds:
 // (days * 24 + hour) * day length / 24.
-void UpdateGoblinBalloons(BalloonService& line, TrafficMap& map, VehicleSystem& vehicles,
-                          const Vector3& playerPosition, uint32_t ridingVehicleId, float dt, double clock,
+void UpdateGoblinBalloons(BalloonService& line, TrafficMap& map, VehicleSystem& vehicles, const Vector3& playerPosition,
+                          uint32_t ridingVehicleId, float dt, double clock,
                           uint32_t planCellsPerFrame = kBalloonPlanCellsPerFrame);
 // The same over the world's own generator; nothing for a world without one.
 void UpdateGoblinBalloons(BalloonService& line, World& world, VehicleSystem& vehicles, const Vector3& playerPosition,

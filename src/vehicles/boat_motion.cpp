@@ -173,8 +173,8 @@ void UpdateBoat(VehicleSystem& system, Vehicle& v, const VehicleDef& def, const 
   const float forwardBefore = s * v.velocity.x + c * v.velocity.z;
   const float h0 = corners[0].h, h1 = corners[1].h, h2 = corners[2].h, h3 = corners[3].h;
   float pitchTarget = std::atan2((h0 + h1) - (h2 + h3), 4.0f * hl);
-  float rollTarget = std::atan2((h0 + h2) - (h1 + h3), 4.0f * hw) +
-                     std::clamp(forwardBefore * v.yawRate * 0.025f, -0.12f, 0.12f);
+  float rollTarget =
+      std::atan2((h0 + h2) - (h1 + h3), 4.0f * hw) + std::clamp(forwardBefore * v.yawRate * 0.025f, -0.12f, 0.12f);
   const float row = std::max(std::fabs(v.throttle), 0.7f * std::fabs(v.steer));
   if (def.driveKind == DriveKind::Oars || def.driveKind == DriveKind::Paddle)
     pitchTarget += std::sin(v.drivePhase) * 0.02f * row;

@@ -56,8 +56,7 @@ void SearchRoad(CarriageService& service, TrafficMap& map, VehicleSystem& vehicl
   std::shared_ptr<const RoadPath> best;
   float bestDistance = 0.0f;
   for (int32_t rz = FloorDiv(pz - kSearchReach, kRoadRegion); rz <= FloorDiv(pz + kSearchReach, kRoadRegion); ++rz) {
-    for (int32_t rx = FloorDiv(px - kSearchReach, kRoadRegion); rx <= FloorDiv(px + kSearchReach, kRoadRegion);
-         ++rx) {
+    for (int32_t rx = FloorDiv(px - kSearchReach, kRoadRegion); rx <= FloorDiv(px + kSearchReach, kRoadRegion); ++rx) {
       roads.clear();
       map.RoadsInRegion(rx, rz, roads);
       for (const std::shared_ptr<const RoadPath>& road : roads) {
@@ -151,14 +150,13 @@ void SetOnWheels(Vehicle& v, const VehicleDef& def, const World& world, TrafficM
   const bool first = v.inWater == 0;
   float startY = v.position.y + 0.5f, refY = v.position.y;
   if (first) {
-    startY = refY = static_cast<float>(
-                        map.TerrainHeight(static_cast<int32_t>(std::floor(at.x)), static_cast<int32_t>(std::floor(at.z)))) +
+    startY = refY = static_cast<float>(map.TerrainHeight(static_cast<int32_t>(std::floor(at.x)),
+                                                         static_cast<int32_t>(std::floor(at.z)))) +
                     8.0f;
   }
   const WheelProbe p = ProbeWheels(world, def, at.x, at.z, at.heading, startY, refY);
   const float targetY = (p.fl + p.fr + p.rl + p.rr) / 4.0f;
-  const float pitch =
-      std::clamp(std::atan2((p.fl + p.fr) - (p.rl + p.rr), 4.0f * def.wheelHalfBase), -0.22f, 0.22f);
+  const float pitch = std::clamp(std::atan2((p.fl + p.fr) - (p.rl + p.rr), 4.0f * def.wheelHalfBase), -0.22f, 0.22f);
   const float roll = std::clamp(std::atan2((p.fr + p.rr) - (p.fl + p.rl), 4.0f * def.wheelHalfTrack), -0.12f, 0.12f);
   const float k = std::min(7.0f * dt, 1.0f);
   if (first) {
@@ -235,8 +233,8 @@ CarriageTimetable CarriageTimetableFor(float length) {
   CarriageTimetable table;
   table.between = length - 2.0f * kCarriagePostInset;
   if (table.between > 1.0f) {
-    table.trip = table.between <= 18.0f ? 2.0f * std::sqrt(3.0f * table.between / 6.0f)
-                                        : (table.between - 18.0f) / 6.0f + 6.0f;
+    table.trip =
+        table.between <= 18.0f ? 2.0f * std::sqrt(3.0f * table.between / 6.0f) : (table.between - 18.0f) / 6.0f + 6.0f;
     table.period = 2.0 * (static_cast<double>(table.trip) + kCarriagePostWait);
   } else {
     table.between = 1.0f;

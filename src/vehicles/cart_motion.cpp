@@ -58,7 +58,8 @@ void FollowLeader(VehicleSystem& system, Vehicle& v, const VehicleDef& def) {
   const float s = v.railReversed ? -1.0f : 1.0f;
   const float ahead = s * (std::sin(v.yaw) * (leader->position.x - v.position.x) +
                            std::cos(v.yaw) * (leader->position.z - v.position.z));
-  const float leaderSpeed = std::sqrt(leader->velocity.x * leader->velocity.x + leader->velocity.z * leader->velocity.z);
+  const float leaderSpeed =
+      std::sqrt(leader->velocity.x * leader->velocity.x + leader->velocity.z * leader->velocity.z);
   const float target = std::min(def.speed, std::max(0.0f, 0.9f * (ahead + v.followGap) + leaderSpeed));
   v.throttle = s * std::clamp(0.6f * (target - v.railSpeed), -1.0f, 1.0f);
 }
@@ -119,8 +120,7 @@ struct TrackRun {
 };
 
 // Runs `distance` along the track, entering at most eight pieces.
-TrackRun RunAlongTrack(VehicleSystem& system, Vehicle& v, const VehicleDef& def, const World& world,
-                       float distance) {
+TrackRun RunAlongTrack(VehicleSystem& system, Vehicle& v, const VehicleDef& def, const World& world, float distance) {
   TrackRun run;
   for (int changes = 0;; ++changes) {
     const bool climbing = v.railStep.kind == RailKind::Slope && v.railTo == v.railStep.a;
@@ -192,7 +192,7 @@ void PushDrill(VehicleSystem& system, Vehicle& v, const World& world, const Vect
 void RunDrill(VehicleSystem& system, Vehicle& v, const VehicleDef& def, float dt) {
   v.drivePhase += 28.0f * dt;
   WrapPhase(v.drivePhase);
-  const float fx = std::sin(v.yaw), fz = std::cos(v.yaw);  // forward
+  const float fx = std::sin(v.yaw), fz = std::cos(v.yaw);   // forward
   const float rx = std::cos(v.yaw), rz = -std::sin(v.yaw);  // right
   const float reach = def.halfLength - 0.1f;
   for (int i = 0; i < 3; ++i) {

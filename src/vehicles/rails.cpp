@@ -50,8 +50,11 @@ RailShape ShapeFromNeighbours(const Neighbours& n, bool switchBlock) {
     for (uint8_t d = 0; d < 4; ++d)
       if (!n.connected[d]) missing = d;
     const uint8_t stem = OppositeRailSide(missing);
-    return RailShape{RailKind::Junction,         static_cast<uint8_t>((stem + 1) & 3),
-                     static_cast<uint8_t>((stem + 3) & 3), stem, static_cast<uint8_t>((stem + 3) & 3),
+    return RailShape{RailKind::Junction,
+                     static_cast<uint8_t>((stem + 1) & 3),
+                     static_cast<uint8_t>((stem + 3) & 3),
+                     stem,
+                     static_cast<uint8_t>((stem + 3) & 3),
                      static_cast<uint8_t>(switchBlock ? 1 : 0)};
   }
   if (n.count == 2) {

@@ -48,8 +48,7 @@ void GeneratedTrafficMap::RailRuns(int32_t x, int32_t z, int32_t radius, std::ve
   for (const std::shared_ptr<const DungeonPlan>& plan : plans) {
     if (plan == nullptr) continue;
     const int32_t level = plan->def != nullptr ? plan->def->level : 1;
-    for (const DungeonRail& r : plan->rails)
-      out.push_back(RailRun{r.x, r.y, r.z, r.dx, r.dz, r.length, r.dir, level});
+    for (const DungeonRail& r : plan->rails) out.push_back(RailRun{r.x, r.y, r.z, r.dx, r.dz, r.length, r.dir, level});
   }
 }
 

@@ -18,7 +18,9 @@ float ClampedNumber(const data::JsonValue& object, std::string_view key, float f
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-bool IsMainBody(std::string_view name) { return name == "hull" || name == "box" || name == "gondola" || name == "body"; }
+bool IsMainBody(std::string_view name) {
+  return name == "hull" || name == "box" || name == "gondola" || name == "body";
+}
 
 // The list of vectors of a member; empty when it is not an array.
 std::vector<Vector3> VectorList(const data::JsonValue& object, std::string_view key) {
@@ -213,7 +215,9 @@ VoxelModel BuildCargoHeapModel(int32_t level) {
       const uint32_t h = (73856093u * static_cast<uint32_t>(x)) ^ (19349663u * static_cast<uint32_t>(z));
       const double lift = static_cast<double>(static_cast<int32_t>((h >> 5) % 3u) - 1) * 0.7;
       const int32_t top = static_cast<int32_t>(base + lift);
-      auto bit = [h](int32_t y) { return static_cast<uint8_t>(((h ^ (83492791u * static_cast<uint32_t>(y))) >> 9) & 1u); };
+      auto bit = [h](int32_t y) {
+        return static_cast<uint8_t>(((h ^ (83492791u * static_cast<uint32_t>(y))) >> 9) & 1u);
+      };
       if (top > 15) {
         for (int32_t y = 0; y < kCargoHeapY; ++y) m.Set(x, y, z, static_cast<uint8_t>(1 + bit(y)));
       } else if (top > 0) {

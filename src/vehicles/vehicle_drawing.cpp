@@ -39,9 +39,8 @@ uint16_t CargoHeapFor(VehicleSystem& system, ModelRegistry& models, IRenderDevic
   const uint64_t key = static_cast<uint64_t>(level) << 32 | uint64_t{rgb[0]} << 16 | uint64_t{rgb[1]} << 8 | rgb[2];
   if (auto it = system.cargoVariants.find(key); it != system.cargoVariants.end()) return it->second;
   if (shadowPass) return heap;
-  const uint16_t id = models.AddVariant(heap, 0,
-                                        {{1, ScaleColour(rgb, 0.7f)}, {2, ScaleColour(rgb, 1.0f)},
-                                         {3, ScaleColour(rgb, 1.25f)}});
+  const uint16_t id = models.AddVariant(
+      heap, 0, {{1, ScaleColour(rgb, 0.7f)}, {2, ScaleColour(rgb, 1.0f)}, {3, ScaleColour(rgb, 1.25f)}});
   models.UploadPending(device);
   system.cargoVariants.emplace(key, id);
   return id;

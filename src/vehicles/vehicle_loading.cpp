@@ -21,8 +21,8 @@ uint16_t CargoHeapModel(ModelRegistry& models, int32_t level) {
 
 }  // namespace
 
-void LoadVehicles(VehicleSystem& system, const std::wstring& modsFolder, ModelRegistry& models,
-                  IRenderDevice* device, std::vector<std::string>& problems) {
+void LoadVehicles(VehicleSystem& system, const std::wstring& modsFolder, ModelRegistry& models, IRenderDevice* device,
+                  std::vector<std::string>& problems) {
   system.defs.clear();
   system.cargoVariants.clear();
   system.minecartBoxModel = models.LoadModel("vehicles/minecart_box", 0, problems);

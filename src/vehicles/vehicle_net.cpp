@@ -17,8 +17,8 @@ bool VehicleHoldKeyOf(const VehicleNetState& net, uint32_t vehicleId, uint64_t& 
   return true;
 }
 
-uint32_t SpawnVehicleAndAnnounceAt(VehicleSystem& vehicles, const World& world, VehicleNetState& net,
-                                   uint32_t defIndex, const Vector3& position, float yaw) {
+uint32_t SpawnVehicleAndAnnounceAt(VehicleSystem& vehicles, const World& world, VehicleNetState& net, uint32_t defIndex,
+                                   const Vector3& position, float yaw) {
   const uint32_t id = vehicles.Spawn(defIndex, position, &world, yaw);
   if (id == 0) return 0;
   net.counter += 1;
@@ -31,8 +31,8 @@ uint32_t SpawnVehicleAndAnnounceAt(VehicleSystem& vehicles, const World& world, 
 
 uint32_t SpawnVehicleAndAnnounce(VehicleSystem& vehicles, World& world, VehicleNetState& net, uint32_t defIndex,
                                  const BoatRecord& saved) {
-  const uint32_t id = SpawnVehicleAndAnnounceAt(vehicles, world, net, defIndex, Vector3{saved.x, saved.y, saved.z},
-                                                saved.yaw);
+  const uint32_t id =
+      SpawnVehicleAndAnnounceAt(vehicles, world, net, defIndex, Vector3{saved.x, saved.y, saved.z}, saved.yaw);
   if (id == 0 || saved.cargo.empty()) return id;
   world.placed.objects.containers[VehicleHoldKey(net.records[id].netId)] = saved.cargo;
   return id;

@@ -52,8 +52,8 @@ bool VehicleHoldKeyOf(const VehicleNetState& net, uint32_t vehicleId, uint64_t& 
 
 // Spawns the vehicle, gives it the next network id of this machine and a
 // record; 0 when the spawn fails.
-uint32_t SpawnVehicleAndAnnounceAt(VehicleSystem& vehicles, const World& world, VehicleNetState& net,
-                                   uint32_t defIndex, const Vector3& position, float yaw);
+uint32_t SpawnVehicleAndAnnounceAt(VehicleSystem& vehicles, const World& world, VehicleNetState& net, uint32_t defIndex,
+                                   const Vector3& position, float yaw);
 // The same for a saved vehicle, whose cargo goes back into its hold.
 uint32_t SpawnVehicleAndAnnounce(VehicleSystem& vehicles, World& world, VehicleNetState& net, uint32_t defIndex,
                                  const BoatRecord& saved);

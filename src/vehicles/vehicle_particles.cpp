@@ -116,8 +116,7 @@ bool WaterAt(const World& world, float x, float y, float z) {
 
 }  // namespace
 
-void EmitBoatEffects(VehicleSystem& system, Vehicle& v, const VehicleDef& def, bool fancyWater, float dt,
-                     float time) {
+void EmitBoatEffects(VehicleSystem& system, Vehicle& v, const VehicleDef& def, bool fancyWater, float dt, float time) {
   BoatFrame b;
   b.s = std::sin(v.yaw);
   b.c = std::cos(v.yaw);

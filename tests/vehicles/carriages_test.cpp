@@ -43,9 +43,8 @@ TEST(Carriages, TrapezoidTravelDistanceFollowsItsReferenceValues) {
   struct Case {
     float length, t, expected;
   };
-  const Case kCases[] = {{18, 3, 9},   {18, 6, 18},  {30, 5, 21},    {8, 1, 1},   {8, 4, 8},
-                         {30, -1, 0},  {30, 100, 30}, {8, 100, 8},   {30, 1, 1},  {30, 7, 29},
-                         {174, 5, 21}, {2, 0.5f, 0.25f}};
+  const Case kCases[] = {{18, 3, 9},    {18, 6, 18}, {30, 5, 21}, {8, 1, 1},   {8, 4, 8},    {30, -1, 0},
+                         {30, 100, 30}, {8, 100, 8}, {30, 1, 1},  {30, 7, 29}, {174, 5, 21}, {2, 0.5f, 0.25f}};
   for (const Case& c : kCases)
     EXPECT_NEAR(TrapezoidTravelDistance(c.length, c.t), c.expected, 1e-4f) << c.length << " at " << c.t;
   const CarriageTimetable shortRoad = CarriageTimetableFor(26.0f);
@@ -137,8 +136,7 @@ TEST(Carriages, NoSearchWhileThePlayerRidesIt) {
   UpdateCarriages(service, map, *world, vehicles, {50, 64, 20}, 0, 0.1f, 0.0);
   const uint32_t carriage = service.carriageId;
   map.roads.push_back(Road(2, {{1000, 0}, {1200, 0}}));
-  for (int i = 0; i < 100; ++i)
-    UpdateCarriages(service, map, *world, vehicles, {1100, 64, 5}, carriage, 0.1f, 0.1 * i);
+  for (int i = 0; i < 100; ++i) UpdateCarriages(service, map, *world, vehicles, {1100, 64, 5}, carriage, 0.1f, 0.1 * i);
   EXPECT_EQ(service.road->pairKey, 997u) << "a ride that goes far never swaps the road";
   EXPECT_EQ(service.carriageId, carriage);
   UpdateCarriages(service, map, *world, vehicles, {1100, 64, 5}, 0, 0.1f, 11.0);

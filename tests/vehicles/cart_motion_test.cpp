@@ -286,9 +286,9 @@ TEST(CartMotion, RandomLayoutsAndThrottlesKeepTheCartOnItsTrack) {
     system.defs.push_back(vehicle_test::Cart());
     system.defs[0].speed = 60.0f;
     const auto& first = m.begin()->first;
-    const uint32_t id = system.Spawn(0, {std::get<0>(first) + 0.5f, static_cast<float>(std::get<1>(first)),
-                                         std::get<2>(first) + 0.5f},
-                                     world.get(), static_cast<float>(rng() % 628) / 100.0f);
+    const uint32_t id =
+        system.Spawn(0, {std::get<0>(first) + 0.5f, static_cast<float>(std::get<1>(first)), std::get<2>(first) + 0.5f},
+                     world.get(), static_cast<float>(rng() % 628) / 100.0f);
     ASSERT_NE(id, 0u);
     float throttle = 1.0f;
     for (int step = 0; step < 400; ++step) {

@@ -42,18 +42,27 @@ TEST(RailShapes, FollowFromTheNeighbours) {
       {"curve +x/-z", R, {{1, 0, 0, R}, {0, 0, -1, R}}, Shape(RailKind::Curve, 2, 1, 1, 1, 0)},
       {"curve -z/-x", R, {{-1, 0, 0, R}, {0, 0, -1, R}}, Shape(RailKind::Curve, 2, 3, 1, 2, 0)},
       {"curve -x/+z", R, {{-1, 0, 0, R}, {0, 0, 1, R}}, Shape(RailKind::Curve, 0, 3, 1, 3, 0)},
-      {"+z level and +x one up: a slope up +x", R, {{0, 0, 1, R}, {1, 1, 0, R}},
+      {"+z level and +x one up: a slope up +x", R, {{0, 0, 1, R}, {1, 1, 0, R}}, Shape(RailKind::Slope, 1, 3, 1, 1, 0)},
+      {"ups at +x and -z, rail at -x: rises toward +x",
+       R,
+       {{1, 1, 0, R}, {0, 1, -1, R}, {-1, 0, 0, R}},
        Shape(RailKind::Slope, 1, 3, 1, 1, 0)},
-      {"ups at +x and -z, rail at -x: rises toward +x", R, {{1, 1, 0, R}, {0, 1, -1, R}, {-1, 0, 0, R}},
-       Shape(RailKind::Slope, 1, 3, 1, 1, 0)},
-      {"ups at +x and -z, nothing opposite: lowest up", R, {{1, 1, 0, R}, {0, 1, -1, R}},
+      {"ups at +x and -z, nothing opposite: lowest up",
+       R,
+       {{1, 1, 0, R}, {0, 1, -1, R}},
        Shape(RailKind::Slope, 1, 3, 1, 1, 0)},
       {"T with stem +x", R, {{0, 0, 1, R}, {1, 0, 0, R}, {0, 0, -1, R}}, Shape(RailKind::Junction, 2, 0, 1, 0, 0)},
-      {"T switch with stem -z", S, {{1, 0, 0, R}, {0, 0, -1, R}, {-1, 0, 0, R}},
+      {"T switch with stem -z",
+       S,
+       {{1, 0, 0, R}, {0, 0, -1, R}, {-1, 0, 0, R}},
        Shape(RailKind::Junction, 3, 1, 2, 1, 1)},
-      {"crossing of rail", R, {{0, 0, 1, R}, {1, 0, 0, R}, {0, 0, -1, R}, {-1, 0, 0, R}},
+      {"crossing of rail",
+       R,
+       {{0, 0, 1, R}, {1, 0, 0, R}, {0, 0, -1, R}, {-1, 0, 0, R}},
        Shape(RailKind::Crossing, 0, 2, 1, 0, 0)},
-      {"crossing of switch", S, {{0, 0, 1, R}, {1, 0, 0, R}, {0, 0, -1, R}, {-1, 0, 0, R}},
+      {"crossing of switch",
+       S,
+       {{0, 0, 1, R}, {1, 0, 0, R}, {0, 0, -1, R}, {-1, 0, 0, R}},
        Shape(RailKind::Crossing, 1, 3, 1, 1, 1)},
   };
   for (const Layout& c : kCases) {
@@ -127,8 +136,12 @@ struct Oracle {
       case 3: {
         const uint8_t missing = static_cast<uint8_t>(std::countr_zero(~conn & 15u));
         const uint8_t t = static_cast<uint8_t>((missing + 2) % 4);
-        return RailShape{RailKind::Junction, static_cast<uint8_t>((t + 1) % 4), static_cast<uint8_t>((t + 3) % 4), t,
-                         static_cast<uint8_t>((t + 3) % 4), static_cast<uint8_t>(sw)};
+        return RailShape{RailKind::Junction,
+                         static_cast<uint8_t>((t + 1) % 4),
+                         static_cast<uint8_t>((t + 3) % 4),
+                         t,
+                         static_cast<uint8_t>((t + 3) % 4),
+                         static_cast<uint8_t>(sw)};
       }
       case 2: {
         if (conn == 5u) return RailShape{RailKind::Straight, 0, 2, 1, 0, 0};

@@ -113,8 +113,8 @@ TEST(RoadAmbush, NoneCloseToTheRoadsEnds) {
     bool ambush;
   };
   // The road is 200 long: points before 33 or past 200 - 13 - 20 are out.
-  const Case kCases[] = {{2.0f, kPi / 2, false},      {3.0f, kPi / 2, true},   {137.0f, kPi / 2, true},
-                         {137.5f, kPi / 2, false},    {62.5f, -kPi / 2, false}, {63.0f, -kPi / 2, true}};
+  const Case kCases[] = {{2.0f, kPi / 2, false},   {3.0f, kPi / 2, true},    {137.0f, kPi / 2, true},
+                         {137.5f, kPi / 2, false}, {62.5f, -kPi / 2, false}, {63.0f, -kPi / 2, true}};
   for (const Case& c : kCases) {
     Ride ride(c.along, c.heading);
     const RoadAmbush a = ride.Tick(12.0f, 9);

@@ -50,8 +50,8 @@ TEST(ShippedVehicles, LoadWithoutAMessageAndFindEveryModel) {
       EXPECT_GT(s.models.entries[p.model].model.SolidCount(), 0u) << d.id << ": " << p.name;
     }
   }
-  for (const char* id : {"rowboat", "minecart", "cargo_cart", "drill_cart", "sailboat", "paddle_steamer",
-                         "goblin_balloon", "carriage"})
+  for (const char* id :
+       {"rowboat", "minecart", "cargo_cart", "drill_cart", "sailboat", "paddle_steamer", "goblin_balloon", "carriage"})
     EXPECT_TRUE(ids.count(id)) << id;
 }
 
@@ -91,8 +91,8 @@ TEST(ShippedVehicles, CrewsRaidersAndAmbushersAreCreaturesOfTheGame) {
     for (const std::string* name : {&d.teamAnimal, &d.teamDriver, &d.teamGuard})
       EXPECT_GE(FindCrewTypeIndex(types, *name), 0) << d.id << ": " << *name;
   }
-  for (const char* name : {"kobolds_shooter", "kobolds_caster", "bandits_warrior", "bandits_shooter",
-                           "bandits_leader", "wolf", "dire_wolf"}) {
+  for (const char* name : {"kobolds_shooter", "kobolds_caster", "bandits_warrior", "bandits_shooter", "bandits_leader",
+                           "wolf", "dire_wolf"}) {
     const int32_t i = FindCrewTypeIndex(types, name);
     ASSERT_GE(i, 0) << name;
     EXPECT_FALSE(types[static_cast<std::size_t>(i)].parts.empty()) << name << " has a body";

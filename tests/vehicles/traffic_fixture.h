@@ -50,9 +50,7 @@ struct FakeMap : game::TrafficMap {
       if (std::abs(r.originX - x) <= radius + r.length && std::abs(r.originZ - z) <= radius + r.length)
         out.push_back(r);
   }
-  bool WarmRoadRegion(int32_t rx, int32_t rz, uint32_t& budget) override {
-    return WarmArea(rx, rz, -1, budget);
-  }
+  bool WarmRoadRegion(int32_t rx, int32_t rz, uint32_t& budget) override { return WarmArea(rx, rz, -1, budget); }
   bool WarmArea(int32_t x, int32_t z, int32_t radius, uint32_t& budget) override {
     uint32_t& done = built[{x, z, radius}];
     while (done < cellsPerArea) {

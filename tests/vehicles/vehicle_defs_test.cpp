@@ -66,8 +66,7 @@ TEST(VehicleDefs, ValuesDefaultsAndClamps) {
                    {"name":"wheel_rr","model":"vehicles/wheel","at":[8,0,-13]}],
                    "team":{"animal":"horse","driver":"trader","guard":"city_guard","scale":9,
                    "at":[[1,0,4],[-1,0,4],[0,0,9]],"driver_seat":[0,1.5,1],"guard_seat":[0,1.5,-1]}})");
-  l.mods.Write("vehicles/f_plain_coach.json",
-               R"({"type":"carriage","id":"plain_coach","parts":[{"name":"body"}]})");
+  l.mods.Write("vehicles/f_plain_coach.json", R"({"type":"carriage","id":"plain_coach","parts":[{"name":"body"}]})");
   l.mods.Write("vehicles/g_hold.json",
                R"({"type":"cart","id":"ore_cargo_cart","seats":[],"parts":[{"name":"box","model":"vehicles/deck"},
                    {"name":"drill","model":"vehicles/wheel"}]})");

@@ -47,8 +47,9 @@ struct Scene {
     hull = models.AddVariantFromModel("test_hull", Block(14, 8, 32));
     oar = models.AddVariantFromModel("test_oar", Block(1, 1, 12));
     system.minecartBoxModel = models.AddVariantFromModel("test_box", Block(10, 7, 12));
-    for (int k = 0; k < 4; ++k) system.cargoHeapModels[k] = models.AddVariantFromModel(
-        "test_heap_" + std::to_string(k), BuildCargoHeapModel(k + 1));
+    for (int k = 0; k < 4; ++k)
+      system.cargoHeapModels[k] =
+          models.AddVariantFromModel("test_heap_" + std::to_string(k), BuildCargoHeapModel(k + 1));
     VehicleDef boat = vehicle_test::RowBoat();
     boat.parts = {VehiclePart{"hull", hull, {}, {}, 0}, VehiclePart{"oar_l", oar, {0, 0, 6}, {-7, 4, 0}, 0}};
     system.defs.push_back(boat);

@@ -90,7 +90,7 @@ VoxelModel Hull(int32_t w, int32_t h, int32_t d, uint32_t main, uint32_t dark, u
     const float t = static_cast<float>(z) / static_cast<float>(d - 1);
     float half = static_cast<float>(w) / 2.0f;
     if (t > 0.65f) half *= 1.0f - (t - 0.65f) / 0.35f * 0.85f;  // the bow narrows
-    if (t < 0.1f) half *= 0.8f + 2.0f * t;                   // the stern rounds
+    if (t < 0.1f) half *= 0.8f + 2.0f * t;                      // the stern rounds
     for (int32_t y = 0; y < h; ++y) {
       const float inset = y == 0 ? 1.5f : (y == 1 ? 0.7f : 0.0f);  // the bottom curves in
       const float lo = static_cast<float>(w) / 2.0f - half + inset, hi = static_cast<float>(w) / 2.0f + half - inset;
@@ -178,7 +178,7 @@ VoxelModel BalloonEnvelope() {
   VoxelModel m = New(26, 20, 30, {0x6A8A3A, 0x4A6A2A, 0x8A5A2A, kRope, 0xC8A040});
   FillEllipsoid(m, 0, 0, 0, 25, 19, 29, 1);
   for (int32_t z = 0; z < 30; z += 6) RecolourBox(m, 0, 0, z, 25, 19, z, 2);  // seams
-  RecolourBox(m, 4, 10, 8, 9, 15, 13, 3);  // patches
+  RecolourBox(m, 4, 10, 8, 9, 15, 13, 3);                                     // patches
   RecolourBox(m, 16, 4, 18, 21, 8, 22, 3);
   RecolourBox(m, 0, 0, 0, 25, 1, 29, 4);  // the net under it
   FillBox(m, 12, 15, 28, 13, 19, 29, 5);  // a fin
@@ -392,21 +392,22 @@ void Coach(Output& out) {
     parts.items.push_back(
         Parts({{names[i], "vehicles/coach_wheel", {spots[i][0], 6, spots[i][1]}, {1, 6, 6}}}).items[0]);
   }
-  WriteVehicle(out, "carriage",
-               Obj({{"type", Str("carriage")},
-                    {"id", Str("carriage")},
-                    {"name", Str("Diligencia")},
-                    {"voxelSize", Num(0.125)},
-                    {"parts", parts},
-                    {"seats", Points({{0.45f, 0.75f, 0.4f}, {-0.45f, 0.75f, 0.4f}, {0.45f, 0.75f, -0.6f},
-                                      {-0.45f, 0.75f, -0.6f}})},
-                    {"team", Obj({{"animal", Str("horse")},
-                                  {"driver", Str("trader")},
-                                  {"guard", Str("city_guard")},
-                                  {"scale", Num(1)},
-                                  {"at", Points({{0.75f, 0, 3.7f}, {-0.75f, 0, 3.7f}})},
-                                  {"driver_seat", Vec(0, 2.4f, 1.15f)},
-                                  {"guard_seat", Vec(0, 2.4f, -1.1f)}})}}));
+  WriteVehicle(
+      out, "carriage",
+      Obj({{"type", Str("carriage")},
+           {"id", Str("carriage")},
+           {"name", Str("Diligencia")},
+           {"voxelSize", Num(0.125)},
+           {"parts", parts},
+           {"seats",
+            Points({{0.45f, 0.75f, 0.4f}, {-0.45f, 0.75f, 0.4f}, {0.45f, 0.75f, -0.6f}, {-0.45f, 0.75f, -0.6f}})},
+           {"team", Obj({{"animal", Str("horse")},
+                         {"driver", Str("trader")},
+                         {"guard", Str("city_guard")},
+                         {"scale", Num(1)},
+                         {"at", Points({{0.75f, 0, 3.7f}, {-0.75f, 0, 3.7f}})},
+                         {"driver_seat", Vec(0, 2.4f, 1.15f)},
+                         {"guard_seat", Vec(0, 2.4f, -1.1f)}})}}));
 }
 
 }  // namespace
