@@ -73,6 +73,7 @@
 #include "session/world/step_doors.h"
 #include "session/world/uniques_step.h"
 #include "session/world/vitals_state.h"
+#include "session/vehicles/vehicles_state.h"
 #include "world/water.h"
 #include "world/world.h"
 
@@ -347,6 +348,7 @@ struct SessionState {
   DeveloperKeysState developerKeys;        // the boss and horde keys' rotations
   SessionStall stall;                       // the hero's market stall and its customers
   PriceBook priceBook;                      // what every item is worth, built once at the start
+  SessionVehicles vehicles;                 // boats, carts, the balloon and coach lines, the raids, the hero's ride
 };
 
 // One draw of the session's generator: a number in [0, 1).

@@ -21,6 +21,7 @@
 #include "models/rig_pose.h"
 #include "render/sprite_meshes.h"
 #include "vehicles/rails.h"
+#include "vehicles/vehicle_cargo.h"
 #include "vehicles/vehicle_defs.h"
 #include "world/mesh_device.h"
 
@@ -34,7 +35,6 @@ inline constexpr uint32_t kVehicleParticleSeed = 0x6D2B79F5u;
 inline constexpr std::size_t kMaxVehicleParticles = 3000;
 inline constexpr std::size_t kMaxDrillRequests = 64;
 inline constexpr std::size_t kMaxBeamHits = 16;
-inline constexpr uint32_t kFreshCargoColour = 0xFF7C8284u;
 
 enum class VehicleParticleKind : uint8_t { Water = 0, Debris = 1, FineDebris = 2 };
 
@@ -97,7 +97,7 @@ struct Vehicle {
   uint8_t railReversed = 0;
   float wheelAngle = 0.0f;
   float cargoFill = 0.0f;
-  uint32_t cargoColour = kFreshCargoColour;
+  uint32_t cargoColour = kPlainCargoColour;
   float drillTimer = 0.0f;
   uint8_t drilling = 0;
   uint32_t leaderId = 0;

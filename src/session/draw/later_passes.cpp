@@ -14,6 +14,7 @@
 #include "session/draw/render_frame.h"
 #include "session/pastimes/fishing_frame.h"
 #include "session/session_state.h"
+#include "session/vehicles/vehicle_drawing_pass.h"
 #include "session/world/debris_step.h"
 #include "session/world/effects_step.h"
 #include "session/world/hazards.h"
@@ -46,8 +47,10 @@ void DrawHeroAndBlockModels(SessionState& s) {
     const Vector3 at{body.position.x, body.position.y + s.hero.mountEyeOffset, body.position.z};
     PrepareSculptedHeld(s);
     const uint8_t figure = s.view.thirdPerson || s.sculpting.sculptMode ? 1 : 0;
-    DrawLocalAvatar(*models, device, s.saving.raceIndex, at, body.onGround, 0, heldItem, 0, items, figure, 0,
-                    BuildEquipmentAppearance(*models, s.inventory, items), c.yaw, c.pitch, s.time.frameDtF, 0);
+    CharacterAppearance look = BuildEquipmentAppearance(*models, s.inventory, items);
+    if (s.vehicles.riding != 0 && !s.vehicles.seatStands) look.ridePose = 1;  // sits in his vehicle
+    DrawLocalAvatar(*models, device, s.saving.raceIndex, at, body.onGround, 0, heldItem, 0, items, figure, 0, look,
+                    c.yaw, c.pitch, s.time.frameDtF, 0);
     // At the forge the camera orbits the weapon: the figure shows, the hands do not.
     if (!s.view.thirdPerson && !s.sculpting.sculptMode) {
       Matrix4 camera;
@@ -64,6 +67,7 @@ void DrawHeroAndBlockModels(SessionState& s) {
 // ground. A figure left from an earlier session, far from the hero, is not.
 void DrawShadowCasters(SessionState& s) {
   DrawCreaturesInShadow(s);
+  DrawVehiclesInShadow(s);
   DrawTraps(s, true);
   IRenderDevice* device = s.platform.device;
   const ModelRegistry* models = s.app.models;
@@ -81,6 +85,7 @@ void DrawSceneObjects(SessionState& s) {
   DrawSculptView(s);
   DrawHeroFishingLine(s);
   DrawCreaturesInMainPass(s);
+  DrawVehiclesInMainPass(s);
   DrawTraps(s, false);
   DrawEffects(s);
   EmitRaritySparks(s);

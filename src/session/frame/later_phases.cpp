@@ -6,6 +6,7 @@
 #include "session/pastimes/crops.h"
 #include "session/pastimes/fishing_frame.h"
 #include "session/session_state.h"
+#include "session/vehicles/vehicle_step.h"
 #include "session/world/debris_step.h"
 #include "session/world/hazards.h"
 #include "session/world/dungeon_runtime.h"
@@ -24,6 +25,7 @@ void RunWorldEvents(SessionState& s) {
   RunTraps(s);
   RunIncursions(s);
   AdvanceFallingThings(s);
+  RunVehicleStep(s);
 }
 void RunProgressEvents(SessionState& s) { RunProgress(s); }
 void ExchangeLanTraffic(SessionState&) {}

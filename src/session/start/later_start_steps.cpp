@@ -9,6 +9,7 @@
 #include "session/actions/stall.h"
 #include "session/actions/stall_panel.h"
 #include "session/start/horde_start.h"
+#include "session/vehicles/vehicles_start.h"
 #include "session/world/blast_step.h"
 #include "session/world/companion_step.h"
 #include "session/world/bosses_step.h"
@@ -31,6 +32,7 @@ void LoadSessionRuleFiles(SessionState& s) {
   LoadHordeFiles(s);
   LoadUniqueAndIncursionRules(s);
   StartSculpting(s);
+  LoadVehicleRules(s);  // the last rule files
 }
 void BuildSessionRecords(SessionState& s) {
   StartCreatures(s);
@@ -47,6 +49,7 @@ void BuildSessionRecords(SessionState& s) {
   StartUniques(s);
   StartCompanion(s);
   StartStall(s);
+  StartVehicles(s);
 }
 
 }  // namespace game
@@ -54,6 +57,7 @@ void BuildSessionRecords(SessionState& s) {
 namespace game {
 
 void LeaveLanAndReleaseSystems(SessionState& s) {
+  EndVehicles(s);
   ReleaseWeather(s);
   ReleaseSculpting(s);
   ReleaseEffects(s);

@@ -4,6 +4,7 @@
 #include "app/window.h"
 #include "session/frame/key_actions.h"
 #include "session/session_state.h"
+#include "session/vehicles/riding.h"
 #include "session/use/use_step.h"
 #include "session/world/fixed_step.h"
 #include "session/world/pets_step.h"
@@ -53,7 +54,7 @@ void SpendAndEarnVitals(SessionState& s) {
 }  // namespace
 
 void MoveHero(SessionState& s) {
-  if (HoldHeroAtRest(s)) {
+  if (HoldHeroOnSeat(s) || HoldHeroAtRest(s)) {
     SpendAndEarnVitals(s);
     return;
   }

@@ -1,0 +1,60 @@
+#include "session/vehicles/vehicle_use.h"
+
+#include <cmath>
+
+#include "content/items/item_content.h"
+#include "core/vector_math.h"
+#include "player/inventory.h"
+#include "session/session_state.h"
+#include "session/support/hud_layout.h"
+#include "session/vehicles/riding.h"
+#include "vehicles/vehicle_placing.h"
+
+namespace game {
+
+namespace {
+
+void Say(SessionState& s, std::string text) { PushHudMessage(s.hudMessages, std::move(text)); }
+
+std::string HeldItemName(const SessionState& s) {
+  const ItemStack& held = s.inventory.slots[s.inventory.selectedSlot];
+  const ItemDef* def = s.app.itemContent != nullptr ? s.app.itemContent->items.Get(held.id) : nullptr;
+  return def != nullptr ? def->name : std::string();
+}
+
+// Creative play keeps the item in hand.
+void SpendOne(SessionState& s) {
+  if (!s.hand.creativeMode) ConsumeSelected(s.inventory);
+}
+
+}  // namespace
+
+void PutDownVehicle(SessionState& s, const std::string& vehicleId) {
+  if (!s.world.world) return;
+  SessionVehicles& v = s.vehicles;
+  World& world = *s.world.world;
+  const int32_t index = v.system.FindDef(vehicleId);
+  const VehicleDef* def = index >= 0 ? &v.system.defs[static_cast<std::size_t>(index)] : nullptr;
+  const Camera& c = s.view.camera;
+  const Vector3 camera = c.Position(), eye = s.view.eyePosition, look = DirectionFromYawPitch(c.yaw, c.pitch);
+  const std::string name = HeldItemName(s);
+  if (def != nullptr && def->isCart) {
+    Vector3i cell;
+    if (!CartPlacementCell(world, camera, look, eye, cell)) return Say(s, kLookAtARailText);
+    const Vector3 at{static_cast<float>(cell.x) + 0.5f, static_cast<float>(cell.y), static_cast<float>(cell.z) + 0.5f};
+    if (SpawnVehicleAndAnnounceAt(v.system, world, v.net, static_cast<uint32_t>(index), at, c.yaw) == 0) return;
+    SpendOne(s);
+    return Say(s, CartPlacedText(name, *def, VehicleKeysOf(s)));
+  }
+  Vector3 surface;
+  if (!BoatPlacementPoint(world, camera, look, eye, surface)) return Say(s, kLookAtTheWaterText);
+  if (def == nullptr) return Say(s, kNoVehicleFileText);
+  const float dx = surface.x - eye.x, dy = surface.y - eye.y, dz = surface.z - eye.z;
+  if (std::sqrt(dx * dx + dy * dy + dz * dz) > kBoatPlaceReach) return Say(s, kLookAtTheWaterText);
+  const Vector3 at{surface.x, surface.y - def->waterline, surface.z};
+  if (SpawnVehicleAndAnnounceAt(v.system, world, v.net, static_cast<uint32_t>(index), at, c.yaw) == 0) return;
+  SpendOne(s);
+  Say(s, BoatPlacedText(name, VehicleKeysOf(s)));
+}
+
+}  // namespace game
