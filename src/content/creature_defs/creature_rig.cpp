@@ -8,11 +8,6 @@ namespace game {
 
 namespace {
 
-bool Fail(std::string& error, std::string message) {
-  error = std::move(message);
-  return false;
-}
-
 
 struct PoseWord {
   std::string_view word;
