@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include "core/hash.h"
+#include "core/vector_math.h"
 #include "vehicles/traffic_map.h"
 #include "vehicles/vehicle_sounds.h"
+#include "vehicles/vehicle_motion.h"
 #include "vehicles/vehicle_system.h"
 #include "worldgen/generator_source.h"
 
@@ -21,14 +23,6 @@ constexpr uint32_t kFarRadius = 2200;
 constexpr float kMinRouteLength2 = 62500.0f;  // 250 blocks
 constexpr float kMooringOffset = 30.0f;       // from a well, toward the other end
 constexpr int kHeightSamples = 65;
-constexpr float kPhaseWrap = 3141.5928f;
-
-float HorizontalSq(const Vector3& a, const Vector3& b) {
-  const float dx = a.x - b.x, dz = a.z - b.z;
-  return dx * dx + dz * dz;
-}
-
-int32_t FloorToInt(float v) { return static_cast<int32_t>(std::floor(v)); }
 
 // The candidate nearest `from` among those at least `minimum2` away
 // (squared, horizontally); the earlier one on a tie; -1 when none.
@@ -36,7 +30,7 @@ int NearestCandidate(const std::vector<Vector3>& candidates, const Vector3& from
   int best = -1;
   float bestD = 0.0f;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    const float d = HorizontalSq(candidates[i], from);
+    const float d = HorizontalDistance2(candidates[i], from);
     if (d < minimum2) continue;
     if (best < 0 || d < bestD) {
       best = static_cast<int>(i);
@@ -147,7 +141,8 @@ void Plan(BalloonService& line, TrafficMap& map, VehicleSystem& vehicles, const 
   line.planTimer -= dt;
   if (ridingId != 0 && ridingId == line.balloonId) return;  // a passenger is never dropped by a new route
   if (line.planning.stage == 0) {
-    if (line.planTimer > 0.0f || HorizontalSq(player, line.lastPlanPoint) <= kReplanDistance * kReplanDistance) return;
+    if (line.planTimer > 0.0f || HorizontalDistance2(player, line.lastPlanPoint) <= kReplanDistance * kReplanDistance)
+      return;
     line.planTimer = kPlanEvery;
     line.lastPlanPoint = player;
     line.knownCities.clear();
@@ -177,7 +172,7 @@ bool MoveBalloon(BalloonService& line, VehicleSystem& vehicles, float dt) {
   v.yaw = line.heading;
   v.inWater = 1;
   v.drivePhase += (line.inFlight ? 14.0f : 1.5f) * dt;
-  if (v.drivePhase > kPhaseWrap) v.drivePhase -= kPhaseWrap;
+  if (v.drivePhase > kDrivePhaseWrap) v.drivePhase -= kDrivePhaseWrap;
   v.sprayAccum += dt;
   v.pitch = 0.025f * std::sin(0.7f * v.sprayAccum);
   v.roll = 0.035f * std::sin(0.53f * v.sprayAccum + 1.0f);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/vector_math.h"
 #include "vehicles/vehicle_motion.h"
 #include "vehicles/vehicle_sounds.h"
 #include "vehicles/vehicle_system.h"
@@ -15,11 +16,6 @@
 namespace game {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
-constexpr float kPhaseWrap = 1000.0f * kPi;
-
-int32_t FloorToInt(float v) { return static_cast<int32_t>(std::floor(v)); }
 
 struct Corner {
   bool hasSurface = false;
@@ -255,7 +251,7 @@ void UpdateBoat(VehicleSystem& system, Vehicle& v, const VehicleDef& def, const 
     v.drivePhase += 6.5f * row * dt;
   else if (def.driveKind == DriveKind::Steam)
     v.drivePhase += forward * dt / 0.65f;
-  if (v.drivePhase > kPhaseWrap) v.drivePhase -= kPhaseWrap;
+  if (v.drivePhase > kDrivePhaseWrap) v.drivePhase -= kDrivePhaseWrap;
   v.rudder = Approach(v.rudder, -0.6f * v.steer, std::min(1.0f, 6.0f * dt));
   float sailTarget = 0.0f;
   if (def.driveKind == DriveKind::Sail) {

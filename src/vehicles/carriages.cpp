@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "core/hash.h"
+#include "core/vector_math.h"
 #include "models/rig_draw.h"
 #include "structures/roads.h"
 #include "vehicles/traffic_map.h"
+#include "vehicles/vehicle_motion.h"
 #include "vehicles/vehicle_sounds.h"
 #include "vehicles/vehicle_system.h"
 #include "worldgen/floor_div.h"
@@ -18,22 +20,16 @@ namespace game {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPiDouble = 3.14159265358979323846;
 constexpr float kSearchEvery = 5.0f;
 constexpr float kResearchDistance = 48.0f;
 constexpr int32_t kSearchReach = 160;  // blocks around the player
 constexpr int32_t kRoadRegion = kRoadRegionSize;
 constexpr float kTurnSeconds = 6.0f;
-constexpr float kWheelWrap = 3141.5928f;
-
-float HorizontalSq(const Vector3& a, const Vector3& b) {
-  const float dx = a.x - b.x, dz = a.z - b.z;
-  return dx * dx + dz * dz;
-}
 
 double WrapByTurns(double a) {
-  while (a > kPi) a -= 2.0 * kPi;
-  while (a < -kPi) a += 2.0 * kPi;
+  while (a > kPiDouble) a -= 2.0 * kPiDouble;
+  while (a < -kPiDouble) a += 2.0 * kPiDouble;
   return a;
 }
 
@@ -127,7 +123,7 @@ TimetablePlace PlaceOnTimetable(const RoadPath& road, double clock) {
   p.x = at.x;
   p.z = at.z;
   p.along = static_cast<float>(s);
-  p.heading = static_cast<float>(WrapByTurns(h + (back ? kPi : 0.0) + kPi * u * u * (3.0 - 2.0 * u)));
+  p.heading = static_cast<float>(WrapByTurns(h + (back ? kPiDouble : 0.0) + kPiDouble * u * u * (3.0 - 2.0 * u)));
   return p;
 }
 
@@ -174,7 +170,7 @@ void SetOnWheels(Vehicle& v, const VehicleDef& def, const World& world, TrafficM
       const float dx = v.position.x - old.x, dy = v.position.y - old.y, dz = v.position.z - old.z;
       v.velocity = Vector3{dx / dt, dy / dt, dz / dt};
       v.wheelAngle += (dx * std::sin(at.heading) + dz * std::cos(at.heading)) / def.wheelRadius;
-      if (std::fabs(v.wheelAngle) > kWheelWrap) v.wheelAngle = std::fmod(v.wheelAngle, 2.0f * 3.14159265f);
+      if (std::fabs(v.wheelAngle) > kDrivePhaseWrap) v.wheelAngle = std::fmod(v.wheelAngle, kTwoPi);
     }
   }
   v.crewAnimTime += dt;
@@ -250,7 +246,7 @@ void UpdateCarriages(CarriageService& service, TrafficMap& map, const World& wor
   service.searchTimer -= dt;
   const bool riding = ridingVehicleId != 0 && ridingVehicleId == service.carriageId;
   if (!riding && !service.searching && service.searchTimer <= 0.0f &&
-      HorizontalSq(playerPosition, service.lastSearchPoint) > kResearchDistance * kResearchDistance) {
+      HorizontalDistance2(playerPosition, service.lastSearchPoint) > kResearchDistance * kResearchDistance) {
     service.searchTimer = kSearchEvery;
     service.lastSearchPoint = playerPosition;
     service.searching = 1;

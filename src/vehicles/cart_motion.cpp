@@ -16,8 +16,6 @@ namespace game {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kPhaseWrap = 1000.0f * kPi;
 constexpr float kDriveLimit = 8.0f;
 constexpr float kSlopePull = 6.92958f;  // blocks per second squared along a slope
 constexpr int kMaxPieceChanges = 8;
@@ -40,7 +38,7 @@ void Derail(Vehicle& v) {
 }
 
 void WrapPhase(float& phase) {
-  if (phase > kPhaseWrap) phase -= kPhaseWrap;
+  if (phase > kDrivePhaseWrap) phase -= kDrivePhaseWrap;
 }
 
 bool SameEnds(const RailShape& s, const RailStep& r) {
@@ -290,7 +288,7 @@ void UpdateCart(VehicleSystem& system, Vehicle& v, const VehicleDef& def, const 
   }
   if (!stoppedAtEnd) {
     v.wheelAngle += (v.railReversed ? -1.0f : 1.0f) * v.railSpeed * dt / 0.1875f;
-    if (v.wheelAngle < -kPhaseWrap || v.wheelAngle > kPhaseWrap) v.wheelAngle = 0.0f;
+    if (v.wheelAngle < -kDrivePhaseWrap || v.wheelAngle > kDrivePhaseWrap) v.wheelAngle = 0.0f;
   }
   FollowRail(v);
   const float along = (v.railReversed ? -1.0f : 1.0f) * v.railSpeed;

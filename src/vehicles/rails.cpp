@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/vector_math.h"
 #include "vehicles/vehicle_system.h"
 #include "world/blocks.h"
 #include "world/world.h"
@@ -10,8 +11,6 @@
 namespace game {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // The curve's quarter turn from its two ends: 0-1 is 0, 1-2 is 1, 2-3 is 2,
 // 3-0 is 3.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/hash.h"
+#include "core/vector_math.h"
 #include "creatures/creature_system.h"
 #include "structures/roads.h"
 #include "vehicles/carriages.h"
@@ -36,8 +37,7 @@ RoadAmbush UpdateRoadAmbush(CarriageService& service, const World& world, Creatu
   const float t = service.distanceAlong;
   float along = 0.0f;
   EvaluateCurve(road, along, t);
-  const float s =
-      std::cos(std::remainder(service.heading - along, 2.0f * 3.14159265358979f)) > 0.0f ? t + 30.0f : t - 30.0f;
+  const float s = std::cos(std::remainder(service.heading - along, kTwoPi)) > 0.0f ? t + 30.0f : t - 30.0f;
   if (s < 33.0f || s > (road.length - 13.0f) - 20.0f) return result;
   float theta = 0.0f;
   const RoadPoint P = EvaluateCurve(road, theta, s);

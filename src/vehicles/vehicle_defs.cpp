@@ -16,8 +16,6 @@ float ClampedNumber(const data::JsonValue& object, std::string_view key, float f
   return static_cast<float>(std::clamp(v->number, static_cast<double>(lo), static_cast<double>(hi)));
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
 bool IsMainBody(std::string_view name) {
   return name == "hull" || name == "box" || name == "gondola" || name == "body";
 }
@@ -90,7 +88,7 @@ void ReadTeam(const data::JsonValue& team, VehicleDef& def) {
 void MeasureWheels(const ModelRegistry& models, VehicleDef& def) {
   float base = 0.0f, track = 0.0f, radius = 0.0f;
   for (const VehiclePart& p : def.parts) {
-    if (!StartsWith(p.name, "wheel")) continue;
+    if (!std::string_view(p.name).starts_with("wheel")) continue;
     base = std::max(base, std::fabs(p.at.z) * def.voxelSize);
     track = std::max(track, std::fabs(p.at.x) * def.voxelSize);
     int32_t sx = 0, sy = 0, sz = 0;
@@ -156,7 +154,7 @@ Vector3 ReadVec3OrDefault(const data::JsonValue* value, Vector3 fallback) {
 DriveKind DriveKindFromParts(const std::vector<VehiclePart>& parts) {
   DriveKind kind = DriveKind::Oars;
   for (const VehiclePart& p : parts) {
-    if (p.name.size() >= 4 && StartsWith(p.name, "sail"))
+    if (p.name.size() >= 4 && std::string_view(p.name).starts_with("sail"))
       kind = DriveKind::Sail;
     else if (p.name == "paddle_wheel")
       kind = DriveKind::Steam;

@@ -16,8 +16,6 @@ namespace game {
 
 namespace {
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
 // The device's rotations about the model's own axes (Ry, Rz as column
 // vectors; Rx turns y toward z).
 Matrix4 Rx(float a) { return Matrix4::RotationX(a); }
@@ -118,11 +116,11 @@ Matrix4 PartRotation(std::string_view name, const Vehicle& v) {
   if (name == "oar_l") return Ry(-0.55f * std::sin(phi)) * Rz(0.12f + 0.16f * std::cos(phi));
   if (name == "paddle") return Ry(0.35f * std::cos(phi)) * Rz(0.6f * std::sin(phi));
   if (name == "paddle_wheel") return Rx(phi);
-  if (name.size() >= 5 && StartsWith(name, "wheel")) return Rx(w);
+  if (name.size() >= 5 && name.starts_with("wheel")) return Rx(w);
   if (name == "propeller") return Rz(phi);
   if (name == "drill") return Rz(3.0f * w);
   if (name == "rudder") return Ry(v.rudder);
-  if (StartsWith(name, "sail")) return Ry(v.sailYaw);
+  if (name.starts_with("sail")) return Ry(v.sailYaw);
   return Matrix4::Identity();
 }
 

@@ -19,6 +19,8 @@ struct VehicleSystem;
 
 // Vehicles farther than this from the player (horizontally) stand still.
 inline constexpr float kVehicleSimRange = 96.0f;
+// Drive phases and wheel angles are kept below a thousand half turns.
+inline constexpr float kDrivePhaseWrap = 3141.5928f;
 inline constexpr float kVehicleMaxStep = 0.05f;
 
 // Once per frame. `wind` is the weather's wind (x and z used), `near` the

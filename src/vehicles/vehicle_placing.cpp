@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/vector_math.h"
 #include "vehicles/rails.h"
 #include "vehicles/vehicle_motion.h"
 #include "vehicles/vehicle_net.h"
@@ -14,13 +15,6 @@ namespace game {
 
 namespace {
 
-int32_t FloorToInt(float v) { return static_cast<int32_t>(std::floor(v)); }
-
-float Distance(const Vector3& a, const Vector3& b) {
-  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
 bool StandingRoom(const World& world, int32_t x, int32_t y, int32_t z) {
   const uint8_t at = world.GetBlock(x, y, z);
   return IsPassable(at) && !IsVehicleWater(at) && IsPassable(world.GetBlock(x, y + 1, z)) &&
@@ -32,8 +26,8 @@ bool StandingRoom(const World& world, int32_t x, int32_t y, int32_t z) {
 bool CartPlacementCell(const World& world, const Vector3& camera, const Vector3& look, const Vector3& eye,
                        Vector3i& cell) {
   BlockRayHit hit;
-  PickBlockRay(hit, world, camera, look, Distance(camera, eye) + kVehiclePlaceReach);
-  if (!hit.hit || Distance(Vector3{hit.pointX, hit.pointY, hit.pointZ}, eye) > kVehiclePlaceReach) return false;
+  PickBlockRay(hit, world, camera, look, Length(camera - eye) + kVehiclePlaceReach);
+  if (!hit.hit || Length(Vector3{hit.pointX, hit.pointY, hit.pointZ} - eye) > kVehiclePlaceReach) return false;
   cell = Vector3i{hit.cellX, hit.cellY, hit.cellZ};
   if (!IsRailBlock(world.GetBlock(cell.x, cell.y, cell.z))) ++cell.y;
   return IsRailBlock(world.GetBlock(cell.x, cell.y, cell.z));
@@ -41,7 +35,7 @@ bool CartPlacementCell(const World& world, const Vector3& camera, const Vector3&
 
 bool BoatPlacementPoint(const World& world, const Vector3& camera, const Vector3& look, const Vector3& eye,
                         Vector3& surface) {
-  const float reach = Distance(camera, eye) + kVehiclePlaceReach;
+  const float reach = Length(camera - eye) + kVehiclePlaceReach;
   for (float t = 0.0f; t <= reach; t += 0.2f) {
     const Vector3 p{camera.x + look.x * t, camera.y + look.y * t, camera.z + look.z * t};
     const int32_t x = FloorToInt(p.x), y = FloorToInt(p.y), z = FloorToInt(p.z);

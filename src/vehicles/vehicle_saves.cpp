@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/log.h"
+#include "core/vector_math.h"
 #include "vehicles/vehicle_net.h"
 #include "vehicles/vehicle_system.h"
 #include "world/keys.h"
@@ -13,8 +14,6 @@ namespace game {
 namespace {
 
 constexpr float kPendingEvery = 0.5f;
-
-int32_t FloorToInt(float v) { return static_cast<int32_t>(std::floor(v)); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/hash.h"
+#include "core/vector_math.h"
 #include "models/rig_draw.h"
 #include "world/blocks.h"
 #include "world/world.h"
@@ -12,8 +13,6 @@
 namespace game {
 
 namespace {
-
-int32_t FloorToInt(float v) { return static_cast<int32_t>(std::floor(v)); }
 
 bool GroundBlock(uint8_t b) { return !IsPassable(b) && !IsLeafBlock(b); }
 

@@ -9,7 +9,7 @@
 #include "vehicle_test_world.h"
 #include "vehicles/balloon_line.h"
 
-namespace {
+namespace balloon_line_test {
 
 using namespace game;
 using vehicle_test::FakeMap;
@@ -252,4 +252,4 @@ TEST(BalloonLine, EngineSoundsDrawFromTheLinesOwnGenerator) {
   EXPECT_NEAR(made, rolls, 2) << "one draw per engine sound in flight";
 }
 
-}  // namespace
+}  // namespace balloon_line_test

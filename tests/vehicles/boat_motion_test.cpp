@@ -8,7 +8,7 @@
 #include "vehicle_test_world.h"
 #include "vehicles/vehicle_motion.h"
 
-namespace {
+namespace boat_motion_test {
 
 using namespace game;
 using vehicle_test::BlockMap;
@@ -245,4 +245,4 @@ TEST(BoatMotion, WaveHeightIsTheFirstTwoTrains) {
   EXPECT_NEAR(WaveHeight(x, z, t), a + b, 1e-5);
 }
 
-}  // namespace
+}  // namespace boat_motion_test

@@ -10,7 +10,7 @@
 #include "vehicle_test_world.h"
 #include "vehicles/carriages.h"
 
-namespace {
+namespace carriages_test {
 
 using namespace game;
 using vehicle_test::FakeMap;
@@ -226,4 +226,4 @@ TEST(Carriages, AMissingDefinitionOrALostCarriage) {
   EXPECT_EQ(service.ambushTimer, 25.0f);
 }
 
-}  // namespace
+}  // namespace carriages_test

@@ -10,7 +10,7 @@
 #include "vehicles/vehicle_motion.h"
 #include "world/grid_only_device.h"
 
-namespace {
+namespace cart_motion_test {
 
 using namespace game;
 using vehicle_test::BlockMap;
@@ -329,4 +329,4 @@ TEST(CartMotion, OneUpdateNeverNeedsMoreThanEightPieces) {
   EXPECT_EQ(t.cart().position.x, before.position.x) << "dt 0 changes nothing";
 }
 
-}  // namespace
+}  // namespace cart_motion_test

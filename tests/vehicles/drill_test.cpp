@@ -5,7 +5,7 @@
 #include "vehicle_test_world.h"
 #include "vehicles/drill.h"
 
-namespace {
+namespace drill_test {
 
 using namespace game;
 
@@ -58,4 +58,4 @@ TEST(Drill, BreaksWhatItCanAndLaysRailOnlyOnFreeGround) {
   EXPECT_EQ(DrillRefusalMessage(2), "El taladro no puede con eso (rompe hasta el grado II)");
 }
 
-}  // namespace
+}  // namespace drill_test

@@ -11,7 +11,7 @@
 #include "vehicles/minecart_raids.h"
 #include "vehicles/vehicle_motion.h"
 
-namespace {
+namespace minecart_raids_test {
 
 using namespace game;
 using vehicle_test::FakeMap;
@@ -191,4 +191,4 @@ TEST(CrewTypes, NamesFindTypesByIdOrByFactionAndRole) {
   EXPECT_EQ(FindCrewTypeIndex(types, ""), -1);
 }
 
-}  // namespace
+}  // namespace minecart_raids_test

@@ -10,7 +10,7 @@
 #include "vehicle_test_world.h"
 #include "vehicles/rails.h"
 
-namespace {
+namespace rails_test {
 
 using namespace game;
 using vehicle_test::BlockMap;
@@ -287,4 +287,4 @@ TEST(RailCarts, FollowRailPlacesOnCurvesAndSlopes) {
   EXPECT_NEAR(v.pitch, -kPi / 4, 1e-4f) << "uphill, faced backwards, the nose points down";
 }
 
-}  // namespace
+}  // namespace rails_test

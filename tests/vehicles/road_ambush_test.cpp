@@ -11,7 +11,7 @@
 #include "vehicles/carriages.h"
 #include "vehicles/road_ambush.h"
 
-namespace {
+namespace road_ambush_test {
 
 using namespace game;
 
@@ -154,4 +154,4 @@ TEST(RoadAmbush, OnlyWhileRidingATravellingCarriage) {
   EXPECT_FLOAT_EQ(ride.service.ambushTimer, 4.0f);
 }
 
-}  // namespace
+}  // namespace road_ambush_test

@@ -13,7 +13,7 @@
 #include "vehicles/vehicle_loading.h"
 #include "vehicles/vehicle_system.h"
 
-namespace {
+namespace shipped_vehicles_test {
 
 using namespace game;
 
@@ -128,4 +128,4 @@ TEST(ShippedVehicles, EveryVehicleItemPlacesAVehicleAndTheLinesHaveNone) {
     EXPECT_TRUE(made.count(id)) << id;
 }
 
-}  // namespace
+}  // namespace shipped_vehicles_test

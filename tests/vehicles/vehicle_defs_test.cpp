@@ -12,7 +12,7 @@
 #include "vehicles/vehicle_loading.h"
 #include "vehicles/vehicle_system.h"
 
-namespace {
+namespace vehicle_defs_test {
 
 using namespace game;
 
@@ -211,4 +211,4 @@ TEST(CargoHeaps, MatchThePythonModelVoxelForVoxel) {
   EXPECT_EQ(full, 14) << "the fullest heap stands 14 voxels high";
 }
 
-}  // namespace
+}  // namespace vehicle_defs_test

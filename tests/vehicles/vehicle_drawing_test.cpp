@@ -11,7 +11,7 @@
 #include "vehicle_test_world.h"
 #include "vehicles/vehicle_drawing.h"
 
-namespace {
+namespace vehicle_drawing_test {
 
 using namespace game;
 
@@ -232,4 +232,4 @@ TEST(VehicleDrawing, TheCrewClockAdvancesOnceAFrame) {
   EXPECT_EQ(v.crewAnimTime, 0.25f) << "without creature types no crew is drawn";
 }
 
-}  // namespace
+}  // namespace vehicle_drawing_test

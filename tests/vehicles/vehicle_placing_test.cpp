@@ -11,7 +11,7 @@
 #include "vehicles/vehicle_placing.h"
 #include "vehicles/vehicle_texts.h"
 
-namespace {
+namespace vehicle_placing_test {
 
 using namespace game;
 
@@ -168,4 +168,4 @@ TEST(VehicleTexts, SayWhatTheKeysDo) {
   EXPECT_EQ(LowBeamText(k), "¡Una viga! Agáchate (Mayús) al pasar por debajo");
 }
 
-}  // namespace
+}  // namespace vehicle_placing_test

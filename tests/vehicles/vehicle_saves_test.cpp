@@ -13,7 +13,7 @@
 #include "vehicles/vehicle_saves.h"
 #include "world/keys.h"
 
-namespace {
+namespace vehicle_saves_test {
 
 using namespace game;
 
@@ -188,4 +188,4 @@ TEST(VehicleSaves, AGuestKeepsTheHostsHolds) {
   EXPECT_TRUE(world->placed.objects.containers.empty());
 }
 
-}  // namespace
+}  // namespace vehicle_saves_test

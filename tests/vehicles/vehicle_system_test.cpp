@@ -7,7 +7,7 @@
 #include "models/rig_draw.h"
 #include "vehicle_test_world.h"
 
-namespace {
+namespace vehicle_system_test {
 
 using namespace game;
 
@@ -136,4 +136,4 @@ TEST(VehicleSystem, NearestRideableReachesTwoAndAHalfBlocks) {
   EXPECT_EQ(NearestRideable(s, 4.0f, 64.4f, 0.0f), near);
 }
 
-}  // namespace
+}  // namespace vehicle_system_test

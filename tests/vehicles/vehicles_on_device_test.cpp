@@ -14,7 +14,7 @@
 #include "vehicles/vehicle_loading.h"
 #include "vehicles/vehicle_system.h"
 
-namespace {
+namespace vehicles_on_device_test {
 
 using namespace game;
 
@@ -110,4 +110,4 @@ TEST(VehiclesOnDevice, EveryVehicleAndCrewIsDrawnWithoutAGlError) {
   EXPECT_EQ(device.LiveMeshCount(), 0u) << "no mesh is left behind";
 }
 
-}  // namespace
+}  // namespace vehicles_on_device_test

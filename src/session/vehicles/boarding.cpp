@@ -1,5 +1,6 @@
 #include "session/vehicles/boarding.h"
 
+#include "app/keymap.h"
 #include "app/window.h"
 #include "content/items/item_content.h"
 #include "economy/money.h"
@@ -7,6 +8,7 @@
 #include "session/actions/inventory_panel.h"
 #include "session/actions/panel_reach.h"
 #include "session/frame/key_actions.h"
+#include "session/session_content.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
 #include "session/use/furniture_use.h"
@@ -17,19 +19,9 @@ namespace game {
 
 namespace {
 
-constexpr uint8_t kShiftKey = 16;
-
-void Say(SessionState& s, std::string text) { PushHudMessage(s.hudMessages, std::move(text)); }
-
-uint8_t OwnSlot(const SessionState& s) { return s.vehicles.net.inSession ? s.vehicles.net.mySlot : 0; }
-
-const ItemRegistry* Items(const SessionState& s) {
-  return s.app.itemContent != nullptr ? &s.app.itemContent->items : nullptr;
-}
-
 // The first item, in id order, that places this vehicle.
 const ItemDef* ItemPlacing(const SessionState& s, const VehicleDef& def) {
-  const ItemRegistry* items = Items(s);
+  const ItemRegistry* items = ItemsOf(s);
   if (items == nullptr) return nullptr;
   for (uint32_t id = 0; id < items->Count(); ++id) {
     const ItemDef* item = items->Get(id);
@@ -51,11 +43,11 @@ bool HoldHoldsAnything(const SessionState& s, uint32_t vehicleId) {
 void PickUp(SessionState& s, uint32_t vehicleId, const VehicleDef& def) {
   SessionVehicles& v = s.vehicles;
   const ItemDef* item = ItemPlacing(s, def);
-  if (HoldHoldsAnything(s, vehicleId)) return Say(s, kEmptyTheCartText);
-  if (RiddenByOther(v.net, vehicleId, OwnSlot(s))) return Say(s, kSomeoneDrivesItText);
-  if (item == nullptr) return Say(s, kNothingPlacesItText);
+  if (HoldHoldsAnything(s, vehicleId)) return PushHudMessage(s.hudMessages, kEmptyTheCartText);
+  if (RiddenByOther(v.net, vehicleId, OwnLanSlot(s))) return PushHudMessage(s.hudMessages, kSomeoneDrivesItText);
+  if (item == nullptr) return PushHudMessage(s.hudMessages, kNothingPlacesItText);
   ItemStack stack;
-  stack.id = static_cast<uint16_t>(Items(s)->FindById(item->id));
+  stack.id = static_cast<uint16_t>(ItemsOf(s)->FindById(item->id));
   stack.count = 1;
   StowOrDropAhead(s, stack);
   uint64_t hold = 0;
@@ -63,18 +55,19 @@ void PickUp(SessionState& s, uint32_t vehicleId, const VehicleDef& def) {
   v.net.records.erase(vehicleId);
   if (v.riding == vehicleId) v.riding = 0;
   v.system.Remove(vehicleId);
-  Say(s, PickedUpText(item->name));
+  PushHudMessage(s.hudMessages, PickedUpText(item->name));
 }
 
 void BoardForAFare(SessionState& s, uint32_t vehicleId, const VehicleDef& def, uint64_t fare) {
-  const ItemRegistry* items = Items(s);
+  const ItemRegistry* items = ItemsOf(s);
   const uint32_t ratio = s.priceBook.rules.coinRatio;
   if (fare > 0 && (items == nullptr || !TryPay(s.inventory, fare, s.priceBook, *items)))
-    return Say(s, FareTooHighText(MoneyText(fare, ratio)));
+    return PushHudMessage(s.hudMessages, FareTooHighText(MoneyText(fare, ratio)));
   const uint32_t seats = static_cast<uint32_t>(def.seats.size());
-  BoardVehicle(s, vehicleId, seats > 1 ? OwnSlot(s) % (seats - 1) + 1 : 0);
+  BoardVehicle(s, vehicleId, seats > 1 ? OwnLanSlot(s) % (seats - 1) + 1 : 0);
   IncrementStatistic(s.counters, "use", def.id);
-  Say(s, FareBoardedText(def, fare > 0 ? MoneyText(fare, ratio) : std::string(), VehicleKeysOf(s)));
+  PushHudMessage(s.hudMessages,
+                 FareBoardedText(def, fare > 0 ? MoneyText(fare, ratio) : std::string(), VehicleKeysOf(s)));
 }
 
 void ActOnVehicle(SessionState& s, PlatformWindow& window) {
@@ -87,17 +80,17 @@ void ActOnVehicle(SessionState& s, PlatformWindow& window) {
   }
   const uint32_t id = vehicle->id;
   const VehicleKeys keys = VehicleKeysOf(s);
-  const bool shift = window.keyDown[kShiftKey] != 0 && !window.wantCapture && !window.inputTaken;
+  const bool shift = window.keyDown[kKeyShift] != 0 && !window.wantCapture && !window.inputTaken;
   if (shift) {  // 3
-    if (def->isAirship || def->isCarriage) return Say(s, LineNotPickedUpText(*def));
+    if (def->isAirship || def->isCarriage) return PushHudMessage(s.hudMessages, LineNotPickedUpText(*def));
     return PickUp(s, id, *def);
   }
   if (def->isAirship) {  // 4
-    if (!v.balloon.moored) return Say(s, kBoardWhenMooredText);
+    if (!v.balloon.moored) return PushHudMessage(s.hudMessages, kBoardWhenMooredText);
     return BoardForAFare(s, id, *def, v.fares.airshipFare);
   }
   if (def->isCarriage) {  // 5
-    if (!v.carriage.stopped) return Say(s, kBoardAtThePostText);
+    if (!v.carriage.stopped) return PushHudMessage(s.hudMessages, kBoardAtThePostText);
     return BoardForAFare(s, id, *def, v.fares.carriageFare);
   }
   if (def->hasCargo) {  // 6
@@ -106,14 +99,14 @@ void ActOnVehicle(SessionState& s, PlatformWindow& window) {
         s, Vector3i{static_cast<int32_t>(netId & 0xFFFFFFu), kVehicleHoldY, static_cast<int32_t>(netId >> 24)},
         def->name);
   }
-  if (def->seats.empty()) return Say(s, NoSeatText(*def, keys));  // 7
-  if (RiddenByOther(v.net, id, OwnSlot(s))) {                     // 8
-    if (def->seats.size() < 2) return Say(s, kSomeoneAboardText);
+  if (def->seats.empty()) return PushHudMessage(s.hudMessages, NoSeatText(*def, keys));  // 7
+  if (RiddenByOther(v.net, id, OwnLanSlot(s))) {                                         // 8
+    if (def->seats.size() < 2) return PushHudMessage(s.hudMessages, kSomeoneAboardText);
     BoardVehicle(s, id, 1);
-    return Say(s, PassengerText(*def, keys));
+    return PushHudMessage(s.hudMessages, PassengerText(*def, keys));
   }
   BoardVehicle(s, id, 0);  // 9
-  Say(s, DriverText(*def, keys));
+  PushHudMessage(s.hudMessages, DriverText(*def, keys));
 }
 
 }  // namespace

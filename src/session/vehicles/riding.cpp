@@ -5,6 +5,8 @@
 
 namespace game {
 
+uint8_t OwnLanSlot(const SessionState& s) { return s.vehicles.net.inSession ? s.vehicles.net.mySlot : 0; }
+
 bool HoldHeroOnSeat(SessionState& s) {
   SessionVehicles& v = s.vehicles;
   if (v.riding == 0) return false;

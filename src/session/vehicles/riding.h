@@ -3,6 +3,8 @@
 // The hero in a vehicle: held on his seat while he rides, and set on free
 // ground beside the vehicle when he steps off.
 
+#include <cstdint>
+
 #include "vehicles/vehicle_texts.h"
 
 namespace game {
@@ -11,6 +13,8 @@ struct SessionState;
 
 // The labels of the keys the vehicles' texts name.
 VehicleKeys VehicleKeysOf(const SessionState& state);
+// This machine's LAN slot (0 alone).
+uint8_t OwnLanSlot(const SessionState& state);
 
 // In the fixed step, instead of walking: true when the hero rides, and is
 // then at his seat with no speed of his own.

@@ -13,6 +13,7 @@
 #include "session/actions/inventory_panel.h"
 #include "session/draw/key_hints.h"
 #include "session/frame/key_actions.h"
+#include "session/session_content.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
 #include "session/vehicles/riding.h"
@@ -29,26 +30,17 @@ namespace game {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr audio::SoundId kSoundPlayerHurt = audio::SoundIdOf("player_hurt");
 constexpr float kAmbushCombatSeconds = 8.0f;
-
-const std::vector<CreatureType>* Types(const SessionState& s) {
-  return s.app.creatureDefs != nullptr ? &s.app.creatureDefs->creatureTypes : nullptr;
-}
-
-uint8_t OwnSlot(const SessionState& s) { return s.vehicles.net.inSession ? s.vehicles.net.mySlot : 0; }
 
 bool CrouchHeld(const SessionState& s) {
   const PlatformWindow* window = s.platform.window;
   return window != nullptr && !window->inputTaken && KeyHeld(*window, BoundKey(s, keyslot::kSneak));
 }
 
-void Say(SessionState& s, std::string text) { PushHudMessage(s.hudMessages, std::move(text)); }
-
 // Refusals share the hand's pace: one every three seconds.
 void SayThrottled(SessionState& s, std::string text) {
   if (s.hand.hintCooldown > 0.0f) return;
-  Say(s, std::move(text));
+  PushHudMessage(s.hudMessages, std::move(text));
   s.hand.hintCooldown = kDrillMessageSeconds;
 }
 
@@ -69,7 +61,7 @@ void Steer(SessionState& s) {
     if (vehicle.id == v.riding && v.seat == 0 && keys) {
       v.system.SetInput(vehicle.id,
                         VehicleInput{s.input.moveForward, s.input.moveStrafe, static_cast<uint8_t>(CrouchHeld(s))});
-    } else if (!RiddenByOther(v.net, vehicle.id, OwnSlot(s))) {
+    } else if (!RiddenByOther(v.net, vehicle.id, OwnLanSlot(s))) {
       vehicle.throttle = vehicle.steer = 0.0f;
       vehicle.duckInput = 0;
     }
@@ -92,13 +84,13 @@ void RunLines(SessionState& s) {
 
 // 5.
 void RunAmbushes(SessionState& s) {
-  const std::vector<CreatureType>* types = Types(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (s.flags.isLanGuest || types == nullptr) return;
   const int32_t danger = s.creatures.terrain.Danger(s.hero.body.position, false);
   const RoadAmbush a = UpdateRoadAmbush(s.vehicles.carriage, *s.world.world, s.creatures, *types, s.vehicles.riding,
                                         s.clock.hours, danger, s.time.simDtF);
   if (a.count == 0) return;
-  Say(s, a.night ? kWolfAmbushText : kBanditAmbushText);
+  PushHudMessage(s.hudMessages, a.night ? kWolfAmbushText : kBanditAmbushText);
   audio::SoundSystem::Instance().ExtendCombat(kAmbushCombatSeconds);
   Log("Emboscada: %u %s en (%.0f, %.0f)", a.count, a.night ? "lobos" : "bandidos", static_cast<double>(a.centre.x),
       static_cast<double>(a.centre.z));
@@ -193,7 +185,7 @@ void RunDrill(SessionState& s) {
 
 // 11.
 void RunRaids(SessionState& s) {
-  const std::vector<CreatureType>* types = Types(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (s.flags.isLanGuest || types == nullptr) return;
   SessionVehicles& v = s.vehicles;
   const Vehicle* ridden = v.system.Find(v.riding);
@@ -212,9 +204,9 @@ void KnockOffUnderBeams(SessionState& s) {
     CombatStats& hero = s.heroStats.derived.combat;
     const CombatRules rules = s.app.creatureDefs != nullptr ? s.app.creatureDefs->combat : CombatRules{};
     hero.TakeDamage(HitParams{0.25f * hero.maxHealth, s.experience.level, DamageKind::True, 0.0f}, rules);
-    audio::SoundSystem::Instance().Play(kSoundPlayerHurt, 0.9f);
+    audio::SoundSystem::Instance().Play(audio::kSoundPlayerHurt, 0.9f);
     StepOffVehicle(s);
-    Say(s, LowBeamText(VehicleKeysOf(s)));
+    PushHudMessage(s.hudMessages, LowBeamText(VehicleKeysOf(s)));
     s.screens.hurtFlash = 0.6f;
   }
 }

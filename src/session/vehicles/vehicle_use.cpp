@@ -5,6 +5,7 @@
 #include "content/items/item_content.h"
 #include "core/vector_math.h"
 #include "player/inventory.h"
+#include "session/session_content.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
 #include "session/vehicles/riding.h"
@@ -13,8 +14,6 @@
 namespace game {
 
 namespace {
-
-void Say(SessionState& s, std::string text) { PushHudMessage(s.hudMessages, std::move(text)); }
 
 std::string HeldItemName(const SessionState& s) {
   const ItemStack& held = s.inventory.slots[s.inventory.selectedSlot];
@@ -40,21 +39,22 @@ void PutDownVehicle(SessionState& s, const std::string& vehicleId) {
   const std::string name = HeldItemName(s);
   if (def != nullptr && def->isCart) {
     Vector3i cell;
-    if (!CartPlacementCell(world, camera, look, eye, cell)) return Say(s, kLookAtARailText);
+    if (!CartPlacementCell(world, camera, look, eye, cell)) return PushHudMessage(s.hudMessages, kLookAtARailText);
     const Vector3 at{static_cast<float>(cell.x) + 0.5f, static_cast<float>(cell.y), static_cast<float>(cell.z) + 0.5f};
     if (SpawnVehicleAndAnnounceAt(v.system, world, v.net, static_cast<uint32_t>(index), at, c.yaw) == 0) return;
     SpendOne(s);
-    return Say(s, CartPlacedText(name, *def, VehicleKeysOf(s)));
+    return PushHudMessage(s.hudMessages, CartPlacedText(name, *def, VehicleKeysOf(s)));
   }
   Vector3 surface;
-  if (!BoatPlacementPoint(world, camera, look, eye, surface)) return Say(s, kLookAtTheWaterText);
-  if (def == nullptr) return Say(s, kNoVehicleFileText);
+  if (!BoatPlacementPoint(world, camera, look, eye, surface)) return PushHudMessage(s.hudMessages, kLookAtTheWaterText);
+  if (def == nullptr) return PushHudMessage(s.hudMessages, kNoVehicleFileText);
   const float dx = surface.x - eye.x, dy = surface.y - eye.y, dz = surface.z - eye.z;
-  if (std::sqrt(dx * dx + dy * dy + dz * dz) > kBoatPlaceReach) return Say(s, kLookAtTheWaterText);
+  if (std::sqrt(dx * dx + dy * dy + dz * dz) > kBoatPlaceReach)
+    return PushHudMessage(s.hudMessages, kLookAtTheWaterText);
   const Vector3 at{surface.x, surface.y - def->waterline, surface.z};
   if (SpawnVehicleAndAnnounceAt(v.system, world, v.net, static_cast<uint32_t>(index), at, c.yaw) == 0) return;
   SpendOne(s);
-  Say(s, BoatPlacedText(name, VehicleKeysOf(s)));
+  PushHudMessage(s.hudMessages, BoatPlacedText(name, VehicleKeysOf(s)));
 }
 
 }  // namespace game
