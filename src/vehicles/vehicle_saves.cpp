@@ -58,8 +58,8 @@ void PlacePendingCarts(SavedVehicles& saved, VehicleSystem& vehicles, World& wor
   saved.pendingTimer = kPendingEvery;
 }
 
-void CollectSaveRecords(const VehicleSystem& vehicles, const VehicleNetState& net, const World& world,
-                        const SavedVehicles& saved, std::vector<BoatRecord>& out) {
+void CollectVehicleRecords(const VehicleSystem& vehicles, const VehicleNetState& net, const World& world,
+                           const SavedVehicles& saved, std::vector<BoatRecord>& out) {
   out.clear();
   for (const Vehicle& v : vehicles.vehicles) {
     if (v.npcDriven || v.defIndex >= vehicles.defs.size()) continue;

@@ -39,7 +39,7 @@ void PlacePendingCarts(SavedVehicles& saved, VehicleSystem& vehicles, World& wor
 // What a save writes: every live vehicle the game does not drive itself,
 // with its hold, then the carts still waiting and the records kept aside,
 // unchanged.
-void CollectSaveRecords(const VehicleSystem& vehicles, const VehicleNetState& net, const World& world,
-                        const SavedVehicles& saved, std::vector<BoatRecord>& out);
+void CollectVehicleRecords(const VehicleSystem& vehicles, const VehicleNetState& net, const World& world,
+                           const SavedVehicles& saved, std::vector<BoatRecord>& out);
 
 }  // namespace game

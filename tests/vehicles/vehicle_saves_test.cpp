@@ -90,7 +90,7 @@ TEST(VehicleSaves, BoatsAndCartsWithCargoGoThereAndBack) {
   saved.pendingCarts.push_back(BoatRecord{"minecart", 900.5f, 64, 8.5f, 0, {}});
 
   std::vector<BoatRecord> records;
-  CollectSaveRecords(s, net, *world, saved, records);
+  CollectVehicleRecords(s, net, *world, saved, records);
   ASSERT_EQ(records.size(), 4u) << "the balloon line's vehicle is never saved";
   EXPECT_EQ(records[0].type, "rowboat");
   EXPECT_FLOAT_EQ(records[0].x, 20.25f);
@@ -150,7 +150,7 @@ TEST(VehicleSaves, BoatsAndCartsWithCargoGoThereAndBack) {
   EXPECT_EQ(kept.pendingCarts.size(), 1u) << "tried again only after half a second";
 
   // The next save writes all four again.
-  CollectSaveRecords(fresh, freshNet, *again, kept, records);
+  CollectVehicleRecords(fresh, freshNet, *again, kept, records);
   ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[3].type, "zeppelin");
   ASSERT_EQ(records[3].cargo.size(), 1u);
@@ -170,7 +170,7 @@ TEST(VehicleSaves, ACartWithoutItsRailIsKeptAsideNotLost) {
   EXPECT_TRUE(saved.pendingCarts.empty());
   ASSERT_EQ(saved.keptAside.size(), 1u);
   std::vector<BoatRecord> records;
-  CollectSaveRecords(s, net, *world, saved, records);
+  CollectVehicleRecords(s, net, *world, saved, records);
   ASSERT_EQ(records.size(), 1u) << "the next save writes it back";
   EXPECT_EQ(records[0].cargo[0].count, 3);
 }

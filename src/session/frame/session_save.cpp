@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "session/session_state.h"
 #include "session/support/save_game.h"
+#include "session/vehicles/vehicles_start.h"
 #include "session/world/pets_step.h"
 
 namespace game {
@@ -26,6 +27,7 @@ void TakeHeroPlace(SessionState& s) {
   saving.player.bed[1] = bed.y;
   saving.player.bed[2] = bed.z;
   TakePetForSave(s);
+  TakeVehiclesForSave(s);
 }
 
 }  // namespace

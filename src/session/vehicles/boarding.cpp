@@ -80,7 +80,7 @@ void ActOnVehicle(SessionState& s, PlatformWindow& window) {
   }
   const uint32_t id = vehicle->id;
   const VehicleKeys keys = VehicleKeysOf(s);
-  const bool shift = window.keyDown[kKeyShift] != 0 && !window.wantCapture && !window.inputTaken;
+  const bool shift = window.keyDown[kKeyShift] != 0 && !s.panels.uiOpen && !window.inputTaken;
   if (shift) {  // 3
     if (def->isAirship || def->isCarriage) return PushHudMessage(s.hudMessages, LineNotPickedUpText(*def));
     return PickUp(s, id, *def);

@@ -22,6 +22,12 @@ void StartVehicles(SessionState& s) {
   RestoreSavedVehicles(s.saving.boats, v.system, *s.world.world, v.net, s.flags.isLanGuest, v.saved, s.problems);
 }
 
+void TakeVehiclesForSave(SessionState& s) {
+  if (!s.world.world) return;
+  const SessionVehicles& v = s.vehicles;
+  CollectVehicleRecords(v.system, v.net, *s.world.world, v.saved, s.saving.boats);
+}
+
 void EndVehicles(SessionState& s) {
   SessionVehicles& v = s.vehicles;
   EndBalloonLine(v.balloon, v.system);
