@@ -26,7 +26,7 @@ namespace {
 
 // The blocks drawn as models near the eye, then the hero: the whole figure
 // in third person, else the snapshot alone (for the hands, the shadow and
-// the effects at the weapon) and the hands over everything.
+// the effects at the weapon).
 void DrawHeroAndBlockModels(SessionState& s) {
   IRenderDevice* device = s.platform.device;
   ModelRegistry* models = s.app.models;
@@ -51,12 +51,6 @@ void DrawHeroAndBlockModels(SessionState& s) {
     if (s.vehicles.riding != 0 && !s.vehicles.seatStands) look.ridePose = 1;  // sits in his vehicle
     DrawLocalAvatar(*models, device, s.saving.raceIndex, at, body.onGround, 0, heldItem, 0, items, figure, 0, look,
                     c.yaw, c.pitch, s.time.frameDtF, 0);
-    // At the forge the camera orbits the weapon: the figure shows, the hands do not.
-    if (!s.view.thirdPerson && !s.sculpting.sculptMode) {
-      Matrix4 camera;
-      std::copy(s.view.viewProjection, s.view.viewProjection + 16, camera.m);
-      DrawFirstPersonModel(*models, device, c.Position(), camera, c.yaw, c.pitch, s.view.aspect, c.fov);
-    }
   }
   models->world = nullptr;
 }
@@ -79,6 +73,22 @@ void DrawShadowCasters(SessionState& s) {
   DrawRiggedModelIfAny(device, *models, *a.type, a.pose, a.position, a.held, 1.0f, a.variant, a.appearance.offhand,
                        a.appearance);
 }
+// The hands clear the depth under them, so they come after everything the
+// terrain hides: drawn earlier, creatures, vehicles and clouds would show
+// through the walls. At the forge the camera orbits the weapon: no hands.
+void DrawFirstPersonHands(SessionState& s) {
+  IRenderDevice* device = s.platform.device;
+  ModelRegistry* models = s.app.models;
+  if (!device || !models || !s.world.world || !s.app.itemContent) return;
+  if (s.view.thirdPerson || s.sculpting.sculptMode) return;
+  models->world = s.world.world.get();
+  const Camera& c = s.view.camera;
+  Matrix4 camera;
+  std::copy(s.view.viewProjection, s.view.viewProjection + 16, camera.m);
+  DrawFirstPersonModel(*models, device, c.Position(), camera, c.yaw, c.pitch, s.view.aspect, c.fov);
+  models->world = nullptr;
+}
+
 void DrawSceneObjects(SessionState& s) {
   DrawAmbientLife(s);
   DrawHeroAndBlockModels(s);

@@ -4,8 +4,9 @@
 // at their places by RenderWorld and empty until those systems fill them:
 //   DrawShadowCasters   rigs, creatures, vehicles and traps in the shadow map
 //   DrawSceneObjects    block models, fishing line, placement preview,
-//                       clouds, ambient life, characters, effects, the
-//                       first-person model and the glow sprites
+//                       ambient life, characters, vehicles, effects and the
+//                       glow sprites
+//   DrawFirstPersonHands the hands in first person, over everything else
 
 namespace game {
 
@@ -13,5 +14,6 @@ struct SessionState;
 
 void DrawShadowCasters(SessionState& state);
 void DrawSceneObjects(SessionState& state);
+void DrawFirstPersonHands(SessionState& state);
 
 }  // namespace game

@@ -77,8 +77,9 @@ void RenderWorld(SessionState& s) {
   DrawFarTerrain(s);                                                                                 // 4
   DrawTerrain(world, device, s.view.viewProjection, s.view.camera.Position(), s.world.terrainPass);  // 5
   s.stats.terrainMs = MsSince(s, start);
-  DrawSceneObjects(s);  // 5 to 13: block models, characters, effects, first-person model, glow
+  DrawSceneObjects(s);  // 5 to 12: block models, characters, vehicles, effects
   DrawWeatherAndClouds(s);
+  DrawFirstPersonHands(s);
   DrawGlows(s);  // 13
 }
 
