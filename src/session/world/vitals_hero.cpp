@@ -28,9 +28,13 @@ void RestoreSkillRanks(SessionState& s) {
   ranks[std::string()] = SkillAllocation{};
   const CreatureDefs& defs = *s.app.creatureDefs;
   const uint32_t earned = SkillPointsEarned(s.experience.level, defs.progression.levelsPerPoint);
+  s.saving.unknownSkills.clear();
   for (const HeroSkillTree& saved : s.saving.hero.skills) {
     const SkillTree* tree = FindRaceSkillTree(defs.skillTrees, saved.tree);
-    if (tree == nullptr) continue;  // kept in the hero file as it was
+    if (tree == nullptr) {
+      s.saving.unknownSkills.push_back(saved);  // kept in the hero file as it was
+      continue;
+    }
     std::vector<SavedSkillPoints> points;
     points.reserve(saved.ranks.size());
     for (const HeroSkillRank& r : saved.ranks) points.push_back(SavedSkillPoints{r.node, r.rank});
@@ -67,8 +71,7 @@ void Recompute(SessionState& s, bool keepShares) {
     HeroGear gear;
     gear.inventory = &s.inventory;
     gear.items = &s.app.itemContent->items;
-    // Set bonuses count once the session reads the equipment sets.
-    gear.sets = nullptr;
+    gear.sets = &s.equipmentSets;
     gear.eaten = &s.saving.hero.eaten;
     gear.foodTime = h.foodEffectTime;
     gear.foodItem = h.foodEffectItem;
