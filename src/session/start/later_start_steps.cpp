@@ -44,6 +44,7 @@ void BuildSessionRecords(SessionState& s) {
   StartCombat(s);
   StartEffects(s);
   BuildHeroStats(s);
+  DressHeroModel(s);
   StartDebris(s);
   StartHazards(s);
   StartLife(s);

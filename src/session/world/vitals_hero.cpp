@@ -6,6 +6,8 @@
 #include "content/creature_defs/creature_content.h"
 #include "content/creature_defs/skill_points.h"
 #include "content/items/item_content.h"
+#include "models/model_registry.h"
+#include "models/race_variants.h"
 #include "session/actions/sculpting.h"
 #include "session/session_state.h"
 
@@ -112,6 +114,14 @@ void BuildHeroStats(SessionState& s) {
 void RefreshHeroStats(SessionState& s) {
   if (!s.heroStats.built) return;
   Recompute(s, true);
+}
+
+void DressHeroModel(SessionState& s) {
+  ModelRegistry* models = s.app.models;
+  if (models == nullptr) return;
+  LocalAvatarState& local = models->local;
+  local.variant = EnsureTypeModels(*models, s.platform.device, s.saving.raceIndex, s.saving.hero.appearance);
+  local.variantRace = s.saving.raceIndex;
 }
 
 void ReviveHeroVitals(SessionState& s) {
