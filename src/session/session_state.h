@@ -153,6 +153,7 @@ struct FrameTimes {
   float frameDtF = 0.0f;
   double simDt = 0.0;  // 0 while paused
   float simDtF = 0.0f;
+  float animDt = 0.0f;  // the 3-D passes' animation step: simDtF, 0 during a hit-stop
   double stepAccumulator = 0.0;
   double sessionSeconds = 0.0;
   float cloudDrift = 0.0f;

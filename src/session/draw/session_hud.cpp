@@ -126,6 +126,7 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   KeyHintsView& hints = h.hints;
   hints.keys = keys;
   hints.devMode = devMode;
+  hints.overlayBottom = 12.0f + PerformancePanelHeight(header.performance, batch.LineHeight());
   hints.seated = s.hero.seated;
   hints.heldFurniture = s.use.heldFurniture != nullptr;
   hints.placementValid = s.use.placement.valid;
@@ -156,7 +157,8 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   HudViews views;
   views.header = &header;
   views.status = &status;
-  views.hints = keys ? &hints : nullptr;
+  // The pause menu and the death screen veil the world: no key hints under them.
+  views.hints = keys && !s.flags.menuOpen && !s.flags.dead ? &hints : nullptr;
   views.inventory = &inventory;
   views.tooltip = [&s](const HudFrame& f) { DrawSessionTooltip(s, f); };
   views.overlays = [&s](const HudFrame& f) {
