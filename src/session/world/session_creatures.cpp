@@ -9,6 +9,7 @@
 #include "session/session_state.h"
 #include "session/start/terrain_loading.h"
 #include "session/world/bosses_step.h"
+#include "session/world/companion_step.h"
 #include "session/world/pets_step.h"
 
 namespace game {
@@ -78,6 +79,7 @@ void DrawCreaturesInMainPass(SessionState& s) {
   DrawCreatures(s.creatures, *s.platform.device, *s.app.models, *types, s.view.viewProjection, s.view.camera.Position(),
                 false, s.time.animDt);
   DrawSessionPet(s, false);
+  DrawCompanion(s);
 }
 
 }  // namespace game
