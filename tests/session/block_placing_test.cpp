@@ -27,8 +27,12 @@ TEST(BlockPlacing, TheHeldBlockGoesOnTheFaceAimedAtAndUsesOneItem) {
   const uint16_t planks = rig.AddItem("planks", block::kStone);
   rig.Hold(planks, 3);
   LookAtGroundAhead(s, 2.0f);  // the grass cell at z = 18
+  s.debris.debris.particles.clear();
   ASSERT_TRUE(PlaceHeldBlock(s));
   EXPECT_EQ(rig.W().GetBlock(16, 65, 18), block::kStone);
+  // Four specks of the placed block rise from the cell.
+  ASSERT_EQ(s.debris.debris.particles.size(), 4u);
+  EXPECT_EQ(s.debris.debris.particles[0].block, block::kStone);
   EXPECT_EQ(s.inventory.slots[0].count, 2u);
   EXPECT_EQ(CounterValue(s.counters, "place", "planks"), 1u);
   // The edit is logged for saving and waits for the water and the save.

@@ -78,6 +78,7 @@ bool AnswerSpecialBlock(SessionState& s, const BlockRayHit& t, const Vector3i& c
     case block::kFurniture:
     case block::kFurnitureLight:
       if (!HoldsItems(s, cell)) return false;
+      SpawnBlockParticles(s.debris.debris, centre, t.block, 1);
       PushHint(s, kEmptyItFirst);
       return true;
     case block::kCrop:
@@ -85,10 +86,12 @@ bool AnswerSpecialBlock(SessionState& s, const BlockRayHit& t, const Vector3i& c
       PlayWorldSound(kSoundBreak, centre, 0.6f, 1.0f);
       return true;
     case block::kCrackedWall:
+      SpawnBlockParticles(s.debris.debris, centre, t.block, 2);
       PlayWorldSound(kSoundStepStone, centre, 0.65f, 0.8f);
       PushHint(s, kCrackedWallHint);
       return true;
     case block::kLockedGate:
+      SpawnBlockParticles(s.debris.debris, centre, t.block, 1);
       PlayWorldSound(kSoundStepStone, centre, 0.65f, 1.3f);
       PushHint(s, LockedGateHint(s));
       return true;
