@@ -11,8 +11,11 @@
 #include "player/containers.h"
 #include "player/inventory.h"
 #include "saving_session.h"
+#include "shipped_creatures.h"
 #include "session/session_state.h"
+#include "session/start/session_start.h"
 #include "session/start/shutdown.h"
+#include "session/world/vitals_hero.h"
 
 namespace {
 
@@ -99,6 +102,35 @@ TEST(DeathRules, ANormalDeathLosesHalfTheCoins) {
   ASSERT_GE(s.groundItems.items.size(), grounded + 2);
   EXPECT_FLOAT_EQ(s.groundItems.items.back().lifetime, 15.0f * 60.0f);
   EXPECT_EQ(s.screens.deathText.rfind("Has perdido 20 ", 0), 0u) << s.screens.deathText;
+  play.Close();
+}
+
+// The other rule files of the session's start: the equipment sets count
+// once a whole set is worn, the pouch takes its list, and the session's
+// chances start from the world's seed.
+TEST(SessionRules, SetsPouchAndTheSeededGeneratorComeFromTheStart) {
+  SaveFolder folder;
+  SavingSession play(folder);
+  CreatureDefs defs;
+  data::ProblemList problems;
+  test::LoadShippedCreatures(ShippedItems().items, defs, problems);
+  play.rig.app.creatureDefs = &defs;
+  play.Start();
+  SessionState& s = play.State();
+  ASSERT_FALSE(s.equipmentSets.empty());
+  const ItemRegistry& items = ShippedItems().items;
+  const std::vector<bool>& pouch = s.inventory.pouchAccepted;
+  ASSERT_EQ(pouch.size(), items.Count());
+  EXPECT_TRUE(pouch[Item("copper_coin")]);
+  EXPECT_TRUE(pouch[Item("wheat_seeds")]);
+  EXPECT_FALSE(pouch[Item("planks")]);
+  const char* leather[4] = {"leather_helmet", "leather_chest", "leather_legs", "leather_boots"};
+  for (uint32_t i = 0; i < 4; ++i) EquipItemInSlot(items, s.inventory, i, leather[i]);
+  RefreshHeroStats(s);
+  EXPECT_EQ(s.heroStats.derived.equipment.activeSets.size(), 1u);
+  SeedSessionRandom(s);
+  EXPECT_EQ(s.randomState, s.world.info.seed ^ 0x9E3779B9u);
+  EXPECT_EQ(s.world.info.seed, 1337u);
   play.Close();
 }
 

@@ -84,6 +84,7 @@ void DrawSceneObjects(SessionState& s) {
   DrawTraps(s, false);
   DrawEffects(s);
   EmitRaritySparks(s);
+  if (s.heroStats.built) EmitSetAura(s, s.heroStats.derived.equipment.maxLevel);
   DrawDebrisAndShots(s);
   DrawThermalWisps(s);
 }
