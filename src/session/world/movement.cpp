@@ -8,12 +8,12 @@
 #include "session/use/use_step.h"
 #include "session/world/fixed_step.h"
 #include "session/world/pets_step.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kDt = kMotionStep;
 constexpr float kThermalMessageSeconds = 30.0f;
 
 bool SneakHeld(const SessionState& s) {
@@ -111,11 +111,11 @@ float UpdraftAt(const World& world, const ThermalRules& rules, const Vector3& p)
 
 void FeelUpdrafts(SessionState& s) {
   HeroBody& hero = s.hero;
-  hero.thermalMessageCooldown = std::max(0.0f, hero.thermalMessageCooldown - kDt);
+  hero.thermalMessageCooldown = std::max(0.0f, hero.thermalMessageCooldown - kSimStep);
   if (!Gliding(hero.body) || !s.world.world) {
     hero.thermalLift = 0.0f;
     hero.thermalScanTimer = 0.0f;
-  } else if ((hero.thermalScanTimer -= kDt) <= 0.0f) {
+  } else if ((hero.thermalScanTimer -= kSimStep) <= 0.0f) {
     const ThermalRules& rules = s.life.thermalRules;
     hero.thermalScanTimer = rules.scanInterval;
     const float before = hero.thermalLift;
@@ -138,19 +138,19 @@ void SpendAndEarnVitals(SessionState& s) {
   PlayerVitals& v = s.vitals;
   const VitalsRules& r = s.vitalsRules;
   if (s.hero.attackedThisFrame) v.calmTimer = 0.0f;
-  v.calmTimer += kDt;
+  v.calmTimer += kSimStep;
   const float f = v.calmTimer < r.calmDelay ? 1.0f : r.calmManaFactor;
-  v.mana = std::clamp(v.mana + f * v.manaRegen * kDt, 0.0f, v.maxMana);
+  v.mana = std::clamp(v.mana + f * v.manaRegen * kSimStep, 0.0f, v.maxMana);
   const bool flying = s.hero.ownFlight && s.hero.body.rising;
   if ((s.hero.sprinting || flying) && !v.exhausted && v.stamina > 0.0f) {
     v.staminaIdleTimer = 0.0f;
-    v.stamina -= ((flying ? r.flyCost : 0.0f) + (s.hero.sprinting ? r.sprintCost * v.sprintCostFactor : 0.0f)) * kDt;
+    v.stamina -= ((flying ? r.flyCost : 0.0f) + (s.hero.sprinting ? r.sprintCost * v.sprintCostFactor : 0.0f)) * kSimStep;
     Exhaust(v);
   } else {
-    v.staminaIdleTimer += kDt;
+    v.staminaIdleTimer += kSimStep;
     if (v.staminaIdleTimer >= r.staminaDelay) {
-      const float gain =
-          (std::max(v.staminaRegenBonus, 0.0f) + 1.0f) * r.staminaRegen * std::max(v.staminaRegenFactor, 0.0f) * kDt;
+      const float gain = (std::max(v.staminaRegenBonus, 0.0f) + 1.0f) * r.staminaRegen *
+                         std::max(v.staminaRegenFactor, 0.0f) * kSimStep;
       v.stamina = std::clamp(v.stamina + gain, 0.0f, v.maxStamina);
     }
   }
@@ -160,9 +160,9 @@ void SpendAndEarnVitals(SessionState& s) {
   if (s.hero.body.hangGliding && d != nullptr && d->equipment.wings != nullptr && d->equipment.wings->hasHangGlider) {
     v.staminaIdleTimer = 0.0f;
     if (s.hero.thermalLift > 0.0f) {
-      v.stamina = std::min(v.stamina + s.life.thermalRules.staminaRefill * kDt, v.maxStamina);
+      v.stamina = std::min(v.stamina + s.life.thermalRules.staminaRefill * kSimStep, v.maxStamina);
     } else {
-      v.stamina -= d->equipment.wings->gliderStamina * kDt;
+      v.stamina -= d->equipment.wings->gliderStamina * kSimStep;
       Exhaust(v);
     }
   }
