@@ -15,12 +15,12 @@ namespace game {
 
 namespace {
 
-constexpr uint8_t kShift = 16;
-constexpr int32_t kClickSound = 28;
+constexpr uint8_t kSkillShiftKey = 16;
+constexpr int32_t kSkillClickSound = 28;
 
 // The tree of the race the hero plays, with his ranks in it (made empty
 // on first use); false when the race has no tree.
-bool HeroTree(SessionState& s, const SkillTree*& tree, SkillAllocation*& ranks) {
+bool HeroSkillTreeOf(SessionState& s, const SkillTree*& tree, SkillAllocation*& ranks) {
   const CreatureDefs* defs = s.app.creatureDefs;
   if (defs == nullptr) return false;
   const std::string race = HeroRaceId(s);
@@ -31,18 +31,20 @@ bool HeroTree(SessionState& s, const SkillTree*& tree, SkillAllocation*& ranks) 
   return true;
 }
 
-uint32_t LevelsPerPoint(const SessionState& s) {
+uint32_t SkillLevelsPerPoint(const SessionState& s) {
   return s.app.creatureDefs != nullptr ? s.app.creatureDefs->progression.levelsPerPoint : 0;
 }
 
-uint32_t PointsEarned(const SessionState& s) { return SkillPointsEarned(s.experience.level, LevelsPerPoint(s)); }
+uint32_t SkillPointsOfHero(const SessionState& s) {
+  return SkillPointsEarned(s.experience.level, SkillLevelsPerPoint(s));
+}
 
 SkillPanelBox SkillPanelOnScreen(const PlatformWindow& window) {
   return SkillPanelRect(HudWidth(window), HudHeight(window));
 }
 
-bool StepRanks(SessionState& s, const SkillTree& tree, SkillAllocation& ranks, const SkillPanelTarget& target,
-               bool raise, uint32_t steps) {
+bool StepSkillRanks(SessionState& s, const SkillTree& tree, SkillAllocation& ranks, const SkillPanelTarget& target,
+                    bool raise, uint32_t steps) {
   if (target.kind == SkillPanelTarget::Reset) {
     if (!raise) return false;
     bool changed = false;
@@ -54,8 +56,8 @@ bool StepRanks(SessionState& s, const SkillTree& tree, SkillAllocation& ranks, c
   }
   uint32_t done = 0;
   for (; done < steps; ++done) {
-    const bool stepped =
-        raise ? RaiseSkillRank(tree, ranks, target.node, PointsEarned(s)) : LowerSkillRank(tree, ranks, target.node);
+    const bool stepped = raise ? RaiseSkillRank(tree, ranks, target.node, SkillPointsOfHero(s))
+                               : LowerSkillRank(tree, ranks, target.node);
     if (!stepped) break;
   }
   return done > 0;
@@ -69,9 +71,9 @@ void DrawSessionSkillPanel(SessionState& s, UiBatch& batch) {
   SkillPanelView view;
   view.rect = SkillPanelOnScreen(*window);
   SkillAllocation* ranks = nullptr;
-  if (HeroTree(s, view.tree, ranks)) view.ranks = ranks;
-  view.totalPoints = PointsEarned(s);
-  view.levelsPerPoint = LevelsPerPoint(s);
+  if (HeroSkillTreeOf(s, view.tree, ranks)) view.ranks = ranks;
+  view.totalPoints = SkillPointsOfHero(s);
+  view.levelsPerPoint = SkillLevelsPerPoint(s);
   view.level = s.experience.level;
   const CreatureDefs* defs = s.app.creatureDefs;
   if (defs != nullptr && s.saving.raceIndex < defs->raceTypes.size())
@@ -88,15 +90,15 @@ void ClickSkillPanel(SessionState& s, PlatformWindow& window, bool click) {
   p.skillsRightHeld = window.rightDown;
   const SkillTree* tree = nullptr;
   SkillAllocation* ranks = nullptr;
-  if (!p.skillsOpen || !(click || rightEdge) || !HeroTree(s, tree, ranks)) return;
+  if (!p.skillsOpen || !(click || rightEdge) || !HeroSkillTreeOf(s, tree, ranks)) return;
   const float perPixel = HudUnitsPerPixel(window);
   const SkillPanelTarget target =
       SkillPanelHit(SkillPanelOnScreen(window), *tree, static_cast<float>(window.mouseX) * perPixel,
                     static_cast<float>(window.mouseY) * perPixel);
   if (target.kind == SkillPanelTarget::None) return;
-  const uint32_t steps = window.keyDown[kShift] != 0 && !s.events.chatOpen ? 5 : 1;
-  if (!StepRanks(s, *tree, *ranks, target, click, steps)) return;
-  audio::SoundSystem::Instance().Play(static_cast<audio::SoundId>(kClickSound), 0.6f);
+  const uint32_t steps = window.keyDown[kSkillShiftKey] != 0 && !s.events.chatOpen ? 5 : 1;
+  if (!StepSkillRanks(s, *tree, *ranks, target, click, steps)) return;
+  audio::SoundSystem::Instance().Play(static_cast<audio::SoundId>(kSkillClickSound), 0.6f);
   RefreshHeroStats(s);
 }
 

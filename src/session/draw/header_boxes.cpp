@@ -14,36 +14,36 @@ namespace game {
 
 namespace {
 
-constexpr uint32_t kPlainBox = 0xCD1C1612u;
+constexpr uint32_t kHeaderPlainBox = 0xCD1C1612u;
 
-bool Night(float hours) { return hours < 6.0f || hours >= 20.0f; }
+bool HeaderNight(float hours) { return hours < 6.0f || hours >= 20.0f; }
 
-HeaderBox LanBox(const SessionState& s) {
+HeaderBox HeaderLanBox(const SessionState& s) {
   const SessionLanDoor* lan = s.events.lan;
   const bool playing = lan != nullptr && lan->Role() != LanRole::None;
-  return HeaderBox{lan != nullptr ? lan->StatusText() : std::string("Sin conexion"), kPlainBox,
+  return HeaderBox{lan != nullptr ? lan->StatusText() : std::string("Sin conexion"), kHeaderPlainBox,
                    playing ? 0xFF00FF7Cu : 0xFF28C8F0u};
 }
 
-HeaderBox DangerBox(const SessionState& s) {
-  const int32_t level = s.creatures.terrain.Danger(s.hero.body.position, Night(s.clock.hours));
+HeaderBox HeaderDangerBox(const SessionState& s) {
+  const int32_t level = s.creatures.terrain.Danger(s.hero.body.position, HeaderNight(s.clock.hours));
   ProgressionRules rules;
   if (s.app.creatureDefs != nullptr) rules = s.app.creatureDefs->progression;
   const uint32_t colour = DangerColour(level, s.experience.level, rules.trivialBelow, rules.easyBelow, rules.hardFrom,
                                        rules.deadlyFrom, s.time.sessionSeconds);
-  return HeaderBox{"Peligro Nv " + std::to_string(level), kPlainBox, colour};
+  return HeaderBox{"Peligro Nv " + std::to_string(level), kHeaderPlainBox, colour};
 }
 
-HeaderBox SeasonBox(const SessionState& s) {
+HeaderBox HeaderSeasonBox(const SessionState& s) {
   const SessionWeather& w = s.sky;
   std::string text = std::string(SeasonName(w.weather.season)) + " · día " + std::to_string(w.weather.dayInSeason + 1);
   if (w.coldExposed) text += " · Frío";
   if (w.sandExposed) text += " · Arena";
   const uint32_t colour = w.coldExposed ? 0xFFFFC896u : w.sandExposed ? 0xFF6EBEE6u : 0xFFC8DCD2u;
-  return HeaderBox{std::move(text), kPlainBox, colour};
+  return HeaderBox{std::move(text), kHeaderPlainBox, colour};
 }
 
-bool FoodBox(const SessionState& s, HeaderBox& box) {
+bool HeaderFoodBox(const SessionState& s, HeaderBox& box) {
   const SessionHeroStats& v = s.heroStats;
   if (!(v.foodEffectTime > 0.0f)) return false;
   std::string name = "Comida";
@@ -80,14 +80,14 @@ bool SkyEventBox(const SkyEventState& sky, HeaderBox& box) {
 
 void FillHeaderBoxes(const SessionState& s, std::vector<HeaderBox>& boxes) {
   boxes.clear();
-  boxes.push_back(LanBox(s));
-  boxes.push_back(DangerBox(s));
-  boxes.push_back(SeasonBox(s));
+  boxes.push_back(HeaderLanBox(s));
+  boxes.push_back(HeaderDangerBox(s));
+  boxes.push_back(HeaderSeasonBox(s));
   if (s.sky.crimsonMoonUp) boxes.push_back(HeaderBox{"Luna Carmesí", 0xDC0C083Cu, 0xFF5A5AFFu});
   if (std::string line = DungeonHudLine(s); !line.empty())
     boxes.push_back(HeaderBox{std::move(line), 0xE10E161Eu, 0xFF8CC8F0u});
   HeaderBox box;
-  if (FoodBox(s, box)) boxes.push_back(box);
+  if (HeaderFoodBox(s, box)) boxes.push_back(box);
   if (SkyEventBox(s.sky.skyEvents, box)) boxes.push_back(box);
 }
 

@@ -13,7 +13,7 @@ namespace game {
 
 namespace {
 
-std::wstring ModsFolder(const SessionState& s) { return s.app.shell ? s.app.shell->modsFolder : std::wstring(); }
+std::wstring RuleModsFolder(const SessionState& s) { return s.app.shell ? s.app.shell->modsFolder : std::wstring(); }
 
 }  // namespace
 
@@ -22,7 +22,7 @@ std::wstring ModsFolder(const SessionState& s) { return s.app.shell ? s.app.shel
 // and the higher of the two applies.
 void StartDifficulty(SessionState& s) {
   s.difficultyRules = DifficultyRules{};
-  const std::wstring mods = ModsFolder(s);
+  const std::wstring mods = RuleModsFolder(s);
   if (!mods.empty() && s.app.itemContent != nullptr) {
     LoadDifficultyRules(mods + L"\\player\\difficulty.json", s.app.itemContent->items, s.difficultyRules, s.problems);
   }
@@ -38,15 +38,15 @@ void StartDifficulty(SessionState& s) {
 // list is the session's and goes into the hero's inventory.
 void StartPouch(SessionState& s) {
   if (s.app.itemContent == nullptr) return;
-  s.inventory.pouchAccepted =
-      LoadPouch(ModsFolder(s) + L"\\equipment\\pouch.json", s.app.itemContent->items, s.hand.miningRules, s.problems);
+  s.inventory.pouchAccepted = LoadPouch(RuleModsFolder(s) + L"\\equipment\\pouch.json", s.app.itemContent->items,
+                                        s.hand.miningRules, s.problems);
 }
 
 // equipment/sets.json: the bonuses of sets worn whole or in part, their
 // tooltip lines and their aura.
 void StartEquipmentSets(SessionState& s) {
   s.equipmentSets.clear();
-  const std::wstring mods = ModsFolder(s);
+  const std::wstring mods = RuleModsFolder(s);
   if (mods.empty()) return;
   LoadEquipmentSets(mods + L"\\equipment\\sets.json", s.equipmentSets, s.problems);
 }

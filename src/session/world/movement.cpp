@@ -26,11 +26,11 @@ bool ColumnLoadedUnder(const World& world, const Vector3& p) {
   return world.FindColumn(static_cast<int32_t>(std::floor(p.x)), static_cast<int32_t>(std::floor(p.z)));
 }
 
-const HeroStats* Derived(const SessionState& s) { return s.heroStats.built ? &s.heroStats.derived : nullptr; }
+const HeroStats* DerivedHeroStats(const SessionState& s) { return s.heroStats.built ? &s.heroStats.derived : nullptr; }
 
 // A raised shield and a chill slow the walk for this step.
 void SlowByShieldAndChill(const SessionState& s, MotionBody& body) {
-  const HeroStats* d = Derived(s);
+  const HeroStats* d = DerivedHeroStats(s);
   if (d == nullptr) return;
   if (s.combat.blocking && d->equipment.shield != nullptr) body.walkSpeed *= d->equipment.shield->equipStats.blockMove;
   const CombatStats& c = d->combat;
@@ -40,7 +40,7 @@ void SlowByShieldAndChill(const SessionState& s, MotionBody& body) {
 // Frozen (outside free flight) or naming a pet, the hero neither walks nor
 // jumps.
 bool InputHeld(const SessionState& s) {
-  const HeroStats* d = Derived(s);
+  const HeroStats* d = DerivedHeroStats(s);
   const bool frozen = d != nullptr && d->combat.frozenSeconds > 0.0f && !s.hero.freeFlight;
   return frozen || s.panels.petNaming.open;
 }
@@ -49,7 +49,7 @@ bool InputHeld(const SessionState& s) {
 // stamina lasts; wings glide and a hang glider rides the air.
 void GiveOwnFlightAndWings(SessionState& s, bool mounted) {
   MotionBody& body = s.hero.body;
-  const HeroStats* d = Derived(s);
+  const HeroStats* d = DerivedHeroStats(s);
   const PlayerMovement* m = d != nullptr ? &d->movement : nullptr;
   s.hero.ownFlight = !mounted && m != nullptr && m->canFly;
   if (!mounted) {
@@ -72,7 +72,7 @@ void GiveOwnFlightAndWings(SessionState& s, bool mounted) {
   }
 }
 
-bool Gliding(const MotionBody& body) { return body.slowFalling || body.hangGliding; }
+bool HeroGliding(const MotionBody& body) { return body.slowFalling || body.hangGliding; }
 
 // The strongest warm-air current under a gliding hero: the topmost solid
 // block of each column near him, when it is a source, lifts with its
@@ -112,7 +112,7 @@ float UpdraftAt(const World& world, const ThermalRules& rules, const Vector3& p)
 void FeelUpdrafts(SessionState& s) {
   HeroBody& hero = s.hero;
   hero.thermalMessageCooldown = std::max(0.0f, hero.thermalMessageCooldown - kSimStep);
-  if (!Gliding(hero.body) || !s.world.world) {
+  if (!HeroGliding(hero.body) || !s.world.world) {
     hero.thermalLift = 0.0f;
     hero.thermalScanTimer = 0.0f;
   } else if ((hero.thermalScanTimer -= kSimStep) <= 0.0f) {
@@ -128,7 +128,7 @@ void FeelUpdrafts(SessionState& s) {
   hero.body.updraft = hero.thermalLift;
 }
 
-void Exhaust(PlayerVitals& v) {
+void ExhaustStamina(PlayerVitals& v) {
   if (v.stamina > 0.0f) return;
   v.stamina = 0.0f;
   v.exhausted = true;
@@ -145,7 +145,7 @@ void SpendAndEarnVitals(SessionState& s) {
   if ((s.hero.sprinting || flying) && !v.exhausted && v.stamina > 0.0f) {
     v.staminaIdleTimer = 0.0f;
     v.stamina -= ((flying ? r.flyCost : 0.0f) + (s.hero.sprinting ? r.sprintCost * v.sprintCostFactor : 0.0f)) * kSimStep;
-    Exhaust(v);
+    ExhaustStamina(v);
   } else {
     v.staminaIdleTimer += kSimStep;
     if (v.staminaIdleTimer >= r.staminaDelay) {
@@ -156,14 +156,14 @@ void SpendAndEarnVitals(SessionState& s) {
   }
   if (v.exhausted && v.stamina >= std::min(r.sprintResume, v.maxStamina)) v.exhausted = false;
   // A hang glider tires the arms unless warm air carries it.
-  const HeroStats* d = Derived(s);
+  const HeroStats* d = DerivedHeroStats(s);
   if (s.hero.body.hangGliding && d != nullptr && d->equipment.wings != nullptr && d->equipment.wings->hasHangGlider) {
     v.staminaIdleTimer = 0.0f;
     if (s.hero.thermalLift > 0.0f) {
       v.stamina = std::min(v.stamina + s.life.thermalRules.staminaRefill * kSimStep, v.maxStamina);
     } else {
       v.stamina -= d->equipment.wings->gliderStamina * kSimStep;
-      Exhaust(v);
+      ExhaustStamina(v);
     }
   }
   s.hero.body.hasStamina = v.stamina > 0.0f ? 1 : 0;
