@@ -108,11 +108,13 @@ TEST(BlockPlacing, TheUseKeyPlacesAndAnEmptyHandPlacesNothing) {
   LookAtGroundAhead(s, 2.0f);
   rig.window.keyPressed[69] = 1;  // E, the use key
   RunHandActions(s);
+  PlaceAskedBlock(s);
   EXPECT_EQ(rig.W().GetBlock(16, 65, 18), block::kAir);
   const uint16_t planks = rig.AddItem("planks", block::kStone);
   rig.Hold(planks, 1);
   rig.window.keyPressed[69] = 1;
   RunHandActions(s);
+  PlaceAskedBlock(s);
   EXPECT_EQ(rig.W().GetBlock(16, 65, 18), block::kStone);
   EXPECT_TRUE(s.inventory.slots[0].IsEmpty());
   // Without world input (a panel open) the key does nothing.
@@ -121,6 +123,7 @@ TEST(BlockPlacing, TheUseKeyPlacesAndAnEmptyHandPlacesNothing) {
   s.hand.worldInteraction = false;
   rig.window.keyPressed[69] = 1;
   RunHandActions(s);
+  PlaceAskedBlock(s);
   EXPECT_EQ(rig.W().GetBlock(16, 65, 18), block::kAir);
   EXPECT_EQ(s.inventory.slots[0].count, 1u);
 }
@@ -163,6 +166,7 @@ TEST(BlockPlacing, TheDropKeyThrowsOneItemAhead) {
   rig.Hold(apple, 4);
   rig.window.keyPressed[81] = 1;  // Q
   RunHandActions(s);
+  PlaceAskedBlock(s);
   EXPECT_EQ(s.inventory.slots[0].count, 3u);
   ASSERT_EQ(s.groundItems.items.size(), 1u);
   EXPECT_EQ(s.groundItems.items[0].id, apple);
