@@ -50,7 +50,7 @@ void DrawHeroAndBlockModels(SessionState& s) {
     CharacterAppearance look = BuildEquipmentAppearance(*models, s.inventory, items);
     if (s.vehicles.riding != 0 && !s.vehicles.seatStands) look.ridePose = 1;  // sits in his vehicle
     DrawLocalAvatar(*models, device, s.saving.raceIndex, at, body.onGround, 0, heldItem, 0, items, figure, 0, look,
-                    c.yaw, c.pitch, s.time.frameDtF, 0);
+                    c.yaw, c.pitch, s.time.animDt, 0);
   }
   models->world = nullptr;
 }
@@ -99,6 +99,7 @@ void DrawSceneObjects(SessionState& s) {
   DrawTraps(s, false);
   DrawEffects(s);
   EmitRaritySparks(s);
+  if (s.heroStats.built) EmitSetAura(s, s.heroStats.derived.equipment.maxLevel);
   DrawDebrisAndShots(s);
   DrawThermalWisps(s);
 }
