@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/items/item_content.h"
+#include "core/log.h"
 #include "core/vector_math.h"
 #include "player/inventory.h"
 #include "session/session_content.h"
@@ -21,9 +22,11 @@ std::string HeldItemName(const SessionState& s) {
   return def != nullptr ? def->name : std::string();
 }
 
-// Creative play keeps the item in hand.
-void SpendOne(SessionState& s) {
+// Creative play keeps the item in hand; the log says where it went.
+void SpendOne(SessionState& s, const VehicleDef& def, const Vector3& at) {
   if (!s.hand.creativeMode) ConsumeSelected(s.inventory);
+  Log("Vehículo: %s puesto en (%.1f, %.1f, %.1f)", def.name.c_str(), static_cast<double>(at.x),
+      static_cast<double>(at.y), static_cast<double>(at.z));
 }
 
 }  // namespace
@@ -42,7 +45,7 @@ void PutDownVehicle(SessionState& s, const std::string& vehicleId) {
     if (!CartPlacementCell(world, camera, look, eye, cell)) return PushHudMessage(s.hudMessages, kLookAtARailText);
     const Vector3 at{static_cast<float>(cell.x) + 0.5f, static_cast<float>(cell.y), static_cast<float>(cell.z) + 0.5f};
     if (SpawnVehicleAndAnnounceAt(v.system, world, v.net, static_cast<uint32_t>(index), at, c.yaw) == 0) return;
-    SpendOne(s);
+    SpendOne(s, *def, at);
     return PushHudMessage(s.hudMessages, CartPlacedText(name, *def, VehicleKeysOf(s)));
   }
   Vector3 surface;
@@ -53,7 +56,7 @@ void PutDownVehicle(SessionState& s, const std::string& vehicleId) {
     return PushHudMessage(s.hudMessages, kLookAtTheWaterText);
   const Vector3 at{surface.x, surface.y - def->waterline, surface.z};
   if (SpawnVehicleAndAnnounceAt(v.system, world, v.net, static_cast<uint32_t>(index), at, c.yaw) == 0) return;
-  SpendOne(s);
+  SpendOne(s, *def, at);
   PushHudMessage(s.hudMessages, BoatPlacedText(name, VehicleKeysOf(s)));
 }
 

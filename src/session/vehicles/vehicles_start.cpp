@@ -1,6 +1,7 @@
 #include "session/vehicles/vehicles_start.h"
 
 #include "app/shell.h"
+#include "core/log.h"
 #include "session/session_state.h"
 #include "vehicles/vehicle_loading.h"
 
@@ -20,6 +21,9 @@ void StartVehicles(SessionState& s) {
   v.system.BuildBlockMeshes(s.platform.device);
   if (!s.world.world) return;
   RestoreSavedVehicles(s.saving.boats, v.system, *s.world.world, v.net, s.flags.isLanGuest, v.saved, s.problems);
+  if (s.saving.boats.empty()) return;
+  Log("Partida: el mundo trae %zu vehículos: %zu en su sitio, %zu vagonetas esperan su columna, %zu apartados",
+      s.saving.boats.size(), v.system.vehicles.size(), v.saved.pendingCarts.size(), v.saved.keptAside.size());
 }
 
 void TakeVehiclesForSave(SessionState& s) {
