@@ -10,6 +10,8 @@
 #include "app/shell.h"
 #include "models/model_registry.h"
 #include "saving_session.h"
+#include "session/frame/key_actions.h"
+#include "session/vehicles/riding.h"
 #include "session/vehicles/vehicle_drawing_pass.h"
 #include "shipped_play.h"
 #include "vehicles/vehicle_net.h"
@@ -107,6 +109,61 @@ TEST(VehiclesPlay, AHeroPutsACartOnARailRidesItAndTakesItBack) {
   for (const ItemStack& st : s.inventory.slots)
     if (st.id == play.items.items.FindById("minecart")) carts += st.count;
   EXPECT_EQ(carts, 1u);
+}
+
+// A beam one block over the track: a rider who does not duck is knocked
+// out of the cart with a quarter of his health gone and told to duck; one
+// who holds the crouch key rides on under it.
+TEST(VehiclesPlay, ALowBeamKnocksOffARiderWhoDoesNotDuck) {
+  for (const bool duck : {false, true}) {
+    test::ShippedPlay play;
+    Shell shell;
+    shell.modsFolder = Mods();
+    ModelRegistry models;
+    models.modelsFolder = Mods() + L"\\models";
+    play.rig.app.shell = &shell;
+    play.rig.app.models = &models;
+    ASSERT_TRUE(play.Start());
+    SessionRig& rig = play.rig;
+    SessionState& s = *rig.state;
+    const Vector3 hero = rig.Body().position;
+    const int32_t z = LayTrack(*s.world.world, hero);
+    const int32_t y = static_cast<int32_t>(std::floor(hero.y));
+    const int32_t x0 = static_cast<int32_t>(std::floor(hero.x)) - 6;
+    GridOnlyDevice device;
+    s.world.world->EditBlock(x0 + 12, y + 1, z, block::kPlanks, device);
+    SessionVehicles& v = s.vehicles;
+    const uint32_t cart = SpawnVehicleAndAnnounceAt(
+        v.system, *s.world.world, v.net, static_cast<uint32_t>(v.system.FindDef("minecart")),
+        Vector3{static_cast<float>(x0) + 3.5f, static_cast<float>(y), static_cast<float>(z) + 0.5f}, 1.5708f);
+    ASSERT_NE(cart, 0u);
+    BoardVehicle(s, cart, 0);
+    ASSERT_EQ(v.riding, cart);
+    CombatStats& stats = s.heroStats.derived.combat;
+    stats.health = stats.maxHealth;
+    s.view.camera.yaw = 1.5708f;
+    rig.window.keyDown[kW] = 1;
+    const uint8_t crouch = BoundKey(s, keyslot::kSneak);
+    rig.window.keyDown[crouch] = duck ? 1 : 0;
+    bool hit = false;
+    for (int i = 0; i < 300 && !hit && v.system.Find(cart)->position.x < static_cast<float>(x0) + 16.0f; ++i) {
+      ASSERT_TRUE(rig.Frame());
+      hit = v.riding == 0;
+    }
+    rig.window.keyDown[kW] = rig.window.keyDown[crouch] = 0;
+    if (duck) {
+      EXPECT_FALSE(hit) << "ducking, he rides under the beam";
+      EXPECT_GT(v.system.Find(cart)->position.x, static_cast<float>(x0) + 13.0f);
+      EXPECT_FLOAT_EQ(stats.health, stats.maxHealth);
+      continue;
+    }
+    ASSERT_TRUE(hit) << "the beam knocks him off";
+    EXPECT_NEAR(stats.health, 0.75f * stats.maxHealth, 0.01f * stats.maxHealth);
+    bool told = false;
+    for (const HudMessage& m : s.hudMessages) told = told || m.text.rfind("¡Una viga! Agáchate (", 0) == 0;
+    EXPECT_TRUE(told);
+    EXPECT_GT(test::FlatDistance(rig.Body().position, v.system.Find(cart)->position), 0.5f) << "beside the cart";
+  }
 }
 
 TEST(VehiclesPlay, VehiclesStayWhereTheyWereLeftAfterReloading) {
