@@ -1,6 +1,7 @@
 // Rail carts under way: pushing, coasting and braking against reference
-// speeds, slopes, stopping short of a gap, turning about, low beams, trains,
-// the drill's requests, and random layouts driven with random throttles.
+// speeds, slopes, stopping short of a gap and backing away from it, turning
+// about, low beams, trains, the drill's requests, and random layouts driven
+// with random throttles.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -117,6 +118,13 @@ TEST(CartMotion, StopsShortOfTheGapByItsHalfLength) {
     EXPECT_NEAR(t.cart().railT, c.stop, 1e-5f) << c.what;
     EXPECT_EQ(t.cart().railSpeed, 0.0f) << c.what;
     EXPECT_EQ(t.cart().onRail, 1) << c.what << ": it never leaves the track";
+    // From rest at the end, pulling back takes it away from the gap.
+    const float end = t.cart().position.x;
+    t.Run(20, -1.0f);
+    EXPECT_LT(t.cart().position.x, end - 0.3f) << c.what << ": it backs away";
+    EXPECT_EQ(t.cart().onRail, 1) << c.what;
+    EXPECT_LE(t.cart().railT, 1.0f) << c.what;
+    EXPECT_GE(t.cart().railT, 0.0f) << c.what;
   }
 }
 
