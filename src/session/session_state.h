@@ -239,8 +239,8 @@ struct SessionHud {
 };
 
 // What the session read from the hero's and the world's files and keeps
-// so that its saves write it back, and the one save context every save
-// goes through: made at the end of the set-up, it points into this state.
+// so that its saves write it back. A save reads it, with the rest of the
+// live state, when it runs (SnapshotHero, SnapshotWorld).
 struct SessionSaving {
   Hero hero;                      // as loaded; a new hero's defaults otherwise
   uint64_t discoveredBiomes = 0;  // bit i: row i of the biome table
@@ -256,12 +256,7 @@ struct SessionSaving {
   std::vector<std::wstring> damagedRegions;  // left in place: never written over
   std::vector<BoatRecord> boats;             // boats.json, kept aside until boats sail again
   double playSecondsAtStart = 0.0;
-  // Copied from the hero's body and view before each save.
-  double secondsPlayed = 0.0;
-  float position[3] = {};
-  float view[2] = {};
-  SaveContext context;
-  bool contextBuilt = false;
+  std::wstring guestMapPath;  // a LAN guest's own copy of its host's map; empty for none
 };
 
 struct SessionState {
@@ -347,6 +342,7 @@ struct SessionState {
   DeveloperKeysState developerKeys;        // the boss and horde keys' rotations
   SessionStall stall;                       // the hero's market stall and its customers
   PriceBook priceBook;                      // what every item is worth, built once at the start
+  SessionVehicles vehicles;                 // the vehicles in play, as the save reads them
 };
 
 // One draw of the session's generator: a number in [0, 1).

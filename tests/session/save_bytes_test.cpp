@@ -177,7 +177,6 @@ struct FullSession {
 TEST(SaveBytes, AFullSessionSavesTheSameBytesAsEver) {
   FullSession session;
   SessionState& s = *session.state;
-  BuildSaveContext(s);
   SaveSession(s, kSaveReasonPlayer);
   ASSERT_EQ(s.statusText, kSaveReasonPlayer);
   const std::string fixtures = std::string(GH_SOURCE_DIR) + "/tests/data/saved_session/";

@@ -258,9 +258,7 @@ TEST(Taming, ThePetComesBackWithTheHeroInTheNextSession) {
     s.pets.pet.stats.health = 12.5f;
     s.pets.pet.health = 12.5f;
     s.heroName = "Domadora";
-    BuildSaveContext(s);
-    TakePetForSave(s);
-    Hero hero = BuildHeroSnapshot(s.saving.context);
+    Hero hero = SnapshotHero(s);
     ASSERT_TRUE(hero.pet.hasPet);
     std::string error;
     ASSERT_TRUE(SaveHero(folder.wstring(), hero, rig.Items(), error)) << error;

@@ -2,6 +2,7 @@
 
 #include "session/session_state.h"
 #include "session/start/later_start_steps.h"
+#include "session/support/save_game.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ void SetUpSession(SessionState& s) {
   ArriveInWorld(s);         // 7
   LoadSessionRuleFiles(s);  // 8
   BuildSessionRecords(s);
-  BuildSaveContext(s);
+  LogSaveTargets(s);
 }
 
 }  // namespace game

@@ -30,9 +30,6 @@ void StartTuning(SessionState& state);
 // 6. Where this hero stood in the saved world, his bed and the places he
 // found (players.json), and the explored map (map.bin).
 void LoadSavedPlayerAndMap(SessionState& state);
-// The one save context of the session, pointing into its state; built
-// after the set-up, used by every save.
-void BuildSaveContext(SessionState& state);
 // 7. The first loading frame, the spawn and the terrain around it.
 void ArriveInWorld(SessionState& state);
 

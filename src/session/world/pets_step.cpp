@@ -206,8 +206,6 @@ void SharePetExperience(SessionState& s, uint64_t heroXp) {
   PushHudMessage(s.hudMessages, pet.name + " sube al nivel " + std::to_string(pet.level));
 }
 
-void TakePetForSave(SessionState& s) { s.pets.saved = SavedPetOf(s.pets.pet); }
-
 void DrawSessionPet(SessionState& s, bool shadowPass) {
   PetRecord& pet = s.pets.pet;
   const std::vector<CreatureType>* types = Types(s);
