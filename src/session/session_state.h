@@ -20,6 +20,7 @@
 #include "app/context.h"
 #include "core/camera.h"
 #include "core/vector.h"
+#include "creatures/companion.h"
 #include "creatures/creature_system.h"
 #include "creatures/motion_body.h"
 #include "persist/world_info.h"
@@ -70,7 +71,7 @@
 #include "session/world/hazards.h"
 #include "session/world/life_step.h"
 #include "session/world/pets_step.h"
-#include "session/world/step_doors.h"
+#include "session/world/lan_step.h"
 #include "session/world/uniques_step.h"
 #include "session/world/vitals_state.h"
 #include "world/water.h"
@@ -303,10 +304,10 @@ struct SessionState {
   SessionScreens screens;               // pause menu, options, death screen
   SessionCaptures captures;             // screenshots and the fault report
   RespawnPoint respawn;
-  SessionEvents events;   // chat, the LAN game and its leave dialog
+  SessionEvents events;      // chat, the LAN game and its leave dialog
   SessionStickers stickers;  // the sticker catalogue and the wheel
-  SessionUse use;         // the use key, held furniture, seats and beds
-  uint32_t savesRun = 0;  // how many saves the session ran (the log says which)
+  SessionUse use;            // the use key, held furniture, seats and beds
+  uint32_t savesRun = 0;     // how many saves the session ran (the log says which)
   // The hand at work on the world, the items lying on it, the inventory
   // screen and the panels the keys open.
   HandState hand;
@@ -330,7 +331,8 @@ struct SessionState {
   // and his breath and queued healing and damage.
   SessionHeroStats heroStats;
   HeroVitalsState heroVitals;
-  StepSystems stepSystems;                  // the step's doors to the systems of other parts
+  LanStep* lanStep = nullptr;               // the LAN game's side of the step; null: playing alone
+  AgentNpc companion;                       // the companion agent, asleep until woken
   SessionGlows glows;                       // the frame's glow sprites
   std::vector<PeerPosition> peerPositions;  // the other players of a LAN game, on the host; this frame
   SessionBosses bosses;                     // the boss fights near the hero
@@ -339,7 +341,7 @@ struct SessionState {
   SessionUniques uniques;                   // unique creatures, the Cosmic Storm and the incursions
   SessionPastimes pastimes;                 // fishing, crop growth, the night's rest
   SessionSculpting sculpting;               // the forge's weapon sculpting
-  DeveloperKeysState developerKeys;        // the boss and horde keys' rotations
+  DeveloperKeysState developerKeys;         // the boss and horde keys' rotations
   SessionStall stall;                       // the hero's market stall and its customers
   PriceBook priceBook;                      // what every item is worth, built once at the start
   SessionVehicles vehicles;                 // the vehicles in play, as the save reads them

@@ -131,7 +131,7 @@ struct PeerLan : LanStep {
 TEST(BossFights, ALandingCrushesTheHostAndTheGuestBesideHim) {
   BossRig rig;
   PeerLan lan;
-  rig.S().stepSystems.lan = &lan;
+  rig.S().lanStep = &lan;
   const Vector3 host = rig.S().hero.body.position;
   const Vector3 guest{host.x + 1.5f, host.y, host.z};
   lan.peers.push_back(PeerPosition{2, guest});

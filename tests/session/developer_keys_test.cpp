@@ -73,8 +73,7 @@ struct DevRig : HandRig {
     types = {Kind("goblin", MovementType::Ground, false), Kind("ogre", MovementType::Ground, true),
              Kind("wyvern", MovementType::Air, true), Kind("kraken", MovementType::Water, true)};
     HordeSystem& hs = S().creatures.hordes;
-    hs.hordes = {HordeOf("goblins", 0), HordeOf("boss:ogre", 1), HordeOf("boss:wyvern", 2),
-                 HordeOf("boss:kraken", 3)};
+    hs.hordes = {HordeOf("goblins", 0), HordeOf("boss:ogre", 1), HordeOf("boss:wyvern", 2), HordeOf("boss:kraken", 3)};
   }
   // An item worn at that equipment position.
   uint16_t AddWorn(const std::string& id, uint32_t position) {
@@ -266,7 +265,7 @@ TEST(DeveloperKeys, FlightClockAndCompanionKeys) {
   EXPECT_TRUE(s.clock.stopped);
   StartCompanion(s);
   Press(rig, kF6);
-  EXPECT_TRUE(Companion().active);
+  EXPECT_TRUE(s.companion.active);
   EXPECT_EQ(s.statusText, "LPC: ¡Zovaru ha despertado! Observa sus decisiones autonomas.");
 }
 
@@ -296,7 +295,7 @@ TEST(DeveloperKeys, OnlyTheCameraKeyWorksOutsideTheDeveloperMode) {
     EXPECT_EQ(s.clock.hours, hours);
     EXPECT_EQ(s.sky.weather.mode, 0);
     EXPECT_EQ(s.saving.raceIndex, 0u);
-    EXPECT_FALSE(Companion().active);
+    EXPECT_FALSE(s.companion.active);
     EXPECT_EQ(s.inventory.equipment[2].level, 15);
     EXPECT_NE(s.inventory.equipment[0].id, helmet);
     EXPECT_EQ(s.creatures.hordes.liveUnits, 0u);

@@ -221,7 +221,7 @@ TEST(SessionUniques, AnOfferingCostsOneItemOnlyWhenAUniqueAnswers) {
   ASSERT_EQ(s.creatures.creatures.size(), 1u);
 
   float days = 0.0f;
-  EXPECT_TRUE(s.stepSystems.uniques->RecordDefeat(s, 0, altar, days));
+  EXPECT_TRUE(RecordUniqueFall(s, 0, altar, days));
   EXPECT_FLOAT_EQ(days, 7.0f);
   ASSERT_EQ(s.uniques.tracker.defeats.size(), 1u);
   EXPECT_EQ(s.uniques.tracker.defeats[0].id, "arpia_prueba");

@@ -166,7 +166,7 @@ void BreakBlock(SessionState& s, const ItemDef* held, const BlockRayHit& t, cons
   DropBlockItem(s, t.block, cell);
   DropRemovedObjects(s);
   DropForage(s, cell, t.block);
-  s.stepSystems.uniques->WakeByBlock(s, t.block, centre);
+  WakeUniqueByBlock(s, t.block, centre);
   BreakFurtherBlocks(s, held, t, cell);
   // The further cells may have taken furniture with them too.
   DropRemovedObjects(s);

@@ -2,7 +2,6 @@
 
 #include "session/session_state.h"
 #include "session/actions/sculpting.h"
-#include "session/combat/combat_door_fill.h"
 #include "session/combat/combat_start.h"
 #include "creatures/creature_drawing.h"
 #include "session/actions/hand_actions.h"
@@ -42,7 +41,6 @@ void BuildSessionRecords(SessionState& s) {
   StartDebris(s);
   StartHazards(s);
   StartLife(s);
-  ConnectCombatDoors(s);
   StartBlasts(s);
   StartUniques(s);
   StartCompanion(s);

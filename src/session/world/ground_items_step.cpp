@@ -20,8 +20,8 @@ void StepGroundItems(SessionState& s) {
   const size_t before = s.pickedList.size();
   UpdateItemDrops(s.groundItems, *s.world.world, centre, s.inventory, items, s.pickedList, 0.0f);
   for (const auto& burnt : s.groundItems.burned) {
-    s.stepSystems.debris->BurnInMagma(s, burnt.position);
-    s.stepSystems.uniques->Wake(s, burnt.id, burnt.position);
+    BurnInMagma(s, burnt.position);
+    WakeUnique(s, burnt.id, burnt.position);
   }
   s.groundItems.burned.clear();
   // The frame's progress counts them and shows their notes.
