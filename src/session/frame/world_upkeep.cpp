@@ -4,6 +4,7 @@
 #include "session/frame/session_save.h"
 #include "session/session_state.h"
 #include "session/support/save_game.h"
+#include "session/world/ground_items_step.h"
 #include "session/world/map_exploration.h"
 #include "world/blocks.h"
 
@@ -60,6 +61,7 @@ void CountDownTimers(SessionState& s) {
 void KeepWorldUp(SessionState& s) {
   if (!s.world.world) return;
   RunWater(s);
+  DropDisplacedObjects(s);
   KeepMapUp(s);
   RunAutosave(s);
   CountDownTimers(s);
