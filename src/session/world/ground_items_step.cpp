@@ -9,7 +9,7 @@ namespace game {
 
 namespace {
 
-constexpr audio::SoundId kSoundItemPickup = 25;
+using audio::kSoundItemPickup;
 
 }  // namespace
 
