@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 #include "app/settings.h"
 #include "core/vector_math.h"
 #include "audio/sound_system.h"
 #include "content/creature_defs/creature_content.h"
 #include "content/creature_defs/hit_resolution.h"
+#include "creatures/creature_kinds.h"
 #include "session/session_state.h"
 #include "session/world/blast_step.h"
 #include "session/world/bosses_step.h"
@@ -157,13 +157,6 @@ void Thorns(SessionState& s, const PlayerHitRequest& blow) {
   }
 }
 
-bool Contains(std::string_view text, std::initializer_list<std::string_view> words) {
-  for (std::string_view w : words) {
-    if (text.find(w) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
 void HurtFeedback(SessionState& s, const PlayerHitRequest& blow, const CreatureType* type, float dealt) {
   const float maxHealth = s.heroStats.derived.combat.maxHealth;
   const float strength = s.heroVitals.shakeHurt * (1.0f + std::min(1.0f, dealt / std::max(1.0f, 0.25f * maxHealth)));
@@ -173,12 +166,13 @@ void HurtFeedback(SessionState& s, const PlayerHitRequest& blow, const CreatureT
   sound.ExtendCombat(kHurtCombatSeconds);
   s.screens.hurtFlash = kHurtFlashSeconds;
   if (type == nullptr) return;
-  if (Contains(type->id, {"ogre"}) || type->factionId == "ogres") {
+  // The attacker's voice, by its family.
+  const CreatureKind kind = ClassifyCreatureKind(type);
+  if (kind == CreatureKind::Ogre) {
     PlayAt(kSoundOgre, blow.point, 0.95f, 0.95f, 1.5f, 48.0f);
-  } else if (Contains(type->id, {"zombie", "plague_walker", "ghoul"})) {
+  } else if (kind == CreatureKind::WalkingDead) {
     PlayAt(kSoundZombie, blow.point, 0.85f, 1.0f, 1.5f, 48.0f);
-  } else if (type->style == static_cast<uint8_t>(CreatureStyle::Insect) ||
-             Contains(type->id, {"spider", "scorpion", "centipede", "vespis", "wasp", "beetle"})) {
+  } else if (IsInsectKind(kind)) {
     PlayAt(kSoundCrawler, blow.point, 0.95f, 1.05f, 1.5f, 48.0f);
   }
 }
