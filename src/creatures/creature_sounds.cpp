@@ -178,7 +178,7 @@ void Play(const CreatureSystem& system, const Vector3& at, const Call& call, flo
 }
 
 void Play(CreatureSystem& system, const Creature& c, const Call& call, float pitch) {
-  Play(system, c.position, call, pitch);
+  Play(system, c.body.position, call, pitch);
 }
 
 uint32_t Index(CreatureKind kind) { return static_cast<uint32_t>(kind) & 15u; }

@@ -70,9 +70,8 @@ struct Creature {
   float windUp = 0.0f;
   float sidestepTimer = 0.0f;
   Vector3 fleeFrom;
-  MotionBody body;
-  Camera camera;  // yaw: the facing (0 faces +z); pitch: the look pitch
-  Vector3 position;
+  MotionBody body;  // its one position: walkers move it by physics, flyers and swimmers by steering
+  Camera camera;    // yaw: the facing (0 faces +z); pitch: the look pitch
   Vector3 velocity;
   float heading = 0.0f;
   float wanderTimer = 0.0f;

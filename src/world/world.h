@@ -209,6 +209,9 @@ struct World {
 
   // --- Streaming.
   void UpdateStreaming(IMeshDevice* device, int32_t syncRadius, float x, float z);
+  // The columns kept around the player, 2..16; a new distance plans the
+  // area again. The distance kept.
+  int32_t SetViewDistance(int32_t columns);
   void UpdateAroundPlayer(int32_t cx, int32_t cz, IMeshDevice* device);
   void FinishColumn(int32_t cx, int32_t cz, SectionGrids& grids);
   void EnsureColumn(int32_t cx, int32_t cz);

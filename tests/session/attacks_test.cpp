@@ -69,7 +69,7 @@ struct AttackRig : HandRig {
     Creature& c = cs.creatures[cs.AppendCreature()];
     c.active = 1;
     c.id = static_cast<int32_t>(cs.nextId++);
-    c.position = c.body.position = Vector3{16.5f, 66.1f, 16.5f + ahead + 0.4f};
+    c.body.position = Vector3{16.5f, 66.1f, 16.5f + ahead + 0.4f};
     c.stats = ScaleCreatureStats(1, 0, defs.combat, health, 0, 5, 0);
     return c.id;
   }

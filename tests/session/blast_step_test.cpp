@@ -59,7 +59,7 @@ struct BlastRig : HandRig {
     c.typeIndex = 0;
     c.active = 1;
     c.id = static_cast<int32_t>(cs.nextId++);
-    c.position = feet;
+    c.body.position = feet;
     c.body.position = feet;
     c.stats = ScaleCreatureStats(1, 0, cs.Rules(), 1000.0f, 0, 5, 0);
     return c.id;

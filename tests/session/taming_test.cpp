@@ -55,7 +55,7 @@ struct TamingRig : test::HandRig {
     c.typeIndex = type;
     c.active = 1;
     c.id = static_cast<int32_t>(cs.nextId++);
-    c.position = c.body.position = at;
+    c.body.position = at;
     c.stats = ScaleCreatureStats(3, 0, cs.Rules(), 30, 0, 5, 0);
     return c.id;
   }

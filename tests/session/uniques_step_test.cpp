@@ -85,7 +85,7 @@ TEST(SessionIncursions, FourPlayersDoubleTheBossAndItsFallOpensTheReliquary) {
   EXPECT_GT(s.uniques.incursions.rumble, 0.0f);
 
   const int32_t id = boss->id;
-  s.creatures.ReactToHit(id, boss->position, true, true);
+  s.creatures.ReactToHit(id, boss->body.position, true, true);
   RunIncursions(s);
   EXPECT_EQ(s.uniques.incursions.state.bossId, 0);
   EXPECT_TRUE(Shows(s, "¡Trol de prueba ha caído! El relicario de la incursión se abre"));
