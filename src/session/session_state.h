@@ -251,7 +251,6 @@ struct SessionSaving {
   uint32_t raceIndex = 0;
   PlayerWorldState player;  // this hero's entry of players.json: bed, places found, bounties
   WorldMap map;
-  float mapCountdown = 0.0f;  // to the next pass that explores around the hero
   bool mapSaveAllowed = true;
   KeptWorldEntries kept;
   std::vector<std::wstring> damagedRegions;  // left in place: never written over

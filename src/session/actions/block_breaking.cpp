@@ -11,7 +11,7 @@
 #include "player/experience.h"
 #include "player/ground_items.h"
 #include "session/combat/progress.h"
-#include "session/frame/action_hooks.h"
+#include "session/pastimes/crops.h"
 #include "session/frame/key_actions.h"
 #include "session/session_state.h"
 #include "session/support/world_sound.h"
@@ -29,7 +29,6 @@ using audio::kSoundBlockBreak;
 using audio::kSoundStepStone;
 constexpr float kMinSwing = 0.05f;
 constexpr float kForgetHitsAfter = 1.0f;
-
 
 void DropBlockItem(SessionState& s, uint8_t block, const Vector3i& c) {
   const ItemRegistry* items = ItemsOf(s);

@@ -5,7 +5,6 @@
 #include "session/session_state.h"
 #include "session/support/save_game.h"
 #include "session/world/ground_items_step.h"
-#include "session/world/map_exploration.h"
 #include "world/blocks.h"
 
 namespace game {
@@ -37,12 +36,11 @@ void RunWater(SessionState& s) {
   WaterTick(s.world.water, world, s.platform.device, s.world.waterChanges, s.time.simDtF);
 }
 
-// Edited columns show the change on the map; the map grows around the hero.
+// Edited columns show the change on the map (the fixed step makes it grow
+// around the hero).
 void KeepMapUp(SessionState& s) {
   const World& world = *s.world.world;
-  WorldMap& map = s.saving.map;
-  for (const Vector3i& c : s.world.changedCells) WorldMap::UpdatePixel(map, world, c.x, c.z);
-  StepMapExploration(s.saving.mapCountdown, map, world, s.hero.body.position.x, s.hero.body.position.z);
+  for (const Vector3i& c : s.world.changedCells) WorldMap::UpdatePixel(s.saving.map, world, c.x, c.z);
 }
 
 void RunAutosave(SessionState& s) {

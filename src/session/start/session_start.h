@@ -33,4 +33,9 @@ void LoadSavedPlayerAndMap(SessionState& state);
 // 7. The first loading frame, the spawn and the terrain around it.
 void ArriveInWorld(SessionState& state);
 
+// Shutdown 3 to 6: the weather, the forge, the effects, the debris, the
+// traps, the ambient life and the creatures' meshes; the session's own go
+// back in ReleaseSessionMeshes just after.
+void LeaveLanAndReleaseSystems(SessionState& state);
+
 }  // namespace game
