@@ -58,8 +58,8 @@ void StartBlasts(SessionState& s) {
   s.blasts = SessionBlasts{};
   // The effects hand their crater the world, device and debris they step
   // with: it goes through the one explosion.
-  s.effects.local.outlets.explode = [](World* world, IRenderDevice* device, DebrisSystem* debris,
-                                       const Vector3& centre, float radius) {
+  s.effects.local.outlets.explode = [](World* world, IRenderDevice* device, DebrisSystem* debris, const Vector3& centre,
+                                       float radius) {
     if (world != nullptr && debris != nullptr) Explode(*world, device, *debris, centre.x, centre.y, centre.z, radius);
   };
 }
