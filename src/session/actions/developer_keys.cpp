@@ -126,6 +126,7 @@ void ChangeRace(SessionState& s, PlatformWindow& window) {
   // The next save writes the new race into the hero's file.
   s.saving.raceIndex = (s.saving.raceIndex + 1) % count;
   RefreshHeroStats(s);
+  DressHeroModel(s);
   FillRaceNotice(s);
   header.raceTimer = kRaceLabelSeconds - s.time.frameDtF;
 }
