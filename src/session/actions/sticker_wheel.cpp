@@ -20,14 +20,13 @@ constexpr int kStickerKeySlot = KeyActionIndex("stickers");
 
 void LoadSessionStickers(SessionState& s) {
   SessionStickers& st = s.stickers;
-  st.ids.clear();
+  s.events.stickers.clear();
   const std::wstring mods = s.app.shell ? s.app.shell->modsFolder : std::wstring();
   if (mods.empty())
     st.set.clear();
   else
     LoadStickers(st.set, mods, s.problems);
-  for (const Sticker& sticker : st.set) st.ids.push_back(sticker.id);
-  s.events.stickers = &st.ids;
+  for (const Sticker& sticker : st.set) s.events.stickers.push_back(sticker.id);
 }
 
 int32_t StepStickerWheel(SessionStickers& st, bool wanted, float dt) {
@@ -75,8 +74,8 @@ void RunStickerWheel(SessionState& s, PlatformWindow& window) {
   // Opening the chat puts the wheel away without sending anything.
   if (s.events.chatOpen) st.wheel.open = 0;
   const bool held = !window.inputTaken && KeyHeld(window, BoundKey(s, kStickerKeySlot));
-  const bool free = !st.set.empty() && !s.flags.menuOpen && !s.panels.uiOpen && !s.events.chatOpen &&
-                    !s.flags.dead && s.app.server == nullptr;
+  const bool free = !st.set.empty() && !s.flags.menuOpen && !s.panels.uiOpen && !s.events.chatOpen && !s.flags.dead &&
+                    s.app.server == nullptr;
   const int32_t sent = StepStickerWheel(st, held && free, s.time.frameDtF);
   if (sent >= 0) BroadcastChatLine(s.events, 1, st.set[static_cast<size_t>(sent)].id, s.heroName);
 }
