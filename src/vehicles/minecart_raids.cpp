@@ -62,7 +62,7 @@ uint32_t SeatRider(CreatureSystem& creatures, const std::vector<CreatureType>& t
   c.body.width = type.width;
   c.body.height = type.height;
   creatures.InitFromType(c, type, world, seat);
-  c.position = c.body.position = c.previousPosition = c.anchor = c.wanderTarget = seat;
+  c.body.position = c.previousPosition = c.anchor = c.wanderTarget = seat;
   c.camera.yaw = c.heading = yaw;
   c.active = 1;
   return static_cast<uint32_t>(c.id);
@@ -169,7 +169,7 @@ void UpdateMinecartRaid(MinecartRaid& raid, TrafficMap& map, const World& world,
     if (e.riderId == 0) continue;
     Creature* rider = creatures.FindCreature(static_cast<int32_t>(e.riderId));
     if (rider == nullptr) continue;
-    rider->position = rider->body.position = rider->previousPosition = rider->anchor = seat;
+    rider->body.position = rider->previousPosition = rider->anchor = seat;
     rider->camera.yaw = rider->heading = yaw;
   }
 }

@@ -126,8 +126,8 @@ TEST(MinecartRaids, TwoKoboldCartsFlankARideThroughTheRun) {
     float yaw = 0;
     ASSERT_TRUE(mine.vehicles.SeatPosition(e.cartId, 0, seat, yaw));
     const Creature* rider = mine.creatures.FindCreature(static_cast<int32_t>(e.riderId));
-    EXPECT_EQ(rider->position.x, seat.x);
-    EXPECT_EQ(rider->position.y, seat.y);
+    EXPECT_EQ(rider->body.position.x, seat.x);
+    EXPECT_EQ(rider->body.position.y, seat.y);
     EXPECT_EQ(rider->camera.yaw, yaw);
   }
   // A killed kobold stays dead; the raid goes on.

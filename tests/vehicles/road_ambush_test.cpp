@@ -89,7 +89,7 @@ TEST(RoadAmbush, OneDrawInThreeSetsABand) {
     EXPECT_NEAR(a.centre.x, 90.0f, 1e-3f) << "thirty blocks ahead";
     EXPECT_NEAR(std::fabs(a.centre.z - 16.0f), 7.0f, 1e-3f) << "seven off the road";
     for (const Creature& c : ride.creatures.creatures) {
-      EXPECT_LT(std::fabs(c.position.x - a.centre.x), 12.0f);
+      EXPECT_LT(std::fabs(c.body.position.x - a.centre.x), 12.0f);
       EXPECT_EQ(c.stats.level, 3);
     }
   }

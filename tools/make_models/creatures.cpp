@@ -114,7 +114,7 @@ VoxelModel HorseBody(const Beast& b) {
   FillChamferedBox(m, 0, 0, 0, 7, 7, 17, 1);
   ClearLayerRim(m, 0, 7, 0, 7, 17);
   RecolourBox(m, 0, 0, 0, 7, 0, 17, 3);
-  FillBox(m, 1, 8, 7, 6, 8, 11, 8);  // the pad under the harness
+  FillBox(m, 1, 8, 7, 6, 8, 11, 8);     // the pad under the harness
   RecolourBox(m, 0, 5, 6, 7, 5, 6, 9);  // the harness strap
   RecolourBox(m, 0, 5, 12, 7, 5, 12, 9);
   return m;

@@ -8,7 +8,6 @@ namespace game {
 
 namespace {
 
-
 struct PoseWord {
   std::string_view word;
   uint8_t pose;

@@ -26,12 +26,6 @@ void StartVehicles(SessionState& s) {
       s.saving.boats.size(), v.system.vehicles.size(), v.saved.pendingCarts.size(), v.saved.keptAside.size());
 }
 
-void TakeVehiclesForSave(SessionState& s) {
-  if (!s.world.world) return;
-  const SessionVehicles& v = s.vehicles;
-  CollectVehicleRecords(v.system, v.net, *s.world.world, v.saved, s.saving.boats);
-}
-
 void EndVehicles(SessionState& s) {
   SessionVehicles& v = s.vehicles;
   EndBalloonLine(v.balloon, v.system);

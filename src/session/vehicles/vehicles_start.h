@@ -12,8 +12,6 @@ void LoadVehicleRules(SessionState& state);
 // With the session's records: the particle meshes, then the vehicles saved
 // with the world put back (carts once the column under them is loaded).
 void StartVehicles(SessionState& state);
-// Before each save: the vehicles to write into boats.json, as they are now.
-void TakeVehiclesForSave(SessionState& state);
 // After the last save: the balloon, the coach and the raid go, and the
 // meshes go back to the device.
 void EndVehicles(SessionState& state);
