@@ -143,8 +143,7 @@ void DrawRow(const TradePanel& panel, const Painter& p, const TradeRow& row, uin
 
 void DrawRows(const TradePanel& panel, const Painter& p, const std::vector<TradeRow>& rows, float mx, float my) {
   if (rows.empty()) {
-    p.Text(panel.tab == 1 ? "No llevas nada que se pueda vender aquí" : "No queda nada a la venta hoy", kGrey,
-           panel.x + kMargin, panel.y + 90.0f);
+    p.Text(panel.emptyTexts[panel.tab == 1 ? 1 : 0], kGrey, panel.x + kMargin, panel.y + 90.0f);
     return;
   }
   const uint32_t visible = TradeVisibleRows(panel.height);

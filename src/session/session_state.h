@@ -57,7 +57,7 @@
 #include "player/experience.h"
 #include "player/ground_items.h"
 #include "session/support/hud_layout.h"
-#include "session/support/item_delivery.h"
+#include "player/item_delivery.h"
 #include "session/support/save_game.h"
 #include "session/support/world_clock.h"
 #include "session/use/use_state.h"

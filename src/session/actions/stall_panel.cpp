@@ -17,8 +17,6 @@ namespace game {
 
 namespace {
 
-constexpr audio::SoundId kSoundItemPickup = 25;
-constexpr float kSaleVolume = 0.8f;
 constexpr float kClickVolume = 0.6f;
 
 // Places the panel beside the inventory and fills its rows; false when the
@@ -32,7 +30,8 @@ bool PreparePanel(SessionState& s, const SidePanelAnchor& anchor, std::string& t
   panel.y = rect.y;
   panel.width = rect.w;
   panel.height = rect.h;
-  StallTradeContext c = StallTradeContextFor(s);
+  EconomyFeedback feedback;
+  TradeContext c = StallTradeContextFor(s, feedback);
   title = DrawMerchantPanel(c);
   return true;
 }
@@ -52,8 +51,8 @@ void StartPrices(SessionState& s) {
   s.priceBook.Build(items, s.app.itemContent->recipes, rules, lootLevels, s.hand.miningRules.grades);
 }
 
-StallTradeContext StallTradeContextFor(SessionState& s) {
-  StallTradeContext c;
+TradeContext StallTradeContextFor(SessionState& s, EconomyFeedback& feedback) {
+  TradeContext c;
   SessionStall& st = s.stall;
   c.inventory = &s.inventory;
   c.items = s.app.itemContent != nullptr ? &s.app.itemContent->items : nullptr;
@@ -67,9 +66,15 @@ StallTradeContext StallTradeContextFor(SessionState& s) {
   c.rows = &st.tradeRows;
   c.rowSource = &st.tradeRowSource;
   c.counters = &s.counters;
-  c.message = [&s](std::string&& text) { PushHudMessage(s.hudMessages, std::move(text)); };
-  c.playSale = [] { audio::SoundSystem::Instance().Play(kSoundItemPickup, kSaleVolume); };
+  c.feedback = &feedback;
   return c;
+}
+
+void ShowEconomyFeedback(SessionState& s, const EconomyFeedback& feedback) {
+  for (const std::string& text : feedback.messages) PushHudMessage(s.hudMessages, std::string(text));
+  audio::SoundSystem& sound = audio::SoundSystem::Instance();
+  if (!sound.IsStarted()) return;
+  for (const SoundCue& cue : feedback.sounds) sound.Play(cue.sound, cue.volume);
 }
 
 int32_t SessionTradeMode(const SessionState& s) {
@@ -96,14 +101,10 @@ bool ClickStallTradePanel(SessionState& s, const HudFrame& f, float x, float y, 
   TradePanel& panel = s.stall.tradePanel;
   if (!Rect{panel.x, panel.y, panel.width, panel.height}.Contains(x, y)) return false;
   const TradeAction hit = TradePanelHitTest(panel, shift, s.stall.tradeRows, x, y);
-  StallTradeAction action;
-  action.clicked = hit.kind == 1 ? 1 : 0;
-  action.firstTab = hit.tab == kStallTabPutUp ? 1 : 0;
-  action.row = hit.row;
-  action.all = hit.shift;
-  action.markupSteps = hit.priceStep;
-  StallTradeContext c = StallTradeContextFor(s);
-  TradeAtPlayerStall(c, action);
+  EconomyFeedback feedback;
+  TradeContext c = StallTradeContextFor(s, feedback);
+  TradeAtPlayerStall(c, hit);
+  ShowEconomyFeedback(s, feedback);
   audio::SoundSystem::Instance().Play(static_cast<audio::SoundId>(kSoundUiClick), kClickVolume);
   return true;
 }

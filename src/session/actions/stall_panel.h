@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "economy/stall_trade.h"
+#include "economy/trade.h"
 
 namespace game {
 
@@ -18,8 +18,12 @@ struct SidePanelAnchor;
 // items, recipes, loot lists and the hand's mining grades (read first).
 void StartPrices(SessionState& state);
 
-// The economy's view of the session's stall, inventory and messages.
-StallTradeContext StallTradeContextFor(SessionState& state);
+// The economy's view of the session's stall and inventory; what it tells
+// the player goes into `feedback`.
+TradeContext StallTradeContextFor(SessionState& state, EconomyFeedback& feedback);
+
+// HUD messages and interface sounds of an economy action.
+void ShowEconomyFeedback(SessionState& state, const EconomyFeedback& feedback);
 
 // Which trade panel stands beside the inventory (0 none, 2 the own stall).
 int32_t SessionTradeMode(const SessionState& state);

@@ -15,7 +15,7 @@
 #include "player/experience.h"
 #include "player/hero_stats.h"
 #include "session/draw/hud_frame.h"
-#include "session/support/item_delivery.h"
+#include "player/item_delivery.h"
 
 namespace game {
 
