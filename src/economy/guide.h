@@ -13,6 +13,7 @@
 #include "core/problems.h"
 #include "economy/feedback.h"
 #include "economy/goals.h"
+#include "screens/guide_panel.h"
 
 namespace game {
 
@@ -51,10 +52,6 @@ void EvaluateGuide(const GuideConfig& guide, GuideState& state, std::vector<std:
 
 // The lines of the guide panel: "- text (3/5)" or "- text", each with its
 // hint. Empty when the panel would not show.
-struct GuideLine {
-  std::string text;
-  std::string hint;
-};
 std::vector<GuideLine> GuidePanelLines(const GuideConfig& guide, const std::vector<std::string>& done,
                                        const PlayerCounters& counters);
 // "Primeros pasos (2 de 20)  [U] ocultar".
