@@ -109,7 +109,8 @@ JournalCollection Forge(const JournalSources& s) {
   std::vector<uint16_t> ids;
   if (s.recipes != nullptr)
     for (const Recipe& r : s.recipes->recipes)
-      if (const ItemDef* def = s.items->Get(r.result); def != nullptr && AffixClassOf(*def) != 0) ids.push_back(r.result);
+      if (const ItemDef* def = s.items->Get(r.result); def != nullptr && AffixClassOf(*def) != 0)
+        ids.push_back(r.result);
   AddItemEntries(s, c, ids);
   return c;
 }
@@ -198,9 +199,8 @@ void EvaluateAchievements(const std::vector<Achievement>& achievements, const st
   state.lastRevision = counters.revision;
 }
 
-bool WearTitle(const std::vector<Achievement>& achievements, const std::vector<std::string>& unlocked,
-               uint32_t index, std::string& wornTitle, std::vector<CodexAchievementRow>& rows,
-               EconomyFeedback& feedback) {
+bool WearTitle(const std::vector<Achievement>& achievements, const std::vector<std::string>& unlocked, uint32_t index,
+               std::string& wornTitle, std::vector<CodexAchievementRow>& rows, EconomyFeedback& feedback) {
   if (index >= achievements.size()) return false;
   const Achievement& a = achievements[index];
   if (a.title.empty() || !Contains(unlocked, a.id) || a.title == wornTitle) return false;

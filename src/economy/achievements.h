@@ -84,8 +84,7 @@ void EvaluateAchievements(const std::vector<Achievement>& achievements, const st
 
 // Wears the title of achievement `index`, marking every row with that
 // title; only an unlocked achievement with a title can be worn.
-bool WearTitle(const std::vector<Achievement>& achievements, const std::vector<std::string>& unlocked,
-               uint32_t index, std::string& wornTitle, std::vector<CodexAchievementRow>& rows,
-               EconomyFeedback& feedback);
+bool WearTitle(const std::vector<Achievement>& achievements, const std::vector<std::string>& unlocked, uint32_t index,
+               std::string& wornTitle, std::vector<CodexAchievementRow>& rows, EconomyFeedback& feedback);
 
 }  // namespace game

@@ -47,9 +47,11 @@ void BuildHuntRows(ContractBoard& board, const BoardRules& rules, uint32_t day, 
   for (uint32_t index : board.huntOffers) {
     if (index >= types.size()) continue;
     const CreatureType& t = types[index];
-    board.offerRows.push_back({LevelTitle(t.name, t.stats.level), HuntConditionText(t),
+    board.offerRows.push_back({LevelTitle(t.name, t.stats.level),
+                               HuntConditionText(t),
                                FormatCoins(*rules.bounty, *rules.items, t.stats.level),
-                               static_cast<uint8_t>(HuntAccepted(hero, t.id) ? 1 : 0), {}});
+                               static_cast<uint8_t>(HuntAccepted(hero, t.id) ? 1 : 0),
+                               {}});
   }
   board.contractRows.clear();
   for (const AcceptedHunt& h : *hero.hunts) {
@@ -57,7 +59,8 @@ void BuildHuntRows(ContractBoard& board, const BoardRules& rules, uint32_t day, 
     board.contractRows.push_back({LevelTitle(t != nullptr ? t->name : h.unique, h.level),
                                   t != nullptr ? HuntConditionText(*t) : std::string("Ya no está en los mods"),
                                   FormatCoins(*rules.bounty, *rules.items, h.level),
-                                  static_cast<uint8_t>(h.done ? 1 : 0), {}});
+                                  static_cast<uint8_t>(h.done ? 1 : 0),
+                                  {}});
   }
 }
 
@@ -79,8 +82,11 @@ void BuildErrandRows(ContractBoard& board, const BoardRules& rules, uint32_t day
                                        board.position.x, board.position.z, day);
   board.offerRows.clear();
   for (const BoardOffer& offer : board.errandOffers) {
-    board.offerRows.push_back({BountyObjectiveText(offer), ErrandDetail(offer.kind), ErrandReward(offer, *rules.book),
-                               static_cast<uint8_t>(ErrandAccepted(hero, offer) ? 1 : 0), {}});
+    board.offerRows.push_back({BountyObjectiveText(offer),
+                               ErrandDetail(offer.kind),
+                               ErrandReward(offer, *rules.book),
+                               static_cast<uint8_t>(ErrandAccepted(hero, offer) ? 1 : 0),
+                               {}});
   }
   board.contractRows.clear();
   for (const AcceptedErrand& e : *hero.errands) {

@@ -33,8 +33,8 @@ using AcceptedHunt = PlayerBounty;
 struct ContractBoard {
   BoardPanel panel;
   Vector3i position;
-  int32_t danger = 1;         // at the board's centre
-  uint8_t baseBiome = 2;      // of the board's column
+  int32_t danger = 1;     // at the board's centre
+  uint8_t baseBiome = 2;  // of the board's column
   uint8_t biome = 2;
   std::string title;
   std::vector<uint32_t> huntOffers;  // creature type indices
@@ -50,7 +50,7 @@ struct BoardRules {
   const QuestRules* quests = nullptr;
   const MerchantRules* merchants = nullptr;  // its zone levels
   const ItemRegistry* items = nullptr;
-  const PriceBook* book = nullptr;           // its coin ratio and coins
+  const PriceBook* book = nullptr;  // its coin ratio and coins
   const ProgressionRules* progression = nullptr;
 };
 

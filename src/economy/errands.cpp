@@ -131,8 +131,8 @@ void LoadQuestRules(const std::wstring& path, const ItemRegistry& items, QuestRu
 }
 
 std::vector<BoardOffer> MakeBoardOffers(const QuestRules& rules, const ItemRegistry& items,
-                                        const std::vector<ErrandHuntTarget>& huntTargets, uint32_t level,
-                                        uint32_t zone, int32_t x, int32_t z, uint32_t day) {
+                                        const std::vector<ErrandHuntTarget>& huntTargets, uint32_t level, uint32_t zone,
+                                        int32_t x, int32_t z, uint32_t day) {
   const float window = static_cast<float>(day) / std::max(rules.refreshDays, 0.1f);
   const auto bucket = static_cast<uint32_t>(static_cast<uint64_t>(window));
   OfferPicks picks{OfferSeed(bucket, x, z)};

@@ -27,8 +27,8 @@ std::string_view ErrandKindWord(uint8_t kind);
 uint8_t ErrandKindOfWord(std::string_view word);
 
 struct GatherSpec {
-  uint32_t zone = 1;             // 1..6
-  std::vector<uint16_t> items;   // at least one
+  uint32_t zone = 1;            // 1..6
+  std::vector<uint16_t> items;  // at least one
   uint32_t min = 10;
   uint32_t max = 30;
 };
@@ -75,8 +75,8 @@ void LoadQuestRules(const std::wstring& path, const ItemRegistry& items, QuestRu
                     data::ProblemList& problems);
 
 std::vector<BoardOffer> MakeBoardOffers(const QuestRules& rules, const ItemRegistry& items,
-                                        const std::vector<ErrandHuntTarget>& huntTargets, uint32_t level,
-                                        uint32_t zone, int32_t x, int32_t z, uint32_t day);
+                                        const std::vector<ErrandHuntTarget>& huntTargets, uint32_t level, uint32_t zone,
+                                        int32_t x, int32_t z, uint32_t day);
 
 // How far an errand has come, 0..count. Gather counts the plain stacks the
 // hero carries now; hunt and explore count from the value at acceptance.

@@ -104,8 +104,8 @@ bool ParseReward(const data::JsonValue* json, RewardSpec& reward, std::string& e
   return true;
 }
 
-bool ParseGoalAndReward(const data::JsonValue& element, const TargetGroups& groups, GoalSpec& goal,
-                        RewardSpec& reward, std::string& reason) {
+bool ParseGoalAndReward(const data::JsonValue& element, const TargetGroups& groups, GoalSpec& goal, RewardSpec& reward,
+                        std::string& reason) {
   reason.clear();
   const data::JsonValue* json = element.Find("goal");
   if (json == nullptr) {

@@ -67,7 +67,7 @@ void GrantReward(const RewardSpec& reward, RewardDelivery& delivery);
 
 // Reads "goal" and "reward" of one entry; false with the reason ("falta
 // 'goal'" when the entry has none).
-bool ParseGoalAndReward(const data::JsonValue& element, const TargetGroups& groups, GoalSpec& goal,
-                        RewardSpec& reward, std::string& reason);
+bool ParseGoalAndReward(const data::JsonValue& element, const TargetGroups& groups, GoalSpec& goal, RewardSpec& reward,
+                        std::string& reason);
 
 }  // namespace game

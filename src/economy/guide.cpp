@@ -33,8 +33,8 @@ void ReadStep(const data::JsonValue& element, const TargetGroups& groups, GuideC
     Problem(problems, ": un paso sin 'id' o sin 'text'; se salta");
     return;
   }
-  const bool repeated = std::any_of(guide.steps.begin(), guide.steps.end(),
-                                    [&](const GuideStep& s) { return s.id == step.id; });
+  const bool repeated =
+      std::any_of(guide.steps.begin(), guide.steps.end(), [&](const GuideStep& s) { return s.id == step.id; });
   if (repeated) {
     Problem(problems, ": el paso '" + step.id + "' está repetido; vale el primero");
     return;

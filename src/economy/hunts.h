@@ -26,13 +26,13 @@ struct OreBand {
 };
 
 struct BountyRules {
-  uint32_t offers = 3;        // creatures a board offers
-  uint32_t pool = 6;          // best-matching creatures the offers are drawn from
-  uint32_t maxActive = 3;     // accepted hunts a player may hold
-  float refreshDays = 3.0f;   // length of an offer window
+  uint32_t offers = 3;       // creatures a board offers
+  uint32_t pool = 6;         // best-matching creatures the offers are drawn from
+  uint32_t maxActive = 3;    // accepted hunts a player may hold
+  float refreshDays = 3.0f;  // length of an offer window
   float copperBase = 30.0f;
   float copperExp = 1.45f;
-  float xpKills = 2.0f;       // a collected hunt's experience, in kills of its creature
+  float xpKills = 2.0f;  // a collected hunt's experience, in kills of its creature
   uint32_t coinRatio = 100;
   uint16_t coinCopper = 65535;
   uint16_t coinSilver = 65535;

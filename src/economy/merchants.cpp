@@ -48,7 +48,8 @@ void ReadZoneLevels(const DataWarningContext& context, const data::JsonValue& ro
     return;
   }
   rules.zoneLevels.clear();
-  for (const data::JsonValue& v : list->items) rules.zoneLevels.push_back(v.IsNumber() ? data::ClampToInt32(v.number) : 1);
+  for (const data::JsonValue& v : list->items)
+    rules.zoneLevels.push_back(v.IsNumber() ? data::ClampToInt32(v.number) : 1);
   if (!std::is_sorted(rules.zoneLevels.begin(), rules.zoneLevels.end()))
     FormatDataWarning(context, "'zoneLevels' debe ir de menor a mayor");
 }
@@ -60,7 +61,8 @@ uint8_t ReadGearClasses(const DataWarningContext& context, const data::JsonValue
     std::string_view text;
     uint8_t bit;
   };
-  constexpr Word kWords[] = {{"weapon", kGearWeapon}, {"armor", kGearArmor}, {"jewel", kGearJewel}, {"shield", kGearShield}};
+  constexpr Word kWords[] = {
+      {"weapon", kGearWeapon}, {"armor", kGearArmor}, {"jewel", kGearJewel}, {"shield", kGearShield}};
   uint8_t bits = 0;
   for (const data::JsonValue& v : list->items) {
     const std::string text = v.IsString() ? v.text : std::string();

@@ -49,7 +49,7 @@ inline constexpr uint32_t kStationZoneSlots = 16;
 struct MerchantRules {
   std::vector<uint16_t> provisions;  // what every general merchant sells
   uint16_t provisionStock = 20;
-  uint32_t gearCount = 6;  // gear pieces of a general merchant
+  uint32_t gearCount = 6;                                        // gear pieces of a general merchant
   std::vector<int32_t> zoneLevels = {1, 12, 45, 110, 220, 380};  // danger at which each zone begins
   // Per crafting station, the zone whose merchants sell what it makes; 0 never.
   std::array<uint8_t, kStationZoneSlots> stationZone = {0, 1, 2, 2, 0, 1, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0};
@@ -67,8 +67,8 @@ void LoadMerchantRules(const std::wstring& path, const ItemRegistry& items, Merc
 uint32_t ZoneOfLevel(const std::vector<int32_t>& zoneLevels, int32_t level);
 
 struct StockLine {
-  ItemStack item;         // count 1; gear may carry a rarity and affixes
-  uint64_t price = 0;     // copper per item
+  ItemStack item;      // count 1; gear may carry a rarity and affixes
+  uint64_t price = 0;  // copper per item
   uint16_t remaining = 0;
 };
 

@@ -114,8 +114,8 @@ uint64_t ReceiveMoney(Inventory& inventory, uint64_t amount, const PriceBook& bo
 void ReceiveMoneyOrDrop(const ItemDeliveryContext& delivery, uint64_t amount, const PriceBook& book) {
   uint64_t left = ReceiveMoney(*delivery.inventory, amount, book, *delivery.items);
   const uint64_t ratio = book.rules.coinRatio;
-  const Denomination order[3] = {{book.rules.goldCoin, ratio * ratio}, {book.rules.silverCoin, ratio},
-                                 {book.rules.copperCoin, 1}};
+  const Denomination order[3] = {
+      {book.rules.goldCoin, ratio * ratio}, {book.rules.silverCoin, ratio}, {book.rules.copperCoin, 1}};
   for (const Denomination& d : order) {
     // As when paying: a coin that does not exist leaves its share to the
     // next smaller one.

@@ -62,8 +62,7 @@ struct TradeContext {
 std::string MerchantRowLabel(const ItemRegistry& items, const RarityRules* rarity, const ItemStack& stack);
 
 // A row for a stack at that price text.
-TradeRow StackRow(const TradeContext& context, const ItemStack& stack, std::string price, uint32_t count,
-                  bool enabled);
+TradeRow StackRow(const TradeContext& context, const ItemStack& stack, std::string price, uint32_t count, bool enabled);
 
 // Fills the panel's labels and the rows of its current tab; returns the
 // title.

@@ -36,7 +36,9 @@ struct BoardLayout {
     return offers == 0 ? py + 82.0f + lh : py + 82.0f + 62.0f * static_cast<float>(offers);
   }
   float ContractY(size_t offers, uint32_t j) const { return HeadingY(offers) + 22.0f + 48.0f * static_cast<float>(j); }
-  Rect ContractRowRect(size_t offers, uint32_t j) const { return {px + 18.0f, ContractY(offers, j), pw - 36.0f, 44.0f}; }
+  Rect ContractRowRect(size_t offers, uint32_t j) const {
+    return {px + 18.0f, ContractY(offers, j), pw - 36.0f, 44.0f};
+  }
   Rect ContractButton(size_t offers, uint32_t j) const {
     return {px + pw - 128.0f, ContractY(offers, j) + 8.0f, 104.0f, 28.0f};
   }
@@ -167,7 +169,8 @@ ContractAction BountyBoardHitTest(BoardPanel& panel, float lineHeight, const std
   }
   for (uint32_t j = 0; j < contracts.size(); ++j) {
     if (!l.ContractButton(offers.size(), j).Contains(mouseX, mouseY)) continue;
-    action.kind = static_cast<uint8_t>(contracts[j].flag != 0 ? ContractActionKind::Collect : ContractActionKind::Abandon);
+    action.kind =
+        static_cast<uint8_t>(contracts[j].flag != 0 ? ContractActionKind::Collect : ContractActionKind::Abandon);
     action.index = j;
     return action;
   }

@@ -86,8 +86,7 @@ void DrawColumnRow(const CodexPanel& panel, const Painter& p, uint32_t i, std::s
 void DrawColumn(const CodexPanel& panel, const Painter& p, const std::vector<CodexGroup>& groups,
                 const std::vector<CodexAchievementRow>& achievements, float mx, float my) {
   for (uint32_t i = 0; i < groups.size(); ++i)
-    DrawColumnRow(panel, p, i, groups[i].name, groups[i].done, static_cast<uint32_t>(groups[i].entries.size()), mx,
-                  my);
+    DrawColumnRow(panel, p, i, groups[i].name, groups[i].done, static_cast<uint32_t>(groups[i].entries.size()), mx, my);
   const auto unlocked = static_cast<uint32_t>(
       std::count_if(achievements.begin(), achievements.end(), [](const CodexAchievementRow& a) { return a.done; }));
   DrawColumnRow(panel, p, static_cast<uint32_t>(groups.size()), "Logros", unlocked,
@@ -130,8 +129,8 @@ void DrawPager(const CodexPanel& panel, const Painter& p, uint32_t rows, uint32_
          panel.y + panel.height - 18.0f - 0.85f * p.lh, 0.85f);
 }
 
-void DrawAchievements(const CodexPanel& panel, const Painter& p, const std::vector<CodexAchievementRow>& rows,
-                      float mx, float my) {
+void DrawAchievements(const CodexPanel& panel, const Painter& p, const std::vector<CodexAchievementRow>& rows, float mx,
+                      float my) {
   const Rect c = ContentOf(panel);
   const uint32_t visible = Visible(c.h, kAchievementHeight);
   for (uint32_t r = 0; r < visible && size_t{panel.scroll} + r < rows.size(); ++r) {

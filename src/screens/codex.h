@@ -19,8 +19,8 @@ struct UiBatch;
 
 struct CodexPanel {
   float x = 0, y = 0, width = 0, height = 0;  // UI pixels
-  uint32_t selected = 0;  // left-column row; the number of groups selects "Logros"
-  uint32_t scroll = 0;    // first visible row on the right
+  uint32_t selected = 0;                      // left-column row; the number of groups selects "Logros"
+  uint32_t scroll = 0;                        // first visible row on the right
 };
 
 struct CodexEntry {

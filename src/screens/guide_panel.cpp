@@ -27,7 +27,7 @@ void DrawGuidePanel(UiBatch& batch, float hudWidth, std::string_view title, cons
   float y = kTop + 8.0f + 0.9f * h;
   for (const GuideLine& line : lines) {
     batch.DrawTextShadowed(line.text.c_str(), 0xffffffffu, left + 8.0f, y, 0.9f);
-    batch.DrawTextShadowed(line.hint.c_str(), kHint, left + 8.0f, y + 0.9f * h, 0.8f);
+    batch.DrawTextShadowed(line.hint.c_str(), kHint, left + 20.0f, y + 0.9f * h, 0.8f);
     y += 1.85f * h;
   }
 }

@@ -308,10 +308,10 @@ struct SessionState {
   SessionScreens screens;               // pause menu, options, death screen
   SessionCaptures captures;             // screenshots and the fault report
   RespawnPoint respawn;
-  SessionEvents events;   // chat, the LAN game and its leave dialog
+  SessionEvents events;      // chat, the LAN game and its leave dialog
   SessionStickers stickers;  // the sticker catalogue and the wheel
-  SessionUse use;         // the use key, held furniture, seats and beds
-  uint32_t savesRun = 0;  // how many saves the session ran (the log says which)
+  SessionUse use;            // the use key, held furniture, seats and beds
+  uint32_t savesRun = 0;     // how many saves the session ran (the log says which)
   // The hand at work on the world, the items lying on it, the inventory
   // screen and the panels the keys open.
   HandState hand;
@@ -344,7 +344,7 @@ struct SessionState {
   SessionUniques uniques;                   // unique creatures, the Cosmic Storm and the incursions
   SessionPastimes pastimes;                 // fishing, crop growth, the night's rest
   SessionSculpting sculpting;               // the forge's weapon sculpting
-  DeveloperKeysState developerKeys;        // the boss and horde keys' rotations
+  DeveloperKeysState developerKeys;         // the boss and horde keys' rotations
   SessionStall stall;                       // the hero's market stall and its customers
   PriceBook priceBook;                      // what every item is worth, built once at the start
 };

@@ -32,12 +32,12 @@ TEST(AchievementFile, BadEntriesAreNamedAndSkipped) {
   ]})"),
                    list, problems);
   const std::string L = "guide/achievements.json";
-  EXPECT_EQ(problems, (data::ProblemList{L + ": el logro 'cazador' está repetido; vale el primero",
-                                         L + ": un logro sin 'id' o sin 'name'; se salta",
-                                         L + ": un logro sin 'id' o sin 'name'; se salta",
-                                         L + ": 'sin_objetivo': falta 'goal'; se salta",
-                                         L + ": 'mal': 'count' debe ser de 1 o más; se salta",
-                                         L + ": 'premio_raro': 'reward' debe ser un objeto {xp, items}; se salta"}));
+  EXPECT_EQ(problems,
+            (data::ProblemList{
+                L + ": el logro 'cazador' está repetido; vale el primero",
+                L + ": un logro sin 'id' o sin 'name'; se salta", L + ": un logro sin 'id' o sin 'name'; se salta",
+                L + ": 'sin_objetivo': falta 'goal'; se salta", L + ": 'mal': 'count' debe ser de 1 o más; se salta",
+                L + ": 'premio_raro': 'reward' debe ser un objeto {xp, items}; se salta"}));
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].title, "Cazadora");
   EXPECT_EQ(list[0].desc, "Vence a 5");
@@ -80,8 +80,9 @@ TEST(Achievements, UnlockTogetherInFileOrderWithTheirTitles) {
   IncrementStatistic(c.hero.counters, "kill", "lobo");
   c.Evaluate();
   EXPECT_EQ(c.unlocked, (std::vector<std::string>{"uno", "otro"}));
-  EXPECT_EQ(c.hero.feedback.messages,
-            (std::vector<std::string>{"¡Logro: Logro uno!  Título «Cazadora» (J para llevarlo)", "¡Logro: Logro otro!"}));
+  EXPECT_EQ(
+      c.hero.feedback.messages,
+      (std::vector<std::string>{"¡Logro: Logro uno!  Título «Cazadora» (J para llevarlo)", "¡Logro: Logro otro!"}));
   ASSERT_EQ(c.hero.feedback.sounds.size(), 2u);
   EXPECT_FLOAT_EQ(c.hero.feedback.sounds[1].volume, 0.8f);
   ASSERT_EQ(c.state.rows.size(), 3u);
@@ -154,7 +155,7 @@ TEST(Journal, SixCollectionsCountedFromTheCounters) {
   m.items.blockDrops[7] = m.iron_ore;
   m.items.blockDrops[8] = m.iron_ore;  // listed once
   m.items.blockDrops[9] = m.coal;
-  m.items.blockDrops[10] = m.stone;    // grade 0: not a mineral
+  m.items.blockDrops[10] = m.stone;  // grade 0: not a mineral
   FarmingData farming;
   farming.crops.resize(2);
   farming.crops[0].produce = m.berries;

@@ -109,8 +109,7 @@ TEST(HuntBoard, AcceptingTwiceOrPastTheLimitChangesNothing) {
   EXPECT_EQ(b.hunts[0].level, 12);
   EXPECT_EQ(b.hunts[0].day, 4u);
   EXPECT_FALSE(b.hunts[0].done);
-  EXPECT_EQ(b.hero.feedback.messages,
-            (std::vector<std::string>{"Cacería aceptada: Lobo Gris. Bosque, de 20 a 4 h"}));
+  EXPECT_EQ(b.hero.feedback.messages, (std::vector<std::string>{"Cacería aceptada: Lobo Gris. Bosque, de 20 a 4 h"}));
   ASSERT_EQ(b.hero.feedback.sounds.size(), 1u);
   EXPECT_EQ(b.hero.feedback.sounds[0].sound, audio::SoundIdOf("ui_click"));
   b.bounty.maxActive = 1;

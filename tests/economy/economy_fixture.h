@@ -31,8 +31,8 @@ struct Market {
   RecipeBook recipes;
   PriceBook book;
   uint16_t copper, silver, gold;
-  uint16_t wood, stone, iron_ore, coal, wool, berries, gem, stick;  // materials
-  uint16_t bread, meat, elixir;                                      // food; the elixir is for good
+  uint16_t wood, stone, iron_ore, coal, wool, berries, gem, stick;                   // materials
+  uint16_t bread, meat, elixir;                                                      // food; the elixir is for good
   uint16_t club, axe_sword, bow, helmet, chest, ring, amulet, shield, wings, crate;  // gear and a block
   uint16_t rare_blade, loot_fang, pick;
 
@@ -51,7 +51,7 @@ struct Market {
     bread = Food("bread", "Pan", 16, false);
     meat = Food("cooked_meat", "Carne asada", 5, false);
     elixir = Food("elixir", "Elixir", 1000, true);
-    club = Gear("club", "Garrote", 8, 3, 0, 4, 1);          // workbench, zone 1
+    club = Gear("club", "Garrote", 8, 3, 0, 4, 1);                       // workbench, zone 1
     axe_sword = Gear("iron_sword", "Espada de hierro", 60, 3, 0, 4, 3);  // anvil, zone 2
     bow = Gear("long_bow", "Arco largo", 20, 3, 0, 5, 1);
     helmet = Gear("iron_helmet", "Yelmo de hierro", 50, 4, 1, 0, 3);
@@ -59,8 +59,8 @@ struct Market {
     ring = Gear("copper_ring", "Anillo de cobre", 30, 4, 5, 0, 3);
     amulet = Gear("amber_amulet", "Amuleto de ámbar", 200, 4, 8, 0, 6);  // runic forge, zone 3
     shield = Gear("wooden_shield", "Escudo de madera", 2, 4, 7, 0, 1);
-    wings = Gear("wings", "Alas", 500, 4, 6, 0, 3);          // not merchant gear
-    crate = Gear("crate", "Caja", 1, 1, 7, 0, 1);             // an off-hand block: not a shield
+    wings = Gear("wings", "Alas", 500, 4, 6, 0, 3);  // not merchant gear
+    crate = Gear("crate", "Caja", 1, 1, 7, 0, 1);    // an off-hand block: not a shield
     rare_blade = Gear("rune_blade", "Hoja rúnica", 900, 3, 0, 4, 6);
     loot_fang = Add("fang", "Colmillo", 12, PriceSource::Loot);
     pick = Add("pick", "Pico", 15, PriceSource::Recipe, 2);

@@ -46,7 +46,7 @@ TEST(Counters, DistinctNamesStopAtTheirPrefix) {
   c.values["biome:forest"] = 1;
   c.values["biome:plains"] = 0;  // a count of 0 is no visit
   c.values["biome:*"] = 1;
-  c.values["biome:"] = 4;      // an empty name is nobody's
+  c.values["biome:"] = 4;        // an empty name is nobody's
   c.values["biomes:ocean"] = 1;  // another prefix that starts alike
   c.values["bio:x"] = 1;
   EXPECT_EQ(DistinctStatisticCount(c, "biome"), 1u);
@@ -83,7 +83,12 @@ TEST(Goals, ReadTargetsGroupsAndCounts) {
   };
   const Case kCases[] = {
       {R"({"event": "kill", "target": "wolf", "count": 3})", true, {"wolf"}, 3, false, ""},
-      {R"({"event": "kill", "target": ["wolf", "group:logs", "wolf"]})", true, {"wolf", "oak", "birch", "pine", "wolf"}, 1, false, ""},
+      {R"({"event": "kill", "target": ["wolf", "group:logs", "wolf"]})",
+       true,
+       {"wolf", "oak", "birch", "pine", "wolf"},
+       1,
+       false,
+       ""},
       {R"({"event": "kill", "target": ""})", true, {"*"}, 1, false, ""},
       {R"({"event": "kill"})", true, {"*"}, 1, false, ""},
       {R"({"event": "kill", "target": [5, ""]})", true, {"*"}, 1, false, ""},
@@ -124,8 +129,11 @@ TEST(Goals, RewardsReadExperienceAndItems) {
   const Case kCases[] = {
       {nullptr, true, 0, {}, ""},
       {R"({"xp": 25.9})", true, 25, {}, ""},
-      {R"({"xp": 1e12, "items": [{"item": "a", "count": 0}, {"item": "b", "count": 50000}, {"item": "c"}]})", true,
-       1000000000000ull, {1, 9999, 1}, ""},
+      {R"({"xp": 1e12, "items": [{"item": "a", "count": 0}, {"item": "b", "count": 50000}, {"item": "c"}]})",
+       true,
+       1000000000000ull,
+       {1, 9999, 1},
+       ""},
       {R"({"items": "none"})", true, 0, {}, ""},
       {R"({"xp": -1})", false, 0, {}, "'xp' debe ser 0 o más"},
       {R"({"xp": 2e12})", false, 0, {}, "'xp' debe ser 0 o más"},

@@ -38,13 +38,13 @@ TEST_F(GuideFile, BadStepsAreNamedAndSkipped) {
     {"id": "come", "text": "Come algo", "goal": {"event": "eat"}}
   ]})");
   const std::string L = "guide/guide.json";
-  EXPECT_EQ(problems, (data::ProblemList{L + ": el paso 'tala' está repetido; vale el primero",
-                                         L + ": un paso sin 'id' o sin 'text'; se salta",
-                                         L + ": un paso sin 'id' o sin 'text'; se salta",
-                                         L + ": 'sin_objetivo': falta 'goal'; se salta",
-                                         L + ": 'mal_xp': 'xp' debe ser 0 o más; se salta",
-                                         L + ": 'mal_grupo': el grupo 'peces' no existe; se salta",
-                                         L + ": un paso sin 'id' o sin 'text'; se salta"}));
+  EXPECT_EQ(
+      problems,
+      (data::ProblemList{
+          L + ": el paso 'tala' está repetido; vale el primero", L + ": un paso sin 'id' o sin 'text'; se salta",
+          L + ": un paso sin 'id' o sin 'text'; se salta", L + ": 'sin_objetivo': falta 'goal'; se salta",
+          L + ": 'mal_xp': 'xp' debe ser 0 o más; se salta", L + ": 'mal_grupo': el grupo 'peces' no existe; se salta",
+          L + ": un paso sin 'id' o sin 'text'; se salta"}));
   EXPECT_EQ(guide.shown, 2u);
   ASSERT_EQ(guide.steps.size(), 2u);
   EXPECT_EQ(guide.steps[0].hint, "Con un hacha");
@@ -101,9 +101,8 @@ TEST(GuideSteps, SeveralCompleteInOneFrameAndOpenTheNext) {
   AddStatistic(g.hero.counters, "kill", "lobo", 2);
   g.Evaluate();
   EXPECT_EQ(g.done, (std::vector<std::string>{"a", "b", "d", "e"}));
-  EXPECT_EQ(g.hero.feedback.messages,
-            (std::vector<std::string>{"Guía: Paso a  ¡hecho!", "Guía: Paso b  ¡hecho!", "Guía: Paso d  ¡hecho!",
-                                      "Guía: Paso e  ¡hecho!"}));
+  EXPECT_EQ(g.hero.feedback.messages, (std::vector<std::string>{"Guía: Paso a  ¡hecho!", "Guía: Paso b  ¡hecho!",
+                                                                "Guía: Paso d  ¡hecho!", "Guía: Paso e  ¡hecho!"}));
   ASSERT_EQ(g.hero.feedback.sounds.size(), 4u);
   EXPECT_EQ(g.hero.feedback.sounds[0].sound, audio::SoundIdOf("level_up"));
   EXPECT_FLOAT_EQ(g.hero.feedback.sounds[0].volume, 0.5f);

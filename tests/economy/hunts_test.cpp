@@ -86,13 +86,13 @@ TEST(HuntReward, CoinsByLevelAndTheOreOfItsBand) {
     uint16_t item;
   };
   const Case kCases[] = {
-      {10, 0, 8, 45, 7},    // floor(30 x 10^1.45) = 845
-      {0, 0, 0, 30, 7},     // level 0 pays as 1
-      {5, 0, 3, 9, 7},      // floor(30 x 5^1.45) = 309
-      {11, 0, 9, 70, 8},    // 970
-      {30, 0, 41, 58, 8},   // 4158
-      {31, 0, 43, 61, 8},   // 4361: past every band, the last one pays
-      {500, 24, 58, 26, 8}, // 245826
+      {10, 0, 8, 45, 7},     // floor(30 x 10^1.45) = 845
+      {0, 0, 0, 30, 7},      // level 0 pays as 1
+      {5, 0, 3, 9, 7},       // floor(30 x 5^1.45) = 309
+      {11, 0, 9, 70, 8},     // 970
+      {30, 0, 41, 58, 8},    // 4158
+      {31, 0, 43, 61, 8},    // 4361: past every band, the last one pays
+      {500, 24, 58, 26, 8},  // 245826
   };
   for (const Case& c : kCases) {
     const HuntPayout p = HuntReward(c.level, r);
@@ -139,7 +139,8 @@ TEST(HuntCondition, WhereWhenAndInWhatWeather) {
   const Case kCases[] = {
       {UniqueType("a", "A", 1, {"forest", "swamp"}, 20, 4, 2), "Bosque o Pantano, de 20 a 4 h, sin lluvia"},
       {UniqueType("b", "B", 1, {"forest", "swamp"}), "Bosque o Pantano"},
-      {UniqueType("c", "C", 1, {"forest", "tierra_de_nadie"}, 6, -1, 1), "Bosque o tierra_de_nadie, con lluvia o nieve"},
+      {UniqueType("c", "C", 1, {"forest", "tierra_de_nadie"}, 6, -1, 1),
+       "Bosque o tierra_de_nadie, con lluvia o nieve"},
       {UniqueType("d", "D", 1, {}, 0, 24), "En cualquier bioma, de 0 a 24 h"},
       {CreatureType{}, "En cualquier bioma"},
   };

@@ -89,8 +89,9 @@ TEST_F(MerchantFile, EveryBadValueIsNamedAndSkipped) {
 
 TEST_F(MerchantFile, ListsOfTheWrongShapeKeepTheirDefaults) {
   Load(R"({"zoneLevels": [], "goodsMaxPrice": 5, "trades": [], "provisions": "bread"})");
-  EXPECT_EQ(problems, (data::ProblemList{"economy/merchants.json: 'zoneLevels' debe ser una lista de niveles crecientes",
-                                         "economy/merchants.json: 'goodsMaxPrice' debe ser una lista de precios por zona"}));
+  EXPECT_EQ(problems,
+            (data::ProblemList{"economy/merchants.json: 'zoneLevels' debe ser una lista de niveles crecientes",
+                               "economy/merchants.json: 'goodsMaxPrice' debe ser una lista de precios por zona"}));
   EXPECT_EQ(rules.zoneLevels.size(), 6u);
   EXPECT_EQ(rules.goodsMaxPrice.size(), 6u);
   Load("[1, 2]");

@@ -64,8 +64,8 @@ struct ModelWorld {
   QuestRules quests;
   ModelWorld() {
     const std::pair<const char*, int32_t> kUniques[] = {
-        {"zorro", 12}, {"arpia", 12}, {"rata", 1},    {"bruja", 8},   {"ogro", 40},    {"golem", 90},  {"dragon", 400},
-        {"lich", 160}, {"hidra", 55}, {"titan", 420}, {"kraken", 90}, {"sierpe", 20}, {"yeti", 60},   {"wyrm", 250}};
+        {"zorro", 12}, {"arpia", 12}, {"rata", 1},    {"bruja", 8},   {"ogro", 40},   {"golem", 90}, {"dragon", 400},
+        {"lich", 160}, {"hidra", 55}, {"titan", 420}, {"kraken", 90}, {"sierpe", 20}, {"yeti", 60},  {"wyrm", 250}};
     for (const auto& [id, level] : kUniques) uniques.push_back(test::UniqueType(id, id, level));
     for (int i = 0; i < 10; ++i) {
       ItemDef def;
@@ -85,8 +85,8 @@ TEST(OffersModel, SeedsHuntsAndErrandsAgreeWithTheModel) {
   // Every branch of the offer makers is met somewhere in the samples.
   int repeated = 0, noTargets = 0, noSpec = 0, shortPools = 0, farDays = 0;
   for (const Sample& m : samples) {
-    const std::string where = std::to_string(m.x) + "," + std::to_string(m.y) + "," + std::to_string(m.z) + " día " +
-                              std::to_string(m.day);
+    const std::string where =
+        std::to_string(m.x) + "," + std::to_string(m.y) + "," + std::to_string(m.z) + " día " + std::to_string(m.day);
     const uint32_t seed = MerchantStockSeed({m.x, m.y, m.z}, m.day, m.restock);
     ASSERT_EQ(seed, m.seed) << where;
     MerchantRandom random{seed};
@@ -108,8 +108,8 @@ TEST(OffersModel, SeedsHuntsAndErrandsAgreeWithTheModel) {
     quests.huntMax = m.huntMax;
     const std::vector<ErrandHuntTarget> targets(w.targets.begin(), w.targets.begin() + m.targets);
     const uint32_t zone = ZoneOfLevel(merchants.zoneLevels, m.level);
-    const std::vector<BoardOffer> offers = MakeBoardOffers(quests, w.items, targets, static_cast<uint32_t>(m.level),
-                                                           zone, m.x, m.z, m.day);
+    const std::vector<BoardOffer> offers =
+        MakeBoardOffers(quests, w.items, targets, static_cast<uint32_t>(m.level), zone, m.x, m.z, m.day);
     ASSERT_EQ(offers.size(), m.errands.size()) << where;
     for (size_t i = 0; i < offers.size(); ++i) {
       EXPECT_EQ(offers[i].kind, m.errands[i].kind) << where;

@@ -97,8 +97,8 @@ TEST(ShippedEconomy, TheBoardsPayInTheThreeCoinsAndOre) {
 bool KnownTarget(const ShippedEconomy& s, const std::string& event, const std::string& t) {
   if (t == "*") return true;
   if (event == "kill" || event == "unique" || event == "boss" || event == "tame") return s.IsCreature(t);
-  if (event == "obtain" || event == "craft" || event == "fish" || event == "eat" || event == "buy" ||
-      event == "sell" || event == "harvest")
+  if (event == "obtain" || event == "craft" || event == "fish" || event == "eat" || event == "buy" || event == "sell" ||
+      event == "harvest")
     return s.IsItem(t);
   if (event == "place") return t == "water" || s.IsItem(t);
   if (event == "biome") {
@@ -114,9 +114,9 @@ bool KnownTarget(const ShippedEconomy& s, const std::string& event, const std::s
 }
 
 void CheckGoal(const ShippedEconomy& s, const std::string& id, const GoalSpec& goal, const RewardSpec& reward) {
-  static const std::set<std::string> kEvents = {"death",  "kill",  "unique", "boss",  "biome", "level", "quest",
-                                                "sell",   "buy",   "obtain", "harvest", "fish", "craft", "eat",
-                                                "place",  "use",   "sleep",  "tame",  "dungeon"};
+  static const std::set<std::string> kEvents = {"death", "kill", "unique", "boss",    "biome",  "level", "quest",
+                                                "sell",  "buy",  "obtain", "harvest", "fish",   "craft", "eat",
+                                                "place", "use",  "sleep",  "tame",    "dungeon"};
   EXPECT_TRUE(kEvents.count(goal.event)) << id << ": " << goal.event;
   for (const std::string& t : goal.targets) {
     if (!goal.distinct) {
@@ -144,15 +144,23 @@ TEST(ShippedEconomy, EveryStationHasAZoneAndEveryZoneItsOwnTier) {
   std::set<std::string> named(zones->keys.begin(), zones->keys.end());
   for (const StationRow& row : kStationTable) EXPECT_TRUE(named.count(std::string(row.word))) << row.word;
   for (const char* cls : {"weapons", "armor", "food", "materials"})
-    EXPECT_TRUE(std::any_of(s.merchants.trades.begin(), s.merchants.trades.end(),
-                            [&](const MerchantTrade& t) { return t.name == cls; }))
-        << cls;
+    EXPECT_TRUE(std::any_of(s.merchants.trades.begin(), s.merchants.trades.end(), [&](const MerchantTrade& t) {
+      return t.name == cls;
+    })) << cls;
   // A weapons counter of each zone sells what that zone's own stations
   // forge, and nothing of another zone.
   MerchantStockCache cache;
   for (uint32_t zone = 1; zone <= 6; ++zone) {
-    MerchantStockContext c{{int32_t(zone) * 1000, 64, 0}, "weapons", s.merchants.zoneLevels[zone - 1], 0, &cache,
-                           &s.merchants, &s.content.items, &s.content.recipes, &s.book, &s.content.rarity};
+    MerchantStockContext c{{int32_t(zone) * 1000, 64, 0},
+                           "weapons",
+                           s.merchants.zoneLevels[zone - 1],
+                           0,
+                           &cache,
+                           &s.merchants,
+                           &s.content.items,
+                           &s.content.recipes,
+                           &s.book,
+                           &s.content.rarity};
     uint32_t gear = 0;
     for (const StockLine& l : ListMerchantStock(c)) {
       if (l.remaining != 1) continue;  // trade goods come by the dozen
@@ -178,8 +186,16 @@ TEST(ShippedEconomy, EveryCounterOfEveryZoneSellsSomethingItsPlayersCanAfford) {
     for (const char* cls : {"", "weapons", "armor", "food", "materials"}) {
       for (int32_t place = 0; place < 8; ++place) {
         for (uint32_t day : {0u, 17u, 400u}) {
-          MerchantStockContext c{{place * 311 - 900, 60 + place, int32_t(zone) * 977}, cls, level, day, &cache,
-                                 &s.merchants, &s.content.items, &s.content.recipes, &s.book, &s.content.rarity};
+          MerchantStockContext c{{place * 311 - 900, 60 + place, int32_t(zone) * 977},
+                                 cls,
+                                 level,
+                                 day,
+                                 &cache,
+                                 &s.merchants,
+                                 &s.content.items,
+                                 &s.content.recipes,
+                                 &s.book,
+                                 &s.content.rarity};
           uint64_t cheapest = ~uint64_t{0};
           for (const StockLine& l : ListMerchantStock(c)) cheapest = std::min(cheapest, l.price);
           EXPECT_LE(cheapest, purse) << "zona " << zone << ", mostrador '" << cls << "'";

@@ -39,7 +39,8 @@ std::vector<ContractRow> Offers(uint32_t n) {
 }
 
 UiBatch Draw(const BoardPanel& p, const std::vector<ContractRow>& offers, const std::vector<ContractRow>& contracts,
-             uint32_t max = 3, float mx = -1, float my = -1, const std::string& title = "Tablón de cacerías · peligro 12") {
+             uint32_t max = 3, float mx = -1, float my = -1,
+             const std::string& title = "Tablón de cacerías · peligro 12") {
   UiBatch b;
   test::UseBlankFont(b);
   DrawBountyBoard(p, b, title, offers, contracts, max, mx, my);

@@ -29,7 +29,8 @@ std::vector<CodexGroup> Groups(uint32_t entries = 5) {
   for (const char* name : {"Bestiario", "Minerales", "Herbario", "Peces", "Biomas", "Forja"}) {
     CodexGroup g;
     g.name = name;
-    for (uint32_t i = 0; i < entries; ++i) g.entries.push_back({"e" + std::to_string(i), "Cosa " + std::to_string(i), 0});
+    for (uint32_t i = 0; i < entries; ++i)
+      g.entries.push_back({"e" + std::to_string(i), "Cosa " + std::to_string(i), 0});
     groups.push_back(std::move(g));
   }
   return groups;
@@ -194,6 +195,7 @@ TEST(GuidePanel, BoxTitleLinesAndHints) {
   const test::DrawnText* hint = FindText(texts, "Con un hacha");
   ASSERT_NE(hint, nullptr);
   EXPECT_EQ(hint->colour, 0xffafa096u);
+  EXPECT_FLOAT_EQ(hint->x, 958);  // indented under its step
   EXPECT_FLOAT_EQ(hint->y, first->y + 0.9f * kLh);
   EXPECT_FLOAT_EQ(FindText(texts, "- Come algo")->y, first->y + 1.85f * kLh);
   UiBatch quiet;

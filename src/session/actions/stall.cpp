@@ -37,8 +37,7 @@ bool IsVillagerType(const SessionState& s, uint32_t typeIndex) {
 // Standing on the ground, out of deep water, on his own feet.
 bool CanKeepStall(const SessionState& s) {
   const MotionBody& b = s.hero.body;
-  return !s.flags.dead && b.onGround != 0 && !s.hero.seated &&
-         (s.hero.freeFlight || b.submersion < b.swimDepth);
+  return !s.flags.dead && b.onGround != 0 && !s.hero.seated && (s.hero.freeFlight || b.submersion < b.swimDepth);
 }
 
 bool CanOpenStall(const SessionState& s) {
