@@ -42,6 +42,7 @@
 #include "session/actions/sticker_wheel.h"
 #include "session/actions/sculpting.h"
 #include "economy/prices.h"
+#include "session/actions/economy_state.h"
 #include "session/actions/stall_state.h"
 #include "session/combat/combat_state.h"
 #include "session/combat/progress_state.h"
@@ -245,7 +246,7 @@ struct SessionSaving {
   Hero hero;                      // as loaded; a new hero's defaults otherwise
   uint64_t discoveredBiomes = 0;  // bit i: row i of the biome table
   std::vector<std::string> unlistedBiomes;
-  std::vector<LiveErrand> errands;
+  std::vector<AcceptedErrand> errands;
   uint8_t difficulty = 0;  // the hero's, 0 peaceful .. 4 hardcore
   uint32_t raceIndex = 0;
   PlayerWorldState player;  // this hero's entry of players.json: bed, places found, bounties
@@ -347,6 +348,7 @@ struct SessionState {
   DeveloperKeysState developerKeys;         // the boss and horde keys' rotations
   SessionStall stall;                       // the hero's market stall and its customers
   PriceBook priceBook;                      // what every item is worth, built once at the start
+  SessionEconomy economy;                   // merchants, boards, the guide, achievements and the codex
 };
 
 // One draw of the session's generator: a number in [0, 1).

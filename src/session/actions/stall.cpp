@@ -115,7 +115,7 @@ int32_t PendingOffer(const SessionStall& st) {
 
 void VillagerBuys(SessionState& s, size_t offer) {
   EconomyFeedback feedback;
-  TradeContext c = StallTradeContextFor(s, feedback);
+  TradeContext c = SessionTradeContext(s, feedback, nullptr);
   if (c.items != nullptr) VillagerBuysItem(c, offer);
   ShowEconomyFeedback(s, feedback);
 }

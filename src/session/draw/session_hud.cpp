@@ -15,6 +15,7 @@
 #include "session/draw/render_frame.h"
 #include "session/draw/pet_labels.h"
 #include "session/draw/speech.h"
+#include "session/actions/economy_panels.h"
 #include "session/actions/stall_panel.h"
 #include "session/frame/key_actions.h"
 #include "session/pastimes/fishing_frame.h"
@@ -122,6 +123,10 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   status.pickupNotes = &s.pickupNotes;
   status.experience = &s.experience;
   status.progression = s.app.creatureDefs ? &s.app.creatureDefs->progression : nullptr;
+  status.title = s.saving.hero.title;
+  status.guideLines = SessionGuideLines(s);
+  if (!status.guideLines.empty()) status.guideTitle = SessionGuideTitle(s);
+  status.guideFlash = s.economy.guideState.flash > 0.0f;
 
   KeyHintsView& hints = h.hints;
   hints.keys = keys;
@@ -150,7 +155,7 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   inventory.tradeMode = SessionTradeMode(s);
   inventory.bountyBoardOpen = s.use.bountyBoardOpen;
   inventory.drawTradeOrBoard = [&s](const HudFrame& f, const SidePanelAnchor& anchor) {
-    return DrawStallTradePanel(s, f, anchor);
+    return DrawSessionTradePanel(s, f, anchor) || DrawSessionBoard(s, f, anchor);
   };
 
   HudViews views;
@@ -172,7 +177,7 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   DrawHud(frame, views);
   s.panels.lastHud = frame;
   if (s.panels.map.open) DrawWorldMapPanel(s, frame);
-  if (s.panels.codex.open) s.panels.doors.codex->Draw(s, batch, CodexRect(frame.uiWidth, frame.uiHeight));
+  if (s.panels.codex.open) DrawSessionCodex(s, batch, frame.mouseX, frame.mouseY);
   if (s.panels.skillsOpen) s.panels.doors.skills->Draw(s, batch);
   DrawSculptPanel(s, batch);
 }

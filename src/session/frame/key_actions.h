@@ -33,8 +33,6 @@ bool ConsumeBoundKey(const SessionState& state, PlatformWindow& window, int slot
 
 void RunKeyActions(SessionState& state);
 
-// The codex's rectangle on a HUD of that size, in interface units.
-PanelRect CodexRect(float hudWidth, float hudHeight);
 
 // Indexes of the key bindings the session reads.
 namespace keyslot {

@@ -1,9 +1,9 @@
 #pragma once
 
-// The panels the keys open whose contents belong to other systems: the
-// codex (journal and achievements) and the skill tree. The keys open,
-// close and click them here; each panel is a small interface whose
-// defaults show nothing, filled by its system when it joins the session.
+// The panel the keys open whose contents belong to another system: the
+// skill tree. The keys open and close it here; it is a small interface
+// whose default shows nothing, filled by its system when it joins the
+// session.
 
 #include <cstdint>
 #include <string>
@@ -18,37 +18,14 @@ struct PanelRect {
   float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
 };
 
-struct CodexAchievementRow {
-  bool unlocked = false;
-  std::string title;  // empty: it gives no title
-};
-
-struct CodexDoor {
-  virtual ~CodexDoor() = default;
-  // The journal's categories; the achievements tab comes after them.
-  virtual uint32_t JournalTabs(const SessionState&) { return 0; }
-  virtual uint32_t JournalEntries(const SessionState&, uint32_t /*tab*/) { return 0; }
-  virtual uint32_t AchievementCount(const SessionState&) { return 0; }
-  virtual CodexAchievementRow Achievement(const SessionState&, uint32_t /*index*/) { return {}; }
-  // Marks every achievement entry worn whose title is `title`, the others
-  // not worn.
-  virtual void MarkWorn(SessionState&, const std::string& /*title*/) {}
-  // Draws the codex in its rectangle at the end of the frame.
-  virtual void Draw(SessionState&, UiBatch&, const PanelRect&) {}
-};
-
 struct SkillTreeDoor {
   virtual ~SkillTreeDoor() = default;
   virtual void Draw(SessionState&, UiBatch&) {}
 };
 
 struct PanelDoors {
-  CodexDoor* codex;
   SkillTreeDoor* skills;
   PanelDoors();
 };
-
-// The codex's list area inside its rectangle: right of the tab column.
-PanelRect CodexListArea(const PanelRect& codex);
 
 }  // namespace game

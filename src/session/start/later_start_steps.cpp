@@ -6,6 +6,7 @@
 #include "session/combat/combat_start.h"
 #include "creatures/creature_drawing.h"
 #include "session/actions/hand_actions.h"
+#include "session/actions/economy_panels.h"
 #include "session/actions/stall.h"
 #include "session/actions/stall_panel.h"
 #include "session/start/horde_start.h"
@@ -30,6 +31,7 @@ void LoadSessionRuleFiles(SessionState& s) {
   StartPrices(s);  // after the mining rules, before the stall
   LoadHordeFiles(s);
   LoadUniqueAndIncursionRules(s);
+  LoadEconomyRules(s);
   StartSculpting(s);
 }
 void BuildSessionRecords(SessionState& s) {
@@ -47,6 +49,7 @@ void BuildSessionRecords(SessionState& s) {
   StartUniques(s);
   StartCompanion(s);
   StartStall(s);
+  StartEconomy(s);
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "session/support/save_game.h"
 
+#include <algorithm>
+
 #include "core/files.h"
 #include "core/log.h"
 #include "core/paths.h"
@@ -50,13 +52,13 @@ void SnapshotSkills(const SaveContext& ctx, Hero& hero) {
 
 void SnapshotQuests(const SaveContext& ctx, Hero& hero) {
   if (ctx.liveErrands == nullptr) return;
-  for (const LiveErrand& e : *ctx.liveErrands) {
+  for (const AcceptedErrand& e : *ctx.liveErrands) {
     HeroQuest q;
-    q.kind = e.kind == 0 ? "gather" : e.kind == 1 ? "hunt" : "explore";
+    q.kind = std::string(ErrandKindWord(e.kind));
     q.target = e.target;
     q.name = e.name;
     q.count = e.count;
-    q.level = e.level;
+    q.level = static_cast<int32_t>(std::min<uint32_t>(e.level, 500));
     q.copper = e.copper;
     q.xp = e.xp;
     q.base = e.base;

@@ -26,6 +26,7 @@
 #include "content/creature_defs/farming.h"
 #include "content/creature_defs/skill_tree.h"
 #include "content/items/item_registry.h"
+#include "economy/errands.h"
 #include "persist/boats_file.h"
 #include "persist/furniture_file.h"
 #include "persist/kept_entries.h"
@@ -70,19 +71,6 @@ struct BoatSources {
   const std::vector<BoatRecord>* keptAside = nullptr;
 };
 
-// An accepted errand in the session's form: kind 0 gather, 1 hunt, else
-// explore.
-struct LiveErrand {
-  uint8_t kind = 0;
-  std::string target;
-  std::string name;
-  uint32_t count = 1;
-  int32_t level = 1;
-  uint64_t copper = 0;
-  uint64_t xp = 0;
-  uint64_t base = 0;
-  uint32_t day = 0;
-};
 
 struct SaveContext {
   // Who may be written. A file the session could not read at start is never
@@ -122,7 +110,7 @@ struct SaveContext {
   const bool* guideHidden = nullptr;
   const std::vector<std::string>* achievementIds = nullptr;
   const std::string* heroTitle = nullptr;
-  const std::vector<LiveErrand>* liveErrands = nullptr;
+  const std::vector<AcceptedErrand>* liveErrands = nullptr;
   const uint8_t* difficultyIndex = nullptr;  // 0 peaceful .. 4 hardcore
   const bool* heroFallen = nullptr;
   const HeroPet* livePet = nullptr;
