@@ -167,6 +167,7 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   views.overlays = [&s](const HudFrame& f) {
     DrawSessionCornerNotes(s, f);
     DrawSessionNumbers(s, f);
+    DrawSessionTitleTags(s, f);
     DrawPetLabels(s, f);
     DrawSessionCreatureLabels(s, f);
     DrawSessionSpeech(s, f);
