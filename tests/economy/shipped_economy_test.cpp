@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/batch.h"
 #include "content/items/item_content.h"
 #include "core/json.h"
 #include "core/paths.h"
@@ -70,6 +71,22 @@ TEST(ShippedEconomy, EveryFileLoadsWithoutAWord) {
   const auto titled = std::count_if(s.achievements.begin(), s.achievements.end(),
                                     [](const Achievement& a) { return !a.title.empty(); });
   EXPECT_EQ(titled, 12);
+}
+
+// Every step's line and hint fit the guide's 330-wide panel (glyphs eight
+// wide, lines at 0.9 from 8 in, hints at 0.8 from 20 in).
+TEST(ShippedEconomy, TheGuidesLinesFitItsPanel) {
+  const ShippedEconomy& s = Get();
+  UiBatch batch;
+  batch.fontLoaded = true;
+  for (const GuideStep& step : s.guide.steps) {
+    const std::string line =
+        "- " + step.text +
+        (step.goal.count > 1 ? " (" + std::to_string(step.goal.count) + "/" + std::to_string(step.goal.count) + ")"
+                             : std::string());
+    EXPECT_LE(batch.MeasureText(line.c_str(), 0.9f), 330.0f - 16.0f) << step.id;
+    EXPECT_LE(batch.MeasureText(step.hint.c_str(), 0.8f), 330.0f - 28.0f) << step.id;
+  }
 }
 
 TEST(ShippedEconomy, TheBoardsPayInTheThreeCoinsAndOre) {

@@ -16,6 +16,7 @@
 #include "player/death.h"
 #include "player/inventory.h"
 #include "saving_session.h"
+#include "shipped_play.h"
 #include "screens/batch_quads.h"
 #include "session/actions/economy_panels.h"
 #include "session/actions/stall_panel.h"
@@ -181,6 +182,57 @@ TEST(EconomyPlay, ABoardHandsOutAnErrandThroughItsPanel) {
   EXPECT_EQ(s.saving.errands[0].day, s.clock.day);
   EXPECT_EQ(StatisticValue(s.counters, "use", "*"), 1u);  // one use of the board, counted once
   play.Close();
+}
+
+// A hunt taken at a board: the unique falls in the frame's kills, the
+// contract is done at the level it fell at, and the board pays its coins,
+// its ingots and the experience of two legendary kills.
+TEST(EconomyPlay, AHuntIsFulfilledByTheKillAndPaidAtTheBoard) {
+  test::ShippedPlay play;
+  ASSERT_TRUE(play.Start());
+  SessionState& s = *play.rig.state;
+  const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
+  LoadBountyRules(mods + L"\\world\\bounties.json", play.items.items, s.economy.bountyRules, s.problems);
+  ASSERT_NE(s.economy.bountyRules.coinSilver, kNoItem);
+  const int32_t hermit = FindCreatureTypeIndex(play.defs.creatureTypes, "ermitano_del_roble");
+  ASSERT_GE(hermit, 0);
+  s.saving.player.bounties = {{"ermitano_del_roble", 12, 0, false}};
+  s.combat.killList.push_back({7, static_cast<uint32_t>(hermit), 10, 4, s.hero.body.position});
+  ASSERT_TRUE(play.rig.Frame());
+  ASSERT_TRUE(s.saving.player.bounties[0].done);
+  EXPECT_EQ(s.saving.player.bounties[0].level, 10);
+  std::vector<std::string> said;
+  for (const HudMessage& m : s.hudMessages) said.push_back(m.text);
+  EXPECT_NE(
+      std::find(said.begin(), said.end(), "Contrato cumplido: Ermitaño del Roble. Cóbralo en un tablón de cacerías"),
+      said.end());
+
+  const ItemRegistry& items = play.items.items;
+  ASSERT_TRUE(PlaceAndFace(s, *s.world.world, "bounty_board", play.rig.device));
+  ASSERT_TRUE(UseTarget(s, true));
+  ASSERT_TRUE(s.use.bountyBoardOpen);
+  s.inventory.slots = {};
+  const uint64_t xpBefore = s.experience.totalEarned;
+  UiBatch batch;
+  test::UseBlankFont(batch);
+  BeginHudFrame(s.panels.lastHud, batch, play.rig.window, s.inventory, s.inventoryScreen.bagPage);
+  ASSERT_TRUE(DrawSessionBoard(s, s.panels.lastHud, InventoryAnchor(s.panels.lastHud)));
+  const ContractBoard& board = s.economy.board;
+  ASSERT_EQ(board.contractRows.size(), 1u);
+  EXPECT_EQ(board.contractRows[0].flag, 1);
+  const float hy = board.panel.y + 82.0f + 62.0f * static_cast<float>(board.offerRows.size());
+  const float perPixel = HudUnitsPerPixel(play.rig.window);
+  play.rig.window.mouseX =
+      static_cast<int32_t>(std::lround((board.panel.x + board.panel.width - 128.0f + 52.0f) / perPixel));
+  play.rig.window.mouseY = static_cast<int32_t>(std::lround((hy + 22.0f + 8.0f + 14.0f) / perPixel));
+  play.rig.window.leftClicked = true;
+  ASSERT_TRUE(play.rig.Frame());
+  EXPECT_TRUE(s.saving.player.bounties.empty());
+  // floor(30 x 10^1.45) = 845 copper: 8 silver and 45 copper, and four iron ingots.
+  EXPECT_EQ(CountMoney(s.inventory, s.priceBook), 845u);
+  EXPECT_EQ(CountPlainItems(s.inventory, static_cast<uint16_t>(items.FindById("iron_ingot"))), 4u);
+  EXPECT_GT(s.experience.totalEarned, xpBefore);
+  EXPECT_EQ(LastMessage(s).rfind("Cobras la cacería: 8 de plata y 45 de cobre", 0), 0u) << LastMessage(s);
 }
 
 TEST(EconomyPlay, GuideAchievementsTitleAndContractsLastFromSessionToSession) {
