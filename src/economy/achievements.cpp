@@ -18,14 +18,6 @@ namespace {
 
 constexpr std::string_view kAchievementsLabel = "guide/achievements.json";
 
-bool Contains(const std::vector<std::string>& list, const std::string& id) {
-  return std::find(list.begin(), list.end(), id) != list.end();
-}
-
-void Problem(data::ProblemList& problems, const std::string& text) {
-  problems.push_back(std::string(kAchievementsLabel) + text);
-}
-
 void ReadAchievement(const data::JsonValue& element, const TargetGroups& groups, std::vector<Achievement>& list,
                      data::ProblemList& problems) {
   Achievement a;
@@ -36,16 +28,16 @@ void ReadAchievement(const data::JsonValue& element, const TargetGroups& groups,
     a.title = element.GetString("title", "");
   }
   if (a.id.empty() || a.name.empty()) {
-    Problem(problems, ": un logro sin 'id' o sin 'name'; se salta");
+    GoalFileProblem(problems, kAchievementsLabel, ": un logro sin 'id' o sin 'name'; se salta");
     return;
   }
   if (std::any_of(list.begin(), list.end(), [&](const Achievement& b) { return b.id == a.id; })) {
-    Problem(problems, ": el logro '" + a.id + "' está repetido; vale el primero");
+    GoalFileProblem(problems, kAchievementsLabel, ": el logro '" + a.id + "' está repetido; vale el primero");
     return;
   }
   std::string reason;
   if (!ParseGoalAndReward(element, groups, a.goal, a.reward, reason)) {
-    Problem(problems, ": '" + a.id + "': " + reason + "; se salta");
+    GoalFileProblem(problems, kAchievementsLabel, ": '" + a.id + "': " + reason + "; se salta");
     return;
   }
   list.push_back(std::move(a));
@@ -127,7 +119,7 @@ void RebuildRows(const std::vector<Achievement>& achievements, AchievementState&
     row.title = a.title;
     row.progress = GoalProgress(counters, a.goal);
     row.target = a.goal.count;
-    row.done = Contains(unlocked, a.id) ? 1 : 0;
+    row.done = HasId(unlocked, a.id) ? 1 : 0;
     row.worn = !a.title.empty() && a.title == wornTitle ? 1 : 0;
     state.rows.push_back(std::move(row));
   }
@@ -143,7 +135,7 @@ void LoadAchievements(const std::wstring& path, std::vector<Achievement>& achiev
   const TargetGroups groups = ReadTargetGroups(root);
   const data::JsonValue* list = root.Find("achievements");
   if (list == nullptr || !list->IsArray()) {
-    Problem(problems, ": falta la lista 'achievements'");
+    GoalFileProblem(problems, kAchievementsLabel, ": falta la lista 'achievements'");
     return;
   }
   for (const data::JsonValue& element : list->items) ReadAchievement(element, groups, achievements, problems);
@@ -181,7 +173,7 @@ void EvaluateAchievements(const std::vector<Achievement>& achievements, const st
   std::vector<uint32_t> met;
   for (uint32_t i = 0; i < achievements.size(); ++i) {
     const Achievement& a = achievements[i];
-    if (!Contains(unlocked, a.id) && GoalProgress(counters, a.goal) >= a.goal.count) met.push_back(i);
+    if (!HasId(unlocked, a.id) && GoalProgress(counters, a.goal) >= a.goal.count) met.push_back(i);
   }
   for (uint32_t i : met) {
     const Achievement& a = achievements[i];
@@ -203,7 +195,7 @@ bool WearTitle(const std::vector<Achievement>& achievements, const std::vector<s
                std::string& wornTitle, std::vector<CodexAchievementRow>& rows, EconomyFeedback& feedback) {
   if (index >= achievements.size()) return false;
   const Achievement& a = achievements[index];
-  if (a.title.empty() || !Contains(unlocked, a.id) || a.title == wornTitle) return false;
+  if (a.title.empty() || !HasId(unlocked, a.id) || a.title == wornTitle) return false;
   wornTitle = a.title;
   for (CodexAchievementRow& row : rows) row.worn = !row.title.empty() && row.title == wornTitle ? 1 : 0;
   feedback.Say("Llevas el título «" + wornTitle + "»");

@@ -15,16 +15,9 @@ namespace {
 
 constexpr std::string_view kQuestsLabel = "guide/quests.json";
 
-void ReadWhole(const DataWarningContext& context, const data::JsonValue& root, std::string_view key, uint32_t& out,
-               double min, double max) {
-  auto value = static_cast<float>(out);
-  NumberOrDefault(context, root, key, value, "", min, max);
-  out = static_cast<uint32_t>(value);
-}
-
-void ReadNumbers(const DataWarningContext& context, const data::JsonValue& root, QuestRules& rules) {
-  ReadWhole(context, root, "offers", rules.offers, 1, 6);
-  ReadWhole(context, root, "maxActive", rules.maxActive, 1, 10);
+void ReadQuestNumbers(const DataWarningContext& context, const data::JsonValue& root, QuestRules& rules) {
+  WholeNumberOrDefault(context, root, "offers", rules.offers, "", 1, 6);
+  WholeNumberOrDefault(context, root, "maxActive", rules.maxActive, "", 1, 10);
   NumberOrDefault(context, root, "refreshDays", rules.refreshDays, "", 0.1, 100);
   NumberOrDefault(context, root, "copperBase", rules.copperBase, "", 0, 1000000);
   NumberOrDefault(context, root, "copperExp", rules.copperExp, "", 0, 4);
@@ -33,8 +26,8 @@ void ReadNumbers(const DataWarningContext& context, const data::JsonValue& root,
   NumberOrDefault(context, root, "gatherMult", rules.gatherMult, "", 0, 100);
   NumberOrDefault(context, root, "huntMult", rules.huntMult, "", 0, 100);
   NumberOrDefault(context, root, "exploreMult", rules.exploreMult, "", 0, 100);
-  ReadWhole(context, root, "huntMin", rules.huntMin, 1, 999);
-  ReadWhole(context, root, "huntMax", rules.huntMax, 1, 999);
+  WholeNumberOrDefault(context, root, "huntMin", rules.huntMin, "", 1, 999);
+  WholeNumberOrDefault(context, root, "huntMax", rules.huntMax, "", 1, 999);
   rules.huntMax = std::max(rules.huntMax, rules.huntMin);
 }
 
@@ -126,7 +119,7 @@ void LoadQuestRules(const std::wstring& path, const ItemRegistry& items, QuestRu
   data::JsonValue root;
   if (!data::LoadJsonObjectFile(path, kQuestsLabel, root, problems)) return;
   const DataWarningContext context{std::string(kQuestsLabel), &problems};
-  ReadNumbers(context, root, rules);
+  ReadQuestNumbers(context, root, rules);
   ReadGather(context, root, items, rules);
 }
 

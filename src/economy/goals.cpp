@@ -1,5 +1,7 @@
 #include "economy/goals.h"
 
+#include <algorithm>
+
 #include "content/items/item_registry.h"
 #include "player/counters.h"
 #include "player/experience.h"
@@ -102,6 +104,14 @@ bool ParseReward(const data::JsonValue* json, RewardSpec& reward, std::string& e
     reward.items.push_back(std::move(item));
   }
   return true;
+}
+
+bool HasId(const std::vector<std::string>& ids, const std::string& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void GoalFileProblem(data::ProblemList& problems, std::string_view label, const std::string& text) {
+  problems.push_back(std::string(label) + text);
 }
 
 bool ParseGoalAndReward(const data::JsonValue& element, const TargetGroups& groups, GoalSpec& goal, RewardSpec& reward,

@@ -65,6 +65,12 @@ struct RewardDelivery {
 
 void GrantReward(const RewardSpec& reward, RewardDelivery& delivery);
 
+// Whether `ids` holds `id` (the done steps, the unlocked achievements).
+bool HasId(const std::vector<std::string>& ids, const std::string& id);
+
+// A goal file's problem: its label followed by `text`.
+void GoalFileProblem(data::ProblemList& problems, std::string_view label, const std::string& text);
+
 // Reads "goal" and "reward" of one entry; false with the reason ("falta
 // 'goal'" when the entry has none).
 bool ParseGoalAndReward(const data::JsonValue& element, const TargetGroups& groups, GoalSpec& goal, RewardSpec& reward,

@@ -13,14 +13,6 @@ namespace {
 
 constexpr std::string_view kGuideLabel = "guide/guide.json";
 
-bool Contains(const std::vector<std::string>& list, const std::string& id) {
-  return std::find(list.begin(), list.end(), id) != list.end();
-}
-
-void Problem(data::ProblemList& problems, const std::string& text) {
-  problems.push_back(std::string(kGuideLabel) + text);
-}
-
 void ReadStep(const data::JsonValue& element, const TargetGroups& groups, GuideConfig& guide,
               data::ProblemList& problems) {
   GuideStep step;
@@ -30,18 +22,18 @@ void ReadStep(const data::JsonValue& element, const TargetGroups& groups, GuideC
     step.hint = element.GetString("hint", "");
   }
   if (step.id.empty() || step.text.empty()) {
-    Problem(problems, ": un paso sin 'id' o sin 'text'; se salta");
+    GoalFileProblem(problems, kGuideLabel, ": un paso sin 'id' o sin 'text'; se salta");
     return;
   }
   const bool repeated =
       std::any_of(guide.steps.begin(), guide.steps.end(), [&](const GuideStep& s) { return s.id == step.id; });
   if (repeated) {
-    Problem(problems, ": el paso '" + step.id + "' está repetido; vale el primero");
+    GoalFileProblem(problems, kGuideLabel, ": el paso '" + step.id + "' está repetido; vale el primero");
     return;
   }
   std::string reason;
   if (!ParseGoalAndReward(element, groups, step.goal, step.reward, reason)) {
-    Problem(problems, ": '" + step.id + "': " + reason + "; se salta");
+    GoalFileProblem(problems, kGuideLabel, ": '" + step.id + "': " + reason + "; se salta");
     return;
   }
   guide.steps.push_back(std::move(step));
@@ -60,7 +52,7 @@ void LoadGuide(const std::wstring& path, GuideConfig& guide, data::ProblemList& 
     guide.shown = static_cast<uint32_t>(std::clamp(shown->number, 1.0, 8.0));
   const data::JsonValue* steps = root.Find("steps");
   if (steps == nullptr || !steps->IsArray()) {
-    Problem(problems, ": falta la lista 'steps'");
+    GoalFileProblem(problems, kGuideLabel, ": falta la lista 'steps'");
     return;
   }
   for (const data::JsonValue& element : steps->items) ReadStep(element, groups, guide, problems);
@@ -69,7 +61,7 @@ void LoadGuide(const std::wstring& path, GuideConfig& guide, data::ProblemList& 
 std::vector<uint32_t> ListOpenGuideSteps(const GuideConfig& guide, const std::vector<std::string>& done) {
   std::vector<uint32_t> open;
   for (uint32_t i = 0; i < guide.steps.size() && open.size() < guide.shown; ++i)
-    if (!Contains(done, guide.steps[i].id)) open.push_back(i);
+    if (!HasId(done, guide.steps[i].id)) open.push_back(i);
   return open;
 }
 

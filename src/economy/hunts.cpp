@@ -17,22 +17,15 @@ namespace {
 
 constexpr std::string_view kBountiesLabel = "world/bounties.json";
 
-void ReadWhole(const DataWarningContext& context, const data::JsonValue& root, std::string_view key, uint32_t& out,
-               double min, double max) {
-  auto value = static_cast<float>(out);
-  NumberOrDefault(context, root, key, value, "", min, max);
-  out = static_cast<uint32_t>(value);
-}
-
-void ReadNumbers(const DataWarningContext& context, const data::JsonValue& root, BountyRules& rules) {
-  ReadWhole(context, root, "offers", rules.offers, 1, 8);
-  ReadWhole(context, root, "pool", rules.pool, 1, 64);
-  ReadWhole(context, root, "maxActive", rules.maxActive, 1, 8);
+void ReadBountyNumbers(const DataWarningContext& context, const data::JsonValue& root, BountyRules& rules) {
+  WholeNumberOrDefault(context, root, "offers", rules.offers, "", 1, 8);
+  WholeNumberOrDefault(context, root, "pool", rules.pool, "", 1, 64);
+  WholeNumberOrDefault(context, root, "maxActive", rules.maxActive, "", 1, 8);
   NumberOrDefault(context, root, "refreshDays", rules.refreshDays, "", 0.25, 365);
   NumberOrDefault(context, root, "copperBase", rules.copperBase, "", 0, 1000000);
   NumberOrDefault(context, root, "copperExp", rules.copperExp, "", 0, 3);
   NumberOrDefault(context, root, "xpKills", rules.xpKills, "", 0, 100);
-  ReadWhole(context, root, "coinRatio", rules.coinRatio, 2, 1000);
+  WholeNumberOrDefault(context, root, "coinRatio", rules.coinRatio, "", 2, 1000);
   rules.pool = std::max(rules.pool, rules.offers);
 }
 
@@ -84,7 +77,7 @@ void LoadBountyRules(const std::wstring& path, const ItemRegistry& items, Bounty
   if (!data::LoadJsonObjectFile(path, kBountiesLabel, root, problems)) return;
   const DataWarningContext context{std::string(kBountiesLabel), &problems};
   const ItemLookupContext lookup{&items, &problems, std::string(kBountiesLabel), nullptr};
-  ReadNumbers(context, root, rules);
+  ReadBountyNumbers(context, root, rules);
   ReadCoins(root, lookup, rules);
   ReadOreBands(context, root, lookup, rules);
 }

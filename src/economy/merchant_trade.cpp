@@ -15,10 +15,6 @@ namespace game {
 
 namespace {
 
-void SetStatus(TradeContext& c, const char* text) {
-  if (c.status != nullptr) *c.status = text;
-}
-
 void Tell(TradeContext& c, std::string text) {
   if (c.feedback == nullptr) return;
   c.feedback->Say(std::move(text));
@@ -38,11 +34,11 @@ void Sell(TradeContext& c, uint32_t slot, bool all) {
   sold.count = static_cast<uint16_t>(sold.count - n);
   if (sold.count == 0) sold.Clear();
   if (ReceiveMoney(copy, total, *c.prices, *c.items) != 0) {
-    SetStatus(c, "No te caben las monedas");
+    SetTradeStatus(c, "No te caben las monedas");
     return;
   }
   *c.inventory = std::move(copy);
-  SetStatus(c, "");
+  SetTradeStatus(c, "");
   if (c.counters != nullptr) AddStatistic(*c.counters, "sell", def->id, n);
   Tell(c, "Vendes " + std::to_string(n) + " " + ItemNameWithLevel(def, stack.level) + " por " +
               MoneyText(total, c.prices->rules.coinRatio));
@@ -59,13 +55,13 @@ void Buy(TradeContext& c, uint32_t lineIndex, bool all) {
     // One unit at a time: whatever stops the run, what was bought stays.
     Inventory copy = *c.inventory;
     if (!TryPay(copy, line.price, *c.prices, *c.items)) {
-      SetStatus(c, "No te llega el dinero");
+      SetTradeStatus(c, "No te llega el dinero");
       break;
     }
     ItemStack unit = line.item;
     unit.count = 1;
     if (AddStack(copy, unit, *c.items) != 0) {
-      SetStatus(c, "No te cabe en la mochila");
+      SetTradeStatus(c, "No te cabe en la mochila");
       break;
     }
     *c.inventory = std::move(copy);
@@ -74,7 +70,7 @@ void Buy(TradeContext& c, uint32_t lineIndex, bool all) {
   }
   const ItemDef* def = c.items->Get(line.item.id);
   if (bought == 0 || def == nullptr) return;
-  SetStatus(c, "");
+  SetTradeStatus(c, "");
   if (c.counters != nullptr) {
     AddStatistic(*c.counters, "buy", def->id, bought);
     AddStatistic(*c.counters, "obtain", def->id, bought);

@@ -16,15 +16,6 @@ namespace {
 
 constexpr std::string_view kMerchantsLabel = "economy/merchants.json";
 
-// A number read like any other and cut to whole units.
-template <typename Int>
-void WholeOrDefault(const DataWarningContext& context, const data::JsonValue& object, std::string_view key, Int& out,
-                    std::string_view prefix, double min, double max) {
-  auto value = static_cast<float>(out);
-  NumberOrDefault(context, object, key, value, prefix, min, max);
-  out = static_cast<Int>(value);
-}
-
 void ReadProvisions(const DataWarningContext& context, const data::JsonValue& root, const ItemRegistry& items,
                     MerchantRules& rules) {
   const data::JsonValue* list = root.Find("provisions");
@@ -98,9 +89,9 @@ void ReadTrades(const DataWarningContext& context, const data::JsonValue& root, 
       continue;
     }
     trade.gearClasses = ReadGearClasses(context, entry, prefix);
-    WholeOrDefault(context, entry, "gear", trade.gear, prefix, 0, 40);
-    WholeOrDefault(context, entry, "count", trade.count, prefix, 0, 40);
-    WholeOrDefault(context, entry, "stock", trade.stock, prefix, 1, 999);
+    WholeNumberOrDefault(context, entry, "gear", trade.gear, prefix, 0, 40);
+    WholeNumberOrDefault(context, entry, "count", trade.count, prefix, 0, 40);
+    WholeNumberOrDefault(context, entry, "stock", trade.stock, prefix, 1, 999);
     trade.goods = ReadGoods(context, entry, prefix);
     rules.trades.push_back(std::move(trade));
   }
@@ -262,8 +253,8 @@ void LoadMerchantRules(const std::wstring& path, const ItemRegistry& items, Merc
   if (!data::LoadJsonObjectFile(path, kMerchantsLabel, root, problems)) return;
   const DataWarningContext context{std::string(kMerchantsLabel), &problems};
   ReadProvisions(context, root, items, rules);
-  WholeOrDefault(context, root, "provisionStock", rules.provisionStock, "", 1, 999);
-  WholeOrDefault(context, root, "gearCount", rules.gearCount, "", 0, 40);
+  WholeNumberOrDefault(context, root, "provisionStock", rules.provisionStock, "", 1, 999);
+  WholeNumberOrDefault(context, root, "gearCount", rules.gearCount, "", 0, 40);
   NumberOrDefault(context, root, "gearLuck", rules.gearLuck, "", -1, 10);
   NumberOrDefault(context, root, "restockDays", rules.restockDays, "", 0.1, 100);
   ReadZoneLevels(context, root, rules);

@@ -25,10 +25,6 @@ void MarkChanged(TradeContext& c) {
   if (c.changed != nullptr) *c.changed = true;
 }
 
-void SetStatus(TradeContext& c, const char* text) {
-  if (c.status != nullptr) *c.status = text;
-}
-
 void StepMarkup(TradeContext& c, int32_t steps) {
   const StallRules& r = *c.rules;
   *c.markup = std::min(r.markupMax, std::max(r.markupMin, *c.markup + static_cast<float>(steps) * r.markupStep));
@@ -38,7 +34,7 @@ void StepMarkup(TradeContext& c, int32_t steps) {
 
 void PutUp(TradeContext& c, uint32_t slot) {
   if (c.listings->size() >= c.rules->slots) {
-    SetStatus(c, "El puesto está lleno");
+    SetTradeStatus(c, "El puesto está lleno");
     return;
   }
   if (slot >= kInventorySlots) return;
@@ -46,7 +42,7 @@ void PutUp(TradeContext& c, uint32_t slot) {
   if (stack.IsEmpty() || c.prices->SellPrice(stack) <= 0) return;
   c.listings->push_back({stack, ListingPrice(*c.prices, stack, *c.markup)});
   stack = ItemStack{};
-  SetStatus(c, "");
+  SetTradeStatus(c, "");
   MarkChanged(c);
 }
 
@@ -58,7 +54,7 @@ void TakeDown(TradeContext& c, uint32_t index) {
     c.listings->erase(c.listings->begin() + index);
   } else {
     offer.stack.count = static_cast<uint16_t>(left);
-    SetStatus(c, "No te cabe en la mochila");
+    SetTradeStatus(c, "No te cabe en la mochila");
   }
   MarkChanged(c);
 }

@@ -32,6 +32,10 @@ TradeRow StackRow(const TradeContext& c, const ItemStack& stack, std::string pri
   return row;
 }
 
+void SetTradeStatus(TradeContext& c, const char* text) {
+  if (c.status != nullptr) *c.status = text;
+}
+
 std::string DrawMerchantPanel(TradeContext& c) {
   c.rows->clear();
   c.rowSource->clear();

@@ -61,6 +61,9 @@ struct TradeContext {
 // empty for a plain item.
 std::string MerchantRowLabel(const ItemRegistry& items, const RarityRules* rarity, const ItemStack& stack);
 
+// Sets the panel's status line, when there is one.
+void SetTradeStatus(TradeContext& context, const char* text);
+
 // A row for a stack at that price text.
 TradeRow StackRow(const TradeContext& context, const ItemStack& stack, std::string price, uint32_t count, bool enabled);
 

@@ -7,6 +7,7 @@
 #include "app/ui/palette.h"
 #include "app/ui/widgets.h"
 #include "screens/crafting_panel.h"
+#include "screens/panel_painter.h"
 
 namespace game {
 
@@ -14,11 +15,9 @@ namespace {
 
 using namespace palette;
 
-constexpr uint32_t kGold = 0xFF5AD2FFu;
-constexpr uint32_t kBoxHover = 0xE62C241Eu;
-constexpr uint32_t kDoneFill = 0xC8142C1Eu;
-constexpr float kSmall = 0.85f;
-constexpr float kTabScale = 0.9f;
+constexpr uint32_t kContractDone = 0xC8142C1Eu;
+constexpr float kBoardSmall = 0.85f;
+constexpr float kBoardTabScale = 0.9f;
 
 // The geometry the drawing and the clicks share.
 struct BoardLayout {
@@ -45,31 +44,9 @@ struct BoardLayout {
   float TextWidth() const { return pw - 36.0f - 104.0f - 22.0f; }
 };
 
-BoardLayout LayoutOf(const BoardPanel& p, const UiBatch& batch) { return {p.x, p.y, p.width, batch.LineHeight()}; }
+BoardLayout BoardLayoutOf(const BoardPanel& p, const UiBatch& batch) { return {p.x, p.y, p.width, batch.LineHeight()}; }
 
-struct Painter {
-  UiBatch& batch;
-  float lh;
-  void Text(std::string_view text, uint32_t colour, float x, float y, float scale = 1.0f) const {
-    const std::string s(text);
-    batch.DrawTextShadowed(s.c_str(), colour, x, y, scale);
-  }
-  std::string Fit(std::string_view text, float width, float scale = 1.0f) const {
-    return FitTextWithEllipsis(batch, text, width, "..", scale);
-  }
-  void Box(const Rect& r, uint32_t fill, uint32_t frame, float thickness) const {
-    batch.FillRect(fill, r.x, r.y, r.w, r.h);
-    batch.DrawFrameChecked(frame, r.x, r.y, r.w, r.h, thickness);
-  }
-  // A label centred across the box, `scale` high lines centred down it.
-  void Centred(std::string_view text, uint32_t colour, const Rect& r, float scale) const {
-    const std::string s(text);
-    const float w = batch.MeasureText(s.c_str(), scale);
-    Text(text, colour, r.x + (r.w - w) / 2.0f, r.y + (r.h - scale * lh) / 2.0f, scale);
-  }
-};
-
-void DrawTabs(const BoardPanel& panel, const BoardLayout& l, const Painter& p, float mx, float my) {
+void DrawBoardTabs(const BoardPanel& panel, const BoardLayout& l, const PanelPainter& p, float mx, float my) {
   constexpr const char* kLabels[2] = {"Cacerías", "Encargos"};
   for (uint32_t t = 0; t < 2; ++t) {
     const Rect r = l.Tab(t);
@@ -78,20 +55,20 @@ void DrawTabs(const BoardPanel& panel, const BoardLayout& l, const Painter& p, f
       p.batch.PushQuad(kActive, r.x, r.y, r.w, r.h, kSolidTexel, kSolidTexel, kSolidTexel, kSolidTexel);
       p.batch.DrawFrame(kAccent, r.x, r.y, r.w, r.h, 2.0f);
     } else {
-      p.Box(r, r.Contains(mx, my) ? kBoxHover : kBox, kBorder, 1.0f);
+      p.Box(r, r.Contains(mx, my) ? kBoxUnder : kBox, kBorder, 1.0f);
     }
-    p.Centred(kLabels[t], chosen ? kWhite : kGrey, r, kTabScale);
+    p.Centred(kLabels[t], chosen ? kWhite : kGrey, r, kBoardTabScale);
   }
 }
 
-void DrawOffer(const BoardLayout& l, const Painter& p, const ContractRow& row, uint32_t i, bool full, float mx,
-               float my) {
+void DrawBoardOffer(const BoardLayout& l, const PanelPainter& p, const ContractRow& row, uint32_t i, bool full,
+                    float mx, float my) {
   const Rect box = l.OfferRow(i);
   if (box.w > 0.0f) p.Box(box, kBox, kBorder, 1.0f);
   const float x = l.px + 26.0f, tw = l.TextWidth();
   p.Text(p.Fit(row.title, tw), row.flag != 0 ? kGrey : kWhite, x, box.y + 4.0f);
-  p.Text(p.Fit(row.detail, tw, kSmall), kGrey, x, box.y + 4.0f + l.lh, kSmall);
-  p.Text(p.Fit(row.reward, tw, kSmall), kGold, x, box.y + 4.0f + 1.9f * l.lh, kSmall);
+  p.Text(p.Fit(row.detail, tw, kBoardSmall), kGrey, x, box.y + 4.0f + l.lh, kBoardSmall);
+  p.Text(p.Fit(row.reward, tw, kBoardSmall), kGold, x, box.y + 4.0f + 1.9f * l.lh, kBoardSmall);
   const Rect button = l.OfferButton(i);
   if (row.flag != 0 || full) {
     p.Box(button, kBox, kBorder, 1.0f);
@@ -103,17 +80,17 @@ void DrawOffer(const BoardLayout& l, const Painter& p, const ContractRow& row, u
   p.Centred("Aceptar", kWhite, button, 1.0f);
 }
 
-void DrawContract(const BoardLayout& l, const Painter& p, const ContractRow& row, size_t offers, uint32_t j, float mx,
-                  float my) {
+void DrawBoardContract(const BoardLayout& l, const PanelPainter& p, const ContractRow& row, size_t offers, uint32_t j,
+                       float mx, float my) {
   const Rect box = l.ContractRowRect(offers, j);
   const bool done = row.flag != 0;
-  p.Box(box, done ? kDoneFill : kBox, done ? kAccent : kBorder, 1.0f);
+  p.Box(box, done ? kContractDone : kBox, done ? kAccent : kBorder, 1.0f);
   const float x = l.px + 26.0f, tw = l.TextWidth();
   p.Text(p.Fit(row.title, tw), kWhite, x, box.y + 4.0f);
   if (done) {
-    p.Text(p.Fit("¡Cumplido! " + row.reward, tw, kSmall), kAccent, x, box.y + 4.0f + l.lh, kSmall);
+    p.Text(p.Fit("¡Cumplido! " + row.reward, tw, kBoardSmall), kAccent, x, box.y + 4.0f + l.lh, kBoardSmall);
   } else {
-    p.Text(p.Fit(row.detail, tw, kSmall), kGrey, x, box.y + 4.0f + l.lh, kSmall);
+    p.Text(p.Fit(row.detail, tw, kBoardSmall), kGrey, x, box.y + 4.0f + l.lh, kBoardSmall);
   }
   const Rect button = l.ContractButton(offers, j);
   const bool hover = button.Contains(mx, my);
@@ -127,18 +104,18 @@ void DrawContract(const BoardLayout& l, const Painter& p, const ContractRow& row
 void DrawBountyBoard(const BoardPanel& panel, UiBatch& batch, const std::string& title,
                      const std::vector<ContractRow>& offers, const std::vector<ContractRow>& contracts,
                      uint32_t maxContracts, float mouseX, float mouseY) {
-  const BoardLayout l = LayoutOf(panel, batch);
-  const Painter p{batch, l.lh};
+  const BoardLayout l = BoardLayoutOf(panel, batch);
+  const PanelPainter p{batch, l.lh};
   const bool errands = panel.tab == kBoardErrandTab;
   p.Box({panel.x, panel.y, panel.width, panel.height}, kPanel, kBorder, 1.0f);
   p.Text(p.Fit(title, l.pw - 268.0f), kAccent, l.px + 18.0f, l.py + 18.0f);
-  DrawTabs(panel, l, p, mouseX, mouseY);
+  DrawBoardTabs(panel, l, p, mouseX, mouseY);
   p.Text(errands ? "Encargos de la aldea" : "Cacerías", kWhite, l.px + 18.0f, l.py + 48.0f);
   if (offers.empty())
     p.Text(errands ? "Hoy no hay encargos en este tablón" : "No hay únicos que cazar por aquí", kGrey, l.px + 18.0f,
            l.py + 74.0f);
   const bool full = contracts.size() >= maxContracts;
-  for (uint32_t i = 0; i < offers.size(); ++i) DrawOffer(l, p, offers[i], i, full, mouseX, mouseY);
+  for (uint32_t i = 0; i < offers.size(); ++i) DrawBoardOffer(l, p, offers[i], i, full, mouseX, mouseY);
   char heading[64];
   std::snprintf(heading, sizeof(heading), errands ? "Tus encargos (%u de %u)" : "Tus contratos (%u de %u)",
                 static_cast<uint32_t>(contracts.size()), maxContracts);
@@ -147,7 +124,8 @@ void DrawBountyBoard(const BoardPanel& panel, UiBatch& batch, const std::string&
   if (contracts.empty())
     p.Text(errands ? "Ninguno. Acepta un encargo de arriba" : "Ninguno. Acepta una cacería de arriba", kGrey,
            l.px + 18.0f, hy + 26.0f);
-  for (uint32_t j = 0; j < contracts.size(); ++j) DrawContract(l, p, contracts[j], offers.size(), j, mouseX, mouseY);
+  for (uint32_t j = 0; j < contracts.size(); ++j)
+    DrawBoardContract(l, p, contracts[j], offers.size(), j, mouseX, mouseY);
 }
 
 ContractAction BountyBoardHitTest(BoardPanel& panel, float lineHeight, const std::vector<ContractRow>& offers,

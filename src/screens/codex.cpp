@@ -9,6 +9,7 @@
 #include "app/ui/batch.h"
 #include "app/ui/palette.h"
 #include "app/ui/widgets.h"
+#include "screens/panel_painter.h"
 
 namespace game {
 
@@ -16,65 +17,44 @@ namespace {
 
 using namespace palette;
 
-constexpr uint32_t kGold = 0xFF5AD2FFu;
-constexpr uint32_t kFaint = 0xFF68605Au;
-constexpr uint32_t kBoxHover = 0xE62C241Eu;
-constexpr uint32_t kDoneFill = 0xC814281Eu;
+constexpr uint32_t kAchievementDone = 0xC814281Eu;
 constexpr float kEntryHeight = 26.0f;
 constexpr float kAchievementHeight = 48.0f;
 
-Rect ColumnRow(const CodexPanel& p, uint32_t i) {
+Rect CodexColumnRow(const CodexPanel& p, uint32_t i) {
   return {p.x + 18.0f, p.y + 52.0f + 44.0f * static_cast<float>(i), 200.0f, 40.0f};
 }
 
-Rect ContentOf(const CodexPanel& p) { return CodexContentRect(p.x, p.y, p.width, p.height); }
+Rect CodexContent(const CodexPanel& p) { return CodexContentRect(p.x, p.y, p.width, p.height); }
 
-Rect WearButton(const Rect& content, uint32_t r) {
+Rect CodexWearButton(const Rect& content, uint32_t r) {
   return {content.x + content.w - 136.0f, content.y + kAchievementHeight * static_cast<float>(r) + 9.0f, 130.0f, 26.0f};
 }
 
-bool OnAchievements(const CodexPanel& p, const std::vector<CodexGroup>& groups) { return p.selected >= groups.size(); }
+bool OnCodexAchievements(const CodexPanel& p, const std::vector<CodexGroup>& groups) {
+  return p.selected >= groups.size();
+}
 
-uint32_t Visible(float height, float rowHeight) {
+uint32_t RowsThatFit(float height, float rowHeight) {
   const float v = std::trunc(height / rowHeight);
   return v > 1.0f ? static_cast<uint32_t>(std::min(v, 1.0e6f)) : 1u;
 }
 
-struct Painter {
-  UiBatch& batch;
-  float lh;
-  void Text(std::string_view text, uint32_t colour, float x, float y, float scale = 1.0f) const {
-    const std::string s(text);
-    batch.DrawTextShadowed(s.c_str(), colour, x, y, scale);
-  }
-  float Width(std::string_view text, float scale) const {
-    const std::string s(text);
-    return batch.MeasureText(s.c_str(), scale);
-  }
-  std::string Fit(std::string_view text, float width, float scale) const {
-    return FitTextWithEllipsis(batch, text, width, "..", scale);
-  }
-  void Box(const Rect& r, uint32_t fill, uint32_t frame, float thickness) const {
-    batch.FillRect(fill, r.x, r.y, r.w, r.h);
-    batch.DrawFrameChecked(frame, r.x, r.y, r.w, r.h, thickness);
-  }
-};
-
-void DrawHeader(const CodexPanel& panel, const Painter& p, const std::string& wornTitle) {
+void DrawCodexHeader(const CodexPanel& panel, const PanelPainter& p, const std::string& wornTitle) {
   p.Text("Códice del aventurero", kAccent, panel.x + 18.0f, panel.y + 18.0f, 1.2f);
   const std::string title = wornTitle.empty() ? std::string("Sin título") : "Título: " + wornTitle;
   p.Text(title, wornTitle.empty() ? kGrey : kGold, panel.x + panel.width - 18.0f - p.Width(title, 1.0f),
          panel.y + 22.0f);
 }
 
-void DrawColumnRow(const CodexPanel& panel, const Painter& p, uint32_t i, std::string_view name, uint32_t done,
-                   uint32_t total, float mx, float my) {
-  const Rect r = ColumnRow(panel, i);
+void DrawCodexColumnRow(const CodexPanel& panel, const PanelPainter& p, uint32_t i, std::string_view name,
+                        uint32_t done, uint32_t total, float mx, float my) {
+  const Rect r = CodexColumnRow(panel, i);
   const bool chosen = panel.selected == i;
   if (chosen) {
     p.Box(r, kActive, kAccent, 2.0f);
   } else {
-    p.Box(r, r.Contains(mx, my) ? kBoxHover : kBox, kBorder, 1.0f);
+    p.Box(r, r.Contains(mx, my) ? kBoxUnder : kBox, kBorder, 1.0f);
   }
   p.Text(name, chosen ? kWhite : kGrey, panel.x + 26.0f, r.y + 3.0f);
   char progress[192];
@@ -83,17 +63,18 @@ void DrawColumnRow(const CodexPanel& panel, const Painter& p, uint32_t i, std::s
   p.Text(progress, done == total && total != 0 ? kGold : kFaint, panel.x + 26.0f, r.y + 3.0f + 0.95f * p.lh, 0.8f);
 }
 
-void DrawColumn(const CodexPanel& panel, const Painter& p, const std::vector<CodexGroup>& groups,
-                const std::vector<CodexAchievementRow>& achievements, float mx, float my) {
+void DrawCodexColumn(const CodexPanel& panel, const PanelPainter& p, const std::vector<CodexGroup>& groups,
+                     const std::vector<CodexAchievementRow>& achievements, float mx, float my) {
   for (uint32_t i = 0; i < groups.size(); ++i)
-    DrawColumnRow(panel, p, i, groups[i].name, groups[i].done, static_cast<uint32_t>(groups[i].entries.size()), mx, my);
+    DrawCodexColumnRow(panel, p, i, groups[i].name, groups[i].done, static_cast<uint32_t>(groups[i].entries.size()), mx,
+                       my);
   const auto unlocked = static_cast<uint32_t>(
       std::count_if(achievements.begin(), achievements.end(), [](const CodexAchievementRow& a) { return a.done; }));
-  DrawColumnRow(panel, p, static_cast<uint32_t>(groups.size()), "Logros", unlocked,
-                static_cast<uint32_t>(achievements.size()), mx, my);
+  DrawCodexColumnRow(panel, p, static_cast<uint32_t>(groups.size()), "Logros", unlocked,
+                     static_cast<uint32_t>(achievements.size()), mx, my);
 }
 
-void DrawEntry(const Painter& p, const CodexEntry& e, float x, float y, float cellWidth) {
+void DrawCodexEntry(const PanelPainter& p, const CodexEntry& e, float x, float y, float cellWidth) {
   if (e.count == 0) {
     p.Text("???", kFaint, x, y, 0.9f);
     return;
@@ -106,21 +87,21 @@ void DrawEntry(const Painter& p, const CodexEntry& e, float x, float y, float ce
   p.Text(suffix, kGrey, x + p.Width(name, 0.9f), y + 2.0f, 0.8f);
 }
 
-void DrawGroup(const CodexPanel& panel, const Painter& p, const CodexGroup& group) {
-  const Rect c = ContentOf(panel);
+void DrawCodexGroup(const CodexPanel& panel, const PanelPainter& p, const CodexGroup& group) {
+  const Rect c = CodexContent(panel);
   const float cell = c.w / 3.0f;
-  const uint32_t visible = Visible(c.h, kEntryHeight);
+  const uint32_t visible = RowsThatFit(c.h, kEntryHeight);
   for (uint32_t r = 0; r < visible; ++r) {
     for (uint32_t k = 0; k < 3; ++k) {
       const size_t i = (size_t{panel.scroll} + r) * 3 + k;
       if (i >= group.entries.size()) return;
-      DrawEntry(p, group.entries[i], c.x + static_cast<float>(k) * cell, c.y + kEntryHeight * static_cast<float>(r),
-                cell);
+      DrawCodexEntry(p, group.entries[i], c.x + static_cast<float>(k) * cell,
+                     c.y + kEntryHeight * static_cast<float>(r), cell);
     }
   }
 }
 
-void DrawPager(const CodexPanel& panel, const Painter& p, uint32_t rows, uint32_t visible) {
+void DrawCodexPager(const CodexPanel& panel, const PanelPainter& p, uint32_t rows, uint32_t visible) {
   if (visible >= rows) return;
   char pager[96];
   std::snprintf(pager, sizeof(pager), "filas %u-%u de %u (rueda)", panel.scroll + 1,
@@ -129,20 +110,20 @@ void DrawPager(const CodexPanel& panel, const Painter& p, uint32_t rows, uint32_
          panel.y + panel.height - 18.0f - 0.85f * p.lh, 0.85f);
 }
 
-void DrawAchievements(const CodexPanel& panel, const Painter& p, const std::vector<CodexAchievementRow>& rows, float mx,
-                      float my) {
-  const Rect c = ContentOf(panel);
-  const uint32_t visible = Visible(c.h, kAchievementHeight);
+void DrawCodexAchievements(const CodexPanel& panel, const PanelPainter& p, const std::vector<CodexAchievementRow>& rows,
+                           float mx, float my) {
+  const Rect c = CodexContent(panel);
+  const uint32_t visible = RowsThatFit(c.h, kAchievementHeight);
   for (uint32_t r = 0; r < visible && size_t{panel.scroll} + r < rows.size(); ++r) {
     const CodexAchievementRow& a = rows[panel.scroll + r];
     const Rect box{c.x, c.y + kAchievementHeight * static_cast<float>(r), c.w, 44.0f};
-    p.Box(box, a.done ? kDoneFill : kBox, a.done ? kGold : kBorder, 1.0f);
+    p.Box(box, a.done ? kAchievementDone : kBox, a.done ? kGold : kBorder, 1.0f);
     p.Text(a.name, a.done ? kGold : kWhite, c.x + 8.0f, box.y + 3.0f);
     char line[192];
     std::snprintf(line, sizeof(line), "%s  (%" PRIu64 "/%" PRIu64 ")", a.description.c_str(), a.progress, a.target);
     p.Text(p.Fit(line, c.w - 160.0f, 0.85f), kGrey, c.x + 8.0f, box.y + 3.0f + p.lh, 0.85f);
     if (!a.done || a.title.empty()) continue;
-    const Rect b = WearButton(c, r);
+    const Rect b = CodexWearButton(c, r);
     const bool hover = b.Contains(mx, my);
     const uint32_t fill = a.worn ? kBox : hover ? kActiveHover : kActive;
     p.Box(b, fill, a.worn ? kGold : kAccent, 1.0f);
@@ -169,26 +150,26 @@ Rect CodexContentRect(float x, float y, float width, float height) {
 
 uint32_t CodexRowCount(const CodexPanel& panel, const std::vector<CodexGroup>& groups,
                        const std::vector<CodexAchievementRow>& achievements) {
-  if (OnAchievements(panel, groups)) return static_cast<uint32_t>(achievements.size());
+  if (OnCodexAchievements(panel, groups)) return static_cast<uint32_t>(achievements.size());
   return static_cast<uint32_t>((groups[panel.selected].entries.size() + 2) / 3);
 }
 
 uint32_t CodexVisibleRows(const CodexPanel& panel, const std::vector<CodexGroup>& groups) {
-  return Visible(ContentOf(panel).h, OnAchievements(panel, groups) ? kAchievementHeight : kEntryHeight);
+  return RowsThatFit(CodexContent(panel).h, OnCodexAchievements(panel, groups) ? kAchievementHeight : kEntryHeight);
 }
 
 void DrawCodex(const CodexPanel& panel, UiBatch& batch, const std::vector<CodexGroup>& groups,
                const std::vector<CodexAchievementRow>& achievements, const std::string& wornTitle, float mouseX,
                float mouseY) {
-  const Painter p{batch, batch.LineHeight()};
+  const PanelPainter p{batch, batch.LineHeight()};
   p.Box({panel.x, panel.y, panel.width, panel.height}, kPanel, kBorder, 1.0f);
-  DrawHeader(panel, p, wornTitle);
-  DrawColumn(panel, p, groups, achievements, mouseX, mouseY);
-  if (OnAchievements(panel, groups)) {
-    DrawAchievements(panel, p, achievements, mouseX, mouseY);
+  DrawCodexHeader(panel, p, wornTitle);
+  DrawCodexColumn(panel, p, groups, achievements, mouseX, mouseY);
+  if (OnCodexAchievements(panel, groups)) {
+    DrawCodexAchievements(panel, p, achievements, mouseX, mouseY);
   } else {
-    DrawGroup(panel, p, groups[panel.selected]);
-    DrawPager(panel, p, CodexRowCount(panel, groups, achievements), CodexVisibleRows(panel, groups));
+    DrawCodexGroup(panel, p, groups[panel.selected]);
+    DrawCodexPager(panel, p, CodexRowCount(panel, groups, achievements), CodexVisibleRows(panel, groups));
   }
   p.Text("J o Esc para cerrar", kFaint, panel.x + 18.0f, panel.y + panel.height - 18.0f - 0.85f * p.lh, 0.85f);
 }
@@ -207,7 +188,7 @@ CodexHit CodexClick(CodexPanel& panel, const std::vector<CodexGroup>& groups,
                     const std::vector<CodexAchievementRow>& achievements, float mouseX, float mouseY) {
   CodexHit hit;
   for (uint32_t i = 0; i <= groups.size(); ++i) {
-    if (!ColumnRow(panel, i).Contains(mouseX, mouseY)) continue;
+    if (!CodexColumnRow(panel, i).Contains(mouseX, mouseY)) continue;
     if (i != panel.selected) {
       panel.selected = i;
       panel.scroll = 0;
@@ -216,12 +197,12 @@ CodexHit CodexClick(CodexPanel& panel, const std::vector<CodexGroup>& groups,
     }
     return hit;
   }
-  if (!OnAchievements(panel, groups)) return hit;
-  const Rect c = ContentOf(panel);
+  if (!OnCodexAchievements(panel, groups)) return hit;
+  const Rect c = CodexContent(panel);
   const uint32_t visible = CodexVisibleRows(panel, groups);
   for (uint32_t r = 0; r < visible && size_t{panel.scroll} + r < achievements.size(); ++r) {
     const CodexAchievementRow& a = achievements[panel.scroll + r];
-    if (!a.done || a.title.empty() || a.worn || !WearButton(c, r).Contains(mouseX, mouseY)) continue;
+    if (!a.done || a.title.empty() || a.worn || !CodexWearButton(c, r).Contains(mouseX, mouseY)) continue;
     hit.kind = static_cast<uint8_t>(CodexHitKind::WearTitle);
     hit.index = panel.scroll + r;
     return hit;

@@ -16,8 +16,7 @@ namespace {
 
 using namespace palette;
 
-constexpr uint32_t kGold = 0xFF5AD2FFu;
-constexpr uint32_t kTradeBoxHover = 0xE62C241Eu;
+constexpr uint32_t kTradeBoxHover = kBoxUnder;
 
 constexpr float kMargin = 18.0f;
 constexpr float kRowTop = 86.0f;

@@ -56,13 +56,13 @@ struct ShippedEconomy {
   bool IsCreature(const std::string& id) const { return FindCreatureTypeIndex(defs.creatureTypes, id) >= 0; }
 };
 
-const ShippedEconomy& Get() {
+const ShippedEconomy& Economy() {
   static const ShippedEconomy* shipped = new ShippedEconomy();
   return *shipped;
 }
 
 TEST(ShippedEconomy, EveryFileLoadsWithoutAWord) {
-  const ShippedEconomy& s = Get();
+  const ShippedEconomy& s = Economy();
   for (const std::string& p : s.problems) ADD_FAILURE() << p;
   EXPECT_GE(s.merchants.provisions.size(), 12u);
   EXPECT_GE(s.guide.steps.size(), 18u);
@@ -76,7 +76,7 @@ TEST(ShippedEconomy, EveryFileLoadsWithoutAWord) {
 // Every step's line and hint fit the guide's 330-wide panel (glyphs eight
 // wide, lines at 0.9 from 8 in, hints at 0.8 from 20 in).
 TEST(ShippedEconomy, TheGuidesLinesFitItsPanel) {
-  const ShippedEconomy& s = Get();
+  const ShippedEconomy& s = Economy();
   UiBatch batch;
   batch.fontLoaded = true;
   for (const GuideStep& step : s.guide.steps) {
@@ -90,7 +90,7 @@ TEST(ShippedEconomy, TheGuidesLinesFitItsPanel) {
 }
 
 TEST(ShippedEconomy, TheBoardsPayInTheThreeCoinsAndOre) {
-  const ShippedEconomy& s = Get();
+  const ShippedEconomy& s = Economy();
   EXPECT_EQ(s.bounties.coinCopper, s.content.items.FindById("copper_coin"));
   EXPECT_EQ(s.bounties.coinSilver, s.content.items.FindById("silver_coin"));
   EXPECT_EQ(s.bounties.coinGold, s.content.items.FindById("gold_coin"));
@@ -146,13 +146,13 @@ void CheckGoal(const ShippedEconomy& s, const std::string& id, const GoalSpec& g
 }
 
 TEST(ShippedEconomy, EveryGoalListensToAGameEventAndNamesWhatExists) {
-  const ShippedEconomy& s = Get();
+  const ShippedEconomy& s = Economy();
   for (const GuideStep& step : s.guide.steps) CheckGoal(s, step.id, step.goal, step.reward);
   for (const Achievement& a : s.achievements) CheckGoal(s, a.id, a.goal, a.reward);
 }
 
 TEST(ShippedEconomy, EveryStationHasAZoneAndEveryZoneItsOwnTier) {
-  const ShippedEconomy& s = Get();
+  const ShippedEconomy& s = Economy();
   data::JsonValue root;
   data::ProblemList problems;
   ASSERT_TRUE(data::LoadJsonObjectFile(s.mods + L"\\economy\\merchants.json", "merchants", root, problems));
@@ -192,7 +192,7 @@ TEST(ShippedEconomy, EveryStationHasAZoneAndEveryZoneItsOwnTier) {
 }
 
 TEST(ShippedEconomy, EveryCounterOfEveryZoneSellsSomethingItsPlayersCanAfford) {
-  const ShippedEconomy& s = Get();
+  const ShippedEconomy& s = Economy();
   MerchantStockCache cache;
   int checked = 0;
   for (uint32_t zone = 1; zone <= 6; ++zone) {

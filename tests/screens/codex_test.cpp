@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/ui/batch.h"
+#include "app/ui/palette.h"
 #include "screens/batch_quads.h"
 #include "screens/guide_panel.h"
 
@@ -19,10 +20,7 @@ using test::HasQuad;
 using test::QuadsOf;
 using test::TextsOf;
 
-constexpr uint32_t kGold = 0xFF5AD2FFu;
-constexpr uint32_t kFaint = 0xFF68605Au;
-constexpr uint32_t kGrey = 0xFFA49C96u;
-constexpr float kLh = 18.0f;
+constexpr float kCodexLh = 18.0f;  // the blank font: 16 high, + 2
 
 std::vector<CodexGroup> Groups(uint32_t entries = 5) {
   std::vector<CodexGroup> groups;
@@ -82,25 +80,25 @@ TEST(Codex, TheLeftColumnEndsWithTheAchievements) {
   ASSERT_NE(logros, nullptr);
   EXPECT_FLOAT_EQ(logros->y, 100 + 52 + 44 * 6 + 3);
   EXPECT_NE(FindText(texts, "1 de 3  (33 %)"), nullptr);
-  EXPECT_EQ(FindText(texts, "4 de 4  (100 %)")->colour, kGold);
-  EXPECT_EQ(FindText(texts, "1 de 4  (25 %)")->colour, kFaint);
-  EXPECT_EQ(FindText(texts, "Sin título")->colour, kGrey);
+  EXPECT_EQ(FindText(texts, "4 de 4  (100 %)")->colour, palette::kGold);
+  EXPECT_EQ(FindText(texts, "1 de 4  (25 %)")->colour, palette::kFaint);
+  EXPECT_EQ(FindText(texts, "Sin título")->colour, palette::kGrey);
   EXPECT_NE(FindText(texts, "Códice del aventurero"), nullptr);
   EXPECT_NE(FindText(texts, "J o Esc para cerrar"), nullptr);
   // The first group's grid: the met entry with its count, the others ???.
   EXPECT_NE(FindText(texts, "Cosa 1"), nullptr);
   const test::DrawnText* count = FindText(texts, "x3");  // " x3": the space draws no glyph
   ASSERT_NE(count, nullptr);
-  EXPECT_EQ(count->colour, kGrey);
+  EXPECT_EQ(count->colour, palette::kGrey);
   EXPECT_NEAR(count->scale, 0.8f, 1e-4);
   EXPECT_FLOAT_EQ(count->y, 152 + 2);
   int unknown = 0;
-  for (const test::DrawnText& t : texts) unknown += t.text == "???" && t.colour == kFaint;
+  for (const test::DrawnText& t : texts) unknown += t.text == "???" && t.colour == palette::kFaint;
   EXPECT_EQ(unknown, 3);
   // An empty group reads 0 of 0 at 0 %.
   std::vector<CodexGroup> none = Groups(0);
   EXPECT_NE(FindText(TextsOf(Draw(Codex(), none, {})), "0 de 0  (0 %)"), nullptr);
-  EXPECT_EQ(FindText(TextsOf(Draw(Codex(), groups, rows, "Cazadora")), "Título: Cazadora")->colour, kGold);
+  EXPECT_EQ(FindText(TextsOf(Draw(Codex(), groups, rows, "Cazadora")), "Título: Cazadora")->colour, palette::kGold);
 }
 
 TEST(Codex, FourteenRowsOfEntriesScrollToRowFourOfTen) {
@@ -147,14 +145,14 @@ TEST(Codex, AchievementRowsAndWearingATitle) {
   const auto quads = QuadsOf(b);
   const auto texts = TextsOf(b);
   EXPECT_TRUE(HasQuad(quads, 382, 152, 730, 44, 0xC814281Eu));
-  EXPECT_EQ(FindText(texts, "Cazador")->colour, kGold);
+  EXPECT_EQ(FindText(texts, "Cazador")->colour, palette::kGold);
   EXPECT_NE(FindText(texts, "Vence a 5  (5/5)"), nullptr);
   EXPECT_TRUE(HasQuad(quads, 382 + 730 - 136, 152 + 9, 130, 26, 0xF0286040u));  // under the mouse
   EXPECT_TRUE(HasQuad(quads, 382 + 730 - 136, 152 + 48 + 9, 130, 26, 0xE61E3A28u));
   int wear = 0, worn = 0;
   for (const test::DrawnText& t : texts) {
     wear += t.text == "Llevar título" && t.colour != kTextShadowColour;
-    worn += t.text == "Lo llevas" && t.colour == kGold;
+    worn += t.text == "Lo llevas" && t.colour == palette::kGold;
   }
   EXPECT_EQ(wear, 2);  // no button without a title or before it is done
   EXPECT_EQ(worn, 1);
@@ -181,7 +179,7 @@ TEST(GuidePanel, BoxTitleLinesAndHints) {
   const std::vector<GuideLine> lines = {{"- Tala un árbol (2/4)", "Con un hacha"}, {"- Come algo", ""}};
   DrawGuidePanel(b, 1280, "Primeros pasos (1 de 20)  [U] ocultar", lines, true);
   const auto quads = QuadsOf(b);
-  const float height = 2 * 1.85f * kLh + 0.9f * kLh + 14;
+  const float height = 2 * 1.85f * kCodexLh + 0.9f * kCodexLh + 14;
   EXPECT_TRUE(HasQuad(quads, 938, 290, 330, height, 0xaa140f0cu));
   EXPECT_FALSE(test::WithColour(quads, 0xff00ff7cu).empty());
   const auto texts = TextsOf(b);
@@ -191,13 +189,13 @@ TEST(GuidePanel, BoxTitleLinesAndHints) {
   const test::DrawnText* first = FindText(texts, "- Tala un árbol (2/4)");
   ASSERT_NE(first, nullptr);
   EXPECT_FLOAT_EQ(first->x, 946);
-  EXPECT_FLOAT_EQ(first->y, 298 + 0.9f * kLh);
+  EXPECT_FLOAT_EQ(first->y, 298 + 0.9f * kCodexLh);
   const test::DrawnText* hint = FindText(texts, "Con un hacha");
   ASSERT_NE(hint, nullptr);
   EXPECT_EQ(hint->colour, 0xffafa096u);
   EXPECT_FLOAT_EQ(hint->x, 958);  // indented under its step
-  EXPECT_FLOAT_EQ(hint->y, first->y + 0.9f * kLh);
-  EXPECT_FLOAT_EQ(FindText(texts, "- Come algo")->y, first->y + 1.85f * kLh);
+  EXPECT_FLOAT_EQ(hint->y, first->y + 0.9f * kCodexLh);
+  EXPECT_FLOAT_EQ(FindText(texts, "- Come algo")->y, first->y + 1.85f * kCodexLh);
   UiBatch quiet;
   test::UseBlankFont(quiet);
   DrawGuidePanel(quiet, 1280, "x", {}, false);

@@ -16,6 +16,7 @@
 #include "session/draw/hud_frame.h"
 #include "session/draw/inventory_screen.h"
 #include "session/frame/key_actions.h"
+#include "session/session_content.h"
 #include "session/session_state.h"
 #include "session/support/hero_delivery.h"
 #include "worldgen/generator_source.h"
@@ -25,24 +26,25 @@ namespace game {
 
 namespace {
 
-std::wstring ModsFile(const SessionState& s, const wchar_t* relative) {
+std::wstring EconomyRulesPath(const SessionState& s, const wchar_t* relative) {
   const std::wstring mods = s.app.shell ? s.app.shell->modsFolder : std::wstring();
   return mods.empty() ? std::wstring() : mods + relative;
 }
 
-const std::vector<CreatureType>& CreatureTypes(const SessionState& s) {
+const std::vector<CreatureType>& EconomyCreatureTypes(const SessionState& s) {
   static const std::vector<CreatureType> none;
-  return s.app.creatureDefs != nullptr ? s.app.creatureDefs->creatureTypes : none;
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
+  return types != nullptr ? *types : none;
 }
 
-Vector3 CellCentre(const Vector3i& c) {
+Vector3 BlockCentre(const Vector3i& c) {
   return {static_cast<float>(c.x) + 0.5f, static_cast<float>(c.y), static_cast<float>(c.z) + 0.5f};
 }
 
 BoardRules BoardRulesOf(SessionState& s) {
   SessionEconomy& e = s.economy;
   BoardRules r;
-  r.creatureTypes = &CreatureTypes(s);
+  r.creatureTypes = &EconomyCreatureTypes(s);
   r.bounty = &e.bountyRules;
   r.quests = &e.questRules;
   r.merchants = &e.merchantRules;
@@ -73,18 +75,18 @@ void LoadEconomyRules(SessionState& s) {
   if (s.app.itemContent == nullptr) return;
   const ItemRegistry& items = s.app.itemContent->items;
   SessionEconomy& e = s.economy;
-  LoadBountyRules(ModsFile(s, L"\\world\\bounties.json"), items, e.bountyRules, s.problems);
-  LoadGuide(ModsFile(s, L"\\guide\\guide.json"), e.guide, s.problems);
-  LoadAchievements(ModsFile(s, L"\\guide\\achievements.json"), e.achievements, s.problems);
-  LoadQuestRules(ModsFile(s, L"\\guide\\quests.json"), items, e.questRules, s.problems);
+  LoadBountyRules(EconomyRulesPath(s, L"\\world\\bounties.json"), items, e.bountyRules, s.problems);
+  LoadGuide(EconomyRulesPath(s, L"\\guide\\guide.json"), e.guide, s.problems);
+  LoadAchievements(EconomyRulesPath(s, L"\\guide\\achievements.json"), e.achievements, s.problems);
+  LoadQuestRules(EconomyRulesPath(s, L"\\guide\\quests.json"), items, e.questRules, s.problems);
 }
 
 void StartEconomy(SessionState& s) {
   SessionEconomy& e = s.economy;
   if (s.app.itemContent != nullptr) {
     const CreatureDefs* defs = s.app.creatureDefs;
-    e.journal = BuildJournalCollections({&CreatureTypes(s), &s.app.itemContent->items, &s.hand.miningRules.grades,
-                                         defs != nullptr ? &defs->farming : nullptr,
+    e.journal = BuildJournalCollections({&EconomyCreatureTypes(s), &s.app.itemContent->items,
+                                         &s.hand.miningRules.grades, defs != nullptr ? &defs->farming : nullptr,
                                          defs != nullptr ? &defs->fishing : nullptr, &s.app.itemContent->recipes});
   }
   // The hero's counters arrived as a copy: one more revision, so the first
@@ -96,7 +98,7 @@ void OpenBountyBoardAt(SessionState& s, const Vector3i& anchor) {
   IncrementStatistic(s.counters, "use", "bounty_board");
   ContractBoard& board = s.economy.board;
   board.position = anchor;
-  board.danger = s.creatures.terrain.Danger(CellCentre(anchor), false);
+  board.danger = s.creatures.terrain.Danger(BlockCentre(anchor), false);
   ColumnSample column;
   if (s.world.world && SampleWorldColumn(*s.world.world, anchor.x, anchor.z, column)) {
     board.baseBiome = column.baseBiome;
@@ -107,7 +109,7 @@ void OpenBountyBoardAt(SessionState& s, const Vector3i& anchor) {
 void OpenMerchantCounterAt(SessionState& s, const Vector3i& anchor, const std::string& itemId) {
   (void)itemId;
   IncrementStatistic(s.counters, "use", "merchant_counter");
-  s.economy.merchantDanger = s.creatures.terrain.Danger(CellCentre(anchor), false);
+  s.economy.merchantDanger = s.creatures.terrain.Danger(BlockCentre(anchor), false);
   TradePanel& panel = s.stall.tradePanel;
   panel.tab = kMerchantTabSell;
   panel.firstRow = 0;
