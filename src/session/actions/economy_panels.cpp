@@ -106,8 +106,7 @@ void OpenBountyBoardAt(SessionState& s, const Vector3i& anchor) {
   }
 }
 
-void OpenMerchantCounterAt(SessionState& s, const Vector3i& anchor, const std::string& itemId) {
-  (void)itemId;
+void OpenMerchantCounterAt(SessionState& s, const Vector3i& anchor) {
   IncrementStatistic(s.counters, "use", "merchant_counter");
   s.economy.merchantDanger = s.creatures.terrain.Danger(BlockCentre(anchor), false);
   TradePanel& panel = s.stall.tradePanel;

@@ -26,7 +26,7 @@ void StartEconomy(SessionState& state);
 
 // The use key on a bounty board or a merchant counter at `anchor`.
 void OpenBountyBoardAt(SessionState& state, const Vector3i& anchor);
-void OpenMerchantCounterAt(SessionState& state, const Vector3i& anchor, const std::string& itemId);
+void OpenMerchantCounterAt(SessionState& state, const Vector3i& anchor);
 // The board and the counter close when the hero walks away from them.
 void CloseOutOfReachBoard(SessionState& state);
 void CloseOutOfReachMerchant(SessionState& state);

@@ -101,7 +101,7 @@ void OpenMerchantCounter(SessionState& s, const PlacedObject& o, const std::stri
   s.inventoryScreen.container.open = false;
   constexpr std::string_view kPrefix = "merchant_counter_";
   u.merchantKind = itemId.starts_with(kPrefix) ? itemId.substr(kPrefix.size()) : std::string();
-  OpenMerchantCounterAt(s, u.merchantCell, itemId);
+  OpenMerchantCounterAt(s, u.merchantCell);
   s.inventoryScreen.open = true;
 }
 
