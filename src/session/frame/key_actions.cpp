@@ -12,6 +12,7 @@
 #include "session/actions/developer_keys.h"
 #include "session/actions/economy_panels.h"
 #include "session/actions/inventory_panel.h"
+#include "session/actions/skill_panel.h"
 #include "session/actions/sticker_wheel.h"
 #include "session/actions/sculpting.h"
 #include "session/actions/stall.h"
@@ -346,6 +347,7 @@ void RunKeyActions(SessionState& s) {
   window->leftClicked = false;
   RunSculptingStage(s, *window, click);
   if (click && InventoryOpen(s)) ClickInventoryPanels(s);
+  ClickSkillPanel(s, *window, click);
   if (InventoryOpen(s)) KeepInventoryPanels(s);
   window->text.clear();
 }

@@ -11,7 +11,6 @@
 
 #include "app/key_bindings.h"
 #include "app/settings_keys.h"
-#include "session/frame/panel_doors.h"
 
 namespace game {
 

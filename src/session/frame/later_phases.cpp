@@ -1,6 +1,7 @@
 #include "session/frame/later_phases.h"
 
 #include "session/actions/hand_actions.h"
+#include "session/actions/right_press.h"
 #include "session/combat/progress.h"
 #include "session/events/chat_events.h"
 #include "session/pastimes/crops.h"
@@ -15,6 +16,7 @@ namespace game {
 
 void RunChatAndServerDuties(SessionState& s) { RunChatAndLanEvents(s); }
 void RunPlayerActions(SessionState& s) {
+  RunRightPress(s);  // the rail lever, the water bucket and food close the input phase
   RunFishing(s);
   RunHandActions(s);
   RunFoodAndCrops(s);
@@ -23,6 +25,7 @@ void RunWorldEvents(SessionState& s) {
   RunDungeons(s);
   RunTraps(s);
   RunIncursions(s);
+  PlaceAskedBlock(s);
   AdvanceFallingThings(s);
 }
 void RunProgressEvents(SessionState& s) { RunProgress(s); }

@@ -12,7 +12,6 @@
 #include "screens/crafting_panel.h"
 #include "screens/map_panel.h"
 #include "session/draw/hud_frame.h"
-#include "session/frame/panel_doors.h"
 
 namespace game {
 
@@ -31,10 +30,10 @@ struct PetNamingState {
 };
 
 struct SessionPanels {
-  PanelDoors doors;
   CodexPanelState codex;
   PetNamingState petNaming;
   bool skillsOpen = false;
+  bool skillsRightHeld = false;  // the right button was down over the world last frame
   WorldMapState map;
   std::vector<MapPin> mapPins;
   CraftingPanel crafting;
