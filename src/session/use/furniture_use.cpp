@@ -1,4 +1,3 @@
-#include "session/actions/economy_panels.h"
 #include "session/use/furniture_use.h"
 
 #include <string>
@@ -7,6 +6,7 @@
 #include "content/items/item_content.h"
 #include "player/containers.h"
 #include "player/inventory.h"
+#include "session/actions/economy_panels.h"
 #include "session/pastimes/sleep.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
