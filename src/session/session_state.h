@@ -257,7 +257,7 @@ struct SessionSaving {
   std::vector<std::string> unlistedBiomes;
   std::vector<AcceptedErrand> errands;
   std::vector<HeroSkillTree> unknownSkills;  // saved trees of races the mods lack
-  uint8_t difficulty = 0;  // the hero's, 0 peaceful .. 4 hardcore
+  uint8_t difficulty = 0;                    // the hero's, 0 peaceful .. 4 hardcore
   uint32_t raceIndex = 0;
   PlayerWorldState player;  // this hero's entry of players.json: bed, places found, bounties
   WorldMap map;
@@ -319,7 +319,7 @@ struct SessionState {
   DifficultyRules difficultyRules;
   uint8_t worldDifficulty = 0;
   std::vector<EquipmentSet> equipmentSets;  // equipment/sets.json
-  std::string statusText;    // the single status line
+  std::string statusText;                   // the single status line
   float statusTimer = 0.0f;
   std::vector<HudMessage> hudMessages;  // refusals and results, a few seconds each
   SessionScreens screens;               // pause menu, options, death screen

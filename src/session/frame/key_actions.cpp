@@ -305,7 +305,6 @@ bool ConsumeKeyPress(PlatformWindow& window, uint8_t key) {
 
 bool KeyHeld(const PlatformWindow& window, uint8_t key) { return key != 0 && !window.keysTaken && window.keyDown[key]; }
 
-
 void RunKeyActions(SessionState& s) {
   PlatformWindow* window = s.platform.window;
   if (!window) return;

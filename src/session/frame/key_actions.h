@@ -32,7 +32,6 @@ bool ConsumeBoundKey(const SessionState& state, PlatformWindow& window, int slot
 
 void RunKeyActions(SessionState& state);
 
-
 // Indexes of the key bindings the session reads.
 namespace keyslot {
 inline constexpr int kForward = KeyActionIndex("move_forward");

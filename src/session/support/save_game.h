@@ -71,7 +71,6 @@ struct BoatSources {
   const std::vector<BoatRecord>* keptAside = nullptr;
 };
 
-
 struct SaveContext {
   // Who may be written. A file the session could not read at start is never
   // written by its saves.
