@@ -453,6 +453,8 @@ void ReadCarriedAside(const data::JsonValue& root, const ItemRegistry& items, He
 
 }  // namespace
 
+void ToggleGuide(HeroGuide& guide) { guide.hidden = !guide.hidden; }
+
 std::wstring HeroFilePath(const std::wstring& charactersFolder, const std::string& name) {
   return charactersFolder + L"\\" + Utf8ToWide(SanitizeFolderName(name)) + L".json";
 }

@@ -96,6 +96,9 @@ struct Hero {
   bool copyFileBeforeSave = false;
 };
 
+// The guide panel shows or hides, and stays so in the hero file.
+void ToggleGuide(HeroGuide& guide);
+
 // The equipment positions by the names of the hero file, in order.
 inline constexpr const char* kEquipmentSlotNames[kEquipPositions] = {
     "helmet", "chest", "legs", "boots", "amulet", "ring_1", "ring_2", "wings", "offhand", "back", "belt",

@@ -22,7 +22,7 @@
 #include "session/actions/stall_panel.h"
 #include "session/draw/hud.h"
 #include "session/draw/inventory_screen.h"
-#include "session/frame/action_hooks.h"
+#include "session/use/use_step.h"
 #include "session/session_state.h"
 #include "session/use/use_ray.h"
 #include "session/support/hud_layout.h"

@@ -96,7 +96,7 @@ struct StallRig : test::HandRig {
     c.active = 1;
     c.id = nextId++;
     c.typeIndex = type;
-    c.position = c.body.position = at;
+    c.body.position = at;
     c.siteBound = 1;
     c.anchor = c.dayPoint = at;
     if (atHome) c.dayPoint = Vector3{at.x + 10.0f, at.y, at.z};
@@ -234,7 +234,7 @@ TEST(StallClose, AStepPacksUpAndTellsTheLan) {
     StallRig rig;
     SessionState& s = rig.S();
     s.events.lan = &lan;
-    s.stepSystems.lan = &sent;
+    s.lanStep = &sent;
     rig.Open();
     rig.Offer(rig.wheat, 5, 12);
     s.input.moveForward = 1.0f;

@@ -77,9 +77,9 @@ void AnnounceStallGone(SessionState& s) {
   if (role == LanRole::None) return;
   const std::vector<uint8_t> message = EmptyStallListingMessage(static_cast<uint8_t>(s.events.lan->OwnSlot()));
   if (role == LanRole::Host) {
-    s.stepSystems.lan->SendToPeers(message);
+    LanOf(s).SendToPeers(message);
   } else if (s.events.lan->GuestConnected()) {
-    s.stepSystems.lan->SendToHost(message);
+    LanOf(s).SendToHost(message);
   }
 }
 
