@@ -426,10 +426,17 @@ TEST(ExecutablePlay, AHordeIsFoughtAndTheHeroDiesAndComesBack) {
     died = game.folder.Read(kLog).find("Partida: el personaje ha muerto en (") != std::string::npos;
   }
   ASSERT_TRUE(died) << "eight hordes did not kill the hero\n" << game.folder.Read(kLog);
-  // The death screen waits a moment before it takes the choice.
+  // The death screen waits a moment of frame time before it takes the
+  // choice, and a busy machine's capped frames make that moment longer than
+  // the same real time: Return is pressed again until he is back.
   Pause(2500);
-  game.Keys("Return");
-  EXPECT_TRUE(WaitForLog(game, "Partida: el personaje reaparece en (", 30)) << game.folder.Read(kLog);
+  bool back = false;
+  const auto backBy = ::game::test::DeadlineIn(std::chrono::seconds(30));
+  while (!back && std::chrono::steady_clock::now() < backBy) {
+    game.Keys("Return");
+    back = WaitForLog(game, "Partida: el personaje reaparece en (", 3);
+  }
+  EXPECT_TRUE(back) << game.folder.Read(kLog);
 
   const int status = CloseThePlayWindow(game);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << game.folder.Read(".stderr");
