@@ -158,4 +158,14 @@ bool LoadJsonObjectFile(const std::wstring& path, std::string_view name, JsonVal
   return false;
 }
 
+const JsonValue* ReadJsonObjectMember(const JsonValue* object, std::string_view key, std::string_view context,
+                                      ProblemList& problems) {
+  if (object == nullptr) return nullptr;
+  const JsonValue* member = object->Find(key);
+  if (member == nullptr) return nullptr;
+  if (member->IsObject()) return member;
+  problems.push_back(std::string(context) + ": '" + std::string(key) + "' debe ser un objeto");
+  return nullptr;
+}
+
 }  // namespace data

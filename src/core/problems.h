@@ -65,4 +65,10 @@ uint64_t ClampToUint64(double value);
 // the caller then keeps its defaults and does not look at `out`.
 bool LoadJsonObjectFile(const std::wstring& path, std::string_view name, JsonValue& out, ProblemList& problems);
 
+// The member `key` of `object` when it is an object. A null object or an
+// absent member gives null silently; a member of another kind adds
+// "<context>: '<key>' debe ser un objeto" and gives null.
+const JsonValue* ReadJsonObjectMember(const JsonValue* object, std::string_view key, std::string_view context,
+                                      ProblemList& problems);
+
 }  // namespace data

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "content/items/item_registry.h"
+#include "economy/hunts.h"
 #include "economy/prices.h"
 #include "player/inventory.h"
+#include "player/item_delivery.h"
 
 namespace game {
 
@@ -14,6 +16,21 @@ namespace {
 
 // One add hands the inventory at most this many coins at a time.
 constexpr uint64_t kCoinBatch = 60000;
+
+struct Denomination {
+  uint16_t id;
+  uint64_t unit;
+};
+
+// "A y B", "A, B y C".
+std::string JoinMoneyParts(const std::vector<std::string>& parts) {
+  std::string text;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += i + 1 == parts.size() ? " y " : ", ";
+    text += parts[i];
+  }
+  return text;
+}
 
 void EmptyCoinSlots(Inventory& inventory, const PriceBook& book) {
   for (ItemStack& slot : inventory.slots)
@@ -50,10 +67,6 @@ uint64_t CountMoney(const Inventory& inventory, const PriceBook& book) {
 uint64_t PutCoins(Inventory& inventory, uint64_t amount, uint32_t coinRatio, uint16_t copperId, uint16_t silverId,
                   uint16_t goldId, const ItemRegistry& items) {
   const uint64_t ratio = coinRatio;
-  struct Denomination {
-    uint16_t id;
-    uint64_t unit;
-  };
   const Denomination order[3] = {{goldId, ratio * ratio}, {silverId, ratio}, {copperId, 1}};
   uint64_t remaining = amount;
   uint64_t unplaced = 0;
@@ -98,6 +111,24 @@ uint64_t ReceiveMoney(Inventory& inventory, uint64_t amount, const PriceBook& bo
   return left;
 }
 
+void ReceiveMoneyOrDrop(const ItemDeliveryContext& delivery, uint64_t amount, const PriceBook& book) {
+  uint64_t left = ReceiveMoney(*delivery.inventory, amount, book, *delivery.items);
+  const uint64_t ratio = book.rules.coinRatio;
+  const Denomination order[3] = {
+      {book.rules.goldCoin, ratio * ratio}, {book.rules.silverCoin, ratio}, {book.rules.copperCoin, 1}};
+  for (const Denomination& d : order) {
+    // As when paying: a coin that does not exist leaves its share to the
+    // next smaller one.
+    if (d.id == kNoCoin || d.unit == 0) continue;
+    for (uint64_t n = left / d.unit; n > 0;) {
+      const auto batch = static_cast<uint32_t>(std::min(n, kCoinBatch));
+      GiveItemOrDrop(delivery, d.id, batch);
+      n -= batch;
+    }
+    left %= d.unit;
+  }
+}
+
 std::string MoneyText(uint64_t amount, uint32_t coinRatio) {
   const uint64_t r = std::max<uint32_t>(coinRatio, 1);
   const uint64_t rr = r * r;
@@ -107,11 +138,18 @@ std::string MoneyText(uint64_t amount, uint32_t coinRatio) {
   if (rest >= r) parts.push_back(std::to_string(rest / r) + " de plata");
   const uint64_t copper = amount % r;
   if (copper != 0 || parts.empty()) parts.push_back(std::to_string(copper) + " de cobre");
-  std::string text;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) text += i + 1 == parts.size() ? " y " : ", ";
-    text += parts[i];
-  }
+  return JoinMoneyParts(parts);
+}
+
+std::string FormatCoins(const BountyRules& rules, const ItemRegistry& items, int32_t level) {
+  const HuntPayout pay = HuntReward(level, rules);
+  std::vector<std::string> parts;
+  if (pay.gold != 0) parts.push_back(std::to_string(pay.gold) + " de oro");
+  if (pay.silver != 0) parts.push_back(std::to_string(pay.silver) + " de plata");
+  if (pay.copper != 0) parts.push_back(std::to_string(pay.copper) + " de cobre");
+  std::string text = parts.empty() ? std::string("nada") : JoinMoneyParts(parts);
+  if (const ItemDef* def = pay.item != kNoItem ? items.Get(pay.item) : nullptr)
+    text += " · " + def->name + " x" + std::to_string(pay.count);
   return text;
 }
 

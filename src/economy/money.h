@@ -15,6 +15,8 @@ namespace game {
 struct ItemRegistry;
 struct ItemDef;
 struct PriceBook;
+struct BountyRules;
+struct ItemDeliveryContext;
 
 // The copper value of the coins in the 117 item slots.
 uint64_t CountMoney(const Inventory& inventory, uint32_t coinRatio, uint16_t copperId, uint16_t silverId,
@@ -35,6 +37,15 @@ uint64_t ReceiveMoney(Inventory& inventory, uint64_t amount, const PriceBook& bo
 
 // "1 de oro, 23 de plata y 45 de cobre"; 0 reads "0 de cobre".
 std::string MoneyText(uint64_t amount, uint32_t coinRatio);
+
+// Adds `amount` like ReceiveMoney; what does not fit is handed over as
+// coins through GiveItemOrDrop, so it lies on the ground at the hero's feet
+// instead of being lost.
+void ReceiveMoneyOrDrop(const ItemDeliveryContext& delivery, uint64_t amount, const PriceBook& book);
+
+// The text of a hunt's reward at a creature level: "3 de plata y 20 de
+// cobre · Hierro x2", or "nada".
+std::string FormatCoins(const BountyRules& rules, const ItemRegistry& items, int32_t level);
 
 // The item's name, with " +<level>" when the level is not 0; "???" for no
 // definition.

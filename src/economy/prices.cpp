@@ -35,9 +35,7 @@ void ReadRates(const DataWarningContext& context, const data::JsonValue& root, P
   NumberOrDefault(context, root, "lootExp", rules.lootExp, "", 0, 4);
   NumberOrDefault(context, root, "upgradePerLevel", rules.upgradePerLevel, "", 0, 10);
   // The ratio is read like the others and cut to whole coins.
-  auto ratio = static_cast<float>(rules.coinRatio);
-  NumberOrDefault(context, root, "coinRatio", ratio, "", 2, 10000);
-  rules.coinRatio = static_cast<uint32_t>(ratio);
+  WholeNumberOrDefault(context, root, "coinRatio", rules.coinRatio, "", 2, 10000);
 }
 
 void ReadGradePrices(const DataWarningContext& context, const data::JsonValue& root, PriceRules& rules) {
@@ -119,6 +117,20 @@ void NumberOrDefault(const DataWarningContext& context, const data::JsonValue& o
   if (data::StoreFloatMember(&object, key, out, min, max)) return;
   FormatDataWarning(context, std::string(prefix) + "'" + std::string(key) + "' debe estar entre " + FormatG(min) +
                                  " y " + FormatG(max) + "; se usa el valor por defecto");
+}
+
+void WholeNumberOrDefault(const DataWarningContext& context, const data::JsonValue& object, std::string_view key,
+                          uint32_t& out, std::string_view prefix, double min, double max) {
+  auto value = static_cast<float>(out);
+  NumberOrDefault(context, object, key, value, prefix, min, max);
+  out = static_cast<uint32_t>(value);
+}
+
+void WholeNumberOrDefault(const DataWarningContext& context, const data::JsonValue& object, std::string_view key,
+                          uint16_t& out, std::string_view prefix, double min, double max) {
+  uint32_t wide = out;
+  WholeNumberOrDefault(context, object, key, wide, prefix, min, max);
+  out = static_cast<uint16_t>(wide);
 }
 
 void LoadPriceRules(const std::wstring& path, const ItemRegistry& items, PriceRules& rules,

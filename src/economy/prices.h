@@ -67,6 +67,13 @@ void FormatDataWarning(const DataWarningContext& context, std::string_view messa
 void NumberOrDefault(const DataWarningContext& context, const data::JsonValue& object, std::string_view key, float& out,
                      std::string_view prefix, double min, double max);
 
+// The same for a whole count: the current value is offered as a float and
+// what comes back is cut toward zero (2.9 gives 2).
+void WholeNumberOrDefault(const DataWarningContext& context, const data::JsonValue& object, std::string_view key,
+                          uint32_t& out, std::string_view prefix, double min, double max);
+void WholeNumberOrDefault(const DataWarningContext& context, const data::JsonValue& object, std::string_view key,
+                          uint16_t& out, std::string_view prefix, double min, double max);
+
 // Reads economy/prices.json over the defaults and looks the coins up. A
 // missing file keeps the defaults silently; never fails.
 void LoadPriceRules(const std::wstring& path, const ItemRegistry& items, PriceRules& rules,

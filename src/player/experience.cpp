@@ -48,13 +48,7 @@ uint32_t GainExperience(ExperienceContext& context, uint64_t amount) {
   const long long rounded = std::llround(scaled);
   const uint64_t gained = rounded > 0 ? static_cast<uint64_t>(rounded) : 0;
   const uint32_t levels = AddToCurve(hero, *context.rules, gained);
-  if (context.counters != nullptr) {
-    uint64_t& best = context.counters->values[CounterKey("level", "player")];
-    if (best < static_cast<uint64_t>(hero.level)) {
-      best = static_cast<uint64_t>(hero.level);
-      ++context.counters->revision;
-    }
-  }
+  if (context.counters != nullptr) RaiseLevelStatistic(*context.counters, hero.level);
   hero.totalEarned += gained;
   hero.lastGain += gained;
   hero.gainTimer = kExperienceGainSeconds;

@@ -96,9 +96,6 @@ struct Hero {
   bool copyFileBeforeSave = false;
 };
 
-// The hero wears an achievement's title; false when he wears it already
-// (or it is none).
-bool WearTitle(Hero& hero, const std::string& title);
 // The guide panel shows or hides, and stays so in the hero file.
 void ToggleGuide(HeroGuide& guide);
 

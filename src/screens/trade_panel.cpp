@@ -16,8 +16,7 @@ namespace {
 
 using namespace palette;
 
-constexpr uint32_t kGold = 0xFF5AD2FFu;
-constexpr uint32_t kTradeBoxHover = 0xE62C241Eu;
+constexpr uint32_t kTradeBoxHover = kBoxUnder;
 
 constexpr float kMargin = 18.0f;
 constexpr float kRowTop = 86.0f;
@@ -144,8 +143,7 @@ void DrawRow(const TradePanel& panel, const TradePainter& p, const TradeRow& row
 
 void DrawRows(const TradePanel& panel, const TradePainter& p, const std::vector<TradeRow>& rows, float mx, float my) {
   if (rows.empty()) {
-    p.Text(panel.tab == 1 ? "No llevas nada que se pueda vender aquí" : "No queda nada a la venta hoy", kGrey,
-           panel.x + kMargin, panel.y + 90.0f);
+    p.Text(panel.emptyTexts[panel.tab == 1 ? 1 : 0], kGrey, panel.x + kMargin, panel.y + 90.0f);
     return;
   }
   const uint32_t visible = TradeVisibleRows(panel.height);

@@ -16,13 +16,18 @@ namespace game {
 struct UiBatch;
 struct ItemIcon;
 
+// What an empty list says: a list of goods on offer, or of the bags.
+inline constexpr const char* kTradeEmptyOnSale = "No queda nada a la venta hoy";
+inline constexpr const char* kTradeEmptyBags = "No llevas nada que se pueda vender aquí";
+
 struct TradePanel {
   float x = 0, y = 0, width = 0, height = 0;  // UI pixels, set before drawing
   std::string tabLabels[2];
-  std::string actionLabels[2];  // the row buttons' label on each tab
-  uint8_t stallControls = 0;    // 1: the header shows "-" value "+" instead of the coins
-  std::string stallValue;       // the text between "-" and "+"
-  float minusButtonX = 0;       // where the last frame drew "-", for the hit test
+  std::string actionLabels[2];                                       // the row buttons' label on each tab
+  std::string emptyTexts[2] = {kTradeEmptyOnSale, kTradeEmptyBags};  // per tab, for an empty list
+  uint8_t stallControls = 0;  // 1: the header shows "-" value "+" instead of the coins
+  std::string stallValue;     // the text between "-" and "+"
+  float minusButtonX = 0;     // where the last frame drew "-", for the hit test
   uint8_t tab = 0;
   uint32_t firstRow = 0;
   const std::vector<ItemIcon>* icons = nullptr;

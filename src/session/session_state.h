@@ -42,6 +42,7 @@
 #include "session/actions/sticker_wheel.h"
 #include "session/actions/sculpting.h"
 #include "economy/prices.h"
+#include "session/actions/economy_state.h"
 #include "session/actions/stall_state.h"
 #include "session/combat/combat_state.h"
 #include "session/combat/progress_state.h"
@@ -59,7 +60,7 @@
 #include "player/experience.h"
 #include "player/ground_items.h"
 #include "session/support/hud_layout.h"
-#include "session/support/item_delivery.h"
+#include "player/item_delivery.h"
 #include "session/support/save_game.h"
 #include "session/support/world_clock.h"
 #include "session/use/use_state.h"
@@ -256,7 +257,7 @@ struct SessionSaving {
   Hero hero;                      // as loaded; a new hero's defaults otherwise
   uint64_t discoveredBiomes = 0;  // bit i: row i of the biome table
   std::vector<std::string> unlistedBiomes;
-  std::vector<LiveErrand> errands;
+  std::vector<AcceptedErrand> errands;
   std::vector<HeroSkillTree> unknownSkills;  // saved trees of races the mods lack
   uint8_t difficulty = 0;                    // the hero's, 0 peaceful .. 4 hardcore
   uint32_t raceIndex = 0;
@@ -360,6 +361,7 @@ struct SessionState {
   DeveloperKeysState developerKeys;         // the boss and horde keys' rotations
   SessionStall stall;                       // the hero's market stall and its customers
   PriceBook priceBook;                      // what every item is worth, built once at the start
+  SessionEconomy economy;                   // merchants, boards, the guide, achievements and the codex
   SessionVehicles vehicles;                 // boats, carts, the balloon and coach lines, the raids, the hero's ride
 };
 

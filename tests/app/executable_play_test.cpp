@@ -426,10 +426,17 @@ TEST(ExecutablePlay, AHordeIsFoughtAndTheHeroDiesAndComesBack) {
     died = game.folder.Read(kLog).find("Partida: el personaje ha muerto en (") != std::string::npos;
   }
   ASSERT_TRUE(died) << "eight hordes did not kill the hero\n" << game.folder.Read(kLog);
-  // The death screen waits a moment before it takes the choice.
+  // The death screen waits a moment of frame time before it takes the
+  // choice, and a busy machine's capped frames make that moment longer than
+  // the same real time: Return is pressed again until he is back.
   Pause(2500);
-  game.Keys("Return");
-  EXPECT_TRUE(WaitForLog(game, "Partida: el personaje reaparece en (", 30)) << game.folder.Read(kLog);
+  bool back = false;
+  const auto backBy = ::game::test::DeadlineIn(std::chrono::seconds(30));
+  while (!back && std::chrono::steady_clock::now() < backBy) {
+    game.Keys("Return");
+    back = WaitForLog(game, "Partida: el personaje reaparece en (", 3);
+  }
+  EXPECT_TRUE(back) << game.folder.Read(kLog);
 
   const int status = CloseThePlayWindow(game);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << game.folder.Read(".stderr");
@@ -437,6 +444,104 @@ TEST(ExecutablePlay, AHordeIsFoughtAndTheHeroDiesAndComesBack) {
   EXPECT_NE(log.find("(0 problemas al cargar)"), std::string::npos) << log;
   for (const char* trouble : {"error", "Error", "fallo", "no se pudo"})
     EXPECT_EQ(log.find(trouble), std::string::npos) << trouble << "\n" << log;
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A chat command typed into the running game, and the wait for its answer
+// in the log. The chat box opens on the frame after Return: a slow frame
+// gets time enough before the first letter, or the letters would act as keys.
+bool TypeCommand(GameWindow& game, const std::string& command, const std::string& answer) {
+  const size_t before = Occurrences(game.folder.Read(kLog), answer);
+  game.Keys("Return");
+  Pause(static_cast<int>(1500 * test::DeadlineScale()));
+  game.Type(command);
+  game.Keys("Return");
+  return WaitForLog(game, answer, 30, before + 1);
+}
+
+Hero SavedHero(const std::string& base, const std::string& name) {
+  ItemContent content;
+  data::ProblemList problems;
+  LoadItemContent(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), content, problems);
+  Hero hero;
+  std::vector<std::string> heroProblems;
+  std::string error;
+  EXPECT_EQ(LoadHero(Utf8ToWide(base + "/characters"), name, content.items, hero, heroProblems, error),
+            LoadResult::Loaded)
+      << error;
+  return hero;
+}
+
+uint64_t JournalCount(const Hero& hero, const std::string& key) {
+  const auto at = hero.journal.find(key);
+  return at == hero.journal.end() ? 0 : at->second;
+}
+
+// A new player's first minutes with the economy: four logs complete the
+// guide's first step, a food counter set down in front of him opens with
+// the use key, and the guide, the journal and the counter are all in the
+// files the game leaves.
+TEST(ExecutablePlay, TheGuideCountsTheFirstLogsAndAPlacedCounterOpens) {
+  GH_NEED_GAME_DISPLAY();
+  GameWindow game;
+  const std::string base = game.folder.path + "/partidas";
+  mkdir(base.c_str(), 0775);
+  game.folder.Write("partidas/settings.json", "{\"formatVersion\": 1, \"viewDistance\": 3}\n");
+  ASSERT_TRUE(game.Start({"--save-dir", base}));
+  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Menú")) << game.folder.Read(".stderr");
+  game.Keys("Return");  // Jugar
+  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Mundos", 20)) << game.Title();
+  game.Keys("Return");  // "Crear mundo nuevo"
+  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Mundo nuevo", 20)) << game.Title();
+  game.Keys("Return");
+  game.Type("4242");
+  game.Keys("Return Return");  // "Crear y jugar"
+  ASSERT_TRUE(WaitForLog(game, "Partida: el personaje empieza en (", 90)) << game.Title() << "\n"
+                                                                          << game.folder.Read(kLog);
+  WaitForTitleStart(game, "Glimmerholt | FPS: ", 60);
+  game.Focus();
+  Pause(1500);
+
+  ASSERT_TRUE(TypeCommand(game, "/trucos si", "Comando: Trucos activados en este mundo")) << game.folder.Read(kLog);
+  // The starting kit fills seven hotbar slots: the counter lands in the eighth.
+  ASSERT_TRUE(TypeCommand(game, "/dar merchant_counter_food", "Comando: Recibes 1 × Mostrador de víveres"))
+      << game.folder.Read(kLog);
+  ASSERT_TRUE(TypeCommand(game, "/dar wood_log 4", "Comando: Recibes 4 × Tronco de roble")) << game.folder.Read(kLog);
+  SaveWithF5(game);
+  Hero hero = SavedHero(base, "Jugador");
+  EXPECT_NE(std::find(hero.guide.done.begin(), hero.guide.done.end(), "tala_arbol"), hero.guide.done.end())
+      << game.folder.Read("partidas/characters/Jugador.json");
+  EXPECT_EQ(JournalCount(hero, "obtain:wood_log"), 4u);
+
+  // The counter in hand, set down on the ground ahead, then used: the use
+  // key on it opens its panel and counts the visit. A slow frame may miss a
+  // press; the saved journal tells when both have happened.
+  game.Keys("8");
+  RunShell("xdotool mousemove_relative -- 0 100");
+  Pause(800);
+  for (int attempt = 0; attempt < 5 && JournalCount(hero, "use:merchant_counter") == 0; ++attempt) {
+    game.Keys("e");
+    Pause(1500);
+    SaveWithF5(game);
+    hero = SavedHero(base, "Jugador");
+  }
+  const std::string open = Screenshot(game);
+  game.Keys("Escape");  // the counter's panel
+  Pause(1500);
+  EXPECT_GT(DifferingBytes(open, Screenshot(game)), open.size() / 20) << "the counter's panel did not close";
+  EXPECT_EQ(JournalCount(hero, "place:merchant_counter_food"), 1u) << game.folder.Read(kLog);
+  EXPECT_GE(JournalCount(hero, "use:merchant_counter"), 1u) << game.folder.Read("partidas/characters/Jugador.json");
+  EXPECT_NE(game.folder.Read("partidas/saves/Mundo 1/furniture.json").find("merchant_counter_food"), std::string::npos);
+
+  const int status = CloseThePlayWindow(game);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << game.folder.Read(".stderr");
+  const std::string log = game.folder.Read(kLog);
+  EXPECT_NE(log.find("(0 problemas al cargar)"), std::string::npos) << log;
 }
 
 }  // namespace

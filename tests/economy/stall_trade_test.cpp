@@ -1,7 +1,7 @@
 // Trading at the hero's own stall: the rows of the panel's two tabs,
 // putting a stack up, the price steps, taking an offer down when the bags
 // are nearly full, and a villager buying one item for coins.
-#include "economy/stall_trade.h"
+#include "economy/trade.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,7 @@ struct StallDesk {
   std::vector<TradeRow> rows;
   std::vector<uint32_t> source;
   PlayerCounters counters;
-  std::vector<std::string> messages;
-  int sales = 0;
+  EconomyFeedback feedback;
   uint16_t copper, silver, gold, wheat, pebble, sword, stone;
 
   uint16_t Add(const std::string& id, const std::string& name, float price, uint16_t maxStack = 99) {
@@ -64,8 +63,8 @@ struct StallDesk {
     rarity.rarities[1].blue = 30;
     items.rarityRules = &rarity;
   }
-  StallTradeContext Context() {
-    StallTradeContext c;
+  TradeContext Context() {
+    TradeContext c;
     c.inventory = &inventory;
     c.items = &items;
     c.prices = &book;
@@ -78,8 +77,7 @@ struct StallDesk {
     c.rows = &rows;
     c.rowSource = &source;
     c.counters = &counters;
-    c.message = [this](std::string&& text) { messages.push_back(std::move(text)); };
-    c.playSale = [this] { ++sales; };
+    c.feedback = &feedback;
     return c;
   }
   void Put(uint32_t slot, uint16_t id, uint16_t count, uint8_t rarityIndex = 0) {
@@ -89,16 +87,16 @@ struct StallDesk {
   }
   std::string Title(uint8_t tab) {
     panel.tab = tab;
-    StallTradeContext c = Context();
+    TradeContext c = Context();
     return DrawMerchantPanel(c);
   }
   void Click(uint8_t tab, uint32_t row) {
     Title(tab);
-    StallTradeContext c = Context();
-    TradeAtPlayerStall(c, {1, static_cast<uint8_t>(tab == kStallTabPutUp ? 1 : 0), row, 0, 0});
+    TradeContext c = Context();
+    TradeAtPlayerStall(c, {1, tab, row, 0, 0});
   }
   void Steps(int32_t steps) {
-    StallTradeContext c = Context();
+    TradeContext c = Context();
     TradeAtPlayerStall(c, {0, 0, 0, 0, steps});
   }
 };
@@ -201,16 +199,18 @@ TEST(StallTrade, AVillagerBuysOneItemForCoins) {
   d.listings[0].stack.id = d.wheat;
   d.listings[0].stack.count = 2;
   d.listings[0].stack.level = 3;
-  StallTradeContext c = d.Context();
+  TradeContext c = d.Context();
   VillagerBuysItem(c, 0);
   ASSERT_EQ(d.listings.size(), 1u);
   EXPECT_EQ(d.listings[0].stack.count, 1);
   EXPECT_EQ(CountMoney(d.inventory, d.book), 105u);
-  ASSERT_EQ(d.messages.size(), 1u);
-  EXPECT_EQ(d.messages[0], "Un aldeano te compra Trigo +3 por 1 de plata y 5 de cobre");
-  EXPECT_EQ(CounterValue(d.counters, "sell", "wheat"), 1u);
+  ASSERT_EQ(d.feedback.messages.size(), 1u);
+  EXPECT_EQ(d.feedback.messages[0], "Un aldeano te compra Trigo +3 por 1 de plata y 5 de cobre");
+  EXPECT_EQ(StatisticValue(d.counters, "sell", "wheat"), 1u);
   EXPECT_TRUE(d.changed);
-  EXPECT_EQ(d.sales, 1);
+  ASSERT_EQ(d.feedback.sounds.size(), 1u);
+  EXPECT_EQ(d.feedback.sounds[0].sound, audio::SoundIdOf("item_pickup"));
+  EXPECT_FLOAT_EQ(d.feedback.sounds[0].volume, 0.8f);
   VillagerBuysItem(c, 0);
   EXPECT_TRUE(d.listings.empty());
   EXPECT_EQ(CountMoney(d.inventory, d.book), 210u);
@@ -221,11 +221,11 @@ TEST(StallTrade, AVillagerBuysOneItemForCoins) {
   full.listings.push_back({ItemStack{}, 7});
   full.listings[0].stack.id = full.wheat;
   full.listings[0].stack.count = 1;
-  StallTradeContext f = full.Context();
+  TradeContext f = full.Context();
   VillagerBuysItem(f, 0);
   EXPECT_TRUE(full.listings.empty());
   EXPECT_EQ(CountMoney(full.inventory, full.book), 0u);
-  EXPECT_EQ(full.messages.back(), "Un aldeano te compra Trigo por 7 de cobre");
+  EXPECT_EQ(full.feedback.messages.back(), "Un aldeano te compra Trigo por 7 de cobre");
 }
 
 }  // namespace

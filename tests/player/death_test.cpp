@@ -107,7 +107,7 @@ TEST(Death, PeacefulLosesNothing) {
   EXPECT_EQ(f.text, "Pacífico: no pierdes nada");
   EXPECT_EQ(f.CarriedTotal(), 5u * 10 + 2 + 3);
   EXPECT_TRUE(f.carried.IsEmpty());
-  EXPECT_EQ(game::CounterValue(f.counters, "death", "player"), 1u);
+  EXPECT_EQ(game::StatisticValue(f.counters, "death", "player"), 1u);
 }
 
 TEST(Death, NormalLosesHalfTheCoinsRoundedDown) {

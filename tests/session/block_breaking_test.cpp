@@ -173,7 +173,7 @@ TEST(BlockBreaking, AFullInventoryLeavesTheDropOnTheGround) {
   RunProgress(s);  // the frame's progress counts the pick-up and shows its note
   EXPECT_EQ(GroundCount(s, grass), 0u);
   EXPECT_EQ(CountItem(s.inventory, grass), 1u);
-  EXPECT_EQ(CounterValue(s.counters, "obtain", "grass"), 1u);
+  EXPECT_EQ(StatisticValue(s.counters, "obtain", "grass"), 1u);
   ASSERT_EQ(s.pickupNotes.size(), 1u);
   EXPECT_EQ(s.pickupNotes[0].id, grass);
 }

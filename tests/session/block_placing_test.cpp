@@ -34,7 +34,7 @@ TEST(BlockPlacing, TheHeldBlockGoesOnTheFaceAimedAtAndUsesOneItem) {
   ASSERT_EQ(s.debris.debris.particles.size(), 4u);
   EXPECT_EQ(s.debris.debris.particles[0].block, block::kStone);
   EXPECT_EQ(s.inventory.slots[0].count, 2u);
-  EXPECT_EQ(CounterValue(s.counters, "place", "planks"), 1u);
+  EXPECT_EQ(StatisticValue(s.counters, "place", "planks"), 1u);
   // The edit is logged for saving and waits for the water and the save.
   EXPECT_FALSE(rig.W().edits.changedCells.empty());
 }
@@ -149,7 +149,7 @@ TEST(BlockPlacing, ASkullKeyDissolvesAtMostTwentyFourGateCells) {
   EXPECT_EQ(s.inventory.slots[0].count, 1u);
   ASSERT_FALSE(s.hudMessages.empty());
   EXPECT_EQ(s.hudMessages.back().text, "La reja de calavera se deshace: la arena está abierta");
-  EXPECT_EQ(CounterValue(s.counters, "dungeon", "unlock"), 1u);
+  EXPECT_EQ(StatisticValue(s.counters, "dungeon", "unlock"), 1u);
   // A key used on anything else is kept.
   rig.window.rightDown = false;
   RunBlockPlacing(s, false);

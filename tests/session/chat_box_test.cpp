@@ -164,26 +164,36 @@ TEST(ChatBox, CodexSkillsGuideAndPetNameKeys) {
   EXPECT_EQ(s.panels.petNaming.text.size(), 40u);
 }
 
-// A codex with two journal tabs and three achievements, one unlocked with
-// a title.
-struct TestCodex : CodexDoor {
-  std::string marked;
-  uint32_t JournalTabs(const SessionState&) override { return 2; }
-  uint32_t JournalEntries(const SessionState&, uint32_t) override { return 100; }
-  uint32_t AchievementCount(const SessionState&) override { return 3; }
-  CodexAchievementRow Achievement(const SessionState&, uint32_t i) override { return {i == 1, i == 1 ? "Minero" : ""}; }
-  void MarkWorn(SessionState&, const std::string& title) override { marked = title; }
-};
+// A codex with two journal groups of a hundred entries and three
+// achievements, one unlocked with a title.
+void FillCodex(SessionState& s) {
+  game::AchievementState& a = s.economy.achievementState;
+  for (const char* name : {"Bestiario", "Minerales"}) {
+    game::CodexGroup group;
+    group.name = name;
+    group.entries.resize(100);
+    a.journal.push_back(std::move(group));
+  }
+  const char* titles[3] = {"", "Minero", ""};
+  for (int i = 0; i < 3; ++i) {
+    game::Achievement achievement;
+    achievement.id = "logro_" + std::to_string(i);
+    achievement.name = "Logro " + std::to_string(i);
+    achievement.title = titles[i];
+    s.economy.achievements.push_back(achievement);
+    a.rows.push_back({achievement.name, "", achievement.title, 0, 1, static_cast<uint8_t>(i == 1), 0});
+  }
+  s.saving.hero.achievements = {"logro_1"};
+}
 
 TEST(ChatBox, CodexTabsAndTheTitleButton) {
   HandRig rig;
   SessionState& s = rig.S();
-  TestCodex codex;
-  s.panels.doors.codex = &codex;
+  FillCodex(s);
   rig.window.width = 1280;
   rig.window.height = 720;
   const float unit = 1.0f / HudUnitsPerPixel(rig.window);
-  const PanelRect r = CodexRect(HudWidth(rig.window), HudHeight(rig.window));
+  const game::CodexPanel r = game::PlaceCodex({}, HudWidth(rig.window), HudHeight(rig.window));
   auto clickAt = [&](float x, float y) {
     rig.window.mouseX = static_cast<int32_t>(x * unit);
     rig.window.mouseY = static_cast<int32_t>(y * unit);
@@ -192,25 +202,26 @@ TEST(ChatBox, CodexTabsAndTheTitleButton) {
   };
   Frame(rig, L"", rig.settings.settings.keys[KeyActionIndex("codex")]);
   ASSERT_TRUE(s.panels.codex.open);
+  EXPECT_EQ(s.economy.achievementState.lastRevision, 0u);  // looked at again this frame
   rig.window.wheel = -1.0f;
   Frame(rig);
-  EXPECT_EQ(s.panels.codex.scroll, 1u);
-  clickAt(r.x + 100.0f, r.y + 52.0f + 44.0f + 20.0f);  // tab 1
-  EXPECT_EQ(s.panels.codex.tab, 1u);
-  EXPECT_EQ(s.panels.codex.scroll, 0u);
-  clickAt(r.x + 100.0f, r.y + 52.0f + 88.0f + 20.0f);  // tab 2: the achievements
-  EXPECT_EQ(s.panels.codex.tab, 2u);
+  EXPECT_EQ(s.panels.codex.panel.scroll, 1u);
+  clickAt(r.x + 100.0f, r.y + 52.0f + 44.0f + 20.0f);  // group 1
+  EXPECT_EQ(s.panels.codex.panel.selected, 1u);
+  EXPECT_EQ(s.panels.codex.panel.scroll, 0u);
+  clickAt(r.x + 100.0f, r.y + 52.0f + 88.0f + 20.0f);  // row 2: the achievements
+  EXPECT_EQ(s.panels.codex.panel.selected, 2u);
   // Three achievements fit: the wheel leaves the list at its top.
   rig.window.wheel = -1.0f;
   Frame(rig);
-  EXPECT_EQ(s.panels.codex.scroll, 0u);
-  const PanelRect area = CodexListArea(r);
+  EXPECT_EQ(s.panels.codex.panel.scroll, 0u);
+  const game::Rect area = game::CodexContentRect(r.x, r.y, r.width, r.height);
   const float buttonX = area.x + area.w - 6.0f - 65.0f;
   clickAt(buttonX, area.y + 20.0f);  // row 0: locked
   EXPECT_EQ(s.saving.hero.title, "");
   clickAt(buttonX, area.y + 48.0f + 20.0f);  // row 1
   EXPECT_EQ(s.saving.hero.title, "Minero");
-  EXPECT_EQ(codex.marked, "Minero");
+  EXPECT_EQ(s.economy.achievementState.rows[1].worn, 1);
   EXPECT_EQ(s.hudMessages.back().text, "Llevas el título «Minero»");
   EXPECT_FALSE(rig.window.leftClicked);
 }

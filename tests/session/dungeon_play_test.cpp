@@ -171,7 +171,7 @@ TEST(DungeonPlay, AHeroClearsAChamberOpensTheBossDoorAndWinsTheCrypt) {
     ASSERT_TRUE(first.rig.Frame());
     EXPECT_TRUE(s.dungeons.encounters.empty());
     EXPECT_EQ(first.Count(first.plan->doorways[1], block::kIronBars), 0);
-    EXPECT_EQ(CounterValue(s.counters, "dungeon", "room"), 1u);
+    EXPECT_EQ(StatisticValue(s.counters, "dungeon", "room"), 1u);
     Vector3 keyAt;
     bool dropped = false;
     for (const GroundItem& g : s.groundItems.items)
@@ -202,7 +202,7 @@ TEST(DungeonPlay, AHeroClearsAChamberOpensTheBossDoorAndWinsTheCrypt) {
     first.rig.window.rightDown = false;
     EXPECT_EQ(first.Count(locked, block::kLockedGate), 0);
     EXPECT_EQ(first.Held(key), 0u);
-    EXPECT_EQ(CounterValue(s.counters, "dungeon", "unlock"), 1u);
+    EXPECT_EQ(StatisticValue(s.counters, "dungeon", "unlock"), 1u);
 
     // Into the arena: it closes on the skeleton king and his escort.
     first.Teleport(static_cast<float>(locked.x) + 0.5f, static_cast<float>(locked.z) - 6.0f);

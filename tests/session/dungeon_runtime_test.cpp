@@ -178,7 +178,7 @@ TEST(DungeonRuntime, AChamberFightsUntilItsLastDefenderFalls) {
   EXPECT_EQ(rig.Bars(rig.plan->doorways[1]), 0);
   EXPECT_TRUE(rig.Said("Sala despejada: se levantan las rejas"));
   EXPECT_TRUE(rig.Said("El carcelero suelta la Llave de calavera"));
-  EXPECT_EQ(CounterValue(s.counters, "dungeon", "room"), 1u);
+  EXPECT_EQ(StatisticValue(s.counters, "dungeon", "room"), 1u);
   ASSERT_EQ(s.groundItems.items.size(), 1u);
   EXPECT_EQ(s.groundItems.items[0].id, rig.key);
   EXPECT_NEAR(s.groundItems.items[0].position.x, last.x, 0.5f);
@@ -242,7 +242,7 @@ TEST(DungeonRuntime, TheSkullKeyOpensTheBossDoorWholeAndIsSpent) {
   DoorwayCells(locked, cells);
   for (const Vector3i& c : cells) EXPECT_EQ(rig.W().GetBlock(c.x, c.y, c.z), block::kAir);
   EXPECT_EQ(s.inventory.slots[0].count, 1u);
-  EXPECT_EQ(CounterValue(s.counters, "dungeon", "unlock"), 1u);
+  EXPECT_EQ(StatisticValue(s.counters, "dungeon", "unlock"), 1u);
   EXPECT_TRUE(rig.Said("La reja de calavera se deshace: la arena está abierta"));
 }
 
@@ -276,7 +276,7 @@ TEST(DungeonRuntime, AFallenArenaOpensItsCryptAndFillsItsChests) {
   EXPECT_EQ(rig.Bars(rig.plan->doorways[2]), 0);
   EXPECT_EQ(rig.Bars(rig.plan->doorways[3]), 0) << "the crypt's bars lift";
   EXPECT_TRUE(rig.Said("¡Cripta de prueba vencida! Se abre la cripta con 3 cofres"));
-  EXPECT_EQ(CounterValue(s.counters, "dungeon", "crypt"), 1u);
+  EXPECT_EQ(StatisticValue(s.counters, "dungeon", "crypt"), 1u);
   EXPECT_EQ(s.experience.totalEarned, 100u);
   for (int32_t x : {52, 54, 56}) {
     const ContainerItems* items = World::ContainerItemsAt(rig.W().placed.objects, x, kFloor, 7);
@@ -311,7 +311,7 @@ TEST(DungeonRuntime, ABossThatIsTakenAwayLeavesTheArenaWithoutAPrize) {
   EXPECT_EQ(rig.Bars(rig.plan->doorways[2]), 0) << "the arena opens";
   EXPECT_EQ(rig.Bars(rig.plan->doorways[3]), 12) << "the crypt stays shut";
   EXPECT_TRUE(rig.Said("Cripta de prueba: el jefe se ha ido; la arena se abre sin botín"));
-  EXPECT_EQ(CounterValue(s.counters, "dungeon", "crypt"), 0u);
+  EXPECT_EQ(StatisticValue(s.counters, "dungeon", "crypt"), 0u);
   EXPECT_EQ(s.experience.totalEarned, 0u);
   EXPECT_EQ(s.dungeons.tracker.cleared.count(rig.plan->cellKey), 0u);
   // Back in, the arena closes again for a boss to be beaten.
@@ -339,7 +339,7 @@ TEST(DungeonRuntime, ABrokenVaultFillsItsChestOnce) {
   ASSERT_NE(items, nullptr);
   EXPECT_EQ(CountOf(*items, rig.coin), 2u);
   rig.Frames(120);
-  EXPECT_EQ(CounterValue(s.counters, "dungeon", "secret"), 1u);
+  EXPECT_EQ(StatisticValue(s.counters, "dungeon", "secret"), 1u);
 }
 
 TEST(DungeonRuntime, ClearedRoomsGoIntoTheWorldDescriptionAndComeBack) {

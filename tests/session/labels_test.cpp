@@ -282,3 +282,38 @@ TEST(ItemTooltip, ToolLinesTitleAndEquipHint) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// The worn title over an avatar: the point (0, 0, 0) is the screen's
+// middle; the camera stands at a distance along z.
+TEST(TitleTags, ScaleAndFadeByTheCamerasDistance) {
+  struct Case {
+    float distance;
+    uint32_t alpha;
+    float scale;
+  };
+  const Case cases[] = {{5.0f, 255, 1.0f}, {20.0f, 255, 0.85f}, {30.0f, 159, 0.85f}, {39.0f, 15, 0.85f}};
+  for (const Case& c : cases) {
+    LabelRig rig;
+    DrawTitleTag(rig.frame, kIdentity, {0.0f, 0.0f, c.distance}, {0.0f, 0.0f, 0.0f}, "Domador");
+    const std::optional<uirecord::TextRun> run = rig.Run("«Domador»", c.alpha << 24 | 0x5ad2ffu);
+    ASSERT_TRUE(run) << c.distance;
+    EXPECT_NEAR(run->scale, c.scale, 1e-4f);
+    const float t = rig.batch.MeasureText("«Domador»", c.scale);
+    EXPECT_FLOAT_EQ(run->x, 500.0f - t / 2.0f);
+    EXPECT_FLOAT_EQ(run->y, 300.0f - c.scale * 18.0f);
+    const uint32_t shadow = static_cast<uint32_t>(0.7f * static_cast<float>(c.alpha)) << 24;
+    ASSERT_TRUE(rig.Run("«Domador»", shadow)) << c.distance;
+  }
+  LabelRig far;
+  DrawTitleTag(far.frame, kIdentity, {0.0f, 0.0f, 40.5f}, {0.0f, 0.0f, 0.0f}, "Domador");
+  EXPECT_TRUE(far.batch.vertices.empty());
+  LabelRig none;
+  DrawTitleTag(none.frame, kIdentity, {0.0f, 0.0f, 3.0f}, {0.0f, 0.0f, 0.0f}, "");
+  EXPECT_TRUE(none.batch.vertices.empty());
+}
+
+}  // namespace
+}  // namespace game

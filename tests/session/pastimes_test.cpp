@@ -263,8 +263,8 @@ TEST(Sleeping, AloneAtElevenTheNightPassesAfterTheScreenDarkens) {
   EXPECT_EQ(s.hero.body.velocity.y, 0.0f);
   const Vector3& p = s.hero.body.position;
   EXPECT_LT(std::fabs(p.x - 8.5f) + std::fabs(p.z - 11.5f), 4.0f);  // beside the bed
-  EXPECT_EQ(CounterValue(s.counters, "use", "bed"), 1u);
-  EXPECT_EQ(CounterValue(s.counters, "sleep", "bed"), 1u);
+  EXPECT_EQ(StatisticValue(s.counters, "use", "bed"), 1u);
+  EXPECT_EQ(StatisticValue(s.counters, "sleep", "bed"), 1u);
 }
 
 // A rider gets off first: the bed still becomes his respawn point.
@@ -280,8 +280,8 @@ TEST(Sleeping, ARiderMustGetOffHisMountFirst) {
   EXPECT_FALSE(s.hero.seated);
   EXPECT_EQ(room.LastMessage(), "Bájate de Canela para acostarte");
   EXPECT_TRUE(s.respawn.hasBed);
-  EXPECT_EQ(CounterValue(s.counters, "use", "bed"), 1u);
-  EXPECT_EQ(CounterValue(s.counters, "sleep", "bed"), 0u);
+  EXPECT_EQ(StatisticValue(s.counters, "use", "bed"), 1u);
+  EXPECT_EQ(StatisticValue(s.counters, "sleep", "bed"), 0u);
   s.pets.pet.riding = 0;
   room.LieDown();
   EXPECT_TRUE(s.use.inBed);
@@ -470,7 +470,7 @@ TEST(Harvest, RipeCropsGiveTheirYieldUnripeOnesTheirSeed) {
     HarvestCrop(s, cell);
     EXPECT_EQ(rig.OnGround(wheat), c.produce) << c.what;
     EXPECT_EQ(rig.OnGround(seed), c.seeds) << c.what;
-    EXPECT_EQ(CounterValue(s.counters, "harvest", "trigo"), c.produce) << c.what;
+    EXPECT_EQ(StatisticValue(s.counters, "harvest", "trigo"), c.produce) << c.what;
     EXPECT_EQ(rig.W().GetBlock(cell.x, cell.y, cell.z), c.stays ? block::kCrop : block::kAir) << c.what;
     const auto crop = rig.W().placed.crops.find(MakeCellKey(cell.x, cell.y, cell.z));
     ASSERT_EQ(crop != rig.W().placed.crops.end(), c.stays) << c.what;

@@ -88,11 +88,11 @@ TEST(Progress, KillsAreCountedAndSharedKillsPayToo) {
   s.combat.sharedKillList.push_back({3, wolf, 1, 0, Vector3{}});
   s.combat.sharedKillList.push_back({4, king, 1, 0, Vector3{}});
   RunProgress(s);
-  EXPECT_EQ(CounterValue(s.counters, "kill", "lobo"), 2u);
-  EXPECT_EQ(CounterValue(s.counters, "kill", "rey"), 1u);
-  EXPECT_EQ(CounterValue(s.counters, "unique", "rey"), 1u);
-  EXPECT_EQ(CounterValue(s.counters, "boss", "rey"), 1u);
-  EXPECT_EQ(CounterValue(s.counters, "unique", "lobo"), 0u);
+  EXPECT_EQ(StatisticValue(s.counters, "kill", "lobo"), 2u);
+  EXPECT_EQ(StatisticValue(s.counters, "kill", "rey"), 1u);
+  EXPECT_EQ(StatisticValue(s.counters, "unique", "rey"), 1u);
+  EXPECT_EQ(StatisticValue(s.counters, "boss", "rey"), 1u);
+  EXPECT_EQ(StatisticValue(s.counters, "unique", "lobo"), 0u);
   EXPECT_EQ(s.experience.totalEarned, 48u);
   EXPECT_TRUE(s.combat.sharedKillList.empty());
   EXPECT_TRUE(s.combat.killList.empty());
@@ -194,7 +194,7 @@ TEST(Progress, PickUpsAreCountedAsObtainedAndUnknownOnesOnlyNoted) {
   s.pickedList.push_back({stone, 2, 0});
   s.pickedList.push_back({777, 1, 0});
   RunProgress(s);
-  EXPECT_EQ(CounterValue(s.counters, "obtain", "piedra"), 5u);
+  EXPECT_EQ(StatisticValue(s.counters, "obtain", "piedra"), 5u);
   ASSERT_EQ(s.pickupNotes.size(), 2u);
   EXPECT_EQ(s.pickupNotes[0].count, 5u);
   EXPECT_EQ(s.pickupNotes[1].id, 777);

@@ -111,8 +111,8 @@ struct FullSession {
     s.saving.discoveredBiomes = 1ull << kBiomePlains | 1ull << kBiomeWorldsEdge;
     s.saving.unlistedBiomes = {"mod_biome"};
     s.counters.values = {{"kill:lobo", 4}, {"mine:stone", 90}};
-    s.saving.errands.push_back(LiveErrand{1, "lobo", "Caza de lobos", 5, 3, 120, 40, 100, 6});
-    s.saving.errands.push_back(LiveErrand{2, "ruinas", "Explorar", 1, 2, 0, 10, 5, 7});
+    s.saving.errands.push_back(AcceptedErrand{{1, "lobo", "Caza de lobos", 5, 3, 120, 40}, 100, 6});
+    s.saving.errands.push_back(AcceptedErrand{{2, "ruinas", "Explorar", 1, 2, 0, 10}, 5, 7});
     s.saving.difficulty = 3;
     s.flags.heroFallen = true;
     PetRecord& pet = s.pets.pet;

@@ -148,7 +148,7 @@ TEST(StallPlay, OffersGoUpAndComeDownThroughThePanel) {
   UiBatch batch;
   test::UseBlankFont(batch);
   BeginHudFrame(s.panels.lastHud, batch, rig.window, s.inventory, s.inventoryScreen.bagPage);
-  ASSERT_TRUE(DrawStallTradePanel(s, s.panels.lastHud, InventoryAnchor(s.panels.lastHud)));
+  ASSERT_TRUE(DrawSessionTradePanel(s, s.panels.lastHud, InventoryAnchor(s.panels.lastHud)));
   const TradePanel& panel = s.stall.tradePanel;
   ASSERT_GT(panel.width, 0.0f) << "the panel stands beside the inventory";
   ASSERT_EQ(panel.tab, kStallTabPutUp);

@@ -7,7 +7,7 @@
 #include "content/items/recipes.h"
 #include "player/inventory.h"
 #include "player/player_items.h"
-#include "session/support/item_delivery.h"
+#include "player/item_delivery.h"
 #include "session/support/mining_hits.h"
 #include "session/support/terrain_loading.h"
 #include "world/world_fixture.h"
@@ -104,7 +104,7 @@ TEST(ItemDelivery, FitsCountsAndNotes) {
   ASSERT_EQ(f.notes.size(), 1u);
   EXPECT_EQ(f.notes[0].count, 20u);
   EXPECT_FLOAT_EQ(f.notes[0].seconds, 2.5f);
-  EXPECT_EQ(game::CounterValue(f.counters, "obtain", "ore"), 20u);
+  EXPECT_EQ(game::StatisticValue(f.counters, "obtain", "ore"), 20u);
 }
 
 TEST(ItemDelivery, AFullInventoryDropsEverythingAboveTheHero) {
@@ -115,10 +115,11 @@ TEST(ItemDelivery, AFullInventoryDropsEverythingAboveTheHero) {
   EXPECT_EQ(f.ground.items[0].count, 5);
   EXPECT_FLOAT_EQ(f.ground.items[0].position.y, 70.5f);
   EXPECT_TRUE(f.notes.empty());
-  EXPECT_EQ(game::CounterValue(f.counters, "obtain", "ore"), 5u);
+  EXPECT_EQ(game::StatisticValue(f.counters, "obtain", "ore"), 5u);
   // An unknown item is neither counted nor kept.
   game::GiveItemOrDrop(f.Context(), 900, 2);
-  EXPECT_EQ(f.counters.values.size(), 1u);
+  EXPECT_EQ(f.counters.values.size(), 2u);  // "obtain:ore" and the total "obtain:*"
+  EXPECT_EQ(game::StatisticValue(f.counters, "obtain", "*"), 5u);
 }
 
 TEST(TerrainLoading, LoadsTheColumnsAroundAndRestoresTheViewDistance) {

@@ -108,7 +108,7 @@ TEST(Taming, ThreeFeedingsMakeThePetAndOpenTheNameBox) {
   EXPECT_EQ(s.pets.tamingFeeds, 0u);
   EXPECT_TRUE(s.panels.petNaming.open);
   EXPECT_EQ(s.panels.petNaming.name, "Poni");
-  EXPECT_EQ(CounterValue(s.counters, "tame", "pony"), 1u);
+  EXPECT_EQ(StatisticValue(s.counters, "tame", "pony"), 1u);
 
   // The box closes with a typed name: the pet takes it.
   s.panels.petNaming.name = "Trueno";

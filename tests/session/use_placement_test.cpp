@@ -12,6 +12,7 @@
 #include "content/items/item_content.h"
 #include "core/paths.h"
 #include "player/containers.h"
+#include "player/counters.h"
 #include "player/death.h"
 #include "session/use/furniture_placement.h"
 #include "session/use/furniture_use.h"
@@ -257,6 +258,9 @@ TEST(FurniturePlacement, FacesTheHeroAndTurnsWithTheRotateKey) {
   EXPECT_EQ(placed->item, bench);
   EXPECT_EQ(s.inventory.slots[0].count, 1);
   EXPECT_EQ(rig.GetWorld().GetBlock(12, 65, 8), block::kFurniture);
+  // The journal counts it as a piece set down.
+  EXPECT_EQ(StatisticValue(s.counters, "place", Content().items.items.Get(bench)->id), 1u);
+  EXPECT_EQ(StatisticValue(s.counters, "place", "*"), 1u);
 
   // Aimed at the ground under his own feet the bench would stand in him.
   rig.AimAt(8.5f, 64.9f, 8.6f);

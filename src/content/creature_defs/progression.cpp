@@ -13,18 +13,6 @@ namespace game {
 
 namespace {
 
-// The member when it is an object; none, silently, when it is missing;
-// none with a message when it is something else.
-const data::JsonValue* ReadJsonObjectMember(const data::JsonValue* object, std::string_view key,
-                                            std::string_view prefix, data::ProblemList& problems) {
-  if (object == nullptr) return nullptr;
-  const data::JsonValue* member = object->Find(key);
-  if (member == nullptr) return nullptr;
-  if (member->IsObject()) return member;
-  problems.push_back(std::string(prefix) + ": '" + std::string(key) + "' debe ser un objeto");
-  return nullptr;
-}
-
 // A need that does not fit a uint64_t saturates instead of overflowing.
 uint64_t NeedToU64(double need) {
   if (!(need >= 1.0)) return 1;
@@ -58,20 +46,20 @@ void LoadProgression(const std::wstring& path, ProgressionRules& rules, data::Pr
   data::ProblemList local;
   data::ReadIntInRange(&root, "maxLevel", work.maxLevel, p, local, 2, 500);
 
-  const data::JsonValue* curve = ReadJsonObjectMember(&root, "curve", p, local);
+  const data::JsonValue* curve = data::ReadJsonObjectMember(&root, "curve", p, local);
   const std::string c = p + ": curve";
   data::ReadDoubleInRange(curve, "base", work.base, c, local, 1, 1000000);
   data::ReadDoubleInRange(curve, "exponent", work.exponent, c, local, 0.5, 3);
 
-  const data::JsonValue* sources = ReadJsonObjectMember(&root, "sources", p, local);
+  const data::JsonValue* sources = data::ReadJsonObjectMember(&root, "sources", p, local);
   const std::string s = p + ": sources";
-  const data::JsonValue* kill = ReadJsonObjectMember(sources, "kill", s, local);
+  const data::JsonValue* kill = data::ReadJsonObjectMember(sources, "kill", s, local);
   const std::string k = p + ": sources.kill";
   data::ReadDoubleInRange(kill, "perLevelOfTarget", work.perLevelOfTarget, k, local, 0, 1000000);
   data::ReadFloatInRange(kill, "levelDiffStep", work.levelDiffStep, k, local, 0, 1);
   data::ReadFloatInRange(kill, "levelDiffMin", work.levelDiffMin, k, local, 0, 1);
   data::ReadFloatInRange(kill, "levelDiffMax", work.levelDiffMax, k, local, 1, 100);
-  if (const data::JsonValue* ranks = ReadJsonObjectMember(kill, "ranks", k, local)) {
+  if (const data::JsonValue* ranks = data::ReadJsonObjectMember(kill, "ranks", k, local)) {
     for (std::size_t i = 0; i < ranks->items.size(); ++i) {
       const std::string& key = ranks->keys[i];
       const uint8_t code = ParseRank(key);
@@ -87,20 +75,20 @@ void LoadProgression(const std::wstring& path, ProgressionRules& rules, data::Pr
       }
     }
   }
-  const data::JsonValue* craft = ReadJsonObjectMember(sources, "craft", s, local);
+  const data::JsonValue* craft = data::ReadJsonObjectMember(sources, "craft", s, local);
   data::ReadUintInRange(craft, "amount", work.craftXp, p + ": sources.craft", local, 0, 1000000);
-  const data::JsonValue* mine = ReadJsonObjectMember(sources, "mine", s, local);
+  const data::JsonValue* mine = data::ReadJsonObjectMember(sources, "mine", s, local);
   data::ReadUintInRange(mine, "amount", work.mineXp, p + ": sources.mine", local, 0, 1000000);
-  const data::JsonValue* discover = ReadJsonObjectMember(sources, "discover", s, local);
+  const data::JsonValue* discover = data::ReadJsonObjectMember(sources, "discover", s, local);
   const std::string d = p + ": sources.discover";
   data::ReadUintInRange(discover, "biome", work.biomeXp, d, local, 0, 1000000);
   data::ReadUintInRange(discover, "structure", work.structureXp, d, local, 0, 1000000);
   data::ReadFloatInRange(discover, "radius", work.discoverRadius, d, local, 0, 64);
 
-  const data::JsonValue* skills = ReadJsonObjectMember(&root, "skills", p, local);
+  const data::JsonValue* skills = data::ReadJsonObjectMember(&root, "skills", p, local);
   data::ReadUintInRange(skills, "levelsPerPoint", work.levelsPerPoint, p + ": skills", local, 1, 100);
 
-  const data::JsonValue* colors = ReadJsonObjectMember(&root, "levelColors", p, local);
+  const data::JsonValue* colors = data::ReadJsonObjectMember(&root, "levelColors", p, local);
   const std::string lc = p + ": levelColors";
   data::ReadIntInRange(colors, "trivialBelow", work.trivialBelow, lc, local, -500, 0);
   data::ReadIntInRange(colors, "easyBelow", work.easyBelow, lc, local, -500, 0);

@@ -13,7 +13,7 @@
 #include "player/counters.h"
 #include "player/experience.h"
 #include "session/draw/inventory_screen.h"
-#include "session/support/item_delivery.h"
+#include "player/item_delivery.h"
 
 namespace game {
 

@@ -10,6 +10,7 @@
 #include "screens/side_panels.h"
 #include "session/actions/inventory_clicks.h"
 #include "session/actions/panel_reach.h"
+#include "session/actions/economy_panels.h"
 #include "session/actions/stall_panel.h"
 #include "session/combat/progress.h"
 #include "session/session_state.h"
@@ -112,7 +113,7 @@ void ClickInventoryPanels(SessionState& s) {
   c.tradeMode = SessionTradeMode(s);
   c.bountyBoardOpen = s.use.bountyBoardOpen;
   c.clickTradeOrBoard = [&s, frame, shift = c.shift](float x, float y) {
-    return ClickStallTradePanel(s, *frame, x, y, shift);
+    return ClickSessionTradePanel(s, *frame, x, y, shift) || ClickSessionBoard(s, *frame, x, y);
   };
   c.counters = &s.counters;
   c.pickupNotes = &s.pickupNotes;
@@ -129,7 +130,8 @@ bool ScrollInventoryPanels(SessionState& s, float wheel) {
   const HudFrame* frame = ClickFrame(s);
   const RecipeBook* recipes = Recipes(s);
   if (frame == nullptr || recipes == nullptr || s.inventoryScreen.container.open) return false;
-  if (SessionTradeMode(s) != 0) return ScrollStallTradePanel(s, *frame, wheel);
+  if (SessionTradeMode(s) != 0) return ScrollSessionTradePanel(s, *frame, wheel);
+  if (s.use.bountyBoardOpen) return false;
   CraftingPanel& panel = Crafting(s);
   if (!PlaceCraftingPanel(InventoryAnchor(*frame), panel, *recipes)) return false;
   if (!Rect{panel.x, panel.y, panel.width, panel.height}.Contains(frame->mouseX, frame->mouseY)) return false;
@@ -143,6 +145,7 @@ void CloseOutOfReachPanels(SessionState& s) {
   const auto holdInReach = [&s](uint32_t netId) { return VehicleHoldInReach(s, netId); };
   if (!ContainerStaysOpen(*s.world.world, container, s.view.eyePosition, s.inventoryScreen.open, holdInReach))
     container.open = false;
+  CloseOutOfReachBoard(s);
 }
 
 void KeepInventoryPanels(SessionState& s) {

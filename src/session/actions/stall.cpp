@@ -114,8 +114,10 @@ int32_t PendingOffer(const SessionStall& st) {
 }
 
 void VillagerBuys(SessionState& s, size_t offer) {
-  StallTradeContext c = StallTradeContextFor(s);
+  EconomyFeedback feedback;
+  TradeContext c = SessionTradeContext(s, feedback, nullptr);
   if (c.items != nullptr) VillagerBuysItem(c, offer);
+  ShowEconomyFeedback(s, feedback);
 }
 
 void FollowPendingPurchase(SessionState& s) {

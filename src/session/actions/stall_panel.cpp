@@ -17,14 +17,12 @@ namespace game {
 
 namespace {
 
-using audio::kSoundItemPickup;
-constexpr float kSaleVolume = 0.8f;
 constexpr float kClickVolume = 0.6f;
 
-// Places the panel beside the inventory and fills its rows; false when the
-// stall's panel is not due or finds no room.
+// Places the panel beside the inventory and fills its rows; false when no
+// trade panel is due or it finds no room.
 bool PreparePanel(SessionState& s, const SidePanelAnchor& anchor, std::string& title) {
-  if (SessionTradeMode(s) != 2 || s.app.itemContent == nullptr) return false;
+  if (SessionTradeMode(s) == 0 || s.app.itemContent == nullptr) return false;
   Rect rect;
   if (!PlaceWidePanel2(anchor, rect)) return false;
   TradePanel& panel = s.stall.tradePanel;
@@ -32,7 +30,9 @@ bool PreparePanel(SessionState& s, const SidePanelAnchor& anchor, std::string& t
   panel.y = rect.y;
   panel.width = rect.w;
   panel.height = rect.h;
-  StallTradeContext c = StallTradeContextFor(s);
+  EconomyFeedback feedback;
+  const MerchantStockContext stock = SessionMerchantStock(s);
+  TradeContext c = SessionTradeContext(s, feedback, SessionTradeMode(s) == 1 ? &stock : nullptr);
   title = DrawMerchantPanel(c);
   return true;
 }
@@ -46,14 +46,33 @@ void StartPrices(SessionState& s) {
   // Without a mods folder the rules keep their defaults and the coins.
   PriceRules rules;
   LoadPriceRules(mods.empty() ? std::wstring() : mods + L"\\economy\\prices.json", items, rules, s.problems);
+  LoadMerchantRules(mods.empty() ? std::wstring() : mods + L"\\economy\\merchants.json", items, s.economy.merchantRules,
+                    s.problems);
   const std::vector<int32_t> lootLevels = s.app.creatureDefs != nullptr
                                               ? LowestLootLevels(s.app.creatureDefs->creatureTypes, items.Count())
                                               : std::vector<int32_t>(items.Count(), 0);
   s.priceBook.Build(items, s.app.itemContent->recipes, rules, lootLevels, s.hand.miningRules.grades);
 }
 
-StallTradeContext StallTradeContextFor(SessionState& s) {
-  StallTradeContext c;
+MerchantStockContext SessionMerchantStock(SessionState& s) {
+  MerchantStockContext m;
+  m.counter = s.use.merchantCell;
+  m.className = s.use.merchantKind;
+  m.dangerLevel = s.economy.merchantDanger;
+  m.day = s.clock.day;
+  m.cache = &s.economy.merchantStock;
+  m.rules = &s.economy.merchantRules;
+  if (s.app.itemContent != nullptr) {
+    m.items = &s.app.itemContent->items;
+    m.recipes = &s.app.itemContent->recipes;
+    m.rarity = &s.app.itemContent->rarity;
+  }
+  m.book = &s.priceBook;
+  return m;
+}
+
+TradeContext SessionTradeContext(SessionState& s, EconomyFeedback& feedback, const MerchantStockContext* merchant) {
+  TradeContext c;
   SessionStall& st = s.stall;
   c.inventory = &s.inventory;
   c.items = s.app.itemContent != nullptr ? &s.app.itemContent->items : nullptr;
@@ -67,20 +86,27 @@ StallTradeContext StallTradeContextFor(SessionState& s) {
   c.rows = &st.tradeRows;
   c.rowSource = &st.tradeRowSource;
   c.counters = &s.counters;
-  c.message = [&s](std::string&& text) { PushHudMessage(s.hudMessages, std::move(text)); };
-  c.playSale = [] { audio::SoundSystem::Instance().Play(kSoundItemPickup, kSaleVolume); };
+  c.feedback = &feedback;
+  c.merchant = merchant;
   return c;
 }
 
-int32_t SessionTradeMode(const SessionState& s) {
-  // Merchant counters and other players' stalls have no stock or listings
-  // to show yet: only the own stall's panel takes the side.
-  const int32_t mode = HudPanelMode(s.use.merchantOpen, -1, s.stall.stallOpen, s.inventoryScreen.open,
-                                    s.inventoryScreen.container.open, s.use.bountyBoardOpen);
-  return mode == 2 ? 2 : 0;
+void ShowEconomyFeedback(SessionState& s, const EconomyFeedback& feedback) {
+  for (const std::string& text : feedback.messages) PushHudMessage(s.hudMessages, std::string(text));
+  audio::SoundSystem& sound = audio::SoundSystem::Instance();
+  if (!sound.IsStarted()) return;
+  for (const SoundCue& cue : feedback.sounds) sound.Play(cue.sound, cue.volume);
 }
 
-bool DrawStallTradePanel(SessionState& s, const HudFrame& f, const SidePanelAnchor& anchor) {
+int32_t SessionTradeMode(const SessionState& s) {
+  // Other players' stalls come with the LAN game: only a merchant counter
+  // and the own stall take the side.
+  const int32_t mode = HudPanelMode(s.use.merchantOpen, -1, s.stall.stallOpen, s.inventoryScreen.open,
+                                    s.inventoryScreen.container.open, s.use.bountyBoardOpen);
+  return mode == 1 || mode == 2 ? mode : 0;
+}
+
+bool DrawSessionTradePanel(SessionState& s, const HudFrame& f, const SidePanelAnchor& anchor) {
   std::string title;
   if (f.batch == nullptr || !PreparePanel(s, anchor, title)) return false;
   s.stall.tradePanel.icons = f.slots.icons;
@@ -90,25 +116,22 @@ bool DrawStallTradePanel(SessionState& s, const HudFrame& f, const SidePanelAnch
   return true;
 }
 
-bool ClickStallTradePanel(SessionState& s, const HudFrame& f, float x, float y, bool shift) {
+bool ClickSessionTradePanel(SessionState& s, const HudFrame& f, float x, float y, bool shift) {
   std::string title;
   if (!PreparePanel(s, InventoryAnchor(f), title)) return false;
   TradePanel& panel = s.stall.tradePanel;
   if (!Rect{panel.x, panel.y, panel.width, panel.height}.Contains(x, y)) return false;
   const TradeAction hit = TradePanelHitTest(panel, shift, s.stall.tradeRows, x, y);
-  StallTradeAction action;
-  action.clicked = hit.kind == 1 ? 1 : 0;
-  action.firstTab = hit.tab == kStallTabPutUp ? 1 : 0;
-  action.row = hit.row;
-  action.all = hit.shift;
-  action.markupSteps = hit.priceStep;
-  StallTradeContext c = StallTradeContextFor(s);
-  TradeAtPlayerStall(c, action);
+  EconomyFeedback feedback;
+  const MerchantStockContext stock = SessionMerchantStock(s);
+  TradeContext c = SessionTradeContext(s, feedback, SessionTradeMode(s) == 1 ? &stock : nullptr);
+  TradeAtPlayerStall(c, hit);
+  ShowEconomyFeedback(s, feedback);
   audio::SoundSystem::Instance().Play(static_cast<audio::SoundId>(kSoundUiClick), kClickVolume);
   return true;
 }
 
-bool ScrollStallTradePanel(SessionState& s, const HudFrame& f, float wheel) {
+bool ScrollSessionTradePanel(SessionState& s, const HudFrame& f, float wheel) {
   std::string title;
   if (wheel == 0.0f || !PreparePanel(s, InventoryAnchor(f), title)) return false;
   TradePanel& panel = s.stall.tradePanel;

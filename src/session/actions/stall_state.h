@@ -10,7 +10,7 @@
 
 #include "content/items/item_stack.h"
 #include "economy/stall_rules.h"
-#include "economy/stall_trade.h"
+#include "economy/trade.h"
 #include "screens/trade_panel.h"
 
 namespace game {

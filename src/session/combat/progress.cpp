@@ -7,6 +7,8 @@
 #include "audio/sound_system.h"
 #include "content/creature_defs/creature_content.h"
 #include "content/items/item_content.h"
+#include "session/actions/economy_panels.h"
+#include "session/actions/stall_panel.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
 #include "session/world/vitals_hero.h"
@@ -52,14 +54,9 @@ void UniqueDefeated(SessionState& s, const CreatureType& t, const KillRecord& ki
     std::snprintf(d, sizeof(d), "%.0f", static_cast<double>(days));
     Announce(s, "¡Has derrotado a " + t.name + "! Volverá en " + d + " días o con la Luna Carmesí");
   }
-  bool fulfilled = false;
-  for (PlayerBounty& b : s.saving.player.bounties) {
-    if (b.done || b.unique != t.id) continue;
-    b.level = std::min(b.level, kill.level);
-    b.done = true;
-    fulfilled = true;
-  }
-  if (fulfilled) Announce(s, "Contrato cumplido: " + t.name + ". Cóbralo en un tablón de cacerías");
+  EconomyFeedback feedback;
+  ApplyHuntKill(s.saving.player.bounties, t, kill.level, feedback);
+  ShowEconomyFeedback(s, feedback);
 }
 
 // 3. Each kill is counted and pays experience; a kill of an unknown type
@@ -143,6 +140,7 @@ void RunProgress(SessionState& s) {
   p.discoveryTimer -= s.time.simDtF;
   if (!(p.discoveryTimer > 0.0f) && !s.flags.dead && s.time.simDtF > 0.0f) LookAround(s);
   CountPickups(s);
+  EvaluateGuideAndAchievements(s);
   AgePickupNotes(s.pickupNotes, s.time.frameDtF);
 }
 

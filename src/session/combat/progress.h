@@ -12,7 +12,7 @@
 
 #include "content/creature_defs/hit_resolution.h"
 #include "player/experience.h"
-#include "session/support/item_delivery.h"
+#include "player/item_delivery.h"
 
 namespace game {
 

@@ -6,7 +6,6 @@
 // the screen dims and the inventory screen takes over after the pick-ups.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,8 @@
 #include "player/experience.h"
 #include "player/hero_stats.h"
 #include "session/draw/hud_frame.h"
-#include "session/support/item_delivery.h"
+#include "player/item_delivery.h"
+#include "screens/guide_panel.h"
 
 namespace game {
 
@@ -32,8 +32,10 @@ struct HudStatusView {
   std::string title;  // the hero's title; empty for none
   const std::vector<PickupNote>* pickupNotes = nullptr;
   bool inventoryOpen = false;
-  // The guide panel of first steps (economy and quests); empty until then.
-  std::function<void(const HudFrame&)> drawGuide;
+  // The guide panel of first steps: nothing while it has no lines.
+  std::string guideTitle;
+  std::vector<GuideLine> guideLines;
+  bool guideFlash = false;
 };
 
 // Steps 1 to 12; returns false when the inventory is open (the dimmed screen

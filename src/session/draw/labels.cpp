@@ -197,8 +197,31 @@ void DrawStruckLabel(const HudFrame& f, const CreatureType& type, const CombatSt
   batch.DrawFrame(0xC8000000u, sx - 48.0f, sy, 96.0f, 7.0f, 1.0f);
 }
 
+void DrawTitleTag(const HudFrame& f, const float vp[16], const Vector3& camera, const Vector3& at,
+                  const std::string& title) {
+  const Vector3 d = at - camera;
+  const float distance = std::sqrt(Dot(d, d));
+  float sx = 0.0f, sy = 0.0f;
+  if (title.empty() || distance > 40.0f || f.batch == nullptr || !OnScreen(f, vp, at, sx, sy)) return;
+  const uint32_t alpha = ShareAlpha((40.0f - distance) / 16.0f);
+  const std::string text = "«" + title + "»";
+  const float scale = distance < 8.0f ? 1.0f : 0.85f;
+  const float x = sx - f.batch->MeasureText(text.c_str(), scale) / 2.0f;
+  const float y = sy - scale * f.lineHeight;
+  const auto shadow = static_cast<uint32_t>(0.7f * static_cast<float>(alpha));
+  f.batch->DrawText(text.c_str(), shadow << 24, x + 1.0f, y + 1.0f, scale);
+  f.batch->DrawText(text.c_str(), alpha << 24 | 0x5ad2ffu, x, y, scale);
+}
+
 void DrawSessionNumbers(SessionState& s, const HudFrame& f) {
   DrawDamageNumbers(f, s.combat.damageNumbers, s.view.viewProjection);
+}
+
+void DrawSessionTitleTags(SessionState& s, const HudFrame& f) {
+  // The hero's own avatar shows only when the camera stands behind him.
+  if (!s.view.thirdPerson || s.saving.hero.title.empty()) return;
+  const Vector3& p = s.hero.body.position;
+  DrawTitleTag(f, s.view.viewProjection, s.view.camera.Position(), {p.x, p.y + 2.15f, p.z}, s.saving.hero.title);
 }
 
 void DrawSessionCreatureLabels(SessionState& s, const HudFrame& f) {

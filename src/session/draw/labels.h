@@ -40,6 +40,11 @@ void DrawDamageNumbers(const HudFrame& frame, const std::vector<DamageNumber>& n
 const BossFightView* ShownBossFight(const std::vector<BossFightView>& fights);
 void DrawBossBar(const HudFrame& frame, const CreatureType& type, const CombatStats& stats, uint32_t phase);
 
+// A worn title over an avatar whose head is at `at`: "«title»" in gold,
+// smaller past 8 blocks, fading from 24 and gone past 40 from the camera.
+void DrawTitleTag(const HudFrame& frame, const float viewProjection[16], const Vector3& camera, const Vector3& at,
+                  const std::string& title);
+
 // A level against the hero's: grey, green, yellow, orange or a red pulse.
 uint32_t LevelLabelColour(const ProgressionRules& rules, int32_t level, int32_t heroLevel, double sessionSeconds);
 // The struck creature's name (with its level in `colour` when it shows one,
@@ -81,5 +86,7 @@ void DrawSessionTooltip(SessionState& state, const HudFrame& frame);
 // The struck label's timer runs down here, by frame time.
 void DrawSessionNumbers(SessionState& state, const HudFrame& frame);
 void DrawSessionCreatureLabels(SessionState& state, const HudFrame& frame);
+// The title the hero wears, over his avatar.
+void DrawSessionTitleTags(SessionState& state, const HudFrame& frame);
 
 }  // namespace game

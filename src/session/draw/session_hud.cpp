@@ -16,6 +16,7 @@
 #include "session/draw/render_frame.h"
 #include "session/draw/pet_labels.h"
 #include "session/draw/speech.h"
+#include "session/actions/economy_panels.h"
 #include "session/actions/skill_panel.h"
 #include "session/actions/stall_panel.h"
 #include "session/frame/key_actions.h"
@@ -123,6 +124,10 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   status.pickupNotes = &s.pickupNotes;
   status.experience = &s.experience;
   status.progression = s.app.creatureDefs ? &s.app.creatureDefs->progression : nullptr;
+  status.title = s.saving.hero.title;
+  status.guideLines = SessionGuideLines(s);
+  if (!status.guideLines.empty()) status.guideTitle = SessionGuideTitle(s);
+  status.guideFlash = s.economy.guideState.flash > 0.0f;
 
   KeyHintsView& hints = h.hints;
   hints.keys = keys;
@@ -153,7 +158,7 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   inventory.tradeMode = SessionTradeMode(s);
   inventory.bountyBoardOpen = s.use.bountyBoardOpen;
   inventory.drawTradeOrBoard = [&s](const HudFrame& f, const SidePanelAnchor& anchor) {
-    return DrawStallTradePanel(s, f, anchor);
+    return DrawSessionTradePanel(s, f, anchor) || DrawSessionBoard(s, f, anchor);
   };
 
   HudViews views;
@@ -166,6 +171,7 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   views.overlays = [&s](const HudFrame& f) {
     DrawSessionCornerNotes(s, f);
     DrawSessionNumbers(s, f);
+    DrawSessionTitleTags(s, f);
     DrawPetLabels(s, f);
     DrawSessionCreatureLabels(s, f);
     DrawSessionSpeech(s, f);
@@ -176,7 +182,7 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   DrawHud(frame, views);
   s.panels.lastHud = frame;
   if (s.panels.map.open) DrawWorldMapPanel(s, frame);
-  if (s.panels.codex.open) s.panels.doors.codex->Draw(s, batch, CodexRect(frame.uiWidth, frame.uiHeight));
+  if (s.panels.codex.open) DrawSessionCodex(s, batch, frame.mouseX, frame.mouseY);
   DrawSessionSkillPanel(s, batch);
   DrawSculptPanel(s, batch);
 }

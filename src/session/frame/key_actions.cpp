@@ -10,6 +10,7 @@
 #include "content/items/item_content.h"
 #include "player/inventory.h"
 #include "session/actions/developer_keys.h"
+#include "session/actions/economy_panels.h"
 #include "session/actions/inventory_panel.h"
 #include "session/draw/camera_placement.h"
 #include "session/actions/skill_panel.h"
@@ -130,54 +131,24 @@ void MapKeys(SessionState& s, PlatformWindow& window, bool skillsAtStart) {
 }
 
 // The codex's tabs stacked on its left: tab i spans 200 x 40 units.
-int32_t CodexTabAt(const PanelRect& r, uint32_t tabs, float x, float y) {
-  for (uint32_t i = 0; i < tabs; ++i) {
-    const float top = r.y + 52.0f + 44.0f * static_cast<float>(i);
-    if (x >= r.x + 18.0f && x < r.x + 218.0f && y >= top && y < top + 40.0f) return static_cast<int32_t>(i);
-  }
-  return -1;
-}
-
-// A click on an achievement's button wears its title.
-void ClickAchievementButton(SessionState& s, const PanelRect& r, float x, float y) {
-  CodexDoor& door = *s.panels.doors.codex;
-  const PanelRect area = CodexListArea(r);
-  const auto visible = std::max<uint32_t>(1, static_cast<uint32_t>(area.h / 48.0f));
-  const uint32_t count = door.AchievementCount(s);
-  for (uint32_t j = 0; j < visible; ++j) {
-    const uint32_t index = s.panels.codex.scroll + j;
-    if (index >= count) break;
-    const float top = area.y + 48.0f * static_cast<float>(j) + 9.0f;
-    const float left = area.x + area.w - 6.0f - 130.0f;
-    if (x < left || x >= left + 130.0f || y < top || y >= top + 26.0f) continue;
-    const CodexAchievementRow row = door.Achievement(s, index);
-    if (!row.unlocked || !WearTitle(s.saving.hero, row.title)) return;
-    door.MarkWorn(s, row.title);
-    PushHudMessage(s.hudMessages, "Llevas el título «" + row.title + "»");
-    return;
-  }
-}
-
+// The codex key opens and closes it (and has the achievements looked at
+// again this frame); a click chooses a group or wears a title.
 void CodexKeyAndClicks(SessionState& s, PlatformWindow& window, bool skillsAtStart) {
   SessionPanels& p = s.panels;
   if (Pressed(s, window, keyslot::kCodex) && !InventoryOpen(s) && !p.petNaming.open && !skillsAtStart && !p.map.open &&
-      !s.flags.menuOpen)
+      !s.flags.menuOpen) {
     p.codex.open = !p.codex.open;
+    s.economy.achievementState.lastRevision = 0;
+  }
   if (!p.codex.open) return;
+  CodexPanel& panel = p.codex.panel;
+  panel = PlaceCodex(panel, HudWidth(window), HudHeight(window));
   const bool click = window.leftClicked;
   window.leftClicked = false;
   if (!click || window.inputTaken) return;
-  const PanelRect r = CodexRect(HudWidth(window), HudHeight(window));
-  const float x = HudMouseX(window), y = HudMouseY(window);
-  CodexDoor& door = *p.doors.codex;
-  const uint32_t journalTabs = door.JournalTabs(s);
-  const int32_t tab = CodexTabAt(r, journalTabs + 1, x, y);
-  if (tab >= 0) {
-    if (static_cast<uint32_t>(tab) != p.codex.tab) p.codex.scroll = 0;
-    p.codex.tab = static_cast<uint32_t>(tab);
-  } else if (p.codex.tab == journalTabs) {
-    ClickAchievementButton(s, r, x, y);
-  }
+  const AchievementState& a = s.economy.achievementState;
+  const CodexHit hit = CodexClick(panel, a.journal, a.rows, HudMouseX(window), HudMouseY(window));
+  if (hit.kind == static_cast<uint8_t>(CodexHitKind::WearTitle)) WearCodexTitle(s, hit.index);
   audio::SoundSystem::Instance().Play(static_cast<audio::SoundId>(kCodexClickSound), 0.6f);
 }
 
@@ -219,25 +190,6 @@ void CaptureAndLook(SessionState& s, PlatformWindow& window) {
   if (window.captured || (window.rightDown && !window.inputTaken)) TurnLook(s, dx, dy);
 }
 
-// The codex's list scrolls a row per wheel event within its rows.
-void ScrollCodex(SessionState& s, const PlatformWindow& window, float w) {
-  CodexDoor& door = *s.panels.doors.codex;
-  CodexPanelState& codex = s.panels.codex;
-  const uint32_t journalTabs = door.JournalTabs(s);
-  const bool achievements = codex.tab >= journalTabs;
-  const uint32_t rows = achievements ? door.AchievementCount(s) : (door.JournalEntries(s, codex.tab) + 2) / 3;
-  const float rowHeight = achievements ? 48.0f : 26.0f;
-  const PanelRect area = CodexListArea(CodexRect(HudWidth(window), HudHeight(window)));
-  const auto visible = std::max<uint32_t>(1, static_cast<uint32_t>(area.h / rowHeight));
-  if (rows <= visible) {
-    codex.scroll = 0;
-  } else if (w > 0.0f) {
-    codex.scroll = codex.scroll > 0 ? codex.scroll - 1 : 0;
-  } else {
-    codex.scroll = std::min(codex.scroll + 1, rows - visible);
-  }
-}
-
 // The wheel goes to the first of: the codex's list, the map's zoom, the
 // recipe list under the pointer, then the camera distance or the hotbar.
 void Wheel(SessionState& s, PlatformWindow& window) {
@@ -249,7 +201,10 @@ void Wheel(SessionState& s, PlatformWindow& window) {
     OrbitSculptByWheel(s, w);
     return;
   }
-  if (s.panels.codex.open) ScrollCodex(s, window, w);
+  if (s.panels.codex.open) {
+    const AchievementState& a = s.economy.achievementState;
+    ScrollCodex(s.panels.codex.panel, a.journal, a.rows, w > 0.0f ? 1 : -1);
+  }
   if (s.panels.map.open) {
     s.panels.map.scale = std::clamp(s.panels.map.scale * (w > 0.0f ? 1.25f : 0.8f), 0.5f, 12.0f);
     return;
@@ -339,15 +294,6 @@ bool ConsumeKeyPress(PlatformWindow& window, uint8_t key) {
 
 bool KeyHeld(const PlatformWindow& window, uint8_t key) { return key != 0 && !window.keysTaken && window.keyDown[key]; }
 
-PanelRect CodexRect(float hudWidth, float hudHeight) {
-  PanelRect r;
-  r.w = std::min(hudWidth - 40.0f, 980.0f);
-  r.h = std::min(hudHeight - 40.0f, 600.0f);
-  r.x = (hudWidth - r.w) / 2.0f;
-  r.y = (hudHeight - r.h) / 2.0f;
-  return r;
-}
-
 void RunKeyActions(SessionState& s) {
   PlatformWindow* window = s.platform.window;
   if (!window) return;
@@ -369,6 +315,7 @@ void RunKeyActions(SessionState& s) {
              s.sculpting.sculptMode || s.events.chatOpen;
   CloseOutOfReachPanels(s);
   RunStallCustomers(s);
+  CloseOutOfReachMerchant(s);
   OpenChatOnEnter(s, *window);
   RunStickerWheel(s, *window);
   CaptureAndLook(s, *window);

@@ -11,7 +11,6 @@
 
 #include "app/key_bindings.h"
 #include "app/settings_keys.h"
-#include "session/frame/panel_doors.h"
 
 namespace game {
 
@@ -32,9 +31,6 @@ inline uint8_t BoundKey(const SessionState& state, int slot) { return SessionKey
 bool ConsumeBoundKey(const SessionState& state, PlatformWindow& window, int slot);
 
 void RunKeyActions(SessionState& state);
-
-// The codex's rectangle on a HUD of that size, in interface units.
-PanelRect CodexRect(float hudWidth, float hudHeight);
 
 // Indexes of the key bindings the session reads.
 namespace keyslot {

@@ -8,18 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "screens/codex.h"
 #include "screens/crafting_panel.h"
 #include "screens/map_panel.h"
 #include "session/draw/hud_frame.h"
-#include "session/frame/panel_doors.h"
 
 namespace game {
 
-// The codex: journal tabs, then the achievements tab last.
+// The codex: the journal's groups, then the achievements last.
 struct CodexPanelState {
   bool open = false;
-  uint32_t tab = 0;
-  uint32_t scroll = 0;  // first row shown of the tab's list
+  CodexPanel panel;  // placed every frame; the chosen row and the scroll
 };
 
 // The box that names a newly tamed pet; the taming opens it with an
@@ -31,7 +30,6 @@ struct PetNamingState {
 };
 
 struct SessionPanels {
-  PanelDoors doors;
   CodexPanelState codex;
   PetNamingState petNaming;
   bool skillsOpen = false;

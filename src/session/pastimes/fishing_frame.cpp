@@ -13,7 +13,7 @@
 #include "session/draw/key_hints.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
-#include "session/support/item_delivery.h"
+#include "player/item_delivery.h"
 #include "session/support/world_sound.h"
 #include "world/terrain_names.h"
 #include "worldgen/generator_source.h"

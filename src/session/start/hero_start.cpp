@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/shell.h"
+#include "economy/errands.h"
 #include "content/creature_defs/creature_content.h"
 #include "content/creature_defs/progression.h"
 #include "content/items/item_content.h"
@@ -64,12 +66,6 @@ void GiveStartingKit(SessionState& s) {
   LoadStartingKit(StartingKitPath(mods), SessionItems(s), s.inventory, s.problems);
 }
 
-uint8_t ErrandKind(const std::string& kind) {
-  if (kind == "gather") return 0;
-  if (kind == "hunt") return 1;
-  return 2;
-}
-
 // The hero's progress in the session's own forms.
 void TakeProgress(SessionState& s) {
   SessionSaving& saving = s.saving;
@@ -90,8 +86,17 @@ void TakeProgress(SessionState& s) {
     }
   }
   for (const HeroQuest& q : hero.quests) {
-    saving.errands.push_back(
-        LiveErrand{ErrandKind(q.kind), q.target, q.name, q.count, q.level, q.copper, q.xp, q.base, q.day});
+    AcceptedErrand e;
+    e.kind = ErrandKindOfWord(q.kind);
+    e.target = q.target;
+    e.name = q.name;
+    e.count = q.count;
+    e.level = static_cast<uint32_t>(std::max(q.level, 0));
+    e.copper = q.copper;
+    e.xp = q.xp;
+    e.base = q.base;
+    e.day = q.day;
+    saving.errands.push_back(std::move(e));
   }
   ParseDifficulty(hero.difficulty, saving.difficulty);
   s.flags.heroFallen = hero.fallen;

@@ -1,6 +1,7 @@
 #include "session/start/session_start.h"
 
 #include "creatures/creature_drawing.h"
+#include "session/actions/economy_panels.h"
 #include "session/actions/hand_actions.h"
 #include "session/actions/sculpting.h"
 #include "session/actions/stall.h"
@@ -36,6 +37,7 @@ void LoadSessionRuleFiles(SessionState& s) {
   StartPrices(s);  // after the mining rules, before the stall
   LoadHordeFiles(s);
   LoadUniqueAndIncursionRules(s);
+  LoadEconomyRules(s);
   StartSculpting(s);
   LoadVehicleRules(s);  // the last rule files
 }
@@ -58,6 +60,7 @@ void BuildSessionRecords(SessionState& s) {
   StartCompanion(s);
   StartStall(s);
   StartVehicles(s);
+  StartEconomy(s);
 }
 
 }  // namespace

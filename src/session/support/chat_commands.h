@@ -14,7 +14,7 @@
 
 #include "core/vector.h"
 #include "session/events/events_state.h"
-#include "session/support/item_delivery.h"
+#include "player/item_delivery.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // Where items handed to the local hero go: his inventory, his feet, his
 // counters and the HUD's pick-up list, as the session holds them now.
 
-#include "session/support/item_delivery.h"
+#include "player/item_delivery.h"
 
 namespace game {
 

@@ -1,5 +1,7 @@
 #include "session/support/save_game.h"
 
+#include <algorithm>
+
 #include "content/creature_defs/creature_content.h"
 #include "content/items/item_content.h"
 #include "core/files.h"
@@ -78,13 +80,13 @@ std::vector<std::string> SavedBiomes(const SessionState& s) {
 
 std::vector<HeroQuest> SavedQuests(const SessionState& s) {
   std::vector<HeroQuest> out;
-  for (const LiveErrand& e : s.saving.errands) {
+  for (const AcceptedErrand& e : s.saving.errands) {
     HeroQuest q;
-    q.kind = e.kind == 0 ? "gather" : e.kind == 1 ? "hunt" : "explore";
+    q.kind = std::string(ErrandKindWord(e.kind));
     q.target = e.target;
     q.name = e.name;
     q.count = e.count;
-    q.level = e.level;
+    q.level = static_cast<int32_t>(std::min<uint32_t>(e.level, 500));
     q.copper = e.copper;
     q.xp = e.xp;
     q.base = e.base;

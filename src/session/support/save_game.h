@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/errands.h"
 #include "persist/boats_file.h"
 #include "persist/players_file.h"
 #include "persist/world_info.h"
@@ -44,20 +45,6 @@ inline constexpr char kSaveReasonHardcoreDeath[] = "Tu personaje ha caído para 
 inline constexpr char kSaveReasonBackground[] = "Guardado al pasar a segundo plano";
 // Shown instead of saving in a session started with --no-save.
 inline constexpr char kNoSaveNotice[] = "Esta sesión no guarda (arrancada con --no-save)";
-
-// An accepted errand in the session's form: kind 0 gather, 1 hunt, else
-// explore.
-struct LiveErrand {
-  uint8_t kind = 0;
-  std::string target;
-  std::string name;
-  uint32_t count = 1;
-  int32_t level = 1;
-  uint64_t copper = 0;
-  uint64_t xp = 0;
-  uint64_t base = 0;
-  uint32_t day = 0;
-};
 
 // The world folder's own records as a save writes them: world.json, this
 // hero's entry of players.json and boats.json. The edits, placed objects,

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "content/items/furniture.h"
+#include "content/items/item_content.h"
 #include "creatures/motion_body.h"
+#include "player/counters.h"
 #include "player/inventory.h"
 #include "session/session_state.h"
 #include "session/use/use_ray.h"
@@ -82,6 +84,10 @@ FurniturePlacement PreviewPlacement(World& world, const FurniturePiece& piece, u
 bool PlaceHeldFurniture(SessionState& s, const FurniturePlacement& p) {
   IRenderDevice* device = s.platform.device;
   if (!device || !s.world.world->TryPlaceObject(ObjectOf(p), p.light != 0, *device)) return false;
+  // The journal counts furniture set down as it counts blocks: the guide's
+  // workbench and beds and the builders' achievements read it.
+  const ItemDef* def = s.app.itemContent ? s.app.itemContent->items.Get(p.item) : nullptr;
+  if (def != nullptr) IncrementStatistic(s.counters, "place", def->id);
   if (!ConsumeSelected(s.inventory)) return true;
   const Vector3 centre{static_cast<float>(p.anchor.x) + 0.5f, static_cast<float>(p.anchor.y) + 0.5f,
                        static_cast<float>(p.anchor.z) + 0.5f};

@@ -6,6 +6,7 @@
 #include "content/items/item_content.h"
 #include "player/containers.h"
 #include "player/inventory.h"
+#include "session/actions/economy_panels.h"
 #include "session/pastimes/sleep.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
@@ -86,6 +87,7 @@ void OpenBountyBoard(SessionState& s, const PlacedObject& o) {
   SessionUse& u = s.use;
   u.bountyBoardOpen = true;
   u.bountyBoardCell = AnchorOf(o);
+  OpenBountyBoardAt(s, u.bountyBoardCell);
   u.merchantOpen = false;
   s.inventoryScreen.container.open = false;
   s.inventoryScreen.open = true;
@@ -99,6 +101,7 @@ void OpenMerchantCounter(SessionState& s, const PlacedObject& o, const std::stri
   s.inventoryScreen.container.open = false;
   constexpr std::string_view kPrefix = "merchant_counter_";
   u.merchantKind = itemId.starts_with(kPrefix) ? itemId.substr(kPrefix.size()) : std::string();
+  OpenMerchantCounterAt(s, u.merchantCell);
   s.inventoryScreen.open = true;
 }
 

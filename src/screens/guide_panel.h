@@ -1,0 +1,24 @@
+#pragma once
+
+// The guide's small panel at the right of the HUD: a title with the count
+// of steps done, then each open step with its progress and, under it, a
+// hint.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+struct UiBatch;
+
+struct GuideLine {
+  std::string text;  // "- Tala un árbol (2/4)"
+  std::string hint;
+};
+
+// `hudWidth` in the HUD's units; `flash` lights the frame after a step.
+void DrawGuidePanel(UiBatch& batch, float hudWidth, std::string_view title, const std::vector<GuideLine>& lines,
+                    bool flash);
+
+}  // namespace game
