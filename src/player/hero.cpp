@@ -532,7 +532,8 @@ std::string WriteHeroJson(const Hero& hero, const ItemRegistry& items) {
   return std::move(w.out);
 }
 
-bool SaveHero(const std::wstring& charactersFolder, const Hero& hero, const ItemRegistry& items, std::string& error) {
+bool SaveHero(const std::wstring& charactersFolder, const Hero& hero, const ItemRegistry& items, std::string& error,
+              SaveBatch* batch) {
   if (!CreateDirectories(charactersFolder)) {
     error = "no se pudo crear " + WideToUtf8(charactersFolder);
     return false;
@@ -546,7 +547,7 @@ bool SaveHero(const std::wstring& charactersFolder, const Hero& hero, const Item
     }
   }
   const std::string text = WriteHeroJson(hero, items);
-  return ReplaceFileAtomically(path, text.data(), text.size(), error);
+  return WriteSaveFile(batch, path, text.data(), text.size(), error);
 }
 
 LoadResult LoadHero(const std::wstring& charactersFolder, const std::string& name, const ItemRegistry& items,

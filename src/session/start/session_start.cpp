@@ -1,5 +1,7 @@
 #include "session/start/session_start.h"
 
+#include "core/log.h"
+#include "core/save_batch.h"
 #include "creatures/creature_drawing.h"
 #include "session/actions/hand_actions.h"
 #include "session/actions/sculpting.h"
@@ -57,9 +59,21 @@ void BuildSessionRecords(SessionState& s) {
   StartStall(s);
 }
 
+// A world opened from elsewhere than the saves folder (the dedicated
+// server's, a test's) may hold a save the last run could not finish: it is
+// finished before the hero and the world are read, and said once.
+void FinishWorldsLastSave(SessionState& s) {
+  if (s.app.noSave || s.start.worldPath.empty()) return;
+  std::string message;
+  if (FinishInterruptedSave(s.start.worldPath, message) == InterruptedSave::None) return;
+  s.problems.push_back(message);
+  Log("Guardar: %s", message.c_str());
+}
+
 }  // namespace
 
 void SetUpSession(SessionState& s) {
+  FinishWorldsLastSave(s);
   StartHero(s);           // 1
   BuildSessionMeshes(s);  // 2
   StartWorld(s);          // 3
