@@ -92,6 +92,14 @@ bool IsRegularFile(const std::wstring& path) noexcept {
   return StatNative(NativePath(path), st) && S_ISREG(st.st_mode);
 }
 
+PathKind KindOfPath(const std::wstring& path) noexcept {
+  const std::string native = NativePath(path);
+  struct stat st;
+  if (::stat(native.c_str(), &st) == 0) return S_ISREG(st.st_mode) ? PathKind::File : PathKind::Other;
+  if (errno == ENOTDIR) return PathKind::ParentNotFolder;
+  return ::lstat(native.c_str(), &st) == 0 ? PathKind::Other : PathKind::Missing;  // a dangling link
+}
+
 bool IsDirectory(const std::wstring& path) noexcept {
   struct stat st;
   return StatNative(NativePath(path), st) && S_ISDIR(st.st_mode);

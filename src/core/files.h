@@ -39,6 +39,10 @@ struct LocalTime {
 // Queries and folders. The operations marked noexcept end the program when
 // memory runs out inside them rather than let an exception out.
 bool IsRegularFile(const std::wstring& path) noexcept;
+// What stands at a path (a link that leads nowhere is Other): for readers that must tell "no
+// file yet" from "something else in the file's place".
+enum class PathKind : uint8_t { Missing, File, Other, ParentNotFolder };
+PathKind KindOfPath(const std::wstring& path) noexcept;
 bool IsDirectory(const std::wstring& path) noexcept;
 bool CreateDirectory(const std::wstring& path) noexcept;
 bool CreateDirectories(const std::wstring& path);

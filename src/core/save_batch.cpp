@@ -102,8 +102,7 @@ bool StageFile(SaveBatch& batch, const std::wstring& path, const void* data, std
   return true;
 }
 
-bool WriteSaveFile(SaveBatch* batch, const std::wstring& path, const void* data, std::size_t size,
-                   std::string& error) {
+bool WriteSaveFile(SaveBatch* batch, const std::wstring& path, const void* data, std::size_t size, std::string& error) {
   if (batch != nullptr) return StageFile(*batch, path, data, size, error);
   return ReplaceFileAtomically(path, data, size, error);
 }

@@ -33,8 +33,7 @@ bool StageFile(SaveBatch& batch, const std::wstring& path, const void* data, std
 
 // Stages the file into `batch` when there is one, else replaces it at once
 // (ReplaceFileAtomically): the writers of the save files take either.
-bool WriteSaveFile(SaveBatch* batch, const std::wstring& path, const void* data, std::size_t size,
-                   std::string& error);
+bool WriteSaveFile(SaveBatch* batch, const std::wstring& path, const void* data, std::size_t size, std::string& error);
 
 // Removes the temporary files of a save that is given up.
 void DiscardSaveBatch(SaveBatch& batch);

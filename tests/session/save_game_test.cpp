@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "world/world_fixture.h"
 #include "persist/furniture_file.h"
 #include "persist/region_file.h"
+#include "persist/water_file.h"
 #include "persist/world_map.h"
 #include "player/hero.h"
 #include "world/keys.h"
@@ -644,6 +646,50 @@ TEST(SaveGame, ALinkAtATemporaryFileIsNeverFollowed) {
   std::string error;
   ASSERT_EQ(game::ReadWorldInfo(s.worldFolder, info, error), LoadResult::Loaded) << error;
   EXPECT_EQ(info.day, 11u);
+}
+
+// A FIFO in place of any file the game reads from a save never holds it:
+// each reader refuses it at once (a child process that an alarm would end
+// runs them all).
+TEST(SaveGame, AFifoInPlaceOfASaveFileNeverBlocks) {
+  Session s;
+  s.crops[game::MakeCellKey(1, 1, 1)] = {0, 0.5f, 1};
+  ASSERT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer));
+  std::vector<std::string> files;
+  for (const std::string& f : s.Files()) {
+    const std::string native = game::NativePath(s.t / game::Utf8ToWide(f));
+    ASSERT_EQ(unlink(native.c_str()), 0);
+    ASSERT_EQ(mkfifo(native.c_str(), 0600), 0) << f;
+    files.push_back(f);
+  }
+  ASSERT_GE(files.size(), 8u);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(60);
+    std::vector<std::string> problems;
+    std::string error;
+    game::Hero hero;
+    const bool heroRead =
+        game::LoadHero(s.charactersFolder, "Ana", s.items, hero, problems, error) == LoadResult::Loaded;
+    game::WorldInfo info;
+    const bool infoRead = game::ReadWorldInfo(s.worldFolder, info, error) == LoadResult::Loaded;
+    game::EditLog log;
+    game::LoadRegionFiles(s.worldFolder, log, problems);
+    game::WorldMap map;
+    game::LoadMapFile(map, s.worldFolder + L"\\map.bin", error);
+    game::WaterState water;
+    game::LoadWater(water, s.worldFolder + L"\\agua.bin", error);
+    game::PlayerWorldState player;
+    const bool playerRead = game::LoadPlayerState(s.worldFolder, "Ana", player, problems);
+    std::vector<game::BoatRecord> boats;
+    game::LoadBoatsJson(s.worldFolder, s.items, boats, problems);
+    _exit(heroRead || infoRead || playerRead || !log.columns.empty() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "a reader blocked on a FIFO";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
