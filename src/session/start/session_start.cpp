@@ -85,6 +85,9 @@ void SetUpSession(SessionState& s) {
   LoadSessionRuleFiles(s);  // 8
   BuildSessionRecords(s);
   LogSaveTargets(s);
+  // Every problem the set-up met goes to the log too, so a fault report
+  // carries what the session's box showed once.
+  for (const std::string& problem : s.problems) Log("Partida: problema: %s", problem.c_str());
 }
 
 void LeaveLanAndReleaseSystems(SessionState& s) {
