@@ -304,6 +304,7 @@ TEST(SaveGame, AFileThatCannotBeWrittenIsToldAndTheRestFollowsTheirRule) {
     EXPECT_EQ(s.notice.rfind("No se pudo guardar: ", 0), 0u) << r.what << ": " << s.notice;
     EXPECT_NE(s.notice.find(r.named), std::string::npos) << r.what << ": " << s.notice;
     EXPECT_TRUE(Logged(s.notice)) << r.what;
+    EXPECT_EQ(s.live.saving.failure, s.notice) << r.what;  // stays on screen until a save succeeds
     EXPECT_EQ(CountLogged(std::string("Guardar: ") + game::kSaveReasonPlayer), saidBefore) << r.what;
     const std::map<std::string, std::string> after = Contents(s);
     for (const auto& [file, text] : before) {
@@ -336,6 +337,7 @@ TEST(SaveGame, AFileThatCannotBeWrittenIsToldAndTheRestFollowsTheirRule) {
       game::RemoveDirectoryTree(game::NativePath(squat), error);
     }
     EXPECT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer)) << r.what << ": " << s.notice;
+    EXPECT_TRUE(s.live.saving.failure.empty()) << r.what;
   }
 }
 

@@ -377,8 +377,10 @@ bool SaveGame(SessionState& s, const std::string& reason) {
     const std::string text = "No se pudo guardar: " + JoinFailures(staged.failures);
     Log("%s", text.c_str());
     Notice(s, text, kNoticeFailureSeconds);
+    s.saving.failure = text;
     return false;
   }
+  s.saving.failure.clear();
   // Said only now, with every file in its place.
   Log("Guardar: %s", reason.c_str());
   Notice(s, reason, kNoticeSuccessSeconds);
