@@ -27,6 +27,7 @@
 #include "core/manifest.h"
 #include "core/mods_folder.h"
 #include "core/paths.h"
+#include "core/save_batch.h"
 #include "core/screenshot.h"
 #include "core/translation.h"
 #include "core/version.h"
@@ -135,6 +136,19 @@ void StartLogAndCrashHandler(const CommandLine& args, const std::wstring& baseFo
 // silence: the game says so on the console (the log may have nowhere to go
 // either) and plays on as with --no-save. The server only says so. Answers
 // the main menu's notice.
+// A save the last run could not finish is finished (or dropped) before any
+// hero or world is read, so nothing reads hero and world from two saves;
+// what was found is told once, on the menu.
+std::string FinishLastRunsSaves(const CommandLine& args, const std::wstring& baseFolder) {
+  if (args.noSave) return {};
+  std::string told;
+  for (const std::string& message : FinishInterruptedSaves(CharactersFolder(baseFolder), SavesFolder(baseFolder))) {
+    Log("Guardar: %s", message.c_str());
+    told += (told.empty() ? "" : " · ") + message;
+  }
+  return told;
+}
+
 std::string PlayWithoutSavingWhereNothingCanBeWritten(CommandLine& args, const std::wstring& baseFolder) {
   if (args.noSave) return std::string();
   const std::string problem = SaveFolderProblem(baseFolder);
@@ -375,6 +389,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
   StartLogAndCrashHandler(args, shell.baseFolder);
   if (shell.modsFolder.empty()) return ReportMissingMods(args);
   const std::string unwritable = PlayWithoutSavingWhereNothingCanBeWritten(args, shell.baseFolder);
+  const std::string interrupted = FinishLastRunsSaves(args, shell.baseFolder);
   ServerConfig serverConfig;
   if (args.serverMode && !SetUpServer(services, shell.baseFolder, serverConfig)) return 1;
 
@@ -406,6 +421,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
   FinishContext(s, app, manifest);
   app.notice = TakeCrashNotice();  // 22. The last run's crash, told once.
   if (!unwritable.empty()) app.notice = app.notice.empty() ? unwritable : unwritable + " · " + app.notice;
+  if (!interrupted.empty()) app.notice = app.notice.empty() ? interrupted : interrupted + " · " + app.notice;
   const std::string heroName = FirstHero(services.session, app, shell.baseFolder);
 
   if (args.serverMode) RunServer(s, app, serverConfig);

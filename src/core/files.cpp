@@ -44,6 +44,27 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
   return true;
 }
 
+// Creates `native` new with `mode` (O_EXCL|O_NOFOLLOW: never through a link
+// or over anything already there), writes and flushes it. errno is kept for
+// the caller on failure, and a half-written file is removed.
+bool WriteNewNative(const std::string& native, const void* data, std::size_t size, unsigned mode, int& err) {
+  const int fd =
+      ::open(native.c_str(), O_WRONLY | O_CLOEXEC | O_CREAT | O_EXCL | O_NOFOLLOW, static_cast<mode_t>(mode));
+  if (fd < 0) {
+    err = errno;
+    return false;
+  }
+  bool ok = size == 0 || WriteAll(fd, data, size);
+  if (!ok) err = errno != 0 ? errno : EIO;
+  if (ok && ::fsync(fd) != 0) {
+    err = errno;
+    ok = false;
+  }
+  ::close(fd);
+  if (!ok) ::unlink(native.c_str());
+  return ok;
+}
+
 bool WriteFileBytesMode(const std::wstring& path, const void* data, std::size_t size, bool createNew, bool sync,
                         unsigned mode, std::string* error) {
   const std::string native = NativePath(path);
@@ -69,6 +90,14 @@ bool WriteFileBytesMode(const std::wstring& path, const void* data, std::size_t 
 bool IsRegularFile(const std::wstring& path) noexcept {
   struct stat st;
   return StatNative(NativePath(path), st) && S_ISREG(st.st_mode);
+}
+
+PathKind KindOfPath(const std::wstring& path) noexcept {
+  const std::string native = NativePath(path);
+  struct stat st;
+  if (::stat(native.c_str(), &st) == 0) return S_ISREG(st.st_mode) ? PathKind::File : PathKind::Other;
+  if (errno == ENOTDIR) return PathKind::ParentNotFolder;
+  return ::lstat(native.c_str(), &st) == 0 ? PathKind::Other : PathKind::Missing;  // a dangling link
 }
 
 bool IsDirectory(const std::wstring& path) noexcept {
@@ -151,10 +180,12 @@ bool FolderLoopGuard::Enter(const std::wstring& folder) {
 bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& out, uint64_t maxSize) {
   out.clear();
   const std::string native = NativePath(path);
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking, so a FIFO or a device put in a file's place
+  // never holds the game; only a regular file is read.
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || st.st_size < 0 || static_cast<uint64_t>(st.st_size) > maxSize) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || static_cast<uint64_t>(st.st_size) > maxSize) {
     ::close(fd);
     return false;
   }
@@ -212,8 +243,12 @@ bool ReplaceFileAtomicallyWithMode(const std::wstring& path, const void* data, s
                                    std::string& error) {
   const std::wstring temp = path + L".tmp";
   const std::string nativeTemp = NativePath(temp);
-  if (!WriteFileBytesMode(temp, data, size, false, true, mode, &error)) {
-    ::unlink(nativeTemp.c_str());
+  // A stale temporary file, or a link planted at its name, is removed and
+  // the temporary file made new: nothing is ever written through a link.
+  ::unlink(nativeTemp.c_str());
+  int err = 0;
+  if (!WriteNewNative(nativeTemp, data, size, mode, err)) {
+    error = "no se pudo crear " + nativeTemp + " (" + FileErrorText(err) + ")";
     return false;
   }
   const std::string native = NativePath(path);
@@ -227,6 +262,40 @@ bool ReplaceFileAtomicallyWithMode(const std::wstring& path, const void* data, s
   error = "no se pudo sustituir " + EncodeUtf8(path.data(), path.size());
   ::unlink(nativeTemp.c_str());
   return false;
+}
+
+bool WriteNewFileSynced(const std::wstring& path, const void* data, std::size_t size, std::string& why) {
+  int err = 0;
+  if (WriteNewNative(NativePath(path), data, size, 0664, err)) return true;
+  why = FileErrorText(err);
+  return false;
+}
+
+std::string FileErrorText(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+      return "sin permiso para escribir";
+    case ENOSPC:
+      return "el disco está lleno";
+    case EDQUOT:
+      return "se acabó la cuota de disco";
+    case EROFS:
+      return "el disco es de solo lectura";
+    case EEXIST:
+    case EISDIR:
+      return "hay otra cosa con ese nombre (una carpeta)";
+    case ENOTDIR:
+      return "una parte de la ruta no es una carpeta";
+    case ENOENT:
+      return "la carpeta no existe";
+    case ELOOP:
+      return "es un enlace simbólico";
+    case EIO:
+      return "error de lectura o escritura del disco";
+    default:
+      return "error del sistema " + std::to_string(err);
+  }
 }
 
 bool ReplaceFileAtomically(const std::wstring& path, const void* data, std::size_t size, std::string& error) {

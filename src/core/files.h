@@ -39,6 +39,10 @@ struct LocalTime {
 // Queries and folders. The operations marked noexcept end the program when
 // memory runs out inside them rather than let an exception out.
 bool IsRegularFile(const std::wstring& path) noexcept;
+// What stands at a path (a link that leads nowhere is Other): for readers that must tell "no
+// file yet" from "something else in the file's place".
+enum class PathKind : uint8_t { Missing, File, Other, ParentNotFolder };
+PathKind KindOfPath(const std::wstring& path) noexcept;
 bool IsDirectory(const std::wstring& path) noexcept;
 bool CreateDirectory(const std::wstring& path) noexcept;
 bool CreateDirectories(const std::wstring& path);
@@ -66,7 +70,12 @@ bool ReadFileText(const std::wstring& path, std::string& out);
 FILE* OpenFile(const std::wstring& path, const char* mode) noexcept;
 bool WriteFileBytes(const std::wstring& path, const void* data, std::size_t size, bool createNew, bool sync,
                     std::string* error);
-// Writes path + ".tmp", flushes it, renames it over the path (up to 5 tries,
+// Creates `path` as a new file (never through a link, never over anything
+// already there), writes and flushes it; the Spanish reason in `why`.
+bool WriteNewFileSynced(const std::wstring& path, const void* data, std::size_t size, std::string& why);
+// A Spanish reason for a failed file operation's errno.
+std::string FileErrorText(int err);
+// Writes path + ".tmp" (made new, a stale one removed first), flushes it, renames it over the path (up to 5 tries,
 // 20 ms apart) and flushes the folder: afterwards the file is wholly the old
 // one or wholly the new one, whatever happens to the process meanwhile.
 bool ReplaceFileAtomically(const std::wstring& path, const void* data, std::size_t size, std::string& error);

@@ -7,6 +7,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "core/save_batch.h"
 #include "core/save_json.h"
 #include "core/set_aside.h"
 
@@ -175,7 +176,7 @@ std::string WritePlayersJson(const std::vector<PlayerEntry>& entries) {
 }
 
 bool SavePlayersJson(const std::wstring& worldFolder, const std::string& name, const PlayerWorldState& state,
-                     std::string& error) {
+                     std::string& error, SaveBatch* batch) {
   const std::wstring path = worldFolder + L"\\players.json";
   data::JsonValue root;
   std::string moved;
@@ -196,7 +197,7 @@ bool SavePlayersJson(const std::wstring& worldFolder, const std::string& name, c
     error = "no se pudo crear " + WideToUtf8(worldFolder);
     return false;
   }
-  return ReplaceFileAtomically(path, text.data(), text.size(), error);
+  return WriteSaveFile(batch, path, text.data(), text.size(), error);
 }
 
 bool LoadPlayerState(const std::wstring& worldFolder, const std::string& name, PlayerWorldState& state,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/save_batch.h"
 
 namespace game {
 
@@ -47,8 +48,9 @@ std::string WritePlayersJson(const std::vector<PlayerEntry>& entries);
 // last. A file there that cannot be read is moved aside first, as
 // "players.json.damaged-YYYYMMDD-HHMMSS", so the other players' places are
 // not lost; when even that fails nothing is written.
+// With a `batch`, the file is only staged in it (see core/save_batch.h).
 bool SavePlayersJson(const std::wstring& worldFolder, const std::string& name, const PlayerWorldState& state,
-                     std::string& error);
+                     std::string& error, SaveBatch* batch = nullptr);
 
 // The session's read at start: `name`'s entry into `state` when there is
 // one. A file that cannot be read is moved aside the same way and reported

@@ -255,6 +255,16 @@ void LoadRegionFiles(const std::wstring& worldFolder, EditLog& log, std::vector<
     }
     problems.push_back(std::move(line));
   }
+  // A folder under a region file's name is never skipped in silence: its
+  // region cannot be read, nor saved until it is gone.
+  for (const std::wstring& path : ListSubdirectories(folder)) {
+    const std::string name = LeafNameUtf8(path);
+    int32_t rx = 0, rz = 0;
+    if (!ParseRegionFileName(name, rx, rz)) continue;
+    problems.push_back(
+        "Región " + name +
+        ": hay una carpeta en lugar del archivo. Sus cambios no se cargan ni se guardan mientras siga ahí");
+  }
 }
 
 }  // namespace game

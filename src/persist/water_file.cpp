@@ -4,6 +4,7 @@
 
 #include "core/files.h"
 #include "core/paths.h"
+#include "core/save_batch.h"
 #include "core/set_aside.h"
 #include "persist/bytes.h"
 
@@ -17,7 +18,7 @@ constexpr uint64_t kMaxFileSize = 67108864;
 
 }  // namespace
 
-bool SaveWater(const WaterState& state, const std::wstring& path, std::string& error) {
+bool SaveWater(const WaterState& state, const std::wstring& path, std::string& error, SaveBatch* batch) {
   if (state.damagedFileKept) {
     error = "agua.bin: no se guarda para no borrar el archivo que no se pudo leer";
     return false;
@@ -33,7 +34,7 @@ bool SaveWater(const WaterState& state, const std::wstring& path, std::string& e
     PutU32(buf, static_cast<uint32_t>(WaterKeyZ(key)));
     buf.push_back(level);
   }
-  return ReplaceFileAtomically(path, buf.data(), buf.size(), error);
+  return WriteSaveFile(batch, path, buf.data(), buf.size(), error);
 }
 
 bool LoadWater(WaterState& state, const std::wstring& path, std::string& error, std::wstring* movedTo) {

@@ -172,7 +172,16 @@ std::string WriteWorldInfoJson(const WorldInfo& info, const EditLog& log) {
 
 LoadResult ReadWorldInfo(const std::wstring& worldFolder, WorldInfo& info, std::string& error) {
   const std::wstring path = worldFolder + L"\\world.json";
-  if (!IsRegularFile(path)) return LoadResult::NoFile;
+  switch (KindOfPath(path)) {
+    case PathKind::File:
+      break;
+    case PathKind::Missing:
+    case PathKind::ParentNotFolder:
+      return LoadResult::NoFile;
+    case PathKind::Other:
+      error = "world.json no es un archivo (una carpeta u otra cosa ocupa su sitio)";
+      return LoadResult::Refused;
+  }
   data::JsonValue root;
   if (!data::ReadJsonObjectFile(path, root, error)) return LoadResult::Refused;
   if (data::CheckFormatVersion(root, kWorldFormatVersion, error, path)) return LoadResult::Refused;

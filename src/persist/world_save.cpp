@@ -38,21 +38,40 @@ bool ClearDamagedFile(const std::wstring& path, std::vector<std::wstring>* keptI
 
 }  // namespace
 
-bool SaveWorld(const std::wstring& worldFolder, const WorldInfo& info, const EditLog& log, std::string& error,
-               std::vector<std::wstring>* keptInPlace) {
+bool SaveWorld(const std::wstring& worldFolder, const WorldInfo& info, const EditLog& log,
+               std::vector<std::string>& failures, std::vector<std::wstring>* keptInPlace, SaveBatch* batch) {
+  const std::size_t before = failures.size();
+  std::string error;
   const std::wstring regions = worldFolder + L"\\regions";
+  std::vector<EditedRegion> edited = GroupEditedRegions(log);
   if (!CreateDirectories(regions)) {
-    error = "no se pudo crear " + WideToUtf8(regions);
-    return false;
-  }
-  for (EditedRegion& region : GroupEditedRegions(log)) {
-    const std::wstring path = regions + L"\\" + Utf8ToWide(RegionFileName(region.rx, region.rz));
-    if (!ClearDamagedFile(path, keptInPlace, error)) return false;
-    const std::vector<uint8_t> bytes = BuildRegionFile(region);
-    if (!ReplaceFileAtomically(path, bytes.data(), bytes.size(), error)) return false;
+    failures.push_back(WideToUtf8(regions) + ": no es una carpeta ni se pudo crear");
+  } else {
+    for (EditedRegion& region : edited) {
+      const std::wstring path = regions + L"\\" + Utf8ToWide(RegionFileName(region.rx, region.rz));
+      const std::vector<uint8_t> bytes = BuildRegionFile(region);
+      if (!ClearDamagedFile(path, keptInPlace, error) ||
+          !WriteSaveFile(batch, path, bytes.data(), bytes.size(), error)) {
+        failures.push_back(error);
+      }
+    }
   }
   const std::string text = WriteWorldInfoJson(info, log);
-  return ReplaceFileAtomically(worldFolder + L"\\world.json", text.data(), text.size(), error);
+  if (!WriteSaveFile(batch, worldFolder + L"\\world.json", text.data(), text.size(), error)) failures.push_back(error);
+  return failures.size() == before;
+}
+
+bool SaveWorld(const std::wstring& worldFolder, const WorldInfo& info, const EditLog& log, std::string& error,
+               std::vector<std::wstring>* keptInPlace) {
+  std::vector<std::string> failures;
+  SaveBatch batch;
+  if (SaveWorld(worldFolder, info, log, failures, keptInPlace, &batch)) {
+    return CommitSaveBatch(batch, worldFolder, error);
+  }
+  DiscardSaveBatch(batch);
+  error.clear();
+  for (const std::string& f : failures) error += (error.empty() ? "" : "; ") + f;
+  return false;
 }
 
 }  // namespace game

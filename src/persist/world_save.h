@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/save_batch.h"
 #include "persist/world_info.h"
 #include "world/edits.h"
 
@@ -15,12 +16,18 @@ namespace game {
 // while a folder or a regular file of that name exists. Creates nothing.
 std::wstring MakeUniqueSaveFolder(const std::wstring& parentFolder, const std::string& displayName);
 
-// Writes a file for every region that holds an edit, then world.json. Stops
-// at the first failure with its message in `error`; files already replaced
-// keep their new contents, world.json stays as it was. A region whose
-// damaged file is listed in `keptInPlace` (it could not be moved aside when
-// the world was opened) is first moved aside now; when that still fails,
-// the save stops there rather than write over it.
+// Writes a file for every region that holds an edit, then world.json. A
+// region whose damaged file is listed in `keptInPlace` (it could not be
+// moved aside when the world was opened) is first moved aside now; when
+// that still fails, it is not written over. A file that fails does not stop
+// the others: every failure's message goes on `failures` and the answer is
+// false. Without a `batch`, each file is replaced as it is written; with
+// one, the files are only staged in it (see core/save_batch.h).
+bool SaveWorld(const std::wstring& worldFolder, const WorldInfo& info, const EditLog& log,
+               std::vector<std::string>& failures, std::vector<std::wstring>* keptInPlace = nullptr,
+               SaveBatch* batch = nullptr);
+// The same as one save of its own, whole or not at all, with the failures
+// joined in one message.
 bool SaveWorld(const std::wstring& worldFolder, const WorldInfo& info, const EditLog& log, std::string& error,
                std::vector<std::wstring>* keptInPlace = nullptr);
 

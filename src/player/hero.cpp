@@ -315,12 +315,14 @@ void ReadInventory(const data::JsonValue& list, const ItemRegistry& items, Hero&
     if (!e.IsObject() || !data::GetIntInRange(e, "slot", slotNumber, 0, 116) ||
         !data::GetIntInRange(e, "count", countNumber, 1, 1000000) || item.empty()) {
       Problem(problems, "una ranura del inventario está mal escrita; se ignora");
+      hero.copyFileBeforeSave = true;  // what is dropped stays in the copy
       continue;
     }
     const uint32_t slot = static_cast<uint32_t>(slotNumber);
     uint32_t count = static_cast<uint32_t>(countNumber);
     if (taken[slot]) {
       Problem(problems, "la ranura " + std::to_string(slot) + " aparece dos veces; se queda la primera");
+      hero.copyFileBeforeSave = true;
       continue;
     }
     const uint32_t found = items.FindById(item);
@@ -334,6 +336,7 @@ void ReadInventory(const data::JsonValue& list, const ItemRegistry& items, Hero&
       Problem(problems, std::to_string(count) + " de '" + item + "' superan su apilado máximo; se recortan a " +
                             std::to_string(def->maxStack));
       count = def->maxStack;
+      hero.copyFileBeforeSave = true;
     }
     ItemStack& s = hero.inventory.slots[slot];
     s.Clear();
@@ -415,6 +418,7 @@ bool ReadLooseStack(const data::JsonValue& e, const ItemRegistry& items, ItemSta
   data::GetIntInRange(e, "count", count, 1, 1000000);
   stack.Clear();
   stack.id = static_cast<uint16_t>(found);
+  if (count > items.Get(found)->maxStack) hero.copyFileBeforeSave = true;
   stack.count = static_cast<uint16_t>(std::min<double>(count, items.Get(found)->maxStack));
   stack.level = StackLevelOf(e);
   ReadExtras(e, items, item, stack, hero, problems);
@@ -526,7 +530,8 @@ std::string WriteHeroJson(const Hero& hero, const ItemRegistry& items) {
   return std::move(w.out);
 }
 
-bool SaveHero(const std::wstring& charactersFolder, const Hero& hero, const ItemRegistry& items, std::string& error) {
+bool SaveHero(const std::wstring& charactersFolder, const Hero& hero, const ItemRegistry& items, std::string& error,
+              SaveBatch* batch) {
   if (!CreateDirectories(charactersFolder)) {
     error = "no se pudo crear " + WideToUtf8(charactersFolder);
     return false;
@@ -540,13 +545,26 @@ bool SaveHero(const std::wstring& charactersFolder, const Hero& hero, const Item
     }
   }
   const std::string text = WriteHeroJson(hero, items);
-  return ReplaceFileAtomically(path, text.data(), text.size(), error);
+  return WriteSaveFile(batch, path, text.data(), text.size(), error);
 }
 
 LoadResult LoadHero(const std::wstring& charactersFolder, const std::string& name, const ItemRegistry& items,
                     Hero& hero, std::vector<std::string>& problems, std::string& error) {
   const std::wstring path = HeroFilePath(charactersFolder, name);
-  if (!IsRegularFile(path)) return LoadResult::NoFile;
+  switch (KindOfPath(path)) {
+    case PathKind::File:
+      break;
+    case PathKind::Missing:
+      return LoadResult::NoFile;
+    // Something else in the file's place, or in the folder's, is never
+    // taken for "no hero yet": that would play a new hero over him.
+    case PathKind::ParentNotFolder:
+      error = WideToUtf8(path) + ": la carpeta de personajes no es una carpeta";
+      return LoadResult::Refused;
+    case PathKind::Other:
+      error = WideToUtf8(path) + ": no es un archivo de personaje (una carpeta u otra cosa ocupa su sitio)";
+      return LoadResult::Refused;
+  }
   data::JsonValue root;
   if (!data::ReadJsonObjectFile(path, root, error)) return LoadResult::Refused;
   if (data::CheckFormatVersion(root, kHeroFormatVersion, error, path)) return LoadResult::Refused;

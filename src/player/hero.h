@@ -15,6 +15,7 @@
 #include "content/items/item_registry.h"
 #include "content/items/item_stack.h"
 #include "core/json.h"
+#include "core/save_batch.h"
 #include "core/save_json.h"
 
 namespace game {
@@ -113,7 +114,9 @@ std::string WriteHeroJson(const Hero& hero, const ItemRegistry& items);
 // Creates the folder when needed and replaces the hero's file atomically.
 // When `hero.copyFileBeforeSave` is set, the old file is first copied aside
 // as "<name>.json.copia-YYYYMMDD-HHMMSS"; a copy that fails refuses the save.
-bool SaveHero(const std::wstring& charactersFolder, const Hero& hero, const ItemRegistry& items, std::string& error);
+// With a `batch`, the file is only staged in it (see core/save_batch.h).
+bool SaveHero(const std::wstring& charactersFolder, const Hero& hero, const ItemRegistry& items, std::string& error,
+              SaveBatch* batch = nullptr);
 
 // NoFile: nothing at the path (hero, problems and error untouched).
 // Loaded: `hero` replaced, repairs on `problems`. Refused: `error` says why,

@@ -269,6 +269,9 @@ struct SessionSaving {
   std::vector<BoatRecord> boats;             // boats.json, kept aside until boats sail again
   double playSecondsAtStart = 0.0;
   std::wstring guestMapPath;  // a LAN guest's own copy of its host's map; empty for none
+  // The last save's failure ("No se pudo guardar: ..."): shown on screen, in
+  // the pause menu and on the menu after leaving, until a save succeeds.
+  std::string failure;
 };
 
 struct SessionState {

@@ -175,6 +175,51 @@ TEST(Files, AtomicReplacementSurvivesAKillMidWrite) {
   }
 }
 
+// A FIFO, a device or a folder where a file is read is refused at once,
+// never waited on: the reads run in a child that an alarm would end.
+TEST(Files, ReadingRefusesWhatIsNotAFileWithoutBlocking) {
+  TempFolder t;
+  ASSERT_EQ(mkfifo((t.native + "/tubo").c_str(), 0600), 0);
+  ASSERT_TRUE(game::CreateDirectory(t / L"carpeta"));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(30);
+    std::vector<uint8_t> bytes;
+    std::string text;
+    const bool anyRead = game::ReadFileBytes(t / L"tubo", bytes, 1 << 20) || game::ReadFileText(t / L"tubo", text) ||
+                         game::ReadFileBytes(L"/dev/zero", bytes, 1 << 20) ||
+                         game::ReadFileBytes(t / L"carpeta", bytes, 1 << 20);
+    _exit(anyRead ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the read blocked";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "something that is not a file was read";
+}
+
+// A link planted at the temporary file's name is removed, never written
+// through; the file it points to keeps its bytes.
+TEST(Files, AtomicReplacementNeverWritesThroughALink) {
+  TempFolder t;
+  Spit(t.native + "/victim", "mine");
+  Spit(t.native + "/file", "old");
+  ASSERT_EQ(symlink((t.native + "/victim").c_str(), (t.native + "/file.tmp").c_str()), 0);
+  std::string error;
+  ASSERT_TRUE(game::ReplaceFileAtomically(t / L"file", "new", 3, error)) << error;
+  EXPECT_EQ(Slurp(t.native + "/victim"), "mine");
+  EXPECT_EQ(Slurp(t.native + "/file"), "new");
+  struct stat st;
+  ASSERT_EQ(lstat((t.native + "/file").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  // A file made new refuses whatever stands at its name.
+  ASSERT_EQ(symlink((t.native + "/victim").c_str(), (t.native + "/other").c_str()), 0);
+  std::string why;
+  EXPECT_FALSE(game::WriteNewFileSynced(t / L"other", "x", 1, why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(Slurp(t.native + "/victim"), "mine");
+}
+
 TEST(Files, CreatesFoldersAndTheirParents) {
   TempFolder t;
   ASSERT_TRUE(game::CreateDirectory(t / L"a"));

@@ -21,6 +21,7 @@ struct TempFolder {
     game::RemoveDirectoryTree(native, error);
   }
   std::wstring operator/(const wchar_t* name) const { return wide + L"\\" + name; }
+  std::wstring operator/(const std::wstring& name) const { return wide + L"\\" + name; }
 };
 
 // The text with every run of digits replaced by one '#': a way to compare

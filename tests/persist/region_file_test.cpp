@@ -1,6 +1,7 @@
 #include "persist/region_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <random>
 
@@ -295,6 +296,23 @@ TEST_F(RegionFolder, LoadReportsAndSetsAsideDamagedFiles) {
   problems.clear();
   game::LoadRegionFiles(world, log, problems);
   EXPECT_EQ(problems.size(), 1u);
+}
+
+// A folder or a FIFO under a region file's name is told, never skipped in
+// silence nor waited on.
+TEST_F(RegionFolder, AFolderOrAFifoInARegionsPlaceIsTold) {
+  ASSERT_TRUE(game::CreateDirectories(regions + L"\\r.3.3.bin\\dentro"));
+  ASSERT_TRUE(game::CreateDirectories(regions + L"\\otra"));
+  ASSERT_EQ(mkfifo(game::NativePath(regions + L"\\r.4.4.bin").c_str(), 0600), 0);
+  EditLog log;
+  std::vector<std::string> problems;
+  game::LoadRegionFiles(world, log, problems);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(DigitShape(problems[0]),
+            "Región r.#.#.bin: no se pudo leer. Sus cambios no se cargan; se ha apartado como r.#.#.bin.damaged-#-#");
+  EXPECT_EQ(problems[1],
+            "Región r.3.3.bin: hay una carpeta en lugar del archivo. Sus cambios no se cargan ni se guardan mientras "
+            "siga ahí");
 }
 
 TEST_F(RegionFolder, NoRegionsFolderIsNoProblem) {

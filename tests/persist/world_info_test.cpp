@@ -87,8 +87,10 @@ TEST_F(WorldFolder, SeedsAndVersions) {
   EXPECT_EQ(Read(R"({"formatVersion": 2})"), LoadResult::Refused);
   EXPECT_NE(error.find("versión más nueva del juego (formato 2)"), std::string::npos);
   EXPECT_EQ(game::ReadWorldInfo(t / L"nada", info, error), LoadResult::NoFile);
+  // A folder in world.json's place is not "no world": it is told.
   game::CreateDirectories(t / L"carpeta\\world.json");
-  EXPECT_EQ(game::ReadWorldInfo(t / L"carpeta", info, error), LoadResult::NoFile);
+  EXPECT_EQ(game::ReadWorldInfo(t / L"carpeta", info, error), LoadResult::Refused);
+  EXPECT_EQ(error, "world.json no es un archivo (una carpeta u otra cosa ocupa su sitio)");
 }
 
 TEST_F(WorldFolder, MembersTakeTheirDefaults) {
@@ -311,12 +313,14 @@ TEST(SavedWorlds, ReadableNewestFirstDamagedAfter) {
   game::CreateDirectories(saves + L"\\Carpeta\\world.json");
   std::vector<game::SavedWorldEntry> list;
   game::ListSavedWorlds(list, saves);
-  const char* order[] = {"B", "A", "M", "M2", "a", "S", "Epsilon", "Gamma"};
+  // A world.json that is a folder leaves its world listed, as damaged.
+  const char* order[] = {"B", "A", "M", "M2", "a", "S", "Carpeta", "Epsilon", "Gamma"};
   ASSERT_EQ(list.size(), std::size(order));
   for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].DisplayName(), order[i]) << i;
   EXPECT_EQ(list[6].status, LoadResult::Refused);
-  EXPECT_FALSE(list[6].error.empty());
-  EXPECT_EQ(list[7].info.timeOfDay, 7.5f);
+  EXPECT_EQ(list[7].status, LoadResult::Refused);
+  EXPECT_FALSE(list[7].error.empty());
+  EXPECT_EQ(list[8].info.timeOfDay, 7.5f);
   EXPECT_TRUE(game::ListSavedWorlds(list, t / L"nada").empty());
 }
 

@@ -186,8 +186,10 @@ TEST_F(HeroFile, RefusedFilesLeaveTheHeroAlone) {
   error = "untouched";
   EXPECT_EQ(game::LoadHero(characters, "Nadie", items, *hero, problems, error), LoadResult::NoFile);
   EXPECT_EQ(error, "untouched");
+  // A folder in the file's place is not "no hero yet": playing a new hero
+  // would go on as if he never was.
   game::CreateDirectories(characters + L"\\Carpeta.json");
-  EXPECT_EQ(game::LoadHero(characters, "Carpeta", items, *hero, problems, error), LoadResult::NoFile);
+  EXPECT_EQ(game::LoadHero(characters, "Carpeta", items, *hero, problems, error), LoadResult::Refused);
 }
 
 TEST_F(HeroFile, ScalarRepairs) {
@@ -332,6 +334,45 @@ TEST_F(HeroFile, LostRaritiesAreCopiedAsideBeforeTheSave) {
   const std::wstring copy = files[0] == game::HeroFilePath(characters, "Ana") ? files[1] : files[0];
   EXPECT_EQ(DigitShape(game::WideToUtf8(copy.substr(characters.size()))), "\\Ana.json.copia-#-#");
   EXPECT_EQ(Get(copy), text);
+}
+
+// Whatever a read drops or cuts from the bag (a slot out of range, a slot
+// twice, a count over the stack's limit) is kept in a copy made before the
+// first save writes the hero without it.
+TEST_F(HeroFile, WhatTheReadDropsIsCopiedAsideBeforeTheSave) {
+  const char* cases[] = {
+      R"({"inventory": [{"slot": 500, "item": "sword", "count": 1}]})",
+      R"({"inventory": [{"slot": 0, "item": "sword", "count": 1}, {"slot": 0, "item": "gem", "count": 3}]})",
+      R"({"inventory": [{"slot": 0, "item": "sword", "count": 40}]})",
+  };
+  for (const char* text : cases) {
+    ASSERT_EQ(LoadText(text), LoadResult::Loaded) << text;
+    EXPECT_TRUE(hero->copyFileBeforeSave) << text;
+    ASSERT_TRUE(game::SaveHero(characters, *hero, items, error)) << error;
+    int copies = 0;
+    for (const std::wstring& f : game::ListFiles(characters, L"*")) {
+      if (f != game::HeroFilePath(characters, "Ana")) {
+        copies += Get(f) == text;
+        game::DeleteFile(f);
+      }
+    }
+    EXPECT_EQ(copies, 1) << text;
+  }
+}
+
+// Something else where the hero file or the heroes' folder should be is
+// refused with its reason, never taken for a hero not made yet.
+TEST_F(HeroFile, AFolderInTheHeroFilesPlaceIsRefusedNotANewHero) {
+  game::CreateDirectories(game::HeroFilePath(characters, "Ana") + L"\\x");
+  EXPECT_EQ(game::LoadHero(characters, "Ana", items, *hero, problems, error), LoadResult::Refused);
+  EXPECT_NE(error.find("no es un archivo de personaje"), std::string::npos) << error;
+  std::string removeError;
+  ASSERT_TRUE(game::RemoveDirectoryTree(game::NativePath(characters), removeError)) << removeError;
+  ASSERT_TRUE(game::WriteFileBytes(characters, "x", 1, true, false, nullptr));
+  EXPECT_EQ(game::LoadHero(characters, "Ana", items, *hero, problems, error), LoadResult::Refused);
+  EXPECT_NE(error.find("la carpeta de personajes no es una carpeta"), std::string::npos) << error;
+  game::DeleteFile(characters);
+  EXPECT_EQ(game::LoadHero(characters, "Ana", items, *hero, problems, error), LoadResult::NoFile);
 }
 
 TEST_F(HeroFile, HeldStacksAreWrittenAndReadBack) {

@@ -431,13 +431,36 @@ TEST_F(WorldsScreenTest, OnlyAWorldFolderOfTheSavesFolderGoes) {
   EXPECT_TRUE(Exists(saves + "/Vacío"));
 }
 
+// A world whose world.json is gone or is a folder stays in the list as
+// damaged, saying which.
+TEST_F(WorldsScreenTest, AWorldWithoutItsWorldJsonStaysListedAsDamaged) {
+  ::mkdir((saves + "/SinFicha").c_str(), 0755);
+  ::mkdir((saves + "/SinFicha/regions").c_str(), 0755);
+  ::mkdir((saves + "/Carpeta").c_str(), 0755);
+  ::mkdir((saves + "/Carpeta/world.json").c_str(), 0755);
+  ::mkdir((saves + "/NoEsUnMundo").c_str(), 0755);
+  OpenWorldsScreen(screen, wideSaves, "Mundo para la LAN");
+  ASSERT_EQ(screen.worlds.size(), 2u);
+  for (const UiListRow& row : screen.worldList.rows) {
+    if (row.label == "SinFicha") {
+      EXPECT_EQ(row.detail, "Dañado: no se puede abrir (falta world.json)");
+    } else {
+      EXPECT_EQ(row.label, "Carpeta");
+      EXPECT_EQ(row.detail,
+                "Dañado: no se puede abrir (world.json no es un archivo (una carpeta u otra cosa ocupa su sitio))");
+    }
+  }
+}
+
 TEST_F(WorldsScreenTest, ADamagedWorldStaysListedAndSaysWhyItDoesNotOpen) {
   ::mkdir((saves + "/Roto").c_str(), 0755);
   std::ofstream(saves + "/Roto/world.json") << "{\"name\": ";
   OpenWorldsScreen(screen, wideSaves, "Mundo para la LAN");
   ASSERT_EQ(screen.worlds.size(), 1u);
   EXPECT_EQ(screen.worldList.rows[0].label, "Roto");
-  EXPECT_EQ(screen.worldList.rows[0].detail, "Dañado: no se puede abrir");
+  const std::string& detail = screen.worldList.rows[0].detail;
+  EXPECT_EQ(detail.rfind("Dañado: no se puede abrir (", 0), 0u) << detail;  // with the reason
+  EXPECT_EQ(detail.find(saves), std::string::npos) << detail;               // but not the path
   screen.focus = 0;
   EXPECT_FALSE(Frame(Key(&UiInput::confirm)));
   EXPECT_EQ(screen.status.rfind("Ese mundo no se puede abrir: ", 0), 0u) << screen.status;

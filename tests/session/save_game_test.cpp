@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -13,6 +15,7 @@
 #include "core/log.h"
 #include "core/mods_folder.h"
 #include "core/paths.h"
+#include "core/save_batch.h"
 #include "core/set_aside.h"
 #include "core/temp_folder.h"
 #include "content/creature_defs/creature_content.h"
@@ -22,6 +25,7 @@
 #include "world/world_fixture.h"
 #include "persist/furniture_file.h"
 #include "persist/region_file.h"
+#include "persist/water_file.h"
 #include "persist/world_map.h"
 #include "player/hero.h"
 #include "world/keys.h"
@@ -154,6 +158,15 @@ bool Logged(const std::string& line) {
   return false;
 }
 
+// The log lines that end with `line`.
+int CountLogged(const std::string& line) {
+  int n = 0;
+  for (const std::string& l : game::RecentLogLines()) {
+    n += l.size() >= line.size() && l.compare(l.size() - line.size(), line.size(), line) == 0;
+  }
+  return n;
+}
+
 // Each row of the save flags writes exactly its files.
 TEST(SaveGame, EachRowWritesExactlyItsFiles) {
   struct Row {
@@ -219,38 +232,113 @@ TEST(SaveGame, FurnitureAndCropsOnlyWhenThereIsSomethingOrAFile) {
   EXPECT_NE(Get(s.worldFolder + L"\\crops.json").find("\"crops\": []"), std::string::npos);
 }
 
-// A failing world file stops the save: the files after it keep their old
-// contents, those before it are new.
-TEST(SaveGame, AWaterFileThatCannotBeReplacedStopsTheRest) {
-  Session s;
-  s.crops[game::MakeCellKey(1, 1, 1)] = {0, 0.5f, 1};
-  game::PlacedObject chest;
-  chest.item = 2;
-  ASSERT_TRUE(game::World::PlaceObject(s.objects, chest));
-  ASSERT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer));
-  std::map<std::string, std::string> before;
-  for (const char* f : {"map.bin", "world.json", "furniture.json", "crops.json", "boats.json", "players.json"}) {
-    before[f] = Get(s.worldFolder + L"\\" + game::Utf8ToWide(f));
-  }
-  game::CreateDirectories(s.worldFolder + L"\\agua.bin.tmp\\x");
-  s.clock.day = 9;
-  s.position.x = 50;
-  s.crops[game::MakeCellKey(2, 2, 2)] = {0, 0.7f, 1};
-  s.objects.looted.insert(99);
+// Every file of the session's folders with its contents.
+std::map<std::string, std::string> Contents(Session& s) {
+  std::map<std::string, std::string> out;
+  for (const std::string& f : s.Files()) out[f] = Get(s.t / game::Utf8ToWide(f));
+  return out;
+}
+
+// Changes something in every file a save writes: an edit, the hero's bag,
+// the day, the hero's place, a crop, a chest, a boat, a map tile, water.
+void PlayOn(Session& s, uint32_t round) {
+  s.edits.Set(4 + static_cast<int32_t>(round), 64, 3, 0);
+  s.inventory->slots[3].id = 0;
+  s.inventory->slots[3].count = static_cast<uint16_t>(1 + round);
+  s.clock.day = 9 + round;
+  s.position.x = 50.0f + static_cast<float>(round);
+  s.crops[game::MakeCellKey(2, 2, 2 + static_cast<int32_t>(round))] = {0, 0.7f, 1};
+  s.objects.looted.insert(99 + round);
   ASSERT_NE(game::SpawnVehicleAndAnnounceAt(s.live.vehicles.system, *s.live.world.world, s.live.vehicles.net, 0,
                                             {5, 6, 7}, 0),
             0u);
-  game::MapTile tile;
-  s.map.tiles[0] = tile;
-  EXPECT_FALSE(game::SaveGame(s.live, game::kSaveReasonPlayer));
-  EXPECT_EQ(s.notice.rfind("No se pudo guardar: no se pudo crear ", 0), 0u) << s.notice;
-  EXPECT_EQ(s.noticeSeconds, 8.0f);
-  EXPECT_TRUE(Logged(s.notice));  // the server has no window: the log says it
-  for (const char* f : {"map.bin", "world.json", "furniture.json"}) {
-    EXPECT_NE(Get(s.worldFolder + L"\\" + game::Utf8ToWide(f)), before[f]) << f;
-  }
-  for (const char* f : {"crops.json", "boats.json", "players.json"}) {
-    EXPECT_EQ(Get(s.worldFolder + L"\\" + game::Utf8ToWide(f)), before[f]) << f;
+  s.map.tiles[round] = game::MapTile{};
+  s.water.levels[game::MakeWaterCellKey(1, 60 + static_cast<int32_t>(round), 1)] = 3;
+}
+
+// A file the save cannot write is told by name, on screen and in the log;
+// every file no item passes through is still saved, while the hero and the
+// world files items pass through are held back together when one of them
+// fails, so hero and world never come from different saves.
+TEST(SaveGame, AFileThatCannotBeWrittenIsToldAndTheRestFollowsTheirRule) {
+  const std::set<std::string> kBound = {"characters/Ana.json",     "saves/Valle/regions/r.0.0.bin",
+                                        "saves/Valle/world.json",  "saves/Valle/furniture.json",
+                                        "saves/Valle/crops.json",  "saves/Valle/boats.json",
+                                        "saves/Valle/players.json"};
+  struct Row {
+    const char* what;
+    std::wstring squat;  // made a folder, or a file when `asFile`
+    bool asFile;
+    const char* named;  // in the message
+    bool boundKept;     // the hero and the world's item files keep their old contents
+  };
+  const Row rows[] = {
+      {"map.bin is a folder", L"saves\\Valle\\map.bin", false, "map.bin: hay una carpeta en su lugar", false},
+      {"agua.bin is a folder", L"saves\\Valle\\agua.bin", false, "agua.bin: hay una carpeta en su lugar", false},
+      {"agua.bin.tmp is a folder", L"saves\\Valle\\agua.bin.tmp", false, "agua.bin: ", false},
+      {"a region is a folder", L"saves\\Valle\\regions\\r.0.0.bin", false, "r.0.0.bin: hay una carpeta", true},
+      {"regions is a file", L"saves\\Valle\\regions", true, "r.0.0.bin: una parte de la ruta no es una carpeta", true},
+      {"world.json is a folder", L"saves\\Valle\\world.json", false, "world.json: hay una carpeta", true},
+      {"players.json is a folder", L"saves\\Valle\\players.json", false, "players.json: hay una carpeta", true},
+      {"the hero file is a folder", L"characters\\Ana.json", false, "Ana.json: hay una carpeta", true},
+  };
+  for (const Row& r : rows) {
+    Session s;
+    s.crops[game::MakeCellKey(1, 1, 1)] = {0, 0.5f, 1};
+    game::PlacedObject chest;
+    chest.item = 2;
+    ASSERT_TRUE(game::World::PlaceObject(s.objects, chest));
+    ASSERT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer)) << r.what;
+    const std::wstring squat = s.t / r.squat;
+    if (r.asFile) {
+      std::string error;
+      ASSERT_TRUE(game::RemoveDirectoryTree(game::NativePath(squat), error)) << error;
+      ASSERT_TRUE(Put(squat, "no soy una carpeta")) << r.what;
+    } else {
+      game::DeleteFile(squat);
+      ASSERT_TRUE(game::CreateDirectories(squat + L"\\dentro")) << r.what;
+    }
+    const std::map<std::string, std::string> before = Contents(s);
+    const int saidBefore = CountLogged(std::string("Guardar: ") + game::kSaveReasonPlayer);
+    PlayOn(s, 0);
+    EXPECT_FALSE(game::SaveGame(s.live, game::kSaveReasonPlayer)) << r.what;
+    EXPECT_EQ(s.notice.rfind("No se pudo guardar: ", 0), 0u) << r.what << ": " << s.notice;
+    EXPECT_NE(s.notice.find(r.named), std::string::npos) << r.what << ": " << s.notice;
+    EXPECT_TRUE(Logged(s.notice)) << r.what;
+    EXPECT_EQ(s.live.saving.failure, s.notice) << r.what;  // stays on screen until a save succeeds
+    EXPECT_EQ(CountLogged(std::string("Guardar: ") + game::kSaveReasonPlayer), saidBefore) << r.what;
+    const std::map<std::string, std::string> after = Contents(s);
+    for (const auto& [file, text] : before) {
+      // The file the obstacle stands in for, or one inside it.
+      const std::wstring path = s.t / game::Utf8ToWide(file);
+      const std::wstring shown = game::Utf8ToWide(game::NativePath(path));
+      const std::wstring blocked = game::Utf8ToWide(game::NativePath(squat));
+      const bool squatted = shown.rfind(blocked, 0) == 0 || blocked.rfind(shown, 0) == 0;
+      if (squatted) continue;
+      const bool bound = kBound.count(file) != 0;
+      const auto now = after.find(file);
+      ASSERT_NE(now, after.end()) << r.what << ": " << file;
+      if (bound && r.boundKept) {
+        EXPECT_EQ(now->second, text) << r.what << ": " << file << " was written without the rest";
+      } else {
+        EXPECT_NE(now->second, text) << r.what << ": " << file << " was not saved";
+      }
+    }
+    // Nothing half-done stays behind but what was planted.
+    for (const auto& [file, text] : after) {
+      if (file.find(".tmp") != std::string::npos && game::Utf8ToWide(file).find(r.squat) == std::wstring::npos) {
+        ADD_FAILURE() << r.what << ": " << file << " left behind";
+      }
+    }
+    // The next save, with the obstacle gone, saves everything.
+    if (r.asFile) {
+      game::DeleteFile(squat);
+    } else {
+      std::string error;
+      game::RemoveDirectoryTree(game::NativePath(squat), error);
+    }
+    EXPECT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer)) << r.what << ": " << s.notice;
+    EXPECT_TRUE(s.live.saving.failure.empty()) << r.what;
   }
 }
 
@@ -281,12 +369,22 @@ TEST(SaveGame, TheWorldKeepsItsGeneratorVersion) {
   EXPECT_EQ(read.playSeconds, 600);
 }
 
-TEST(SaveGame, AHeroFileThatFailsStillLetsTheWorldSave) {
+// A hero that cannot be saved holds back the world files items pass
+// through with him: a chest emptied into his bag cannot come back full.
+TEST(SaveGame, AHeroFileThatFailsHoldsBackTheWorldsItemFiles) {
   Session s;
+  ASSERT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer));
+  const std::string players = Get(s.worldFolder + L"\\players.json");
+  const std::string map = Get(s.worldFolder + L"\\map.bin");
+  std::string error;
+  ASSERT_TRUE(game::RemoveDirectoryTree(game::NativePath(s.t / L"characters"), error)) << error;
   ASSERT_TRUE(Put(s.t / L"characters", "a file where the folder should be"));
+  PlayOn(s, 1);
   EXPECT_FALSE(game::SaveGame(s.live, game::kSaveReasonPlayer));
   EXPECT_EQ(s.notice.rfind("No se pudo guardar: ", 0), 0u);
-  EXPECT_TRUE(game::IsRegularFile(s.worldFolder + L"\\players.json"));
+  EXPECT_NE(s.notice.find("characters"), std::string::npos) << s.notice;
+  EXPECT_EQ(Get(s.worldFolder + L"\\players.json"), players);
+  EXPECT_NE(Get(s.worldFolder + L"\\map.bin"), map);  // no item passes through the map
 }
 
 TEST(SaveGame, HeroSnapshot) {
@@ -428,6 +526,177 @@ TEST(SaveGame, AKilledSaveLeavesEveryFileWhole) {
     game::LoadPlayerState(s.worldFolder, "Ana", player, problems);
     EXPECT_TRUE(problems.empty()) << round << ": " << problems[0];
   }
+}
+
+// The save's file boundaries: counted, or the process killed at one.
+int g_boundariesPassed = 0;
+int g_killAtBoundary = -1;
+void AtSaveBoundary() {
+  if (++g_boundariesPassed == g_killAtBoundary) raise(SIGKILL);
+}
+
+constexpr int kMinedCells = 20;
+
+// A world with kMinedCells + 1 stone blocks placed and saved, then the hero
+// mining kMinedCells of them into his bag.
+void SaveThenMine(Session& s) {
+  for (int i = 0; i < kMinedCells; ++i) s.edits.Set(i, 64, 0, 1);
+  ASSERT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer));
+  for (int i = 0; i < kMinedCells; ++i) s.edits.SetAir(i, 64, 0);
+  s.inventory->slots[5].id = 0;
+  s.inventory->slots[5].count = kMinedCells;
+  s.position.x = 77;
+}
+
+// Stone in the saved hero's bag plus stone blocks in the saved world.
+int SavedStone(Session& s, float& playerX) {
+  game::Hero hero;
+  std::vector<std::string> problems;
+  std::string error;
+  EXPECT_EQ(game::LoadHero(s.charactersFolder, "Ana", s.items, hero, problems, error), LoadResult::Loaded) << error;
+  int stone = 0;
+  for (const game::ItemStack& slot : hero.inventory.slots) stone += slot.id == 0 ? slot.count : 0;
+  game::EditLog log;
+  game::LoadRegionFiles(s.worldFolder, log, problems);
+  for (const auto& [key, words] : log.columns) {
+    for (uint32_t w : words) stone += (w & 0xFF) == 1;
+  }
+  game::PlayerWorldState player;
+  EXPECT_TRUE(game::LoadPlayerState(s.worldFolder, "Ana", player, problems));
+  playerX = player.position[0];
+  EXPECT_TRUE(problems.empty()) << problems[0];
+  return stone;
+}
+
+// Killed at every file boundary of a save, the next start finds hero and
+// world from the same save: the mined stone is either still in the world
+// or in the hero's bag, never both and never neither, and the hero stands
+// where that same save put him. A save killed after its journal is finished
+// at the start, one killed before it is dropped, and the start says so.
+TEST(SaveGame, KilledAtEveryFileBoundaryHeroAndWorldStillAgree) {
+  int boundaries = 0;
+  {
+    Session s;
+    SaveThenMine(s);
+    g_boundariesPassed = 0;
+    g_killAtBoundary = -1;
+    game::g_saveBoundaryHook = AtSaveBoundary;
+    ASSERT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer));
+    game::g_saveBoundaryHook = nullptr;
+    boundaries = g_boundariesPassed;
+  }
+  ASSERT_GE(boundaries, 9);  // 7 files staged, the journal, the renames, the journal gone
+  for (int k = 1; k <= boundaries; ++k) {
+    Session s;
+    SaveThenMine(s);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      g_boundariesPassed = 0;
+      g_killAtBoundary = k;
+      game::g_saveBoundaryHook = AtSaveBoundary;
+      game::SaveGame(s.live, game::kSaveReasonPlayer);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << k;
+    const std::vector<std::string> said = game::FinishInterruptedSaves(s.charactersFolder, s.t / L"saves");
+    float playerX = 0;
+    EXPECT_EQ(SavedStone(s, playerX), kMinedCells + 1) << "killed at boundary " << k << " of " << boundaries;
+    game::Hero hero;
+    std::vector<std::string> problems;
+    std::string error;
+    game::LoadHero(s.charactersFolder, "Ana", s.items, hero, problems, error);
+    const bool heroNew = hero.inventory.slots[5].count == kMinedCells;
+    EXPECT_EQ(playerX == 77.0f, heroNew) << k;
+    if (k == boundaries) {
+      // Killed after the journal was removed: the save was whole.
+      EXPECT_TRUE(said.empty()) << said[0];
+      EXPECT_TRUE(heroNew);
+    } else {
+      ASSERT_EQ(said.size(), 1u) << k;
+      EXPECT_NE(said[0].find(heroNew ? "se ha terminado al arrancar" : "sigue la partida del guardado anterior"),
+                std::string::npos)
+          << k << ": " << said[0];
+    }
+    // Said once: the next start finds nothing.
+    EXPECT_TRUE(game::FinishInterruptedSaves(s.charactersFolder, s.t / L"saves").empty()) << k;
+    for (const std::string& f : s.Files()) EXPECT_EQ(f.find(".tmp"), std::string::npos) << k << ": " << f;
+  }
+}
+
+// A link planted at any temporary file's name is never written through:
+// the file it points to keeps its bytes and the save still lands.
+TEST(SaveGame, ALinkAtATemporaryFileIsNeverFollowed) {
+  Session s;
+  s.crops[game::MakeCellKey(1, 1, 1)] = {0, 0.5f, 1};
+  game::PlacedObject chest;
+  chest.item = 2;
+  ASSERT_TRUE(game::World::PlaceObject(s.objects, chest));
+  ASSERT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer));
+  const std::wstring victim = s.t / L"victima.txt";
+  ASSERT_TRUE(Put(victim, "no me toques"));
+  std::vector<std::string> saved;
+  for (const std::string& f : s.Files()) {
+    if (f.rfind("victima", 0) == 0) continue;
+    saved.push_back(f);
+    const std::string temp = game::NativePath(s.t / game::Utf8ToWide(f + ".tmp"));
+    ASSERT_EQ(symlink(game::NativePath(victim).c_str(), temp.c_str()), 0) << temp;
+  }
+  ASSERT_GE(saved.size(), 9u);
+  PlayOn(s, 2);
+  EXPECT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer)) << s.notice;
+  EXPECT_EQ(Get(victim), "no me toques");
+  for (const std::string& f : s.Files()) EXPECT_EQ(f.find(".tmp"), std::string::npos) << f;
+  game::WorldInfo info;
+  std::string error;
+  ASSERT_EQ(game::ReadWorldInfo(s.worldFolder, info, error), LoadResult::Loaded) << error;
+  EXPECT_EQ(info.day, 11u);
+}
+
+// A FIFO in place of any file the game reads from a save never holds it:
+// each reader refuses it at once (a child process that an alarm would end
+// runs them all).
+TEST(SaveGame, AFifoInPlaceOfASaveFileNeverBlocks) {
+  Session s;
+  s.crops[game::MakeCellKey(1, 1, 1)] = {0, 0.5f, 1};
+  ASSERT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer));
+  std::vector<std::string> files;
+  for (const std::string& f : s.Files()) {
+    const std::string native = game::NativePath(s.t / game::Utf8ToWide(f));
+    ASSERT_EQ(unlink(native.c_str()), 0);
+    ASSERT_EQ(mkfifo(native.c_str(), 0600), 0) << f;
+    files.push_back(f);
+  }
+  ASSERT_GE(files.size(), 8u);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(60);
+    std::vector<std::string> problems;
+    std::string error;
+    game::Hero hero;
+    const bool heroRead =
+        game::LoadHero(s.charactersFolder, "Ana", s.items, hero, problems, error) == LoadResult::Loaded;
+    game::WorldInfo info;
+    const bool infoRead = game::ReadWorldInfo(s.worldFolder, info, error) == LoadResult::Loaded;
+    game::EditLog log;
+    game::LoadRegionFiles(s.worldFolder, log, problems);
+    game::WorldMap map;
+    game::LoadMapFile(map, s.worldFolder + L"\\map.bin", error);
+    game::WaterState water;
+    game::LoadWater(water, s.worldFolder + L"\\agua.bin", error);
+    game::PlayerWorldState player;
+    const bool playerRead = game::LoadPlayerState(s.worldFolder, "Ana", player, problems);
+    std::vector<game::BoatRecord> boats;
+    game::LoadBoatsJson(s.worldFolder, s.items, boats, problems);
+    _exit(heroRead || infoRead || playerRead || !log.columns.empty() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "a reader blocked on a FIFO";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint32_t kNoteBox = 0xCD1C1612u;
 constexpr uint32_t kStatusColour = 0xFF00FF7Cu;
+constexpr uint32_t kFailureColour = 0xFF5050FFu;
 constexpr float kBannerScale = 3.0f;
 
 }  // namespace
@@ -42,7 +43,12 @@ bool DrawLevelBanner(const HudFrame& f, const GlyphFont* font, float& bannerTime
 }
 
 void DrawSessionCornerNotes(SessionState& s, const HudFrame& f) {
-  if (s.statusTimer > 0.0f) DrawCornerNote(f, s.statusText, kStatusColour, 1);
+  if (s.statusTimer > 0.0f) {
+    DrawCornerNote(f, s.statusText, kStatusColour, 1);
+  } else if (!s.saving.failure.empty()) {
+    // A save that failed stays on screen until one succeeds.
+    DrawCornerNote(f, s.saving.failure, kFailureColour, 1);
+  }
 }
 
 void DrawSessionBanners(SessionState& s, const HudFrame& f) {

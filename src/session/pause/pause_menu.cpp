@@ -43,6 +43,15 @@ void ToggleCreative(SessionState& s) {
 
 }  // namespace
 
+void ShowSaveFailure(SessionState& s) {
+  UiList& menu = s.screens.pauseMenu;
+  if (menu.rows.size() <= pauserow::kSave) return;
+  menu.rows[pauserow::kSave].detail =
+      !s.saving.failure.empty()
+          ? s.saving.failure
+          : PauseMenuRows(s.flags.noSave, s.flags.isLanGuest, s.world.info.creative)[pauserow::kSave].detail;
+}
+
 void CreativeModeText(bool creative, bool lanGuest, std::string& label, std::string& hint) {
   label = creative ? "Modo creativo: sí" : "Modo creativo: no";
   if (lanGuest) {
@@ -125,6 +134,7 @@ void PlayFrame(SessionState& s) {
 void ServePauseMenu(SessionState& s, PlatformWindow& window) {
   UiList& menu = s.screens.pauseMenu;
   if (menu.rows.empty()) BuildPauseMenu(s);
+  ShowSaveFailure(s);
   const UiInput input = UiInput::BeginFrame(window, false);
   window.inputTaken = true;
   const int32_t row = menu.UpdateMouse(input, HudWidth(window) / 2.0f, PauseMenuTop(menu, HudHeight(window)));
@@ -135,6 +145,7 @@ void ServePauseMenu(SessionState& s, PlatformWindow& window) {
   switch (row) {
     case pauserow::kSave:
       if (!s.flags.noSave) SaveSession(s, kSaveReasonPlayer);
+      ShowSaveFailure(s);
       break;
     case pauserow::kOptions:
       OpenOptions(s, window);

@@ -38,6 +38,8 @@ void CreativeModeText(bool creative, bool lanGuest, std::string& label, std::str
 // The eight rows for a session that may save or not, plays as a LAN guest
 // or not, and in a creative world or not.
 std::vector<UiListRow> PauseMenuRows(bool noSave, bool lanGuest, bool creative);
+// The save row's hint: the last save's failure while there is one.
+void ShowSaveFailure(SessionState& s);
 
 // Builds the session's pause menu (the end of the set-up).
 void BuildPauseMenu(SessionState& state);

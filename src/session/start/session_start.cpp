@@ -1,5 +1,7 @@
 #include "session/start/session_start.h"
 
+#include "core/log.h"
+#include "core/save_batch.h"
 #include "creatures/creature_drawing.h"
 #include "session/actions/economy_panels.h"
 #include "session/actions/hand_actions.h"
@@ -63,9 +65,21 @@ void BuildSessionRecords(SessionState& s) {
   StartEconomy(s);
 }
 
+// A world opened from elsewhere than the saves folder (the dedicated
+// server's, a test's) may hold a save the last run could not finish: it is
+// finished before the hero and the world are read, and said once.
+void FinishWorldsLastSave(SessionState& s) {
+  if (s.app.noSave || s.start.worldPath.empty()) return;
+  std::string message;
+  if (FinishInterruptedSave(s.start.worldPath, message) == InterruptedSave::None) return;
+  s.problems.push_back(message);
+  Log("Guardar: %s", message.c_str());
+}
+
 }  // namespace
 
 void SetUpSession(SessionState& s) {
+  FinishWorldsLastSave(s);
   StartHero(s);           // 1
   BuildSessionMeshes(s);  // 2
   StartWorld(s);          // 3
@@ -77,6 +91,9 @@ void SetUpSession(SessionState& s) {
   LoadSessionRuleFiles(s);  // 8
   BuildSessionRecords(s);
   LogSaveTargets(s);
+  // Every problem the set-up met goes to the log too, so a fault report
+  // carries what the session's box showed once.
+  for (const std::string& problem : s.problems) Log("Partida: problema: %s", problem.c_str());
 }
 
 void LeaveLanAndReleaseSystems(SessionState& s) {

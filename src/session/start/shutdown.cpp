@@ -40,7 +40,9 @@ SessionEnd ShutDownSession(SessionState& s) {
   ReleasePointer(s);   // 1
   FinishSculpting(s);  // an open forge writes its voxels into the weapon first
   if (!s.flags.loadCancelled) SaveSession(s, kSaveReasonPlayer);  // 2
-  LeaveLanAndReleaseSystems(s);                                   // 3 to 6
+  // A save that failed is still said on the menu the player goes back to.
+  if (!s.saving.failure.empty()) s.app.notice = s.saving.failure;
+  LeaveLanAndReleaseSystems(s);  // 3 to 6
   ReleaseSessionMeshes(s);
   World* world = s.world.world.get();
   if (world && s.platform.device) world->ReleaseMeshes(s.platform.device);  // 6, the terrain last

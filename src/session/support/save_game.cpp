@@ -7,6 +7,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "core/save_batch.h"
 #include "core/set_aside.h"
 #include "creatures/pets.h"
 #include "persist/furniture_file.h"
@@ -109,13 +110,13 @@ void SaveGuestMap(const SessionState& s) {
   }
 }
 
-bool SaveMap(const SessionState& s, std::string& error) {
+bool SaveMap(const SessionState& s, SaveBatch& batch, std::string& error) {
   if (!s.saving.mapSaveAllowed) {
     Log("Guardar: map.bin no se escribe (el archivo dañado sigue en su sitio)");
     return true;
   }
   const std::vector<uint8_t> bytes = WriteMapFile(s.saving.map);
-  return ReplaceFileAtomically(s.world.folder + L"\\map.bin", bytes.data(), bytes.size(), error);
+  return StageFile(batch, s.world.folder + L"\\map.bin", bytes.data(), bytes.size(), error);
 }
 
 bool MakeWorldFolder(const SessionState& s, std::string& error) {
@@ -137,7 +138,7 @@ bool CopyBeforeFirstSave(const std::wstring& path, bool& pending, std::string& e
   return true;
 }
 
-bool SaveFurniture(SessionState& s, std::string& error) {
+bool SaveFurniture(SessionState& s, SaveBatch& batch, std::string& error) {
   if (!s.save.furniture) return true;
   const std::wstring path = s.world.folder + L"\\furniture.json";
   const ObjectIndex& index = s.world.world->placed.objects;
@@ -149,20 +150,20 @@ bool SaveFurniture(SessionState& s, std::string& error) {
   if (!MakeWorldFolder(s, error)) return false;
   if (!CopyBeforeFirstSave(path, kept.copyFurnitureBeforeSave, error)) return false;
   const std::string text = SaveFurnitureJson(index, ItemsOf(s), &kept);
-  return ReplaceFileAtomically(path, text.data(), text.size(), error);
+  return StageFile(batch, path, text.data(), text.size(), error);
 }
 
-bool SaveWaterState(const SessionState& s, std::string& error) {
+bool SaveWaterState(const SessionState& s, SaveBatch& batch, std::string& error) {
   if (s.world.water.damagedFileKept) {
     // The water file that could not be read is still there: leave it, and
     // only the water state waits; everything else is still saved.
     Log("Guardar: agua.bin no se escribe (el archivo que no se pudo leer sigue en su sitio)");
     return true;
   }
-  return SaveWater(s.world.water, s.world.folder + L"\\agua.bin", error);
+  return SaveWater(s.world.water, s.world.folder + L"\\agua.bin", error, &batch);
 }
 
-bool SaveCrops(SessionState& s, std::string& error) {
+bool SaveCrops(SessionState& s, SaveBatch& batch, std::string& error) {
   if (!s.save.crops) return true;
   const std::wstring path = s.world.folder + L"\\crops.json";
   const CropMap& crops = s.world.world->placed.crops;
@@ -172,26 +173,64 @@ bool SaveCrops(SessionState& s, std::string& error) {
   static const std::vector<CropDef> kNone;
   const std::vector<CropDef>& defs = s.app.creatureDefs != nullptr ? s.app.creatureDefs->farming.crops : kNone;
   const std::string text = SaveCropsJson(crops, CropNameByIndex(defs), &kept);
-  return ReplaceFileAtomically(path, text.data(), text.size(), error);
+  return StageFile(batch, path, text.data(), text.size(), error);
 }
 
-bool SaveBoats(SessionState& s, const std::vector<BoatRecord>& boats, std::string& error) {
+bool SaveBoats(SessionState& s, const std::vector<BoatRecord>& boats, SaveBatch& batch, std::string& error) {
   if (!s.save.boats) return true;
   const std::string text = WriteBoatsJson(boats, ItemsOf(s));
   if (!MakeWorldFolder(s, error)) return false;
   const std::wstring path = s.world.folder + L"\\boats.json";
   if (!CopyBeforeFirstSave(path, s.saving.kept.copyBoatsBeforeSave, error)) return false;
-  return ReplaceFileAtomically(path, text.data(), text.size(), error);
+  return StageFile(batch, path, text.data(), text.size(), error);
 }
 
-// The world folder's files in order; false at the first that fails.
-bool SaveWorldFiles(SessionState& s, std::string& error) {
+// The staged files of one save, in two parts. `bound` holds the hero file
+// and every world file that items pass through between the hero and the
+// world (the edits, world.json's slain uniques and cleared dungeons, the
+// containers, the crops, the boats' cargo, players.json's bounties): they
+// are written together or not at all, so a hero is never saved carrying
+// what a world file that failed still holds, nor the world without what the
+// hero took. `free` holds the files no item passes through (map.bin,
+// agua.bin): each is written when it can be, whatever the others do.
+struct StagedSave {
+  SaveBatch bound;
+  SaveBatch free;
+  std::vector<std::string> failures;  // "<file>: <reason>", in the order met
+  bool boundFailed = false;
+};
+
+void Stage(StagedSave& out, bool ok, const std::string& error, bool bound) {
+  if (ok) return;
+  out.failures.push_back(error);
+  if (bound) out.boundFailed = true;
+}
+
+// Stages every file of the world folder; a file that fails does not stop
+// the others.
+void StageWorldFiles(SessionState& s, StagedSave& out) {
   const WorldSnapshot snapshot = SnapshotWorld(s);
   const std::wstring& folder = s.world.folder;
-  return MakeWorldFolder(s, error) && SaveMap(s, error) &&
-         SaveWorld(folder, snapshot.info, s.world.world->edits.log, error, &s.saving.damagedRegions) &&
-         SaveFurniture(s, error) && SaveWaterState(s, error) && SaveCrops(s, error) &&
-         SaveBoats(s, snapshot.boats, error) && SavePlayersJson(folder, s.heroName, snapshot.player, error);
+  std::string error;
+  if (!MakeWorldFolder(s, error)) {
+    Stage(out, false, error, true);
+    return;
+  }
+  Stage(out, SaveMap(s, out.free, error), error, false);
+  const std::size_t before = out.failures.size();
+  SaveWorld(folder, snapshot.info, s.world.world->edits.log, out.failures, &s.saving.damagedRegions, &out.bound);
+  if (out.failures.size() != before) out.boundFailed = true;
+  Stage(out, SaveFurniture(s, out.bound, error), error, true);
+  Stage(out, SaveWaterState(s, out.free, error), error, false);
+  Stage(out, SaveCrops(s, out.bound, error), error, true);
+  Stage(out, SaveBoats(s, snapshot.boats, out.bound, error), error, true);
+  Stage(out, SavePlayersJson(folder, s.heroName, snapshot.player, error, &out.bound), error, true);
+}
+
+std::string JoinFailures(const std::vector<std::string>& failures) {
+  std::string out;
+  for (const std::string& f : failures) out += (out.empty() ? "" : "; ") + f;
+  return out;
 }
 
 void Notice(SessionState& s, const std::string& text, float seconds) {
@@ -287,35 +326,46 @@ void LogSaveTargets(const SessionState& s) {
 }
 
 bool SaveGame(SessionState& s, const std::string& reason) {
-  Log("Guardar: %s", reason.c_str());
   const bool heroFile = HeroSaveAllowed(s);
   const bool worldFiles = WorldSaveAllowed(s);
-  if (!heroFile && !worldFiles) return true;
+  if (!heroFile && !worldFiles) {
+    Log("Guardar: %s", reason.c_str());
+    return true;
+  }
 
+  StagedSave staged;
   std::string error;
-  bool failed = false;
   if (heroFile) {
     const Hero snapshot = SnapshotHero(s);
-    if (SaveHero(s.charactersFolder, snapshot, ItemsOf(s), error)) {
-      s.saving.hero.copyFileBeforeSave = false;
-      SaveGuestMap(s);
-    } else {
-      failed = true;
-    }
+    Stage(staged, SaveHero(s.charactersFolder, snapshot, ItemsOf(s), error, &staged.bound), error, true);
   }
-  if (worldFiles) {
-    std::string worldError;
-    if (!SaveWorldFiles(s, worldError)) {
-      failed = true;
-      error = worldError;
-    }
+  if (worldFiles) StageWorldFiles(s, staged);
+  const bool heroWritten = heroFile && !staged.boundFailed;
+  if (staged.boundFailed) {
+    DiscardSaveBatch(staged.bound);
+    Log("Guardar: el personaje y los archivos del mundo con objetos se quedan como en el guardado anterior");
   }
-  if (failed) {
-    const std::string text = "No se pudo guardar: " + error;
+  SaveBatch all;
+  JoinSaveBatch(all, staged.bound);
+  JoinSaveBatch(all, staged.free);
+  // The journal lives with the world when there is one, else with the hero.
+  const std::wstring& journalFolder = worldFiles ? s.world.folder : s.charactersFolder;
+  const bool committed = CommitSaveBatch(all, journalFolder, error);
+  if (!committed) staged.failures.push_back(error);
+  if (heroWritten && committed) {
+    s.saving.hero.copyFileBeforeSave = false;
+    SaveGuestMap(s);
+  }
+  if (!staged.failures.empty()) {
+    const std::string text = "No se pudo guardar: " + JoinFailures(staged.failures);
     Log("%s", text.c_str());
     Notice(s, text, kNoticeFailureSeconds);
+    s.saving.failure = text;
     return false;
   }
+  s.saving.failure.clear();
+  // Said only now, with every file in its place.
+  Log("Guardar: %s", reason.c_str());
   Notice(s, reason, kNoticeSuccessSeconds);
   return true;
 }

@@ -13,12 +13,13 @@
 // "No se pudo guardar: " and why otherwise (and always in the log, for the
 // dedicated server has no window).
 //
-// Order: hero file, a LAN guest's own map, map.bin, region files and
-// world.json, furniture.json, agua.bin, crops.json, boats.json,
-// players.json. A failing world file stops the save (the files after it
-// keep their old contents), except agua.bin when it is only refused because
-// a damaged water file could not be moved aside: then the water state alone
-// is skipped, with a log line.
+// One save is whole or not at all (core/save_batch.h): every file is
+// written to its temporary file, then all are committed together. A file
+// that cannot be written is reported by name and the others are still
+// saved, except that the hero file and the world files items pass through
+// are held back together (see StagedSave), so hero and world always come
+// from the same save. "Guardar: <reason>" is logged only once every file is
+// in its place.
 
 #include <cstdint>
 #include <functional>
