@@ -353,6 +353,24 @@ TEST_F(WindowTest, HeldKeyIsPressedOnceAndTypesOnce) {
   EXPECT_EQ(typed, L"a");
 }
 
+// The same letter twice in a row types twice, typed slowly or quickly: the
+// release between the presses is read as a release, not as a repeat.
+TEST_F(WindowTest, TheSameLetterTwiceTypesTwice) {
+  NeedXdotool();
+  for (const char* keys : {"key --delay 300 f f", "type --delay 60 ff"}) {
+    Xdo(keys);
+    std::wstring typed;
+    const auto until = ::game::test::DeadlineIn(std::chrono::milliseconds(600));
+    while (std::chrono::steady_clock::now() < until) {
+      win.PumpEvents();
+      typed += win.text;
+      win.EndInputFrame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(typed, L"ff") << keys;
+  }
+}
+
 // Taps faster than the frames: each press still counts once, in order, the
 // second of a key (or of the left button) waiting for the next frame.
 TEST_F(WindowTest, TapsWithinOneFrameAllCountInOrder) {
