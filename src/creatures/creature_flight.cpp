@@ -131,7 +131,7 @@ void CreatureSystem::UpdateFlyer(Creature& c, const CreatureType& type, const Wo
         c.attackCooldown = 1.4f;
         if (d <= reach + 0.6f) {
           hitRequests.push_back(PlayerHitRequest{c.id, c.stats.damage, c.stats.level,
-                                                 Vector3{c.position.x, c.position.y + H / 2.0f, c.position.z}, 0, 0});
+                                                 Vector3{c.position.x, c.position.y + H / 2.0f, c.position.z}, 0, 0, c.onPet});
           if (insect) PlaySound(SoundNamed("insect_chitter"), c.position, 0.9f, 1.15f, 2.0f, 28.0f);
         }
       }
@@ -246,7 +246,7 @@ void CreatureSystem::UpdateSwimmer(Creature& c, const CreatureType& type, const 
         c.attackCooldown = 1.4f;
         if (d <= reach + 0.5f)
           hitRequests.push_back(PlayerHitRequest{c.id, c.stats.damage, c.stats.level,
-                                                 Vector3{c.position.x, c.position.y + h / 2.0f, c.position.z}, 0, 0});
+                                                 Vector3{c.position.x, c.position.y + h / 2.0f, c.position.z}, 0, 0, c.onPet});
       }
     } else if (d <= reach && c.attackCooldown <= 0.0f) {
       c.windUp = 0.45f;
