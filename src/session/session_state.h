@@ -20,6 +20,7 @@
 #include "app/context.h"
 #include "core/camera.h"
 #include "core/vector.h"
+#include "creatures/companion.h"
 #include "creatures/creature_system.h"
 #include "creatures/motion_body.h"
 #include "persist/world_info.h"
@@ -72,7 +73,7 @@
 #include "session/world/hazards.h"
 #include "session/world/life_step.h"
 #include "session/world/pets_step.h"
-#include "session/world/step_doors.h"
+#include "session/world/lan_step.h"
 #include "session/world/uniques_step.h"
 #include "session/world/vitals_state.h"
 #include "world/water.h"
@@ -248,8 +249,8 @@ struct SessionHud {
 };
 
 // What the session read from the hero's and the world's files and keeps
-// so that its saves write it back, and the one save context every save
-// goes through: made at the end of the set-up, it points into this state.
+// so that its saves write it back. A save reads it, with the rest of the
+// live state, when it runs (SnapshotHero, SnapshotWorld).
 struct SessionSaving {
   Hero hero;                      // as loaded; a new hero's defaults otherwise
   uint64_t discoveredBiomes = 0;  // bit i: row i of the biome table
@@ -260,18 +261,12 @@ struct SessionSaving {
   uint32_t raceIndex = 0;
   PlayerWorldState player;  // this hero's entry of players.json: bed, places found, bounties
   WorldMap map;
-  float mapCountdown = 0.0f;  // to the next pass that explores around the hero
   bool mapSaveAllowed = true;
   KeptWorldEntries kept;
   std::vector<std::wstring> damagedRegions;  // left in place: never written over
   std::vector<BoatRecord> boats;             // boats.json, kept aside until boats sail again
   double playSecondsAtStart = 0.0;
-  // Copied from the hero's body and view before each save.
-  double secondsPlayed = 0.0;
-  float position[3] = {};
-  float view[2] = {};
-  SaveContext context;
-  bool contextBuilt = false;
+  std::wstring guestMapPath;  // a LAN guest's own copy of its host's map; empty for none
 };
 
 struct SessionState {
@@ -324,10 +319,10 @@ struct SessionState {
   SessionScreens screens;               // pause menu, options, death screen
   SessionCaptures captures;             // screenshots and the fault report
   RespawnPoint respawn;
-  SessionEvents events;   // chat, the LAN game and its leave dialog
+  SessionEvents events;      // chat, the LAN game and its leave dialog
   SessionStickers stickers;  // the sticker catalogue and the wheel
-  SessionUse use;         // the use key, held furniture, seats and beds
-  uint32_t savesRun = 0;  // how many saves the session ran (the log says which)
+  SessionUse use;            // the use key, held furniture, seats and beds
+  uint32_t savesRun = 0;     // how many saves the session ran (the log says which)
   // The hand at work on the world, the items lying on it, the inventory
   // screen and the panels the keys open.
   HandState hand;
@@ -351,7 +346,8 @@ struct SessionState {
   // and his breath and queued healing and damage.
   SessionHeroStats heroStats;
   HeroVitalsState heroVitals;
-  StepSystems stepSystems;                  // the step's doors to the systems of other parts
+  LanStep* lanStep = nullptr;               // the LAN game's side of the step; null: playing alone
+  AgentNpc companion;                       // the companion agent, asleep until woken
   SessionGlows glows;                       // the frame's glow sprites
   std::vector<PeerPosition> peerPositions;  // the other players of a LAN game, on the host; this frame
   SessionBosses bosses;                     // the boss fights near the hero
@@ -360,9 +356,10 @@ struct SessionState {
   SessionUniques uniques;                   // unique creatures, the Cosmic Storm and the incursions
   SessionPastimes pastimes;                 // fishing, crop growth, the night's rest
   SessionSculpting sculpting;               // the forge's weapon sculpting
-  DeveloperKeysState developerKeys;        // the boss and horde keys' rotations
+  DeveloperKeysState developerKeys;         // the boss and horde keys' rotations
   SessionStall stall;                       // the hero's market stall and its customers
   PriceBook priceBook;                      // what every item is worth, built once at the start
+  SessionVehicles vehicles;                 // the vehicles in play, as the save reads them
 };
 
 // One draw of the session's generator: a number in [0, 1).

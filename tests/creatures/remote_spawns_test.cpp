@@ -148,7 +148,7 @@ TEST_F(RemoteSpawns, ComingBackOffersEveryLivingMemberWithItsGroup) {
   for (Creature& c : cs.creatures)
     if (c.groupId == deadGroup) {
       c.removed = 1;
-      c.position = Vector3{-500.0f, -500.0f, -500.0f};
+      c.body.position = Vector3{-500.0f, -500.0f, -500.0f};
       ++dead;
     }
   ASSERT_EQ(dead, 3u);
@@ -160,7 +160,7 @@ TEST_F(RemoteSpawns, ComingBackOffersEveryLivingMemberWithItsGroup) {
     if (c.groupId == deadGroup) {
       EXPECT_EQ(c.removed, 1);
       EXPECT_EQ(c.active, 0);
-      EXPECT_EQ(c.position.y, -500.0f);
+      EXPECT_EQ(c.body.position.y, -500.0f);
     }
 }
 

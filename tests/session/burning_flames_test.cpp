@@ -35,7 +35,7 @@ TEST(BurningFlames, OverCreaturesAndHordeUnitsInRange) {
     c.active = 1;
     c.typeIndex = type;
     c.scale = 1.5f;
-    c.position = at;
+    c.body.position = at;
     SetOnFire(c.stats, 3.0f);
     c.stats.dotKind = kind;
   };
@@ -73,7 +73,7 @@ TEST(BurningFlames, TheFrameDrawsThemWithTheEffects) {
   c.active = 1;
   c.typeIndex = 0;
   c.id = static_cast<int32_t>(s.creatures.nextId++);
-  c.position = c.body.position = s.hero.body.position + Vector3{3.0f, 0.0f, 0.0f};
+  c.body.position = s.hero.body.position + Vector3{3.0f, 0.0f, 0.0f};
   c.stats = ScaleCreatureStats(1, 0, s.creatures.Rules(), 1000.0f, 0, 0, 0);
   SetOnFire(c.stats, 30.0f);
   ASSERT_TRUE(p.rig.Frame());

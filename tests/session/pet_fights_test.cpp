@@ -57,7 +57,7 @@ TEST(PetFights, AZombieNearerThePetKnocksItSenseless) {
   }
   const Creature* z = s.creatures.FindCreature(id);
   ASSERT_NE(z, nullptr);
-  EXPECT_TRUE(down) << "zombie active " << int(z->active) << " at " << z->position.x - hero.x << " on pet "
+  EXPECT_TRUE(down) << "zombie active " << int(z->active) << " at " << z->body.position.x - hero.x << " on pet "
                     << int(z->onPet) << " pet at " << s.pets.pet.body.position.x - hero.x << " hero at "
                     << s.hero.body.position.x - hero.x << "; the pet kept " << s.pets.pet.stats.health << " of "
                     << petHealth;

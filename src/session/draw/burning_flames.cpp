@@ -28,10 +28,10 @@ MoteAnchor FlameOver(const Vector3& feet, float height, float size) {
 void AddCreatureFlames(const CreatureSystem& creatures, const std::vector<CreatureType>& types, const Vector3& camera,
                        std::vector<MoteAnchor>& out) {
   for (const Creature& c : creatures.creatures) {
-    if (!c.active || c.typeIndex >= types.size() || !Burns(c.stats) || !InRange(c.position, camera)) continue;
+    if (!c.active || c.typeIndex >= types.size() || !Burns(c.stats) || !InRange(c.body.position, camera)) continue;
     const CreatureType& type = types[c.typeIndex];
     const float h = type.height * c.scale, w = type.width * c.scale;
-    out.push_back(FlameOver(c.position, h, std::max(0.28f, 0.32f * std::max(h, w))));
+    out.push_back(FlameOver(c.body.position, h, std::max(0.28f, 0.32f * std::max(h, w))));
   }
   for (const HordeUnit& u : creatures.hordes.units) {
     if (u.removed || !Burns(u.stats) || !InRange(u.position, camera)) continue;

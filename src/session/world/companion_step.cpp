@@ -28,23 +28,7 @@ namespace {
 constexpr float kLabelReach = 35.0f;
 constexpr float kPickupReach = 2.5f;
 
-struct SessionCompanionStep : CompanionStep {
-  AgentNpc agent;
-  AgentOutlets outlets;
-  RigAnimState anim;  // the figure's walk and swing between frames
-  RigPose pose;
-
-  void Update(SessionState& s) override {
-    if (!agent.active || !s.world.world || s.app.itemContent == nullptr) return;
-    AgentNpc::Update(agent, *s.world.world, s.app.itemContent->items, s.hero.body.position, outlets);
-  }
-};
-
-SessionCompanionStep& Step() {
-  static SessionCompanionStep step;
-  return step;
-}
-
+// What the companion acts on the session through, made for each step.
 void BindOutlets(SessionState& s, AgentOutlets& o) {
   o.playSound = [](uint16_t sound, const Vector3& at, float volume) { PlayWorldSound(sound, at, volume); };
   o.blockParticles = [&s](const Vector3& at, uint8_t block, int32_t count) {
@@ -92,7 +76,7 @@ uint8_t CompanionHeldPose(const ItemDef* def) {
 }  // namespace
 
 void DrawCompanion(SessionState& s) {
-  SessionCompanionStep& step = Step();
+  SessionCompanion& step = s.companion;
   const AgentNpc& a = step.agent;
   const CreatureDefs* defs = s.app.creatureDefs;
   if (!a.active || defs == nullptr || a.typeIndex >= defs->creatureTypes.size() || !s.platform.device ||
@@ -120,16 +104,15 @@ void DrawCompanion(SessionState& s) {
   device.EndModelBatch();
 }
 
-void StartCompanion(SessionState& s) {
-  SessionCompanionStep& step = Step();
-  step.agent = AgentNpc{};
-  step.anim = RigAnimState{};
-  step.pose = RigPose{};
-  BindOutlets(s, step.outlets);
-  s.stepSystems.companion = &step;
-}
+void StartCompanion(SessionState& s) { s.companion = SessionCompanion{}; }
 
-const AgentNpc& Companion() { return Step().agent; }
+void StepCompanion(SessionState& s) {
+  AgentNpc& agent = s.companion.agent;
+  if (!agent.active || !s.world.world || s.app.itemContent == nullptr) return;
+  AgentOutlets outlets;
+  BindOutlets(s, outlets);
+  AgentNpc::Update(agent, *s.world.world, s.app.itemContent->items, s.hero.body.position, outlets);
+}
 
 void WakeCompanion(SessionState& s) {
   uint32_t human = 0;
@@ -137,13 +120,13 @@ void WakeCompanion(SessionState& s) {
     const int32_t t = FindCreatureTypeIndex(s.app.creatureDefs->creatureTypes, "human");
     human = t >= 0 ? static_cast<uint32_t>(t) : 0;
   }
-  AgentNpc::Wake(Step().agent, s.hero.body.position, s.view.camera.yaw, human);
+  AgentNpc::Wake(s.companion.agent, s.hero.body.position, s.view.camera.yaw, human);
   s.statusText = "LPC: ¡Zovaru ha despertado! Observa sus decisiones autonomas.";
   s.statusTimer = 4.0f;
 }
 
 void DrawCompanionLabels(SessionState& s, const HudFrame& f) {
-  const AgentNpc& a = Companion();
+  const AgentNpc& a = s.companion.agent;
   if (!a.active || f.batch == nullptr) return;
   if (Length(a.position - s.view.camera.Position()) > kLabelReach) return;
   float sx = 0.0f, sy = 0.0f;
