@@ -127,7 +127,7 @@ void BreakFurtherBlocks(SessionState& s, const ItemDef* held, const BlockRayHit&
     SpawnBlockParticles(s.debris.debris, CellCentre(c), b, 2);
     DropBlockItem(s, b, c);
     // A unique sleeping in a block wakes however the block was broken.
-    s.stepSystems.uniques->WakeByBlock(s, b, CellCentre(c));
+    WakeUniqueByBlock(s, b, CellCentre(c));
   };
   if (held->chain > 0) {
     CollectConnectedBlocks(world, cell, t.block, held, hand.miningRules, held->chain, hand.chainCells);
