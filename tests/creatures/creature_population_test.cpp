@@ -238,8 +238,8 @@ TEST(CreatureUpdate, ARousedMeleeCreatureTurnsOnANearerPet) {
     uint8_t onPet;
   };
   const Case cases[] = {
-      {"pet nearer", 1, 2.0f, 0.0f, false, 1},  {"hero nearer", 1, 10.0f, 0.0f, false, 0},
-      {"no pet", 0, 2.0f, 0.0f, false, 0},      {"ranged", 1, 2.0f, 12.0f, false, 0},
+      {"pet nearer", 1, 2.0f, 0.0f, false, 1}, {"hero nearer", 1, 10.0f, 0.0f, false, 0},
+      {"no pet", 0, 2.0f, 0.0f, false, 0},     {"ranged", 1, 2.0f, 12.0f, false, 0},
       {"boss", 1, 2.0f, 0.0f, true, 0},
   };
   for (const Case& k : cases) {

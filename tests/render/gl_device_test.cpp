@@ -429,7 +429,7 @@ TEST_F(GlDeviceTest, PointLightsLightTheWallAroundThemInTheirColour) {
   auto device = Make();
   ASSERT_NE(device, nullptr);
   FrameEnvironment e;
-  e.values[1] = 1.0f;                          // the sun above, but black
+  e.values[1] = 1.0f;                            // the sun above, but black
   e.values[13] = 100.0f, e.values[14] = 200.0f;  // no fog this near
   device->SetEnvironment(e);
   float vp[16];

@@ -96,7 +96,8 @@ void DrawSculptedGroundItems(SessionState& s, IRenderDevice& device) {
     const Vector3& p = g.position;
     const Matrix4 matrix =
         Matrix4::Translation(p.x, p.y + kGroundItemLift + bob, p.z) * Matrix4::RotationY(kSculptedGroundTurn * g.age) *
-        Matrix4::Scale(k) * Matrix4::Translation(-0.5f * static_cast<float>(m.d0), 0.0f, -0.5f * static_cast<float>(m.d2));
+        Matrix4::Scale(k) *
+        Matrix4::Translation(-0.5f * static_cast<float>(m.d0), 0.0f, -0.5f * static_cast<float>(m.d2));
     if (s.world.world) {
       const World& w = *s.world.world;
       device.SetModelLight(static_cast<float>(SampleBlockLight(w, p.x, p.y + 0.5f, p.z)) / 15.0f,
@@ -108,8 +109,8 @@ void DrawSculptedGroundItems(SessionState& s, IRenderDevice& device) {
 
 }  // namespace
 
-void FillGroundItemInstances(std::span<const GroundItem> items, const ItemRegistry& registry,
-                             BlockInstanceLists& lists, const ModelRegistry* models) {
+void FillGroundItemInstances(std::span<const GroundItem> items, const ItemRegistry& registry, BlockInstanceLists& lists,
+                             const ModelRegistry* models) {
   for (std::vector<SpriteInstance>& list : lists) list.clear();
   for (const GroundItem& g : items) {
     const ItemDef* def = registry.Get(g.id);

@@ -38,8 +38,8 @@ struct SessionInstances {
 // cube of its colour block, bobbing with its age; the lists are emptied
 // first. Items without a definition or with a colour past the last block
 // are left out, and so are the sculpted weapons `models` can draw.
-void FillGroundItemInstances(std::span<const GroundItem> items, const ItemRegistry& registry,
-                             BlockInstanceLists& lists, const ModelRegistry* models = nullptr);
+void FillGroundItemInstances(std::span<const GroundItem> items, const ItemRegistry& registry, BlockInstanceLists& lists,
+                             const ModelRegistry* models = nullptr);
 
 // A sculpted weapon whose model the registry holds lies on the ground as
 // its own figure rather than as a block.

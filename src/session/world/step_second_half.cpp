@@ -334,9 +334,8 @@ float ExplosionRange(float power) { return std::max(40.0f, 12.0f * power); }
 void LandBlowOnPet(SessionState& s, const PlayerHitRequest& blow) {
   PetRecord& pet = s.pets.pet;
   if (!pet.present || pet.down || pet.riding) return;
-  const HitResult hit =
-      pet.stats.TakeDamage(HitParams{blow.damage, blow.level, static_cast<DamageKind>(blow.element), 0.0f},
-                           CombatRulesOf(s));
+  const HitResult hit = pet.stats.TakeDamage(
+      HitParams{blow.damage, blow.level, static_cast<DamageKind>(blow.element), 0.0f}, CombatRulesOf(s));
   pet.health = pet.stats.health;
   if (!hit.killed && pet.stats.health > 0.0f) return;
   pet.stats.health = pet.health = 0.0f;
