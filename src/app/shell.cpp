@@ -17,20 +17,7 @@ std::wstring SavesFolder(const std::wstring& baseFolder) { return baseFolder + L
 
 namespace {
 
-std::string WriteFailure(int code) {
-  switch (code) {
-    case EACCES:
-    case EPERM:
-      return "no hay permiso";
-    case EROFS:
-      return "el disco es de sólo lectura";
-    case ENOSPC:
-    case EDQUOT:
-      return "no queda espacio en el disco";
-    default:
-      return "error del sistema " + std::to_string(code);
-  }
-}
+std::string WriteFailure(int code) { return SystemErrorText(code); }
 
 }  // namespace
 

@@ -13,6 +13,40 @@
 
 namespace game {
 
+std::string SystemErrorText(int code) {
+  switch (code) {
+    case ENOENT:
+      return "no existe";
+    case ENOTDIR:
+      return "una parte de la ruta no es una carpeta";
+    case EISDIR:
+      return "es una carpeta";
+    case EEXIST:
+      return "ya existe";
+    case EACCES:
+    case EPERM:
+      return "no hay permiso";
+    case EROFS:
+      return "el disco es de sólo lectura";
+    case ENOSPC:
+    case EDQUOT:
+      return "no queda espacio en el disco";
+    case ENAMETOOLONG:
+      return "el nombre es demasiado largo";
+    case ELOOP:
+      return "hay un enlace donde debería ir el archivo";
+    case EMFILE:
+    case ENFILE:
+      return "hay demasiados archivos abiertos";
+    case EIO:
+      return "error de lectura o escritura en el disco";
+    case EBUSY:
+      return "está en uso";
+    default:
+      return "error del sistema " + std::to_string(code);
+  }
+}
+
 std::atomic<uint32_t> ReadPulseCount{0};
 ReadHookFn ReadHook = nullptr;
 void* ReadHookUser = nullptr;
@@ -72,7 +106,7 @@ bool WriteFileBytesMode(const std::wstring& path, const void* data, std::size_t 
   int flags = O_WRONLY | O_CLOEXEC | O_CREAT | (createNew ? O_EXCL | O_NOFOLLOW : O_TRUNC);
   const int fd = ::open(native.c_str(), flags, static_cast<mode_t>(mode));
   if (fd < 0) {
-    if (error) *error = "no se pudo crear " + native + " (" + std::strerror(errno) + ")";
+    if (error) *error = "no se pudo crear " + native + " (" + SystemErrorText(errno) + ")";
     return false;
   }
   // A file that already existed keeps its old permissions through O_TRUNC:

@@ -60,6 +60,11 @@ struct FolderLoopGuard {
   bool Enter(const std::wstring& folder);
 };
 
+// What a failed system call's error number means, in Spanish words for the
+// player (the C library's own text is English); an unknown number as
+// "error del sistema N".
+std::string SystemErrorText(int code);
+
 // Reading and writing.
 inline constexpr uint64_t kReadTextDefaultMax = 1048576;
 bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& out, uint64_t maxSize);

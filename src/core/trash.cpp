@@ -57,10 +57,8 @@ std::string Reason(int code) {
       return "no hay permiso para moverlo";
     case ENOENT:
       return "ya no existe";
-    case ENOSPC:
-      return "no queda espacio en el disco";
     default:
-      return "error del sistema " + std::to_string(code);
+      return SystemErrorText(code);
   }
 }
 

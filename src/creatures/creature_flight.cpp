@@ -132,9 +132,9 @@ void CreatureSystem::UpdateFlyer(Creature& c, const CreatureType& type, const Wo
       if (c.windUp <= 0.0f) {
         c.attackCooldown = 1.4f;
         if (d <= reach + 0.6f) {
-          hitRequests.push_back(
-              PlayerHitRequest{c.id, c.stats.damage, c.stats.level,
-                               Vector3{c.body.position.x, c.body.position.y + H / 2.0f, c.body.position.z}, 0, 0});
+          hitRequests.push_back(PlayerHitRequest{
+              c.id, c.stats.damage, c.stats.level,
+              Vector3{c.body.position.x, c.body.position.y + H / 2.0f, c.body.position.z}, 0, 0, c.onPet});
           if (insect) PlaySound(SoundNamed("insect_chitter"), c.body.position, 0.9f, 1.15f, 2.0f, 28.0f);
         }
       }
@@ -252,9 +252,9 @@ void CreatureSystem::UpdateSwimmer(Creature& c, const CreatureType& type, const 
       if (c.windUp <= 0.0f) {
         c.attackCooldown = 1.4f;
         if (d <= reach + 0.5f)
-          hitRequests.push_back(
-              PlayerHitRequest{c.id, c.stats.damage, c.stats.level,
-                               Vector3{c.body.position.x, c.body.position.y + h / 2.0f, c.body.position.z}, 0, 0});
+          hitRequests.push_back(PlayerHitRequest{
+              c.id, c.stats.damage, c.stats.level,
+              Vector3{c.body.position.x, c.body.position.y + h / 2.0f, c.body.position.z}, 0, 0, c.onPet});
       }
     } else if (d <= reach && c.attackCooldown <= 0.0f) {
       c.windUp = 0.45f;

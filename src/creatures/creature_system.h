@@ -109,6 +109,7 @@ struct Creature {
   float waterTop = 65.0f;
   uint8_t inPocket = 0;
   uint8_t stationary = 0;
+  uint8_t onPet = 0;  // this step it goes for the hero's pet, nearer than any player
   uint8_t shatterPending = 0;
   uint8_t killed = 0;
   uint8_t leapState = 0;
@@ -199,6 +200,7 @@ struct PlayerHitRequest {
   Vector3 point;
   uint8_t element = 0;
   uint8_t ranged = 0;
+  uint8_t onPet = 0;  // the blow falls on the hero's pet, not on a player
 };
 
 // A blast a creature asks for (a bomber, a boss's slam); the session
@@ -283,6 +285,10 @@ struct CreatureSystem final : CreatureHitTargets {
   uint32_t random = kCreatureRandomSeed;
   uint8_t guestMode = 0;
   std::vector<Vector3> remotePlayers;
+  // The hero's pet while it can be fought (on its feet, not ridden): a
+  // creature already roused goes for it when it stands nearer than the player.
+  uint8_t petPresent = 0;
+  Vector3 petPosition;
   std::vector<PlayerSpawnArea> playerAreas;
   std::vector<RemoteSpawnPlayer> remoteSpawnPlayers;
   float juvenileChance = 0.0f;

@@ -250,7 +250,16 @@ void UpdateAwake(CreatureSystem& cs, size_t i, StepContext& step) {
     if (HorizontalSq(c.body.position, c.anchor) > self || HorizontalSq(P, c.anchor) > prey) c.aggroTimer = 0.0f;
   }
 
-  // 5. Movement.
+  // 5. A roused creature that fights hand to hand turns on the hero's pet
+  // when the pet stands nearer; bosses keep to the players.
+  c.onPet = 0;
+  if (c.aggroTimer > 0.0f && cs.petPresent && !type.isBoss && type.rangedRange <= 0.0f &&
+      HorizontalSq(c.body.position, cs.petPosition) < HorizontalSq(c.body.position, P)) {
+    P = cs.petPosition;
+    c.onPet = 1;
+  }
+
+  // 6. Movement.
   const bool air = type.movementType == static_cast<uint8_t>(MovementType::Air);
   const bool ground = type.movementType != static_cast<uint8_t>(MovementType::Air) &&
                       type.movementType != static_cast<uint8_t>(MovementType::Water);

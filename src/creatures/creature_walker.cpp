@@ -81,6 +81,7 @@ void CreatureSystem::UpdateWalker(Creature& c, const CreatureType& type, const W
             hit.damage = c.stats.damage;
             hit.level = c.stats.level;
             hit.point = Vector3{pos.x, pos.y + 0.5f * type.height, pos.z};
+            hit.onPet = c.onPet;
             hitRequests.push_back(hit);
             c.knockback.x += 4.0f * std::sin(c.heading);
             c.knockback.z += 4.0f * std::cos(c.heading);

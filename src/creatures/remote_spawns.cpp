@@ -54,15 +54,16 @@ void SleepArea(CreatureSystem& cs, PlayerSpawnArea& area) {
     if (AmbientOf(c, area.playerKey)) c.active = 0;
 }
 
-// The player came back out: every sleeping group of its population that
-// may be about at this hour is placed around the player again.
+// The player came back out: every living member of its population that may
+// be about at this hour is offered with its group, awake already or not, so
+// a group is placed around the player once per member and wakes. Placing a
+// group renews its creatures, so the dead are not offered: they wait for
+// their own respawn rather than rise when the player returns.
 void WakeArea(CreatureSystem& cs, const std::vector<CreatureType>& list, const World& world, const Vector3& hero,
               uint8_t key) {
   for (size_t i = 0; i < cs.creatures.size(); ++i) {
     const Creature& c = cs.creatures[i];
-    // A member of a group placed a moment ago is awake already; the dead
-    // come back with their group's own respawn.
-    if (!AmbientOf(c, key) || c.active || c.removed || !InHours(cs, list, c)) continue;
+    if (!AmbientOf(c, key) || c.removed || !InHours(cs, list, c)) continue;
     const uint32_t group = c.groupId;
     if (cs.PlaceGroupForOwner(group, key, list, world, hero)) cs.ActivateGroup(group);
   }

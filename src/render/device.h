@@ -38,6 +38,16 @@ struct FrameEnvironment {
   float values[27] = {};
 };
 
+// A point of coloured light that spells, glowing eyes and the like cast on
+// the blocks and figures around them: brightest at its position, gone at
+// its radius. The device keeps at most kMaxPointLights a frame.
+struct PointLight {
+  float x = 0, y = 0, z = 0, radius = 0;
+  float r = 0, g = 0, b = 0, intensity = 0;  // colour 0..1
+};
+static_assert(sizeof(PointLight) == 32);
+inline constexpr uint32_t kMaxPointLights = 16;
+
 struct FrameStats {
   uint32_t drawCalls = 0;
   uint32_t instancedDrawCalls = 0;
@@ -82,6 +92,8 @@ class IRenderDevice : public IMeshDevice {
   virtual bool SetModelPalette(uint32_t slot, const uint8_t* colours) = 0;
   virtual void SetTime(float seconds) = 0;
   virtual void SetEnvironment(const FrameEnvironment& environment) = 0;
+  // The frame's point lights; past kMaxPointLights the rest are ignored.
+  virtual void SetPointLights(const PointLight* lights, uint32_t count) = 0;
   MeshHandle CreateMesh(const SectionMesh& mesh) override = 0;
   void DestroyMesh(MeshHandle& mesh) override = 0;
   // The 256 x 256 single-channel glyph atlas that every interface quad samples.

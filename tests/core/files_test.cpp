@@ -381,3 +381,33 @@ TEST(Files, DescriptorHelpers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A failed system call reads as Spanish words, never as the C library's
+// English: the usual numbers each have theirs, any other its number.
+TEST(Files, SystemErrorsReadInSpanish) {
+  struct Case {
+    int code;
+    const char* text;
+  };
+  const Case cases[] = {{ENOENT, "no existe"},
+                        {EACCES, "no hay permiso"},
+                        {EPERM, "no hay permiso"},
+                        {EROFS, "el disco es de sólo lectura"},
+                        {ENOSPC, "no queda espacio en el disco"},
+                        {ENOTDIR, "una parte de la ruta no es una carpeta"},
+                        {9999, "error del sistema 9999"}};
+  for (const Case& c : cases) EXPECT_EQ(game::SystemErrorText(c.code), c.text) << c.code;
+}
+
+// Writing into a folder that is not there says so in Spanish.
+TEST(Files, AWriteIntoAMissingFolderSaysWhyInSpanish) {
+  TempFolder t;
+  std::string error;
+  const std::string data = "x";
+  EXPECT_FALSE(game::WriteFileBytes(t.wide + L"\\no_hay\\f.txt", data.data(), data.size(), true, false, &error));
+  EXPECT_EQ(error, "no se pudo crear " + t.native + "/no_hay/f.txt (no existe)");
+}
+
+}  // namespace

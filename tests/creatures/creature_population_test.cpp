@@ -224,6 +224,50 @@ TEST(CreatureUpdate, AMeleeBlowBecomesAHitRequestAfterItsWindUp) {
   EXPECT_NEAR(steps, 28, 1);  // the 0.45 s wind-up after the alert
 }
 
+// A roused raider between the hero and his pet goes for whichever stands
+// nearer: the pet's blow is marked as the pet's; a ranged raider, a boss
+// and a raider with no pet about keep to the player.
+TEST(CreatureUpdate, ARousedMeleeCreatureTurnsOnANearerPet) {
+  auto world = creature_test::MakeWorld();
+  struct Case {
+    const char* what;
+    uint8_t pet;
+    float petX;
+    float ranged;
+    bool boss;
+    uint8_t onPet;
+  };
+  const Case cases[] = {
+      {"pet nearer", 1, 2.0f, 0.0f, false, 1}, {"hero nearer", 1, 10.0f, 0.0f, false, 0},
+      {"no pet", 0, 2.0f, 0.0f, false, 0},     {"ranged", 1, 2.0f, 12.0f, false, 0},
+      {"boss", 1, 2.0f, 0.0f, true, 0},
+  };
+  for (const Case& k : cases) {
+    std::vector<CreatureType> types = {Animal("raider", 0, 1)};
+    types[0].temper = static_cast<uint8_t>(CreatureTemper::Hostile);
+    types[0].rangedRange = k.ranged;
+    types[0].isBoss = k.boss;
+    CreatureSystem cs;
+    cs.resampleTimer = 100;
+    cs.types = &types;
+    cs.petPresent = k.pet;
+    cs.petPosition = Vector3{k.petX, 65, 0};
+    Creature& c = cs.creatures[cs.AppendCreature()];
+    c.id = 1;
+    c.active = 1;
+    c.stats = ScaleCreatureStats(3, 0, cs.Rules(), 30, 0, 7, 0);
+    c.body.position = c.previousPosition = {4.0f, 65, 0};
+    c.aggroTimer = 12.0f;  // roused by the hero at x = -1
+    cs.UpdateAI(*world, types, {-1, 65, 0}, 12.0f);
+    EXPECT_EQ(cs.creatures[0].onPet, k.onPet) << k.what;
+    if (k.onPet == 0 || k.ranged > 0.0f || k.boss) continue;
+    for (int steps = 0; cs.hitRequests.empty() && steps < 240; ++steps) cs.UpdateAI(*world, types, {-1, 65, 0}, 12.0f);
+    ASSERT_EQ(cs.hitRequests.size(), 1u) << k.what;
+    EXPECT_EQ(cs.hitRequests[0].onPet, 1) << k.what;
+    EXPECT_GT(cs.creatures[0].body.position.x, 1.0f) << "it stayed by the pet, away from the hero";
+  }
+}
+
 // A walled field with pillars, a pond and a cliff: many creatures of every
 // movement, run for ten seconds, twice from the same seed.
 struct Field {

@@ -132,6 +132,38 @@ TEST_F(RemoteSpawns, ComingBackWakesTheSleepersInTheirHoursInsteadOfPopulatingAg
   }
 }
 
+// Coming back offers every living member in its hours, so a group of three
+// is placed three times (each placement numbers its members anew); a group
+// whose members all died is not offered and stays where it fell.
+TEST_F(RemoteSpawns, ComingBackOffersEveryLivingMemberWithItsGroup) {
+  types[0].spawnCount = 9;
+  types[0].spawnGroup = 3;
+  const Vector3 hero{170.5f, 65, 0.5f};
+  Frame(hero, &kGuest);
+  ASSERT_EQ(cs.creatures.size(), 9u);
+  Frame(hero, nullptr);
+  ASSERT_EQ(ActiveOf(1), 0u);
+  const uint32_t deadGroup = cs.creatures[0].groupId;
+  size_t dead = 0;
+  for (Creature& c : cs.creatures)
+    if (c.groupId == deadGroup) {
+      c.removed = 1;
+      c.body.position = Vector3{-500.0f, -500.0f, -500.0f};
+      ++dead;
+    }
+  ASSERT_EQ(dead, 3u);
+  const uint32_t idsBefore = cs.nextId;
+  Frame(hero, &kGuest);
+  EXPECT_EQ(ActiveOf(1), 6u);
+  EXPECT_EQ(cs.nextId - idsBefore, 6u * 3u) << "six living members, each placing its group of three";
+  for (const Creature& c : cs.creatures)
+    if (c.groupId == deadGroup) {
+      EXPECT_EQ(c.removed, 1);
+      EXPECT_EQ(c.active, 0);
+      EXPECT_EQ(c.body.position.y, -500.0f);
+    }
+}
+
 TEST_F(RemoteSpawns, TenSleepersWakeOverTwoResamplesEightAtATime) {
   const Vector3 hero{170.5f, 65, 0.5f};
   Frame(hero, &kGuest);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -413,6 +414,71 @@ TEST_F(GlDeviceTest, MappedRingStreamsTheSameInterface) {
   unsetenv("GLIMMERHOLT_GL_STREAM");
   ASSERT_NE(other, nullptr);
   EXPECT_FALSE(other->UsesMappedRing());
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// In a frame without sun or ambient light, a red point light before a stone
+// wall reddens the wall within its radius and leaves it black beyond; a
+// weaker light gives less, and an empty list puts the dark back.
+TEST_F(GlDeviceTest, PointLightsLightTheWallAroundThemInTheirColour) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  FrameEnvironment e;
+  e.values[1] = 1.0f;                            // the sun above, but black
+  e.values[13] = 100.0f, e.values[14] = 200.0f;  // no fog this near
+  device->SetEnvironment(e);
+  float vp[16];
+  ScreenCamera(vp);
+  device->SetCamera(vp, Vector3{2, 2, -10});
+  SectionMesh square = Square(4, 3);
+  MeshHandle mesh = device->CreateMesh(square);
+  struct Pixel {
+    int r, g, b;
+  };
+  auto draw = [&](const std::vector<PointLight>& lights, Pixel& nearLight, Pixel& far) {
+    device->SetPointLights(lights.data(), static_cast<uint32_t>(lights.size()));
+    device->BeginFrame(0, 0, 0);
+    device->DrawMesh(mesh, Vector3{0, 0, 0}, 1.0f);
+    std::vector<uint8_t> px;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(device->ReadPixels(px, w, h));
+    device->EndFrame();
+    auto at = [&](float x, float y) {
+      const auto col = static_cast<uint32_t>(x / 4.0f * static_cast<float>(w));
+      const auto row = static_cast<uint32_t>((1.0f - y / 4.0f) * static_cast<float>(h));
+      const uint8_t* p = px.data() + (row * w + col) * 4;
+      return Pixel{p[2], p[1], p[0]};
+    };
+    nearLight = at(1.1f, 1.1f);
+    far = at(3.6f, 3.6f);
+  };
+  Pixel base, baseFar;
+  draw({}, base, baseFar);  // what the wall shows without light
+  EXPECT_LT(base.r + base.g + base.b, 20);
+  PointLight red;
+  red.x = 1.0f, red.y = 1.0f, red.z = -0.5f, red.radius = 2.0f;
+  red.r = 1.0f, red.g = 0.1f, red.b = 0.1f, red.intensity = 1.0f;
+  Pixel lit, far, dim, dimFar, dark, darkFar;
+  draw({red}, lit, far);
+  EXPECT_GT(lit.r, base.r + 40);
+  EXPECT_GT(lit.r - base.r, 3 * std::max(lit.g - base.g, lit.b - base.b) + 5);
+  EXPECT_EQ(far.r, baseFar.r);  // 3.5 blocks away: out of reach
+  PointLight weak = red;
+  weak.intensity = 0.3f;
+  PointLight nothing = red;
+  nothing.radius = 0.0f;  // a light without reach is left out
+  draw({nothing, weak}, dim, dimFar);
+  EXPECT_GT(dim.r, base.r);
+  EXPECT_LT(dim.r, lit.r);
+  draw({}, dark, darkFar);
+  EXPECT_EQ(dark.r, base.r);
+  EXPECT_EQ(device->TakeGlError(), 0u);
+  device->DestroyMesh(mesh);
 }
 
 }  // namespace

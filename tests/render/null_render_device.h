@@ -36,6 +36,7 @@ class NullRenderDevice : public IRenderDevice {
   bool SetModelPalette(uint32_t, const uint8_t*) override { return false; }
   void SetTime(float) override {}
   void SetEnvironment(const FrameEnvironment&) override {}
+  void SetPointLights(const PointLight*, uint32_t) override {}
   MeshHandle CreateMesh(const SectionMesh&) override { return {}; }
   void DestroyMesh(MeshHandle& mesh) override { mesh = {}; }
   bool UploadFontTexture(const uint8_t*, uint32_t, uint32_t) override { return true; }

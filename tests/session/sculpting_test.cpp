@@ -13,7 +13,10 @@
 #include "app/settings_keys.h"
 #include "core/vector_math.h"
 #include "app/ui/batch.h"
+#include "../render/recording_render_device.h"
 #include "hand_fixture.h"
+#include "player/ground_items.h"
+#include "session/draw/instanced_life.h"
 #include "screens/ui_record.h"
 #include "models/model_registry.h"
 #include "session/actions/sculpting.h"
@@ -405,6 +408,63 @@ TEST(Sculpting, ASculptedWeaponAddsItsMaterialsPerVoxel) {
     EXPECT_FLOAT_EQ(totals.effects[0].chance, c.chance) << c.text;
     EXPECT_FLOAT_EQ(totals.effects[0].value, c.value) << c.text;
   }
+}
+
+// A device that keeps where each model was drawn.
+class ModelSpotDevice : public game::test::RecordingRenderDevice {
+ public:
+  std::vector<Vector3> modelsAt;
+  void DrawModel(MeshHandle, const float* m, uint32_t) override { modelsAt.push_back(Vector3{m[12], m[13], m[14]}); }
+};
+
+// A sculpted sword dropped on the grass lies there as its own figure, its
+// foot at the item's bobbing height and its middle over the item, not as a
+// small block; a plain sword, and a sculpted one without a model, stay blocks.
+TEST(Sculpting, ADroppedSculptedWeaponLiesAsItsFigure) {
+  ForgeRig f;
+  SessionState& s = f.S();
+  ModelSpotDevice device;
+  IRenderDevice* before = s.platform.device;
+  s.platform.device = &device;
+  ItemStack sculpted;
+  sculpted.id = f.sword;
+  sculpted.count = 1;
+  sculpted.sculpt = EncodeSculptVoxels({SculptVoxel{1, 11, 1, 1}});
+  ASSERT_FALSE(sculpted.sculpt.empty());
+  GroundItem lying;
+  lying.id = f.sword;
+  lying.count = 1;
+  lying.stack = sculpted;
+  lying.position = Vector3{10.5f, 65.0f, 12.5f};
+  s.groundItems.items = {lying};
+  DrawAmbientLife(s);
+  ASSERT_EQ(device.modelsAt.size(), 1u);
+  const Vector3 at = device.modelsAt[0];
+  EXPECT_FLOAT_EQ(at.y, 65.12f);  // no bob at age 0
+  EXPECT_NEAR(at.x, 10.5f, 0.3f);
+  EXPECT_LT(at.x, 10.5f);  // the figure's box is centred on the item
+  EXPECT_NEAR(at.z, 12.5f, 0.3f);
+
+  ItemStack plain = sculpted;
+  plain.sculpt.clear();
+  GroundItem plainLying = lying;
+  plainLying.stack = plain;
+  GroundItem stick = lying;
+  stick.id = stick.stack.id = f.stick;
+  const std::vector<GroundItem> three = {lying, plainLying, stick};
+  BlockInstanceLists lists;
+  FillGroundItemInstances(three, s.app.itemContent->items, lists, s.app.models);
+  size_t blocks = 0;
+  for (const auto& list : lists) blocks += list.size();
+  EXPECT_EQ(blocks, 2u);
+  FillGroundItemInstances(three, s.app.itemContent->items, lists, nullptr);
+  blocks = 0;
+  for (const auto& list : lists) blocks += list.size();
+  EXPECT_EQ(blocks, 3u);
+  s.groundItems.items.clear();
+  ReleaseSculptedModels(s.sculpting.cache, f.models, &device);
+  f.models.ReleaseMeshes(&device);
+  s.platform.device = before;
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "device_session.h"
 #include "session/world/vitals_hero.h"
@@ -64,49 +66,109 @@ TEST(SessionOnDevice, TheHerosHandsAndFigureThroughOpenGL) {
   d.Close();
 }
 
-// Pixels of the middle of the view (where the third-person figure stands)
-// that grew much brighter or much darker from one picture to the next.
-struct LookChange {
-  int brighter = 0, darker = 0;
+// How the pixels of the figure changed from one picture to the next. The
+// scene's light multiplies a voxel's colour on every channel, so a pixel of
+// a recoloured voxel changes by the ratio of the new colour to the old one;
+// a pixel is counted under the first ratio it fits (each channel that was
+// bright enough to measure within 25 %), else as changed otherwise. Only the
+// box where the figure stands is looked at (the wheat around it sways).
+// Rows run from the top.
+struct RatioCount {
+  int pixels = 0;
+  double meanRow = 0.0;
 };
-LookChange ChangedLook(const Picture& before, const Picture& after) {
+struct LookChange {
+  std::vector<RatioCount> fits;
+  int other = 0, unchanged = 0;
+};
+struct ColourRatio {
+  double r, g, b;
+};
+ColourRatio RatioOf(uint32_t chosen, uint32_t original) {
+  auto ch = [](uint32_t c, int shift) { return static_cast<double>(c >> shift & 0xFFu); };
+  return {ch(chosen, 16) / ch(original, 16), ch(chosen, 8) / ch(original, 8), ch(chosen, 0) / ch(original, 0)};
+}
+LookChange ChangedLook(const Picture& before, const Picture& after, const std::vector<ColourRatio>& ratios) {
   LookChange c;
-  for (uint32_t y = after.height * 3 / 10; y < after.height * 9 / 10; ++y)
-    for (uint32_t x = after.width * 3 / 10; x < after.width * 7 / 10; ++x) {
+  c.fits.resize(ratios.size());
+  for (uint32_t y = after.height * 40 / 100; y < after.height * 85 / 100; ++y)
+    for (uint32_t x = after.width * 40 / 100; x < after.width * 58 / 100; ++x) {
       const size_t i = (static_cast<size_t>(y) * after.width + x) * 4;
-      const int a = before.pixels[i] + before.pixels[i + 1] + before.pixels[i + 2];
-      const int b = after.pixels[i] + after.pixels[i + 1] + after.pixels[i + 2];
-      c.brighter += b > a + 120 ? 1 : 0;
-      c.darker += b < a - 120 ? 1 : 0;
+      const double b0 = before.pixels[i], g0 = before.pixels[i + 1], r0 = before.pixels[i + 2];
+      const double b1 = after.pixels[i], g1 = after.pixels[i + 1], r1 = after.pixels[i + 2];
+      if (std::abs(b1 - b0) + std::abs(g1 - g0) + std::abs(r1 - r0) < 24.0) {
+        ++c.unchanged;
+        continue;
+      }
+      auto near = [](double now, double was, double k) { return was < 16.0 || std::abs(now / was - k) <= 0.25 * k; };
+      size_t k = 0;
+      while (k < ratios.size() &&
+             !(near(r1, r0, ratios[k].r) && near(g1, g0, ratios[k].g) && near(b1, b0, ratios[k].b)))
+        ++k;
+      if (k == ratios.size()) {
+        ++c.other;
+        continue;
+      }
+      RatioCount& f = c.fits[k];
+      f.meanRow += (static_cast<double>(y) - f.meanRow) / ++f.pixels;
     }
   return c;
 }
 
-// The look chosen on the hero form (darkest skin, grey hair) on the figure
-// the session draws in third person, against the race's first look: the
-// parts those colours paint turn much darker and much brighter, as on the
-// heroes screen's figure.
+// The look chosen on the hero form, on the figure the session draws in third
+// person (seen from behind), against the race's first look: the pixels that
+// change are those of the hair (on the head) and of the skin (lower down:
+// neck and hands), each by its colour's own ratio; the clothes keep their
+// colours. The avian's "skin" is its plumage, the upper half of its body,
+// and its hair a crest; the brown tunic below stays brown.
 TEST(SessionOnDevice, TheChosenLookShowsInThirdPerson) {
   constexpr uint32_t kW = 640, kH = 360;
+  struct Case {
+    const char* race;
+    std::vector<uint8_t> look;
+    uint32_t hairWas, hairNow, skinWas, skinNow;
+    const char* picture;
+  };
+  const Case cases[] = {
+      // skin "Oscura", hair "Canoso" over "Clara" and "Castaño"
+      {"human", {3, 4, 0}, 0x6B3E26u, 0xC8C8C0u, 0xF2C29Bu, 0x6E4A30u, "session_chosen_look.bmp"},
+      // plumage "Negro", crest "Blanca" over "Azul" and "Dorada"
+      {"avian", {3, 2, 0}, 0xE8C040u, 0xF0F0E8u, 0x4A6AA8u, 0x3A3A40u, "session_chosen_look_avian.bmp"},
+  };
   test::DeviceSession d;
   if (!d.Open(kW, kH)) GTEST_SKIP() << "no X display with a GLX configuration (run under Xvfb)";
   SessionState& s = *d.state;
+  ASSERT_NE(d.models.races, nullptr);
   s.view.thirdPerson = true;
   s.view.camera.pitch = 0.25f;
   s.clock.stopped = true;
-  Picture first, chosen;
-  ASSERT_TRUE(d.Frames(2));
-  ASSERT_TRUE(d.Read(first));
-  s.saving.hero.appearance = {3, 4, 0};  // skin "Oscura", hair "Canoso"
-  DressHeroModel(s);
-  ASSERT_NE(d.models.local.variant, 0u);
-  ASSERT_TRUE(d.Frames(1));
-  ASSERT_TRUE(d.Read(chosen));
-  EXPECT_TRUE(KeepPicture(chosen, "session_chosen_look.bmp"));
-  EXPECT_TRUE(KeepPicture(first, "session_first_look.bmp"));
-  const LookChange change = ChangedLook(first, chosen);
-  EXPECT_GT(change.brighter, 20) << "nothing took the grey";
-  EXPECT_GT(change.darker, 20) << "nothing took the dark skin";
+  for (const Case& c : cases) {
+    uint32_t race = 0;
+    while (race < d.models.races->size() && (*d.models.races)[race].id != c.race) ++race;
+    ASSERT_LT(race, d.models.races->size()) << c.race;
+    s.saving.raceIndex = race;
+    s.saving.hero.appearance = {0, 0, 0};
+    DressHeroModel(s);
+    Picture first, chosen;
+    ASSERT_TRUE(d.Frames(2));
+    ASSERT_TRUE(d.Read(first));
+    s.saving.hero.appearance = c.look;
+    DressHeroModel(s);
+    ASSERT_NE(d.models.local.variant, 0u);
+    ASSERT_TRUE(d.Frames(1));
+    ASSERT_TRUE(d.Read(chosen));
+    EXPECT_TRUE(KeepPicture(chosen, c.picture));
+    const LookChange change =
+        ChangedLook(first, chosen, {RatioOf(c.hairNow, c.hairWas), RatioOf(c.skinNow, c.skinWas)});
+    const RatioCount& hair = change.fits[0];
+    const RatioCount& skin = change.fits[1];
+    EXPECT_GT(hair.pixels, 100) << c.race << ": the chosen hair does not show";
+    EXPECT_GT(skin.pixels, 20) << c.race << ": the chosen skin does not show";
+    EXPECT_LT(hair.meanRow, skin.meanRow) << c.race << ": the hair is not above the skin";
+    const int changed = hair.pixels + skin.pixels + change.other;
+    EXPECT_LT(change.other, changed / 10) << c.race << ": something besides hair and skin changed colour";
+    EXPECT_GT(change.unchanged, changed) << c.race << ": the clothes did not keep their colours";
+  }
   d.Close();
 }
 

@@ -50,6 +50,9 @@ class CountingDevice : public NullRenderDevice {
   void DrawModel(MeshHandle, const float* m, uint32_t) override {
     (inShadowPass ? shadowsAt : modelsAt).push_back(Vector3{m[12], m[13], m[14]});
   }
+  // The point lights of the last frame.
+  std::vector<PointLight> pointLights;
+  void SetPointLights(const PointLight* lights, uint32_t count) override { pointLights.assign(lights, lights + count); }
 };
 
 struct SessionRig {

@@ -81,6 +81,7 @@ class OpenGLRenderDevice final : public IRenderDevice {
   bool SetModelPalette(uint32_t slot, const uint8_t* colours) override;
   void SetTime(float seconds) override;
   void SetEnvironment(const FrameEnvironment& environment) override;
+  void SetPointLights(const PointLight* lights, uint32_t count) override;
   MeshHandle CreateMesh(const SectionMesh& mesh) override;
   void DestroyMesh(MeshHandle& mesh) override;
   bool UploadFontTexture(const uint8_t* pixels, uint32_t width, uint32_t height) override;
@@ -122,6 +123,7 @@ class OpenGLRenderDevice final : public IRenderDevice {
     int32_t viewProjection = -1, model = -1, cameraPos = -1, fogStart = -1, fogEnd = -1, time = -1, sway = -1;
     int32_t lightDirection = -1, lightColor = -1, fogColor = -1, ambient = -1, seasonTint = -1, snowCover = -1;
     int32_t skyColor = -1, carriedLight = -1, carriedLightColor = -1;
+    int32_t pointLights = -1, pointLightCount = -1;
     int32_t shadowViewProj = -1, shadowParams = -1, shadowMap = -1, palette = -1;
     int32_t modelPalette = -1, modelLight = -1, modelSky = -1, modelInstanced = -1;
   };
@@ -167,6 +169,9 @@ class OpenGLRenderDevice final : public IRenderDevice {
   GraphicsQuality quality_;
   float time_ = 0.0f;
   FrameEnvironment environment_;
+  // Two vec4 a light (position and radius, colour and intensity).
+  float pointLights_[kMaxPointLights * 8] = {};
+  uint32_t pointLightCount_ = 0;
 
   uint8_t streamMode_ = 0;
   StreamRecord instanceStream_, modelStream_, swarmStream_, uiVertexStream_, uiIndexStream_;

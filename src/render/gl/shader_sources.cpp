@@ -260,6 +260,9 @@ uniform vec3 u_SkyColor;
 uniform float u_Ambient;
 uniform vec4 u_CarriedLight;
 uniform vec3 u_CarriedLightColor;
+// Two vec4 a light: position and radius, then colour and intensity.
+uniform vec4 u_PointLights[32];
+uniform int u_PointLightCount;
 
 #if SUN_SHADOWS
 uniform mat4 u_ShadowViewProj;
@@ -369,6 +372,22 @@ vec3 CarriedLight(vec3 p, vec3 n) {
   float level = clamp(1.0 - d / u_CarriedLight.w, 0.0, 1.0);
   float facing = 0.45 + 0.55 * clamp(dot(n, offset / max(d, 0.001)), 0.0, 1.0);
   return ToLinear(u_CarriedLightColor) * level * level * facing * 1.2;
+}
+
+// Spells, glowing eyes and the like: each light falls off like the carried
+// one, in its own colour and strength.
+vec3 PointLights(vec3 p, vec3 n) {
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < u_PointLightCount; ++i) {
+    vec4 at = u_PointLights[2 * i];
+    vec4 colour = u_PointLights[2 * i + 1];
+    vec3 offset = at.xyz - p;
+    float d = length(offset);
+    float level = clamp(1.0 - d / at.w, 0.0, 1.0);
+    float facing = 0.45 + 0.55 * clamp(dot(n, offset / max(d, 0.001)), 0.0, 1.0);
+    sum += ToLinear(colour.rgb) * (level * level * facing * 1.2 * colour.a);
+  }
+  return sum;
 }
 
 // The finaliser of every integer hash of the fragment stage, with the
@@ -588,7 +607,7 @@ void main() {
   float skyLight = mix(0.08, 1.0, v_Light.y);
   float shadow = SunShadow(v_WorldPos, geomNormal);
   vec3 light = SceneLight(n, v_Light, shadow);
-  light += CarriedLight(v_WorldPos, n) * (1.0 - 0.8 * clamp(Luminance(light), 0.0, 1.0));
+  light += (CarriedLight(v_WorldPos, n) + PointLights(v_WorldPos, n)) * (1.0 - 0.8 * clamp(Luminance(light), 0.0, 1.0));
   vec3 colour = ToLinear(albedo) * light;
 
 #if LEAF_TRANSLUCENCY

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -86,6 +87,8 @@ void OpenGLRenderDevice::ReadUniforms(uint32_t program, SceneUniforms& u) {
   u.skyColor = at("u_SkyColor");
   u.carriedLight = at("u_CarriedLight");
   u.carriedLightColor = at("u_CarriedLightColor");
+  u.pointLights = at("u_PointLights");
+  u.pointLightCount = at("u_PointLightCount");
   u.shadowViewProj = at("u_ShadowViewProj");
   u.shadowParams = at("u_ShadowParams");
   u.shadowMap = at("u_ShadowMap");
@@ -275,6 +278,23 @@ void OpenGLRenderDevice::SetEnvironment(const FrameEnvironment& environment) {
   frameDirty_ = 1;
 }
 
+void OpenGLRenderDevice::SetPointLights(const PointLight* lights, uint32_t count) {
+  count = lights == nullptr ? 0u : std::min(count, kMaxPointLights);
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const PointLight& l = lights[i];
+    const float values[8] = {l.x, l.y, l.z, l.radius, l.r, l.g, l.b, l.intensity};
+    bool finite = l.radius > 0.0f && l.intensity > 0.0f;
+    for (float v : values) finite = finite && std::isfinite(v);
+    if (!finite) continue;
+    std::copy(values, values + 8, pointLights_ + 8 * kept);
+    ++kept;
+  }
+  if (kept == 0 && pointLightCount_ == 0) return;
+  pointLightCount_ = kept;
+  frameDirty_ = 1;
+}
+
 void OpenGLRenderDevice::UploadShadowValues(const SceneUniforms& u) {
   if (u.shadowParams < 0) return;
   const float params[4] = {1.0f / 4096.0f, 0.0004f, shadowRadius_, shadowMapReady_ ? 1.0f : 0.0f};
@@ -310,6 +330,9 @@ void OpenGLRenderDevice::UploadSceneValues(const SceneUniforms& u, bool seasonAn
   }
   if (u.carriedLight >= 0) gl::Uniform4fv(u.carriedLight, 1, e + 15);
   if (u.carriedLightColor >= 0) gl::Uniform3f(u.carriedLightColor, e[19], e[20], e[21]);
+  if (u.pointLightCount >= 0) gl::Uniform1i(u.pointLightCount, static_cast<GLint>(pointLightCount_));
+  if (u.pointLights >= 0 && pointLightCount_ > 0)
+    gl::Uniform4fv(u.pointLights, static_cast<GLsizei>(2 * pointLightCount_), pointLights_);
   UploadShadowValues(u);
 }
 

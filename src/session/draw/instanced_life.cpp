@@ -6,11 +6,15 @@
 
 #include "app/settings.h"
 #include "content/items/item_content.h"
+#include "core/matrix4.h"
+#include "models/model_registry.h"
+#include "models/sculpted_weapons.h"
 #include "player/ground_items.h"
 #include "player/thermals.h"
 #include "render/device.h"
 #include "session/draw/hud_header.h"
 #include "session/session_state.h"
+#include "world/light.h"
 
 namespace game {
 
@@ -22,6 +26,11 @@ constexpr float kGroundItemBob = 0.08f;
 constexpr float kGroundItemBobRate = 3.0f;
 constexpr size_t kThermalLooks = 4;
 constexpr float kGlowingOffset = 64.0f;  // w at or below -64: emissive, edge -w - 64
+// A sculpted weapon on the ground: its longest side at most this long (and
+// never bigger than in the hand), turning slowly as it bobs.
+constexpr float kSculptedGroundLength = 0.8f;
+constexpr float kSculptedGroundVoxel = 1.0f / 16.0f;
+constexpr float kSculptedGroundTurn = 0.8f;  // radians a second
 
 int32_t CritterSetting(const SessionState& s) {
   return s.app.settings != nullptr ? s.app.settings->settings.critters : 2;
@@ -62,12 +71,50 @@ float ThermalScale(const ThermalParticle& p, const Vector3& at, const Vector3& c
 
 }  // namespace
 
-void FillGroundItemInstances(std::span<const GroundItem> items, const ItemRegistry& registry,
-                             BlockInstanceLists& lists) {
+bool DrawnAsSculptedModel(const GroundItem& g, const ModelRegistry* models) {
+  return models != nullptr && !g.stack.sculpt.empty() && models->IsModel(models->ItemModelFor(g.id).modelId);
+}
+
+namespace {
+
+// The dropped sculpted weapons, each as its variant model standing on its
+// box's centre, lit by the light where it lies.
+void DrawSculptedGroundItems(SessionState& s, IRenderDevice& device) {
+  ModelRegistry* models = s.app.models;
+  if (models == nullptr) return;
+  std::vector<SculptVoxel> voxels;
+  for (const GroundItem& g : s.groundItems.items) {
+    if (!DrawnAsSculptedModel(g, models)) continue;
+    DecodeSculptVoxels(g.stack.sculpt, voxels);
+    ItemModelRow row;
+    SculptedModelFor(row, s.sculpting.cache, *models, &device, models->ItemModelFor(g.id), voxels);
+    if (!models->IsModel(row.modelId)) continue;
+    const VoxelModel& m = models->entries[row.modelId].model;
+    const float longest = static_cast<float>(std::max({m.d0, m.d1, m.d2, 1}));
+    const float k = std::min(kSculptedGroundVoxel, kSculptedGroundLength / longest);
+    const float bob = kGroundItemBob * std::sin(kGroundItemBobRate * g.age);
+    const Vector3& p = g.position;
+    const Matrix4 matrix =
+        Matrix4::Translation(p.x, p.y + kGroundItemLift + bob, p.z) * Matrix4::RotationY(kSculptedGroundTurn * g.age) *
+        Matrix4::Scale(k) *
+        Matrix4::Translation(-0.5f * static_cast<float>(m.d0), 0.0f, -0.5f * static_cast<float>(m.d2));
+    if (s.world.world) {
+      const World& w = *s.world.world;
+      device.SetModelLight(static_cast<float>(SampleBlockLight(w, p.x, p.y + 0.5f, p.z)) / 15.0f,
+                           static_cast<float>(SampleSkyLight(w, p.x, p.y + 0.5f, p.z)) / 15.0f);
+    }
+    models->DrawModel(&device, row.modelId, matrix);
+  }
+}
+
+}  // namespace
+
+void FillGroundItemInstances(std::span<const GroundItem> items, const ItemRegistry& registry, BlockInstanceLists& lists,
+                             const ModelRegistry* models) {
   for (std::vector<SpriteInstance>& list : lists) list.clear();
   for (const GroundItem& g : items) {
     const ItemDef* def = registry.Get(g.id);
-    if (def == nullptr || def->color >= kDebrisBlockCount) continue;
+    if (def == nullptr || def->color >= kDebrisBlockCount || DrawnAsSculptedModel(g, models)) continue;
     const float bob = kGroundItemBob * std::sin(kGroundItemBobRate * g.age);
     const float half = 0.5f * kGroundItemEdge;
     lists[def->color].push_back(SpriteInstance{g.position.x - half, g.position.y + kGroundItemLift + bob,
@@ -121,8 +168,9 @@ void DrawAmbientLife(SessionState& s) {
     }
   }
   if (s.app.itemContent != nullptr && !s.groundItems.items.empty()) {
-    FillGroundItemInstances(s.groundItems.items, s.app.itemContent->items, s.instances.groundItems);
+    FillGroundItemInstances(s.groundItems.items, s.app.itemContent->items, s.instances.groundItems, s.app.models);
     DrawBlockLists(*device, s.debris.debris.blockMeshes, s.instances.groundItems);
+    DrawSculptedGroundItems(s, *device);
   }
 }
 

@@ -24,6 +24,7 @@ struct PerformanceView;
 struct GroundItem;
 struct ThermalParticle;
 struct ItemRegistry;
+struct ModelRegistry;
 
 // One instance list per colour block, as the lone-block meshes are kept.
 using BlockInstanceLists = std::array<std::vector<SpriteInstance>, kDebrisBlockCount>;
@@ -36,9 +37,13 @@ struct SessionInstances {
 // Every item lying on the ground with a definition becomes a 0.3-block
 // cube of its colour block, bobbing with its age; the lists are emptied
 // first. Items without a definition or with a colour past the last block
-// are left out.
-void FillGroundItemInstances(std::span<const GroundItem> items, const ItemRegistry& registry,
-                             BlockInstanceLists& lists);
+// are left out, and so are the sculpted weapons `models` can draw.
+void FillGroundItemInstances(std::span<const GroundItem> items, const ItemRegistry& registry, BlockInstanceLists& lists,
+                             const ModelRegistry* models = nullptr);
+
+// A sculpted weapon whose model the registry holds lies on the ground as
+// its own figure rather than as a block.
+bool DrawnAsSculptedModel(const GroundItem& item, const ModelRegistry* models);
 
 // The warm-air particles as the four looks' lists (wisps unshaded in list
 // 0, motes glowing in the list of their look), faded in at the start of

@@ -9,6 +9,7 @@
 #include "core/vector_math.h"
 #include "render/ui_flush.h"
 #include "session/draw/far_terrain.h"
+#include "session/draw/frame_lights.h"
 #include "session/draw/frame_sky.h"
 #include "session/draw/labels.h"
 #include "session/draw/glows.h"
@@ -66,6 +67,7 @@ void RenderWorld(SessionState& s) {
   World& world = *s.world.world;
   const FrameEnvironment& environment = s.view.environment;
   device->SetEnvironment(environment);  // 1
+  SetFrameLights(s);
   if (s.view.eyeUnderWater) {
     device->BeginFrame(environment.values[6], environment.values[7], environment.values[8]);  // 2
   } else {

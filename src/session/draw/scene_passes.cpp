@@ -9,6 +9,7 @@
 #include "models/model_registry.h"
 #include "models/rig_draw.h"
 #include "session/actions/sculpting.h"
+#include "session/draw/burning_flames.h"
 #include "session/draw/glows.h"
 #include "session/draw/instanced_life.h"
 #include "session/draw/render_frame.h"
@@ -97,6 +98,7 @@ void DrawSceneObjects(SessionState& s) {
   DrawCreaturesInMainPass(s);
   DrawVehiclesInMainPass(s);
   DrawTraps(s, false);
+  AddBurningFlames(s);
   DrawEffects(s);
   EmitRaritySparks(s);
   if (s.heroStats.built) EmitSetAura(s, s.heroStats.derived.equipment.maxLevel);

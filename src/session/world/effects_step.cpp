@@ -79,9 +79,6 @@ void DrawEffects(SessionState& s) {
   if (!fx.started || device == nullptr) return;
   fx.local.listener = s.view.camera.Position();
   fx.local.attenuate = 1;
-  fx.lights.clear();
-  fx.local.CollectLights(fx.lights);
-  fx.remote.CollectLights(fx.lights);
   fx.local.BuildDrawLists(device);
   fx.remote.BuildDrawLists(device);
 }

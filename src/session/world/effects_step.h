@@ -23,7 +23,7 @@ struct SessionEffects {
   // What a full hit of each spell kind deals; a staff cast sets its kind's.
   SpellStrengths strengths{};
   std::vector<DamageZone> zones;    // rebuilt every step
-  std::vector<EffectLight> lights;  // rebuilt every frame
+  std::vector<EffectLight> lights;  // the frame's point lights, rebuilt every frame
   float maxReplaySpeed = 40.0f;     // the fastest staff's projectile speed
   bool started = false;
 };

@@ -54,6 +54,10 @@ void StepCreatures(SessionState& s) {
   // brings young animals.
   cs.detectionMultiplier = s.sky.nightSightFactor;
   cs.juvenileChance = s.sky.babyChance;
+  // A pet on its feet and not ridden can be fought.
+  const PetRecord& pet = s.pets.pet;
+  cs.petPresent = pet.present && !pet.down && !pet.riding ? 1 : 0;
+  cs.petPosition = pet.body.position;
   cs.UpdateAI(*s.world.world, *types, s.hero.body.position, s.clock.hours);
   // The blows on the hero land in the step's second half.
   BreakBossLandings(s);

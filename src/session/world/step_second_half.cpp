@@ -329,11 +329,29 @@ uint8_t ExplosionByte(float power) {
 
 float ExplosionRange(float power) { return std::max(40.0f, 12.0f * power); }
 
+// A blow on the hero's pet: its own stats take it, and a pet brought to
+// nothing falls senseless (it recovers in calm), with one line on the HUD.
+void LandBlowOnPet(SessionState& s, const PlayerHitRequest& blow) {
+  PetRecord& pet = s.pets.pet;
+  if (!pet.present || pet.down || pet.riding) return;
+  const HitResult hit = pet.stats.TakeDamage(
+      HitParams{blow.damage, blow.level, static_cast<DamageKind>(blow.element), 0.0f}, CombatRulesOf(s));
+  pet.health = pet.stats.health;
+  if (!hit.killed && pet.stats.health > 0.0f) return;
+  pet.stats.health = pet.health = 0.0f;
+  pet.down = 1;
+  pet.recoverTimer = 0.0f;
+  PushHudMessage(s.hudMessages, (pet.name.empty() ? std::string("Tu mascota") : pet.name) + " cae sin sentido");
+}
+
 void LandCreatureBlows(SessionState& s) {
   std::vector<PlayerHitRequest>& blows = s.creatures.hitRequests;
-  if (s.heroStats.built) {
-    for (const PlayerHitRequest& blow : blows) {
-      if (!LandBlow(s, blow)) break;
+  bool heroStands = s.heroStats.built;
+  for (const PlayerHitRequest& blow : blows) {
+    if (blow.onPet) {
+      LandBlowOnPet(s, blow);
+    } else if (heroStands) {
+      heroStands = LandBlow(s, blow);
     }
   }
   blows.clear();
