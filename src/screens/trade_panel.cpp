@@ -9,6 +9,7 @@
 #include "app/ui/palette.h"
 #include "app/ui/widgets.h"
 #include "screens/crafting_panel.h"
+#include "screens/panel_painter.h"
 
 namespace game {
 
@@ -54,25 +55,7 @@ uint32_t ShownFirstRow(const TradePanel& p, size_t rowCount) {
   return static_cast<uint32_t>(std::min<size_t>(p.firstRow, last));
 }
 
-struct TradePainter {
-  UiBatch& batch;
-  float lh;
-  void Text(std::string_view text, uint32_t colour, float x, float y, float scale = 1.0f) const {
-    const std::string s(text);
-    batch.DrawTextShadowed(s.c_str(), colour, x, y, scale);
-  }
-  float Width(std::string_view text, float scale = 1.0f) const {
-    const std::string s(text);
-    return batch.MeasureText(s.c_str(), scale);
-  }
-  std::string Fit(std::string_view text, float width, float scale = 1.0f) const {
-    return FitTextWithEllipsis(batch, text, width, "..", scale);
-  }
-  // A label centred in a box of that size.
-  void Centred(std::string_view text, uint32_t colour, const Rect& r) const {
-    Text(text, colour, r.x + (r.w - Width(text)) / 2.0f, r.y + (r.h - lh) / 2.0f);
-  }
-};
+using TradePainter = PanelPainter;
 
 // Active buttons: lit under the mouse with a thicker frame.
 void DrawActiveButton(const TradePainter& p, const Rect& r, bool hover) {

@@ -384,27 +384,35 @@ TEST(ExecutablePlay, ANewHeroBreaksPicksUpAndPlacesABlockAndFindsItAllAgain) {
   EXPECT_TRUE(WIFEXITED(status2) && WEXITSTATUS(status2) == 0) << status2;
   EXPECT_NE(game.folder.Read(kLog).find("Guardar: Partida guardada"), std::string::npos);
 }
+// A new world of seed 4242 from the menu, with these settings, played until
+// its first frames are drawn.
+::testing::AssertionResult PlayANewWorld(GameWindow& game, const std::string& settings) {
+  const std::string base = game.folder.path + "/partidas";
+  mkdir(base.c_str(), 0775);
+  game.folder.Write("partidas/settings.json", settings);
+  if (!game.Start({"--save-dir", base})) return ::testing::AssertionFailure() << "the game did not start";
+  if (!game.WaitForTitle("Glimmerholt · Menú"))
+    return ::testing::AssertionFailure() << "no menu\n" << game.folder.Read(".stderr");
+  game.Keys("Return");  // Jugar
+  if (!game.WaitForTitle("Glimmerholt · Mundos", 20)) return ::testing::AssertionFailure() << game.Title();
+  game.Keys("Return");  // "Crear mundo nuevo"
+  if (!game.WaitForTitle("Glimmerholt · Mundo nuevo", 20)) return ::testing::AssertionFailure() << game.Title();
+  game.Keys("Return");
+  game.Type("4242");
+  game.Keys("Return Return");  // "Crear y jugar"
+  if (!WaitForLog(game, "Partida: el personaje empieza en (", 90))
+    return ::testing::AssertionFailure() << game.Title() << "\n" << game.folder.Read(kLog);
+  WaitForTitleStart(game, "Glimmerholt | FPS: ", 60);
+  return ::testing::AssertionSuccess();
+}
+
 // A fight the hero cannot win: with the developer mode on, F9 calls a horde
 // up ahead of him; he swings at it until its blows kill him, the death is
 // logged, Return brings him back, and the log shows no trouble.
 TEST(ExecutablePlay, AHordeIsFoughtAndTheHeroDiesAndComesBack) {
   GH_NEED_GAME_DISPLAY();
   GameWindow game;
-  const std::string base = game.folder.path + "/partidas";
-  mkdir(base.c_str(), 0775);
-  game.folder.Write("partidas/settings.json", "{\"formatVersion\": 1, \"viewDistance\": 3, \"devMode\": true}\n");
-  ASSERT_TRUE(game.Start({"--save-dir", base}));
-  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Menú")) << game.folder.Read(".stderr");
-  game.Keys("Return");  // Jugar
-  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Mundos", 20)) << game.Title();
-  game.Keys("Return");  // "Crear mundo nuevo"
-  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Mundo nuevo", 20)) << game.Title();
-  game.Keys("Return");
-  game.Type("4242");
-  game.Keys("Return Return");  // "Crear y jugar"
-  ASSERT_TRUE(WaitForLog(game, "Partida: el personaje empieza en (", 90)) << game.Title() << "\n"
-                                                                          << game.folder.Read(kLog);
-  WaitForTitleStart(game, "Glimmerholt | FPS: ", 60);
+  ASSERT_TRUE(PlayANewWorld(game, "{\"formatVersion\": 1, \"viewDistance\": 3, \"devMode\": true}\n"));
   // A small window draws quickly, so the fight runs at nearly its own pace
   // on a busy machine too.
   RunShell("xdotool windowsize --sync " + game.window + " 400 300");
@@ -489,21 +497,8 @@ uint64_t JournalCount(const Hero& hero, const std::string& key) {
 TEST(ExecutablePlay, TheGuideCountsTheFirstLogsAndAPlacedCounterOpens) {
   GH_NEED_GAME_DISPLAY();
   GameWindow game;
+  ASSERT_TRUE(PlayANewWorld(game, "{\"formatVersion\": 1, \"viewDistance\": 3}\n"));
   const std::string base = game.folder.path + "/partidas";
-  mkdir(base.c_str(), 0775);
-  game.folder.Write("partidas/settings.json", "{\"formatVersion\": 1, \"viewDistance\": 3}\n");
-  ASSERT_TRUE(game.Start({"--save-dir", base}));
-  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Menú")) << game.folder.Read(".stderr");
-  game.Keys("Return");  // Jugar
-  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Mundos", 20)) << game.Title();
-  game.Keys("Return");  // "Crear mundo nuevo"
-  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Mundo nuevo", 20)) << game.Title();
-  game.Keys("Return");
-  game.Type("4242");
-  game.Keys("Return Return");  // "Crear y jugar"
-  ASSERT_TRUE(WaitForLog(game, "Partida: el personaje empieza en (", 90)) << game.Title() << "\n"
-                                                                          << game.folder.Read(kLog);
-  WaitForTitleStart(game, "Glimmerholt | FPS: ", 60);
   game.Focus();
   Pause(1500);
 

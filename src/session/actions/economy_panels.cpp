@@ -131,17 +131,27 @@ void CloseOutOfReachMerchant(SessionState& s) {
     u.merchantOpen = false;
 }
 
-bool DrawSessionBoard(SessionState& s, const HudFrame& f, const SidePanelAnchor& anchor) {
-  Rect rect;
-  if (!s.use.bountyBoardOpen || f.batch == nullptr || s.app.itemContent == nullptr || !PlaceWidePanel(anchor, rect))
-    return false;
+namespace {
+
+// The board in its place beside the inventory, its rows built for today.
+void LayOutBoard(SessionState& s, const Rect& rect, const BoardRules& rules) {
   ContractBoard& board = s.economy.board;
   board.panel.x = rect.x;
   board.panel.y = rect.y;
   board.panel.width = rect.w;
   board.panel.height = rect.h;
-  const BoardRules rules = BoardRulesOf(s);
   DrawContractBoard(board, rules, s.clock.day, ContractsOf(s));
+}
+
+}  // namespace
+
+bool DrawSessionBoard(SessionState& s, const HudFrame& f, const SidePanelAnchor& anchor) {
+  Rect rect;
+  if (!s.use.bountyBoardOpen || f.batch == nullptr || s.app.itemContent == nullptr || !PlaceWidePanel(anchor, rect))
+    return false;
+  ContractBoard& board = s.economy.board;
+  const BoardRules rules = BoardRulesOf(s);
+  LayOutBoard(s, rect, rules);
   DrawBountyBoard(board.panel, *f.batch, board.title, board.offerRows, board.contractRows, ContractLimit(board, rules),
                   f.mouseX, f.mouseY);
   return true;
@@ -153,12 +163,8 @@ bool ClickSessionBoard(SessionState& s, const HudFrame& f, float x, float y) {
       !rect.Contains(x, y))
     return false;
   ContractBoard& board = s.economy.board;
-  board.panel.x = rect.x;
-  board.panel.y = rect.y;
-  board.panel.width = rect.w;
-  board.panel.height = rect.h;
   const BoardRules rules = BoardRulesOf(s);
-  DrawContractBoard(board, rules, s.clock.day, ContractsOf(s));
+  LayOutBoard(s, rect, rules);
   const ContractAction action = BountyBoardHitTest(board.panel, f.lineHeight, board.offerRows, board.contractRows,
                                                    ContractLimit(board, rules), x, y);
   // A tab changes what the board shows: rebuild it for the new tab.
