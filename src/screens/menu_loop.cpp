@@ -42,9 +42,9 @@ bool ChooseWhereToPlay(const MenuScreenDoors& screens, AppContext& app, ScreenCo
       return false;
     }
     const JoinScreenResult r = screens.runJoinScreen(screen, app.modsManifest());
-    closed = r.exit == ScreenExit::WindowClosed;
-    if (r.exit != ScreenExit::Chosen) return false;
-    start.joinTarget = r.target;
+    closed = r.outcome == ScreenExit::WindowClosed;
+    if (r.outcome != ScreenExit::Chosen) return false;
+    start.joinTarget = r.server;
     start.joinPassword = r.password;
     return true;
   }

@@ -48,9 +48,9 @@ struct HeroesScreenResult {
 };
 
 struct JoinScreenResult {
-  ScreenExit exit = ScreenExit::Back;  // Chosen: join `target`
-  LanServerRecord target;
-  std::string password;
+  ScreenExit outcome = ScreenExit::Back;  // Chosen: join `server`
+  ServerEntry server;                     // all zero unless chosen
+  std::string password;                   // the password field's text when chosen
 };
 
 struct WorldsScreenResult {
