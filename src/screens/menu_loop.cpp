@@ -16,6 +16,7 @@ MainMenuState MenuForPass(const GameServices& services, const MenuScreenDoors& s
   state.shell = app.shell;
   state.heroLine = HeroLine(hero, heroName);
   if (hero.loaded) state.activeHeroName = heroName;
+  state.lanHost = static_cast<bool>(services.session.runGame);
   state.lanJoin = static_cast<bool>(screens.runJoinScreen);
   if (app.noSave) {
     state.worldsLine = "Mundo de prueba, sin guardar";

@@ -18,7 +18,7 @@ struct MainMenuState {
   std::string worldsLine;
   std::string heroLine;
   std::string activeHeroName;  // empty when there is no hero yet
-  // The LAN rows stay greyed out until the game can host and join.
+  // The LAN rows are greyed out where the game cannot host or join.
   bool lanHost = false;
   bool lanJoin = false;
   std::size_t problemCount = 0;
