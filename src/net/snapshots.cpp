@@ -141,7 +141,10 @@ void SendSnapshots(LanSession& s, SnapshotSender& sender, const CreatureSystem& 
       head.poseSequence = s.poseSequence;
       head.count = static_cast<uint8_t>(sender.creatures.size());
       std::memcpy(out, &head, sizeof head);
-      std::memcpy(out + sizeof head, sender.creatures.data(), sender.creatures.size() * sizeof(CreatureSnapshotRecord));
+      if (!sender.creatures.empty()) {
+        std::memcpy(out + sizeof head, sender.creatures.data(),
+                    sender.creatures.size() * sizeof(CreatureSnapshotRecord));
+      }
       SendDatagram(s.gameSocket.descriptor, out, sizeof head + sender.creatures.size() * sizeof(CreatureSnapshotRecord),
                    slot.address);
     }

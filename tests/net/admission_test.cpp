@@ -324,6 +324,30 @@ TEST(Admission, GuestsSeeThePasswordTexts) {
   EXPECT_TRUE(TickUntil(host, {&guest}, [&] { return Connected(guest); }));
 }
 
+TEST(Admission, ACaptureOfTheJoinHoldsNoPasswordByte) {
+  const std::string password = "Zq9#kLm2";
+  LanSession host, guest;
+  Host(host);
+  CopyTextField(host.requiredPassword, sizeof host.requiredPassword, password.c_str());
+  test::UdpProxy proxy(host.gameSocket.port);
+  proxy.capture = true;
+  Join(guest, LanAddress{LoopbackIp(), proxy.front.port});
+  CopyTextField(guest.password, sizeof guest.password, password.c_str());
+  for (int i = 0; i < 600 && !Connected(guest); ++i) {
+    test::TickHost(host);
+    proxy.Pump();
+    test::TickGuest(guest);
+    proxy.Pump();
+  }
+  ASSERT_TRUE(Connected(guest));
+  const std::string captured(proxy.captured.begin(), proxy.captured.end());
+  EXPECT_GT(captured.size(), 100u);
+  // Not the password, nor any four of its bytes in a row.
+  for (size_t i = 0; i + 4 <= password.size(); ++i) {
+    EXPECT_EQ(captured.find(password.substr(i, 4)), std::string::npos) << password.substr(i, 4);
+  }
+}
+
 TEST(Admission, LateRefusalsAreIgnoredButAKickIsNot) {
   LanSession host, guest;
   Host(host);
