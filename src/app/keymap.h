@@ -7,6 +7,9 @@
 
 namespace game {
 
+// The codes of the keys the game names in its code.
+inline constexpr uint8_t kKeyTab = 9, kKeyEnter = 13, kKeyShift = 16, kKeyCtrl = 17, kKeyEscape = 27, kKeySpace = 32;
+
 // The code for a keysym of the tables below, 0 for any other (and for every
 // keysym above 0xFFFF).
 uint8_t KeysymToVirtualKey(unsigned long keysym);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "audio/sound_system.h"
+#include "core/sim_step.h"
 
 // The music director: one looping track at a time, chosen by the game from
 // the player's surroundings, changed after a short delay with an equal-power
@@ -12,14 +13,11 @@
 namespace audio {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
 constexpr float kChangeDelay = 1.2f;
 constexpr float kCrossfadeStep = 1.0f / 168.0f;  // 2.8 s
 constexpr float kCombatRise = 1.0f / 90.0f;      // 1.5 s
 constexpr float kCombatFall = 1.0f / 180.0f;     // 3 s
 constexpr float kHalfPi = 1.5707964f;
-
-float Clamp01(float v) { return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 }  // namespace
 
@@ -66,7 +64,7 @@ void SoundSystem::Update(const Vector3& listenerPos, const Vector3& forward, con
 
   std::lock_guard<std::mutex> guard(musicMutex);
   if (combatTimer > 0.0f) {
-    combatTimer = combatTimer - kStep;
+    combatTimer = combatTimer - game::kSimStep;
     combatLevel = std::min(combatLevel + kCombatRise, 1.0f);
   } else {
     combatLevel = combatLevel - kCombatFall;
@@ -87,7 +85,7 @@ void SoundSystem::Update(const Vector3& listenerPos, const Vector3& forward, con
       changeDelay = 0.0f;
     }
   } else if (pendingTrack != wantedTrack) {
-    changeDelay = changeDelay - kStep;
+    changeDelay = changeDelay - game::kSimStep;
     if (changeDelay <= 0.0f) {
       pendingTrack = wantedTrack;
       VoiceHandle other = musicVoices[currentMusicVoice ^ 1u];

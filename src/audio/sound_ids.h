@@ -38,11 +38,17 @@ constexpr SoundId SoundIdOf(std::string_view name) {
   return kSoundCount;
 }
 
-// Named ids the sound system itself uses.
+// Named ids the sound system and the game use in more than one place.
 inline constexpr SoundId kSoundStepWater = 3;
 inline constexpr SoundId kSoundExplosion = 16;
 inline constexpr SoundId kSoundThunder = 30;
 inline constexpr SoundId kSoundMountSaddle = 67;
+inline constexpr SoundId kSoundBlockBreak = SoundIdOf("block_break");
+inline constexpr SoundId kSoundItemPickup = SoundIdOf("item_pickup");
+inline constexpr SoundId kSoundLightningZap = SoundIdOf("lightning_zap");
+inline constexpr SoundId kSoundPlayerDeath = SoundIdOf("player_death");
+inline constexpr SoundId kSoundPlayerHurt = SoundIdOf("player_hurt");
+inline constexpr SoundId kSoundStepStone = SoundIdOf("step_stone");
 
 // Which volume setting weighs an effect.
 enum class SoundCategory : uint8_t { Creatures = 1, Effects = 2, Environment = 3, Interface = 4 };

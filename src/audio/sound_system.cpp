@@ -13,8 +13,6 @@ using game::Dot;
 using game::operator-;
 
 // A NaN counts as 0, so a broken value can never reach the mixer.
-float Clamp01(float v) { return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v); }
-
 constexpr float kQuarterPi = 0.78539816f;
 
 }  // namespace

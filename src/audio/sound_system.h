@@ -30,6 +30,9 @@ class OcclusionWorld {
   virtual float RayHitDistance(const Vector3& origin, const Vector3& direction, float maxDistance) const = 0;
 };
 
+// A volume or gain held to [0, 1]; not-a-number counts as 0.
+inline float Clamp01(float v) { return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
 inline constexpr int kPoolVoices = 32;
 
 // The game's one sound engine: effects at world positions or for the

@@ -62,6 +62,9 @@ constexpr uint64_t Fnv1a64U64(uint64_t value, uint64_t h = kFnv1a64Offset) {
 // Folding a 64-bit hash to 32 bits: XOR of its halves.
 constexpr uint32_t FoldHash32(uint64_t h) { return static_cast<uint32_t>(h ^ (h >> 32)); }
 
+// A signed coordinate's bits as the hashes take them.
+inline constexpr uint32_t AsUnsigned(int32_t v) { return static_cast<uint32_t>(v); }
+
 // The 32-bit finaliser of position hashes: the terrain generator's stages
 // and the mesher's plant offsets hash world positions with it.
 inline uint32_t Mix(uint32_t v) {

@@ -6,12 +6,17 @@
 // 1e-5 or less counts as zero everywhere here.
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/vector.h"
 
 namespace game {
 
 inline constexpr float kVectorEpsilon = 1e-5f;
+
+// The circle's constants in single precision, as every angle in the game is.
+inline constexpr float kPi = 3.14159265f;
+inline constexpr float kTwoPi = 2.0f * kPi;
 
 inline Vector3 operator+(const Vector3& a, const Vector3& b) { return Vector3{a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline Vector3 operator-(const Vector3& a, const Vector3& b) { return Vector3{a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -28,6 +33,37 @@ inline Vector3 Normalize(const Vector3& v) {
   const float l = Length(v);
   if (!(l > kVectorEpsilon)) return Vector3{};
   return Vector3{v.x / l, v.y / l, v.z / l};
+}
+
+// The whole block a coordinate lies in.
+inline int32_t FloorToInt(float v) { return static_cast<int32_t>(std::floor(v)); }
+
+inline bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The distance between two points seen from above (y ignored).
+inline float HorizontalDistance(const Vector3& a, const Vector3& b) {
+  const float dx = a.x - b.x, dz = a.z - b.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+// The squared distance seen from above (y ignored).
+inline float HorizontalDistance2(const Vector3& a, float x, float z) {
+  const float dx = a.x - x, dz = a.z - z;
+  return dx * dx + dz * dz;
+}
+inline float HorizontalDistance2(const Vector3& a, const Vector3& b) { return HorizontalDistance2(a, b.x, b.z); }
+
+// v modulo m brought into [0, m) for a positive m.
+inline float PositiveModulo(float v, float m) {
+  const float r = std::fmod(v, m);
+  return r < 0.0f ? r + m : r;
+}
+
+// An angle brought into [-pi, pi).
+inline float WrapPi(float a) {
+  float d = std::fmod(a + kPi, 2.0f * kPi);
+  if (d < 0.0f) d += 2.0f * kPi;
+  return d - kPi;
 }
 
 // The view direction: (sin yaw cos pitch, -sin pitch, cos yaw cos pitch).

@@ -11,13 +11,13 @@
 #include "creatures/creature_system.h"
 #include "world/blocks.h"
 #include "world/world.h"
+#include "core/vector_math.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kStep = 1.0f / 60.0f;
 constexpr float kMinionSeconds = 25.0f;
 constexpr float kLeapReach = 18.0f;
 constexpr float kLeapHeightReach = 6.0f;
@@ -30,11 +30,6 @@ constexpr float kDemolishRadius = 2.6f;
 float Distance(const Vector3& a, const Vector3& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-float HorizontalDistance(const Vector3& a, const Vector3& b) {
-  const float dx = a.x - b.x, dz = a.z - b.z;
-  return std::sqrt(dx * dx + dz * dz);
 }
 
 // The health stage: 0 above 60 %, 1 below it, 2 below 25 %.
@@ -105,7 +100,7 @@ bool Leap(CreatureSystem& cs, Creature& boss, const CreatureType& type, const Wo
           uint32_t stage) {
   switch (boss.leapState) {
     case 0: {
-      boss.leapCooldown -= kStep;
+      boss.leapCooldown -= kSimStep;
       if (boss.leapCooldown > 0.0f) return false;
       const float d = HorizontalDistance(boss.position, target);
       if (d > kLeapReach || std::fabs(target.y - boss.position.y) > kLeapHeightReach) return false;
@@ -119,7 +114,7 @@ bool Leap(CreatureSystem& cs, Creature& boss, const CreatureType& type, const Wo
       return true;
     }
     case 1: {
-      boss.leapTimer += kStep;
+      boss.leapTimer += kSimStep;
       const Vector3 aim = Distance(boss.leapTarget, boss.position) > 0.5f ? boss.leapTarget : target;
       boss.camera.yaw = boss.heading = std::atan2(aim.x - boss.position.x, aim.z - boss.position.z);
       if (boss.leapTimer >= kWindUpSeconds) {
@@ -130,7 +125,7 @@ bool Leap(CreatureSystem& cs, Creature& boss, const CreatureType& type, const Wo
       return true;
     }
     default: {
-      boss.leapTimer += kStep;
+      boss.leapTimer += kSimStep;
       float t = boss.leapTimer / kFlightSeconds;
       float h = 0.0f;
       if (t < 1.0f) {
@@ -165,7 +160,7 @@ bool CreatureSystem::UpdateBossAbilities(Creature& boss, const CreatureType& typ
     boss.leapCooldown = std::min(boss.leapCooldown, 2.0f);
   }
   if (!type.bossMinions.empty()) {
-    boss.minionTimer -= kStep;
+    boss.minionTimer -= kSimStep;
     if (boss.minionTimer <= 0.0f) {
       boss.minionTimer = kMinionSeconds;
       CallMinions(*this, boss, type, world, list);
@@ -198,7 +193,7 @@ bool KeepFight(BossFight& f, CreatureSystem& cs, const std::vector<CreatureType>
   if (d > 2.0f * type.bossRadius) return false;
   f.distance = d;
   if (d > 0.5f * type.bossRadius) {
-    f.farTime += kStep;
+    f.farTime += kSimStep;
     if (f.farTime > 10.0f) f.far = 1;
   } else {
     f.farTime = 0.0f;

@@ -11,19 +11,19 @@
 #include "world/block_names.h"
 #include "world/blocks.h"
 #include "world/world.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
 constexpr float kScanSeconds = 0.35f;
 constexpr int32_t kScanReach = 18;
 constexpr int32_t kScanHeight = 4;
 constexpr float kTurnWalking = 0.15351826f;   // 1 - e^(-10/60)
 constexpr float kTurnStanding = 0.12482667f;  // 1 - e^(-8/60)
 constexpr float kLineSeconds = 4.5f;
-constexpr uint16_t kSoundBreak = audio::SoundIdOf("block_break");
+using audio::kSoundBlockBreak;
 constexpr uint16_t kSoundPickup = audio::SoundIdOf("item_pickup");
 constexpr uint16_t kSoundCraft = audio::SoundIdOf("craft_success");
 
@@ -54,14 +54,14 @@ void Say(AgentNpc& a, const char* line, float seconds) {
   a.speechSeconds = seconds;
 }
 
-float WrapAngle(float a) {
+float WrapTurn(float a) {
   constexpr float kPi = std::numbers::pi_v<float>;
   while (a > kPi) a -= 2.0f * kPi;
   while (a < -kPi) a += 2.0f * kPi;
   return a;
 }
 
-void TurnToward(AgentNpc& a, float yaw, float share) { a.yaw += WrapAngle(yaw - a.yaw) * share; }
+void TurnToward(AgentNpc& a, float yaw, float share) { a.yaw += WrapTurn(yaw - a.yaw) * share; }
 
 float Horizontal(const Vector3& a, const Vector3& b) { return std::hypot(b.x - a.x, b.z - a.z); }
 
@@ -149,7 +149,7 @@ void Strike(AgentNpc& a, const World& w, const ItemRegistry& items, const AgentO
   a.yaw = std::atan2(-dx / d, -dz / d);
   a.pitch = std::atan2(a.target.y - (a.position.y + 1.2f), d);
   a.aiming = true;
-  a.strikeTimer += kStep;
+  a.strikeTimer += kSimStep;
   if (a.strikeTimer < (mining ? 0.32f : 0.4f)) return;
   const int32_t x = static_cast<int32_t>(std::floor(a.target.x));
   const int32_t y = static_cast<int32_t>(std::floor(a.target.y));
@@ -158,7 +158,7 @@ void Strike(AgentNpc& a, const World& w, const ItemRegistry& items, const AgentO
   a.strikeTimer = 0.0f;
   ++a.strikes;
   a.swinging = true;
-  Play(o, kSoundBreak, a.target, mining ? 0.95f : 0.85f);
+  Play(o, kSoundBlockBreak, a.target, mining ? 0.95f : 0.85f);
   if (o.blockParticles) o.blockParticles(a.target, block, mining ? 5 : 4);
   if (a.strikes < a.strikesNeeded) return;
   if (o.clearBlock) o.clearBlock(x, y, z);
@@ -215,7 +215,7 @@ void Craft(AgentNpc& a, const ItemRegistry& items, const AgentOutlets& o) {
 void PickUp(AgentNpc& a, const World& w, const ItemRegistry& items, const AgentOutlets& o) {
   const float d = Horizontal(a.position, a.target);
   if (d > 0.35f) AgentNpc::Steer(a, w, a.target.x, a.target.z, 0.2f);
-  a.pickupTimer += kStep;
+  a.pickupTimer += kSimStep;
   if (d > 1.8f && a.pickupTimer < 2.5f) return;
   const uint16_t item = a.pickupItem != 65535 ? a.pickupItem : ItemNamed(items, "wood_log");
   // What it dropped lies on the ground for anyone: it only gets it when it
@@ -353,7 +353,7 @@ void AgentNpc::Steer(AgentNpc& a, const World& w, float tx, float tz, float arri
         a.onGround = false;
       }
     } else {
-      const float y = a.position.y + a.velocity.y * kStep;
+      const float y = a.position.y + a.velocity.y * kSimStep;
       if (Free(a, w, a.position.x, y, a.position.z)) {
         a.position.y = y;
         a.onGround = false;
@@ -363,7 +363,7 @@ void AgentNpc::Steer(AgentNpc& a, const World& w, float tx, float tz, float arri
       }
     }
   }
-  const float nx = a.position.x + a.velocity.x * kStep;
+  const float nx = a.position.x + a.velocity.x * kSimStep;
   if (Free(a, w, nx, a.position.y, a.position.z)) {
     a.position.x = nx;
   } else if (a.onGround && Free(a, w, nx, a.position.y + 1.05f, a.position.z)) {
@@ -372,7 +372,7 @@ void AgentNpc::Steer(AgentNpc& a, const World& w, float tx, float tz, float arri
   } else {
     a.velocity.x = 0.0f;
   }
-  const float nz = a.position.z + a.velocity.z * kStep;
+  const float nz = a.position.z + a.velocity.z * kSimStep;
   if (Free(a, w, a.position.x, a.position.y, nz)) {
     a.position.z = nz;
   } else if (a.onGround && Free(a, w, a.position.x, a.position.y + 1.05f, nz)) {
@@ -393,10 +393,10 @@ void AgentNpc::Steer(AgentNpc& a, const World& w, float tx, float tz, float arri
 void AgentNpc::Update(AgentNpc& a, const World& w, const ItemRegistry& items, const Vector3& hero,
                       const AgentOutlets& o) {
   if (!a.active) return;
-  a.clock += kStep;
-  if (a.speechLeft > 0.0f) a.speechLeft -= kStep;
+  a.clock += kSimStep;
+  if (a.speechLeft > 0.0f) a.speechLeft -= kSimStep;
   a.swinging = a.aiming = false;
-  a.scanTimer += kStep;
+  a.scanTimer += kSimStep;
   if (a.scanTimer >= kScanSeconds) {
     a.scanTimer = 0.0f;
     Scan(a, w);

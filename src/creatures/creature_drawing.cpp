@@ -18,8 +18,6 @@ namespace game {
 
 namespace {
 
-Matrix4 T(float x, float y, float z) { return Matrix4::Translation(x, y, z); }
-
 float DistanceSq(const Vector3& a, const Vector3& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   return dx * dx + dy * dy + dz * dz;
@@ -85,12 +83,13 @@ void DrawProjectiles(const CreatureSystem& cs, IRenderDevice& device, const Mode
           std::sqrt(p.velocity.x * p.velocity.x + p.velocity.y * p.velocity.y + p.velocity.z * p.velocity.z);
       if (v < 0.0001f) continue;
       const float vy = std::clamp(p.velocity.y / v, -1.0f, 1.0f);
-      at = T(p.position.x, p.position.y, p.position.z) * Matrix4::RotationY(std::atan2(p.velocity.x, p.velocity.z)) *
-           Matrix4::RotationX(-std::asin(vy)) * Matrix4::Scale(0.045f) * T(-d0 / 2, -d1 / 2, -(d2 - 3));
+      at = Matrix4::Translation(p.position.x, p.position.y, p.position.z) *
+           Matrix4::RotationY(std::atan2(p.velocity.x, p.velocity.z)) * Matrix4::RotationX(-std::asin(vy)) *
+           Matrix4::Scale(0.045f) * Matrix4::Translation(-d0 / 2, -d1 / 2, -(d2 - 3));
     } else {
       const float k = p.kind == 3 ? 0.11f : 0.08f;
-      at = T(p.position.x, p.position.y, p.position.z) * Matrix4::RotationY(0.7f * p.spin) *
-           Matrix4::RotationX(p.spin) * Matrix4::Scale(k) * T(-d0 / 2, -d1 / 2, -d2 / 2);
+      at = Matrix4::Translation(p.position.x, p.position.y, p.position.z) * Matrix4::RotationY(0.7f * p.spin) *
+           Matrix4::RotationX(p.spin) * Matrix4::Scale(k) * Matrix4::Translation(-d0 / 2, -d1 / 2, -d2 / 2);
     }
     models.DrawModel(&device, p.model, at);
   }
@@ -109,8 +108,8 @@ void DrawFragments(const CreatureSystem& cs, IRenderDevice& device, const ModelR
     std::copy(f.matrix, f.matrix + 16, stored.m);
     const Matrix4 turn =
         Matrix4::RotationY(f.angles[1]) * Matrix4::RotationX(f.angles[0]) * Matrix4::RotationZ(f.angles[2]);
-    const Matrix4 at =
-        T(p.x, p.y, p.z) * turn * Matrix4::Scale(fade) * T(-f.centre[0], -f.centre[1], -f.centre[2]) * stored;
+    const Matrix4 at = Matrix4::Translation(p.x, p.y, p.z) * turn * Matrix4::Scale(fade) *
+                       Matrix4::Translation(-f.centre[0], -f.centre[1], -f.centre[2]) * stored;
     models.Draw(&device, f.model, f.mirrored, at);
   }
 }
@@ -167,8 +166,8 @@ void ShatterCreature(CreatureSystem& cs, const Creature& c, const CreatureType& 
   Matrix4 M[kMaxRigMatrices];
   const uint64_t count = ComputeRigMatrices(type, pose, M, c.position.x, c.position.y, c.position.z);
   if (c.scale != 1.0f) {
-    const Matrix4 grow = T(c.position.x, c.position.y, c.position.z) * Matrix4::Scale(c.scale) *
-                         T(-c.position.x, -c.position.y, -c.position.z);
+    const Matrix4 grow = Matrix4::Translation(c.position.x, c.position.y, c.position.z) * Matrix4::Scale(c.scale) *
+                         Matrix4::Translation(-c.position.x, -c.position.y, -c.position.z);
     for (uint64_t i = 0; i < count; ++i) M[i] = grow * M[i];
   }
   cs.partScratch.clear();
@@ -181,7 +180,7 @@ void ShatterCreature(CreatureSystem& cs, const Creature& c, const CreatureType& 
     ShatterPart out;
     out.model = model;
     out.mirrored = part.mirror;
-    const Matrix4 draw = M[i] * T(-part.pivot[0], -part.pivot[1], -part.pivot[2]);
+    const Matrix4 draw = M[i] * Matrix4::Translation(-part.pivot[0], -part.pivot[1], -part.pivot[2]);
     std::copy(draw.m, draw.m + 16, out.matrix);
     const Vector3 centre = TransformPoint(draw, vm.d0 / 2.0f, vm.d1 / 2.0f, vm.d2 / 2.0f);
     out.centre[0] = centre.x;

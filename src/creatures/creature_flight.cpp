@@ -10,12 +10,12 @@
 #include "creatures/creature_system.h"
 #include "world/blocks.h"
 #include "world/world.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
 bool IsFlower(uint8_t b) { return b == block::kFlowerRed || b == block::kFlowerYellow; }
 float Length(float x, float y, float z) { return std::sqrt(x * x + y * y + z * z); }
 
@@ -105,7 +105,7 @@ void CreatureSystem::PickSwimTarget(Creature& c, const CreatureType& type, const
 void CreatureSystem::UpdateFlyer(Creature& c, const CreatureType& type, const World& world) {
   if (c.perched) {
     c.velocity = Vector3{};
-    c.wanderTimer -= kStep;
+    c.wanderTimer -= kSimStep;
     if (c.wanderTimer > 0.0f && IsFlower(world.GetBlock(Floor(c.position.x), Floor(c.position.y), Floor(c.position.z))))
       return;
     c.perched = 0;
@@ -124,7 +124,7 @@ void CreatureSystem::UpdateFlyer(Creature& c, const CreatureType& type, const Wo
     const CreatureKind kind = ClassifyCreatureKind(&type);
     const bool insect = kind == CreatureKind::Crawler || kind == CreatureKind::FlyingInsect;
     if (c.windUp > 0.0f) {
-      c.windUp -= kStep;
+      c.windUp -= kSimStep;
       c.wanderTarget = c.position;
       throttle = 0.0f;
       if (c.windUp <= 0.0f) {
@@ -240,7 +240,7 @@ void CreatureSystem::UpdateSwimmer(Creature& c, const CreatureType& type, const 
     const float reach = 0.5f * type.width + 1.2f;
     s = full;
     if (c.windUp > 0.0f) {
-      c.windUp -= kStep;
+      c.windUp -= kSimStep;
       s = 0.0f;
       if (c.windUp <= 0.0f) {
         c.attackCooldown = 1.4f;

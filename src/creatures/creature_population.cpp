@@ -9,12 +9,12 @@
 #include "creatures/creature_system.h"
 #include "world/blocks.h"
 #include "world/world.h"
+#include "core/vector_math.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // No group is placed closer than this to any player, so nothing appears in
 // plain sight.
 constexpr float kKeepFromPlayers = 36.0f;

@@ -8,12 +8,12 @@
 #include "creatures/creature_system.h"
 #include "world/blocks.h"
 #include "world/world.h"
+#include "core/vector_math.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 struct Spot {
   float x = 0, y = 0, z = 0;
   bool pocket = false;

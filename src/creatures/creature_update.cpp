@@ -13,12 +13,11 @@
 #include "world/blocks.h"
 #include "world/light.h"
 #include "world/world.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
-
-constexpr float kStep = 1.0f / 60.0f;
 
 bool IsCaveType(const CreatureType& t) { return t.spawnCaves != 0; }
 
@@ -42,7 +41,7 @@ void CreatureSystem::MoveFragments(const World& world) {
     f.offset[1] += f.velocity[1] / 60.0f;
     f.offset[2] += f.velocity[2] / 60.0f;
     for (int a = 0; a < 3; ++a) f.angles[a] += f.spin[a] / 60.0f;
-    f.age += kStep;
+    f.age += kSimStep;
     const float h = f.centre[1] + f.offset[1] - 0.15f;
     const uint8_t b = world.GetBlock(Floor(f.centre[0] + f.offset[0]), Floor(h), Floor(f.centre[2] + f.offset[2]));
     if (b != block::kAir && f.velocity[1] < 0.0f && !IsPassable(b)) {
@@ -100,7 +99,7 @@ void CreatureSystem::MoveProjectiles(const World& world) {
   const Vector3 local = targetPosition;
   for (size_t i = 0; i < projectiles.size();) {
     CreatureProjectile& p = projectiles[i];
-    p.lifetime -= kStep;
+    p.lifetime -= kSimStep;
     p.spin += 0.15f;
     p.velocity.y -= p.gravity / 60.0f;
     bool gone = p.lifetime <= 0.0f;
@@ -166,7 +165,7 @@ Vector3 OwnerPosition(const CreatureSystem& cs, const Creature& c, const Vector3
 void KeepDrownTimer(Creature& c, const CreatureType& type, const World& world) {
   const uint8_t head =
       world.GetBlock(Floor(c.position.x), Floor(c.position.y + 0.8f * type.height), Floor(c.position.z));
-  c.drownTimer = IsWaterCell(head) ? c.drownTimer + kStep : 0.0f;
+  c.drownTimer = IsWaterCell(head) ? c.drownTimer + kSimStep : 0.0f;
 }
 
 void Relocate(CreatureSystem& cs, size_t i, StepContext& step) {
@@ -200,7 +199,7 @@ void DespawnOrRelocate(CreatureSystem& cs, size_t i, StepContext& step) {
     if (type.swimmer || c.body.moveMode != 0)
       c.swimTimer = 0.0f;
     else
-      c.swimTimer = c.body.submersion >= c.body.swimDepth ? c.swimTimer + kStep : 0.0f;
+      c.swimTimer = c.body.submersion >= c.body.swimDepth ? c.swimTimer + kSimStep : 0.0f;
   }
   if (c.drownTimer > 4.0f || c.swimTimer > 30.0f || c.position.y < 0.0f || HorizontalSq(c.position, ref) > 18225.0f)
     Relocate(cs, i, step);
@@ -338,7 +337,7 @@ void UpdateCreature(CreatureSystem& cs, size_t i, StepContext& step, float regen
   const bool inHours = InSpawnHours(cs.hourOfDay, type.spawnHourFrom, type.spawnHourTo);
   const bool caveType = IsCaveType(type);
   if (c.removed) {
-    c.removedTime += kStep;
+    c.removedTime += kSimStep;
     if (c.siteBound || c.special || !c.leader || c.removedTime <= 45.0f || !step.PlacementAllowed()) return;
     if (!((caveType && step.underground) || inHours)) return;
     for (const Creature& m : cs.creatures)
@@ -346,14 +345,14 @@ void UpdateCreature(CreatureSystem& cs, size_t i, StepContext& step, float regen
     PlaceDormantGroup(cs, i, step);
     return;
   }
-  c.lightTimer -= kStep;
+  c.lightTimer -= kSimStep;
   if (c.lightTimer <= 0.0f && c.active) {
     c.lightTimer = 0.3f + 0.02f * static_cast<float>(i % 8);
     SampleLight(c, step.world, 0.5f * type.height);
   }
   for (float* t : {&c.fleeTimer, &c.aggroTimer, &c.leashTimer, &c.attackCooldown, &c.attackTimer, &c.idleSoundTimer,
                    &c.stepSoundTimer, &c.moveToTimer})
-    *t -= kStep;
+    *t -= kSimStep;
   TickCombatStats(c.stats, regenDelay);
 
   if (c.stationary) {
@@ -421,14 +420,14 @@ void CreatureSystem::UpdateAI(const World& world, const std::vector<CreatureType
         continue;
       }
       if (c.removed) {
-        c.removedTime += kStep;
+        c.removedTime += kSimStep;
         if (c.removedTime > 2.0f) {
           creatures.erase(creatures.begin() + static_cast<std::ptrdiff_t>(i));
           RelinkFollowers();
           continue;
         }
       }
-      c.lightTimer -= kStep;
+      c.lightTimer -= kSimStep;
       if (c.lightTimer <= 0.0f) {
         c.lightTimer = 0.3f;
         SampleLight(c, world, 1.0f);
@@ -440,7 +439,7 @@ void CreatureSystem::UpdateAI(const World& world, const std::vector<CreatureType
   }
 
   StepContext step{world, list, playerPos};
-  resampleTimer -= kStep;
+  resampleTimer -= kSimStep;
   const Vector3 areaCentre{spawnArea.points[0].x, 0.0f, spawnArea.points[0].z};
   if (resampleTimer <= 0.0f || HorizontalSq(playerPos, areaCentre) > 576.0f) {
     resampleTimer = 3.0f;
@@ -448,8 +447,8 @@ void CreatureSystem::UpdateAI(const World& world, const std::vector<CreatureType
     step.resample = true;
   }
   for (SiteRecord& site : sites.records)
-    if (site.cleared) site.clearedTime += kStep;
-  lairTimer -= kStep;
+    if (site.cleared) site.clearedTime += kSimStep;
+  lairTimer -= kSimStep;
   if (lairTimer <= 0.0f) UpdateLairs(world, list, playerPos);
 
   // Villagers panic while a chase runs near them.
@@ -457,7 +456,7 @@ void CreatureSystem::UpdateAI(const World& world, const std::vector<CreatureType
     if (v.removed || !v.siteBound || v.typeIndex >= list.size() ||
         list[v.typeIndex].factionRole != static_cast<uint8_t>(FactionRole::Villager))
       continue;
-    v.alarmTimer -= kStep;
+    v.alarmTimer -= kSimStep;
     for (const Creature& o : creatures)
       if (!o.removed && o.active && o.aggroTimer > 0.0f && HorizontalSq(o.position, v.position) < 196.0f) {
         v.alarmTimer = 6.0f;

@@ -11,25 +11,14 @@
 #include "creatures/villagers.h"
 #include "world/blocks.h"
 #include "world/world.h"
+#include "core/vector_math.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kStep = 1.0f / 60.0f;
 constexpr float kSidestep = 1.4f;  // radians off the heading while walking round an obstacle
-
-float WrapPi(float a) {
-  float d = std::fmod(a + kPi, 2.0f * kPi);
-  if (d < 0.0f) d += 2.0f * kPi;
-  return d - kPi;
-}
-
-float HorizontalDistance(const Vector3& a, const Vector3& b) {
-  const float dx = a.x - b.x, dz = a.z - b.z;
-  return std::sqrt(dx * dx + dz * dz);
-}
 
 void TurnToward(Creature& c, const Vector3& p) {
   if (HorizontalDistance(c.body.position, p) > 0.01f)
@@ -75,7 +64,7 @@ void CreatureSystem::UpdateWalker(Creature& c, const CreatureType& type, const W
     if (type.rangedRange <= 0.0f) {
       const float reach = 0.5f * type.width + 1.1f;
       if (c.sidestepTimer > 0.0f) {
-        c.sidestepTimer -= kStep;
+        c.sidestepTimer -= kSimStep;
         c.heading += sideSign * kSidestep;
       } else if (c.stuckTime > 0.5f) {
         c.sidestepTimer = 0.8833333f;
@@ -83,7 +72,7 @@ void CreatureSystem::UpdateWalker(Creature& c, const CreatureType& type, const W
       }
       if (c.windUp > 0.0f) {
         c.wantsToMove = 0;
-        c.windUp -= kStep;
+        c.windUp -= kSimStep;
         if (c.windUp <= 0.0f) {
           c.attackCooldown = 1.4f;
           if (d <= reach + 0.4f && std::fabs(target.y - pos.y) < type.height + 1.5f) {
@@ -113,7 +102,7 @@ void CreatureSystem::UpdateWalker(Creature& c, const CreatureType& type, const W
       if (c.stuckTime > 0.5f && c.sidestepTimer <= 0.0f) c.sidestepTimer = 0.9f;
       if (c.windUp > 0.0f) {
         c.wantsToMove = 0;
-        c.windUp -= kStep;
+        c.windUp -= kSimStep;
         if (c.windUp <= 0.0f) {
           ShootProjectile(c, type);
           c.attackCooldown = (0.85f + 0.3f * Random()) * 2.4f;
@@ -136,7 +125,7 @@ void CreatureSystem::UpdateWalker(Creature& c, const CreatureType& type, const W
           }
         }
         if (walking && c.sidestepTimer > 0.0f) {
-          c.sidestepTimer -= kStep;
+          c.sidestepTimer -= kSimStep;
           c.heading += sideSign * kSidestep;
         }
       }
@@ -160,7 +149,7 @@ void CreatureSystem::UpdateWalker(Creature& c, const CreatureType& type, const W
       TurnToward(c, leaderPos);
       c.wantsToMove = HorizontalDistance(pos, leaderPos) > 1.3f * type.width + 0.05f;
     } else {
-      c.wanderTimer -= kStep;
+      c.wanderTimer -= kSimStep;
       if (c.wanderTimer <= 0.0f) {
         c.wantsToMove = !c.wantsToMove;
         if (c.wantsToMove) {
@@ -178,7 +167,7 @@ void CreatureSystem::UpdateWalker(Creature& c, const CreatureType& type, const W
   // 6. Out of the water, toward a shore no more than three blocks up.
   const bool swimming = Swimming(c);
   if (!type.swimmer && swimming) {
-    c.shoreSearchTimer -= kStep;
+    c.shoreSearchTimer -= kSimStep;
     if (c.shoreSearchTimer <= 0.0f) {
       c.shoreSearchTimer = 0.6f;
       const int32_t fy = Floor(pos.y);
@@ -241,7 +230,7 @@ void CreatureSystem::UpdateWalker(Creature& c, const CreatureType& type, const W
   // 11. Stuck.
   const float moved = HorizontalDistance(c.body.position, c.previousPosition);
   if (c.wantsToMove && moved < 0.3f * type.speed / 60.0f) {
-    c.stuckTime += kStep;
+    c.stuckTime += kSimStep;
     if (c.stuckTime > 1.2f) {
       c.stuckTime = 0.0f;
       c.heading = c.camera.yaw + (0.5f + Random()) * kPi;

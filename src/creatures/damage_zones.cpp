@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "creatures/creature_system.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
 
 constexpr uint8_t kBloom = 8;  // the bloom of healing flowers
-constexpr float kStep = 1.0f / 60.0f;
 constexpr StatusKind kStatusChill = static_cast<StatusKind>(1);
 
 // The point a zone's blow comes from: the hero when the context says so
@@ -172,7 +172,7 @@ void TickPoison(HitContext& context, CreatureSystem& creatures, std::vector<uint
     CombatStats* stats = creatures.CombatStatsOf(id);
     bool keep = stats != nullptr && stats->health > 0.0f && stats->poisonLeft > 0.0f;
     if (keep) {
-      const float step = std::min(stats->poisonLeft, kStep);
+      const float step = std::min(stats->poisonLeft, kSimStep);
       const float damage = step * stats->poisonDps;
       const int32_t level = stats->poisonLevel;
       stats->poisonLeft -= step;

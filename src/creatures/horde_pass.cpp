@@ -14,12 +14,11 @@
 #include "creatures/creature_system.h"
 #include "world/light.h"
 #include "world/world.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
-
-constexpr float kStep = 1.0f / 60.0f;
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -54,8 +53,8 @@ void CreatureSystem::UpdateHordes(const World& world, const std::vector<Creature
   hs.types = &list;
   const auto start = std::chrono::steady_clock::now();
   if (hs.liveUnits > 0) {
-    hs.flowTimer -= kStep;
-    hs.gridTimer -= kStep;
+    hs.flowTimer -= kSimStep;
+    hs.gridTimer -= kSimStep;
     const int32_t R = hs.fieldRadius;
     const int32_t px = Floor(playerPos.x), pz = Floor(playerPos.z), py = Floor(playerPos.y + 0.05f);
     // The grid follows the player once it leaves the middle 17 x 17 blocks.
@@ -78,10 +77,10 @@ void CreatureSystem::UpdateHordes(const World& world, const std::vector<Creature
           target = p;
         }
       }
-      float dt = kStep;
+      float dt = kSimStep;
       if (best > hs.farDistance * hs.farDistance && hs.farStep > 0.0f) {
         // Far from everyone: think now and then, with the time gathered.
-        u.farTime += kStep;
+        u.farTime += kSimStep;
         if (u.farTime < hs.farStep) continue;
         dt = u.farTime;
       }
@@ -113,7 +112,7 @@ void CreatureSystem::UpdateGuestHordes(const World& world) {
   std::vector<int32_t> dying;
   for (HordeUnit& u : hs.units) {
     if (u.removed) continue;
-    u.netAge += kStep;
+    u.netAge += kSimStep;
     if (u.netAge > 0.6f) {
       // The host stopped mentioning it: near ones die where the player
       // sees them, far ones just go.
@@ -131,9 +130,9 @@ void CreatureSystem::UpdateGuestHordes(const World& world) {
       u.position.y += dy * 0.2f;
       u.position.z += dz * 0.2f;
     }
-    if (u.windUp > 0.0f) u.windUp -= kStep;
-    if (u.attackTimer > 0.0f) u.attackTimer -= kStep;
-    u.lightTimer -= kStep;
+    if (u.windUp > 0.0f) u.windUp -= kSimStep;
+    if (u.attackTimer > 0.0f) u.attackTimer -= kSimStep;
+    u.lightTimer -= kSimStep;
     if (u.lightTimer <= 0.0f) {
       u.lightTimer = 0.3f;
       const float cy = u.position.y + 0.5f * u.height;

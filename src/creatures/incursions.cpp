@@ -14,7 +14,7 @@ namespace game {
 
 namespace {
 
-constexpr const char* kRulesFile = "world/incursions.json";
+constexpr const char* kIncursionsFile = "world/incursions.json";
 constexpr float kLeftBehindSquared = 67600.0f;  // 260 blocks
 constexpr uint32_t kPlacementTries = 10;
 constexpr float kEscortDistance = 4.0f;
@@ -35,7 +35,7 @@ void ReadBoss(const data::JsonValue& entry, IncursionRules& rules, std::vector<s
   IncursionBoss boss;
   boss.boss = entry.GetString("boss", "");
   if (boss.boss.empty()) {
-    problems.push_back(std::string(kRulesFile) + ": un jefe sin 'boss'");
+    problems.push_back(std::string(kIncursionsFile) + ": un jefe sin 'boss'");
     return;
   }
   if (const data::JsonValue* levels = entry.Find("levels");
@@ -79,7 +79,7 @@ bool Placeable(const World& world, int32_t x, int32_t z, int32_t& surface) {
 void LoadIncursionRules(const std::wstring& file, IncursionRules& rules, std::vector<std::string>& problems) {
   rules = IncursionRules{};
   data::JsonValue root;
-  if (!ReadRuleObject(file, kRulesFile, root, problems)) return;
+  if (!ReadRuleObject(file, kIncursionsFile, root, problems)) return;
   if (const data::JsonValue* v = root.Find("checkMinutes"); v != nullptr && v->IsNumber())
     rules.checkMinutes = std::clamp(static_cast<float>(v->number), 0.5f, 240.0f);
   if (const data::JsonValue* v = root.Find("chance"); v != nullptr && v->IsNumber())

@@ -7,16 +7,11 @@
 #include "world/blocks.h"
 #include "world/keys.h"
 #include "world/world.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
-
-constexpr float kDt = kMotionStep;
-
-bool IsWaterLike(uint8_t b) { return b == block::kWater || b == block::kKelp || b == block::kSeaGrass; }
-
-int32_t FloorToInt(float v) { return static_cast<int32_t>(std::floor(v)); }
 
 bool Collides(const World& world, const MotionBody& body, float x, float y, float z) {
   return BoxCollidesWithBlocks(world, body.width, body.height, x, y, z);
@@ -30,7 +25,7 @@ float Submersion(const World& world, const MotionBody& body, int32_t bx, int32_t
   float sum = 0.0f;
   for (int32_t by = FloorToInt(y); by <= FloorToInt(top); ++by) {
     const uint8_t b = world.GetBlock(bx, by, bz);
-    const bool water = IsWaterLike(b) || (IsSmallPlant(b) && IsWaterLike(world.GetBlock(bx, by + 1, bz)));
+    const bool water = IsWaterHolding(b) || (IsSmallPlant(b) && IsWaterHolding(world.GetBlock(bx, by + 1, bz)));
     if (!water) continue;
     sum += std::max(0.0f, std::min(static_cast<float>(by + 1), top) - std::max(static_cast<float>(by), y));
   }
@@ -43,8 +38,8 @@ void StepFreeFlight(float forwardInput, float strafeInput, MotionBody& body, uin
   const Vector3 right = RightFromYaw(camera.yaw);
   const Vector3 direction = look * forwardInput + right * strafeInput;
   const float speed = body.walkSpeed * (sprint ? 3.0f : 1.5f);
-  if (Length(direction) > 0.001f) body.position = body.position + Normalize(direction) * (speed * kDt);
-  if (jump) body.position.y += speed * kDt;
+  if (Length(direction) > 0.001f) body.position = body.position + Normalize(direction) * (speed * kSimStep);
+  if (jump) body.position.y += speed * kSimStep;
   body.velocity = Vector3{};
   body.onGround = 0;
   body.slowFalling = 0;
@@ -88,7 +83,7 @@ bool StepHangGlider(MotionBody& body, bool jumpPressed, const Vector3& look) {
   } else {
     a = c, slope = -c, cos2 = 1.0f - c * c;
   }
-  v = v + kDt * ((a - c) * g - (v - s) * 0.6f);
+  v = v + kSimStep * ((a - c) * g - (v - s) * 0.6f);
   v = std::min(std::max(v, vmin), std::max(body.hangGliderMaxSpeed, s));
   body.glideSpeedNow = v;
   body.glideSlope = slope;
@@ -112,7 +107,7 @@ bool StepHangGlider(MotionBody& body, bool jumpPressed, const Vector3& look) {
 // Step 14: the vertical move, landing on the first free whole height.
 void MoveVertically(const World& world, MotionBody& body, float vy) {
   const Vector3 p = body.position;
-  const float newY = p.y + vy * kDt;
+  const float newY = p.y + vy * kSimStep;
   if (!Collides(world, body, p.x, newY, p.z)) {
     body.position.y = newY;
     body.onGround = 0;
@@ -137,7 +132,7 @@ void MoveVertically(const World& world, MotionBody& body, float vy) {
 void MoveHorizontally(const World& world, MotionBody& body, bool swimming, uint8_t jump) {
   if (!(std::fabs(body.velocity.x) > 0.001f || std::fabs(body.velocity.z) > 0.001f)) return;
   const float x = body.position.x, y = body.position.y, z = body.position.z;
-  const float nx = x + body.velocity.x * kDt, nz = z + body.velocity.z * kDt;
+  const float nx = x + body.velocity.x * kSimStep, nz = z + body.velocity.z * kSimStep;
   if (!Collides(world, body, nx, y, nz)) {
     body.position.x = nx;
     body.position.z = nz;
@@ -208,7 +203,7 @@ void StepMotionBody(float forwardInput, float strafeInput, MotionBody& body, uin
 
   // 3. Riding bob.
   if (body.rideBob) {
-    body.bobTime += kDt;
+    body.bobTime += kSimStep;
     body.bobOffset = 0.42f + 0.05f * std::sin(2.8f * body.bobTime);
   } else {
     body.bobTime = 0.0f;
@@ -263,10 +258,10 @@ void StepMotionBody(float forwardInput, float strafeInput, MotionBody& body, uin
                         (world.GetBlock(bx, FloorToInt(body.position.y + 0.05f), bz) == block::kLadder ||
                          world.GetBlock(bx, FloorToInt(body.position.y + 0.9f), bz) == block::kLadder);
     if (body.submersion <= 0.0f) {
-      vy += body.gravity * kDt;
+      vy += body.gravity * kSimStep;
     } else {
       const float r = body.submersion / std::max(body.floatDepth, 0.05f);
-      vy += (body.gravity * (1.0f - r) - std::min(r, 1.0f) * body.drag * vy) * kDt;
+      vy += (body.gravity * (1.0f - r) - std::min(r, 1.0f) * body.drag * vy) * kSimStep;
     }
     if (ladder) {
       body.onLadder = 1;
@@ -287,11 +282,11 @@ void StepMotionBody(float forwardInput, float strafeInput, MotionBody& body, uin
       body.onLadder = 0;
     }
     if (swimming) {
-      if (jump) vy += body.upAcceleration * kDt;
+      if (jump) vy += body.upAcceleration * kSimStep;
       const float ly = look.y;
       if (forwardInput != 0.0f && std::fabs(ly) > 0.5f) {
         const float sign = ly > 0.0f ? 1.0f : -1.0f;
-        vy += sign * 2.0f * (std::fabs(ly) - 0.5f) * body.diveAcceleration * forwardInput * kDt;
+        vy += sign * 2.0f * (std::fabs(ly) - 0.5f) * body.diveAcceleration * forwardInput * kSimStep;
       }
     }
   }

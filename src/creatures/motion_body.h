@@ -8,13 +8,14 @@
 #include <cstdint>
 
 #include "core/camera.h"
+#include "core/sim_step.h"
 #include "core/vector.h"
 
 namespace game {
 
 struct World;
 
-inline constexpr float kMotionStep = 1.0f / 60.0f;
+inline constexpr float kMotionStep = kSimStep;
 
 struct MotionBody {
   Vector3 position{16.0f, 25.0f, 16.0f};  // centre of the box's bottom face

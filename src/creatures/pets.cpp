@@ -8,13 +8,13 @@
 
 #include "audio/sound_system.h"
 #include "creatures/creature_system.h"
+#include "core/vector_math.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kDt = kMotionStep;
-constexpr float kPi = 3.14159265358979f;
 // The observed velocity is the step's displacement over the step's length.
 constexpr float kPerStep = 59.999996f;
 
@@ -34,11 +34,6 @@ const std::array<PetFamilyRow, 7> kPetFamilies = {{
     {{"cow", "sheep", "goat"}, {{71, 0.6f, 0.95f, 2.0f, 20.0f}, {71, 0.85f, 1.05f, 2.0f, 25.0f}}},
     {{"", "", ""}, {{}, {40, 0.85f, 1.1f, 2.0f, 25.0f}}},
 }};
-
-float HorizontalDistance(const Vector3& a, const Vector3& b) {
-  const float dx = a.x - b.x, dz = a.z - b.z;
-  return std::sqrt(dx * dx + dz * dz);
-}
 
 void Face(PetRecord& pet, const Vector3& point) {
   const float dx = point.x - pet.body.position.x, dz = point.z - pet.body.position.z;
@@ -62,8 +57,8 @@ void WalkStep(PetRecord& pet, const CreatureType& type, const World& world, bool
   const uint8_t jump = pet.stuckTime > 0.25f ? pet.body.onGround : 0;
   StepMotionBody(1.0f, 0.0f, pet.body, jump, run ? 1 : 0, pet.camera, world);
   const float moved = HorizontalDistance(pet.body.position, start);
-  if (moved < speed * kDt * 0.2f)
-    pet.stuckTime += kDt;
+  if (moved < speed * kSimStep * 0.2f)
+    pet.stuckTime += kSimStep;
   else
     pet.stuckTime = 0.0f;
 }
@@ -256,7 +251,7 @@ void UpdatePet(PetRecord& pet, World& world, const std::vector<CreatureType>& ty
   // stretch of recoverSeconds.
   if (pet.stats.health <= 0.0f) pet.down = 1;
   if (pet.down) {
-    pet.recoverTimer = calm ? pet.recoverTimer + kDt : 0.0f;
+    pet.recoverTimer = calm ? pet.recoverTimer + kSimStep : 0.0f;
     if (pet.recoverTimer >= petRules.recoverSeconds) {
       pet.down = 0;
       pet.recoverTimer = 0.0f;
@@ -275,8 +270,8 @@ void UpdatePet(PetRecord& pet, World& world, const std::vector<CreatureType>& ty
   // 5. What the drawing and the ears take from the step.
   pet.velocity = Vector3{(pet.body.position.x - start.x) * kPerStep, (pet.body.position.y - start.y) * kPerStep,
                          (pet.body.position.z - start.z) * kPerStep};
-  if (pet.attackCooldown > 0.0f) pet.attackCooldown -= kDt;
-  pet.soundTimer -= kDt;
+  if (pet.attackCooldown > 0.0f) pet.attackCooldown -= kSimStep;
+  pet.soundTimer -= kSimStep;
   if (pet.soundTimer <= 0.0f) {
     pet.soundTimer = 7.0f + static_cast<float>(std::rand() % 9);
     Play(creatures, PetFamilyOf(pet.species).idle, pet.body.position);

@@ -8,12 +8,11 @@
 #include "creatures/creature_system.h"
 #include "structures/templates.h"
 #include "world/world.h"
+#include "core/vector_math.h"
 
 namespace game {
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 float HorizontalSq(float ax, float az, const Vector3& b) {
   const float dx = ax - b.x, dz = az - b.z;

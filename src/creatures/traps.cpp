@@ -54,7 +54,6 @@ constexpr float kDrawReach2 = 48.0f * 48.0f;
 constexpr size_t kParticleRoom = 512;
 constexpr int kPuffsPerVent = 48;
 
-int32_t FloorInt(float v) { return static_cast<int32_t>(std::floor(v)); }
 float F(int32_t v) { return static_cast<float>(v); }
 
 // The trap's coordinates around the hero: along its direction, across it
@@ -90,9 +89,9 @@ void Edit(World& world, IRenderDevice* device, int32_t x, int32_t y, int32_t z, 
 }
 
 void StepSpikes(TrapSystem& ts, const Vector3& p, const World& world) {
-  const int32_t x = FloorInt(p.x), z = FloorInt(p.z);
-  const bool below = world.GetBlock(x, FloorInt(p.y - 0.05f), z) == block::kSpikes;
-  const bool inside = world.GetBlock(x, FloorInt(p.y + 0.05f), z) == block::kSpikes;
+  const int32_t x = FloorToInt(p.x), z = FloorToInt(p.z);
+  const bool below = world.GetBlock(x, FloorToInt(p.y - 0.05f), z) == block::kSpikes;
+  const bool inside = world.GetBlock(x, FloorToInt(p.y + 0.05f), z) == block::kSpikes;
   if (!(below || inside) || ts.spikeCooldown > 0.0f) return;
   ts.spikeCooldown = kSpikeRest;
   TrapEvent e;
@@ -191,9 +190,9 @@ void StepPlate(TrapSystem& ts, const DungeonTrap& t, const TrapOffset& o, const 
 void StepPlanTraps(TrapSystem& ts, const DungeonPlan& plan, const Vector3& p, World& world, IRenderDevice* device,
                    float dt, double time) {
   Feet feet;
-  feet.x = FloorInt(p.x);
-  feet.y = FloorInt(p.y - 0.05f);
-  feet.z = FloorInt(p.z);
+  feet.x = FloorToInt(p.x);
+  feet.y = FloorToInt(p.y - 0.05f);
+  feet.z = FloorToInt(p.z);
   feet.under = world.GetBlock(feet.x, feet.y, feet.z);
   for (uint32_t i = 0; i < plan.traps.size(); ++i) {
     const DungeonTrap& t = plan.traps[i];
@@ -239,7 +238,7 @@ void FlyDart(TrapSystem& ts, TrapDart& d, const Vector3& p, const World& world, 
       d.life = 0.0f;
       return;
     }
-    const uint8_t b = world.GetBlock(FloorInt(d.position.x), FloorInt(d.position.y), FloorInt(d.position.z));
+    const uint8_t b = world.GetBlock(FloorToInt(d.position.x), FloorToInt(d.position.y), FloorToInt(d.position.z));
     if (b != block::kAir && !IsPassable(b)) {
       d.stuck = 1;
       d.life = kDartStuck;

@@ -19,7 +19,7 @@ namespace game {
 
 namespace {
 
-constexpr const char* kRulesFile = "world/uniques.json";
+constexpr const char* kUniquesFile = "world/uniques.json";
 constexpr float kCrimsonEnrageRadius = 64.0f;
 
 std::string Bound(double value) {
@@ -36,7 +36,7 @@ void ReadRuleNumber(const data::JsonValue& root, const char* key, double minimum
   const data::JsonValue* v = root.Find(key);
   if (v == nullptr) return;
   if (!v->IsNumber() || !(v->number >= minimum && v->number <= maximum)) {
-    problems.push_back(std::string(kRulesFile) + ": '" + key + "' debe estar entre " + Bound(minimum) + " y " +
+    problems.push_back(std::string(kUniquesFile) + ": '" + key + "' debe estar entre " + Bound(minimum) + " y " +
                        Bound(maximum) + "; se usa el valor por defecto");
     return;
   }
@@ -63,7 +63,7 @@ void LoadUniqueRules(const std::wstring& file, const ItemRegistry& items, Unique
                      std::vector<std::string>& problems) {
   rules = UniqueRules{};
   data::JsonValue root;
-  if (!ReadRuleObject(file, kRulesFile, root, problems)) return;
+  if (!ReadRuleObject(file, kUniquesFile, root, problems)) return;
   ReadRuleNumber(root, "checkSeconds", 1, 3600, rules.checkSeconds, problems);
   ReadRuleNumber(root, "chanceScale", 0, 10, rules.chanceScale, problems);
   ReadRuleNumber(root, "respawnDays", 0, 365, rules.respawnDays, problems);
@@ -82,7 +82,8 @@ void LoadUniqueRules(const std::wstring& file, const ItemRegistry& items, Unique
     for (const data::JsonValue& entry : loot->items) {
       const uint32_t id = entry.IsString() ? items.FindById(entry.text) : kNoItemIndex;
       if (id >= 65535u) {
-        problems.push_back(std::string(kRulesFile) + ": 'crimsonDoubleLoot' nombra un objeto que no existe; se ignora");
+        problems.push_back(std::string(kUniquesFile) +
+                           ": 'crimsonDoubleLoot' nombra un objeto que no existe; se ignora");
         continue;
       }
       rules.crimsonDoubleLoot.push_back(static_cast<uint16_t>(id));

@@ -4,23 +4,16 @@
 
 #include "world/blocks.h"
 #include "world/world.h"
+#include "core/vector_math.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kStep = 1.0f / 60.0f;
-
 float Sq(const Vector3& a, const Vector3& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
   return dx * dx + dz * dz;
-}
-
-float WrapPi(float a) {
-  float d = std::fmod(a + kPi, 2.0f * kPi);
-  if (d < 0.0f) d += 2.0f * kPi;
-  return d - kPi;
 }
 
 void WalkToward(Creature& c, const Vector3& p) {
@@ -43,7 +36,7 @@ void GoHome(Creature& c) {
 }
 
 void Attend(CreatureSystem& cs, Creature& c) {
-  c.villagerTimer -= kStep;
+  c.villagerTimer -= kSimStep;
   c.wantsToMove = 0;
   WalkToward(c, cs.playerPosition);
   if (c.villagerTimer <= 0.0f) c.villagerState = 0;
@@ -84,7 +77,9 @@ Vector3 PatrolPoint(const Creature& c, const World& world) {
 
 bool IsVillageDaytime(float hour) { return hour >= 6.0f && hour < 20.0f; }
 
-bool VillagerOutAtDaySpot(const Creature& c) { return Sq(c.dayPoint, c.anchor) <= Sq(c.anchor, c.body.position) + 0.3f; }
+bool VillagerOutAtDaySpot(const Creature& c) {
+  return Sq(c.dayPoint, c.anchor) <= Sq(c.anchor, c.body.position) + 0.3f;
+}
 
 VillagerIntent StepVillager(CreatureSystem& cs, Creature& c, bool busy, bool& sprint) {
   if (!IsVillageDaytime(cs.hourOfDay) || c.alarmTimer > 0.0f) {
@@ -98,7 +93,7 @@ VillagerIntent StepVillager(CreatureSystem& cs, Creature& c, bool busy, bool& sp
   const Vector3& pos = c.body.position;
   switch (c.villagerState) {
     case 1:
-      c.villagerTimer -= kStep;
+      c.villagerTimer -= kSimStep;
       if (Sq(pos, c.summonPoint) < 0.64f) {
         c.villagerState = 2;
         c.summonArrived = 1;
@@ -139,7 +134,7 @@ void StepGuardPatrol(CreatureSystem& cs, Creature& c, const World& world, const 
     c.wanderTarget = PatrolPoint(c, world);
     c.targetIsFlower = 1;
   }
-  c.wanderTimer -= kStep;
+  c.wanderTimer -= kSimStep;
   const Vector3 target = c.targetIsFlower ? c.wanderTarget : post;
   if (Sq(c.body.position, target) < 0.36f) {
     c.targetIsFlower = !c.targetIsFlower;

@@ -11,7 +11,7 @@ namespace game {
 
 namespace {
 
-constexpr std::string_view kLabel = "economy/stall.json";
+constexpr std::string_view kStallLabel = "economy/stall.json";
 
 }  // namespace
 
@@ -19,8 +19,8 @@ bool LoadStallRules(const std::wstring& path, StallRules& rules, data::ProblemLi
   rules = StallRules{};
   if (!IsRegularFile(path)) return true;
   data::JsonValue root;
-  if (!data::LoadJsonObjectFile(path, kLabel, root, problems)) return false;
-  const DataWarningContext context{std::string(kLabel), &problems};
+  if (!data::LoadJsonObjectFile(path, kStallLabel, root, problems)) return false;
+  const DataWarningContext context{std::string(kStallLabel), &problems};
   // The slot count is read like the others and cut to whole offers.
   auto slots = static_cast<float>(rules.slots);
   NumberOrDefault(context, root, "slots", slots, "", 1, 8);

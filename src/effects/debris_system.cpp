@@ -9,12 +9,12 @@
 #include "world/blocks.h"
 #include "world/section_mesh.h"
 #include "world/world.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
 constexpr float kFragmentGravityStep = 22.0f / 60.0f;  // 22 blocks/s² at 60 steps a second
 constexpr float kBombGravityStep = 9.8f / 60.0f;
 constexpr float kBombFuse = 4.0f;
@@ -24,8 +24,6 @@ constexpr uint8_t kSilverOre = 75;   // spark colours: bright and pale first,
 constexpr uint8_t kIronBars = 51;    // then grey and stone for the rest
 constexpr uint8_t kCobblestone = 41;
 constexpr int kSparkCount = 14;
-
-int32_t FloorToInt(float v) { return static_cast<int32_t>(std::floor(v)); }
 
 // Removes the record at i by moving the last one into its place.
 template <typename T>
@@ -61,13 +59,13 @@ void StepFragments(DebrisSystem& debris, const World& world) {
   auto& list = debris.particles;
   for (size_t i = 0; i < list.size();) {
     DebrisParticle& p = list[i];
-    p.life -= kStep;
+    p.life -= kSimStep;
     if (p.life <= 0.0f) {
       SwapRemove(list, i);
       continue;
     }
     p.velocity.y -= kFragmentGravityStep;
-    const Vector3 next = p.position + p.velocity * kStep;
+    const Vector3 next = p.position + p.velocity * kSimStep;
     const uint8_t b = world.GetBlock(FloorToInt(next.x), FloorToInt(next.y), FloorToInt(next.z));
     if (b != block::kAir && b != block::kWater) {
       p.velocity = Vector3{p.velocity.x * 0.6f, p.velocity.y * -0.35f, p.velocity.z * 0.6f};
@@ -82,13 +80,13 @@ void StepBombs(DebrisSystem& debris, World& world, IRenderDevice* device) {
   auto& list = debris.bombs;
   for (size_t i = 0; i < list.size();) {
     ThrownBomb& b = list[i];
-    b.fuse -= kStep;
+    b.fuse -= kSimStep;
     if (b.fuse <= 0.0f || !b.active) {
       SwapRemove(list, i);
       continue;
     }
     b.velocity.y -= kBombGravityStep;
-    const Vector3 next = b.position + b.velocity * kStep;
+    const Vector3 next = b.position + b.velocity * kSimStep;
     const Vector3i c{FloorToInt(next.x), FloorToInt(next.y), FloorToInt(next.z)};
     if (IsPassable(world.GetBlock(c.x, c.y, c.z))) {
       if (RandomFloat(0.0f, 1.0f) > 0.4f) SpawnScaledBlockParticles(debris, b.position, kTrailBlock, 1, 0.35f);

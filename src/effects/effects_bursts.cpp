@@ -10,10 +10,7 @@
 
 namespace game {
 
-namespace {
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = 3.1415927f;
-}  // namespace
+namespace {}  // namespace
 
 void EffectsSystem::SpawnParticles(const Vector3& p, float scale) {
   const int embers = static_cast<int>(140.0f * scale);

@@ -13,9 +13,6 @@ namespace game {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = 3.1415927f;
-
 // The spark tile of a ground ring by element.
 uint8_t RingSpark(uint8_t el) {
   switch (el) {

@@ -10,11 +10,7 @@
 
 namespace game {
 
-namespace {
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-}  // namespace
+namespace {}  // namespace
 
 bool IsProjectileSpell(uint8_t kind) {
   switch (kind) {
@@ -37,7 +33,7 @@ bool IsProjectileSpell(uint8_t kind) {
 
 bool ReplayCast(EffectsSystem& remote, World* world, CreatureSystem* creatures, uint8_t castType, uint8_t kind,
                 const Vector3& a, const Vector3& b, float speed, float strength, float maxSpeed) {
-  if (!Finite(a) || !Finite(b) || !std::isfinite(speed) || !std::isfinite(strength) || !std::isfinite(maxSpeed))
+  if (!IsFinite(a) || !IsFinite(b) || !std::isfinite(speed) || !std::isfinite(strength) || !std::isfinite(maxSpeed))
     return false;
   switch (static_cast<CastType>(castType)) {
     case CastType::Projectile:

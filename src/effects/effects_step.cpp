@@ -11,12 +11,11 @@
 
 #include "creatures/creature_system.h"
 #include "effects/effects_system.h"
+#include "core/vector_math.h"
 
 namespace game {
 
 namespace {
-
-constexpr float kTwoPi = 6.2831855f;
 
 float WhirlFade(const Whirl& w) { return std::min(w.age / 0.35f, (w.lifetime - w.age) / 0.7f); }
 

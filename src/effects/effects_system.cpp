@@ -19,8 +19,6 @@ namespace {
 // Elements of kinds 3..23; every other kind is fire.
 constexpr std::array<uint8_t, 21> kKindElements = {1, 1, 2, 2, 3, 3, 4, 4, 0, 1, 2, 3, 4, 5, 5, 5, 0, 3, 1, 2, 4};
 
-constexpr float kTwoPi = 6.2831855f;
-
 }  // namespace
 
 uint8_t SpellElement(uint8_t kind) { return kind >= 3 && kind <= 23 ? kKindElements[kind - 3] : element::kFire; }

@@ -9,13 +9,12 @@
 #include "world/world.h"
 #include "worldgen/generator_source.h"
 #include "worldgen/terrain.h"
+#include "core/vector_math.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
-
-constexpr float kStep = 1.0f / 60.0f;
-constexpr float kTwoPi = 6.2831853f;
 
 // One row of the species table.
 struct Species {
@@ -116,11 +115,6 @@ Choice ChooseSpecies(AmbientLife& life, bool night, bool wet, bool crimson, cons
   if (base == 8 || base == 9 || biome == 14) return {kArid[life.Draw() & 3], false};
   if (base == 5 || biome == 35) return {kMountains[life.Draw() % 3], false};
   return {kDayOther[NextRandomBelow(life, 5)], false};
-}
-
-float HorizontalDistance2(const Vector3& a, float x, float z) {
-  const float dx = a.x - x, dz = a.z - z;
-  return dx * dx + dz * dz;
 }
 
 void BuildGroup(AmbientLife& life, const Choice& choice, float cx, int32_t h, float cz, float radius) {
@@ -260,7 +254,7 @@ Call CallOf(AmbientLife& life, uint8_t kind) {
 void RunCall(AmbientLife& life, FaunaGroup& g, const Vector3& player) {
   const float d2 = HorizontalDistance2(g.centre, player.x, player.z);
   if (d2 > 40.0f * 40.0f) return;
-  g.callTimer -= kStep;
+  g.callTimer -= kSimStep;
   if (g.callTimer > 0.0f) return;
   const uint32_t index = g.firstMember + NextRandomBelow(life, std::max<uint32_t>(g.memberCount, 1));
   const Vector3 at = index < life.members.size() ? life.members[index].position : g.centre;
@@ -331,8 +325,8 @@ void PruneFarEntries(AmbientLife& life, const Vector3& player) {
 
 void UpdateAmbientFauna(AmbientLife& life, World& world, const Vector3& player, bool wet, bool crimsonMoon,
                         float hour) {
-  life.clock += kStep;
-  life.spawnTimer += kStep;
+  life.clock += kSimStep;
+  life.spawnTimer += kSimStep;
   if (life.spawnTimer >= 2.0f) {
     life.spawnTimer = 0.0f;
     PruneFarEntries(life, player);
@@ -345,7 +339,7 @@ void UpdateAmbientFauna(AmbientLife& life, World& world, const Vector3& player, 
     if (active) RunCall(life, g, player);
     for (uint32_t i = g.firstMember; i < g.firstMember + g.memberCount && i < life.members.size(); ++i) {
       FaunaMember& m = life.members[i];
-      m.timer -= kStep;
+      m.timer -= kSimStep;
       MoveFaunaMember(life, world, g, m);
       const float dx = m.position.x - g.centre.x, dz = m.position.z - g.centre.z;
       if (dx * dx + dz * dz > g.radius * g.radius) {

@@ -10,16 +10,11 @@
 #include "effects/fauna.h"
 #include "world/blocks.h"
 #include "world/world.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
-
-constexpr float kStep = 1.0f / 60.0f;
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.2831853f;
-
-int32_t FloorInt(float v) { return static_cast<int32_t>(std::floor(v)); }
 
 void Wander(AmbientLife& life, const FaunaGroup& g, FaunaMember& m, float d0, bool ground) {
   const float a = kTwoPi * life.Random();
@@ -30,7 +25,7 @@ void Wander(AmbientLife& life, const FaunaGroup& g, FaunaMember& m, float d0, bo
 }
 
 float GroundHeight(const World& world, FaunaMember& m) {
-  const int32_t x = FloorInt(m.position.x), z = FloorInt(m.position.z);
+  const int32_t x = FloorToInt(m.position.x), z = FloorToInt(m.position.z);
   if (x != m.cacheX || z != m.cacheZ) {
     m.groundCache = static_cast<float>(world.SurfaceHeight(x, z));
     m.cacheX = x;
@@ -51,11 +46,11 @@ void Steer(FaunaMember& m, float k, float v, float threshold) {
   m.velocity = m.velocity + (want - m.velocity) * k;
 }
 
-void Move(FaunaMember& m) { m.position = m.position + m.velocity * kStep; }
+void Move(FaunaMember& m) { m.position = m.position + m.velocity * kSimStep; }
 
 float YawOf(const Vector3& v) { return std::atan2(v.x, v.z); }
 
-float WrapAngle(float a) {
+float WrapTurn(float a) {
   while (a > kPi) a -= kTwoPi;
   while (a < -kPi) a += kTwoPi;
   return a;
@@ -111,7 +106,7 @@ Vector3 WantedDirection(const FaunaMember& m, const Vector3& aim, const Vector3&
 void TurnYaw(FaunaMember& m, float maxTurn) {
   const float horizontal = std::sqrt(m.velocity.x * m.velocity.x + m.velocity.z * m.velocity.z);
   if (horizontal < 0.05f) return;
-  const float diff = WrapAngle(YawOf(m.velocity) - m.yaw);
+  const float diff = WrapTurn(YawOf(m.velocity) - m.yaw);
   m.yaw += std::clamp(diff, -maxTurn, maxTurn);
 }
 
@@ -198,8 +193,6 @@ float PerchOffset(uint8_t kind, float scale) {
   return (kind == 0 || kind == 4 || kind == 5 || kind == 10) ? 2.0f * scale : scale;
 }
 
-bool IsWaterLike(uint8_t b) { return b == block::kWater || b == block::kKelp || b == block::kSeaGrass; }
-
 void Perch(AmbientLife& life, const World& world, const FaunaGroup& g, FaunaMember& m) {
   const float off = PerchOffset(g.kind, m.scale);
   const bool small = m.scale < 0.045f;
@@ -227,7 +220,7 @@ void Perch(AmbientLife& life, const World& world, const FaunaGroup& g, FaunaMemb
   dir = LimitClimb(dir, landing && distance < 2.5f ? 0.85f : 0.55f, m.yaw);
   const float v = Length(m.velocity);
   const float s = v + (targetSpeed - v) / 24.0f;
-  m.flapTimer -= kStep;
+  m.flapTimer -= kSimStep;
   if (m.flapTimer <= 0.0f) {
     m.flapping = m.flapping ? 0 : 1;
     if (!m.flapping)
@@ -263,12 +256,12 @@ void Perch(AmbientLife& life, const World& world, const FaunaGroup& g, FaunaMemb
     if (m.timer <= 0.0f) {
       const float a = kTwoPi * life.Random();
       const float d = 0.5f + life.Random() * (g.radius - 0.5f);
-      const int32_t x = FloorInt(g.centre.x + std::cos(a) * d), z = FloorInt(g.centre.z + std::sin(a) * d);
+      const int32_t x = FloorToInt(g.centre.x + std::cos(a) * d), z = FloorToInt(g.centre.z + std::sin(a) * d);
       bool taken = false;
       if (world.FindColumn(x, z)) {
         const int32_t h2 = world.SurfaceHeight(x, z);
         taken = h2 >= 1 && std::fabs(static_cast<float>(h2) - g.groundY) < 14.0f &&
-                !IsWaterLike(world.GetBlock(x, h2 - 1, z));
+                !IsWaterHolding(world.GetBlock(x, h2 - 1, z));
         if (taken) {
           m.state = 2;
           m.timer = 12.0f;

@@ -7,19 +7,13 @@
 #include "core/vector_math.h"
 #include "world/blocks.h"
 #include "world/world.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
-
 float Rand() { return static_cast<float>(std::rand()) * (1.0f / 2147483648.0f); }
-
-float HorizontalDistance2(const Vector3& a, float x, float z) {
-  const float dx = a.x - x, dz = a.z - z;
-  return dx * dx + dz * dz;
-}
 
 void Prune(AmbientFish& f, const Vector3& player) {
   const float reach = f.farLife ? 100.0f : 60.0f;
@@ -125,7 +119,7 @@ void SteerSchool(FishSchool& s, const std::vector<AmbientFishRecord>& fish, cons
   for (uint32_t i = s.firstFish; i < s.firstFish + s.fishCount && i < fish.size(); ++i, ++n)
     sum = sum + fish[i].position;
   if (n > 0) s.centroid = sum * (1.0f / static_cast<float>(n));
-  s.turnTimer -= kStep;
+  s.turnTimer -= kSimStep;
   const float dx = s.anchor.x - s.centroid.x, dz = s.anchor.z - s.centroid.z;
   const float d = std::sqrt(dx * dx + dz * dz);
   if (d > s.leashRadius) {
@@ -142,7 +136,7 @@ void SteerSchool(FishSchool& s, const std::vector<AmbientFishRecord>& fish, cons
   if (Length(player - s.centroid) < 8.0f && player.y <= 64.5f)
     s.scareTimer = 2.5f;
   else if (s.scareTimer > 0.0f)
-    s.scareTimer -= kStep;
+    s.scareTimer -= kSimStep;
 }
 
 void SwimFish(FishSchool& s, std::vector<AmbientFishRecord>& fish, uint32_t index, const World& world,
@@ -196,7 +190,7 @@ void SwimFish(FishSchool& s, std::vector<AmbientFishRecord>& fish, uint32_t inde
     horizontal = 0.1f;
   }
   f.pitch += (std::atan2(-f.velocity.y, std::max(horizontal, 0.1f)) - f.pitch) * 0.083333336f;
-  f.position = f.position + f.velocity * kStep;
+  f.position = f.position + f.velocity * kSimStep;
 }
 
 }  // namespace
@@ -207,7 +201,7 @@ uint32_t FishSchoolTarget(const AmbientFish& f) {
 }
 
 void UpdateAmbientFish(AmbientFish& f, World& world, const Vector3& player, bool swimming) {
-  f.spawnTimer += kStep;
+  f.spawnTimer += kSimStep;
   if (f.spawnTimer >= 1.5f) {
     f.spawnTimer = 0.0f;
     Prune(f, player);

@@ -10,12 +10,12 @@
 #include "world/blocks.h"
 #include "world/light.h"
 #include "world/world.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kMaxFrame = 0.05f;
 constexpr float kFlareGravity = 20.0f;
 constexpr float kEmberGravity = 6.0f;
 constexpr float kRebound = 0.4f;
@@ -26,8 +26,6 @@ constexpr float kLongestFlight = 6.0f;
 constexpr float kEmberReach2 = 48.0f * 48.0f;
 constexpr float kEmberDrawReach2 = 64.0f * 64.0f;
 constexpr int32_t kScanHalfWidth = 20, kScanHalfHeight = 10;
-
-int32_t FloorToInt(float v) { return static_cast<int32_t>(std::floor(v)); }
 
 uint8_t BlockAt(const World& world, float x, float y, float z) {
   return world.GetBlock(FloorToInt(x), FloorToInt(y), FloorToInt(z));
@@ -154,7 +152,7 @@ void MovingBlockEffects::ThrowFlare(const Vector3& from, const Vector3& velocity
 
 void MovingBlockEffects::UpdateFlares(World& world, IRenderDevice* device, const Vector3& player, float dt) {
   if (!(dt > 0.0f)) return;
-  dt = std::min(dt, kMaxFrame);
+  dt = std::min(dt, kMaxEffectFrame);
   for (ThrownFlare& f : thrownFlares) FlyFlare(*this, f, world, device, dt);
   std::erase_if(thrownFlares, [](const ThrownFlare& f) { return f.age < 0.0f; });
   scanTimer -= dt;

@@ -7,19 +7,16 @@
 #include "core/vector_math.h"
 #include "render/device.h"
 #include "world/section_mesh.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
-constexpr float kMaxFrame = 0.05f;
 constexpr float kDrawReach2 = 400.0f * 400.0f;
 constexpr uint8_t kHeadGlowBlock = 242;
 constexpr uint8_t kRockBlock = 240;
 constexpr uint8_t kSmokeBlock = 245;
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 void AddSpark(MeteorSystem& m, const MeteorSpark& s) {
   if (m.sparks.size() < kMaxMeteorSparks) m.sparks.push_back(s);
@@ -138,7 +135,7 @@ int32_t MeteorRingMarkers(float ringRadius) { return static_cast<int32_t>(10.0f 
 
 bool MeteorSystem::Spawn(const Vector3& target, float radius, float fallTime) {
   // A clamp made of comparisons lets NaN through: refuse it first.
-  if (!Finite(target) || !std::isfinite(radius) || !std::isfinite(fallTime)) return false;
+  if (!IsFinite(target) || !std::isfinite(radius) || !std::isfinite(fallTime)) return false;
   Meteor m;
   m.target = target;
   m.radius = std::clamp(radius, 1.0f, 12.0f);
@@ -153,7 +150,7 @@ bool MeteorSystem::Spawn(const Vector3& target, float radius, float fallTime) {
 
 void MeteorSystem::Update(float dt) {
   if (!(dt > 0.0f)) return;
-  dt = std::min(dt, kMaxFrame);
+  dt = std::min(dt, kMaxEffectFrame);
   clock += dt;
   for (Meteor& m : meteors) {
     m.timeLeft -= dt;

@@ -12,18 +12,17 @@
 #include "world/light.h"
 #include "world/section_mesh.h"
 #include "world/world.h"
+#include "core/vector_math.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kMaxFrame = 0.05f;
 constexpr float kColumnGravity = 26.0f;
 constexpr uint8_t kEmberBlock = 242;
 constexpr size_t kEmberInstanceRoom = 256;  // 4096 bytes
 constexpr int32_t kTopReleaseY = 191;       // a run may hang from the world's top layer
-
-int32_t FloorToInt(float v) { return static_cast<int32_t>(std::floor(v)); }
 
 void Land(MovingBlockEffects& e, FallingColumn& c) {
   const float fall = c.startY - c.position.y;
@@ -68,7 +67,7 @@ float ColumnLandingDamage(float fall, size_t blockCount) {
 
 void MovingBlockEffects::UpdateFallingBlocks(World& world, float dt) {
   if (columns.empty() || !(dt > 0.0f)) return;
-  dt = std::min(dt, kMaxFrame);
+  dt = std::min(dt, kMaxEffectFrame);
   for (FallingColumn& c : columns) {
     if (c.blocks.empty()) continue;  // released empty: removed below without a landing
     c.speed += kColumnGravity * dt;

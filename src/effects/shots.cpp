@@ -7,20 +7,18 @@
 #include "core/vector_math.h"
 #include "creatures/creature_system.h"
 #include "world/raycast.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
 constexpr float kLowestShot = -10.0f;
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // A flying shot's step; true when the shot is to be removed now.
 bool FlyOneStep(ShotList& list, Shot& s, const World& world, HitContext& context, CreatureSystem* creatures) {
-  s.velocity.y -= s.gravity * kStep;
-  const Vector3 step = s.velocity * kStep;
+  s.velocity.y -= s.gravity * kSimStep;
+  const Vector3 step = s.velocity * kSimStep;
   const float length = Length(step);
   if (length <= 1e-5f) return false;
   const Vector3 d{step.x / length, step.y / length, step.z / length};
@@ -73,7 +71,7 @@ void UpdateShots(ShotList& list, const World& world, HitContext& context, Creatu
   auto& shots = list.shots;
   for (size_t i = 0; i < shots.size();) {
     Shot& s = shots[i];
-    s.life -= kStep;
+    s.life -= kSimStep;
     bool remove = false;
     if (s.stuck) {
       remove = s.life <= 0.0f || s.position.y < kLowestShot;
@@ -93,7 +91,7 @@ void UpdateShots(ShotList& list, const World& world, HitContext& context, Creatu
 std::optional<ReceivedShot> CheckReceivedShot(const Vector3& from, const Vector3& direction, float speed,
                                               float gravity) {
   // A comparison clamp lets NaN through: refuse it before clamping.
-  if (!Finite(from) || !Finite(direction) || !std::isfinite(speed) || !std::isfinite(gravity)) return std::nullopt;
+  if (!IsFinite(from) || !IsFinite(direction) || !std::isfinite(speed) || !std::isfinite(gravity)) return std::nullopt;
   return ReceivedShot{from, direction, std::clamp(speed, 0.0f, kMaxReceivedShotSpeed),
                       std::clamp(gravity, 0.0f, kMaxReceivedShotGravity)};
 }

@@ -11,9 +11,6 @@ namespace game {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.2831853f;
-
 uint32_t Colour(uint32_t r, uint32_t g, uint32_t b, float alpha) {
   return Rgba(r, g, b, static_cast<uint32_t>(std::clamp(alpha, 0.0f, 255.0f)));
 }

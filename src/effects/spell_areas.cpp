@@ -10,8 +10,6 @@ namespace game {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
-
 const Vector3 kUp{0.0f, 1.0f, 0.0f};
 
 Vector3 Above(const Vector3& p, float h) { return Vector3{p.x, p.y + h, p.z}; }

@@ -14,9 +14,8 @@ namespace game {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
-constexpr audio::SoundId kSoundThunder = 30;
-constexpr audio::SoundId kSoundLightningZap = 31;
+using audio::kSoundLightningZap;
+using audio::kSoundThunder;
 
 float EmitterFade(const Emitter& e) {
   return std::clamp(std::min(e.age / 0.3f, (e.lifetime - e.age) / 0.6f), 0.0f, 1.0f);

@@ -14,9 +14,8 @@ namespace game {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
-constexpr audio::SoundId kSoundThunder = 30;
-constexpr audio::SoundId kSoundLightningZap = 31;
+using audio::kSoundLightningZap;
+using audio::kSoundThunder;
 
 float TrailRate(uint8_t kind) {
   switch (kind) {

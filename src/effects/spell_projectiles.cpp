@@ -13,7 +13,7 @@ namespace game {
 
 namespace {
 
-constexpr audio::SoundId kSoundLightningZap = 31;
+using audio::kSoundLightningZap;
 
 // Kinds that leave as a single body and are cancelled by a full list.
 bool IsSingleBody(uint8_t kind) {

@@ -12,17 +12,16 @@
 #include "render/device.h"
 #include "world/blocks.h"
 #include "world/world.h"
+#include "world/terrain_names.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 constexpr float kBoltLife = 0.36f;
-constexpr uint8_t kBiomeThunderSpirePeaks = 35;
 constexpr uint32_t kBoltCoreSlot = 5;
 constexpr uint32_t kBoltGlowSlot = 6;
-constexpr audio::SoundId kSoundLightningZap = audio::SoundIdOf("lightning_zap");
+using audio::kSoundLightningZap;
 
 bool IsSeparator(const Vector3& p) { return std::isnan(p.x); }
 

@@ -17,8 +17,6 @@ namespace game {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
-
 // Mesh slots of the particle columns.
 enum Slot : uint32_t {
   kRainDrop = 0,
@@ -33,23 +31,14 @@ enum Slot : uint32_t {
   kAcidSplash = 11,
 };
 
-int32_t FloorInt(float v) { return static_cast<int32_t>(std::floor(v)); }
-
 uint8_t BlockAt(const World* world, float x, float y, float z) {
   if (!world) return block::kAir;
-  return world->GetBlock(FloorInt(x), FloorInt(y), FloorInt(z));
+  return world->GetBlock(FloorToInt(x), FloorToInt(y), FloorToInt(z));
 }
 
 bool SolidForParticles(const World* world, float x, float y, float z) {
   const uint8_t b = BlockAt(world, x, y, z);
   return b != block::kAir && !IsSmallPlant(b);
-}
-
-bool IsWaterLike(uint8_t b) { return b == block::kWater || b == block::kKelp || b == block::kSeaGrass; }
-
-float HorizontalDistance2(const Vector3& a, const Vector3& b) {
-  const float dx = a.x - b.x, dz = a.z - b.z;
-  return dx * dx + dz * dz;
 }
 
 uint32_t TargetCount(float amount, uint32_t capacity) {
@@ -92,7 +81,8 @@ void MoveWhirlwind(WeatherState& w, Whirlwind& ww, const World* world, float dt)
   ww.velocity = Vector3{vx, 0.0f, vz};
   ww.position.x += vx * dt;
   ww.position.z += vz * dt;
-  if (world) ww.position.y = static_cast<float>(world->SurfaceHeight(FloorInt(ww.position.x), FloorInt(ww.position.z)));
+  if (world)
+    ww.position.y = static_cast<float>(world->SurfaceHeight(FloorToInt(ww.position.x), FloorToInt(ww.position.z)));
 }
 
 void Push(std::vector<float>& list, float x, float y, float z, float w) {
@@ -251,14 +241,14 @@ void UpdateBubbleSources(WeatherState& w, const World* world, const Vector3& pla
   if (w.sourceScanTimer <= 0.0f) {
     w.sourceScanTimer = 1.0f;
     w.bubbleSources.clear();
-    const int32_t px = FloorInt(player.x), py = FloorInt(player.y), pz = FloorInt(player.z);
+    const int32_t px = FloorToInt(player.x), py = FloorToInt(player.y), pz = FloorToInt(player.z);
     const int32_t y0 = std::max(1, py - 20), y1 = std::min(190, py + 12);
     for (int32_t z = pz - 20; world && z <= pz + 20 && w.bubbleSources.size() < kMaxBubbleSources; ++z) {
       for (int32_t x = px - 20; x <= px + 20 && w.bubbleSources.size() < kMaxBubbleSources; ++x) {
         if (!world->FindColumn(x, z)) continue;
         for (int32_t y = y0; y <= y1 && w.bubbleSources.size() < kMaxBubbleSources; ++y) {
           if (world->GetBlock(x, y, z) != block::kBubbleCoral) continue;
-          if (!IsWaterLike(world->GetBlock(x, y + 1, z))) continue;
+          if (!IsWaterHolding(world->GetBlock(x, y + 1, z))) continue;
           w.bubbleSources.push_back(
               Vector3{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 1.0f, static_cast<float>(z) + 0.5f});
         }
@@ -298,7 +288,7 @@ void UpdateBubbles(WeatherState& w, const World* world, const Vector3& player, f
     b.position.y += b.riseSpeed * dt;
     b.position.z += 0.35f * std::cos(4.3f * b.age + b.phase) * dt;
     const bool gone = HorizontalDistance2(b.position, player) > 1296.0f || b.age > 14.0f ||
-                      !IsWaterLike(BlockAt(world, b.position.x, b.position.y + b.size, b.position.z));
+                      !IsWaterHolding(BlockAt(world, b.position.x, b.position.y + b.size, b.position.z));
     if (gone) {
       b = w.bubbles.back();
       w.bubbles.pop_back();

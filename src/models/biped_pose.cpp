@@ -9,12 +9,11 @@
 #include <cmath>
 
 #include "models/rig_pose.h"
+#include "core/vector_math.h"
 
 namespace game {
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 float Lerp(float a, float b, float k) { return a + (b - a) * k; }
 

@@ -16,8 +16,6 @@ namespace {
 constexpr float kQuarter = 1.5707964f;
 constexpr uint8_t kLockedGate = 206;
 
-Matrix4 T(float x, float y, float z) { return Matrix4::Translation(x, y, z); }
-
 void LightCell(const ModelRegistry& registry, IRenderDevice& device, int32_t x, int32_t y, int32_t z) {
   if (!registry.world) {
     device.SetModelLight(0, 1);
@@ -54,9 +52,10 @@ void DrawGeneral(ModelRegistry& registry, IRenderDevice& device, const BlockEnti
   if (registry.world && b.block == block::kLadder) turn = LadderTurn(*registry.world, b.x, b.y, b.z, b.facing);
   if (registry.world && b.block == kLockedGate) turn = GateTurn(*registry.world, b.x, b.y, b.z);
   const VoxelModel& m = registry.entries[model].model;
-  const Matrix4 matrix = T(static_cast<float>(b.x) + 0.5f, static_cast<float>(b.y), static_cast<float>(b.z) + 0.5f) *
-                         Matrix4::RotationY(static_cast<float>(turn) * kQuarter) * Matrix4::Scale(1.0f / 16.0f) *
-                         T(-static_cast<float>(m.d0) / 2, 0, -static_cast<float>(m.d2) / 2);
+  const Matrix4 matrix =
+      Matrix4::Translation(static_cast<float>(b.x) + 0.5f, static_cast<float>(b.y), static_cast<float>(b.z) + 0.5f) *
+      Matrix4::RotationY(static_cast<float>(turn) * kQuarter) * Matrix4::Scale(1.0f / 16.0f) *
+      Matrix4::Translation(-static_cast<float>(m.d0) / 2, 0, -static_cast<float>(m.d2) / 2);
   LightCell(registry, device, b.x, b.y, b.z);
   registry.DrawModel(&device, model, matrix);
 }
@@ -82,9 +81,10 @@ void DrawCrop(ModelRegistry& registry, IRenderDevice& device, const BlockEntity&
   const uint16_t model = registry.cropModels[c][phase];
   if (!registry.IsModel(model)) return;
   LightCell(registry, device, b.x, b.y, b.z);
-  registry.DrawModel(&device, model,
-                     T(static_cast<float>(b.x) + 0.5f, static_cast<float>(b.y), static_cast<float>(b.z) + 0.5f) *
-                         Matrix4::Scale(1.0f / 16.0f) * T(-8, 0, -8));
+  registry.DrawModel(
+      &device, model,
+      Matrix4::Translation(static_cast<float>(b.x) + 0.5f, static_cast<float>(b.y), static_cast<float>(b.z) + 0.5f) *
+          Matrix4::Scale(1.0f / 16.0f) * Matrix4::Translation(-8, 0, -8));
 }
 
 bool IsRail(uint8_t b) { return b == block::kRail || b == block::kRailSwitch; }
@@ -149,7 +149,7 @@ void DrawRail(ModelRegistry& registry, IRenderDevice& device, const BlockEntity&
   ChooseRail(*registry.world, b.x, b.y, b.z, piece, turn);
   LightCell(registry, device, b.x, b.y, b.z);
   const Vector3 floor{static_cast<float>(b.x) + 0.5f, static_cast<float>(b.y), static_cast<float>(b.z) + 0.5f};
-  auto at = [&](uint8_t f) { return ModelMatrixAt(floor, f) * T(-8, 0, -8); };
+  auto at = [&](uint8_t f) { return ModelMatrixAt(floor, f) * Matrix4::Translation(-8, 0, -8); };
   switch (piece) {
     case RailPiece::Straight:
       registry.DrawModel(&device, registry.railStraightModel, at(turn));
@@ -170,7 +170,8 @@ void DrawRail(ModelRegistry& registry, IRenderDevice& device, const BlockEntity&
       // the block between rail and rail_switch.
       const float a = registry.world->GetBlock(b.x, b.y, b.z) == block::kRailSwitch ? 0.6f : -0.6f;
       registry.DrawModel(&device, registry.railLeverModel,
-                         ModelMatrixAt(floor, turn) * T(-6.5f, 2, -4.5f) * Matrix4::RotationX(a) * T(-1.5f, -2, -1.5f));
+                         ModelMatrixAt(floor, turn) * Matrix4::Translation(-6.5f, 2, -4.5f) * Matrix4::RotationX(a) *
+                             Matrix4::Translation(-1.5f, -2, -1.5f));
       break;
     }
   }
@@ -179,8 +180,8 @@ void DrawRail(ModelRegistry& registry, IRenderDevice& device, const BlockEntity&
 }  // namespace
 
 Matrix4 ModelMatrixAt(const Vector3& position, uint8_t facing) {
-  return T(position.x, position.y, position.z) * Matrix4::RotationY(static_cast<float>(facing) * kQuarter) *
-         Matrix4::Scale(1.0f / 16.0f);
+  return Matrix4::Translation(position.x, position.y, position.z) *
+         Matrix4::RotationY(static_cast<float>(facing) * kQuarter) * Matrix4::Scale(1.0f / 16.0f);
 }
 
 void DrawBlockModels(ModelRegistry& registry, IRenderDevice* device, const std::vector<BlockEntity>& list) {
@@ -206,9 +207,10 @@ void DrawPlacedModel(ModelRegistry& registry, IRenderDevice* device, uint16_t it
                      uint8_t facing, float light) {
   const auto found = registry.furnitureModels.find(item);
   if (!device || found == registry.furnitureModels.end() || !registry.IsModel(found->second)) return;
-  const Matrix4 matrix = T(static_cast<float>(x) + 0.5f, static_cast<float>(y), static_cast<float>(z) + 0.5f) *
-                         Matrix4::RotationY(static_cast<float>(facing & 3) * kQuarter) * Matrix4::Scale(1.0f / 16.0f) *
-                         T(-8, 0, -8);
+  const Matrix4 matrix =
+      Matrix4::Translation(static_cast<float>(x) + 0.5f, static_cast<float>(y), static_cast<float>(z) + 0.5f) *
+      Matrix4::RotationY(static_cast<float>(facing & 3) * kQuarter) * Matrix4::Scale(1.0f / 16.0f) *
+      Matrix4::Translation(-8, 0, -8);
   if (light >= 0) {
     device->SetModelLight(light, 1);
   } else {

@@ -16,7 +16,7 @@ namespace game {
 
 namespace {
 
-void Begin(VoxelModel& m, int32_t d0, int32_t d1, int32_t d2, std::initializer_list<uint32_t> colours) {
+void BeginItem(VoxelModel& m, int32_t d0, int32_t d1, int32_t d2, std::initializer_list<uint32_t> colours) {
   m.Init(d0, d1, d2);
   SetPaletteColours(m, std::span<const uint32_t>(colours.begin(), colours.size()));
 }
@@ -35,7 +35,7 @@ void ForSolid(VoxelModel& m, Fn&& fn) {
 // --- Families.
 
 void BuildOrbModel(VoxelModel& m, uint32_t inner, uint32_t outer) {
-  Begin(m, 7, 7, 7, {inner, outer});
+  BeginItem(m, 7, 7, 7, {inner, outer});
   m.emissive[1] = 255;
   m.emissive[2] = 200;
   FillEllipsoid(m, 0, 0, 0, 6, 6, 6, 2);
@@ -43,7 +43,7 @@ void BuildOrbModel(VoxelModel& m, uint32_t inner, uint32_t outer) {
 }
 
 void BuildPickaxeModel(VoxelModel& m, bool stone) {
-  Begin(m, 3, 11, 13, {0x8A5A30, 0x6A4222, stone ? 0x9A9EA4u : 0xB07C4Au, stone ? 0x6A6E74u : 0x7A5230u, 0xC8B080});
+  BeginItem(m, 3, 11, 13, {0x8A5A30, 0x6A4222, stone ? 0x9A9EA4u : 0xB07C4Au, stone ? 0x6A6E74u : 0x7A5230u, 0xC8B080});
   FillBox(m, 1, 5, 0, 1, 5, 11, 1);
   m.Set(1, 5, 0, 2);
   FillBox(m, 1, 1, 10, 1, 9, 11, 3);
@@ -54,7 +54,7 @@ void BuildPickaxeModel(VoxelModel& m, bool stone) {
 }
 
 void BuildFlowerModel(VoxelModel& m, uint32_t petal, uint32_t centre) {
-  Begin(m, 7, 9, 7, {0x3E8A2E, 0x5CB040, petal, centre});
+  BeginItem(m, 7, 9, 7, {0x3E8A2E, 0x5CB040, petal, centre});
   FillBox(m, 3, 0, 3, 3, 5, 3, 1);
   FillBox(m, 4, 2, 3, 5, 2, 3, 2);
   FillBox(m, 1, 3, 3, 2, 3, 3, 2);
@@ -65,7 +65,7 @@ void BuildFlowerModel(VoxelModel& m, uint32_t petal, uint32_t centre) {
 }
 
 void BuildOreModel(VoxelModel& m, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, uint32_t density) {
-  Begin(m, 8, 6, 7, {c1, c2, c3, c4});
+  BeginItem(m, 8, 6, 7, {c1, c2, c3, c4});
   FillChamferedBox(m, 0, 0, 0, 7, 4, 6, 1);
   ClearLayerRim(m, 0, 4, 0, 7, 6);
   FillBox(m, 2, 5, 2, 5, 5, 4, 1);
@@ -77,7 +77,7 @@ void BuildOreModel(VoxelModel& m, uint32_t c1, uint32_t c2, uint32_t c3, uint32_
 }
 
 void BuildMushroomModel(VoxelModel& m, uint32_t cap, uint32_t spots, int32_t capTop) {
-  Begin(m, 7, 8, 7, {0xF0E8D8, cap, spots, 0xC8B8A0});
+  BeginItem(m, 7, 8, 7, {0xF0E8D8, cap, spots, 0xC8B8A0});
   FillBox(m, 2, 0, 2, 4, 3, 4, 1);
   FillDome(m, 0, 3, 0, 6, capTop, 6, 2);
   RecolourBox(m, 0, 3, 0, 6, 3, 6, 4);
@@ -89,7 +89,7 @@ void BuildMushroomModel(VoxelModel& m, uint32_t cap, uint32_t spots, int32_t cap
 // --- Weapons and tools.
 
 void Rifle(VoxelModel& m) {
-  Begin(m, 3, 5, 17, {0x8A5A30, 0x6A4222, 0x5A5E66, 0x2E3036, 0x5AB4E8, 0xC8A040});
+  BeginItem(m, 3, 5, 17, {0x8A5A30, 0x6A4222, 0x5A5E66, 0x2E3036, 0x5AB4E8, 0xC8A040});
   FillBox(m, 0, 1, 0, 2, 3, 4, 1);
   FillBox(m, 0, 0, 0, 2, 0, 2, 1);
   RecolourBox(m, 0, 0, 0, 2, 3, 0, 2);
@@ -105,7 +105,7 @@ void Rifle(VoxelModel& m) {
 }
 
 void RocketLauncher(VoxelModel& m) {
-  Begin(m, 5, 7, 16, {0x5E7A3A, 0x445A28, 0x2A2C30, 0xD03A2A, 0x6A4222, 0xE8C040});
+  BeginItem(m, 5, 7, 16, {0x5E7A3A, 0x445A28, 0x2A2C30, 0xD03A2A, 0x6A4222, 0xE8C040});
   FillChamferedBox(m, 0, 2, 0, 4, 6, 15, 1);
   RecolourBox(m, 0, 0, 0, 4, 6, 1, 2);
   RecolourBox(m, 0, 0, 14, 4, 6, 15, 2);
@@ -119,7 +119,7 @@ void RocketLauncher(VoxelModel& m) {
 }
 
 void FireStaff(VoxelModel& m) {
-  Begin(m, 5, 5, 22, {0x6A3E22, 0x4A2A16, 0xD8A838, 0x2E2234, 0xFF7A1A, 0xFFE8A0, 0xD84010});
+  BeginItem(m, 5, 5, 22, {0x6A3E22, 0x4A2A16, 0xD8A838, 0x2E2234, 0xFF7A1A, 0xFFE8A0, 0xD84010});
   m.emissive[5] = 200;
   m.emissive[6] = 255;
   m.emissive[7] = 150;
@@ -145,7 +145,7 @@ void StonePickaxe(VoxelModel& m) { BuildPickaxeModel(m, true); }
 // --- Stations.
 
 void Workbench(VoxelModel& m) {
-  Begin(m, 16, 14, 16, {0xC89A62, 0x9E7244, 0x8A5A30, 0x6A4222, 0xA8ACB2, 0x5A5E66, 0x6A3E22});
+  BeginItem(m, 16, 14, 16, {0xC89A62, 0x9E7244, 0x8A5A30, 0x6A4222, 0xA8ACB2, 0x5A5E66, 0x6A3E22});
   for (int32_t x : {1, 13})
     for (int32_t z : {1, 13}) FillBox(m, x, 0, z, x + 1, 9, z + 1, 3);
   FillBox(m, 2, 3, 1, 13, 3, 2, 4);
@@ -164,7 +164,7 @@ void Workbench(VoxelModel& m) {
 }
 
 void Forge(VoxelModel& m) {
-  Begin(m, 16, 16, 16, {0x6E6A66, 0x4A4642, 0x2E2A28, 0xE8641C, 0xFFD070, 0x28221E, 0x3A3E44});
+  BeginItem(m, 16, 16, 16, {0x6E6A66, 0x4A4642, 0x2E2A28, 0xE8641C, 0xFFD070, 0x28221E, 0x3A3E44});
   m.emissive[4] = 190;
   m.emissive[5] = 255;
   FillBox(m, 0, 0, 0, 15, 9, 15, 1);
@@ -184,7 +184,7 @@ void Forge(VoxelModel& m) {
 // --- Items.
 
 void Arrow(VoxelModel& m) {
-  Begin(m, 3, 3, 17, {0xB08A5A, 0x7A5A36, 0xC8CCD2, 0x6E727A, 0xF2EEE4, 0xC23A2A});
+  BeginItem(m, 3, 3, 17, {0xB08A5A, 0x7A5A36, 0xC8CCD2, 0x6E727A, 0xF2EEE4, 0xC23A2A});
   FillBox(m, 1, 1, 1, 1, 1, 13, 1);
   for (auto [x, y, z] : {std::tuple{1, 1, 0}, {0, 1, 1}, {2, 1, 1}, {1, 0, 1}, {1, 2, 1}}) m.Set(x, y, z, 2);
   FillBox(m, 1, 1, 14, 1, 1, 16, 3);
@@ -200,7 +200,7 @@ void Arrow(VoxelModel& m) {
 }
 
 void Blowgun(VoxelModel& m) {
-  Begin(m, 3, 3, 18, {0x9AA84E, 0x6E7A34, 0xC23A2A});
+  BeginItem(m, 3, 3, 18, {0x9AA84E, 0x6E7A34, 0xC23A2A});
   FillBox(m, 1, 1, 0, 1, 1, 17, 1);
   for (int32_t z : {3, 8, 13}) m.Set(1, 1, z, 2);
   for (int32_t z : {5, 12}) {
@@ -211,14 +211,14 @@ void Blowgun(VoxelModel& m) {
 }
 
 void Dart(VoxelModel& m) {
-  Begin(m, 3, 3, 9, {0xC8B478, 0x5A8A3A, 0xE8E0D0});
+  BeginItem(m, 3, 3, 9, {0xC8B478, 0x5A8A3A, 0xE8E0D0});
   FillBox(m, 1, 1, 2, 1, 1, 6, 1);
   FillBox(m, 1, 1, 7, 1, 1, 8, 2);
   FillBox(m, 0, 0, 0, 2, 2, 1, 3);
 }
 
 void OgreClub(VoxelModel& m) {
-  Begin(m, 9, 9, 26, {0x7A5234, 0x523420, 0x9AA0A8, 0xA8885A});
+  BeginItem(m, 9, 9, 26, {0x7A5234, 0x523420, 0x9AA0A8, 0xA8885A});
   FillBox(m, 3, 3, 0, 5, 5, 11, 1);
   RecolourBox(m, 3, 3, 2, 5, 5, 8, 4);
   FillEllipsoid(m, 0, 0, 10, 8, 8, 25, 1);
@@ -229,7 +229,7 @@ void OgreClub(VoxelModel& m) {
 }
 
 void Boulder(VoxelModel& m) {
-  Begin(m, 9, 8, 9, {0x6A6660, 0x4A4642, 0x5A7A3A});
+  BeginItem(m, 9, 8, 9, {0x6A6660, 0x4A4642, 0x5A7A3A});
   FillEllipsoid(m, 0, 0, 0, 8, 7, 8, 1);
   ForSolid(m, [](uint8_t& cell, int32_t x, int32_t y, int32_t z) {
     const uint32_t h = VoxelHash(x, y, z) % 9;
@@ -247,7 +247,7 @@ void OrbIce(VoxelModel& m) { BuildOrbModel(m, 0xF0FCFF, 0x6AD0FF); }
 // --- Blocks drawn as models.
 
 void Chest(VoxelModel& m) {
-  Begin(m, 14, 11, 11, {0x9A6434, 0x6E4422, 0x4A4C52, 0xE8C050});
+  BeginItem(m, 14, 11, 11, {0x9A6434, 0x6E4422, 0x4A4C52, 0xE8C050});
   FillBox(m, 0, 0, 0, 13, 6, 10, 1);
   FillChamferedBox(m, 0, 7, 0, 13, 10, 10, 1);
   ClearLayerRim(m, 0, 10, 0, 13, 10);
@@ -258,7 +258,7 @@ void Chest(VoxelModel& m) {
 }
 
 void Campfire(VoxelModel& m) {
-  Begin(m, 16, 12, 16, {0x7A5230, 0x4E3218, 0x7C7A76, 0xD8501C, 0xFF9A2A, 0xFFE070});
+  BeginItem(m, 16, 12, 16, {0x7A5230, 0x4E3218, 0x7C7A76, 0xD8501C, 0xFF9A2A, 0xFFE070});
   m.emissive[4] = 170;
   m.emissive[5] = 230;
   m.emissive[6] = 255;
@@ -279,7 +279,7 @@ void Campfire(VoxelModel& m) {
 }
 
 void Lantern(VoxelModel& m) {
-  Begin(m, 8, 16, 8, {0x5A4028, 0x3A3C40, 0xFFC860, 0xFFF0B0});
+  BeginItem(m, 8, 16, 8, {0x5A4028, 0x3A3C40, 0xFFC860, 0xFFF0B0});
   m.emissive[3] = 230;
   m.emissive[4] = 255;
   FillBox(m, 3, 0, 3, 4, 8, 4, 1);
@@ -294,7 +294,7 @@ void Lantern(VoxelModel& m) {
 }
 
 void Ladder(VoxelModel& m) {
-  Begin(m, 16, 16, 16, {0x9C7045, 0x6E4C2C, 0xB4844E, 0x86602F, 0x4A4C52});
+  BeginItem(m, 16, 16, 16, {0x9C7045, 0x6E4C2C, 0xB4844E, 0x86602F, 0x4A4C52});
   for (int32_t r : {1, 13}) {
     FillBox(m, r, 0, 0, r + 1, 15, 2, 1);
     RecolourBox(m, r, 0, 2, r, 15, 2, 2);
@@ -312,7 +312,7 @@ void Ladder(VoxelModel& m) {
 // --- Materials.
 
 void RawMeat(VoxelModel& m) {
-  Begin(m, 10, 4, 8, {0xC0303A, 0xE87880, 0xF2ECDC});
+  BeginItem(m, 10, 4, 8, {0xC0303A, 0xE87880, 0xF2ECDC});
   FillEllipsoid(m, 0, 0, 0, 8, 3, 7, 1);
   for (int32_t x = 0; x <= 8; ++x)
     for (int32_t z = 0; z <= 7; ++z)
@@ -322,7 +322,7 @@ void RawMeat(VoxelModel& m) {
 }
 
 void Leather(VoxelModel& m) {
-  Begin(m, 10, 2, 9, {0xA8703E, 0x7A4A24});
+  BeginItem(m, 10, 2, 9, {0xA8703E, 0x7A4A24});
   FillBox(m, 1, 0, 0, 8, 0, 8, 1);
   FillBox(m, 0, 0, 1, 9, 0, 7, 1);
   for (auto [x, z] : {std::pair{0, 1}, {0, 7}, {9, 1}, {9, 7}}) m.Set(x, 0, z, 0);
@@ -333,7 +333,7 @@ void Leather(VoxelModel& m) {
 }
 
 void PlantFiber(VoxelModel& m) {
-  Begin(m, 7, 12, 3, {0x7CB03C, 0x4E8028, 0xC8A060});
+  BeginItem(m, 7, 12, 3, {0x7CB03C, 0x4E8028, 0xC8A060});
   for (int32_t x = 0; x <= 6; ++x) {
     const int32_t t = x % 4;
     FillBox(m, x, 0, 1, x, 8 + t, 1, x % 2 == 0 ? 1 : 2);
@@ -347,7 +347,7 @@ void FlowerRed(VoxelModel& m) { BuildFlowerModel(m, 0xE0303A, 0xF8D040); }
 void FlowerYellow(VoxelModel& m) { BuildFlowerModel(m, 0xF8D040, 0xB0602A); }
 
 void Berries(VoxelModel& m) {
-  Begin(m, 8, 6, 8, {0x8A2A6A, 0x5A1848, 0x4E9A34, 0xE8A0D0});
+  BeginItem(m, 8, 6, 8, {0x8A2A6A, 0x5A1848, 0x4E9A34, 0xE8A0D0});
   FillEllipsoid(m, 0, 0, 3, 3, 3, 6, 1);
   FillEllipsoid(m, 4, 0, 1, 7, 3, 4, 2);
   FillEllipsoid(m, 2, 1, 0, 5, 4, 3, 1);
@@ -358,7 +358,7 @@ void Berries(VoxelModel& m) {
 }
 
 void Pebble(VoxelModel& m) {
-  Begin(m, 8, 3, 7, {0x9A968E, 0x6A6660, 0xC4C0B8});
+  BeginItem(m, 8, 3, 7, {0x9A968E, 0x6A6660, 0xC4C0B8});
   FillEllipsoid(m, 0, 0, 0, 4, 2, 4, 1);
   FillEllipsoid(m, 4, 0, 3, 7, 1, 6, 2);
   RecolourTopVoxel(m, 2, 2, 3);
@@ -369,7 +369,7 @@ void Coal(VoxelModel& m) { BuildOreModel(m, 0x2A2826, 0x1A1918, 0x4A4846, 0x6A68
 void IronOre(VoxelModel& m) { BuildOreModel(m, 0x8A8680, 0x62605A, 0xC87A48, 0xE8A878, 26); }
 
 void CrystalShard(VoxelModel& m) {
-  Begin(m, 7, 10, 7, {0x58D0E8, 0xB8F4FF, 0x2890B8});
+  BeginItem(m, 7, 10, 7, {0x58D0E8, 0xB8F4FF, 0x2890B8});
   m.emissive[1] = 90;
   m.emissive[2] = 160;
   FillBox(m, 2, 0, 2, 4, 7, 4, 1);
@@ -386,7 +386,7 @@ void MushroomRed(VoxelModel& m) { BuildMushroomModel(m, 0xD02828, 0xF8F0E8, 7); 
 void MushroomBrown(VoxelModel& m) { BuildMushroomModel(m, 0x8A5A34, 0xB08058, 5); }
 
 void Stick(VoxelModel& m) {
-  Begin(m, 3, 14, 3, {0x9A6A3A, 0x6A4424});
+  BeginItem(m, 3, 14, 3, {0x9A6A3A, 0x6A4424});
   FillBox(m, 1, 0, 1, 1, 13, 1, 1);
   m.Set(1, 0, 1, 2);
   m.Set(0, 6, 1, 2);
@@ -394,7 +394,7 @@ void Stick(VoxelModel& m) {
 }
 
 void Rope(VoxelModel& m) {
-  Begin(m, 9, 4, 9, {0xD4B078, 0x9A7A48});
+  BeginItem(m, 9, 4, 9, {0xD4B078, 0x9A7A48});
   for (int32_t y = 0; y <= 3; ++y) {
     // Single precision throughout: in double the four cells at distance 2
     // on layer 2 would fall outside the coil.
@@ -412,7 +412,7 @@ void Rope(VoxelModel& m) {
 }
 
 void IronIngot(VoxelModel& m) {
-  Begin(m, 6, 3, 10, {0xA8ACB4, 0xD8DCE2, 0x74787E});
+  BeginItem(m, 6, 3, 10, {0xA8ACB4, 0xD8DCE2, 0x74787E});
   FillBox(m, 0, 0, 0, 5, 1, 9, 1);
   RecolourBox(m, 0, 0, 0, 5, 0, 9, 3);
   FillBox(m, 1, 2, 1, 4, 2, 8, 2);

@@ -8,17 +8,11 @@
 #include "models/rig_draw.h"
 #include "render/device.h"
 #include "world/light.h"
+#include "core/vector_math.h"
 
 namespace game {
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-
-Matrix4 T(float x, float y, float z) { return Matrix4::Translation(x, y, z); }
-Matrix4 Rx(float a) { return Matrix4::RotationX(a); }
-Matrix4 Ry(float a) { return Matrix4::RotationY(a); }
-Matrix4 Rz(float a) { return Matrix4::RotationZ(a); }
 
 struct P3 {
   float x = 0, y = 0, z = 0;
@@ -40,53 +34,53 @@ HandPose PoseFor(uint8_t heldPose, bool acting, float t, float s, float e, float
       h.R = {0.3f - 0.14f * s, -0.29f + 0.06f * s, 0.62f + 0.32f * s};
       break;
     case HeldPose::Aimed:
-      h.G = Rx(-0.12f * r) * Ry(-0.04f);
+      h.G = Matrix4::RotationX(-0.12f * r) * Matrix4::RotationY(-0.04f);
       h.R = {0.26f, -0.27f, 0.62f - 0.07f * r};
       h.L = {0.14f, -0.25f, 0.86f - 0.07f * r};
       break;
     case HeldPose::Tool:
-      h.G = Rz(0.35f) * Rx(-1.05f);
-      h.W = Rx(1.1f * s);
+      h.G = Matrix4::RotationZ(0.35f) * Matrix4::RotationX(-1.05f);
+      h.W = Matrix4::RotationX(1.1f * s);
       h.R = {0.3f, -0.29f - 0.06f * s, 0.62f + 0.08f * s};
       break;
     case HeldPose::Item:
-      h.G = Ry(0.7f) * Rx(0.35f);
+      h.G = Matrix4::RotationY(0.7f) * Matrix4::RotationX(0.35f);
       h.R = {0.3f - 0.08f * s, -0.29f + 0.04f * s, 0.62f + 0.22f * s};
       break;
     case HeldPose::Staff:
-      h.G = Rz(0.12f) * Rx(-1.35f - 0.25f * c);
-      h.W = Rx(0.25f * s);
+      h.G = Matrix4::RotationZ(0.12f) * Matrix4::RotationX(-1.35f - 0.25f * c);
+      h.W = Matrix4::RotationX(0.25f * s);
       h.R = {0.3f - 0.08f * c + 0.004f * c * std::sin(40.0f * time), -0.29f + 0.1f * c, 0.62f + 0.14f * s};
       break;
     case HeldPose::Slash:
-      h.G = Rz(0.35f) * Rx(-1.05f);
+      h.G = Matrix4::RotationZ(0.35f) * Matrix4::RotationX(-1.05f);
       if (acting) {
-        h.W = Rx(0.7f * s) * Rz(1.7f * e - 0.6f);
+        h.W = Matrix4::RotationX(0.7f * s) * Matrix4::RotationZ(1.7f * e - 0.6f);
         h.R = {0.4f - 0.4f * e, -0.21f - 0.14f * e, 0.62f + 0.1f * s};
       }
       break;
     case HeldPose::Heavy:
-      h.G = Rz(0.2f) * Rx(-1.05f);
+      h.G = Matrix4::RotationZ(0.2f) * Matrix4::RotationX(-1.05f);
       h.L = {0.24f, -0.39f, 0.6f};
       if (acting && t < 0.4f) {
         const float u = t / 0.4f;
-        h.W = Rx(-0.6f * u);
+        h.W = Matrix4::RotationX(-0.6f * u);
         h.R = {0.3f - 0.05f * u, -0.29f + 0.16f * u, 0.62f};
         h.L = {h.R.x - 0.06f, h.R.y - 0.1f, 0.6f};
       } else if (acting) {
         const float v = (t - 0.4f) / 0.6f;
-        h.W = Rx(-0.6f + 1.9f * v);
+        h.W = Matrix4::RotationX(-0.6f + 1.9f * v);
         h.R = {0.25f, -0.13f - 0.36f * v, 0.62f};
         h.L = {0.19f, h.R.y - 0.1f, 0.6f};
       }
       break;
     case HeldPose::Thrust:
-      h.G = Ry(-0.22f) * Rx(-0.14f);
+      h.G = Matrix4::RotationY(-0.22f) * Matrix4::RotationX(-0.14f);
       h.R = {0.24f, -0.22f, 0.56f + 0.35f * s};
       h.L = {0.12f, -0.2f, 0.8f + 0.35f * s};
       break;
     case HeldPose::Bow:
-      h.G = Rz(-0.15f) * Rx(-1.5708f);
+      h.G = Matrix4::RotationZ(-0.15f) * Matrix4::RotationX(-1.5708f);
       h.R = {-0.12f, -0.21f, acting && t < 0.6f ? 0.62f - 0.4f * t : 0.62f};
       h.L = {-0.18f, -0.2f, 0.66f};
       break;
@@ -119,7 +113,7 @@ void DrawFirstPersonModel(ModelRegistry& registry, IRenderDevice* device, const 
   device->SetModelLight(block, 1);
 
   // The view's own camera, with a near plane close enough for the hands.
-  const Matrix4 C = T(eye.x, eye.y, eye.z) * Ry(yaw) * Rx(pitch);
+  const Matrix4 C = Matrix4::Translation(eye.x, eye.y, eye.z) * Matrix4::RotationY(yaw) * Matrix4::RotationX(pitch);
   device->ClearDepth();
   const Vector3 forward{C.m[8], C.m[9], C.m[10]};
   const Vector3 target{eye.x + forward.x, eye.y + forward.y, eye.z + forward.z};
@@ -167,9 +161,9 @@ void DrawFirstPersonModel(ModelRegistry& registry, IRenderDevice* device, const 
     if (part < 0 || static_cast<std::size_t>(part) >= race->parts.size()) continue;
     const P3 p = bone == kBoneHandR ? h.R : raisedShield ? raised : h.L;
     const RigPart& rp = race->parts[part];
-    registry.Draw(
-        device, PartModelFor(*race, static_cast<uint64_t>(part), variant), rp.mirror,
-        C * T(p.x, p.y, p.z) * Rx(-0.2f) * Matrix4::Scale(vs * 0.45f) * T(-rp.pivot[0], -rp.pivot[1], -rp.pivot[2]));
+    registry.Draw(device, PartModelFor(*race, static_cast<uint64_t>(part), variant), rp.mirror,
+                  C * Matrix4::Translation(p.x, p.y, p.z) * Matrix4::RotationX(-0.2f) * Matrix4::Scale(vs * 0.45f) *
+                      Matrix4::Translation(-rp.pivot[0], -rp.pivot[1], -rp.pivot[2]));
   }
 
   // The held item; the bow sits in the other hand while this one draws.
@@ -182,8 +176,8 @@ void DrawFirstPersonModel(ModelRegistry& registry, IRenderDevice* device, const 
       const bool block = pose == 3;
       const P3 o = block ? P3{-0.07f, 0.09f, 0.08f} : P3{0, 0, 0.02f};
       const float k = block ? 0.05f : vs * 0.42f;
-      const Matrix4 M = C * T(p.x + o.x, p.y + o.y, p.z + o.z) * h.W * h.G * Matrix4::Scale(k) *
-                        T(-row.grip[0], -row.grip[1], -row.grip[2]);
+      const Matrix4 M = C * Matrix4::Translation(p.x + o.x, p.y + o.y, p.z + o.z) * h.W * h.G * Matrix4::Scale(k) *
+                        Matrix4::Translation(-row.grip[0], -row.grip[1], -row.grip[2]);
       registry.DrawModel(device, row.modelId, M);
       registry.local.tipValid = row.hasTip;
       if (row.hasTip) registry.local.tip = TransformPoint(M, row.tip[0], row.tip[1], row.tip[2]);
@@ -193,10 +187,12 @@ void DrawFirstPersonModel(ModelRegistry& registry, IRenderDevice* device, const 
   // The offhand item (a shield), raised or at rest.
   if (offhand.modelId != kNoModelId && !twoHanded) {
     const P3 p = local.appearance.offhandRaised ? raised : P3{h.L.x, h.L.y - 0.06f, h.L.z - 0.04f};
-    const Matrix4 O = local.appearance.offhandRaised ? Rz(0.08f) * Ry(0.22f) * Rx(-0.15f) : Ry(0.35f) * Rx(-0.5f);
+    const Matrix4 O = local.appearance.offhandRaised
+                          ? Matrix4::RotationZ(0.08f) * Matrix4::RotationY(0.22f) * Matrix4::RotationX(-0.15f)
+                          : Matrix4::RotationY(0.35f) * Matrix4::RotationX(-0.5f);
     registry.DrawModel(device, offhand.modelId,
-                       C * T(p.x, p.y, p.z) * O * Matrix4::Scale(vs * 0.42f) *
-                           T(-offhand.grip[0], -offhand.grip[1], -offhand.grip[2]));
+                       C * Matrix4::Translation(p.x, p.y, p.z) * O * Matrix4::Scale(vs * 0.42f) *
+                           Matrix4::Translation(-offhand.grip[0], -offhand.grip[1], -offhand.grip[2]));
   }
   device->SetCamera(mainCamera.Data(), eye);
   device->SetModelLight(0, 1);

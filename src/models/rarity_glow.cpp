@@ -14,8 +14,6 @@ namespace game {
 
 namespace {
 
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
-
 // Whether the figure shows any effect: drawn, with a body, not keeping a
 // market stall.
 bool Shows(const AvatarSnapshot& s) { return s.valid != 0 && s.type != nullptr && s.appearance.stallOpen == 0; }

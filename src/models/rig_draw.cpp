@@ -4,14 +4,11 @@
 #include <cmath>
 
 #include "models/model_registry.h"
+#include "core/vector_math.h"
 
 namespace game {
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-
-Matrix4 T(float x, float y, float z) { return Matrix4::Translation(x, y, z); }
 
 // The part index on a bone when it names one of the first `count` parts.
 int32_t PartOn(const CreatureType& type, uint8_t bone, uint64_t count) {
@@ -42,10 +39,10 @@ Vector3 TransformPoint(const Matrix4& m, float x, float y, float z) {
 }
 
 uint64_t ComputeRigMatrices(const CreatureType& type, const RigPose& pose, Matrix4* out, float x, float y, float z) {
-  Matrix4 root = T(x, y, z) * Matrix4::RotationY(pose.bodyYaw) * Matrix4::Scale(type.voxelSize);
+  Matrix4 root = Matrix4::Translation(x, y, z) * Matrix4::RotationY(pose.bodyYaw) * Matrix4::Scale(type.voxelSize);
   if (pose.bodyPitch != 0.0f) {
     const float h = pose.bodyPitchPivotY;
-    root = root * T(0, h, 0) * Matrix4::RotationX(pose.bodyPitch) * T(0, -h, 0);
+    root = root * Matrix4::Translation(0, h, 0) * Matrix4::RotationX(pose.bodyPitch) * Matrix4::Translation(0, -h, 0);
   }
   const uint64_t count = std::min<uint64_t>(type.parts.size(), kMaxRigMatrices);
   for (uint64_t i = 0; i < count; ++i) {
@@ -57,11 +54,11 @@ uint64_t ComputeRigMatrices(const CreatureType& type, const RigPose& pose, Matri
     Matrix4 rotation;
     if (part.bone >= kBoneExtra) {
       RotationYXZ(&rotation, part.rot[0], part.rot[1], part.rot[2]);
-      out[i] = parent * T(at[0], at[1], at[2]) * rotation;
+      out[i] = parent * Matrix4::Translation(at[0], at[1], at[2]) * rotation;
     } else {
       const BonePose& e = pose.slots[part.bone];
       RotationYXZ(&rotation, part.rot[0] + e.rotation[0], part.rot[1] + e.rotation[1], part.rot[2] + e.rotation[2]);
-      out[i] = parent * T(at[0] + e.offset[0], at[1] + e.offset[1], at[2] + e.offset[2]) * rotation *
+      out[i] = parent * Matrix4::Translation(at[0] + e.offset[0], at[1] + e.offset[1], at[2] + e.offset[2]) * rotation *
                Matrix4::Scale(e.scale[0], e.scale[1], e.scale[2]);
     }
   }
@@ -82,8 +79,8 @@ void DrawRiggedModel(IRenderDevice* device, const ModelRegistry& registry, const
   Matrix4 M[kMaxRigMatrices];
   const uint64_t count = ComputeRigMatrices(type, pose, M, position.x, position.y, position.z);
   if (scale != 1.0f) {
-    const Matrix4 grow =
-        T(position.x, position.y, position.z) * Matrix4::Scale(scale) * T(-position.x, -position.y, -position.z);
+    const Matrix4 grow = Matrix4::Translation(position.x, position.y, position.z) * Matrix4::Scale(scale) *
+                         Matrix4::Translation(-position.x, -position.y, -position.z);
     for (uint64_t i = 0; i < count; ++i) M[i] = grow * M[i];
   }
   // 2. Parts.
@@ -91,7 +88,7 @@ void DrawRiggedModel(IRenderDevice* device, const ModelRegistry& registry, const
     const RigPart& part = type.parts[i];
     if (part.saddle && !extras.saddled) continue;
     registry.Draw(device, PartModelFor(type, i, variant), part.mirror,
-                  M[i] * T(-part.pivot[0], -part.pivot[1], -part.pivot[2]));
+                  M[i] * Matrix4::Translation(-part.pivot[0], -part.pivot[1], -part.pivot[2]));
   }
   const int32_t bodyPart = PartOn(type, kBoneBody, count);
   const int32_t headPart = PartOn(type, kBoneHead, count);
@@ -116,13 +113,13 @@ void DrawRiggedModel(IRenderDevice* device, const ModelRegistry& registry, const
   if (headPart >= 0 && extras.helmetModel != kNoModelId) {
     const Size3 s = SizeOf(registry, extras.helmetModel);
     const float d0 = s.known ? s.d0 : 13.0f, d2 = s.known ? s.d2 : 14.0f;
-    registry.DrawModel(device, extras.helmetModel, M[headPart] * T(-d0 / 2, -0.5f, -d2 / 2));
+    registry.DrawModel(device, extras.helmetModel, M[headPart] * Matrix4::Translation(-d0 / 2, -0.5f, -d2 / 2));
   }
   if (bodyPart >= 0) {
     const Matrix4& B = M[bodyPart];
     // 5. Chest and legs.
-    registry.DrawModel(device, extras.chestModel, B * T(-6.5f, 0, -4));
-    registry.DrawModel(device, extras.legsModel, B * T(-6.5f, -3, -4));
+    registry.DrawModel(device, extras.chestModel, B * Matrix4::Translation(-6.5f, 0, -4));
+    registry.DrawModel(device, extras.legsModel, B * Matrix4::Translation(-6.5f, -3, -4));
     // 7. Amulet.
     if (registry.IsModel(extras.amuletModel)) {
       const Size3 a = SizeOf(registry, extras.amuletModel);
@@ -130,7 +127,8 @@ void DrawRiggedModel(IRenderDevice* device, const ModelRegistry& registry, const
       if (chest.known) z = std::max(z, chest.d2 - 4);
       z += 0.2f;
       registry.DrawModel(device, extras.amuletModel,
-                         B * T(0, 0.9f * body.d1 - pivot[1], z) * T(-a.d0 / 2, -(a.d1 - 0.5f), 0));
+                         B * Matrix4::Translation(0, 0.9f * body.d1 - pivot[1], z) *
+                             Matrix4::Translation(-a.d0 / 2, -(a.d1 - 0.5f), 0));
     }
     // 8. Back item, facing backwards.
     const Size3 back = SizeOf(registry, extras.backModel);
@@ -140,7 +138,9 @@ void DrawRiggedModel(IRenderDevice* device, const ModelRegistry& registry, const
       const float extra = extras.capeWings && extras.wingsModel != kNoModelId ? 2.6f : 0.0f;
       registry.DrawModel(
           device, extras.backModel,
-          B * T(backScale * back.d0 / 2, height - pivot[1] + 0.8f - backScale * back.d1, -backZ - 0.05f - extra) *
+          B *
+              Matrix4::Translation(backScale * back.d0 / 2, height - pivot[1] + 0.8f - backScale * back.d1,
+                                   -backZ - 0.05f - extra) *
               Matrix4::RotationY(kPi) * Matrix4::Scale(backScale));
     }
     // 9. Belt item, turned a quarter.
@@ -148,7 +148,7 @@ void DrawRiggedModel(IRenderDevice* device, const ModelRegistry& registry, const
     if (belt.known) {
       const float s = std::min(1.0f, 7.2f / belt.d1);
       registry.DrawModel(device, extras.beltModel,
-                         B * T(halfWidth + 0.05f, 2.2f - s * belt.d1, 0.4f + s * belt.d0 / 2) *
+                         B * Matrix4::Translation(halfWidth + 0.05f, 2.2f - s * belt.d1, 0.4f + s * belt.d0 / 2) *
                              Matrix4::RotationY(kPi / 2) * Matrix4::Scale(s));
     }
     // 10. Wings: a right half and its mirror.
@@ -173,25 +173,31 @@ void DrawRiggedModel(IRenderDevice* device, const ModelRegistry& registry, const
       }
       Matrix4 turn;
       RotationYXZ(&turn, right[0], right[1], right[2]);
-      registry.Draw(device, extras.wingsModel, 0, B * T(1.6f, hingeY, hingeZ) * turn * T(-1.5f, -8, -1.5f));
+      registry.Draw(device, extras.wingsModel, 0,
+                    B * Matrix4::Translation(1.6f, hingeY, hingeZ) * turn * Matrix4::Translation(-1.5f, -8, -1.5f));
       RotationYXZ(&turn, left[0], left[1], left[2]);
-      registry.Draw(device, extras.wingsModel, 1, B * T(-1.6f, hingeY, hingeZ) * turn * T(2.5f - wings.d0, -8, -1.5f));
+      registry.Draw(
+          device, extras.wingsModel, 1,
+          B * Matrix4::Translation(-1.6f, hingeY, hingeZ) * turn * Matrix4::Translation(2.5f - wings.d0, -8, -1.5f));
     }
   }
   // 6. Boots, the left one mirrored.
   const Size3 boots = SizeOf(registry, extras.bootsModel);
   if (boots.known) {
     const int32_t footR = PartOn(type, kBoneFootR, count), footL = PartOn(type, kBoneFootL, count);
-    if (footR >= 0) registry.DrawModel(device, extras.bootsModel, M[footR] * T(-3, -1, -3.5f));
-    if (footL >= 0) registry.Draw(device, extras.bootsModel, 1, M[footL] * T(4 - boots.d0, -1, -3.5f));
+    if (footR >= 0) registry.DrawModel(device, extras.bootsModel, M[footR] * Matrix4::Translation(-3, -1, -3.5f));
+    if (footL >= 0)
+      registry.Draw(device, extras.bootsModel, 1, M[footL] * Matrix4::Translation(4 - boots.d0, -1, -3.5f));
   }
   // 11. Items in the hands.
   const int32_t handR = PartOn(type, kBoneHandR, count), handL = PartOn(type, kBoneHandL, count);
   if (handR >= 0 && held.modelId != kNoModelId) {
-    registry.DrawModel(device, held.modelId, M[handR] * T(-held.grip[0], -held.grip[1], -held.grip[2]));
+    registry.DrawModel(device, held.modelId,
+                       M[handR] * Matrix4::Translation(-held.grip[0], -held.grip[1], -held.grip[2]));
   }
   if (handL >= 0 && offhand.modelId != kNoModelId) {
-    registry.DrawModel(device, offhand.modelId, M[handL] * T(-offhand.grip[0], -offhand.grip[1], -offhand.grip[2]));
+    registry.DrawModel(device, offhand.modelId,
+                       M[handL] * Matrix4::Translation(-offhand.grip[0], -offhand.grip[1], -offhand.grip[2]));
   }
   // 12. Hang glider: 0.15 per voxel whatever the figure's size.
   if (extras.gliderModel >= 0 && extras.gliding) {
@@ -202,20 +208,20 @@ void DrawRiggedModel(IRenderDevice* device, const ModelRegistry& registry, const
     const float oy = position.y + pose.bodyPitchPivotY * type.voxelSize * scale + 0.6f * scale;
     const float oz = position.z + 0.3f * scale * std::cos(yaw);
     registry.DrawModel(device, glider,
-                       T(ox, oy, oz) * Matrix4::RotationY(yaw) * Matrix4::RotationX(pose.gliderTilt) *
-                           Matrix4::RotationZ(pose.glideLean) * Matrix4::Scale(0.15f) *
-                           T(-g.d0 / 2, -0.5f, 0.5f - g.d2 / 2));
+                       Matrix4::Translation(ox, oy, oz) * Matrix4::RotationY(yaw) *
+                           Matrix4::RotationX(pose.gliderTilt) * Matrix4::RotationZ(pose.glideLean) *
+                           Matrix4::Scale(0.15f) * Matrix4::Translation(-g.d0 / 2, -0.5f, 0.5f - g.d2 / 2));
   }
   // 13. Market stall: carpet, frame and the bag floating over the head.
   if (extras.stallOpen) {
-    const Matrix4 base =
-        T(position.x, position.y, position.z) * Matrix4::RotationY(extras.stallYaw) * Matrix4::Scale(scale / 16);
+    const Matrix4 base = Matrix4::Translation(position.x, position.y, position.z) *
+                         Matrix4::RotationY(extras.stallYaw) * Matrix4::Scale(scale / 16);
     const Size3 carpet = SizeOf(registry, extras.carpetModel);
-    registry.DrawModel(device, extras.carpetModel, base * T(-carpet.d0 / 2, 0, -carpet.d2 / 2));
+    registry.DrawModel(device, extras.carpetModel, base * Matrix4::Translation(-carpet.d0 / 2, 0, -carpet.d2 / 2));
     constexpr float kStallX[4] = {0, -24, 0, -24};
     constexpr float kStallY[4] = {0, 0, 24, 24};
     for (int j = 0; j < 4; ++j)
-      registry.DrawModel(device, extras.stallModels[j], base * T(kStallX[j], kStallY[j], -12));
+      registry.DrawModel(device, extras.stallModels[j], base * Matrix4::Translation(kStallX[j], kStallY[j], -12));
     if (headPart >= 0) {
       const Vector3 head = TransformPoint(M[headPart], 0, 0, 0);
       const Size3 headSize = SizeOf(registry, PartModelFor(type, static_cast<uint64_t>(headPart), variant));
@@ -224,8 +230,8 @@ void DrawRiggedModel(IRenderDevice* device, const ModelRegistry& registry, const
                       0.06f * std::sin(2.2f * pose.time);
       const Size3 bag = SizeOf(registry, extras.bagModel);
       registry.DrawModel(device, extras.bagModel,
-                         T(head.x, y, head.z) * Matrix4::RotationY(1.2f * pose.time) * Matrix4::Scale(0.05625f) *
-                             T(-bag.d0 / 2, 0, -bag.d2 / 2));
+                         Matrix4::Translation(head.x, y, head.z) * Matrix4::RotationY(1.2f * pose.time) *
+                             Matrix4::Scale(0.05625f) * Matrix4::Translation(-bag.d0 / 2, 0, -bag.d2 / 2));
     }
   }
 }

@@ -1,4 +1,5 @@
 #include "models/rig_pose.h"
+#include "core/vector_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +7,6 @@
 namespace game {
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.2831853f;
 
 // x moves toward the target by the share an exponential of rate k covers
 // in dt.

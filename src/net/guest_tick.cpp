@@ -16,11 +16,8 @@ namespace game::lan {
 namespace {
 
 constexpr uint32_t kDiscoveryReadsPerTick = 64;
-constexpr uint32_t kReadsPerTick = 256;
 constexpr float kJoinSeconds = 0.5f;
 constexpr float kProbeSeconds = 1.0f;
-constexpr float kHostSilenceLimit = 8.0f;
-constexpr float kPoseSeconds = 1.0f / 30.0f;
 
 void ReadDiscoveryPort(LanSession& s) {
   uint8_t buffer[kMaxDatagram];
@@ -32,9 +29,9 @@ void ReadDiscoveryPort(LanSession& s) {
   }
 }
 
-void ReadGamePort(LanSession& s) {
+void ReadGuestPort(LanSession& s) {
   uint8_t buffer[kMaxDatagram];
-  for (uint32_t i = 0; i < kReadsPerTick; ++i) {
+  for (uint32_t i = 0; i < kGameReadsPerTick; ++i) {
     LanAddress from;
     const int32_t n = ReceiveDatagram(s.gameSocket.descriptor, buffer, from);
     if (n < 1) break;
@@ -142,7 +139,7 @@ void ClientTick(LanSession& s, const Vector3& position, uint8_t actionFlags, flo
   // frame it happened in.
   const GuestState before = s.guestState;
   ReadDiscoveryPort(s);
-  ReadGamePort(s);
+  ReadGuestPort(s);
   switch (s.guestState) {
     case GuestState::Joining: {
       if (!s.hostFound) break;
@@ -157,7 +154,7 @@ void ClientTick(LanSession& s, const Vector3& position, uint8_t actionFlags, flo
     }
     case GuestState::Connected: {
       s.hostSilence += dt;
-      if (s.hostSilence > kHostSilenceLimit) {
+      if (s.hostSilence > kSilenceLimit) {
         // Should the host still hear us, it frees our slot, so the join
         // that follows starts afresh.
         const LeaveNotice leave = Make<LeaveNotice>();

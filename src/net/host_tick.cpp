@@ -18,10 +18,7 @@ namespace game::lan {
 
 namespace {
 
-constexpr uint32_t kReadsPerTick = 256;
-constexpr float kSlotSilenceLimit = 8.0f;
 constexpr float kInfoSeconds = 1.0f;
-constexpr float kPoseSeconds = 1.0f / 30.0f;
 
 // The slot 1..7 in use whose address is `from`; 0 when none.
 uint32_t SlotOf(const LanSession& s, const LanAddress& from) {
@@ -87,9 +84,9 @@ void FillPlayerList(LanSession& s) {
   }
 }
 
-void ReadGamePort(LanSession& s) {
+void ReadHostPort(LanSession& s) {
   uint8_t buffer[kMaxDatagram];
-  for (uint32_t i = 0; i < kReadsPerTick; ++i) {
+  for (uint32_t i = 0; i < kGameReadsPerTick; ++i) {
     LanAddress from;
     const int32_t n = ReceiveDatagram(s.gameSocket.descriptor, buffer, from);
     if (n < 1) break;
@@ -105,7 +102,7 @@ void KeepGuests(LanSession& s, float dt) {
     slot.silence += dt;
     slot.poseAge += dt;
     slot.explosionAllowance = std::fmin(kExplosionsPerSecond, slot.explosionAllowance + kExplosionsPerSecond * dt);
-    if (slot.silence > kSlotSilenceLimit) ResetSlot(slot);
+    if (slot.silence > kSilenceLimit) ResetSlot(slot);
   }
 }
 
@@ -238,7 +235,7 @@ void HostTick(LanSession& s, const Vector3& position, uint8_t actionFlags, float
   own.actionFlags = actionFlags;
   own.raceIndex = s.myRaceIndex;
   own.heldItem = s.myHeldItem;
-  ReadGamePort(s);
+  ReadHostPort(s);
   KeepGuests(s, dt);
   AgeChallenges(s, dt);
   Announce(s, dt);

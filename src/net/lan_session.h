@@ -97,8 +97,15 @@ struct LanInboxes {
   std::vector<lan::GuestHit> guestEvents;              // guest: the hits on this player
 };
 
-// The most records each inbox keeps until it is drained.
 namespace lan {
+// Reads at most this many datagrams a tick from the game port (the rest
+// wait in the socket), sends poses 30 times a second, and gives a link up
+// after 8 s of silence.
+inline constexpr uint32_t kGameReadsPerTick = 256;
+inline constexpr float kPoseSeconds = 1.0f / 30.0f;
+inline constexpr float kSilenceLimit = 8.0f;
+
+// The most records each inbox keeps until it is drained.
 inline constexpr size_t kEditsKept = 16384;
 inline constexpr size_t kRefusedEditsKept = 1024;
 inline constexpr size_t kContainersKept = 256;

@@ -4,19 +4,11 @@
 
 #include "core/files.h"
 #include "player/item_stack_json.h"
+#include "content/items/item_stacks.h"
 
 namespace game {
 
-namespace {
-
-bool HasSavedStack(const std::vector<ItemStack>& stacks) {
-  for (const ItemStack& s : stacks) {
-    if (s.id != kNoItem && s.count != 0) return true;
-  }
-  return false;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string WriteBoatsJson(const std::vector<BoatRecord>& boats, const ItemRegistry& items) {
   data::JsonWriter w;
@@ -37,7 +29,7 @@ std::string WriteBoatsJson(const std::vector<BoatRecord>& boats, const ItemRegis
     w.EndArray();
     w.Key("yaw");
     w.Float(b.yaw);
-    if (HasSavedStack(b.cargo)) {
+    if (HasAnyStack(b.cargo)) {
       w.Key("cargo");
       w.BeginArray(true);
       for (std::size_t i = 0; i < b.cargo.size(); ++i)

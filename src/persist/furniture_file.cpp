@@ -5,6 +5,7 @@
 #include "player/item_stack_json.h"
 #include "world/keys.h"
 #include "world/world.h"
+#include "content/items/item_stacks.h"
 
 namespace game {
 
@@ -107,13 +108,6 @@ const std::vector<data::JsonValue>* KeptStacksAt(const KeptWorldEntries* kept, u
   return nullptr;
 }
 
-bool HasSavedStack(const std::vector<ItemStack>& stacks) {
-  for (const ItemStack& s : stacks) {
-    if (s.id != kNoItem && s.count != 0) return true;
-  }
-  return false;
-}
-
 void WriteContainer(data::JsonWriter& w, uint64_t cell, const std::vector<ItemStack>* stacks,
                     const std::vector<data::JsonValue>* keptStacks, const ItemRegistry& items) {
   w.BeginObject();
@@ -180,7 +174,7 @@ std::string SaveFurnitureJson(const ObjectIndex& index, const ItemRegistry& item
   w.BeginArray();
   for (const auto& [cell, stacks] : index.containers) {
     const std::vector<data::JsonValue>* keptStacks = KeptStacksAt(kept, cell);
-    if (!HasSavedStack(stacks) && keptStacks == nullptr) continue;
+    if (!HasAnyStack(stacks) && keptStacks == nullptr) continue;
     WriteContainer(w, cell, &stacks, keptStacks, items);
   }
   if (kept != nullptr) {

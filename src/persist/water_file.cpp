@@ -11,8 +11,8 @@ namespace game {
 
 namespace {
 
-constexpr char kMagic[4] = {'G', 'L', 'W', 'F'};
-constexpr uint32_t kVersion = 1;
+constexpr char kWaterMagic[4] = {'G', 'L', 'W', 'F'};
+constexpr uint32_t kWaterVersion = 1;
 constexpr uint64_t kMaxFileSize = 67108864;
 
 }  // namespace
@@ -24,8 +24,8 @@ bool SaveWater(const WaterState& state, const std::wstring& path, std::string& e
   }
   std::vector<uint8_t> buf;
   buf.reserve(12 + 13 * state.levels.size());
-  for (char c : kMagic) buf.push_back(static_cast<uint8_t>(c));
-  PutU32(buf, kVersion);
+  for (char c : kWaterMagic) buf.push_back(static_cast<uint8_t>(c));
+  PutU32(buf, kWaterVersion);
   PutU32(buf, static_cast<uint32_t>(state.levels.size()));
   for (const auto& [key, level] : state.levels) {
     PutU32(buf, static_cast<uint32_t>(WaterKeyX(key)));
@@ -59,10 +59,10 @@ bool LoadWater(WaterState& state, const std::wstring& path, std::string& error, 
 
   std::vector<uint8_t> bytes;
   if (!ReadFileBytes(path, bytes, kMaxFileSize)) return refuse("agua.bin: no se pudo leer");
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), kMagic, 4) != 0)
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), kWaterMagic, 4) != 0)
     return refuse("agua.bin: no es un archivo de agua");
   const uint32_t version = GetU32(bytes.data() + 4);
-  if (version != kVersion) return refuse("agua.bin: versión " + std::to_string(version) + " no soportada");
+  if (version != kWaterVersion) return refuse("agua.bin: versión " + std::to_string(version) + " no soportada");
   const uint64_t count = GetU32(bytes.data() + 8);
   if (bytes.size() < 12 + 13 * count) return refuse("agua.bin: cortado");
   for (uint64_t i = 0; i < count; ++i) {

@@ -15,8 +15,8 @@ namespace game {
 
 namespace {
 
-constexpr char kMagic[4] = {'G', 'L', 'M', 'P'};
-constexpr uint32_t kVersion = 1;
+constexpr char kMapMagic[4] = {'G', 'L', 'M', 'P'};
+constexpr uint32_t kMapVersion = 1;
 constexpr std::size_t kSmallestFile = 20;
 constexpr uint64_t kReadLimit = 67108864;
 
@@ -125,8 +125,8 @@ void WorldMap::RemoveMarker(WorldMap& map, uint8_t kind, int32_t x, int32_t z) {
 }
 
 std::vector<uint8_t> WriteMapFile(const WorldMap& map) {
-  std::vector<uint8_t> out(kMagic, kMagic + 4);
-  PutU32(out, kVersion);
+  std::vector<uint8_t> out(kMapMagic, kMapMagic + 4);
+  PutU32(out, kMapVersion);
   PutU32(out, static_cast<uint32_t>(map.tiles.size()));
   PutU32(out, static_cast<uint32_t>(map.markers.size()));
   std::vector<uint64_t> keys;
@@ -166,11 +166,11 @@ std::vector<uint8_t> WriteMapFile(const WorldMap& map) {
 
 bool ReadMapFile(WorldMap& map, const std::vector<uint8_t>& bytes, std::string& error) {
   const std::size_t size = bytes.size();
-  if (size < kSmallestFile || std::memcmp(bytes.data(), kMagic, 4) != 0) {
+  if (size < kSmallestFile || std::memcmp(bytes.data(), kMapMagic, 4) != 0) {
     error = "no es un mapa (GLMP)";
     return false;
   }
-  if (GetU32(bytes.data() + 4) > kVersion) {
+  if (GetU32(bytes.data() + 4) > kMapVersion) {
     error = "el mapa es de una versión más nueva del juego";
     return false;
   }

@@ -11,10 +11,10 @@ namespace game {
 
 namespace {
 
-constexpr uint8_t kMagic[4] = {'G', 'L', 'W', 'T'};
-constexpr uint16_t kVersion = 1;
-constexpr size_t kShortest = 32;
-constexpr const char* kCut = "el mundo recibido está cortado o le sobran bytes";
+constexpr uint8_t kTransferMagic[4] = {'G', 'L', 'W', 'T'};
+constexpr uint16_t kTransferVersion = 1;
+constexpr size_t kShortestTransfer = 32;
+constexpr const char* kTransferCut = "el mundo recibido está cortado o le sobran bytes";
 
 void PutText(std::vector<uint8_t>& out, const std::string& text) {
   PutU32(out, static_cast<uint32_t>(text.size()));
@@ -26,8 +26,8 @@ void PutText(std::vector<uint8_t>& out, const std::string& text) {
 std::vector<uint8_t> BuildWorldTransfer(uint32_t day, const EditLog& editLog, const ObjectIndex& objects,
                                         const ItemRegistry& items, const CropMap& crops,
                                         const std::vector<CropDef>& cropDefs, float timeOfDay) {
-  std::vector<uint8_t> out(kMagic, kMagic + 4);
-  PutU16(out, kVersion);
+  std::vector<uint8_t> out(kTransferMagic, kTransferMagic + 4);
+  PutU16(out, kTransferVersion);
   PutU16(out, 0);
   uint32_t timeBits = 0;
   std::memcpy(&timeBits, &timeOfDay, 4);
@@ -52,7 +52,7 @@ bool ApplyReceivedWorld(const std::vector<uint8_t>& blob, const ItemRegistry& it
                         const std::vector<CropDef>& cropDefs, ReceivedWorld& out, std::vector<std::string>& warnings,
                         std::string& error) {
   const size_t size = blob.size();
-  if (size < kShortest || std::memcmp(blob.data(), kMagic, 4) != 0) {
+  if (size < kShortestTransfer || std::memcmp(blob.data(), kTransferMagic, 4) != 0) {
     error = "el mundo recibido no tiene la cabecera esperada";
     return false;
   }
@@ -61,7 +61,7 @@ bool ApplyReceivedWorld(const std::vector<uint8_t>& blob, const ItemRegistry& it
     return false;
   }
   const uint16_t version = GetU16(blob.data() + 4);
-  if (version != kVersion) {
+  if (version != kTransferVersion) {
     error = "el mundo recibido es de otra versión (" + std::to_string(version) + ")";
     return false;
   }
@@ -80,7 +80,7 @@ bool ApplyReceivedWorld(const std::vector<uint8_t>& blob, const ItemRegistry& it
     const uint32_t length = r.ReadU32();
     const uint8_t* file = r.Take(length);
     if (file == nullptr) {
-      error = kCut;
+      error = kTransferCut;
       return false;
     }
     const std::vector<uint8_t> bytes(file, file + length);
@@ -98,7 +98,7 @@ bool ApplyReceivedWorld(const std::vector<uint8_t>& blob, const ItemRegistry& it
   const uint32_t cropsLength = furnitureText != nullptr ? r.ReadU32() : 0;
   const uint8_t* cropsText = r.Take(cropsLength);
   if (furnitureText == nullptr || cropsText == nullptr || r.Left() != 0) {
-    error = kCut;
+    error = kTransferCut;
     return false;
   }
   if (ReadFurniture(std::string_view(reinterpret_cast<const char*>(furnitureText), furnitureLength),

@@ -1,4 +1,6 @@
 #include "player/thermals.h"
+#include "core/vector_math.h"
+#include "core/sim_step.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +9,6 @@ namespace game {
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
-constexpr float kTwoPi = 6.2831853f;
 constexpr int32_t kOffsetReach = 6;
 constexpr int32_t kKeepReach = 7;
 
@@ -90,9 +90,9 @@ void MoveParticles(ThermalParticleSystem& t) {
     ThermalParticle& p = t.particles[i];
     const float f = p.height > 1.0f ? p.rise / p.height : p.rise;
     const float k = f < 1.0f ? 1.0f - 0.7f * f : 0.3f;
-    p.rise += (p.lift * 0.45f * k + 1.0f) * kStep;
-    p.phase += p.spin * kStep;
-    p.wobble += 0.04f * kStep;
+    p.rise += (p.lift * 0.45f * k + 1.0f) * kSimStep;
+    p.phase += p.spin * kSimStep;
+    p.wobble += 0.04f * kSimStep;
     if (p.rise >= p.maxRise) {
       p = t.particles.back();
       t.particles.pop_back();
@@ -134,7 +134,7 @@ void ThermalParticleSystem::Update(const ThermalBlockReader& blockAt, const Vect
     const int32_t x = static_cast<int32_t>(static_cast<uint32_t>(it->first >> 32));
     const int32_t z = static_cast<int32_t>(static_cast<uint32_t>(it->first));
     if (std::abs(x - cx) <= kKeepReach && std::abs(z - cz) <= kKeepReach) {
-      it->second.age += kStep;
+      it->second.age += kSimStep;
       ++it;
     } else {
       it = cells.erase(it);

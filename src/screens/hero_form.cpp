@@ -13,19 +13,19 @@
 #include "player/player_rules.h"
 #include "player/race_text.h"
 #include "screens/menu_backdrop.h"
+#include "app/ui/palette.h"
 
 namespace game {
 
 namespace {
 
-constexpr uint32_t kAccent = Rgba(124, 255, 0);
-constexpr uint32_t kWhite = Rgba(255, 255, 255);
 constexpr uint32_t kBoxFill = Rgba(20, 24, 32, 180);
 constexpr uint32_t kBoxOutline = Rgba(80, 95, 115, 160);
 
 // The colour each difficulty's label shows in; the rows are those of
 // kDifficultyTable.
-constexpr uint32_t kDifficultyColours[5] = {Rgba(140, 220, 150), kAccent, kAccent, kAccent, Rgba(255, 110, 100)};
+constexpr uint32_t kDifficultyColours[5] = {Rgba(140, 220, 150), palette::kAccent, palette::kAccent, palette::kAccent,
+                                            Rgba(255, 110, 100)};
 
 constexpr uint32_t kDifficultyCount = 5;
 
@@ -185,13 +185,13 @@ void DrawArrowButton(UiBatch& batch, const char* glyph, float x, float y, float 
   const bool hovered = InRange(mouseX, x, x + w) && InRange(mouseY, y, y + h);
   batch.FillRect(hovered ? Rgba(45, 55, 70, 220) : Rgba(18, 22, 28, 205), x, y, w, h);
   if (frame != 0) batch.DrawFrameChecked(frame, x, y, w, h, 1.0f);
-  batch.DrawTextShadowed(glyph, kWhite, x + glyphX, y + glyphY, 1.0f);
+  batch.DrawTextShadowed(glyph, palette::kWhite, x + glyphX, y + glyphY, 1.0f);
 }
 
 void DrawBlock(UiBatch& batch, const char* label, bool focused, float x, float labelY, float boxY, float w, float h) {
-  batch.DrawTextShadowed(label, focused ? kAccent : kWhite, x, labelY, 1.0f);
+  batch.DrawTextShadowed(label, focused ? palette::kAccent : palette::kWhite, x, labelY, 1.0f);
   batch.FillRect(kBoxFill, x, boxY, w, h);
-  batch.DrawFrameChecked(focused ? kAccent : kBoxOutline, x, boxY, w, h, 1.0f);
+  batch.DrawFrameChecked(focused ? palette::kAccent : kBoxOutline, x, boxY, w, h, 1.0f);
 }
 
 void DrawCentredText(UiBatch& batch, const char* text, uint32_t colour, float centreX, float y, float scale) {
@@ -214,7 +214,7 @@ void DrawRaceBlock(const HeroesScreen& s, const HeroScreenContext& ctx, UiBatch&
   } else if (type != nullptr) {
     name = type->id;
   }
-  DrawCentredText(batch, name.c_str(), kAccent, l.left + l.listW / 2, y0 + 105, 1.0f);
+  DrawCentredText(batch, name.c_str(), palette::kAccent, l.left + l.listW / 2, y0 + 105, 1.0f);
   if (race == nullptr) return;
   const std::string description(race->description);
   DrawWrappedText(batch, description.c_str(), Rgba(210, 220, 230), l.left + 14, y0 + 136, l.listW - 28, 3);
@@ -239,7 +239,7 @@ void DrawAppearanceBlock(const HeroesScreen& s, const HeroScreenContext& ctx, Ui
     const float ry = y0 + 234 + 5 + 26 * static_cast<float>(i);
     const bool row = focused && i == f.appearanceRow;
     if (row) batch.FillRect(Rgba(34, 44, 58, 220), l.left + 2, ry, l.listW - 4, 24);
-    batch.DrawTextShadowed(option.name.c_str(), row ? kAccent : kWhite, l.left + 14, ry + 5, 1.0f);
+    batch.DrawTextShadowed(option.name.c_str(), row ? palette::kAccent : palette::kWhite, l.left + 14, ry + 5, 1.0f);
     const float backX = l.left + 0.4f * l.listW;
     DrawArrowButton(batch, "<", backX, ry + 1, 26, 22, 9, 3, mouseX, mouseY, 0);
     const size_t choice = i < f.appearance.size() ? f.appearance[i] : 0;

@@ -12,12 +12,12 @@
 #include "models/rig_draw.h"
 #include "player/race_text.h"
 #include "render/device.h"
+#include "app/ui/palette.h"
 
 namespace game {
 
 namespace {
 
-constexpr uint32_t kAccent = Rgba(124, 255, 0);
 // The tangent of half the preview's vertical field of view (0.68 radians).
 constexpr float kHalfFovTangent = 0.35373688f;
 // Half the view's height at the figure's distance, 4.5 x the tangent.
@@ -87,10 +87,10 @@ void DrawDetails(const HeroesScreen& s, const HeroScreenContext& ctx, UiBatch& b
   } else {
     level = "Nivel " + std::to_string(hero.level) + " (Máximo alcanzado)";
   }
-  batch.DrawTextShadowed(level.c_str(), kAccent, dx, py + 28, 1.0f);
+  batch.DrawTextShadowed(level.c_str(), palette::kAccent, dx, py + 28, 1.0f);
   batch.FillRect(Rgba(25, 30, 40, 220), dx, py + 46, tw, 6);
   batch.DrawFrameChecked(Rgba(60, 75, 95, 180), dx, py + 46, tw, 6, 1.0f);
-  if (fraction > 0) batch.FillRect(kAccent, l.previewX + 29, py + 47, (tw - 2) * fraction, 4);
+  if (fraction > 0) batch.FillRect(palette::kAccent, l.previewX + 29, py + 47, (tw - 2) * fraction, 4);
 
   const BuiltinRace* race = FindRace(hero.race);
   const CreatureType* type = nullptr;

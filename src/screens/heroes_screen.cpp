@@ -23,16 +23,15 @@
 #include "screens/hero_preview.h"
 #include "screens/menu_backdrop.h"
 #include "screens/menu_frame.h"
+#include "app/ui/palette.h"
 
 namespace game {
 
 namespace {
 
-enum HeroButton : int32_t { kPlayButton = 0, kCreateButton = 1, kDeleteButton = 2, kBackButton = 3 };
+enum HeroButton : int32_t { kHeroPlayButton = 0, kHeroCreateButton = 1, kHeroDeleteButton = 2, kHeroBackButton = 3 };
 enum DeleteButton : int32_t { kKeepButton = 0, kTrashButton = 1 };
 
-constexpr uint32_t kAccent = Rgba(124, 255, 0);
-constexpr uint32_t kWhite = Rgba(255, 255, 255);
 constexpr uint32_t kMoreColour = Rgba(140, 160, 180);
 constexpr float kDoubleClickSeconds = 0.35f;
 
@@ -43,7 +42,7 @@ void BuildButtons(HeroesScreen& s) {
       {"Eliminar personaje", "Envía el héroe seleccionado a la papelera", true},
       {"Volver al Menú", "Regresa al menú principal sin cambios", true},
   });
-  s.heroButtons.SetSelection(kPlayButton);
+  s.heroButtons.SetSelection(kHeroPlayButton);
   s.formButtons.Assign({
       {"Guardar Personaje", "Lo añade a la lista con su kit inicial", true},
       {"Cancelar", "Vuelve a la lista de personajes", true},
@@ -135,21 +134,21 @@ void UpdateList(HeroesScreen& s, const HeroScreenContext& ctx, const UiInput& in
   if (s.done) return;
 
   UiInput buttons = rowsHaveKeys ? WithoutKeys(in) : in;
-  if (!rowsHaveKeys && in.up && s.heroButtons.selected == kPlayButton) {
+  if (!rowsHaveKeys && in.up && s.heroButtons.selected == kHeroPlayButton) {
     s.buttonsFocus = false;
     buttons.up = false;
   }
   switch (s.heroButtons.UpdateMouse(buttons, AreaCentre(l), l.heroButtonsTop)) {
-    case kPlayButton:
+    case kHeroPlayButton:
       if (n > 0) ChooseHero(s, s.selected);
       break;
-    case kCreateButton:
+    case kHeroCreateButton:
       OpenHeroForm(s, ctx);
       break;
-    case kDeleteButton:
+    case kHeroDeleteButton:
       if (n > 0) s.mode = HeroScreenMode::ConfirmDelete;
       break;
-    case kBackButton:
+    case kHeroBackButton:
       Leave(s);
       break;
     default:
@@ -174,7 +173,7 @@ void UpdateConfirmDelete(HeroesScreen& s, const HeroScreenContext& ctx, const Ui
   }
 }
 
-void DrawCentred(UiBatch& batch, const char* text, uint32_t colour, float centreX, float y) {
+void DrawCentredLine(UiBatch& batch, const char* text, uint32_t colour, float centreX, float y) {
   batch.DrawTextShadowed(text, colour, centreX - batch.MeasureText(text, 1.0f) / 2.0f, y, 1.0f);
 }
 
@@ -187,11 +186,11 @@ void DrawHeroRow(const HeroesScreen& s, const HeroScreenContext& ctx, UiBatch& b
       mouseX >= l.left && mouseX < l.left + l.listW && mouseY >= rowTop && mouseY < rowTop + kHeroRowHeight;
   uint32_t fill = Rgba(18, 22, 30, 195);
   uint32_t outline = Rgba(70, 85, 105, 160);
-  uint32_t nameColour = kWhite;
+  uint32_t nameColour = palette::kWhite;
   if (selected) {
     fill = Rgba(32, 54, 42, 235);
-    outline = kAccent;
-    nameColour = kAccent;
+    outline = palette::kAccent;
+    nameColour = palette::kAccent;
   } else if (hovered) {
     fill = Rgba(28, 34, 46, 220);
   }
@@ -199,8 +198,8 @@ void DrawHeroRow(const HeroesScreen& s, const HeroScreenContext& ctx, UiBatch& b
   batch.DrawFrameChecked(outline, l.left, rowTop, l.listW, kHeroRowHeight, 1.0f);
   batch.DrawTextShadowed(e.name.c_str(), nameColour, l.left + 12, rowTop + 8, 1.0f);
   if (!s.activeName.empty() && e.name == s.activeName) {
-    batch.DrawTextShadowed("[ACTIVO]", kAccent, l.left + 12 + batch.MeasureText(e.name.c_str(), 1.0f) + 4, rowTop + 8,
-                           1.0f);
+    batch.DrawTextShadowed("[ACTIVO]", palette::kAccent, l.left + 12 + batch.MeasureText(e.name.c_str(), 1.0f) + 4,
+                           rowTop + 8, 1.0f);
   }
   if (!e.lastSaved.empty()) {
     batch.DrawTextShadowed(e.lastSaved.c_str(), Rgba(150, 165, 185),
@@ -219,10 +218,10 @@ void DrawList(const HeroesScreen& s, const HeroScreenContext& ctx, UiBatch& batc
   const int32_t n = HeroCount(s);
   const int32_t last = std::min(s.scroll + l.visibleRows, n);
   for (int32_t i = s.scroll; i < last; ++i) DrawHeroRow(s, ctx, batch, l, i, mouseX, mouseY);
-  if (s.scroll > 0) DrawCentred(batch, "Más personajes arriba", kMoreColour, AreaCentre(l), l.rowsTop - 14);
+  if (s.scroll > 0) DrawCentredLine(batch, "Más personajes arriba", kMoreColour, AreaCentre(l), l.rowsTop - 14);
   if (s.scroll + l.visibleRows < n) {
-    DrawCentred(batch, "Más personajes abajo", kMoreColour, AreaCentre(l),
-                l.rowsTop + static_cast<float>(l.visibleRows) * kHeroRowPitch + 2);
+    DrawCentredLine(batch, "Más personajes abajo", kMoreColour, AreaCentre(l),
+                    l.rowsTop + static_cast<float>(l.visibleRows) * kHeroRowPitch + 2);
   }
   s.heroButtons.Draw(batch, s.buttonsFocus);
 }
@@ -235,7 +234,7 @@ void DrawConfirmDelete(const HeroesScreen& s, UiBatch& batch, const HeroesLayout
   const std::string name =
       s.selected >= 0 && s.selected < HeroCount(s) ? s.heroes[static_cast<size_t>(s.selected)].name : std::string();
   const std::string question = "¿Seguro que deseas eliminar a «" + name + "»?";
-  batch.DrawTextShadowed(question.c_str(), kWhite, x, l.top + 80, 1.0f);
+  batch.DrawTextShadowed(question.c_str(), palette::kWhite, x, l.top + 80, 1.0f);
   batch.DrawTextShadowed("Con su archivo se van a la papelera:", Rgba(210, 210, 210), x, l.top + 110, 1.0f);
   const uint32_t red = Rgba(230, 130, 130);
   batch.DrawTextShadowed("· Todo el nivel y la experiencia acumulada", red, l.left + 24, l.top + 132, 1.0f);

@@ -6,12 +6,12 @@
 #include "app/window.h"
 #include "screens/menu_frame.h"
 #include "screens/option_list.h"
+#include "app/keymap.h"
 
 namespace game {
 
 namespace {
 
-constexpr uint8_t kEscape = 0x1B;
 constexpr uint32_t kRefusedColour = Rgba(255, 120, 100);
 constexpr uint32_t kUnchangedColour = Rgba(150, 156, 164);
 
@@ -42,7 +42,7 @@ uint8_t TakePressedKey(PlatformWindow& window) {
 
 }  // namespace
 
-bool IsBindableKey(uint8_t code) { return code != kEscape && !KeyDisplayName(code).empty(); }
+bool IsBindableKey(uint8_t code) { return code != kKeyEscape && !KeyDisplayName(code).empty(); }
 
 void StartKeyCapture(OptionsScreenState& state, PlatformWindow& window) {
   ClearPendingInput(window);
@@ -56,8 +56,8 @@ void KeyCaptureFrame(OptionsScreenState& state, PlatformWindow& window) {
     return;
   }
   const OptionRow& row = state.rows[static_cast<size_t>(state.selected)];
-  if (window.keyPressed[kEscape] != 0) {
-    window.keyPressed[kEscape] = 0;
+  if (window.keyPressed[kKeyEscape] != 0) {
+    window.keyPressed[kKeyEscape] = 0;
     if (window.inputTaken) {
       window.leftClicked = false;
     } else {

@@ -19,13 +19,14 @@
 #include "screens/menu_backdrop.h"
 #include "screens/menu_frame.h"
 #include "render/ui_flush.h"
+#include "app/keymap.h"
+#include "core/vector_math.h"
 
 namespace game {
 
 namespace {
 
 constexpr uint64_t kTipsReadLimit = 1024 * 1024;
-constexpr uint8_t kEscape = 0x1B;
 constexpr float kMaxLoadingStep = 0.25f;
 constexpr float kMascotCell = 6.0f;
 constexpr float kTileSize = 96.0f;
@@ -53,11 +54,6 @@ uint32_t MascotColour(char cell, bool blinking) {
     default:
       return 0;
   }
-}
-
-float PositiveModulo(float v, float m) {
-  const float r = std::fmod(v, m);
-  return r < 0.0f ? r + m : r;
 }
 
 void DrawCentred(UiBatch& batch, const char* text, uint32_t colour, float width, float y) {
@@ -190,7 +186,7 @@ std::wstring LoadingTitle(float progress, double framesPerSecond) {
 
 bool TakeLoadingScreenInput(LoadingScreen& screen, PlatformWindow& window, float dt) {
   MenuScreenshotKey(screen.screenshot, window, false, dt);
-  if (ConsumeKeyPress(window, kEscape) && !screen.startupMode) return false;
+  if (ConsumeMenuKeyPress(window, kKeyEscape) && !screen.startupMode) return false;
   window.text.clear();
   return true;
 }

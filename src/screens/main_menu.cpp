@@ -36,7 +36,7 @@ constexpr const char* kNoBrowser = "No se pudo abrir el navegador";
 constexpr const char* kNotYet = "Todavía no disponible";
 constexpr uint32_t kNoticeColour = Rgba(240, 200, 40);
 
-bool Inside(float x, float y, float left, float top, float w, float h) {
+bool InsideBox(float x, float y, float left, float top, float w, float h) {
   return x >= left && x < left + w && y >= top && y < top + h;
 }
 
@@ -155,7 +155,7 @@ int32_t UpdateMainMenu(MainMenu& menu, UiInput input, const MainMenuLayout& l, f
   const bool moved = input.mouseX != menu.lastMouseX || input.mouseY != menu.lastMouseY;
   menu.lastMouseX = input.mouseX;
   menu.lastMouseY = input.mouseY;
-  const bool overWiki = Inside(input.mouseX, input.mouseY, l.wikiX, l.wikiY, l.wikiW, l.wikiH);
+  const bool overWiki = InsideBox(input.mouseX, input.mouseY, l.wikiX, l.wikiY, l.wikiW, l.wikiH);
   const int32_t hovered = list.HitTest(input.mouseX, input.mouseY);
 
   bool focus = menu.wikiFocus;

@@ -11,6 +11,7 @@
 #include "render/device.h"
 #include "screens/sky_backdrop.h"
 #include "render/ui_flush.h"
+#include "core/vector_math.h"
 
 namespace game {
 
@@ -51,11 +52,6 @@ std::array<RisingBlock, kRisingBlockCount> MakeRisingBlocks() {
   return blocks;
 }
 
-float PositiveModulo(float v, float m) {
-  const float r = std::fmod(v, m);
-  return r < 0.0f ? r + m : r;
-}
-
 }  // namespace
 
 MenuBackdrop& MenuBackdrop::Get() {
@@ -72,13 +68,6 @@ void MenuBackdrop::Advance(float dt) {
   if (hour >= 24.0f) hour = 0.0f;
   yaw += 0.02f * dt;
   time += dt;
-}
-
-Vector3 DirectionFromYawPitch(float yaw, float pitch) {
-  Vector3 d{std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
-  const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  if (length <= 1e-5f) return Vector3{};
-  return Vector3{d.x / length, d.y / length, d.z / length};
 }
 
 Matrix4 MenuBackdrop::ViewProjection(float widthPx, float heightPx) const {

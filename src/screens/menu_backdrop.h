@@ -12,6 +12,7 @@
 #include "core/matrix4.h"
 #include "render/sky_colours.h"
 #include "core/vector.h"
+#include "core/vector_math.h"
 
 namespace game {
 
@@ -42,10 +43,6 @@ struct MenuBackdrop {
   void Draw(IRenderDevice& device, UiBatch& skyBatch, const std::vector<MenuStar>& stars, float widthPx,
             float heightPx) const;
 };
-
-// The unit vector a yaw and a pitch (radians) look along; zero when it is
-// too short to normalise.
-Vector3 DirectionFromYawPitch(float yaw, float pitch);
 
 // One of the rising blocks of the menu decoration.
 struct RisingBlock {

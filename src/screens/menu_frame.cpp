@@ -101,7 +101,7 @@ void LeaveScreen(PlatformWindow& window) {
   window.leftDownPrev = window.leftDown;
 }
 
-bool ConsumeKeyPress(PlatformWindow& window, uint8_t code, bool textEntryActive) {
+bool ConsumeMenuKeyPress(PlatformWindow& window, uint8_t code, bool textEntryActive) {
   if (window.keyPressed[code] == 0) return false;
   if (textEntryActive) return false;
   window.keyPressed[code] = 0;

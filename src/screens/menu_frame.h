@@ -72,6 +72,6 @@ void LeaveScreen(PlatformWindow& window);
 
 // True, and the edge cleared, when the key was pressed this frame; false
 // while a text entry holds the keyboard.
-bool ConsumeKeyPress(PlatformWindow& window, uint8_t code, bool textEntryActive = false);
+bool ConsumeMenuKeyPress(PlatformWindow& window, uint8_t code, bool textEntryActive = false);
 
 }  // namespace game

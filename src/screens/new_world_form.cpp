@@ -25,7 +25,7 @@ UiListRow ModeRow(bool creative) {
   return {"Modo: supervivencia", "Fabricar gasta materiales", true};
 }
 
-UiListRow DifficultyRow(int32_t index) {
+UiListRow DifficultyListRow(int32_t index) {
   return {DifficultyLabel(index),
           index == 0 ? "Cada personaje juega con la suya" : "Los personajes más suaves juegan aquí con ésta", true};
 }
@@ -77,7 +77,7 @@ void NewWorldForm::Reset(const std::wstring& savesFolder) {
   difficulty = 0;
   field = 0;
   optionsList.width = 380.0f;
-  optionsList.Assign({{"Crear y jugar", "", true}, ModeRow(false), DifficultyRow(0), {"Cancelar", "", true}});
+  optionsList.Assign({{"Crear y jugar", "", true}, ModeRow(false), DifficultyListRow(0), {"Cancelar", "", true}});
   optionsList.SetSelection(0);
   previewName = previewSeed = "\x01";
 }
@@ -126,7 +126,7 @@ FormOutcome NewWorldForm::Update(const std::wstring& savesFolder, UiInput input,
     optionsList.rows[1] = ModeRow(creative);
   } else if (row == 2) {
     difficulty = (difficulty + 1) % 5;
-    optionsList.rows[2] = DifficultyRow(difficulty);
+    optionsList.rows[2] = DifficultyListRow(difficulty);
   } else if (row == 0) {
     WorldInfo info;
     info.name = HasText(name.text) ? name.text : DefaultWorldName(savesFolder);

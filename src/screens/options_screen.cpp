@@ -23,7 +23,7 @@ namespace game {
 
 namespace {
 
-constexpr float kRowPitch = 30.0f;
+constexpr float kOptionRowPitch = 30.0f;
 constexpr float kValueBox = 200.0f;
 
 bool Inside(float x, float y, float left, float top, float w, float h) {
@@ -47,7 +47,7 @@ int32_t HotItem(const OptionsScreenState& state, const OptionsLayout& l, float m
   if (Inside(mx, my, l.leftButtonX, l.leftButtonY, l.leftButtonW, l.leftButtonH)) return kDefaultsButton;
   if (Inside(mx, my, l.rightButtonX, l.rightButtonY, l.rightButtonW, l.rightButtonH)) return kBackButton;
   if (!Inside(mx, my, l.listX, l.listY, l.listW, l.listH)) return -1;
-  const int32_t r = static_cast<int32_t>(std::trunc((my - l.listY) / kRowPitch)) + state.scroll;
+  const int32_t r = static_cast<int32_t>(std::trunc((my - l.listY) / kOptionRowPitch)) + state.scroll;
   if (r < RowCount(state) && !IsHeader(state, r)) return r;
   return -1;
 }
@@ -111,7 +111,7 @@ void DrawRows(const OptionsScreenState& state, UiBatch& batch, const OptionsLayo
     const int32_t r = state.scroll + static_cast<int32_t>(i);
     if (r >= RowCount(state)) break;
     const OptionRow& row = state.rows[static_cast<size_t>(r)];
-    const float y = l.listY + kRowPitch * static_cast<float>(i);
+    const float y = l.listY + kOptionRowPitch * static_cast<float>(i);
     const float ty = y + (28 - a) / 2;
     if (row.kind == kOptionHeader) {
       batch.DrawTextShadowed(row.label, Rgba(124, 255, 0), l.listX + 2, ty + 2, 1.0f);

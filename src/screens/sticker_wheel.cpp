@@ -9,12 +9,12 @@
 
 #include "app/ui/batch.h"
 #include "screens/stickers.h"
+#include "core/vector_math.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kWheelRadius = 150.0f;
 constexpr uint32_t kCaptionColour = 0x5CD6FFu;
 constexpr uint32_t kCaptionShadow = 0x1C0E14u;
@@ -127,8 +127,7 @@ void DrawStickerWheel(const StickerWheel& wheel, UiBatch& batch, const std::vect
   const float cx = std::floor(screenWidth / 2.0f), cy = std::floor(screenHeight / 2.0f);
   const auto count = static_cast<uint32_t>(stickers.size());
   const int32_t selected = RadialMenuPick(wheel.page, count, wheel.offsetX, wheel.offsetY);
-  batch.PushQuad(0xBE120A0Cu, cx - 48.0f, cy - 22.0f, 96.0f, 44.0f, kSolidTexel, kSolidTexel, kSolidTexel,
-                 kSolidTexel);
+  batch.PushQuad(0xBE120A0Cu, cx - 48.0f, cy - 22.0f, 96.0f, 44.0f, kSolidTexel, kSolidTexel, kSolidTexel, kSolidTexel);
   char pages[32];
   std::snprintf(pages, sizeof(pages), "%u / %u", wheel.page + 1, StickerPageCount(count));
   batch.DrawTextShadowed(pages, 0xFFFFFFFFu, CentredX(batch, pages, cx), cy - 16.0f, 1.0f);

@@ -17,11 +17,11 @@ namespace {
 using namespace palette;
 
 constexpr uint32_t kGold = 0xFF5AD2FFu;
-constexpr uint32_t kBoxHover = 0xE62C241Eu;
+constexpr uint32_t kTradeBoxHover = 0xE62C241Eu;
 
 constexpr float kMargin = 18.0f;
 constexpr float kRowTop = 86.0f;
-constexpr float kRowPitch = 48.0f;
+constexpr float kTradeRowPitch = 48.0f;
 constexpr float kRowHeight = 44.0f;
 constexpr float kTextScaleSmall = 0.85f;
 constexpr float kPriceScale = 0.9f;
@@ -39,7 +39,7 @@ Rect TabRect(const TradePanel& p, uint32_t t) {
   return {p.x + kMargin + 126.0f * static_cast<float>(t), p.y + 48.0f, 120.0f, 28.0f};
 }
 Rect RowRect(const TradePanel& p, uint32_t i) {
-  return {p.x + kMargin, p.y + kRowTop + kRowPitch * static_cast<float>(i), p.width - 2.0f * kMargin, kRowHeight};
+  return {p.x + kMargin, p.y + kRowTop + kTradeRowPitch * static_cast<float>(i), p.width - 2.0f * kMargin, kRowHeight};
 }
 Rect RowButton(const TradePanel& p, uint32_t i) {
   const Rect r = RowRect(p, i);
@@ -55,7 +55,7 @@ uint32_t ShownFirstRow(const TradePanel& p, size_t rowCount) {
   return static_cast<uint32_t>(std::min<size_t>(p.firstRow, last));
 }
 
-struct Painter {
+struct TradePainter {
   UiBatch& batch;
   float lh;
   void Text(std::string_view text, uint32_t colour, float x, float y, float scale = 1.0f) const {
@@ -76,17 +76,18 @@ struct Painter {
 };
 
 // Active buttons: lit under the mouse with a thicker frame.
-void DrawActiveButton(const Painter& p, const Rect& r, bool hover) {
+void DrawActiveButton(const TradePainter& p, const Rect& r, bool hover) {
   p.batch.FillRect(hover ? kActiveHover : kActive, r.x, r.y, r.w, r.h);
   p.batch.DrawFrameChecked(kAccent, r.x, r.y, r.w, r.h, hover ? 2.0f : 1.0f);
 }
 
-void DrawIdleBox(const Painter& p, const Rect& r, uint32_t fill) {
+void DrawIdleBox(const TradePainter& p, const Rect& r, uint32_t fill) {
   p.batch.FillRect(fill, r.x, r.y, r.w, r.h);
   p.batch.DrawFrameChecked(kBorder, r.x, r.y, r.w, r.h, 1.0f);
 }
 
-void DrawHeader(TradePanel& panel, const Painter& p, std::string_view title, const char* coinText, float mx, float my) {
+void DrawHeader(TradePanel& panel, const TradePainter& p, std::string_view title, const char* coinText, float mx,
+                float my) {
   const float x = panel.x, y = panel.y, w = panel.width;
   if (panel.stallControls == 1) {
     panel.minusButtonX = x + w - 44.0f - 12.0f - p.Width(panel.stallValue) - 12.0f - kStallButtonWidth;
@@ -105,20 +106,20 @@ void DrawHeader(TradePanel& panel, const Painter& p, std::string_view title, con
   p.Text(p.Fit(title, w - 54.0f - coinWidth), kAccent, x + kMargin, y + kMargin);
 }
 
-void DrawTabs(const TradePanel& panel, const Painter& p, float mx, float my) {
+void DrawTabs(const TradePanel& panel, const TradePainter& p, float mx, float my) {
   for (uint32_t t = 0; t < 2; ++t) {
     const Rect r = TabRect(panel, t);
     if (t == panel.tab) {
       p.batch.FillRect(kActive, r.x, r.y, r.w, r.h);
       p.batch.DrawFrameChecked(kAccent, r.x, r.y, r.w, r.h, 2.0f);
     } else {
-      DrawIdleBox(p, r, r.Contains(mx, my) ? kBoxHover : kBox);
+      DrawIdleBox(p, r, r.Contains(mx, my) ? kTradeBoxHover : kBox);
     }
     p.Centred(panel.tabLabels[t], t == panel.tab ? kWhite : kGrey, r);
   }
 }
 
-void DrawRow(const TradePanel& panel, const Painter& p, const TradeRow& row, uint32_t i, float mx, float my) {
+void DrawRow(const TradePanel& panel, const TradePainter& p, const TradeRow& row, uint32_t i, float mx, float my) {
   const Rect box = RowRect(panel, i);
   const float w = panel.width, rx = box.x, ry = box.y;
   if (box.w > 0.0f) DrawIdleBox(p, box, kBox);
@@ -141,7 +142,7 @@ void DrawRow(const TradePanel& panel, const Painter& p, const TradeRow& row, uin
   p.Centred(panel.actionLabels[panel.tab == 1 ? 1 : 0], row.enabled ? kWhite : kDim, button);
 }
 
-void DrawRows(const TradePanel& panel, const Painter& p, const std::vector<TradeRow>& rows, float mx, float my) {
+void DrawRows(const TradePanel& panel, const TradePainter& p, const std::vector<TradeRow>& rows, float mx, float my) {
   if (rows.empty()) {
     p.Text(panel.tab == 1 ? "No llevas nada que se pueda vender aquí" : "No queda nada a la venta hoy", kGrey,
            panel.x + kMargin, panel.y + 90.0f);
@@ -152,7 +153,7 @@ void DrawRows(const TradePanel& panel, const Painter& p, const std::vector<Trade
   for (uint32_t i = 0; i < visible && first + i < rows.size(); ++i) DrawRow(panel, p, rows[first + i], i, mx, my);
 }
 
-void DrawFooter(const TradePanel& panel, const Painter& p, size_t rowCount, std::string_view hint) {
+void DrawFooter(const TradePanel& panel, const TradePainter& p, size_t rowCount, std::string_view hint) {
   const float x = panel.x, y = panel.y, w = panel.width, h = panel.height;
   const float top = y + h - kMargin - kTextScaleSmall * p.lh;
   const uint32_t visible = TradeVisibleRows(h);
@@ -171,14 +172,14 @@ void DrawFooter(const TradePanel& panel, const Painter& p, size_t rowCount, std:
 }  // namespace
 
 uint32_t TradeVisibleRows(float height) {
-  const float v = (height - 130.0f) / kRowPitch;
+  const float v = (height - 130.0f) / kTradeRowPitch;
   if (!(v > 1.0f)) return 1;
   return static_cast<uint32_t>(std::min(std::trunc(v), 4.0e9f));
 }
 
 void DrawTradePanel(TradePanel& panel, UiBatch& batch, std::string_view title, const char* coinText,
                     const std::vector<TradeRow>& rows, std::string_view hint, float mouseX, float mouseY) {
-  const Painter p{batch, batch.LineHeight()};
+  const TradePainter p{batch, batch.LineHeight()};
   batch.FillRect(kPanel, panel.x, panel.y, panel.width, panel.height);
   batch.DrawFrameChecked(kBorder, panel.x, panel.y, panel.width, panel.height, 1.0f);
   DrawHeader(panel, p, title, coinText, mouseX, mouseY);

@@ -23,7 +23,7 @@ namespace game {
 
 namespace {
 
-constexpr float kListWidth = 380.0f;
+constexpr float kWorldListWidth = 380.0f;
 constexpr float kOpenFailSeconds = 6.0f;
 constexpr float kDeleteSeconds = 5.0f;
 constexpr float kCreateFailSeconds = 6.0f;
@@ -179,7 +179,7 @@ const char* WorldsPageName(uint8_t page) {
 void OpenWorldsScreen(WorldsScreen& s, const std::wstring& savesFolder, const std::string& heading) {
   s.savesFolder = savesFolder;
   s.heading = heading;
-  s.worldList.width = s.actionList.width = s.confirmList.width = kListWidth;
+  s.worldList.width = s.actionList.width = s.confirmList.width = kWorldListWidth;
   s.confirmList.Assign({{"Cancelar", "", true}, {"Enviar a la papelera", "Se puede recuperar desde allí", true}});
   s.form.Reset(savesFolder);
   s.status.clear();

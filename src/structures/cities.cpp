@@ -15,8 +15,6 @@ namespace game {
 
 namespace {
 
-constexpr int32_t kRegion = 2048;
-
 struct ClimateNames {
   uint8_t climate;
   std::string_view houses[3];
@@ -168,8 +166,8 @@ std::shared_ptr<const CityPlan> CityPlan::Build(TerrainGenerator& gen, int32_t r
   for (uint32_t k = 0; k < 16 && y < 0; ++k) {
     const uint32_t salt = 0x9B8F0269u - k * 0x27E9C7BFu;
     const uint32_t h = CellHash(rx, rz, salt ^ 0xD89AF8D2u);
-    cx = rx * kRegion + 160 + static_cast<int32_t>((h >> 4) % 1728u);
-    cz = rz * kRegion + 160 + static_cast<int32_t>((h >> 15) % 1728u);
+    cx = rx * kCityRegion + 160 + static_cast<int32_t>((h >> 4) % 1728u);
+    cz = rz * kCityRegion + 160 + static_cast<int32_t>((h >> 15) % 1728u);
     y = TryCentre(gen, cx, cz, biome);
   }
   if (y < 0) return nullptr;
@@ -204,8 +202,8 @@ std::shared_ptr<const CityPlan> CityPlan::Get(TerrainGenerator& gen, int32_t rx,
 void CitiesNear(TerrainGenerator& gen, int32_t x, int32_t z, int32_t radius,
                 std::vector<std::shared_ptr<const CityPlan>>& out) {
   const int32_t reach = radius + 60;
-  for (int32_t rz = FloorDiv(z - reach, kRegion); rz <= FloorDiv(z + reach, kRegion); ++rz) {
-    for (int32_t rx = FloorDiv(x - reach, kRegion); rx <= FloorDiv(x + reach, kRegion); ++rx) {
+  for (int32_t rz = FloorDiv(z - reach, kCityRegion); rz <= FloorDiv(z + reach, kCityRegion); ++rz) {
+    for (int32_t rx = FloorDiv(x - reach, kCityRegion); rx <= FloorDiv(x + reach, kCityRegion); ++rx) {
       std::shared_ptr<const CityPlan> city = CityPlan::Get(gen, rx, rz);
       if (city && std::abs(city->x - x) <= reach && std::abs(city->z - z) <= reach) out.push_back(std::move(city));
     }

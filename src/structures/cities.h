@@ -27,6 +27,9 @@ struct CityService {
   const char* stock = "";  // a merchant counter's goods, empty for the others
 };
 
+// Cities are planned one per square region of this many blocks.
+inline constexpr int32_t kCityRegion = 2048;
+
 struct CityPlan {
   int32_t x = 0, z = 0;  // centre
   int32_t y = 0;         // ground height of the whole city

@@ -13,9 +13,6 @@ namespace game {
 
 namespace {
 
-float CentreX(const DungeonRoom& r) { return static_cast<float>(r.x0 + r.x1) * 0.5f; }
-float CentreZ(const DungeonRoom& r) { return static_cast<float>(r.z0 + r.z1) * 0.5f; }
-
 float Cost(const DungeonRoom& a, const DungeonRoom& b) {
   const float dx = CentreX(b) - CentreX(a);
   const float dz = CentreZ(b) - CentreZ(a);

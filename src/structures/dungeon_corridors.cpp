@@ -11,9 +11,6 @@ namespace game {
 
 namespace {
 
-float CentreX(const DungeonRoom& r) { return static_cast<float>(r.x0 + r.x1) * 0.5f; }
-float CentreZ(const DungeonRoom& r) { return static_cast<float>(r.z0 + r.z1) * 0.5f; }
-
 int32_t Sign(int32_t v) { return (v > 0) - (v < 0); }
 
 // A candidate corridor's cells, doorways first and last.

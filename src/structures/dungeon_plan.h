@@ -31,6 +31,9 @@ struct DungeonRoom {
   int32_t floor = 0;  // 0 is the upper floor
 };
 
+inline float CentreX(const DungeonRoom& r) { return static_cast<float>(r.x0 + r.x1) * 0.5f; }
+inline float CentreZ(const DungeonRoom& r) { return static_cast<float>(r.z0 + r.z1) * 0.5f; }
+
 // A doorway cell in a wall of its room, at the room's y0. Axis 0: the wall
 // at x0 - 1 or x1, the corridor leaves along x; axis 1: the wall at z0 - 1
 // or z1, leaving along z. Bars and gates fill its 3 x 4 cells.

@@ -62,7 +62,7 @@ struct RoadSegment {
 // Working lists of the thread, emptied at the start of each call.
 thread_local std::vector<const RoadPath*> tRoads;
 thread_local std::vector<std::shared_ptr<const RoadPath>> tRoadHolds;
-thread_local std::vector<std::shared_ptr<const CityPlan>> tCities;
+thread_local std::vector<std::shared_ptr<const CityPlan>> tStampCities;
 thread_local std::vector<SettlementPlacement> tPlacements;
 thread_local std::vector<RoadSegment> tSegments;
 
@@ -94,7 +94,7 @@ void Pillar(VoxelGrid32* sections[6], int32_t lx, int32_t lz, int32_t yw) {
 // Off-limits for road blocks: the square of a city and the footprint of a
 // settlement building with a margin of one.
 bool Forbidden(int32_t x, int32_t z) {
-  for (const auto& city : tCities)
+  for (const auto& city : tStampCities)
     if (std::abs(x - city->x) <= 52 && std::abs(z - city->z) <= 52) return true;
   for (const SettlementPlacement& q : tPlacements)
     if (q.x - 1 <= x && x <= q.x + q.sizeX && q.z - 1 <= z && z <= q.z + q.sizeZ) return true;
@@ -102,8 +102,8 @@ bool Forbidden(int32_t x, int32_t z) {
 }
 
 void Gather(TerrainGenerator& gen, int32_t originX, int32_t originZ) {
-  tCities.clear();
-  CitiesNear(gen, originX + 16, originZ + 16, 32, tCities);
+  tStampCities.clear();
+  CitiesNear(gen, originX + 16, originZ + 16, 32, tStampCities);
   tPlacements.clear();
   for (int32_t cz = FloorDiv(originZ - 16, 160); cz <= FloorDiv(originZ + 48, 160); ++cz) {
     for (int32_t cx = FloorDiv(originX - 16, 160); cx <= FloorDiv(originX + 48, 160); ++cx) {

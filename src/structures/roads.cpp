@@ -11,13 +11,13 @@
 #include "worldgen/floor_div.h"
 #include "worldgen/noise.h"
 #include "worldgen/terrain.h"
+#include "core/vector_math.h"
 
 namespace game {
 
 namespace {
 
 constexpr int32_t kRoadRegion = 256;
-constexpr float kPi = 3.14159265f;
 
 struct RoadNode {
   float x = 0.0f, z = 0.0f;
@@ -29,7 +29,7 @@ struct RoadNode {
 
 // Reused by the thread from region to region.
 thread_local std::vector<RoadNode> tNodes;
-thread_local std::vector<std::shared_ptr<const CityPlan>> tCities;
+thread_local std::vector<std::shared_ptr<const CityPlan>> tRoadCities;
 
 bool InWindow(float x, float z, int32_t lo0, int32_t hi0, int32_t lo1, int32_t hi1) {
   return x >= static_cast<float>(lo0) && x <= static_cast<float>(hi0) && z >= static_cast<float>(lo1) &&
@@ -51,9 +51,9 @@ void CollectNodes(TerrainGenerator& gen, int32_t x0, int32_t z0) {
       }
     }
   }
-  tCities.clear();
-  CitiesNear(gen, (x0 + lo + x0 + hi) >> 1, (z0 + lo + z0 + hi) >> 1, 1972, tCities);
-  for (const auto& city : tCities) {
+  tRoadCities.clear();
+  CitiesNear(gen, (x0 + lo + x0 + hi) >> 1, (z0 + lo + z0 + hi) >> 1, 1972, tRoadCities);
+  for (const auto& city : tRoadCities) {
     for (int32_t k = -1; k <= 1; k += 2) {
       RoadNode n;
       n.x = static_cast<float>(city->x) + 0.5f;

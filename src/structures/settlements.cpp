@@ -10,16 +10,16 @@
 #include "world/keys.h"
 #include "worldgen/floor_div.h"
 #include "worldgen/terrain.h"
+#include "structures/cities.h"
 
 namespace game {
 
 namespace {
 
 constexpr int32_t kCell = 160;
-constexpr int32_t kRegion = 2048;
 
 // Per-thread scratch lists of the queries, emptied before each use.
-thread_local std::vector<std::shared_ptr<const CityPlan>> tCities;
+thread_local std::vector<std::shared_ptr<const CityPlan>> tSettlementCities;
 
 constexpr std::string_view kPlainsVillage[] = {"house_plains_small", "house_plains_large", "farm_plot",
                                                "house_plains_small", "market_stall"};
@@ -49,8 +49,8 @@ void FootprintSizes(SettlementPlacement& p) {
 bool CityPlots(TerrainGenerator& gen, int32_t cellX, int32_t cellZ, std::vector<SettlementPlacement>& out) {
   const int32_t x0 = cellX * kCell, z0 = cellZ * kCell;
   bool near = false;
-  for (int32_t rz = FloorDiv(z0 - 68, kRegion); rz <= FloorDiv(z0 + 227, kRegion); ++rz) {
-    for (int32_t rx = FloorDiv(x0 - 68, kRegion); rx <= FloorDiv(x0 + 227, kRegion); ++rx) {
+  for (int32_t rz = FloorDiv(z0 - 68, kCityRegion); rz <= FloorDiv(z0 + 227, kCityRegion); ++rz) {
+    for (int32_t rx = FloorDiv(x0 - 68, kCityRegion); rx <= FloorDiv(x0 + 227, kCityRegion); ++rx) {
       std::shared_ptr<const CityPlan> city = CityPlan::Get(gen, rx, rz);
       if (!city || city->x + 68 < x0 || city->x - 68 > x0 + 159 || city->z + 68 < z0 || city->z - 68 > z0 + 159) {
         continue;
@@ -177,7 +177,7 @@ bool InFootprint(const SettlementPlacement& p, int32_t x, int32_t z, int32_t mar
 
 // The city of the point's own region and the placements of its own cell.
 bool InsideOwnCellOrCity(TerrainGenerator& gen, int32_t x, int32_t z, int32_t cityReach, int32_t margin) {
-  const std::shared_ptr<const CityPlan> city = CityPlan::Get(gen, FloorDiv(x, kRegion), FloorDiv(z, kRegion));
+  const std::shared_ptr<const CityPlan> city = CityPlan::Get(gen, FloorDiv(x, kCityRegion), FloorDiv(z, kCityRegion));
   if (city && std::abs(x - city->x) < cityReach && std::abs(z - city->z) < cityReach) return true;
   for (const SettlementPlacement& p : SettlementCell::Cached(gen, FloorDiv(x, kCell), FloorDiv(z, kCell))) {
     if (InFootprint(p, x, z, margin)) return true;
@@ -261,9 +261,9 @@ void StructuresInArea(TerrainGenerator& gen, int32_t x, int32_t z, int32_t radiu
 
 void SettlementCountersInColumn(TerrainGenerator& gen, int32_t x, int32_t z, int32_t radius,
                                 std::vector<CityService>& out) {
-  tCities.clear();
-  CitiesNear(gen, x, z, radius, tCities);
-  for (const auto& city : tCities) {
+  tSettlementCities.clear();
+  CitiesNear(gen, x, z, radius, tSettlementCities);
+  for (const auto& city : tSettlementCities) {
     for (const CityService& s : city->services)
       if (WithinSquare(s.x, s.z, x, z, radius + 1)) out.push_back(s);
   }

@@ -9,7 +9,7 @@ namespace game {
 
 namespace {
 
-double NowMs() {
+double MeshJobsNowMs() {
   using namespace std::chrono;
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
@@ -107,7 +107,7 @@ void World::CollectMeshJobs(IMeshDevice* device) {
 void World::DispatchRemeshQueue() {
   if (meshing.remeshQueue.empty()) return;
   SortColumnsByDistance(meshing.remeshQueue, store.playerColumnX, store.playerColumnZ);
-  const double t1 = NowMs();
+  const double t1 = MeshJobsNowMs();
   while (!meshing.remeshQueue.empty()) {
     const SectionRef ref = meshing.remeshQueue.back();
     auto it = store.columns.find(ref.column);
@@ -117,12 +117,12 @@ void World::DispatchRemeshQueue() {
     }
     if (!QueueJob(it->second, static_cast<int32_t>(ref.section))) return;
     meshing.remeshQueue.pop_back();
-    if (NowMs() - t1 >= 1.4) return;
+    if (MeshJobsNowMs() - t1 >= 1.4) return;
   }
 }
 
 void World::PumpPending(double budgetMs) {
-  const double t = NowMs();
+  const double t = MeshJobsNowMs();
   size_t consumed = 0;
   while (consumed < lighting.relightQueue.size()) {
     const SectionRef ref = lighting.relightQueue[consumed];
@@ -131,7 +131,7 @@ void World::PumpPending(double budgetMs) {
       if (!QueueJob(it->second, static_cast<int32_t>(ref.section))) break;
     }
     ++consumed;
-    if (NowMs() - t >= budgetMs) break;
+    if (MeshJobsNowMs() - t >= budgetMs) break;
   }
   lighting.relightQueue.erase(lighting.relightQueue.begin(),
                               lighting.relightQueue.begin() + static_cast<std::ptrdiff_t>(consumed));

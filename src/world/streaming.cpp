@@ -11,7 +11,7 @@ namespace game {
 
 namespace {
 
-double NowMs() {
+double StreamingNowMs() {
   using namespace std::chrono;
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
@@ -107,10 +107,10 @@ void World::UpdateStreaming(IMeshDevice* device, int32_t syncRadius, float x, fl
                                              [this](uint64_t k) { return store.columns.count(k) != 0; }),
                               store.wantedColumns.end());
 
-  const double t0 = NowMs();
+  const double t0 = StreamingNowMs();
   CollectMeshJobs(device);
   DispatchRemeshQueue();
-  const double elapsed = NowMs() - t0;
+  const double elapsed = StreamingNowMs() - t0;
   if (elapsed < 2.0 && !lighting.relightQueue.empty()) PumpPending(2.0 - elapsed);
 }
 

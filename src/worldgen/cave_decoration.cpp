@@ -50,7 +50,7 @@ struct Cell {
   void Set(int32_t y, uint8_t id) const { GenColumn::SetBlock(sections, x, y, z, id); }
 };
 
-inline uint8_t Mushroom(uint32_t h) { return (h & 0x1000u) ? block::kMushroomRed : block::kMushroomBrown; }
+inline uint8_t CaveMushroom(uint32_t h) { return (h & 0x1000u) ? block::kMushroomRed : block::kMushroomBrown; }
 
 // A stalactite of n cells from y down, its lowest cell the tip; it always
 // leaves at least one open cell below it.
@@ -117,7 +117,7 @@ void DressFloor(const Cell& c, int32_t y, uint32_t h, uint8_t s, bool inCavern, 
         c.Set(y, block::kMushroomStem);
         c.Set(y + 1, block::kGlowCap);
       } else {
-        c.Set(y, y > 72 ? block::kPebbles : Mushroom(h));
+        c.Set(y, y > 72 ? block::kPebbles : CaveMushroom(h));
       }
       return;
     }
@@ -165,7 +165,7 @@ void DressFloor(const Cell& c, int32_t y, uint32_t h, uint8_t s, bool inCavern, 
   if (s == kStratumGlacial || s == kStratumMagma || s == kStratumVoid)
     c.Set(y, block::kPebbles);
   else
-    c.Set(y, Mushroom(h));
+    c.Set(y, CaveMushroom(h));
 }
 
 void DressCeiling(const Cell& c, int32_t y, uint32_t h, uint8_t s, bool inCavern, uint8_t above) {

@@ -13,12 +13,11 @@
 #include "worldgen/noise.h"
 #include "worldgen/plant_primitives.h"
 #include "worldgen/terrain.h"
+#include "core/hash.h"
 
 namespace game {
 
 namespace {
-
-inline uint32_t U(int32_t v) { return static_cast<uint32_t>(v); }
 
 struct Stage {
   const TerrainGenerator& gen;
@@ -29,7 +28,7 @@ struct Stage {
 
   int32_t HeightAt(int32_t x, int32_t z) const { return grid[(z + 1) * kSampleGridSide + (x + 1)].height; }
   uint32_t CavernDraw(const CavernSite& c, uint32_t s) const {
-    return Mix((U(c.x) * kHashX) ^ (U(c.z) * kHashZ) ^ salt ^ s);
+    return Mix((AsUnsigned(c.x) * kHashX) ^ (AsUnsigned(c.z) * kHashZ) ^ salt ^ s);
   }
 };
 
@@ -82,7 +81,8 @@ void VoidIslands(const Stage& st, const CavernSite& c) {
         const int32_t low = static_cast<int32_t>(top - 2.2f * thick * (1.0f - q));
         for (int32_t y = low; y <= topY; ++y) {
           if (y < 0 || y > 191 || GenColumn::GetBlock(st.sections, x, y, z) != block::kAir) continue;
-          const uint32_t v = Mix((U(y) * kHashY) ^ (U(Z) * kHashZ) ^ (U(X) * kHashX) ^ 0xEBF6A92Bu) % 100;
+          const uint32_t v =
+              Mix((AsUnsigned(y) * kHashY) ^ (AsUnsigned(Z) * kHashZ) ^ (AsUnsigned(X) * kHashX) ^ 0xEBF6A92Bu) % 100;
           uint8_t id = block::kVoidStone;
           if (y == topY) {
             if (v <= 9) id = block::kVoidGlow;
@@ -106,7 +106,7 @@ void GiantMushrooms(const Stage& st, const CavernSite& c) {
   const int32_t i1 = FloorDiv(std::min(st.originX + 40, c.x + E), 9);
   for (int32_t k = k0; k <= k1; ++k) {
     for (int32_t i = i0; i <= i1; ++i) {
-      const uint32_t g = Mix((U(i) * kHashX) ^ st.salt ^ (U(k) * kHashZ) ^ 0x9B8F0269u);
+      const uint32_t g = Mix((AsUnsigned(i) * kHashX) ^ st.salt ^ (AsUnsigned(k) * kHashZ) ^ 0x9B8F0269u);
       if (g % 100 > 59) continue;
       const int32_t px = 9 * i + 1 + static_cast<int32_t>((g >> 7) % 7);
       const int32_t pz = 9 * k + 1 + static_cast<int32_t>((g >> 11) % 7);

@@ -11,12 +11,11 @@
 #include "worldgen/gen_hash.h"
 #include "worldgen/noise.h"
 #include "worldgen/terrain.h"
+#include "core/hash.h"
 
 namespace game {
 
 namespace {
-
-inline uint32_t U(int32_t v) { return static_cast<uint32_t>(v); }
 
 inline uint8_t Get(VoxelGrid32* const sections[6], int32_t x, int32_t y, int32_t z) {
   return sections[y >> 5]->blocks[x + 32 * (y & 31) + 1024 * z];
@@ -123,7 +122,7 @@ int CavernPillars(const CavernSite& c, CavernPillar out[4]) {
   if (c.kind == kStratumVoid) return 0;
   const int count = static_cast<int>((c.hash >> 20) & 3u) + 1;
   for (int p = 0; p < count; ++p) {
-    const uint32_t q = Mix((U(c.x) * kHashX) ^ (U(c.z) * kHashZ) ^ kPillarSalts[p]);
+    const uint32_t q = Mix((AsUnsigned(c.x) * kHashX) ^ (AsUnsigned(c.z) * kHashZ) ^ kPillarSalts[p]);
     const float a = static_cast<float>(q % 628) * 0.01f;
     const float t = static_cast<float>((q >> 10) % 40) * 0.01f + 0.2f;
     out[p].x = static_cast<float>(c.x) + std::cos(a) * t * c.rx;
@@ -194,7 +193,8 @@ void CarveTunnels(const CaveCarveInput& in, VoxelGrid32* sections[6]) {
     for (int i = 0; i < 6; ++i) {
       if (!cv.found[j][i]) continue;
       const CavernSite& a = cv.cells[j][i];
-      const uint32_t cellHash = salt ^ (U(cv.cellZ0 + j) * kHashZ + 0x69CA99C2u) ^ (U(cv.cellX0 + i) * kHashX);
+      const uint32_t cellHash =
+          salt ^ (AsUnsigned(cv.cellZ0 + j) * kHashZ + 0x69CA99C2u) ^ (AsUnsigned(cv.cellX0 + i) * kHashX);
       for (int dir = 0; dir < 2; ++dir) {
         const Link& link = kLinks[dir];
         const int nj = j + link.dj, ni = i + link.di;
@@ -234,7 +234,7 @@ void CarveRavines(const CaveCarveInput& in, VoxelGrid32* sections[6]) {
   const int32_t i0 = FloorDiv(in.originX - 150, kCell), i1 = FloorDiv(in.originX + 182, kCell);
   for (int32_t k = k0; k <= k1; ++k) {
     for (int32_t i = i0; i <= i1; ++i) {
-      const uint32_t base = (U(k) * kHashZ) ^ salt ^ (U(i) * kHashX);
+      const uint32_t base = (AsUnsigned(k) * kHashZ) ^ salt ^ (AsUnsigned(i) * kHashX);
       const uint32_t u = Mix(base ^ 0xB9D29D55u);
       if (u % 100 >= 40) continue;
       const uint32_t v = Mix(base ^ 0x91E8D596u);

@@ -15,7 +15,7 @@ namespace game {
 
 namespace {
 
-constexpr const char* kLabel = "mods/world/danger.json";
+constexpr const char* kDangerLabel = "mods/world/danger.json";
 
 constexpr const char* kBonusKeys[12] = {"ocean", "beach", "plains",  "forest", "swamp",  "mountains",
                                         "snowy", "river", "savanna", "desert", "jungle", "glacier"};
@@ -26,7 +26,7 @@ struct DangerHolder {
   std::vector<std::string> problems;
 };
 
-DangerHolder& Holder() {
+DangerHolder& DangerHolderOf() {
   static DangerHolder holder = [] {
     DangerHolder h;
     LoadDangerRules(h.rules, h.problems);
@@ -44,7 +44,7 @@ void ReadNumber(const data::JsonValue& obj, const char* key, const std::string& 
     return;
   }
   char buf[200];
-  std::snprintf(buf, sizeof buf, "%s: '%s' debe ser un número; se queda en %g", kLabel, shownKey.c_str(),
+  std::snprintf(buf, sizeof buf, "%s: '%s' debe ser un número; se queda en %g", kDangerLabel, shownKey.c_str(),
                 static_cast<double>(*value));
   problems.emplace_back(buf);
 }
@@ -54,7 +54,7 @@ void ReadGroup(const data::JsonValue& root, const char* group, const char* const
   const data::JsonValue* obj = root.Find(group);
   if (!obj) return;
   if (!obj->IsObject()) {
-    problems.push_back(std::string(kLabel) + ": '" + group + "' debe ser un objeto");
+    problems.push_back(std::string(kDangerLabel) + ": '" + group + "' debe ser un objeto");
     return;
   }
   for (int i = 0; i < count; ++i) ReadNumber(*obj, keys[i], std::string(group) + "." + keys[i], &values[i], problems);
@@ -106,26 +106,27 @@ DangerRules::DangerRules()
 void LoadDangerRules(DangerRules& rules, std::vector<std::string>& problems) {
   const std::size_t first = problems.size();
   std::string text;
-  if (ReadRuleFile(L"\\world\\danger.json", kLabel, text, problems)) LoadDangerRulesText(rules, text, problems);
+  if (ReadRuleFile(L"\\world\\danger.json", kDangerLabel, text, problems)) LoadDangerRulesText(rules, text, problems);
   // A modder's mistake in the danger rules must be seen: every line goes to
   // the log as well as to the list that start-up shows.
   for (std::size_t i = first; i < problems.size(); ++i) Log("%s", problems[i].c_str());
 }
 
-const DangerRules& DangerRules::Get() { return Holder().rules; }
+const DangerRules& DangerRules::Get() { return DangerHolderOf().rules; }
 
-const std::vector<std::string>& DangerRules::Problems() { return Holder().problems; }
+const std::vector<std::string>& DangerRules::Problems() { return DangerHolderOf().problems; }
 
 void LoadDangerRulesText(DangerRules& rules, std::string_view text, std::vector<std::string>& problems) {
   data::JsonValue root;
   data::JsonError error;
   if (!data::ParseJson(text, root, error) || !root.IsObject()) {
-    problems.push_back(std::string(kLabel) + ": JSON inválido");
+    problems.push_back(std::string(kDangerLabel) + ": JSON inválido");
     return;
   }
 
   const data::JsonValue* bands = root.Find("bands");
-  if (bands && !bands->IsArray()) problems.push_back(std::string(kLabel) + ": 'bands' debe ser una lista de bandas");
+  if (bands && !bands->IsArray())
+    problems.push_back(std::string(kDangerLabel) + ": 'bands' debe ser una lista de bandas");
   if (bands && bands->IsArray() && !bands->items.empty()) {
     std::vector<DangerBand> read;
     for (const data::JsonValue& item : bands->items) {
@@ -140,7 +141,7 @@ void LoadDangerRulesText(DangerRules& rules, std::string_view text, std::vector<
       if (!valid) {
         // One bad band keeps the whole built-in table and ignores the rest
         // of the file: half a modder's table would be worse than none.
-        problems.push_back(std::string(kLabel) + ": banda '" + b.name + "' fuera de rango o desordenada");
+        problems.push_back(std::string(kDangerLabel) + ": banda '" + b.name + "' fuera de rango o desordenada");
         return;
       }
       b.minLevel = static_cast<int32_t>(minLevel);

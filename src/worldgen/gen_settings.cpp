@@ -9,11 +9,11 @@ namespace game {
 
 namespace {
 
-constexpr const char* kLabel = "world/generation.json";
+constexpr const char* kSettingsLabel = "world/generation.json";
 
 void LoadWorldGenSettingsFromMods(GenerationSettings& settings, std::vector<std::string>& problems) {
   std::string text;
-  if (ReadRuleFile(L"\\world\\generation.json", kLabel, text, problems))
+  if (ReadRuleFile(L"\\world\\generation.json", kSettingsLabel, text, problems))
     LoadWorldGenSettingsText(settings, text, problems);
 }
 
@@ -22,7 +22,7 @@ struct SettingsHolder {
   std::vector<std::string> problems;
 };
 
-SettingsHolder& Holder() {
+SettingsHolder& SettingsHolderOf() {
   // Magic static: the first caller loads, callers on other threads wait.
   static SettingsHolder holder = [] {
     SettingsHolder h;
@@ -46,8 +46,8 @@ void ReadNumberSetting(ReadContext& ctx, const char* key, float* value, double m
     return;
   }
   char buf[160];
-  std::snprintf(buf, sizeof buf, "%s: '%s' debe ser un número entre %g y %g; se queda en %g", kLabel, key, min, max,
-                static_cast<double>(*value));
+  std::snprintf(buf, sizeof buf, "%s: '%s' debe ser un número entre %g y %g; se queda en %g", kSettingsLabel, key, min,
+                max, static_cast<double>(*value));
   ctx.problems.emplace_back(buf);
 }
 
@@ -58,7 +58,7 @@ void ReadBoolSetting(ReadContext& ctx, const char* key, bool* value) {
     *value = v->boolean;
     return;
   }
-  ctx.problems.push_back(std::string(kLabel) + ": '" + key + "' debe ser true o false");
+  ctx.problems.push_back(std::string(kSettingsLabel) + ": '" + key + "' debe ser true o false");
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ void LoadWorldGenSettingsText(GenerationSettings& s, std::string_view text, std:
     const uint32_t line = parsed ? 0 : error.line;
     const uint32_t column = parsed ? 0 : error.column;
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%s:%u:%u: JSON inválido; el mundo de siempre", kLabel, line, column);
+    std::snprintf(buf, sizeof buf, "%s:%u:%u: JSON inválido; el mundo de siempre", kSettingsLabel, line, column);
     problems.emplace_back(buf);
     return;
   }
@@ -84,7 +84,7 @@ void LoadWorldGenSettingsText(GenerationSettings& s, std::string_view text, std:
     else if (shape->IsString() && shape->text == "flat")
       s.shape = kShapeFlat;
     else
-      problems.push_back(std::string(kLabel) + ": 'shape' debe ser \"normal\", \"island\" o \"flat\"");
+      problems.push_back(std::string(kSettingsLabel) + ": 'shape' debe ser \"normal\", \"island\" o \"flat\"");
   }
   ReadNumberSetting(ctx, "edgeKm", &s.edgeKm, 0.5, 62);
   ReadNumberSetting(ctx, "islandKm", &s.islandKm, 0.2, 60);
@@ -107,12 +107,12 @@ void LoadWorldGenSettingsText(GenerationSettings& s, std::string_view text, std:
 void LoadWorldGenSettings(GenerationSettings& settings, const std::wstring& widePath,
                           std::vector<std::string>& problems) {
   std::string text;
-  if (ReadRuleFileAt(widePath, kLabel, text, problems)) LoadWorldGenSettingsText(settings, text, problems);
+  if (ReadRuleFileAt(widePath, kSettingsLabel, text, problems)) LoadWorldGenSettingsText(settings, text, problems);
 }
 
-const GenerationSettings* GenerationSettings::Get() { return &Holder().settings; }
+const GenerationSettings* GenerationSettings::Get() { return &SettingsHolderOf().settings; }
 
-const std::vector<std::string>& GenerationSettings::Problems() { return Holder().problems; }
+const std::vector<std::string>& GenerationSettings::Problems() { return SettingsHolderOf().problems; }
 
 bool GenerationSettings::IsDefault(const GenerationSettings& s) {
   return s.shape == kShapeNormal && s.edgeKm == 62.0f && s.zoneDistance == 1.0f && s.reliefScale == 1.0f &&

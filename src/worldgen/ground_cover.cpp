@@ -56,7 +56,7 @@ void DrawMound(VoxelGrid32* sections[6], const ColumnSample* grid, int32_t origi
   });
 }
 
-inline uint8_t Mushroom(uint32_t h) { return (h & (1u << 9)) == 0 ? kMushroomBrown : kMushroomRed; }
+inline uint8_t GroundMushroom(uint32_t h) { return (h & (1u << 9)) == 0 ? kMushroomBrown : kMushroomRed; }
 
 inline uint8_t Flower(uint32_t h) { return (h & (1u << 8)) == 0 ? kFlowerYellow : kFlowerRed; }
 
@@ -80,11 +80,11 @@ uint8_t GrassPlant(const uint8_t* perm, const ColumnSample& s, int32_t X, int32_
     }
     case kBiomeForest:
       if (r <= 1) return Flower(h);
-      if (r <= 4) return Mushroom(h);
+      if (r <= 4) return GroundMushroom(h);
       if (r12 <= 57) return kTallGrass;
       break;
     case kBiomeSwamp:
-      if (r <= 4) return Mushroom(h);
+      if (r <= 4) return GroundMushroom(h);
       if (r12 <= 64) return kTallGrass;
       break;
     case kBiomeMountains:
@@ -94,7 +94,7 @@ uint8_t GrassPlant(const uint8_t* perm, const ColumnSample& s, int32_t X, int32_
       break;
     case kBiomeJungle:
       if (r <= 2) return kFlowerRed;
-      if (r <= 4) return Mushroom(h);
+      if (r <= 4) return GroundMushroom(h);
       if (r12 <= 74) return kTallGrass;
       break;
     case kBiomeFlowerMeadow:
@@ -111,12 +111,12 @@ uint8_t GrassPlant(const uint8_t* perm, const ColumnSample& s, int32_t X, int32_
       break;
     case kBiomeAutumnGrove:
       if (r <= 1) return Flower(h);
-      if (r <= 5) return Mushroom(h);
+      if (r <= 5) return GroundMushroom(h);
       if (r12 <= 29) return kTallGrass;
       break;
     case kBiomePineTaiga:
       if (r <= 1) return kFlowerBlue;
-      if (r <= 5) return Mushroom(h);
+      if (r <= 5) return GroundMushroom(h);
       if (r12 <= 44) return kTallGrass;
       break;
     case kBiomeBambooSanctuary:
@@ -124,7 +124,7 @@ uint8_t GrassPlant(const uint8_t* perm, const ColumnSample& s, int32_t X, int32_
       if (r12 <= 54) return kTallGrass;
       break;
     case kBiomeDarkwoodMire:
-      if (r <= 6) return Mushroom(h);
+      if (r <= 6) return GroundMushroom(h);
       if (r12 <= 24) return kTallGrass;
       break;
     case kBiomeCloudHighlands:
@@ -147,9 +147,9 @@ uint8_t SurfacePlantFor(const uint8_t* perm, const ColumnSample& s, uint8_t surf
   const uint32_t r1000 = h % 1000;
   switch (surface) {
     case kMud:
-      return r < 5 ? Mushroom(h) : kAir;
+      return r < 5 ? GroundMushroom(h) : kAir;
     case kMycelium:
-      return r < 12 ? Mushroom(h) : kAir;
+      return r < 12 ? GroundMushroom(h) : kAir;
     case kMossGrass:
       if (r <= 2) return (h & (1u << 9)) != 0 ? kFlowerRed : kMushroomRed;
       return r12 < 72 ? kTallGrass : kAir;
@@ -174,7 +174,7 @@ uint8_t SurfacePlantFor(const uint8_t* perm, const ColumnSample& s, uint8_t surf
       return r18 <= 2 ? kPebbles : kAir;
     case kLeafLitter:
     case kPodzol:
-      if (r <= 4) return Mushroom(h);
+      if (r <= 4) return GroundMushroom(h);
       if (r12 < (surface == kLeafLitter ? 12u : 32u)) return kTallGrass;
       return r18 <= 2 ? kPebbles : kAir;
     case kDryGrass:

@@ -16,7 +16,7 @@
 namespace game {
 namespace {
 
-constexpr const char* kLabel = "world/ores.json";
+constexpr const char* kOreLabel = "world/ores.json";
 
 struct HostTable {
   bool host[256] = {};
@@ -52,13 +52,13 @@ struct OreHolder {
   std::vector<std::string> problems;
 };
 
-OreHolder& Holder() {
+OreHolder& OreHolderOf() {
   // Magic static: the first caller loads, callers on other threads wait.
   static OreHolder holder = [] {
     OreHolder h;
     h.table = OreTable::BuiltIn();
     std::string text;
-    if (ReadRuleFile(L"\\world\\ores.json", kLabel, text, h.problems)) LoadOreVeinsText(h.table, text, h.problems);
+    if (ReadRuleFile(L"\\world\\ores.json", kOreLabel, text, h.problems)) LoadOreVeinsText(h.table, text, h.problems);
     for (const std::string& p : h.problems) Log("%s", p.c_str());
     return h;
   }();
@@ -83,14 +83,14 @@ OreTable OreTable::BuiltIn() {
   return t;
 }
 
-const OreTable& OreTable::Get() { return Holder().table; }
+const OreTable& OreTable::Get() { return OreHolderOf().table; }
 
-const std::vector<std::string>& OreTable::Problems() { return Holder().problems; }
+const std::vector<std::string>& OreTable::Problems() { return OreHolderOf().problems; }
 
 bool IsOreHostBlock(uint8_t id) { return kHostTable.host[id]; }
 
 void LoadOreVeinsText(OreTable& table, std::string_view text, std::vector<std::string>& problems) {
-  const std::string label(kLabel);
+  const std::string label(kOreLabel);
   data::JsonValue root;
   data::JsonError error;
   if (!data::ParseJson(text, root, error) || !root.IsObject()) {
@@ -166,7 +166,7 @@ void LoadOreVeinsText(OreTable& table, std::string_view text, std::vector<std::s
 
 void LoadOreVeins(OreTable& table, const std::wstring& widePath, std::vector<std::string>& problems) {
   std::string text;
-  if (ReadRuleFileAt(widePath, kLabel, text, problems)) LoadOreVeinsText(table, text, problems);
+  if (ReadRuleFileAt(widePath, kOreLabel, text, problems)) LoadOreVeinsText(table, text, problems);
 }
 
 uint32_t OreStepHash(uint32_t n, int32_t i, int32_t k) {

@@ -33,7 +33,7 @@ using test::Hold;
 using test::LastLogValue;
 using test::Occurrences;
 using test::Pause;
-using test::Shell;
+using test::RunShell;
 using test::WaitForTitleStart;
 
 constexpr char kLog[] = "partidas/informes/registro.txt";
@@ -82,8 +82,8 @@ bool WaitForFile(GameWindow& game, const std::string& relative, int seconds) {
 // looks into a failure.
 std::string Crosshair(const GameWindow& game, const std::string& name) {
   const std::string png = game.folder.path + "/" + name + ".png";
-  Shell("import -window " + game.window + " " + png);
-  if (const char* shots = std::getenv("GH_PLAY_SHOTS")) Shell("cp " + png + " " + shots);
+  RunShell("import -window " + game.window + " " + png);
+  if (const char* shots = std::getenv("GH_PLAY_SHOTS")) RunShell("cp " + png + " " + shots);
   return CaptureOutput("convert " + png + " -gravity center -crop 160x160+0+0 +repage -depth 8 rgb:- 2>/dev/null");
 }
 
@@ -187,7 +187,7 @@ TEST(ExecutablePlay, ANewHeroBreaksPicksUpAndPlacesABlockAndFindsItAllAgain) {
   // then in single clicks.
   Hold("s", 300);
   for (int i = 0; i < 3; ++i) {
-    Shell("xdotool mousemove_relative -- 0 100");
+    RunShell("xdotool mousemove_relative -- 0 100");
     Pause(400);
   }
   const std::string untouched = Crosshair(game, "1-sin-tocar");
@@ -196,13 +196,13 @@ TEST(ExecutablePlay, ANewHeroBreaksPicksUpAndPlacesABlockAndFindsItAllAgain) {
   int32_t picked = -1, pickedCount = 0;
   long long editsBroken = -1;
   for (int round = 0; round < 4 && picked < 0; ++round) {
-    Shell("xdotool mousedown 1");
+    RunShell("xdotool mousedown 1");
     Pause(3000);
-    Shell("xdotool mouseup 1");
+    RunShell("xdotool mouseup 1");
     for (int i = 0; i < 4; ++i) {
-      Shell("xdotool mousedown 1");
+      RunShell("xdotool mousedown 1");
       Pause(500);
-      Shell("xdotool mouseup 1");
+      RunShell("xdotool mouseup 1");
       Pause(300);
     }
     // What falls within reach flies to the hero; he stays on the edge of
@@ -227,10 +227,10 @@ TEST(ExecutablePlay, ANewHeroBreaksPicksUpAndPlacesABlockAndFindsItAllAgain) {
   // turns round (half a turn is 1257 pixels).
   game.Keys(std::to_string(picked + 1));
   for (int i = 0; i < 6; ++i) {
-    Shell("xdotool mousemove_relative -- 210 0");
+    RunShell("xdotool mousemove_relative -- 210 0");
     Pause(300);
   }
-  Shell("xdotool mousemove_relative -- -3 0");
+  RunShell("xdotool mousemove_relative -- -3 0");
   Pause(500);
   // A slow machine may leave him a step off where the turn was planned, or
   // down in a dip: then nothing is placed and he looks a little lower, then
@@ -245,20 +245,20 @@ TEST(ExecutablePlay, ANewHeroBreaksPicksUpAndPlacesABlockAndFindsItAllAgain) {
     if (attempt < 3) {
       game.Keys("e");
     } else {
-      if (attempt == 3) Shell("xdotool mousemove_relative -- 0 900");
-      Shell("xdotool keydown space");
+      if (attempt == 3) RunShell("xdotool mousemove_relative -- 0 900");
+      RunShell("xdotool keydown space");
       for (int i = 0; i < 10; ++i) {
-        Shell("xdotool key e");
+        RunShell("xdotool key e");
         Pause(120);
       }
-      Shell("xdotool keyup space");
+      RunShell("xdotool keyup space");
     }
     Pause(800);
     placed = Crosshair(game, "2-colocado");
     SaveWithF5(game);
     left = PickedUpSlot(base, &leftCount);
     if (left != picked || leftCount < pickedCount) break;
-    if (attempt < 2) Shell(std::string("xdotool mousemove_relative -- ") + kRetryLooks[attempt]);
+    if (attempt < 2) RunShell(std::string("xdotool mousemove_relative -- ") + kRetryLooks[attempt]);
     Pause(500);
   }
   EXPECT_GT(DifferingBytes(untouched, placed), untouched.size() / 50) << "nothing changed under the crosshair";
@@ -342,9 +342,9 @@ TEST(ExecutablePlay, AHordeIsFoughtAndTheHeroDiesAndComesBack) {
   for (int round = 0; round < 8 && !died; ++round) {
     game.Keys("F9");
     for (int swing = 0; swing < 10 && !died; ++swing) {
-      Shell("xdotool mousedown 1");
+      RunShell("xdotool mousedown 1");
       Pause(1000);
-      Shell("xdotool mouseup 1");
+      RunShell("xdotool mouseup 1");
       died = game.folder.Read(kLog).find("Partida: el personaje ha muerto en (") != std::string::npos;
     }
   }

@@ -51,13 +51,13 @@ const char* kReady =
     R"({"cmd":"DISPATCH","data":{"v":1,"user":{"id":"1","username":"Prueba"}},"evt":"READY","nonce":null})";
 
 // A temporary runtime folder, removed with everything in it.
-struct TempFolder {
+struct PresenceTempFolder {
   std::string path;
-  TempFolder() {
+  PresenceTempFolder() {
     char tmpl[] = "/tmp/gh_presence_XXXXXX";
     path = mkdtemp(tmpl);
   }
-  ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+  ~PresenceTempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
 };
 
 // A fake chat client listening on a Unix socket.
@@ -380,7 +380,7 @@ TEST(PresenceFrames, ExactlyTheLargestFrameIsAccepted) {
 }
 
 TEST(PresenceClientRounds, HandshakeThenActivityWithNonceOne) {
-  TempFolder dir;
+  PresenceTempFolder dir;
   FakeChatClient chat(dir.path + "/discord-ipc-0");
   PresenceClient client = TestClient(dir.path);
   const std::string activity = BuildActivityText({"En el menú", "", "", "", 0});
@@ -405,7 +405,7 @@ TEST(PresenceClientRounds, HandshakeThenActivityWithNonceOne) {
 }
 
 TEST(PresenceClientRounds, AtMostOneActivityPerFifteenSecondsAndTheNewestWins) {
-  TempFolder dir;
+  PresenceTempFolder dir;
   FakeChatClient chat(dir.path + "/discord-ipc-0");
   PresenceClient client = TestClient(dir.path);
   const std::string a = BuildActivityText({"A", "", "", "", 0});
@@ -432,7 +432,7 @@ TEST(PresenceClientRounds, AtMostOneActivityPerFifteenSecondsAndTheNewestWins) {
 }
 
 TEST(PresenceClientRounds, MissingReadyClosesAndRetriesAfterThirtySeconds) {
-  TempFolder dir;
+  PresenceTempFolder dir;
   FakeChatClient chat(dir.path + "/discord-ipc-0", FakeChatClient::Answer::NotReady);
   PresenceClient client = TestClient(dir.path);
   const std::string a = BuildActivityText({"A", "", "", "", 0});
@@ -464,7 +464,7 @@ TEST(PresenceClientRounds, MissingReadyClosesAndRetriesAfterThirtySeconds) {
 }
 
 TEST(PresenceClientRounds, DisablingClearsTheProfileAndReconnectsLater) {
-  TempFolder dir;
+  PresenceTempFolder dir;
   FakeChatClient chat(dir.path + "/discord-ipc-0");
   PresenceClient client = TestClient(dir.path);
   const std::string a = BuildActivityText({"A", "", "", "", 0});
@@ -499,7 +499,7 @@ TEST(PresenceClientRounds, DisablingClearsTheProfileAndReconnectsLater) {
 }
 
 TEST(PresenceClientRounds, NothingShownNothingCleared) {
-  TempFolder dir;
+  PresenceTempFolder dir;
   FakeChatClient chat(dir.path + "/discord-ipc-0");
   PresenceClient client = TestClient(dir.path);
   PresenceRound(client, kT0, true, "");  // connected, nothing published yet
@@ -510,7 +510,7 @@ TEST(PresenceClientRounds, NothingShownNothingCleared) {
 }
 
 TEST(PresenceClientRounds, ClientGoneIsDroppedQuietly) {
-  TempFolder dir;
+  PresenceTempFolder dir;
   PresenceClient client = TestClient(dir.path);
   const std::string a = BuildActivityText({"A", "", "", "", 0});
   {
@@ -524,7 +524,7 @@ TEST(PresenceClientRounds, ClientGoneIsDroppedQuietly) {
 }
 
 TEST(PresenceSearch, OneDigitPicksTheSocketNumber) {
-  TempFolder dir;
+  PresenceTempFolder dir;
   FakeChatClient zero(dir.path + "/discord-ipc-0");
   FakeChatClient three(dir.path + "/discord-ipc-3");
   PresenceClient client = TestClient(dir.path);
@@ -537,7 +537,7 @@ TEST(PresenceSearch, OneDigitPicksTheSocketNumber) {
 
 TEST(PresenceSearch, SocketsOfOtherUsersAreSkipped) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a socket to another user";
-  TempFolder dir;
+  PresenceTempFolder dir;
   ::chmod(dir.path.c_str(), 0755);
   // Someone else's socket comes first in the search...
   FakeChatClient stranger(dir.path + "/discord-ipc-0");
@@ -553,7 +553,7 @@ TEST(PresenceSearch, SocketsOfOtherUsersAreSkipped) {
 
 TEST(PresenceSearch, ListenerOfAnotherUserIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to listen as another user";
-  TempFolder dir;
+  PresenceTempFolder dir;
   const std::string path = dir.path + "/discord-ipc-0";
   // The socket file is ours, but the program listening on it runs as nobody
   // (it started listening after giving up root).
@@ -583,7 +583,7 @@ TEST(PresenceSearch, ListenerOfAnotherUserIsRefused) {
 }
 
 TEST(PresenceThread, PublishSendsDisableClearsStopEnds) {
-  TempFolder dir;
+  PresenceTempFolder dir;
   FakeChatClient chat(dir.path + "/discord-ipc-0");
   ::setenv("XDG_RUNTIME_DIR", dir.path.c_str(), 1);
   ::unsetenv("GLIMMERHOLT_DISCORD_IPC");
@@ -619,7 +619,7 @@ TEST(PresenceThread, PublishSendsDisableClearsStopEnds) {
 }
 
 TEST(PresenceThread, StopWhileWaitingForReadyGivesUpAfterOneSecond) {
-  TempFolder dir;
+  PresenceTempFolder dir;
   FakeChatClient chat(dir.path + "/discord-ipc-0", FakeChatClient::Answer::Silent);
   ::setenv("XDG_RUNTIME_DIR", dir.path.c_str(), 1);
   PresenceTiming t;
@@ -656,7 +656,7 @@ TEST_P(PythonChatClient, Scenario) {
   if (std::system((std::string("command -v ") + python + " >/dev/null 2>&1").c_str()) != 0)
     GTEST_SKIP() << "python3 not installed";
   const std::string scenario = GetParam();
-  TempFolder dir;
+  PresenceTempFolder dir;
   const std::string sock = dir.path + "/discord-ipc-0";
   const std::string log = dir.path + "/log.jsonl";
   const std::string errors = dir.path + "/stderr.txt";

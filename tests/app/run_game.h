@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/menu_window_close.h"
+#include "core/temp_folder.h"
 
 // Runs the real game executable in a folder of its own and collects what it
 // printed. The executable is copied into the folder, so "beside the
@@ -122,19 +123,6 @@ inline GameRun RunGameProgram(const GameFolder& folder, std::vector<std::string>
   run.out = folder.Read(".stdout");
   run.err = folder.Read(".stderr");
   return run;
-}
-
-// Every run of digits replaced by one '#'.
-inline std::string DigitShape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c >= '0' && c <= '9') {
-      if (out.empty() || out.back() != '#') out += '#';
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 inline std::vector<std::string> SplitLines(const std::string& text) {

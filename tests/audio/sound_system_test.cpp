@@ -8,14 +8,13 @@
 #include "audio/sfx_recipes.h"
 #include "audio_test_util.h"
 #include "core/log.h"
+#include "core/vector_math.h"
 
 namespace {
 
 using audio::SoundSystem;
 using audio::Vector3;
 using audio_test::RecordingBackend;
-
-constexpr float kPi = 3.14159265f;
 
 struct Fixture {
   audio_test::TempDir mods;
@@ -91,7 +90,7 @@ TEST(SoundSystem, EqualPowerPanTable) {
     f.sound.PlayAt(28, at, Vector3{}, 1.0f, 1.0f, 2.0f, 20.0f);
     const auto [left, right] = f.Gains(before);
     const float gain = d > 0 ? g : 1.0f;
-    const float angle = (c.p + 1.0f) * kPi / 4.0f;
+    const float angle = (c.p + 1.0f) * game::kPi / 4.0f;
     EXPECT_NEAR(left, std::max(0.0f, gain * std::cos(angle)), 1e-5) << c.p;
     EXPECT_NEAR(right, gain * std::sin(angle), 1e-5) << c.p;
     EXPECT_NEAR(left * left + right * right, gain * gain, 1e-5) << c.p;

@@ -21,7 +21,7 @@ std::string Rig(const std::string& parts, const std::string& members = "") {
 
 const std::string kBody = R"({"bone": "body", "model": "mobs/body", "at": [0, 4, 0]})";
 
-struct FatalCase {
+struct CreatureRigFatalCase {
   std::string text;
   std::string error;
 };
@@ -32,7 +32,7 @@ TEST(CreatureRigTest, FatalFaultsOfFactionsAppearancePartsAndVariants) {
   const std::string offsets = ": 'pivot' y 'at' deben ser [x, y, z] entre -64 y 64 ('at' es obligatorio)";
   const std::string parent = ": 'parent' debe nombrar un hueso de una pieza anterior";
   const std::string variant = "variante con color mal escrito: la clave es un índice 1-255 y el valor \"RRGGBB\"";
-  const FatalCase cases[] = {
+  const CreatureRigFatalCase cases[] = {
       {File(R"("faction": {})"), "'faction.id' ausente o inválido"},
       {File(R"("faction": "ogres")"), "'faction.id' ausente o inválido"},
       {File(R"("faction": {"id": "Ogres"})"), "'faction.id' ausente o inválido"},
@@ -114,7 +114,7 @@ TEST(CreatureRigTest, FatalFaultsOfFactionsAppearancePartsAndVariants) {
       {Rig("[" + kBody + "]", R"("variants": [{"12": "#fffff"}])"), variant},
       {Rig("[" + kBody + "]", R"("variants": [{"12": 16777215}])"), variant},
   };
-  for (const FatalCase& c : cases) {
+  for (const CreatureRigFatalCase& c : cases) {
     const creature_test::Parsed p = Parse(c.text);
     EXPECT_FALSE(p.ok) << c.text;
     EXPECT_EQ(p.error, c.error) << c.text;

@@ -8,13 +8,13 @@ namespace {
 using creature_test::File;
 using creature_test::Parse;
 
-struct FatalCase {
+struct CreatureRolesFatalCase {
   std::string members;
   std::string error;
 };
 
 TEST(CreatureRolesTest, FatalFaultsOfUniqueTameAndBoss) {
-  const FatalCase cases[] = {
+  const CreatureRolesFatalCase cases[] = {
       // unique
       {R"("unique": 3)", "'unique' debe ser un objeto {...}"},
       {R"("unique": {})", "'unique' necesita 'biomes' (dónde aparece)"},
@@ -98,7 +98,7 @@ TEST(CreatureRolesTest, FatalFaultsOfUniqueTameAndBoss) {
        "'boss.phases.say' es demasiado largo (96 como mucho)"},
       {R"("boss": {"phases": [{"below": 0.5, "effects": "burn"}]})", "fase: 'effects' debe ser una lista [{...}]"},
   };
-  for (const FatalCase& c : cases) {
+  for (const CreatureRolesFatalCase& c : cases) {
     const creature_test::Parsed p = Parse(File(c.members));
     EXPECT_FALSE(p.ok) << c.members;
     EXPECT_EQ(p.error, c.error) << c.members;

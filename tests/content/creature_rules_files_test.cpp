@@ -14,15 +14,15 @@ using creature_test::WriteFile;
 
 bool SameRules(const CombatRules& a, const CombatRules& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-struct Loaded {
+struct CreatureRulesFilesLoaded {
   CombatRules rules;
   data::ProblemList problems;
   std::string prefix;
 };
 
-Loaded LoadRules(const std::string& text) {
+CreatureRulesFilesLoaded LoadRules(const std::string& text) {
   const auto folder = ScratchFolder("rules");
-  Loaded out;
+  CreatureRulesFilesLoaded out;
   const std::wstring path = WriteFile(folder / "combat" / "rules.json", text);
   out.prefix = WideToUtf8(path);
   LoadCombatRules(path, out.rules, out.problems);
@@ -30,7 +30,7 @@ Loaded LoadRules(const std::string& text) {
 }
 
 TEST(CombatRulesFileTest, EmptyObjectAndMissingFileGiveDefaults) {
-  Loaded l = LoadRules("{}");
+  CreatureRulesFilesLoaded l = LoadRules("{}");
   EXPECT_TRUE(l.problems.empty());
   EXPECT_TRUE(SameRules(l.rules, CombatRules{}));
   CombatRules rules;
@@ -60,7 +60,7 @@ TEST(CombatRulesFileTest, MessagesOfTheBadValues) {
       {R"({"armorConstant": 1000000.5})", {": 'armorConstant' debe ser un número entre 1 y 1000000"}},
   };
   for (const Case& c : cases) {
-    Loaded l = LoadRules(c.text);
+    CreatureRulesFilesLoaded l = LoadRules(c.text);
     ASSERT_EQ(l.problems.size(), c.messages.size()) << c.text;
     for (std::size_t i = 0; i < c.messages.size(); ++i) EXPECT_EQ(l.problems[i], l.prefix + c.messages[i]);
     EXPECT_FLOAT_EQ(l.rules.levelMax, 3.0f);
@@ -71,7 +71,7 @@ TEST(CombatRulesFileTest, MessagesOfTheBadValues) {
 }
 
 TEST(CombatRulesFileTest, ValuesAreTakenAndRanksRetuned) {
-  Loaded l = LoadRules(R"({"levelMin": 1, "armorConstant": 1000000,
+  CreatureRulesFilesLoaded l = LoadRules(R"({"levelMin": 1, "armorConstant": 1000000,
       "ranks": {"normal": {"health": 2}, "elite": {"damage": 3}, "elite": {"damage": 4}},
       "effects": {"chillsToFreeze": 0}})");
   EXPECT_TRUE(l.problems.empty());
@@ -83,7 +83,7 @@ TEST(CombatRulesFileTest, ValuesAreTakenAndRanksRetuned) {
 }
 
 TEST(CombatRulesFileTest, BrokenJsonNamesThePlace) {
-  Loaded l = LoadRules("{\n  \"levelMin\": }");
+  CreatureRulesFilesLoaded l = LoadRules("{\n  \"levelMin\": }");
   ASSERT_EQ(l.problems.size(), 1u);
   EXPECT_EQ(l.problems[0].rfind(l.prefix + ":2:", 0), 0u) << l.problems[0];
   EXPECT_NE(l.problems[0].find("; reglas de combate por defecto"), std::string::npos);

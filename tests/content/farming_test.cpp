@@ -10,23 +10,23 @@
 namespace game {
 namespace {
 
-struct Loaded {
+struct FarmingLoaded {
   FarmingData data;
   data::ProblemList problems;
 };
 
 // Loads the given files (name, text) from a fresh farming folder.
-Loaded LoadFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+FarmingLoaded LoadFiles(const std::vector<std::pair<std::string, std::string>>& files) {
   ItemsTempFolder dir;
   for (const auto& [name, text] : files) dir.Write("farming/" + name, text);
   const ItemRegistry items = creature_test::CropAndFishItems();
-  Loaded out;
+  FarmingLoaded out;
   out.data.crops.push_back(CropDef{});  // whatever was there goes
   LoadFarming(out.data, dir.Wide("farming"), items, out.problems);
   return out;
 }
 
-Loaded LoadCrop(const std::string& crop) { return LoadFiles({{"c.json", R"({"crops": [)" + crop + "]}"}}); }
+FarmingLoaded LoadCrop(const std::string& crop) { return LoadFiles({{"c.json", R"({"crops": [)" + crop + "]}"}}); }
 
 std::vector<uint8_t> Blocks(std::initializer_list<const char*> names) {
   std::vector<uint8_t> ids;
@@ -39,7 +39,7 @@ std::vector<uint8_t> Blocks(std::initializer_list<const char*> names) {
 }
 
 TEST(FarmingTest, NoFolderGivesTheDefaultRules) {
-  const Loaded l = LoadFiles({});
+  const FarmingLoaded l = LoadFiles({});
   EXPECT_TRUE(l.data.crops.empty());
   EXPECT_TRUE(l.problems.empty());
   const FarmingRules& r = l.data.rules;
@@ -53,7 +53,7 @@ TEST(FarmingTest, NoFolderGivesTheDefaultRules) {
 }
 
 TEST(FarmingTest, ReadsACropWithEveryField) {
-  const Loaded l = LoadCrop(R"({"id": "wheat", "name": "Trigo", "seed": "wheat_seeds", "produce": "wheat",
+  const FarmingLoaded l = LoadCrop(R"({"id": "wheat", "name": "Trigo", "seed": "wheat_seeds", "produce": "wheat",
       "phases": 6, "minutes": 0.05, "yield": [2, 5], "seeds": [0, 0], "regrow": 4, "soil": ["farmland", "dirt"],
       "water": false, "light": 0, "model": "crops/trigo",
       "wild": {"chance": 1, "biomes": ["plains", "plainz"], "blocks": ["stone"]}})");
@@ -84,7 +84,7 @@ TEST(FarmingTest, ReadsACropWithEveryField) {
 }
 
 TEST(FarmingTest, DefaultsOfACrop) {
-  const Loaded l = LoadCrop(R"({"id": "wheat", "name": "Trigo", "seed": "wheat_seeds", "produce": "wheat",
+  const FarmingLoaded l = LoadCrop(R"({"id": "wheat", "name": "Trigo", "seed": "wheat_seeds", "produce": "wheat",
       "phases": "6", "model": ""})");
   ASSERT_TRUE(l.problems.empty()) << l.problems.front();
   const CropDef& c = l.data.crops.at(0);
@@ -153,7 +153,7 @@ TEST(FarmingTest, EveryCropFaultHasItsMessage) {
     std::string fields = c.fields;
     const std::size_t mark = fields.find('%');
     if (mark != std::string::npos) fields.replace(mark, 1, R"("seed": "wheat_seeds", "produce": "wheat")");
-    const Loaded l = LoadCrop(R"({"id": "wheat", "name": "Trigo", )" + fields + "}");
+    const FarmingLoaded l = LoadCrop(R"({"id": "wheat", "name": "Trigo", )" + fields + "}");
     if (*c.message == '\0') {
       EXPECT_TRUE(l.problems.empty()) << fields;
       EXPECT_EQ(l.data.crops.size(), 1u) << fields;
@@ -180,20 +180,20 @@ TEST(FarmingTest, IdAndNameFaults) {
       {R"({"id": "wheat", "name": 5})", "c.json: 'wheat': falta 'name'"},
   };
   for (const auto& c : cases) {
-    const Loaded l = LoadCrop(c.crop);
+    const FarmingLoaded l = LoadCrop(c.crop);
     EXPECT_EQ(l.problems, std::vector<std::string>{c.message}) << c.crop;
   }
 }
 
 TEST(FarmingTest, FileFaults) {
   const std::string big = R"({"crops": [], "pad": ")" + std::string(1048576, ' ') + "\"}";
-  const Loaded l = LoadFiles({{"a.json", "[]"},
-                              {"b.json", R"({"format": 2, "crops": 7})"},
-                              {"c.json", R"({"format": "2", "crops": 7})"},
-                              {"d.json", big},
-                              {"e.json", "{\n  \"crops\": [,]}"},
-                              {"f.json", R"({"crops": {}})"},
-                              {"g.txt", "not read"}});
+  const FarmingLoaded l = LoadFiles({{"a.json", "[]"},
+                                     {"b.json", R"({"format": 2, "crops": 7})"},
+                                     {"c.json", R"({"format": "2", "crops": 7})"},
+                                     {"d.json", big},
+                                     {"e.json", "{\n  \"crops\": [,]}"},
+                                     {"f.json", R"({"crops": {}})"},
+                                     {"g.txt", "not read"}});
   ASSERT_EQ(l.problems.size(), 6u);
   EXPECT_EQ(l.problems[0], "a.json:0:0: debe ser un {...}");
   EXPECT_EQ(l.problems[1], "b.json: formato más nuevo que el del juego");
@@ -210,8 +210,8 @@ TEST(FarmingTest, FirstCropOfAnIdStays) {
     s.replace(s.find('%'), 1, name);
     return s;
   };
-  const Loaded l = LoadFiles({{"b.json", R"({"crops": [)" + named("Segundo") + "]}"},
-                              {"a.json", R"({"crops": [)" + named("Primero") + "," + named("Otra vez") + "]}"}});
+  const FarmingLoaded l = LoadFiles({{"b.json", R"({"crops": [)" + named("Segundo") + "]}"},
+                                     {"a.json", R"({"crops": [)" + named("Primero") + "," + named("Otra vez") + "]}"}});
   ASSERT_EQ(l.data.crops.size(), 1u);
   EXPECT_EQ(l.data.crops[0].name, "Primero");
   EXPECT_EQ(l.problems, (std::vector<std::string>{"a.json: 'wheat' repetido", "b.json: 'wheat' repetido"}));
@@ -219,7 +219,7 @@ TEST(FarmingTest, FirstCropOfAnIdStays) {
 
 TEST(FarmingTest, RulesAreCheckedWholeAndResetByLaterFiles) {
   // Out of range: one message, and nothing of the rules changes.
-  Loaded l = LoadFiles({{"a.json", R"({"rules": {"hydrateRadius": 17, "minLight": 3, "rainHydrates": false,
+  FarmingLoaded l = LoadFiles({{"a.json", R"({"rules": {"hydrateRadius": 17, "minLight": 3, "rainHydrates": false,
                                         "tillable": ["sand"]}})"}});
   EXPECT_EQ(l.problems, std::vector<std::string>{"a.json: 'rules' fuera de rango; se usan las de siempre"});
   EXPECT_EQ(l.data.rules.minLight, 9);

@@ -11,26 +11,26 @@
 namespace game {
 namespace {
 
-struct Loaded {
+struct FishingFilesLoaded {
   FishingData data;
   data::ProblemList problems;
 };
 
-Loaded LoadFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+FishingFilesLoaded FishingFilesLoadFiles(const std::vector<std::pair<std::string, std::string>>& files) {
   ItemsTempFolder dir;
   for (const auto& [name, text] : files) dir.Write("fishing/" + name, text);
   const ItemRegistry items = creature_test::CropAndFishItems();
-  Loaded out;
+  FishingFilesLoaded out;
   out.data.fish.push_back(FishDef{});
   out.data.junk.push_back(CatchEntry{});
   LoadFishing(out.data, dir.Wide("fishing"), items, out.problems);
   return out;
 }
 
-Loaded LoadOne(const std::string& text) { return LoadFiles({{"f.json", text}}); }
+FishingFilesLoaded LoadOne(const std::string& text) { return FishingFilesLoadFiles({{"f.json", text}}); }
 
 TEST(FishingFilesTest, NoFolderGivesTheDefaults) {
-  const Loaded l = LoadFiles({});
+  const FishingFilesLoaded l = FishingFilesLoadFiles({});
   EXPECT_TRUE(l.problems.empty());
   EXPECT_TRUE(l.data.fish.empty());
   EXPECT_TRUE(l.data.junk.empty());
@@ -47,7 +47,7 @@ TEST(FishingFilesTest, NoFolderGivesTheDefaults) {
 }
 
 TEST(FishingFilesTest, ReadsFishWithEveryField) {
-  const Loaded l = LoadOne(R"({"fish": [
+  const FishingFilesLoaded l = LoadOne(R"({"fish": [
       {"id": "trout"},
       {"id": "golden", "item": "gold_coin", "zone": 6, "minDepth": 255, "lava": true, "weight": 1000,
        "strength": 1, "agility": 1, "biomes": ["river", "riverz"], "bait": "worm", "hours": [22, 4],
@@ -127,18 +127,19 @@ TEST(FishingFilesTest, EveryFishFaultHasItsMessage) {
       {R"({"id": "trout", "zone": 9, "weather": "snow"})", "f.json: 'trout': 'zone' de 1 a 6"},
   };
   for (const FishCase& c : cases) {
-    const Loaded l = LoadOne(std::string(R"({"fish": [)") + c.fish + "]}");
+    const FishingFilesLoaded l = LoadOne(std::string(R"({"fish": [)") + c.fish + "]}");
     EXPECT_EQ(l.problems, std::vector<std::string>{c.message}) << c.fish;
     EXPECT_TRUE(l.data.fish.empty()) << c.fish;
   }
 }
 
 TEST(FishingFilesTest, FileFaultsAndRepeats) {
-  const Loaded l = LoadFiles({{"a.json", R"({"fish": [{"id": "trout", "weight": 2}, {"id": "trout"}]})"},
-                              {"b.json", R"({"fish": [{"id": "trout"}]})"},
-                              {"c.json", R"({"fish": {"id": "trout"}, "treasure": [{"item": "gold_coin"}]})"},
-                              {"d.json", R"({"format": 1.5, "treasure": [{"item": "gold_coin"}]})"},
-                              {"e.json", R"("fish")"}});
+  const FishingFilesLoaded l =
+      FishingFilesLoadFiles({{"a.json", R"({"fish": [{"id": "trout", "weight": 2}, {"id": "trout"}]})"},
+                             {"b.json", R"({"fish": [{"id": "trout"}]})"},
+                             {"c.json", R"({"fish": {"id": "trout"}, "treasure": [{"item": "gold_coin"}]})"},
+                             {"d.json", R"({"format": 1.5, "treasure": [{"item": "gold_coin"}]})"},
+                             {"e.json", R"("fish")"}});
   EXPECT_EQ(l.problems, (std::vector<std::string>{
                             "a.json: 'trout' repetido", "b.json: 'trout' repetido", "c.json: 'fish' debe ser una lista",
                             "d.json: formato más nuevo que el del juego", "e.json:0:0: debe ser un {...}"}));
@@ -148,7 +149,7 @@ TEST(FishingFilesTest, FileFaultsAndRepeats) {
 }
 
 TEST(FishingFilesTest, CatchLists) {
-  Loaded l = LoadOne(R"({"treasure": [{"item": "gold_coin", "count": 2.7}, {"item": "worm", "weight": 0.5},
+  FishingFilesLoaded l = LoadOne(R"({"treasure": [{"item": "gold_coin", "count": 2.7}, {"item": "worm", "weight": 0.5},
       {"item": "trout", "count": 1000}, {"item": "worm"}], "junk": [{"item": "worm"}]})");
   EXPECT_EQ(l.problems,
             std::vector<std::string>{"f.json: 'treasure': objeto desconocido o peso/cantidad fuera de rango"});
@@ -186,18 +187,20 @@ TEST(FishingFilesTest, CatchLists) {
   EXPECT_EQ(l.data.junk[1].count, 999);
 
   // Across files the lists add up.
-  l = LoadFiles({{"a.json", R"({"junk": [{"item": "worm"}]})"}, {"b.json", R"({"junk": [{"item": "trout"}]})"}});
+  l = FishingFilesLoadFiles(
+      {{"a.json", R"({"junk": [{"item": "worm"}]})"}, {"b.json", R"({"junk": [{"item": "trout"}]})"}});
   ASSERT_EQ(l.data.junk.size(), 2u);
   EXPECT_EQ(l.data.junk[1].item, 7);
 }
 
 TEST(FishingFilesTest, BaitDrops) {
-  const Loaded l = LoadFiles({{"a.json", R"({"baitDrops": [{"block": "tall_grass", "item": "worm", "chance": 0.1},
+  const FishingFilesLoaded l =
+      FishingFilesLoadFiles({{"a.json", R"({"baitDrops": [{"block": "tall_grass", "item": "worm", "chance": 0.1},
       {"item": "worm", "chance": 0.1}, {"block": "nope", "item": "worm", "chance": 0.1},
       {"block": "air", "item": "glow_bait", "chance": 1}, {"block": "dirt", "item": "worm", "chance": 0},
       {"block": "dirt", "item": "worm", "chance": 1.01}, {"block": "dirt", "item": "cheese", "chance": 0.5},
       {"block": "dirt", "item": "worm"}, 7]})"},
-                              {"b.json", R"({"baitDrops": {"block": "dirt", "item": "worm", "chance": 0.5}})"}});
+                             {"b.json", R"({"baitDrops": {"block": "dirt", "item": "worm", "chance": 0.5}})"}});
   const std::string m = "a.json: 'baitDrops' con bloque u objeto desconocido o probabilidad fuera de (0, 1]";
   EXPECT_EQ(l.problems, std::vector<std::string>(7, m));
   ASSERT_EQ(l.data.baitDrops.size(), 2u);
@@ -210,7 +213,7 @@ TEST(FishingFilesTest, BaitDrops) {
 
 TEST(FishingFilesTest, RulesApplyWholeOrNotAtAll) {
   const std::string notApplied = "f.json: 'rules' no se aplican";
-  Loaded l = LoadOne(R"({"rules": {"castMin": 30, "castMax": 20}})");
+  FishingFilesLoaded l = LoadOne(R"({"rules": {"castMin": 30, "castMax": 20}})");
   EXPECT_EQ(l.problems, std::vector<std::string>{notApplied});
   EXPECT_EQ(l.data.rules.castMin, 3.0f);
 
@@ -241,9 +244,9 @@ TEST(FishingFilesTest, RulesApplyWholeOrNotAtAll) {
   EXPECT_TRUE(l.data.rules.goldenHours.empty());
 
   // Later files build on what earlier ones set; a refused file changes nothing.
-  l = LoadFiles({{"a.json", R"({"rules": {"castMin": 10, "lift": 5}})"},
-                 {"b.json", R"({"rules": {"castMax": 12}})"},
-                 {"c.json", R"({"rules": {"castMax": 8, "lift": 1}})"}});
+  l = FishingFilesLoadFiles({{"a.json", R"({"rules": {"castMin": 10, "lift": 5}})"},
+                             {"b.json", R"({"rules": {"castMax": 12}})"},
+                             {"c.json", R"({"rules": {"castMax": 8, "lift": 1}})"}});
   EXPECT_EQ(l.problems, std::vector<std::string>{"c.json: 'rules' no se aplican"});
   EXPECT_EQ(l.data.rules.castMin, 10.0f);
   EXPECT_EQ(l.data.rules.castMax, 12.0f);

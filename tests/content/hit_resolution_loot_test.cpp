@@ -11,7 +11,7 @@ namespace {
 using hitfix::After;
 using hitfix::FindState;
 
-struct Drop {
+struct HitResolutionLootDrop {
   uint16_t item;
   uint16_t count;
   LootOrigin origin;
@@ -38,7 +38,7 @@ TEST(CreatureLootTest, CountComesFromTheSecondDraw) {
     uint32_t state = seed;
     HitContext ctx;
     ctx.random = &state;
-    std::vector<Drop> drops;
+    std::vector<HitResolutionLootDrop> drops;
     ctx.drop = [&](Vector3, uint16_t item, uint16_t count) { drops.push_back({item, count, {}, state}); };
     RollCreatureLoot(ctx, 1, LootType({{7, c.min, c.max, 1.0f}}), {});
     EXPECT_EQ(state, After(seed, 2));
@@ -61,7 +61,7 @@ TEST(CreatureLootTest, FailedEntriesDrawOnceAndEveryDrawComesFirst) {
   uint32_t state = seed;
   HitContext ctx;
   ctx.random = &state;
-  std::vector<Drop> drops;
+  std::vector<HitResolutionLootDrop> drops;
   ctx.loot = [&](Vector3, uint16_t item, uint16_t count, LootOrigin o) { drops.push_back({item, count, o, state}); };
   bool dropCalled = false;
   ctx.drop = [&](Vector3, uint16_t, uint16_t) { dropCalled = true; };
@@ -79,7 +79,7 @@ TEST(CreatureLootTest, FailedEntriesDrawOnceAndEveryDrawComesFirst) {
 
 TEST(CreatureLootTest, WithoutAStateEveryPossibleDropGivesItsLeast) {
   HitContext ctx;
-  std::vector<Drop> drops;
+  std::vector<HitResolutionLootDrop> drops;
   ctx.drop = [&](Vector3, uint16_t item, uint16_t count) { drops.push_back({item, count, {}, 0}); };
   RollCreatureLoot(ctx, 1, LootType({{1, 2, 9, 0.01f}, {2, 1, 3, 0.0f}, {3, 0, 4, 1.0f}, {4, 3, 3, NAN}}), {});
   ASSERT_EQ(drops.size(), 1u);
@@ -94,7 +94,7 @@ TEST(CreatureLootTest, ChanceFactorPerItem) {
     asked.push_back(item);
     return item == 1 ? 0.0f : (item == 2 ? 1000.0f : NAN);
   };
-  std::vector<Drop> drops;
+  std::vector<HitResolutionLootDrop> drops;
   ctx.drop = [&](Vector3, uint16_t item, uint16_t count) { drops.push_back({item, count, {}, 0}); };
   uint32_t state = 0;
   ctx.random = &state;

@@ -6,7 +6,7 @@
 
 namespace {
 
-game::ItemRegistry Registry() {
+game::ItemRegistry LootRegistry() {
   game::ItemRegistry reg;
   for (const char* id : {"coin", "sword", "bread"}) {
     game::ItemDef def;
@@ -18,7 +18,7 @@ game::ItemRegistry Registry() {
 }
 
 TEST(Loot, TiersAndEntries) {
-  const game::ItemRegistry reg = Registry();
+  const game::ItemRegistry reg = LootRegistry();
   data::ProblemList problems;
   const game::TierList tiers = game::ParseLevelTiers(
       ParseOrDie(R"([{"maxLevel":50,"items":[]},{"maxLevel":10,"items":[{"item":"coin","count":2.5}]},
@@ -53,7 +53,7 @@ TEST(Loot, TiersAndEntries) {
 }
 
 TEST(Loot, ChestAndDungeonFiles) {
-  const game::ItemRegistry reg = Registry();
+  const game::ItemRegistry reg = LootRegistry();
   ItemsTempFolder dir;
   game::ChestLootRules rules;
   game::TierList tiers;

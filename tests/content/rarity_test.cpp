@@ -5,15 +5,15 @@
 
 namespace {
 
-struct Loaded {
+struct RarityLoaded {
   game::RarityRules rules;
   data::ProblemList problems;
 };
 
-Loaded Load(const std::string& text) {
+RarityLoaded RarityLoad(const std::string& text) {
   ItemsTempFolder dir;
   dir.Write("equipment/rarity.json", text);
-  Loaded out;
+  RarityLoaded out;
   game::LoadRarityRules(dir.Wide("equipment/rarity.json"), out.rules, out.problems);
   return out;
 }
@@ -80,13 +80,13 @@ TEST(RarityRules, MessagesTable) {
         p + "'uniqueMinByLevel': cada fila lleva \"level\" (1 o más) y una \"rarity\" que exista; se salta"}},
   };
   for (const Case& c : cases) {
-    const Loaded l = Load(c.text);
+    const RarityLoaded l = RarityLoad(c.text);
     EXPECT_EQ(l.problems, c.messages) << c.text;
   }
 }
 
 TEST(RarityRules, StoredValues) {
-  const Loaded l = Load(R"({
+  const RarityLoaded l = RarityLoad(R"({
     "rarities":[{"id":"e1"},{},{"id":"e3","name":"","color":[10,300,5],"affixes":2.9},{"id":"e4"},{"id":"e5"},
                 {"id":"e6"},{"id":"e7"},{"id":"e8"},{"id":"e9"},{"id":"e10"}],
     "affixes":[{"id":"armor","min":5,"max":2,"on":["weapon","x"],"ofBase":true}],

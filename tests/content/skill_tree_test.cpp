@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <link.h>
 #include <pthread.h>
 
 #include "content/creature_defs/skill_tree.h"
@@ -15,7 +16,7 @@ struct Parsed {
   data::ProblemList problems;
 };
 
-Parsed Parse(const std::string& text) {
+Parsed SkillTreeParse(const std::string& text) {
   Parsed out;
   data::JsonValue root;
   data::JsonError error;
@@ -33,7 +34,7 @@ std::string Tree(const std::string& nodes) {
 }
 
 TEST(SkillTreeTest, ReadsATree) {
-  Parsed p = Parse(R"({"race": "dwarf", "branches": [
+  Parsed p = SkillTreeParse(R"({"race": "dwarf", "branches": [
       {"id": "a", "name": "Forja", "role": "tanque", "nodes": [
         {"id": "n1", "maxRank": 3, "effects": {"armor": 0.05, "health": 1}},
         {"id": "n2", "name": "", "requires": ["m1"], "effects": {"xp": 0.1}, "ultimate": true}]},
@@ -101,21 +102,38 @@ TEST(SkillTreeTest, RefusedWholeWithEveryMessage) {
         ": el nodo 'd' nunca se puede abrir (pide 0 puntos en su rama o requisitos que no se alcanzan)"}},
   };
   for (const Case& c : cases) {
-    Parsed p = Parse(c.text);
+    Parsed p = SkillTreeParse(c.text);
     EXPECT_FALSE(p.ok) << c.text;
     ASSERT_EQ(p.problems.size(), c.messages.size()) << c.text << "\n" << (p.problems.empty() ? "" : p.problems[0]);
     for (std::size_t i = 0; i < c.messages.size(); ++i) EXPECT_EQ(p.problems[i], kLabel + c.messages[i]);
   }
   // The same branch with ranks 2 and 3 opens the node asking for 5.
-  EXPECT_TRUE(Parse(Tree(R"({"id": "a", "maxRank": 2, "effects": {"xp": 1}},
+  EXPECT_TRUE(SkillTreeParse(Tree(R"({"id": "a", "maxRank": 2, "effects": {"xp": 1}},
       {"id": "b", "maxRank": 3, "effects": {"xp": 1}}, {"id": "c", "branchPoints": 5, "effects": {"xp": 1}})"))
                   .ok);
   // Requirements across branches combine with branch points.
-  EXPECT_TRUE(Parse(R"({"race": "x", "branches": [
+  EXPECT_TRUE(SkillTreeParse(R"({"race": "x", "branches": [
       {"id": "p", "nodes": [{"id": "a", "maxRank": 2, "effects": {"xp": 1}},
                             {"id": "b", "branchPoints": 2, "requires": ["c"], "effects": {"xp": 1}}]},
       {"id": "q", "nodes": [{"id": "c", "requires": ["a"], "effects": {"xp": 1}}]}]})")
                   .ok);
+}
+
+// glibc carves a thread's static thread-local storage out of the stack it
+// is given, so a small stack is asked for with that on top: the parse gets
+// the same room whatever else the program links.
+std::size_t StaticTlsSize() {
+  std::size_t total = 0;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& h = info->dlpi_phdr[i];
+          if (h.p_type == PT_TLS) *static_cast<std::size_t*>(data) += h.p_memsz + h.p_align;
+        }
+        return 0;
+      },
+      &total);
+  return total;
 }
 
 // A chain of requirements five thousand nodes long, closed into a cycle,
@@ -135,13 +153,13 @@ TEST(SkillTreeTest, DeepRequirementChainOnASmallStack) {
   } job{Tree(nodes), {}};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 128 * 1024);
+  pthread_attr_setstacksize(&attr, 128 * 1024 + StaticTlsSize());
   pthread_t thread;
   ASSERT_EQ(pthread_create(
                 &thread, &attr,
                 [](void* arg) -> void* {
                   auto* j = static_cast<Job*>(arg);
-                  j->parsed = Parse(j->text);
+                  j->parsed = SkillTreeParse(j->text);
                   return nullptr;
                 },
                 &job),

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string Slurp(const std::string& native) {
+std::string LogSlurp(const std::string& native) {
   std::ifstream in(native, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -93,8 +93,8 @@ ChildResult RunChild(const TempFolder& t, F body) {
   }
   ChildResult r;
   waitpid(child, &r.status, 0);
-  r.out = Slurp(t.native + "/stdout");
-  r.err = Slurp(t.native + "/stderr");
+  r.out = LogSlurp(t.native + "/stdout");
+  r.err = LogSlurp(t.native + "/stderr");
   return r;
 }
 
@@ -107,8 +107,8 @@ TEST(Log, StartRotatesThePreviousLogAndWritesTheHeader) {
     });
     ASSERT_EQ(r.status, 0);
   }
-  const std::string now = Slurp(t.native + "/informes/registro.txt");
-  const std::string before = Slurp(t.native + "/informes/registro_anterior.txt");
+  const std::string now = LogSlurp(t.native + "/informes/registro.txt");
+  const std::string before = LogSlurp(t.native + "/informes/registro_anterior.txt");
   EXPECT_EQ(DigitShape(now),
             "Glimmerholt Alfa #.#.#.# · #-#-# #:#:# · Linux · # nú"
             "cleos · # MB de RAM\n[#:#:#] corrida #\n");
@@ -135,9 +135,9 @@ void ExpectCrashReport(const TempFolder& t, const ChildResult& r, int signal, co
                        const std::vector<std::string>& lines) {
   ASSERT_TRUE(WIFSIGNALED(r.status)) << r.status;
   EXPECT_EQ(WTERMSIG(r.status), signal);
-  const std::string marker = Slurp(t.native + "/informes/ultimo_fallo.txt");
+  const std::string marker = LogSlurp(t.native + "/informes/ultimo_fallo.txt");
   ASSERT_TRUE(DigitShape(marker) == "fallo_#_#.txt" || DigitShape(marker) == "fallo_#_#_#.txt") << marker;
-  const std::string report = Slurp(t.native + "/informes/" + marker);
+  const std::string report = LogSlurp(t.native + "/informes/" + marker);
   std::string expected =
       "Glimmerholt Alfa 0.2.3.1: el juego se cerró de golpe\nError: " + error + "\n\nÚltimas líneas del registro:\n";
   ASSERT_EQ(report.substr(0, expected.size()), expected);
@@ -150,7 +150,7 @@ void ExpectCrashReport(const TempFolder& t, const ChildResult& r, int signal, co
       ASSERT_EQ(rest[i], wanted[i]) << rest;
     }
   }
-  const std::string log = Slurp(t.native + "/informes/registro.txt");
+  const std::string log = LogSlurp(t.native + "/informes/registro.txt");
   const std::string tail = "EL JUEGO SE CERRÓ DE GOLPE: informe " + marker + "\n";
   ASSERT_GE(log.size(), tail.size());
   EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
@@ -249,8 +249,8 @@ TEST(Crash, FaultWhileAnotherThreadHoldsTheLogStillReports) {
   waitpid(child, &r.status, 0);
   ASSERT_TRUE(WIFSIGNALED(r.status));
   ASSERT_EQ(WTERMSIG(r.status), SIGSEGV) << "the handler hung or failed";
-  const std::string marker = Slurp(t.native + "/informes/ultimo_fallo.txt");
-  const std::string report = Slurp(t.native + "/informes/" + marker);
+  const std::string marker = LogSlurp(t.native + "/informes/ultimo_fallo.txt");
+  const std::string report = LogSlurp(t.native + "/informes/" + marker);
   EXPECT_NE(report.find("] y 200\n"), std::string::npos);
 }
 
@@ -266,7 +266,7 @@ TEST(Crash, ReportsOfTheSameSecondDoNotOverwriteEachOther) {
       raise(SIGSEGV);
     });
     ASSERT_TRUE(WIFSIGNALED(r.status));
-    markers.push_back(Slurp(t.native + "/informes/ultimo_fallo.txt"));
+    markers.push_back(LogSlurp(t.native + "/informes/ultimo_fallo.txt"));
   }
   std::vector<game::DirEntry> entries;
   ASSERT_TRUE(game::ListDirectory(t / L"informes", entries));
@@ -277,7 +277,7 @@ TEST(Crash, ReportsOfTheSameSecondDoNotOverwriteEachOther) {
   EXPECT_EQ(reports, 3);
   EXPECT_NE(markers[0], markers[1]);
   EXPECT_NE(markers[1], markers[2]);
-  EXPECT_NE(Slurp(t.native + "/informes/" + markers[2]).find("corrida 2"), std::string::npos);
+  EXPECT_NE(LogSlurp(t.native + "/informes/" + markers[2]).find("corrida 2"), std::string::npos);
 }
 
 // Both runs prepare the same name at start; the first to crash takes it and
@@ -294,7 +294,7 @@ TEST(Crash, NameTakenAfterStartIsNotOverwritten) {
     raise(SIGSEGV);
   });
   ASSERT_TRUE(WIFSIGNALED(r.status));
-  const std::string marker = Slurp(t.native + "/informes/ultimo_fallo.txt");
+  const std::string marker = LogSlurp(t.native + "/informes/ultimo_fallo.txt");
   EXPECT_EQ(DigitShape(marker), "fallo_#_#_#.txt");
   EXPECT_EQ(marker.substr(marker.size() - 6), "_2.txt");
   std::vector<game::DirEntry> entries;
@@ -302,7 +302,7 @@ TEST(Crash, NameTakenAfterStartIsNotOverwritten) {
   for (const game::DirEntry& e : entries) {
     const std::string name = game::WideToUtf8(e.name);
     if (name != marker && name.rfind("fallo_", 0) == 0) {
-      EXPECT_EQ(Slurp(t.native + "/informes/" + name), "otro");
+      EXPECT_EQ(LogSlurp(t.native + "/informes/" + name), "otro");
     }
   }
 }

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::wstring W(const std::string& s) { return game::Utf8ToWide(s.data(), s.size()); }
+std::wstring ModsFolderW(const std::string& s) { return game::Utf8ToWide(s.data(), s.size()); }
 std::string U(const std::wstring& s) { return game::WideToUtf8(s.data(), s.size()); }
 
 class TempTree : public ::testing::Test {
@@ -31,7 +31,7 @@ class TempTree : public ::testing::Test {
     fs::create_directories((root_ / rel).parent_path());
     std::ofstream(root_ / rel) << "x";
   }
-  std::wstring Root() const { return W(root_.string()); }
+  std::wstring Root() const { return ModsFolderW(root_.string()); }
   // Names relative to the root, with the separator the listing used.
   std::vector<std::string> Rel(const std::vector<std::wstring>& paths) const {
     std::vector<std::string> out;

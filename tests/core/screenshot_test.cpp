@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::wstring W(const std::string& s) { return game::Utf8ToWide(s.data(), s.size()); }
+std::wstring ScreenshotW(const std::string& s) { return game::Utf8ToWide(s.data(), s.size()); }
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -58,7 +58,7 @@ class ScreenshotTest : public ::testing::Test {
     char tmpl[] = "/tmp/gh_shot_XXXXXX";
     root_ = mkdtemp(tmpl);
     fs::create_directories(root_ / "mods");
-    mods_ = W((root_ / "mods").string());
+    mods_ = ScreenshotW((root_ / "mods").string());
   }
   void TearDown() override { fs::remove_all(root_); }
   std::vector<fs::path> Shots() {
@@ -191,7 +191,7 @@ TEST_F(ScreenshotTest, FaultReportText) {
 }
 
 TEST_F(ScreenshotTest, FaultReportFolders) {
-  game::StartLog(W(root_.string()));
+  game::StartLog(ScreenshotW(root_.string()));
   fs::create_directories(root_ / "characters");
   fs::create_directories(root_ / "saves" / "mundo");
   std::ofstream(root_ / "characters" / "Prueba.json") << "{\"name\":\"Prueba\"}";
@@ -204,9 +204,9 @@ TEST_F(ScreenshotTest, FaultReportFolders) {
     EXPECT_STREQ(reason, "Informe de un fallo");
     ++saves;
   };
-  in.baseFolder = W(root_.string());
-  in.worldFolder = W((root_ / "saves" / "mundo").string());
-  in.heroFile = W((root_ / "characters" / "Prueba.json").string());
+  in.baseFolder = ScreenshotW(root_.string());
+  in.worldFolder = ScreenshotW((root_ / "saves" / "mundo").string());
+  in.heroFile = ScreenshotW((root_ / "characters" / "Prueba.json").string());
   in.heroName = "Prueba";
   game::ScreenshotRequest shot;
   shot.modsFolder = mods_;

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool Put(const std::wstring& path, const std::string& text) {
+bool SetAsidePut(const std::wstring& path, const std::string& text) {
   return game::WriteFileBytes(path, text.data(), text.size(), false, false, nullptr);
 }
 
@@ -35,7 +35,7 @@ TEST(SetAside, EachFileKeepsItsNameFormAroundOneStamp) {
   };
   for (const Case& c : cases) {
     const std::wstring path = t / c.file;
-    ASSERT_TRUE(Put(path, "datos"));
+    ASSERT_TRUE(SetAsidePut(path, "datos"));
     std::wstring moved;
     ASSERT_TRUE(game::MoveAsideDated(path, t.wide + L"\\" + c.head, c.tail, moved));
     EXPECT_FALSE(game::IsRegularFile(path));
@@ -53,7 +53,7 @@ TEST(SetAside, ATakenNameGetsANumberAndNothingIsOverwritten) {
   const std::wstring path = t / L"map.bin";
   std::vector<std::wstring> moved;
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(Put(path, "v" + std::to_string(i)));
+    ASSERT_TRUE(SetAsidePut(path, "v" + std::to_string(i)));
     std::wstring to;
     ASSERT_TRUE(game::MoveAsideDated(path, path + L".damaged-", L"", to));
     moved.push_back(to);
@@ -71,7 +71,7 @@ TEST(SetAside, ATakenNameGetsANumberAndNothingIsOverwritten) {
 TEST(SetAside, ACopyLeavesTheFileInPlace) {
   TempFolder t;
   const std::wstring path = t / L"players.json";
-  ASSERT_TRUE(Put(path, "{}"));
+  ASSERT_TRUE(SetAsidePut(path, "{}"));
   std::wstring copy;
   ASSERT_TRUE(game::CopyAsideDated(path, path + L".copia-", L"", copy));
   EXPECT_EQ(Get(path), "{}");

@@ -7,12 +7,11 @@
 #include "creatures/bosses.h"
 #include "creatures/creature_system.h"
 #include "test_world.h"
+#include "core/sim_step.h"
 
 namespace {
 
 using namespace game;
-
-constexpr float kStep = 1.0f / 60.0f;
 
 CreatureType Type(const char* id, bool boss) {
   CreatureType t;
@@ -73,7 +72,7 @@ TEST(BossAbilities, MinionsComeAtEachStageAndEveryTwentyFiveSeconds) {
   f.Step(far);
   EXPECT_EQ(f.Minions(), (std::vector<uint32_t>{1, 2, 1}));
   EXPECT_EQ(f.Boss().bossStage, 1u);
-  EXPECT_FLOAT_EQ(f.Boss().leapCooldown, 2.0f - kStep) << "capped at 2 s, then one step ran down";
+  EXPECT_FLOAT_EQ(f.Boss().leapCooldown, 2.0f - kSimStep) << "capped at 2 s, then one step ran down";
   for (const Creature& m : f.cs.creatures) {
     if (!m.special) continue;
     EXPECT_EQ(m.stats.level, 12) << "eight levels below the boss";

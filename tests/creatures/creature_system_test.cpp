@@ -24,10 +24,10 @@ CreatureType Walker(const char* id, int32_t level = 1) {
 }
 
 // A system holding one active record per position, all of type 0.
-struct Fixture {
+struct CreatureSystemFixture {
   std::vector<CreatureType> types;
   CreatureSystem cs;
-  Fixture() {
+  CreatureSystemFixture() {
     types.reserve(4);
     types.push_back(Walker("boar"));
     cs.types = &types;
@@ -95,7 +95,7 @@ TEST(CreatureSystem, LevelsRanksAndScalesFromTheDanger) {
 }
 
 TEST(CreatureSystem, IdsOfTheDeadAndOfAbsentUnitsAreNotFound) {
-  Fixture f;
+  CreatureSystemFixture f;
   Creature& a = f.Add({1, 65, 1});
   const int32_t id = a.id;
   Vector3 centre;
@@ -114,7 +114,7 @@ TEST(CreatureSystem, IdsOfTheDeadAndOfAbsentUnitsAreNotFound) {
 // The id map must answer as the scan from the front would, through erasures
 // from the middle of the vector and records that die and come back.
 TEST(CreatureSystem, IdLookupsAgreeWithTheLinearScan) {
-  Fixture f;
+  CreatureSystemFixture f;
   std::mt19937 rng(5);
   for (int i = 0; i < 300; ++i) f.Add({float(i), 65, 0});
   for (int round = 0; round < 200; ++round) {
@@ -143,7 +143,7 @@ TEST(CreatureSystem, IdLookupsAgreeWithTheLinearScan) {
 }
 
 TEST(CreatureSystem, TrailLinksSurviveErasuresFromTheMiddle) {
-  Fixture f;
+  CreatureSystemFixture f;
   f.Add({0, 65, 0}, 9);
   Creature& lead = f.Add({1, 65, 0}, 1);
   const uint32_t leadSerial = lead.serial;
@@ -156,7 +156,7 @@ TEST(CreatureSystem, TrailLinksSurviveErasuresFromTheMiddle) {
 }
 
 TEST(CreatureSystem, TakingACreature) {
-  Fixture f;
+  CreatureSystemFixture f;
   CreatureType bird = Walker("crow");
   bird.movementType = static_cast<uint8_t>(MovementType::Air);
   f.types.push_back(bird);
@@ -196,7 +196,7 @@ struct SoundLog {
 
 TEST(CreatureSystem, APassiveGroupFleesAndAHostileOneTurnsOnTheBlow) {
   for (uint8_t temper : {uint8_t{0}, uint8_t{2}}) {
-    Fixture f;
+    CreatureSystemFixture f;
     f.types[0].temper = temper;
     for (int i = 0; i < 3; ++i) f.Add({float(i), 65, 0}, 4);
     f.Add({9, 65, 0}, 5);
@@ -214,7 +214,7 @@ TEST(CreatureSystem, APassiveGroupFleesAndAHostileOneTurnsOnTheBlow) {
 }
 
 TEST(CreatureSystem, AKillMarksTheBodyAndPlaysTheFamilysDeathSound) {
-  Fixture f;
+  CreatureSystemFixture f;
   f.types[0].id = "ogre_brute";
   f.types[0].temper = 2;
   SoundLog log;
@@ -234,7 +234,7 @@ TEST(CreatureSystem, AKillMarksTheBodyAndPlaysTheFamilysDeathSound) {
 }
 
 TEST(CreatureSystem, ADirectHitShovesAndTheHurtPitchJitters) {
-  Fixture f;
+  CreatureSystemFixture f;
   f.types[0].id = "wolf";
   SoundLog log;
   log.Attach(f.cs);
@@ -270,7 +270,7 @@ TEST(CreatureSystem, ShotsAreRefusedWhenTheListIsFullOrTheTargetTooClose) {
 }
 
 TEST(CreatureSystem, RaysHitTheFirstBoxAndTheLaterOfTwoEqualOnes) {
-  Fixture f;
+  CreatureSystemFixture f;
   f.Add({5, 64, 0});
   f.Add({5, 64, 0});
   f.Add({9, 64, 0});
@@ -286,7 +286,7 @@ TEST(CreatureSystem, RaysHitTheFirstBoxAndTheLaterOfTwoEqualOnes) {
 }
 
 TEST(CreatureSystem, ABoxTouchingTheRadiusIsCollected) {
-  Fixture f;
+  CreatureSystemFixture f;
   f.Add({5.4f, 64, 0});  // box from x = 5.0
   std::vector<int32_t> ids;
   f.cs.CollectInRadius({0, 64.5f, 0}, ids, 5.0f);
@@ -296,7 +296,7 @@ TEST(CreatureSystem, ABoxTouchingTheRadiusIsCollected) {
 }
 
 TEST(CreatureSystem, PushesGoAlongXAtTheCentreAndAreCapped) {
-  Fixture f;
+  CreatureSystemFixture f;
   f.Add({0, 64, 0});
   f.cs.PushAway({0, 64, 0}, 4, 100, 0, 100);
   const Creature& c = f.cs.creatures[0];
@@ -307,7 +307,7 @@ TEST(CreatureSystem, PushesGoAlongXAtTheCentreAndAreCapped) {
 }
 
 TEST(CreatureSystem, DeathDebrisInTheTypesColourOrBlockTwo) {
-  Fixture f;
+  CreatureSystemFixture f;
   f.types[0].width = 5;
   f.types[0].height = 5;
   struct Burst {

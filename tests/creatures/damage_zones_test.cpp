@@ -33,7 +33,7 @@ DamageKind KindOf(uint8_t spell) {
   }
 }
 
-struct Fixture {
+struct DamageZonesFixture {
   std::vector<CreatureType> types;
   CombatRules rules;
   CreatureSystem cs;
@@ -44,7 +44,7 @@ struct Fixture {
   std::vector<uint32_t> poisoned;
   std::vector<PendingDamageNumber> pending;
 
-  Fixture() {
+  DamageZonesFixture() {
     CreatureType boar;
     boar.id = "boar";
     boar.width = 0.8f;
@@ -88,7 +88,7 @@ struct Fixture {
 };
 
 TEST(DamageZones, ABlastHurtsMostAtItsMiddleAndHalfWhereOnlyABodyReachesIn) {
-  Fixture f;
+  DamageZonesFixture f;
   const Vector3 p{0.0f, 70.0f, 0.0f};
   const int32_t middle = f.Add(p);
   const int32_t two = f.Add(Vector3{2.0f, 70.0f, 0.0f});
@@ -139,7 +139,7 @@ TEST(DamageZones, PendingNumbersSumABurstAndShowAKillAtTheNextStep) {
 }
 
 TEST(DamageZones, TheStrongestThornRingSetsThePoisonAndAWeakerOneOnlyRestartsIt) {
-  Fixture f;
+  DamageZonesFixture f;
   const int32_t boar = f.Add(Vector3{1.0f, 70.5f, 0.0f});
   f.spellDamage[kThornRing] = 10.0f;
   HitContext c = MakeHitContext(f.sources, false);
@@ -165,7 +165,7 @@ TEST(DamageZones, TheStrongestThornRingSetsThePoisonAndAWeakerOneOnlyRestartsIt)
 }
 
 TEST(DamageZones, ABloomHealsTheHeroStandingInItEvenWithoutSpellDamage) {
-  Fixture f;
+  DamageZonesFixture f;
   HitContext c = MakeHitContext(f.sources, false);
   const DamageZone bloom{kBloom, Vector3{0.0f, 70.0f, 0.0f}, 3.0f, 2.0f, 0, 0.5f, 0};
   const float heal = UpdateDamageZones(c, f.cs, {bloom}, f.Pass(Vector3{1.0f, 70.9f, 1.0f}));
@@ -175,7 +175,7 @@ TEST(DamageZones, ABloomHealsTheHeroStandingInItEvenWithoutSpellDamage) {
 }
 
 TEST(DamageZones, AShadowVortexDrainsLifeForTheHero) {
-  Fixture f;
+  DamageZonesFixture f;
   f.rules.lifesteal = 0.25f;
   const int32_t boar = f.Add(Vector3{0.5f, 70.5f, 0.0f});
   f.spellDamage[kShadowVortex] = 720.0f;  // 12 a step at strength 1
@@ -190,7 +190,7 @@ TEST(DamageZones, AShadowVortexDrainsLifeForTheHero) {
 }
 
 TEST(DamageZones, AZoneWithATargetHitsItWhereverItStands) {
-  Fixture f;
+  DamageZonesFixture f;
   const int32_t near = f.Add(Vector3{0.5f, 70.5f, 0.0f});
   const int32_t far = f.Add(Vector3{40.0f, 70.5f, 0.0f});
   f.spellDamage[kFireball] = 60.0f;
@@ -206,7 +206,7 @@ TEST(DamageZones, AZoneWithATargetHitsItWhereverItStands) {
 }
 
 TEST(DamageZones, TheThirdChillingAreaHitFreezesAndTheKilledAreNotChilled) {
-  Fixture f;
+  DamageZonesFixture f;
   f.rules.chillsToFreeze = 3;
   const int32_t sturdy = f.Add(Vector3{0.0f, 70.5f, 0.0f});
   const int32_t frail = f.Add(Vector3{1.0f, 70.5f, 0.0f}, 1.0f);

@@ -10,7 +10,7 @@ namespace {
 
 using namespace game;
 
-struct Fixture {
+struct HitContextFixture {
   std::vector<CreatureType> types;
   CombatRules rules;
   CreatureSystem cs;
@@ -22,7 +22,7 @@ struct Fixture {
   HitSources sources;
   std::vector<uint16_t> dropped;
 
-  Fixture() {
+  HitContextFixture() {
     CreatureType boar;
     boar.id = "boar";
     boar.width = 0.8f;
@@ -65,7 +65,7 @@ struct Fixture {
 };
 
 TEST(HitContext, AFreshContextPointsAtTheSessionAndStartsEmpty) {
-  Fixture f;
+  HitContextFixture f;
   for (const bool hero : {true, false}) {
     const HitContext c = MakeHitContext(f.sources, hero);
     EXPECT_EQ(c.creatures, &f.cs);
@@ -104,7 +104,7 @@ TEST(HitContext, TheCrimsonMoonDoublesOnlyItsListedLoot) {
   };
   const Case cases[] = {{true, {7, 9}, true}, {false, {7, 9}, false}, {true, {}, false}};
   for (const Case& k : cases) {
-    Fixture f;
+    HitContextFixture f;
     f.sources.crimsonMoonUp = [&k] { return k.moonUp; };
     f.sources.crimsonDoubleLoot = k.list;
     const HitContext c = MakeHitContext(f.sources, false);
@@ -117,7 +117,7 @@ TEST(HitContext, TheCrimsonMoonDoublesOnlyItsListedLoot) {
 }
 
 TEST(HitContext, AGuestReportsItsHitsInsteadOfDealingThem) {
-  Fixture f;
+  HitContextFixture f;
   bool guest = false;
   int reported = 0;
   f.sources.lanGuest = [&guest] { return guest; };
@@ -140,7 +140,7 @@ TEST(HitContext, AGuestReportsItsHitsInsteadOfDealingThem) {
 }
 
 TEST(HitContext, AKillThroughAFreshContextLeavesItsRecordNumberAndLoot) {
-  Fixture f;
+  HitContextFixture f;
   const int32_t id = f.Add(Vector3{2, 64, 5}, 8.0f);
   HitContext c = MakeHitContext(f.sources, true);
   c.critChance = 0.0f;

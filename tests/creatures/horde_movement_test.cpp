@@ -8,11 +8,11 @@
 
 #include "creatures/creature_system.h"
 #include "test_world.h"
+#include "core/sim_step.h"
 
 namespace {
 
 using namespace game;
-constexpr float kStep = 1.0f / 60.0f;
 
 std::vector<CreatureType> UnitTypes() {
   std::vector<CreatureType> types(2);
@@ -243,7 +243,7 @@ struct StepFixture {
     hs.types = &types;
     hs.units.reserve(8);
   }
-  void Step(uint32_t index, const Vector3& player, float dt = kStep) {
+  void Step(uint32_t index, const Vector3& player, float dt = kSimStep) {
     hs.BuildUnitGrid();
     hs.UpdateUnit(index, *world, player, hits, hs.shotRequests, dt);
   }
@@ -322,7 +322,7 @@ TEST(HordeUnitStep, StepsUpALedgeAndFallsUnderGravity) {
   float lastY = 65.0f;
   for (int i = 0; i < 60 && f.hs.units[0].position.y < 66.0f; ++i) {
     f.Step(0, player);
-    EXPECT_LE(f.hs.units[0].position.y - lastY, 7.0f * kStep + 1e-5f);
+    EXPECT_LE(f.hs.units[0].position.y - lastY, 7.0f * kSimStep + 1e-5f);
     lastY = f.hs.units[0].position.y;
   }
   EXPECT_EQ(f.hs.units[0].position.y, 66.0f);
@@ -330,7 +330,7 @@ TEST(HordeUnitStep, StepsUpALedgeAndFallsUnderGravity) {
   Place(f.hs, 1, Vector3{-3.5f, 65.0f, 0.5f});
   player = Vector3{-30.0f, 65.0f, 0.5f};
   f.Step(1, player);
-  EXPECT_NEAR(f.hs.units[1].verticalSpeed, -22.0f * kStep, 1e-5f);
+  EXPECT_NEAR(f.hs.units[1].verticalSpeed, -22.0f * kSimStep, 1e-5f);
   for (int i = 0; i < 120; ++i) f.Step(1, player);
   EXPECT_EQ(f.hs.units[1].position.y, 51.0f);
   EXPECT_EQ(f.hs.units[1].verticalSpeed, 0.0f);

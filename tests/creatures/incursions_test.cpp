@@ -66,7 +66,7 @@ TEST(IncursionRules, ValuesAreClampedSilentlyAndABossWithoutIdIsReported) {
   EXPECT_EQ(problems[0], "world/incursions.json:1:1: se esperaba un objeto");
 }
 
-struct Fixture {
+struct IncursionsFixture {
   std::unique_ptr<World> world = creature_test::MakeWorld({}, 3);
   std::vector<CreatureType> types;
   CreatureSystem cs;
@@ -75,7 +75,7 @@ struct Fixture {
   IncursionEvent event;
   Vector3 player{0.5f, 65.0f, 0.5f};
 
-  Fixture() {
+  IncursionsFixture() {
     for (const char* id : {"troll", "imp"}) {
       CreatureType t;
       t.id = id;
@@ -105,7 +105,7 @@ struct Fixture {
 };
 
 TEST(Incursions, TheFirstRollComesAfterTwoMinutesAndShelterUsesItUp) {
-  Fixture f;
+  IncursionsFixture f;
   EXPECT_FALSE(f.Update(25, false, 119.0f));
   EXPECT_FALSE(f.Update(25, true, 1.0f)) << "sheltered at the roll";
   EXPECT_FLOAT_EQ(f.state.timer, 480.0f);
@@ -122,7 +122,7 @@ TEST(Incursions, BossAndEscortLevelsFollowTheDanger) {
   // A boss comes only where its levels hold the danger; its escort is five
   // levels below, at least 1.
   for (const Case& c : {Case{20, 20, 15}, Case{30, 30, 25}, Case{25, 25, 20}}) {
-    Fixture f;
+    IncursionsFixture f;
     f.state.timer = 0.0f;
     ASSERT_TRUE(f.Update(c.danger)) << c.danger;
     EXPECT_EQ(f.event.level, c.boss);
@@ -144,7 +144,7 @@ TEST(Incursions, BossAndEscortLevelsFollowTheDanger) {
 }
 
 TEST(Incursions, NoCandidateNoIncursion) {
-  Fixture f;
+  IncursionsFixture f;
   f.state.timer = 0.0f;
   EXPECT_FALSE(f.Update(31)) << "outside every entry's levels";
   f.state.timer = 0.0f;
@@ -162,7 +162,7 @@ TEST(Incursions, NoCandidateNoIncursion) {
 TEST(Incursions, WonOnlyWhenTheBossWasKilled) {
   enum class End { Killed, Removed, Outrun };
   for (End end : {End::Killed, End::Removed, End::Outrun}) {
-    Fixture f;
+    IncursionsFixture f;
     f.state.timer = 0.0f;
     ASSERT_TRUE(f.Update(25));
     const int32_t id = f.state.bossId;

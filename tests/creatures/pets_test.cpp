@@ -9,13 +9,12 @@
 #include "creatures/creature_system.h"
 #include "creatures/pets.h"
 #include "test_world.h"
+#include "core/sim_step.h"
 
 namespace {
 
 using namespace game;
 using creature_test::MakeWorld;
-
-constexpr float kDt = 1.0f / 60.0f;
 
 CreatureType Kind(const char* id, bool tame, float speed = 3.0f) {
   CreatureType t;
@@ -43,7 +42,7 @@ HeroPet Saved(const char* species, int32_t level = 1, float health = -1.0f) {
 
 float Horizontal(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-struct Fixture {
+struct PetsFixture {
   std::vector<CreatureType> types{Kind("dog", true), Kind("rock_crab", false), Kind("boar", false)};
   CombatRules rules;
   PetRules petRules;
@@ -52,7 +51,7 @@ struct Fixture {
   std::vector<std::string> sounds;
   PetRecord pet;
 
-  Fixture() {
+  PetsFixture() {
     cs.types = &types;
     cs.creatures.reserve(16);
     cs.outlets.sound = [this](audio::SoundId id, const Vector3&, float, float, float, float) {
@@ -94,7 +93,7 @@ TEST(PetRecord, RestoresFromTheSavedPet) {
       {"dog", -3, -1.0f, true, 1, 30.0f, 0},  // level raised to 1
       {"rock_crab", 1, -1.0f, false, 0, 0.0f, 0}, {"unicorn", 1, -1.0f, false, 0, 0.0f, 0},
   };
-  Fixture f;
+  PetsFixture f;
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.species) + " " + std::to_string(c.health));
     PetRecord pet;
@@ -128,7 +127,7 @@ TEST(PetRecord, GrowsByItsShareEveryFiftyLevels) {
     float factor;
   };
   const Case kCases[] = {{1, 1.0f}, {49, 1.0f}, {50, 1.05f}, {99, 1.05f}, {100, 1.1f}};
-  Fixture f;
+  PetsFixture f;
   for (const Case& c : kCases) {
     PetRecord pet;
     ASSERT_TRUE(RestorePet(pet, Saved("dog", c.level), f.types, f.rules, Vector3{}, 0.0f));
@@ -140,7 +139,7 @@ TEST(PetRecord, GrowsByItsShareEveryFiftyLevels) {
 }
 
 TEST(PetRecord, KeepsItsShareOfHealthAcrossALevelChange) {
-  Fixture f;
+  PetsFixture f;
   f.types[0].stats.health = 40.0f;
   f.pet.stats.maxHealth = 30.0f;
   f.pet.stats.health = 15.0f;
@@ -157,7 +156,7 @@ TEST(PetRecord, KeepsItsShareOfHealthAcrossALevelChange) {
 }
 
 TEST(PetRecord, DefaultHasNoPetAndTheSavedFormRoundTrips) {
-  Fixture f;
+  PetsFixture f;
   HeroPet saved = SavedPetOf(f.pet);
   EXPECT_TRUE(saved.hasPet);
   EXPECT_EQ(saved.species, "dog");
@@ -227,7 +226,7 @@ TEST(PetFamily, WordsInTheSpeciesPickTheSounds) {
 }
 
 TEST(PetStep, TeleportsBehindAWalkingHeroButWalksAfterAFlyingOne) {
-  Fixture f;
+  PetsFixture f;
   const Vector3 owner{50.5f, 65.0f, 0.5f};
   f.Step(owner, kNoPetTarget, 1, {}, 0.0f);
   // Two blocks behind a view that looks along +z, half a block up.
@@ -238,7 +237,7 @@ TEST(PetStep, TeleportsBehindAWalkingHeroButWalksAfterAFlyingOne) {
   EXPECT_GT(f.pet.body.position.y, 65.0f);
   EXPECT_GT(f.pet.velocity.x, 100.0f);  // a teleport shows as one large value
 
-  Fixture g;
+  PetsFixture g;
   g.pet.ownerAirborne = 1;
   g.Step(owner);
   EXPECT_LT(Horizontal(g.pet.body.position, Vector3{0.5f, 0, 0.5f}), 1.0f);
@@ -253,7 +252,7 @@ TEST(PetStep, WalksRunsOrStandsByTheDistanceToTheHero) {
   // 6 blocks: the kind's speed; 9: max(speed, 6) times the sprint factor.
   const Case kCases[] = {{3.0f, 0.0f}, {6.0f, 3.0f}, {9.0f, 6.0f * 1.5f}};
   for (const Case& c : kCases) {
-    Fixture f;
+    PetsFixture f;
     for (int i = 0; i < 40; ++i) {
       const Vector3 owner{f.pet.body.position.x + c.distance, 65.0f, 0.5f};
       f.Step(owner);
@@ -266,7 +265,7 @@ TEST(PetStep, WalksRunsOrStandsByTheDistanceToTheHero) {
 }
 
 TEST(PetStep, StrikesAtOnceThenEveryInterval) {
-  Fixture f;
+  PetsFixture f;
   const int32_t target = f.AddTarget(Vector3{2.0f, 65.0f, 0.5f});  // 1.5 blocks away
   std::vector<int> blows;
   int step = 0;
@@ -282,7 +281,7 @@ TEST(PetStep, StrikesAtOnceThenEveryInterval) {
     f.Step(owner, target, 1, attack);
     if (step == 0) {
       EXPECT_EQ(f.pet.struck, 1);
-      EXPECT_NEAR(f.pet.attackCooldown, 1.2f - kDt, 1e-5f);
+      EXPECT_NEAR(f.pet.attackCooldown, 1.2f - kSimStep, 1e-5f);
     }
   }
   ASSERT_EQ(blows.size(), 3u);
@@ -294,7 +293,7 @@ TEST(PetStep, StrikesAtOnceThenEveryInterval) {
 }
 
 TEST(PetStep, NeverChasesATargetFarFromTheHero) {
-  Fixture f;
+  PetsFixture f;
   const int32_t target = f.AddTarget(Vector3{1.5f, 65.0f, 0.5f});
   int blows = 0;
   PetAttack attack = [&](int32_t, float, int32_t, const Vector3&) { ++blows; };
@@ -309,7 +308,7 @@ TEST(PetStep, NeverChasesATargetFarFromTheHero) {
 }
 
 TEST(PetStep, AKnockedOutPetRecoversOnlyInCalm) {
-  Fixture f;
+  PetsFixture f;
   f.pet.stats.health = 0.0f;
   const Vector3 owner{5.5f, 65.0f, 0.5f};
   for (int i = 0; i < 60 * 20; ++i) f.Step(owner, kNoPetTarget, 0);
@@ -326,7 +325,7 @@ TEST(PetStep, AKnockedOutPetRecoversOnlyInCalm) {
 }
 
 TEST(PetStep, JumpsAfterWalkingIntoAWallForAQuarterSecond) {
-  Fixture f;
+  PetsFixture f;
   // A wall two blocks high at x = 3: the pet cannot step over it.
   f.world = MakeWorld(
       [](int32_t x, int32_t y, int32_t) -> uint8_t { return x == 3 && y >= 65 && y <= 66 ? block::kStone : 255; });
@@ -346,7 +345,7 @@ TEST(PetStep, JumpsAfterWalkingIntoAWallForAQuarterSecond) {
 }
 
 TEST(PetStep, ARiddenPetCopiesTheHeroAndMakesNoSound) {
-  Fixture f;
+  PetsFixture f;
   f.pet.riding = 1;
   const Vector3 owner{9.0f, 70.0f, -3.0f}, velocity{4.0f, 0.0f, 1.0f};
   for (int i = 0; i < 600; ++i) f.Step(owner, kNoPetTarget, 1, {}, 0.7f, velocity);
@@ -361,12 +360,12 @@ TEST(PetStep, ARiddenPetCopiesTheHeroAndMakesNoSound) {
 }
 
 TEST(PetStep, ClearsAPetWhoseKindVanishedAndLiftsABuriedOne) {
-  Fixture f;
+  PetsFixture f;
   f.pet.typeIndex = 9;
   f.Step(Vector3{0.5f, 65.0f, 0.5f});
   EXPECT_EQ(f.pet.present, 0);
 
-  Fixture g;
+  PetsFixture g;
   g.pet.body.position.y = 60.0f;  // five blocks into the grass
   g.Step(Vector3{1.5f, 65.0f, 0.5f});
   EXPECT_GE(g.pet.body.position.y, 65.0f);

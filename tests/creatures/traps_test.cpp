@@ -19,7 +19,7 @@ using namespace game;
 using creature_test::MakeWorld;
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr float kGround = 65.0f;  // the test world's standing height
+constexpr float kTrapsGround = 65.0f;  // the test world's standing height
 
 std::shared_ptr<DungeonPlan> PlanWith(std::vector<DungeonTrap> traps) {
   auto plan = std::make_shared<DungeonPlan>();
@@ -58,7 +58,7 @@ TEST(Traps, SpikesHurtOnceASecondBelowTheFeetOrAroundThem) {
       return x == 3 && z == -2 && y == c.spikeY ? block::kSpikes : 255;
     }));
     // Frames of 1/16 s: the one-second rest ends exactly on frame 16.
-    r.Frames(Vector3{3.5f, kGround, -1.5f}, 33, 1.0f / 16.0f);
+    r.Frames(Vector3{3.5f, kTrapsGround, -1.5f}, 33, 1.0f / 16.0f);
     ASSERT_EQ(r.events.size(), 3u) << c.name;
     for (int i = 0; i < 3; ++i) {
       EXPECT_DOUBLE_EQ(r.events[i].first, i * 1.0) << c.name;
@@ -74,7 +74,7 @@ TEST(Traps, SpikesHurtOnceASecondBelowTheFeetOrAroundThem) {
 
 TEST(Traps, WithoutADungeonOnlySpikesWork) {
   Runner r(MakeWorld([](int32_t, int32_t y, int32_t) -> uint8_t { return y == 64 ? block::kPressurePlate : 255; }));
-  r.Frames(Vector3{0.5f, kGround, 0.5f}, 30);
+  r.Frames(Vector3{0.5f, kTrapsGround, 0.5f}, 30);
   EXPECT_TRUE(r.events.empty());
   EXPECT_TRUE(r.ts.timers.empty());
 }
@@ -82,7 +82,7 @@ TEST(Traps, WithoutADungeonOnlySpikesWork) {
 TEST(Traps, TwoBladesShareOneRest) {
   const DungeonTrap a{2, 0, 65, 0, 0, 1, 1};
   const DungeonTrap b{2, 0, 65, 4, 0, 1, 1};
-  const Vector3 atA{0.5f, kGround, 0.5f}, atB{0.5f, kGround, 4.3f};
+  const Vector3 atA{0.5f, kTrapsGround, 0.5f}, atB{0.5f, kTrapsGround, 4.3f};
   // Blade A hangs straight down at tA.
   const double tA = 10.0 + (1.0 - static_cast<double>(TrapPhase(a))) / 0.7;
   ASSERT_NEAR(PendulumAngle(a, tA), 0.0f, 1e-4f);
@@ -148,7 +148,7 @@ TEST(Traps, AVentPoisonsEveryHalfSecondWhileItsCloudIsThick) {
   const double cycleStart = 8.001 - 4.0 * static_cast<double>(TrapPhase(vent));
   r.time = cycleStart;
   ASSERT_NEAR(VentCycle(vent, r.time), 0.001f, 1e-4f);
-  r.Frames(Vector3{3.0f, kGround + 0.5f, 2.9f}, 240);  // one whole cycle, inside the cloud
+  r.Frames(Vector3{3.0f, kTrapsGround + 0.5f, 2.9f}, 240);  // one whole cycle, inside the cloud
   // The cloud hurts while sin(pi p / 1.6) > 0.15: from p = 0.0767 to 1.5233.
   ASSERT_EQ(r.events.size(), 3u);
   const double first = 1.6 * std::asin(0.15) / std::numbers::pi;
@@ -165,7 +165,7 @@ TEST(Traps, AVentPoisonsEveryHalfSecondWhileItsCloudIsThick) {
   Runner away(MakeWorld());
   away.ts.currentPlan = PlanWith({vent});
   away.time = cycleStart;
-  away.Frames(Vector3{2.5f + 1.95f, kGround, 2.5f}, 240);
+  away.Frames(Vector3{2.5f + 1.95f, kTrapsGround, 2.5f}, 240);
   EXPECT_TRUE(away.events.empty());
 }
 
@@ -183,7 +183,7 @@ TEST(Traps, APlateFiresThreeDartsOnTheFirstFrameAndThenRests) {
   const DungeonTrap plate{1, 0, 65, 0, 1, 0, 1};
   Runner r(PlateCorridor(true));
   r.ts.currentPlan = PlanWith({plate});
-  const Vector3 onPlate{0.5f, kGround, 0.5f};
+  const Vector3 onPlate{0.5f, kTrapsGround, 0.5f};
   r.ts.Update(onPlate, *r.world, nullptr, kFrame, 0.0);
   ASSERT_EQ(r.ts.darts.size(), 3u);
   const float xs[3] = {0.2f, 0.5f, 0.8f}, ys[3] = {66.25f, 66.5f, 66.25f};
@@ -222,7 +222,7 @@ TEST(Traps, APlateWithoutItsLauncherRestsAndFiresNothing) {
   const DungeonTrap plate{1, 0, 65, 0, 1, 0, 1};
   Runner r(PlateCorridor(false));
   r.ts.currentPlan = PlanWith({plate});
-  r.Frames(Vector3{0.5f, kGround, 0.5f}, 1);
+  r.Frames(Vector3{0.5f, kTrapsGround, 0.5f}, 1);
   EXPECT_TRUE(r.ts.darts.empty());
   ASSERT_EQ(r.ts.timers.size(), 1u);
   EXPECT_FLOAT_EQ(r.ts.timers.begin()->second, 2.5f);
@@ -236,7 +236,7 @@ TEST(Traps, ADartFliesThroughPlantsAndSpikesSticksInAWallAndFades) {
     return 255;
   }));
   r.ts.darts.push_back(TrapDart{Vector3{0.5f, 66.5f, 0.5f}, Vector3{0.0f, 0.0f, 20.0f}, 3.0f, 0});
-  const Vector3 far{-20.0f, kGround, -20.0f};
+  const Vector3 far{-20.0f, kTrapsGround, -20.0f};
   int frames = 0;
   while (r.ts.darts.size() == 1 && r.ts.darts[0].stuck == 0 && frames < 200) {
     r.Frames(far, 1);
@@ -276,7 +276,7 @@ TEST(Traps, ACrackedFloorGivesWayAfterHalfASecondAndTakesItsRail) {
   }));
   const DungeonTrap floor{0, 0, 65, 0, 1, 0, 1};
   r.ts.currentPlan = PlanWith({floor});
-  const Vector3 on{1.2f, kGround, -0.4f};
+  const Vector3 on{1.2f, kTrapsGround, -0.4f};
   r.Frames(on, 28);
   EXPECT_TRUE(r.events.empty());
   r.Frames(on, 6);
@@ -304,7 +304,7 @@ TEST(Traps, ATimerIsMadeOnlyForATrapWithinSixBlocks) {
   for (const Case& c : kCases) {
     Runner r(MakeWorld());
     r.ts.currentPlan = PlanWith({vent});
-    r.Frames(Vector3{0.5f + c.along, kGround + c.above, 0.5f}, 1);
+    r.Frames(Vector3{0.5f + c.along, kTrapsGround + c.above, 0.5f}, 1);
     EXPECT_EQ(r.ts.timers.size(), c.timers) << c.above << " " << c.along;
   }
 }

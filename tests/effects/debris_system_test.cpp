@@ -11,6 +11,7 @@
 #include "effects/debris_system.h"
 #include "render/null_render_device.h"
 #include "world/blocks.h"
+#include "core/sim_step.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ struct Oracle {
   std::mt19937 generator{777u};
   float Next(float a, float b) { return std::uniform_real_distribution<float>(a, b)(generator); }
 };
-
-constexpr float kStep = 1.0f / 60.0f;
 
 TEST(DebrisRandom, FollowsTheStandardTwisterSeededWith777) {
   RestartRandomFloat();
@@ -113,12 +112,12 @@ TEST(DebrisUpdate, FragmentsFallBounceOffSolidsAndSinkThroughWater) {
   d.Update(*world, nullptr);
   const float vy = -22.0f / 60.0f;
   EXPECT_FLOAT_EQ(d.particles[0].velocity.y, vy);
-  EXPECT_FLOAT_EQ(d.particles[0].position.y, 70.5f + vy * kStep);
+  EXPECT_FLOAT_EQ(d.particles[0].position.y, 70.5f + vy * kSimStep);
   // Bounced: it stays, its speed turns and loses most of itself.
   EXPECT_FLOAT_EQ(d.particles[1].position.y, 65.01f);
   EXPECT_FLOAT_EQ(d.particles[1].velocity.x, 1.8f);
   EXPECT_FLOAT_EQ(d.particles[1].velocity.y, (-2.0f + vy) * -0.35f);
-  EXPECT_FLOAT_EQ(d.particles[2].position.y, 63.5f + (-1.0f + vy) * kStep);
+  EXPECT_FLOAT_EQ(d.particles[2].position.y, 63.5f + (-1.0f + vy) * kSimStep);
   EXPECT_FLOAT_EQ(d.particles[3].position.y, 63.5f);
   for (int i = 0; i < 100; ++i) d.Update(*world, nullptr);
   EXPECT_FLOAT_EQ(d.particles[3].position.y, 63.5f);  // still buried, bouncing in place
@@ -135,8 +134,8 @@ TEST(DebrisUpdate, TheRecordMovedIntoARemovedPlaceIsStillStepped) {
   d.Update(*world, nullptr);
   ASSERT_EQ(d.particles.size(), 2u);
   EXPECT_EQ(d.particles[0].block, 4);
-  EXPECT_FLOAT_EQ(d.particles[0].life, 1.0f - kStep);
-  EXPECT_FLOAT_EQ(d.particles[1].life, 1.0f - kStep);
+  EXPECT_FLOAT_EQ(d.particles[0].life, 1.0f - kSimStep);
+  EXPECT_FLOAT_EQ(d.particles[1].life, 1.0f - kSimStep);
 }
 
 TEST(DebrisBombs, ABombComesDownAndBlowsUpInTheFirstSolidCellItEnters) {

@@ -24,11 +24,11 @@ ColumnSample Column(uint8_t baseBiome, float temperature, uint8_t biome = 2) {
 }
 
 const ColumnSample kTemperate = Column(2, 0.5f);
-const Vector3 kPlayer{0.5f, 70.0f, 0.5f};
+const Vector3 kWeatherPlayer{0.5f, 70.0f, 0.5f};
 
 // Runs whole seconds of weather in frames of 0.1 s.
 void RunWeather(WeatherState& w, const ColumnSample& c, float seconds, World* world = nullptr,
-                const Vector3& player = kPlayer) {
+                const Vector3& player = kWeatherPlayer) {
   for (int i = 0; i < static_cast<int>(seconds * 10.0f + 0.5f); ++i) w.UpdateAt(world, c, player, 0.1f);
 }
 
@@ -36,11 +36,11 @@ TEST(WeatherClimate, AFrameOfHalfASecondAdvancesOnlyATenth) {
   WeatherState w;
   w.Init(nullptr);
   w.mode = 2;
-  w.UpdateAt(nullptr, kTemperate, kPlayer, 0.5f);
+  w.UpdateAt(nullptr, kTemperate, kWeatherPlayer, 0.5f);
   EXPECT_FLOAT_EQ(w.clock, 0.1f);
   EXPECT_FLOAT_EQ(w.wetness, 1.0f - std::exp(-0.15f * 0.1f));
-  w.UpdateAt(nullptr, kTemperate, kPlayer, 0.0f);
-  w.UpdateAt(nullptr, kTemperate, kPlayer, -1.0f);
+  w.UpdateAt(nullptr, kTemperate, kWeatherPlayer, 0.0f);
+  w.UpdateAt(nullptr, kTemperate, kWeatherPlayer, -1.0f);
   EXPECT_FLOAT_EQ(w.clock, 0.1f);
 }
 
@@ -55,7 +55,7 @@ TEST(WeatherClimate, SmoothedValuesStayInsideZeroAndOne) {
       w.phaseTimer = 0.05f;
       SetWeatherSeason(w, 27, 18.0f);
       for (int i = 0; i < 400; ++i) {
-        w.UpdateAt(nullptr, place, kPlayer, 0.1f);
+        w.UpdateAt(nullptr, place, kWeatherPlayer, 0.1f);
         for (float v : {w.wetness, w.cold, w.desert, w.storm, w.blizzard, w.sand, w.acid, w.tintFactor, w.snowCover,
                         w.voidIntensity, w.flash}) {
           ASSERT_GE(v, 0.0f);
@@ -417,7 +417,7 @@ TEST(WeatherLightning, StormsStrikeWithTheirIntervalsAndClearSkiesDoNot) {
   int strikes = 0;
   for (int i = 0; i < 600; ++i) {
     const size_t before = w.bolts.size();
-    w.UpdateAt(nullptr, kTemperate, kPlayer, 0.1f);
+    w.UpdateAt(nullptr, kTemperate, kWeatherPlayer, 0.1f);
     if (w.flash > 0.55f && w.bolts.size() >= before) ++strikes;
   }
   EXPECT_GT(strikes, 5);

@@ -3,6 +3,7 @@
 // worked values.
 
 #include "models/rig_pose.h"
+#include "core/vector_math.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 namespace {
 
 using namespace game;
-
-constexpr float kPi = 3.14159265f;
 
 CreatureType Style(uint8_t style) {
   CreatureType t;

@@ -16,7 +16,7 @@ namespace {
 using namespace game;
 
 // A solid block model of the given size, every voxel palette index 1.
-VoxelModel Solid(int32_t x, int32_t y, int32_t z, uint8_t index = 1) {
+VoxelModel SculptedWeaponsSolid(int32_t x, int32_t y, int32_t z, uint8_t index = 1) {
   VoxelModel m;
   m.Init(x, y, z);
   std::fill(m.voxels.begin(), m.voxels.end(), index);
@@ -68,18 +68,18 @@ TEST(SculptText, RefusesWholeTextsWithABadMaterialCharacterOrLength) {
   std::string full;
   for (int i = 0; i < 64; ++i) full += good;
   const Case cases[] = {
-      {"FF020009", 0},                    // material 9
-      {"FF02000A", 0},                    // a material is written in decimal digits
-      {"FF020000", 0},                    // material 0
-      {"FF0200a1", 0},                    // a hexadecimal letter in the material
-      {"", 0},                            // an unsculpted weapon
-      {"FF02000", 0},                     // 7 characters
-      {"FF020005FF02", 0},                // 12: not whole voxels
-      {full, 64},                         // 512 characters: the most
-      {full + "F", 0},                    // 513
-      {full + good, 0},                   // 520: one voxel too many
-      {good + good + "FF0G0005", 0},      // a bad digit in the last group drops the ones before it
-      {good + "zz020005", 0},             // and in a coordinate
+      {"FF020009", 0},                // material 9
+      {"FF02000A", 0},                // a material is written in decimal digits
+      {"FF020000", 0},                // material 0
+      {"FF0200a1", 0},                // a hexadecimal letter in the material
+      {"", 0},                        // an unsculpted weapon
+      {"FF02000", 0},                 // 7 characters
+      {"FF020005FF02", 0},            // 12: not whole voxels
+      {full, 64},                     // 512 characters: the most
+      {full + "F", 0},                // 513
+      {full + good, 0},               // 520: one voxel too many
+      {good + good + "FF0G0005", 0},  // a bad digit in the last group drops the ones before it
+      {good + "zz020005", 0},         // and in a coordinate
       {good + "0A0B0C08" + "F0E0D001", 3},
   };
   for (const Case& c : cases) {
@@ -91,7 +91,7 @@ TEST(SculptText, RefusesWholeTextsWithABadMaterialCharacterOrLength) {
 
 TEST(SculptedModels, AVoxelBelowTheBoxGrowsTheModelAndShiftsGripAndTip) {
   ModelRegistry registry;
-  VoxelModel base = Solid(3, 11, 13);
+  VoxelModel base = SculptedWeaponsSolid(3, 11, 13);
   base.Set(0, 0, 0, 7);
   const uint16_t baseId = registry.AddVariantFromModel("sword", base);
   ItemModelRow out;
@@ -120,7 +120,7 @@ TEST(SculptedModels, AVoxelBelowTheBoxGrowsTheModelAndShiftsGripAndTip) {
 
 TEST(SculptedModels, MaterialsTakeTheHighestFreePaletteIndicesInOrder) {
   ModelRegistry registry;
-  VoxelModel base = Solid(2, 2, 2, 255);
+  VoxelModel base = SculptedWeaponsSolid(2, 2, 2, 255);
   base.Set(1, 1, 1, 254);
   const uint16_t baseId = registry.AddVariantFromModel("club", base);
   std::vector<SculptVoxel> all;
@@ -131,7 +131,7 @@ TEST(SculptedModels, MaterialsTakeTheHighestFreePaletteIndicesInOrder) {
   SculptedModelFor(out, cache, registry, nullptr, RowOf(baseId), all);
   const VoxelModel& m = registry.entries[out.modelId].model;
   // Lower in y by one: the voxel at y -1 sits at 0.
-  EXPECT_EQ(m.At(0, 0, 0), 252);  // material 2
+  EXPECT_EQ(m.At(0, 0, 0), 252);                               // material 2
   EXPECT_EQ(m.palette[253], PackRgba(0xA8, 0xAE, 0xB8, 255));  // material 1
   EXPECT_EQ(m.palette[246], PackRgba(0x96, 0xF0, 0x3C, 255));  // material 8
   EXPECT_EQ(m.emissive[249], 255);                             // fire glows
@@ -142,7 +142,7 @@ TEST(SculptedModels, MaterialsTakeTheHighestFreePaletteIndicesInOrder) {
 
 TEST(SculptedModels, TheSameListIsBuiltOnceAndEmptyOrUnknownGivesTheBaseRow) {
   ModelRegistry registry;
-  const uint16_t baseId = registry.AddVariantFromModel("axe", Solid(3, 11, 13));
+  const uint16_t baseId = registry.AddVariantFromModel("axe", SculptedWeaponsSolid(3, 11, 13));
   SculptModelCache cache;
   ItemModelRow a, b, c;
   SculptedModelFor(a, cache, registry, nullptr, RowOf(baseId), NthList(4));
@@ -163,7 +163,7 @@ TEST(SculptedModels, TheSameListIsBuiltOnceAndEmptyOrUnknownGivesTheBaseRow) {
 TEST(SculptedModels, EmptyingTheFullCacheGivesItsVariantsBackSoIdsNeverRunOut) {
   ModelRegistry registry;
   test::ModelRecordingDevice device;
-  const uint16_t baseId = registry.AddVariantFromModel("sword", Solid(3, 11, 13));
+  const uint16_t baseId = registry.AddVariantFromModel("sword", SculptedWeaponsSolid(3, 11, 13));
   registry.UploadPending(&device);
   SculptModelCache cache;
   ItemModelRow out;
@@ -193,7 +193,7 @@ TEST(SculptedModels, EmptyingTheFullCacheGivesItsVariantsBackSoIdsNeverRunOut) {
 TEST(SculptedModels, VariantsEmptiedWithoutADeviceGoBackAtTheNextCallWithOne) {
   ModelRegistry registry;
   test::ModelRecordingDevice device;
-  const uint16_t baseId = registry.AddVariantFromModel("sword", Solid(3, 11, 13));
+  const uint16_t baseId = registry.AddVariantFromModel("sword", SculptedWeaponsSolid(3, 11, 13));
   SculptModelCache cache;
   ItemModelRow out;
   SculptedModelFor(out, cache, registry, &device, RowOf(baseId), NthList(1));
@@ -209,7 +209,7 @@ TEST(SculptedModels, VariantsEmptiedWithoutADeviceGoBackAtTheNextCallWithOne) {
 
 TEST(SculptedModels, ARefusedVariantDrawsThePlainWeaponAndIsTriedAgain) {
   ModelRegistry registry;
-  const uint16_t baseId = registry.AddVariantFromModel("sword", Solid(3, 11, 13));
+  const uint16_t baseId = registry.AddVariantFromModel("sword", SculptedWeaponsSolid(3, 11, 13));
   registry.entries.resize(kMaxModelEntries);  // the registry is full
   SculptModelCache cache;
   ItemModelRow out;
@@ -226,16 +226,16 @@ TEST(SculptedModels, ARefusedVariantDrawsThePlainWeaponAndIsTriedAgain) {
 
 TEST(ModelRegistryVariants, OnlyBuiltVariantsAreGivenBackAndEachOnlyOnce) {
   ModelRegistry registry;
-  const uint16_t other = registry.AddVariantFromModel("a", Solid(2, 2, 2));
+  const uint16_t other = registry.AddVariantFromModel("a", SculptedWeaponsSolid(2, 2, 2));
   const uint16_t recoloured = registry.AddVariant(other, 0, {});
-  const uint16_t built = registry.AddVariantFromModel("c", Solid(2, 2, 2));
+  const uint16_t built = registry.AddVariantFromModel("c", SculptedWeaponsSolid(2, 2, 2));
   EXPECT_FALSE(registry.ReleaseVariant(recoloured, nullptr));
   EXPECT_FALSE(registry.ReleaseVariant(500, nullptr));
   EXPECT_TRUE(registry.ReleaseVariant(built, nullptr));
   EXPECT_FALSE(registry.ReleaseVariant(built, nullptr));
   test::ModelRecordingDevice device;
   registry.UploadPending(&device);  // nothing to mesh in a freed slot
-  EXPECT_EQ(registry.AddVariantFromModel("b", Solid(1, 1, 1)), built);
+  EXPECT_EQ(registry.AddVariantFromModel("b", SculptedWeaponsSolid(1, 1, 1)), built);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ int RunTool(const std::string& command, std::string& output) {
 }
 
 // The ledge: stone at y 119 from x 543 to 557 on z 60, models on it.
-constexpr int32_t kY = 120, kZ = 60;
+constexpr int32_t kWorldModelsY = 120, kZ = 60;
 const float kEye[3] = {551.0f, 123.5f, 68.0f};
 const float kDir[3] = {0.0f, -0.45f, -1.0f};
 
@@ -51,19 +51,19 @@ std::string Scene(bool workbenchOpenEast, const std::string& out) {
   auto block = [&](int32_t x, int32_t y, int32_t z, const char* name) {
     args += " --block " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + " " + name;
   };
-  for (int32_t x = 543; x <= 557; ++x) block(x, kY - 1, kZ, "stone");
+  for (int32_t x = 543; x <= 557; ++x) block(x, kWorldModelsY - 1, kZ, "stone");
   // The workbench backs onto the walls around it: open to +x, or to +z.
-  block(544, kY, kZ, "workbench");
-  block(543, kY, kZ, "stone");
-  block(544, kY, kZ - 1, "stone");
-  block(workbenchOpenEast ? 544 : 545, kY, workbenchOpenEast ? kZ + 1 : kZ, "stone");
-  block(548, kY, kZ, "chest");
-  block(547, kY, kZ, "stone");
-  block(549, kY, kZ, "stone");
-  block(548, kY, kZ - 1, "stone");
-  block(552, kY, kZ, "ladder");
-  block(552, kY, kZ - 1, "stone");
-  args += " --crop 556 " + std::to_string(kY) + " " + std::to_string(kZ) + " 0 8";
+  block(544, kWorldModelsY, kZ, "workbench");
+  block(543, kWorldModelsY, kZ, "stone");
+  block(544, kWorldModelsY, kZ - 1, "stone");
+  block(workbenchOpenEast ? 544 : 545, kWorldModelsY, workbenchOpenEast ? kZ + 1 : kZ, "stone");
+  block(548, kWorldModelsY, kZ, "chest");
+  block(547, kWorldModelsY, kZ, "stone");
+  block(549, kWorldModelsY, kZ, "stone");
+  block(548, kWorldModelsY, kZ - 1, "stone");
+  block(552, kWorldModelsY, kZ, "ladder");
+  block(552, kWorldModelsY, kZ - 1, "stone");
+  args += " --crop 556 " + std::to_string(kWorldModelsY) + " " + std::to_string(kZ) + " 0 8";
   return args;
 }
 
@@ -74,7 +74,7 @@ double WarmShare(const Image& img, int32_t cellX) {
   game::MakeViewProjection(vp, game::Vector3{kEye[0], kEye[1], kEye[2]}, game::Vector3{kDir[0], kDir[1], kDir[2]},
                            70.0f, static_cast<float>(img.width) / static_cast<float>(img.height), 0.1f, 32.0f * 5);
   float sx = 0, sy = 0, depth = 0;
-  if (!game::ProjectPoint(vp, game::Vector3{cellX + 0.5f, kY + 0.4f, kZ + 0.5f}, sx, sy, depth)) return 0;
+  if (!game::ProjectPoint(vp, game::Vector3{cellX + 0.5f, kWorldModelsY + 0.4f, kZ + 0.5f}, sx, sy, depth)) return 0;
   const int32_t px = static_cast<int32_t>((sx * 0.5f + 0.5f) * img.width);
   const int32_t py = static_cast<int32_t>((0.5f - sy * 0.5f) * img.height);
   int warm = 0, all = 0;
@@ -93,7 +93,7 @@ double Difference(const Image& a, const Image& b, int32_t cellX) {
   game::MakeViewProjection(vp, game::Vector3{kEye[0], kEye[1], kEye[2]}, game::Vector3{kDir[0], kDir[1], kDir[2]},
                            70.0f, static_cast<float>(a.width) / static_cast<float>(a.height), 0.1f, 32.0f * 5);
   float sx = 0, sy = 0, depth = 0;
-  game::ProjectPoint(vp, game::Vector3{cellX + 0.5f, kY + 0.4f, kZ + 0.5f}, sx, sy, depth);
+  game::ProjectPoint(vp, game::Vector3{cellX + 0.5f, kWorldModelsY + 0.4f, kZ + 0.5f}, sx, sy, depth);
   const int32_t px = static_cast<int32_t>((sx * 0.5f + 0.5f) * a.width);
   const int32_t py = static_cast<int32_t>((0.5f - sy * 0.5f) * a.height);
   double sum = 0;

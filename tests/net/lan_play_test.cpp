@@ -35,7 +35,7 @@ namespace {
 
 using test::GameWindow;
 using test::Pause;
-using test::Shell;
+using test::RunShell;
 
 constexpr char kLog[] = "partidas/informes/registro.txt";
 constexpr char kPassword[] = "secreto";
@@ -161,20 +161,20 @@ std::string WaitForClientTitle(Guest& g, uint32_t slot, int seconds) {
 long BuildSomething(Guest& g, long edits) {
   g.game.Focus();
   for (int i = 0; i < 3; ++i) {
-    Shell("xdotool mousemove_relative -- 0 100");
+    RunShell("xdotool mousemove_relative -- 0 100");
     Pause(300);
   }
   g.game.Keys("1");
   long sent = 0, received = 0;
   for (int round = 0; round < 8; ++round) {
-    Shell("xdotool mousedown 1");
+    RunShell("xdotool mousedown 1");
     Pause(1500);
-    Shell("xdotool mouseup 1");
+    RunShell("xdotool mouseup 1");
     g.game.Keys("e");
     Pause(1500);
     EditCounts(g.game.Title(), sent, received);
     if (sent >= edits) break;
-    Shell("xdotool mousemove_relative -- 150 0");
+    RunShell("xdotool mousemove_relative -- 150 0");
   }
   return sent;
 }

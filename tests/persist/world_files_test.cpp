@@ -16,7 +16,7 @@ namespace {
 
 using game::LoadResult;
 
-bool Put(const std::wstring& path, const std::string& text) {
+bool WorldFilesPut(const std::wstring& path, const std::string& text) {
   return game::WriteFileBytes(path, text.data(), text.size(), false, false, nullptr);
 }
 
@@ -61,7 +61,7 @@ TEST(PlayersFile, TheSavingPlayerMovesToTheEnd) {
   TempFolder t;
   const std::wstring world = t / L"mundo";
   game::CreateDirectories(world);
-  ASSERT_TRUE(Put(world + L"\\players.json", R"({"formatVersion": 1, "players": {
+  ASSERT_TRUE(WorldFilesPut(world + L"\\players.json", R"({"formatVersion": 1, "players": {
     "B": {"position": [1, 2, 3]}, "A": {"position": [0, 0, 0]}, "C": {"position": [4, 5, 6], "yaw": 1},
     "D": {"position": [1, 2]}, "E": {"yaw": 3}}})"));
   game::PlayerWorldState a;
@@ -130,7 +130,7 @@ TEST(PlayersFile, AnUnreadableFileIsSetAsideAndReported) {
   TempFolder t;
   const std::wstring world = t / L"mundo";
   game::CreateDirectories(world);
-  ASSERT_TRUE(Put(world + L"\\players.json", "{\"players\": {\"B\": "));
+  ASSERT_TRUE(WorldFilesPut(world + L"\\players.json", "{\"players\": {\"B\": "));
   game::PlayerWorldState s;
   s.position[1] = 70;
   std::vector<std::string> problems;
@@ -147,7 +147,7 @@ TEST(PlayersFile, AnUnreadableFileIsSetAsideAndReported) {
   }
   EXPECT_EQ(aside, 1);
   // The same at save time, when the file went bad during the session.
-  ASSERT_TRUE(Put(world + L"\\players.json", "[]"));
+  ASSERT_TRUE(WorldFilesPut(world + L"\\players.json", "[]"));
   ASSERT_TRUE(game::SavePlayersJson(world, "A", s, error));
   EXPECT_EQ(game::ListFiles(world, L"players.json.damaged-*").size(), 2u);
 }
@@ -329,7 +329,7 @@ TEST(BoatsFile, RoundTripAndRepairs) {
   boats[1].cargo[1].count = 4;
   const std::string text = game::WriteBoatsJson(boats, items);
   EXPECT_EQ(text.find("cargo"), text.rfind("cargo"));  // the all-empty cargo is not written
-  ASSERT_TRUE(Put(world + L"\\boats.json", text));
+  ASSERT_TRUE(WorldFilesPut(world + L"\\boats.json", text));
   std::vector<game::BoatRecord> back;
   std::vector<std::string> problems;
   ASSERT_EQ(game::LoadBoatsJson(world, items, back, problems), LoadResult::Loaded);
@@ -356,7 +356,7 @@ TEST(BoatsFile, RoundTripAndRepairs) {
        "boats.json: una barca con una posición imposible; se deja fuera"},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(Put(world + L"\\boats.json", c.text));
+    ASSERT_TRUE(WorldFilesPut(world + L"\\boats.json", c.text));
     problems.clear();
     EXPECT_EQ(game::LoadBoatsJson(world, items, back, problems), c.result) << c.text;
     EXPECT_TRUE(back.empty());
@@ -369,9 +369,9 @@ TEST(BoatsFile, RoundTripAndRepairs) {
   EXPECT_EQ(game::LoadBoatsJson(t / L"nada", items, back, problems), LoadResult::NoFile);
   // Cargo of items that no longer exist: the file is copied aside before
   // the first save.
-  ASSERT_TRUE(
-      Put(world + L"\\boats.json",
-          R"({"boats": [{"type": "boat", "position": [0, 1, 0], "cargo": [{"slot": 0, "item": "x", "count": 1}]}]})"));
+  ASSERT_TRUE(WorldFilesPut(
+      world + L"\\boats.json",
+      R"({"boats": [{"type": "boat", "position": [0, 1, 0], "cargo": [{"slot": 0, "item": "x", "count": 1}]}]})"));
   game::KeptWorldEntries kept;
   problems.clear();
   ASSERT_EQ(game::LoadBoatsJson(world, items, back, problems, &kept), LoadResult::Loaded);

@@ -18,11 +18,11 @@ namespace {
 using game::LoadResult;
 using game::WorldInfo;
 
-bool Put(const std::wstring& path, const std::string& text) {
+bool WorldInfoPut(const std::wstring& path, const std::string& text) {
   return game::WriteFileBytes(path, text.data(), text.size(), false, false, nullptr);
 }
 
-std::string Get(const std::wstring& path) {
+std::string WorldInfoGet(const std::wstring& path) {
   std::string text;
   game::ReadFileText(path, text, 1 << 20);
   return text;
@@ -38,7 +38,7 @@ struct WorldFolder : ::testing::Test {
     game::CreateDirectories(world);
   }
   LoadResult Read(const std::string& text) {
-    EXPECT_TRUE(Put(world + L"\\world.json", text));
+    EXPECT_TRUE(WorldInfoPut(world + L"\\world.json", text));
     info = WorldInfo();
     info.name = "antes";
     error.clear();
@@ -231,9 +231,9 @@ TEST_F(WorldFolder, CreateWorldNamesTheFolderOnce) {
   EXPECT_EQ(r.name, "");
 
   // A regular file takes a name just like a folder.
-  ASSERT_TRUE(Put(saves + L"\\Mundo (3)", "x"));
+  ASSERT_TRUE(WorldInfoPut(saves + L"\\Mundo (3)", "x"));
   EXPECT_EQ(game::MakeUniqueSaveFolder(saves, "Mundo"), saves + L"\\Mundo (4)");
-  ASSERT_TRUE(Put(t / L"archivo", "x"));
+  ASSERT_TRUE(WorldInfoPut(t / L"archivo", "x"));
   w.name = "X";
   EXPECT_FALSE(game::CreateWorld(t / L"archivo", w, folder, error));
   EXPECT_EQ(folder, t / L"archivo\\X");
@@ -248,9 +248,9 @@ TEST_F(WorldFolder, SaveWorldStopsAtTheFirstFailure) {
   w.name = "v1";
   ASSERT_TRUE(game::SaveWorld(world, w, log, error)) << error;
   const std::wstring regions = world + L"\\regions\\";
-  const std::string oldWorld = Get(world + L"\\world.json");
+  const std::string oldWorld = WorldInfoGet(world + L"\\world.json");
   std::string old[3];
-  for (int r = 0; r < 3; ++r) old[r] = Get(regions + L"r." + std::to_wstring(r) + L".0.bin");
+  for (int r = 0; r < 3; ++r) old[r] = WorldInfoGet(regions + L"r." + std::to_wstring(r) + L".0.bin");
   // Make region 1's file unreplaceable: a folder squats on its temporary name.
   game::CreateDirectories(regions + L"r.1.0.bin.tmp\\x");
   for (int r = 0; r < 3; ++r) log.Set(r * 16 * 32, 2, 0, 9);
@@ -258,11 +258,11 @@ TEST_F(WorldFolder, SaveWorldStopsAtTheFirstFailure) {
   EXPECT_FALSE(game::SaveWorld(world, w, log, error));
   EXPECT_NE(error.find("r.1.0.bin"), std::string::npos) << error;
   int changed = 0;
-  for (int r = 0; r < 3; ++r) changed += Get(regions + L"r." + std::to_wstring(r) + L".0.bin") != old[r];
+  for (int r = 0; r < 3; ++r) changed += WorldInfoGet(regions + L"r." + std::to_wstring(r) + L".0.bin") != old[r];
   EXPECT_LE(changed, 2);
-  EXPECT_NE(Get(regions + L"r.1.0.bin"), "");
-  EXPECT_EQ(Get(regions + L"r.1.0.bin"), old[1]);
-  EXPECT_EQ(Get(world + L"\\world.json"), oldWorld);
+  EXPECT_NE(WorldInfoGet(regions + L"r.1.0.bin"), "");
+  EXPECT_EQ(WorldInfoGet(regions + L"r.1.0.bin"), old[1]);
+  EXPECT_EQ(WorldInfoGet(world + L"\\world.json"), oldWorld);
 }
 
 // A damaged region file that could not be moved aside when the world was
@@ -270,7 +270,7 @@ TEST_F(WorldFolder, SaveWorldStopsAtTheFirstFailure) {
 TEST_F(WorldFolder, ADamagedRegionLeftInPlaceIsNotOverwritten) {
   const std::wstring regions = world + L"\\regions";
   game::CreateDirectories(regions);
-  ASSERT_TRUE(Put(regions + L"\\r.0.0.bin", "dañado"));
+  ASSERT_TRUE(WorldInfoPut(regions + L"\\r.0.0.bin", "dañado"));
   std::vector<std::wstring> kept = {regions + L"\\r.0.0.bin"};
   game::EditLog log;
   log.Set(0, 1, 0, 1);
@@ -279,7 +279,7 @@ TEST_F(WorldFolder, ADamagedRegionLeftInPlaceIsNotOverwritten) {
   EXPECT_TRUE(kept.empty());  // moved aside now, then written
   int aside = 0;
   for (const std::wstring& p : game::ListFiles(regions, L"*")) {
-    aside += game::WideToUtf8(p).find(".damaged-") != std::string::npos && Get(p) == "dañado";
+    aside += game::WideToUtf8(p).find(".damaged-") != std::string::npos && WorldInfoGet(p) == "dañado";
   }
   EXPECT_EQ(aside, 1);
 }
@@ -305,7 +305,7 @@ TEST(SavedWorlds, ReadableNewestFirstDamagedAfter) {
   for (const World& w : worlds) {
     game::CreateDirectories(saves + L"\\" + w.folder);
     if (w.text != nullptr) {
-      ASSERT_TRUE(Put(saves + L"\\" + w.folder + L"\\world.json", w.text));
+      ASSERT_TRUE(WorldInfoPut(saves + L"\\" + w.folder + L"\\world.json", w.text));
     }
   }
   game::CreateDirectories(saves + L"\\Carpeta\\world.json");

@@ -24,13 +24,13 @@ std::string SlotText(const ItemStack& s, const game::ItemRegistry& items) {
   return w.out;
 }
 
-struct Fixture : ::testing::Test {
+struct ItemStackJsonFixture : ::testing::Test {
   game::ItemRegistry items = Registry();
   game::RarityRules rules = Rarities();
   void SetUp() override { items.rarityRules = &rules; }
 };
 
-using ItemStackJson = Fixture;
+using ItemStackJson = ItemStackJsonFixture;
 
 TEST_F(ItemStackJson, WhatIsWritten) {
   EXPECT_EQ(SlotText(Stack(kStone, 5), items), "[\n  { \"slot\": 3, \"item\": \"stone\", \"count\": 5 }\n]\n");

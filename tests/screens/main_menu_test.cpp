@@ -19,7 +19,7 @@ namespace {
 using test::FindText;
 using test::TextsOf;
 
-UiInput Idle(float x = 1, float y = 1) {
+UiInput MainMenuIdle(float x = 1, float y = 1) {
   UiInput in;
   in.mouseX = x;
   in.mouseY = y;
@@ -33,7 +33,7 @@ class MainMenuTest : public ::testing::Test {
     state_.activeHeroName = "Ana";
     BuildMainMenu(menu_, state_);
     layout_ = LayoutMainMenu(batch_, 1280, 720);
-    UpdateMainMenu(menu_, Idle(), layout_, 0.01f);  // the mouse rests from here on
+    UpdateMainMenu(menu_, MainMenuIdle(), layout_, 0.01f);  // the mouse rests from here on
   }
   int32_t Frame(UiInput in, float dt = 0.01f) { return UpdateMainMenu(menu_, in, layout_, dt); }
 
@@ -83,18 +83,18 @@ TEST_F(MainMenuTest, RowsLeadToTheirChoices) {
 
 // Esc once selects "Salir" without quitting; Enter then quits.
 TEST_F(MainMenuTest, EscapeSelectsQuitAndEnterQuits) {
-  UiInput esc = Idle();
+  UiInput esc = MainMenuIdle();
   esc.back = true;
   EXPECT_EQ(Frame(esc), -1);
   EXPECT_EQ(menu_.entries.selected, kRowQuit);
   EXPECT_FALSE(menu_.wikiFocus);
-  UiInput enter = Idle();
+  UiInput enter = MainMenuIdle();
   enter.confirm = true;
   EXPECT_EQ(Frame(enter), kRowQuit);
 }
 
 TEST_F(MainMenuTest, DownSkipsTheGreyedLanRows) {
-  UiInput down = Idle();
+  UiInput down = MainMenuIdle();
   down.down = true;
   Frame(down);
   EXPECT_EQ(menu_.entries.selected, kRowHeroes);
@@ -143,11 +143,11 @@ void WaitForOpener(MainMenu& menu) {
 // does nothing.
 TEST_F(MainMenuTest, WikiOpensThroughXdgOpenWithTheAddressAsOneArgument) {
   StubOpener stub(0);
-  UiInput tab = Idle();
+  UiInput tab = MainMenuIdle();
   tab.tab = true;
   Frame(tab);
   EXPECT_TRUE(menu_.wikiFocus);
-  UiInput enter = Idle();
+  UiInput enter = MainMenuIdle();
   enter.confirm = true;
   EXPECT_EQ(Frame(enter), -1);  // Enter went to the button, not the list
   EXPECT_EQ(menu_.message, "Abriendo la wiki oficial en tu navegador...");
@@ -160,13 +160,13 @@ TEST_F(MainMenuTest, WikiOpensThroughXdgOpenWithTheAddressAsOneArgument) {
   Frame(enter, 1.0f);  // within the cooldown
   WaitForOpener(menu_);
   EXPECT_EQ(stub.Args(), std::string(kWikiAddress) + "\n");
-  Frame(Idle(), 0.6f);
+  Frame(MainMenuIdle(), 0.6f);
   Frame(enter);
   WaitForOpener(menu_);
   EXPECT_EQ(stub.Args(), std::string(kWikiAddress) + "\n" + kWikiAddress + "\n");
 
   // Up gives the keyboard back to the list without moving it.
-  UiInput up = Idle();
+  UiInput up = MainMenuIdle();
   up.up = true;
   Frame(up);
   EXPECT_FALSE(menu_.wikiFocus);
@@ -180,10 +180,10 @@ TEST_F(MainMenuTest, WikiFailureIsReported) {
     StubOpener stub(3, present);
     MainMenu menu;
     BuildMainMenu(menu, state_);
-    UiInput tab = Idle();
+    UiInput tab = MainMenuIdle();
     tab.tab = true;
     UpdateMainMenu(menu, tab, layout_, 0.01f);
-    UiInput enter = Idle();
+    UiInput enter = MainMenuIdle();
     enter.confirm = true;
     UpdateMainMenu(menu, enter, layout_, 0.01f);
     WaitForOpener(menu);
@@ -194,15 +194,15 @@ TEST_F(MainMenuTest, WikiFailureIsReported) {
 TEST_F(MainMenuTest, MouseOverTheWikiButtonTakesTheFocusAndAClickOpensIt) {
   StubOpener stub(0);
   const float bx = layout_.wikiX + 5, by = layout_.wikiY + 5;
-  Frame(Idle(bx, by));
+  Frame(MainMenuIdle(bx, by));
   EXPECT_TRUE(menu_.wikiFocus);
-  UiInput click = Idle(bx, by);
+  UiInput click = MainMenuIdle(bx, by);
   click.click = true;
   EXPECT_EQ(Frame(click), -1);
   EXPECT_EQ(menu_.message, "Abriendo la wiki oficial en tu navegador...");
   WaitForOpener(menu_);
   // Moving over an entry gives the focus back to the list.
-  Frame(Idle(640, layout_.listTop + 10));
+  Frame(MainMenuIdle(640, layout_.listTop + 10));
   EXPECT_FALSE(menu_.wikiFocus);
 }
 
@@ -215,7 +215,7 @@ TEST_F(MainMenuTest, ListFitsTheWindow) {
   };
   for (const Case c : {Case{720, 0}, Case{540, 4}, Case{600, 5}, Case{480, 3}, Case{400, 0}, Case{2000, 0}}) {
     const MainMenuLayout l = LayoutMainMenu(batch_, 1280, c.height);
-    UpdateMainMenu(menu_, Idle(), l, 0.01f);
+    UpdateMainMenu(menu_, MainMenuIdle(), l, 0.01f);
     EXPECT_EQ(menu_.entries.visibleRows, c.shown) << c.height << " fit " << l.fit;
   }
   const MainMenuLayout l = LayoutMainMenu(batch_, 1280, 720);

@@ -127,9 +127,9 @@ TEST(MenuInput, OpeningClearsAndClosingRemembersTheHeldButton) {
 TEST(MenuInput, ConsumeKeyPressTakesTheEdgeOnce) {
   PlatformWindow window;
   window.keyPressed[0x1B] = 1;
-  EXPECT_FALSE(ConsumeKeyPress(window, 0x1B, true));  // a text entry holds the keyboard
-  EXPECT_TRUE(ConsumeKeyPress(window, 0x1B));
-  EXPECT_FALSE(ConsumeKeyPress(window, 0x1B));
+  EXPECT_FALSE(ConsumeMenuKeyPress(window, 0x1B, true));  // a text entry holds the keyboard
+  EXPECT_TRUE(ConsumeMenuKeyPress(window, 0x1B));
+  EXPECT_FALSE(ConsumeMenuKeyPress(window, 0x1B));
 }
 
 TEST(MenuTitles, HaveTheGameNameInFront) {

@@ -15,7 +15,7 @@
 
 namespace game::test {
 
-inline void Shell(const std::string& command) {
+inline void RunShell(const std::string& command) {
   if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) {
   }
 }
@@ -65,9 +65,9 @@ inline std::string LastLogValue(const std::string& log, const std::string& marke
 }
 
 inline void Hold(const std::string& key, int milliseconds) {
-  Shell("xdotool keydown " + key);
+  RunShell("xdotool keydown " + key);
   Pause(milliseconds);
-  Shell("xdotool keyup " + key);
+  RunShell("xdotool keyup " + key);
 }
 
 // Clicks a row of the pause menu (eight rows, centred, in interface units
@@ -86,10 +86,10 @@ inline bool ClickPauseMenuRow(const GameWindow& game, int row) {
   const float content = rows * UiList::kRowPitch - (UiList::kRowPitch - UiList::kRowHeight);
   const float top = (static_cast<float>(height) / scale - content) / 2.0f + 30.0f;
   const float y = (top + static_cast<float>(row) * UiList::kRowPitch + UiList::kRowHeight / 2.0f) * scale;
-  Shell("xdotool mousemove --window " + game.window + " " + std::to_string(width / 2) + " " +
+  RunShell("xdotool mousemove --window " + game.window + " " + std::to_string(width / 2) + " " +
         std::to_string(static_cast<int>(y)));
   Pause(800);
-  Shell("xdotool click 1");
+  RunShell("xdotool click 1");
   return true;
 }
 

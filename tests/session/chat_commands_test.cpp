@@ -33,7 +33,7 @@ void Say(SessionState& s, const std::string& line) {
   HandleChatCommand(c, line);
 }
 
-class RecordingLan : public SessionLanDoor {
+class ChatCommandsRecordingLan : public SessionLanDoor {
  public:
   LanRole role = LanRole::Host;
   uint32_t slot = 0;
@@ -97,7 +97,7 @@ TEST(ChatCommands, TypedLinesAreCleanedCutAndTrimmed) {
 }
 
 TEST(ChatCommands, LinesGoToTheLanInTheirRecord) {
-  RecordingLan lan;
+  ChatCommandsRecordingLan lan;
   SessionEvents e;
   e.lan = &lan;
   lan.slot = 5;  // the host speaks as slot 0 whatever its own number

@@ -39,7 +39,7 @@ struct GuestDoor : SessionLanDoor {
   std::string StatusText() const override { return "Invitado"; }
 };
 
-ItemStack Stack(uint16_t id, uint8_t level) {
+ItemStack KeysStack(uint16_t id, uint8_t level) {
   ItemStack st;
   st.id = id;
   st.count = 1;
@@ -73,8 +73,7 @@ struct DevRig : HandRig {
     types = {Kind("goblin", MovementType::Ground, false), Kind("ogre", MovementType::Ground, true),
              Kind("wyvern", MovementType::Air, true), Kind("kraken", MovementType::Water, true)};
     HordeSystem& hs = S().creatures.hordes;
-    hs.hordes = {HordeOf("goblins", 0), HordeOf("boss:ogre", 1), HordeOf("boss:wyvern", 2),
-                 HordeOf("boss:kraken", 3)};
+    hs.hordes = {HordeOf("goblins", 0), HordeOf("boss:ogre", 1), HordeOf("boss:wyvern", 2), HordeOf("boss:kraken", 3)};
   }
   // An item worn at that equipment position.
   uint16_t AddWorn(const std::string& id, uint32_t position) {
@@ -161,10 +160,10 @@ TEST(DeveloperKeys, UpgradeKeyFollowsTheGlowLevelOfTheWornGear) {
     SessionState& s = rig.S();
     const uint16_t helmet = rig.AddWorn("iron_helmet", 0);
     const uint16_t sword = rig.AddItem("sword");
-    s.inventory.equipment[0] = Stack(helmet, c.from);
+    s.inventory.equipment[0] = KeysStack(helmet, c.from);
     rig.Hold(sword);
     s.inventory.slots[s.inventory.selectedSlot].level = 1;
-    s.inventory.slots[5] = Stack(sword, 4);  // not in the hand: left alone
+    s.inventory.slots[5] = KeysStack(sword, 4);  // not in the hand: left alone
     BuildHeroStats(s);
     ASSERT_EQ(s.heroStats.derived.equipment.maxLevel, c.from);
     Press(rig, kF7);
@@ -197,8 +196,8 @@ TEST(DeveloperKeys, DragonSetKeyWearsTheKnownPiecesAtFifteenAndKeepsWhatWasWorn)
   const uint16_t chest = rig.AddItem("dragon_chest");
   const uint16_t wings = rig.AddItem("archangel_wings");
   // No dragon boots and no dragon shield in these mods.
-  s.inventory.equipment[0] = Stack(old, 3);
-  s.inventory.equipment[3] = Stack(boots, 0);
+  s.inventory.equipment[0] = KeysStack(old, 3);
+  s.inventory.equipment[3] = KeysStack(boots, 0);
   for (int press = 0; press < 2; ++press) {
     Press(rig, kF8);
     EXPECT_EQ(s.statusText, "¡Set del Dragón, Escudo y Alas del Arcángel +15 equipados!");
@@ -283,7 +282,7 @@ TEST(DeveloperKeys, OnlyTheCameraKeyWorksOutsideTheDeveloperMode) {
       rig.settings.settings.devMode = false;
     rig.defs.raceTypes = {Kind("human", MovementType::Ground, false), Kind("dwarf", MovementType::Ground, false)};
     const uint16_t helmet = rig.AddItem("dragon_helmet");
-    s.inventory.equipment[2] = Stack(rig.AddItem("iron_legs"), 15);
+    s.inventory.equipment[2] = KeysStack(rig.AddItem("iron_legs"), 15);
     StartCompanion(s);
     const float hours = s.clock.hours;
     for (uint8_t key : {kF3, kF6, kF7, kF8, kF9, kF, kC, kB, kL, kY, kG}) Press(rig, key);

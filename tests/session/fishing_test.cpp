@@ -16,12 +16,11 @@
 #include "player/hero_stats.h"
 #include "session/pastimes/fishing.h"
 #include "world/blocks.h"
+#include "core/sim_step.h"
 
 namespace {
 
 using namespace game;
-
-constexpr float kDt = 1.0f / 60.0f;
 
 // The session's generator stand-in: hands out the scripted values in turn
 // (0.5 when they run out) and keeps what it handed out.
@@ -93,7 +92,7 @@ struct Rig {
     // A pond three cells deep from y 60 to 62 under open air.
     blocks.Fill(-4, 40, 50, 59, -4, 40, block::kStone);
     blocks.Fill(-4, 40, 60, 62, -4, 40, block::kWater);
-    frame.dt = kDt;
+    frame.dt = kSimStep;
     frame.heldItem = rod;
     frame.held = items.Get(rod);
     frame.worldInteraction = true;
@@ -116,7 +115,7 @@ struct Rig {
     frame.rightPressed = right && !frame.rightDown;
     frame.rightDown = right;
     frame.rod = items.Get(session.rodItem);
-    frame.sessionSeconds += kDt;
+    frame.sessionSeconds += kSimStep;
     UpdateFishing(session, data, items, frame, blocks.World(), random.Source(), last);
     if (!last.message.empty()) messages.push_back(last.message);
     frame.leftHeldLastFrame = left;
@@ -142,7 +141,7 @@ TEST(Fishing, AQuickPressCastsNearTheShortestThrow) {
     Vector3 look;
     Vector3 velocity;  // 0.9 x speed x (x, max(y, -0.2), z) + (0, 5, 0)
   };
-  const float speed = 3.0f + 22.0f * kDt;
+  const float speed = 3.0f + 22.0f * kSimStep;
   const Case cases[] = {
       {{0, 0, 1}, {0, 5, 0.9f * speed}},
       {{0, -1, 0}, {0, 5 - 0.9f * speed * 0.2f, 0}},  // straight down: the fall is held at -0.2
@@ -157,7 +156,7 @@ TEST(Fishing, AQuickPressCastsNearTheShortestThrow) {
     rig.Frame(false);
     ASSERT_EQ(rig.State(), FishingState::InFlight);
     EXPECT_TRUE(rig.last.castSound);
-    EXPECT_NEAR(rig.session.castCharge, kDt, 1e-6f);
+    EXPECT_NEAR(rig.session.castCharge, kSimStep, 1e-6f);
     EXPECT_NEAR(rig.session.bobberVelocity.x, c.velocity.x, 1e-4f);
     EXPECT_NEAR(rig.session.bobberVelocity.y, c.velocity.y, 1e-4f);
     EXPECT_NEAR(rig.session.bobberVelocity.z, c.velocity.z, 1e-4f);
@@ -332,12 +331,12 @@ TEST(Fishing, HoldingTheBarAtTheTopSnapsTheLine) {
   float atTop = 0;
   for (int i = 0; i < 600 && rig.State() == FishingState::Reeling; ++i) {
     rig.Frame(false, true);
-    if (rig.session.barPosition >= 0.97f || rig.State() != FishingState::Reeling) atTop += kDt;
+    if (rig.session.barPosition >= 0.97f || rig.State() != FishingState::Reeling) atTop += kSimStep;
   }
   EXPECT_EQ(rig.State(), FishingState::Idle);
   EXPECT_EQ(rig.messages.back(), "¡Se ha roto el sedal!");
   EXPECT_EQ(rig.last.consumeBait, rig.worm);
-  EXPECT_NEAR(atTop, 0.6f, 2 * kDt);
+  EXPECT_NEAR(atTop, 0.6f, 2 * kSimStep);
 }
 
 TEST(Fishing, ABarOnTheBottomHoldsNothing) {
@@ -353,14 +352,14 @@ TEST(Fishing, ABarOnTheBottomHoldsNothing) {
     rig.Frame();
     if (rig.State() != FishingState::Reeling) break;
     if (rig.session.barPosition <= 0.03f) {
-      atBottom += kDt;
+      atBottom += kSimStep;
       EXPECT_LT(rig.session.reelProgress, progress);
     }
     progress = rig.session.reelProgress;
   }
   EXPECT_EQ(rig.State(), FishingState::Idle);
   EXPECT_EQ(rig.messages.back(), "Trucha se ha soltado del anzuelo");
-  EXPECT_LE(atBottom, 1.5f + kDt);
+  EXPECT_LE(atBottom, 1.5f + kSimStep);
   EXPECT_EQ(rig.last.consumeBait, kNoItem);  // the bait stays
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using namespace game;
 
-CombatStats Hero(int32_t level) {
+CombatStats HazardHero(int32_t level) {
   CombatStats c;
   c.level = level;
   c.maxHealth = c.health = 1000.0f;
@@ -32,7 +32,7 @@ TrapEvent Event(TrapEventKind kind, float damage, float poisonSeconds = 0.0f, bo
 
 TEST(TrapConsequences, ThreeSpikesInOneFrameHurtThriceButSpeakOnce) {
   CombatRules rules;
-  CombatStats hero = Hero(1);
+  CombatStats hero = HazardHero(1);
   MotionBody body;
   float cooldown = 0.0f;
   TrapFeedback f;
@@ -75,7 +75,7 @@ TEST(TrapConsequences, DamageGrowsWithTheDungeonsLevel) {
   for (const Case& c : kCases) {
     CombatRules rules;
     rules.levelGrowth = c.growth;
-    CombatStats hero = Hero(std::max(1, c.level));  // a hero of the trap's level takes it as listed
+    CombatStats hero = HazardHero(std::max(1, c.level));  // a hero of the trap's level takes it as listed
     MotionBody body;
     float cooldown = 0.0f;
     TrapFeedback f;
@@ -87,7 +87,7 @@ TEST(TrapConsequences, DamageGrowsWithTheDungeonsLevel) {
 TEST(TrapConsequences, AWeakerPoisonLengthensButNeverLowersAStrongerOne) {
   CombatRules rules;
   rules.levelGrowth = 0.1f;
-  CombatStats hero = Hero(1);
+  CombatStats hero = HazardHero(1);
   hero.dotKind = DamageKind::Fire;
   hero.dotDps = 10.0f;
   hero.dotSeconds = 1.0f;
@@ -104,7 +104,7 @@ TEST(TrapConsequences, AWeakerPoisonLengthensButNeverLowersAStrongerOne) {
   EXPECT_EQ(f.messages[0], "¡Un dardo envenenado!");
 
   // At level 11 the poison runs at 3 x 2 a second and takes the slot.
-  CombatStats weak = Hero(11);
+  CombatStats weak = HazardHero(11);
   weak.dotDps = 5.0f;
   weak.dotSeconds = 8.0f;
   TrapFeedback g;
@@ -117,7 +117,7 @@ TEST(TrapConsequences, AWeakerPoisonLengthensButNeverLowersAStrongerOne) {
 
 TEST(TrapConsequences, ADeadHeroIsNeitherHurtNorPoisonedAndNothingFlashes) {
   CombatRules rules;
-  CombatStats hero = Hero(1);
+  CombatStats hero = HazardHero(1);
   hero.health = 0.0f;
   MotionBody body;
   float cooldown = 0.0f;

@@ -6,15 +6,16 @@
 
 #include "hand_fixture.h"
 #include "session/frame/key_actions.h"
+#include "app/keymap.h"
 
 namespace {
 
 using namespace game;
 using game::test::HandRig;
 
-constexpr uint8_t kTab = 9, kEsc = 27, kM = 77, kCtrl = 17;
+constexpr uint8_t kKeyM = 77;
 
-void Press(HandRig& rig, uint8_t key) {
+void KeyActionsPress(HandRig& rig, uint8_t key) {
   rig.window.keyPressed[key] = 1;
   RunKeyActions(rig.S());
 }
@@ -22,13 +23,13 @@ void Press(HandRig& rig, uint8_t key) {
 TEST(KeyActions, HotbarKeysSelectAndTheHighestOfSeveralWins) {
   HandRig rig;
   SessionState& s = rig.S();
-  Press(rig, '5');
+  KeyActionsPress(rig, '5');
   EXPECT_EQ(s.inventory.selectedSlot, 4u);
   rig.window.keyPressed['2'] = 1;
   rig.window.keyPressed['9'] = 1;
   RunKeyActions(s);
   EXPECT_EQ(s.inventory.selectedSlot, 8u);
-  Press(rig, '1');
+  KeyActionsPress(rig, '1');
   EXPECT_EQ(s.inventory.selectedSlot, 0u);
 }
 
@@ -49,7 +50,7 @@ TEST(KeyActions, TheWheelMovesTheHotbarByWholeNotches) {
   RunKeyActions(s);
   EXPECT_EQ(s.inventory.selectedSlot, 7u);
   // With Ctrl held the wheel moves the camera instead.
-  rig.window.keyDown[kCtrl] = 1;
+  rig.window.keyDown[kKeyCtrl] = 1;
   const float distance = s.view.cameraDistance;
   rig.window.wheel = 1.0f;
   RunKeyActions(s);
@@ -62,25 +63,25 @@ TEST(KeyActions, TabOpensTheInventoryAndEscClosesItBeforePausing) {
   HandRig rig;
   SessionState& s = rig.S();
   const uint16_t apple = rig.AddItem("apple");
-  Press(rig, kTab);
+  KeyActionsPress(rig, kKeyTab);
   EXPECT_TRUE(s.inventoryScreen.open);
   EXPECT_TRUE(s.panels.uiOpen);
   EXPECT_FALSE(s.hand.worldInteraction);
   EXPECT_FALSE(rig.window.wantCapture) << "the pointer is free over the inventory";
   // The map key does nothing while the inventory is open.
-  Press(rig, kM);
+  KeyActionsPress(rig, kKeyM);
   EXPECT_FALSE(s.panels.map.open);
   // A stack on the pointer goes back into the bag when the screen closes.
   s.inventoryScreen.heldStack.id = apple;
   s.inventoryScreen.heldStack.count = 3;
-  Press(rig, kEsc);
+  KeyActionsPress(rig, kKeyEscape);
   EXPECT_FALSE(s.inventoryScreen.open);
   EXPECT_FALSE(s.flags.menuOpen);
   EXPECT_TRUE(s.inventoryScreen.heldStack.IsEmpty());
   EXPECT_EQ(s.inventory.slots[0].id, apple);
   EXPECT_EQ(s.inventory.slots[0].count, 3u);
   EXPECT_TRUE(s.hand.worldInteraction);
-  Press(rig, kEsc);
+  KeyActionsPress(rig, kKeyEscape);
   EXPECT_TRUE(s.flags.menuOpen);
   EXPECT_FALSE(s.hand.worldInteraction);
 }
@@ -88,7 +89,7 @@ TEST(KeyActions, TabOpensTheInventoryAndEscClosesItBeforePausing) {
 TEST(KeyActions, TheMapOpensOnTheHeroAndZoomsWithTheWheel) {
   HandRig rig;
   SessionState& s = rig.S();
-  Press(rig, kM);
+  KeyActionsPress(rig, kKeyM);
   ASSERT_TRUE(s.panels.map.open);
   EXPECT_FLOAT_EQ(s.panels.map.centreX, 16.5f);
   EXPECT_FLOAT_EQ(s.panels.map.centreZ, 16.5f);
@@ -98,9 +99,9 @@ TEST(KeyActions, TheMapOpensOnTheHeroAndZoomsWithTheWheel) {
   EXPECT_FLOAT_EQ(s.panels.map.scale, 3.0f * 1.25f);
   EXPECT_EQ(s.inventory.selectedSlot, slot) << "the map takes the wheel";
   // Tab does not open the inventory over the map; Esc closes the map.
-  Press(rig, kTab);
+  KeyActionsPress(rig, kKeyTab);
   EXPECT_FALSE(s.inventoryScreen.open);
-  Press(rig, kEsc);
+  KeyActionsPress(rig, kKeyEscape);
   EXPECT_FALSE(s.panels.map.open);
   EXPECT_FALSE(s.flags.menuOpen);
 }
@@ -123,11 +124,11 @@ struct HostDoor : SessionLanDoor {
 TEST(KeyActions, TheDisconnectKeyAsksBeforeClosingTheLanGame) {
   game::test::HandRig rig;
   SessionState& s = rig.S();
-  Press(rig, 'K');  // alone: nothing to leave
+  KeyActionsPress(rig, 'K');  // alone: nothing to leave
   EXPECT_FALSE(s.events.lanLeaveDialogOpen);
   HostDoor door;
   s.events.lan = &door;
-  Press(rig, 'K');
+  KeyActionsPress(rig, 'K');
   EXPECT_TRUE(s.events.lanLeaveDialogOpen);
   EXPECT_EQ(s.events.lanLeaveTitle, "¿Cerrar la partida en LAN?");
   s.events.lan = nullptr;
@@ -159,7 +160,7 @@ TEST(KeyActions, ViewDistanceKeysStayWithinTwoToSixteenAndShowTheLabel) {
   RunKeyActions(s);
   EXPECT_FLOAT_EQ(s.hud.header.viewDistanceTimer, 1.5f);
   store.viewDistance = 2;
-  Press(rig, 189);
+  KeyActionsPress(rig, 189);
   EXPECT_EQ(store.viewDistance, 2);
 }
 
@@ -177,10 +178,10 @@ TEST(KeyActions, ClosingTheInventoryDropsWhatTheBagCannotTake) {
   rig.FillInventory(pebble);
   s.view.camera.yaw = 0.0f;
   s.view.camera.pitch = 0.8f;  // looking down: only the level part counts
-  Press(rig, kTab);
+  KeyActionsPress(rig, kKeyTab);
   s.inventoryScreen.heldStack.id = apple;
   s.inventoryScreen.heldStack.count = 2;
-  Press(rig, kTab);
+  KeyActionsPress(rig, kKeyTab);
   EXPECT_FALSE(s.inventoryScreen.open);
   ASSERT_EQ(s.groundItems.items.size(), 1u);
   const GroundItem& g = s.groundItems.items[0];
@@ -220,11 +221,11 @@ TEST(KeyActions, TheHordeKeyIsForDevelopersOnly) {
   HandRig rig;
   SessionState& s = rig.S();
   constexpr uint8_t kF9 = 120;
-  Press(rig, kF9);
+  KeyActionsPress(rig, kF9);
   EXPECT_TRUE(s.statusText.empty());
   EXPECT_EQ(s.creatures.hordes.liveUnits, 0u);
   rig.settings.settings.devMode = true;
-  Press(rig, kF9);
+  KeyActionsPress(rig, kF9);
   EXPECT_EQ(s.statusText, "No hay hordas en mods/horde/hordes");
 }
 

@@ -16,12 +16,14 @@
 #include "session/pastimes/crops.h"
 #include "session/pastimes/sleep.h"
 #include "session/session_state.h"
+#include "saving_session.h"
 #include "session_rig.h"
 #include "world/keys.h"
 
 namespace {
 
 using namespace game;
+using game::test::ShippedItems;
 
 constexpr int64_t kNow = 1700000000;
 
@@ -168,16 +170,6 @@ TEST(CropGrowth, RatesFromTheRules) {
     EXPECT_FLOAT_EQ(CropGrowthRate(rules, crop, c.sky, c.watered, c.light), c.rate) << c.sky << c.watered << c.light;
   rules.dryRate = -1;
   EXPECT_EQ(CropGrowthRate(rules, crop, true, false, 0), 0.0f);
-}
-
-const ItemContent& ShippedItems() {
-  static const ItemContent content = [] {
-    ItemContent c;
-    data::ProblemList problems;
-    LoadItemContent(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), c, problems);
-    return c;
-  }();
-  return content;
 }
 
 // A session on the flat world with the hero at (8.5, 65, 8.5) beside a bed.

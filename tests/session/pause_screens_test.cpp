@@ -17,12 +17,13 @@
 #include "session/support/hud_layout.h"
 #include "session_rig.h"
 #include "world/world.h"
+#include "app/keymap.h"
 
 namespace {
 
 using namespace game;
 
-constexpr uint8_t kEsc = 27, kEnter = 13, kUp = 0x26, kDown = 0x28;
+constexpr uint8_t kUp = 0x26, kDown = 0x28;
 constexpr int64_t kTenth = 100000000;
 constexpr int64_t kEighth = 125000000;  // a frame time whose sums stay exact
 
@@ -139,7 +140,7 @@ TEST(PauseMenu, VeilsFadeInAndOut) {
 TEST(PauseMenu, TheWorldStopsAloneAndRunsInALanGame) {
   PlayingRig rig;
   SessionState& s = *rig.state;
-  ASSERT_TRUE(rig.Press({kEsc}));
+  ASSERT_TRUE(rig.Press({kKeyEscape}));
   ASSERT_TRUE(s.flags.menuOpen);
   const float hours = s.clock.hours;
   const Vector3 at = s.hero.body.position;
@@ -160,7 +161,7 @@ TEST(PauseMenu, TheWorldStopsAloneAndRunsInALanGame) {
   EXPECT_GT(s.time.stepsThisFrame, 0u);
   EXPECT_NE(s.clock.hours, hours);
   s.events.lan = nullptr;
-  ASSERT_TRUE(rig.Press({kEsc}));  // Esc resumes, like "Continuar"
+  ASSERT_TRUE(rig.Press({kKeyEscape}));  // Esc resumes, like "Continuar"
   EXPECT_FALSE(s.flags.menuOpen);
   EXPECT_FALSE(s.flags.paused);
 }
@@ -168,7 +169,7 @@ TEST(PauseMenu, TheWorldStopsAloneAndRunsInALanGame) {
 TEST(PauseMenu, WithNoSaveGuardarCannotBeChosen) {
   PlayingRig rig(true);
   SessionState& s = *rig.state;
-  ASSERT_TRUE(rig.Press({kEsc}));
+  ASSERT_TRUE(rig.Press({kKeyEscape}));
   ASSERT_TRUE(rig.Press({kDown}));
   EXPECT_EQ(s.screens.pauseMenu.selected, pauserow::kOptions);  // the arrow skips "Guardar"
   const uint32_t saves = s.savesRun;
@@ -176,9 +177,9 @@ TEST(PauseMenu, WithNoSaveGuardarCannotBeChosen) {
   EXPECT_TRUE(s.flags.menuOpen);
   EXPECT_EQ(s.savesRun, saves);
   EXPECT_NE(s.screens.pauseMenu.selected, pauserow::kSave);
-  ASSERT_TRUE(rig.Press({kEnter}));  // "Opciones"
+  ASSERT_TRUE(rig.Press({kKeyEnter}));  // "Opciones"
   EXPECT_TRUE(s.screens.optionsOpen);
-  ASSERT_TRUE(rig.Press({kEsc}));  // leaves the options for the menu
+  ASSERT_TRUE(rig.Press({kKeyEscape}));  // leaves the options for the menu
   EXPECT_FALSE(s.screens.optionsOpen);
   EXPECT_TRUE(s.flags.menuOpen);
 }
@@ -189,7 +190,7 @@ TEST(PauseMenu, ThePointerLeftInTheMiddleByTheCameraDoesNotTakeTheArrowsSelectio
   // Where the captured camera keeps the pointer: over a middle row.
   rig.window.mouseX = rig.window.width / 2;
   rig.window.mouseY = rig.window.height / 2;
-  ASSERT_TRUE(rig.Press({kEsc}));
+  ASSERT_TRUE(rig.Press({kKeyEscape}));
   ASSERT_TRUE(rig.Press({kDown}));
   EXPECT_EQ(s.screens.pauseMenu.selected, pauserow::kSave);
   ASSERT_TRUE(rig.Press({kDown}));
@@ -202,7 +203,7 @@ TEST(PauseMenu, ThePointerLeftInTheMiddleByTheCameraDoesNotTakeTheArrowsSelectio
 TEST(PauseMenu, GuardarSavesAndKeepsTheMenuOpen) {
   PlayingRig rig(false);
   SessionState& s = *rig.state;
-  ASSERT_TRUE(rig.Press({kEsc}));
+  ASSERT_TRUE(rig.Press({kKeyEscape}));
   const uint32_t saves = s.savesRun;
   ASSERT_TRUE(rig.ClickRow(pauserow::kSave));
   EXPECT_EQ(s.savesRun, saves + 1);
@@ -215,12 +216,12 @@ TEST(PauseMenu, GuardarSavesAndKeepsTheMenuOpen) {
 TEST(PauseMenu, SalirAlMenuPrincipalSavesAndReturnsToTheMenus) {
   PlayingRig rig(false);
   SessionState& s = *rig.state;
-  ASSERT_TRUE(rig.Press({kEsc}));
+  ASSERT_TRUE(rig.Press({kKeyEscape}));
   ASSERT_TRUE(rig.Press({kUp}));
   ASSERT_TRUE(rig.Press({kUp}));
   EXPECT_EQ(s.screens.pauseMenu.selected, pauserow::kLeaveToMenu);
   const uint32_t saves = s.savesRun;
-  EXPECT_FALSE(rig.Press({kEnter}));  // the loop ends with this frame
+  EXPECT_FALSE(rig.Press({kKeyEnter}));  // the loop ends with this frame
   EXPECT_EQ(ShutDownSession(s), SessionEnd::BackToMenus);
   EXPECT_EQ(s.savesRun, saves + 1);  // the shutdown's "Partida guardada"
 }
@@ -228,9 +229,9 @@ TEST(PauseMenu, SalirAlMenuPrincipalSavesAndReturnsToTheMenus) {
 TEST(PauseMenu, SalirDelJuegoEndsTheProgram) {
   PlayingRig rig(false);
   SessionState& s = *rig.state;
-  ASSERT_TRUE(rig.Press({kEsc}));
+  ASSERT_TRUE(rig.Press({kKeyEscape}));
   ASSERT_TRUE(rig.Press({kUp}));
-  ASSERT_TRUE(rig.Press({kEnter}));
+  ASSERT_TRUE(rig.Press({kKeyEnter}));
   EXPECT_FALSE(rig.Frame());
   EXPECT_EQ(ShutDownSession(s), SessionEnd::Quit);
 }
@@ -246,19 +247,19 @@ TEST(DeathScreen, EnterActsFromOneAndAHalfSecondsAndEscPauses) {
   EXPECT_FALSE(s.flags.paused);  // the world does not wait for the dead
 
   // Esc pauses; the death screen's time stands while it is hidden.
-  ASSERT_TRUE(rig.Press({kEsc}, kEighth));
+  ASSERT_TRUE(rig.Press({kKeyEscape}, kEighth));
   EXPECT_TRUE(s.flags.menuOpen);
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(rig.Frame(kEighth));
   EXPECT_TRUE(s.flags.paused);
   EXPECT_EQ(s.screens.deathScreenTime, 0.625f);
-  ASSERT_TRUE(rig.Press({kEnter}, kEighth));  // "Continuar"
+  ASSERT_TRUE(rig.Press({kKeyEnter}, kEighth));  // "Continuar"
   EXPECT_FALSE(s.flags.menuOpen);
 
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(rig.Frame(kEighth));
   EXPECT_EQ(s.screens.deathScreenTime, 1.25f);
-  ASSERT_TRUE(rig.Press({kEnter}, kEighth));  // 1.375 s: too early
+  ASSERT_TRUE(rig.Press({kKeyEnter}, kEighth));  // 1.375 s: too early
   EXPECT_TRUE(s.flags.dead);
-  ASSERT_TRUE(rig.Press({kEnter}, kEighth));  // 1.5 s
+  ASSERT_TRUE(rig.Press({kKeyEnter}, kEighth));  // 1.5 s
   EXPECT_FALSE(s.flags.dead);
   const World& world = *s.world.world;
   const Vector3 spawn = FindDryLandSpawn(world, static_cast<int32_t>(std::floor(world.spawn.x)),
@@ -275,7 +276,7 @@ TEST(DeathScreen, AFallenHeroGoesBackToTheMenus) {
   s.flags.dead = true;
   s.flags.heroFallen = true;
   for (int i = 0; i < 12; ++i) ASSERT_TRUE(rig.Frame(kEighth));
-  EXPECT_FALSE(rig.Press({kEnter}));
+  EXPECT_FALSE(rig.Press({kKeyEnter}));
   EXPECT_TRUE(s.flags.dead);
   EXPECT_EQ(ShutDownSession(s), SessionEnd::BackToMenus);
 }

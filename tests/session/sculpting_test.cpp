@@ -21,13 +21,12 @@
 #include "session/frame/key_actions.h"
 #include "session/start/session_start.h"
 #include "session/support/save_game.h"
+#include "app/keymap.h"
 
 namespace {
 
 using namespace game;
 using game::test::HandRig;
-
-constexpr uint8_t kEsc = 27;
 
 struct ForgeRig {
   HandRig rig;
@@ -153,7 +152,7 @@ TEST(Sculpting, ASwordTakesMaterialVoxelsAtAnAnvil) {
   f.PressKey(f.placeKey);
   ASSERT_TRUE(s.sculpting.sculptMode);
   EXPECT_EQ(k.voxels, read);
-  f.PressKey(kEsc);
+  f.PressKey(kKeyEscape);
   EXPECT_FALSE(s.sculpting.sculptMode);
   PrepareSculptedHeld(s);
   EXPECT_EQ(f.models.local.sculptedItem, f.sword);
@@ -232,7 +231,7 @@ TEST(Sculpting, ACommonWeaponTakesEightAndADwarfsRareOneFiftyFour) {
   EXPECT_EQ(s.sculpting.sculpt.voxels.size(), 8u);
   EXPECT_EQ(f.Count(f.iron), 12u);
   EXPECT_EQ(f.LastMessage(), "Esta arma no admite más cubitos (8; más con más rareza)");
-  f.PressKey(kEsc);
+  f.PressKey(kKeyEscape);
 
   ForgeRig d;
   d.S().saving.hero.race = "dwarf";
@@ -347,8 +346,8 @@ TEST(Sculpting, ThePanelListsTheMaterialsCarriedAndTheVoxelCount) {
   DrawSculptPanel(s, batch);
   const std::vector<uirecord::Quad> rects = uirecord::Rects(batch);
   EXPECT_TRUE(uirecord::HasRect(rects, 8, 60, 250, 258, 0xbe120c0au));
-  EXPECT_TRUE(uirecord::HasRect(rects, 12, 87, 234, 20, 0x3c78d6ffu));      // the chosen row
-  EXPECT_TRUE(uirecord::HasRect(rects, 16, 91, 12, 12, 0xffb8aea8u));       // iron's swatch
+  EXPECT_TRUE(uirecord::HasRect(rects, 12, 87, 234, 20, 0x3c78d6ffu));          // the chosen row
+  EXPECT_TRUE(uirecord::HasRect(rects, 16, 91, 12, 12, 0xffb8aea8u));           // iron's swatch
   EXPECT_TRUE(uirecord::HasRect(rects, 16, 91 + 7 * 22, 12, 12, 0xff3cf096u));  // poison's
   const std::vector<uirecord::TextRun> texts = uirecord::Texts(batch);
   struct Line {

@@ -20,24 +20,24 @@
 namespace game {
 namespace {
 
-std::wstring Mods() { return Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"); }
+std::wstring ShippedUniquesMods() { return Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"); }
 
 TEST(ShippedUniques, TheUniquesAndIncursionsLoadCleanlyAndEveryNameResolves) {
   data::ProblemList problems;
   ItemContent content;
   CreatureDefs defs;
-  LoadItemContent(Mods(), content, problems);
-  LoadCreatureDefs(Mods(), content.items, defs, problems);
+  LoadItemContent(ShippedUniquesMods(), content, problems);
+  LoadCreatureDefs(ShippedUniquesMods(), content.items, defs, problems);
   ModelRegistry models;
-  LoadModelsAndCreatures(models, Mods(), content.items, defs, problems);
+  LoadModelsAndCreatures(models, ShippedUniquesMods(), content.items, defs, problems);
   UniqueRules rules;
-  LoadUniqueRules(Mods() + L"\\world\\uniques.json", content.items, rules, problems);
+  LoadUniqueRules(ShippedUniquesMods() + L"\\world\\uniques.json", content.items, rules, problems);
   IncursionRules incursions;
-  LoadIncursionRules(Mods() + L"\\world\\incursions.json", incursions, problems);
+  LoadIncursionRules(ShippedUniquesMods() + L"\\world\\incursions.json", incursions, problems);
   std::unordered_map<std::string, std::vector<uint16_t>> rewards;
-  ReadIncursionRewards(Mods() + L"\\world\\incursions.json", content.items, rewards, problems);
+  ReadIncursionRewards(ShippedUniquesMods() + L"\\world\\incursions.json", content.items, rewards, problems);
   IncursionGroupSettings group;
-  LoadIncursionGroupSettings(Mods(), group, problems);
+  LoadIncursionGroupSettings(ShippedUniquesMods(), group, problems);
   for (const std::string& p : problems) ADD_FAILURE() << p;
   EXPECT_FALSE(rules.crimsonDoubleLoot.empty());
 

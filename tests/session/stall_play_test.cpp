@@ -29,7 +29,7 @@
 namespace game {
 namespace {
 
-constexpr uint8_t kO = 79, kW = 87, kTab = 9;
+constexpr uint8_t kO = 79, kStallPlayW = 87, kTab = 9;
 
 TEST(StallPlay, AVillagerBuys) {
   test::ShippedPlay play;
@@ -107,9 +107,9 @@ TEST(StallPlay, AVillagerBuys) {
   EXPECT_EQ(s.hudMessages.back().text, "Un aldeano te compra Trigo por " + MoneyText(offer.price, 100));
 
   // A step packs up: the four left go back into the bags.
-  rig.window.keyDown[kW] = 1;
+  rig.window.keyDown[kStallPlayW] = 1;
   ASSERT_TRUE(rig.Frame());
-  rig.window.keyDown[kW] = 0;
+  rig.window.keyDown[kStallPlayW] = 0;
   EXPECT_FALSE(s.stall.stallOpen);
   EXPECT_TRUE(s.stall.stallListings.empty());
   EXPECT_EQ(carried(), before + 4u);

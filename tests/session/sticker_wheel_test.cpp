@@ -23,7 +23,7 @@ using game::test::HandRig;
 using game::test::Quad;
 using game::test::QuadsOf;
 
-constexpr uint8_t kZ = 90, kEnter = 13;
+constexpr uint8_t kZ = 90, kStickerWheelEnter = 13;
 constexpr uint32_t kStickerColour = 0xFF0000FFu;
 
 // `count` stickers of 4 x 2 pixels in one colour.
@@ -85,7 +85,7 @@ TEST(StickerWheel, OpensWhileHeldFollowsTheMouseAndSendsThePickOnRelease) {
   EXPECT_EQ(rig.OwnPop(), -1);
   rig.Frame(false);
   EXPECT_EQ(rig.Wheel().open, 0);
-  EXPECT_EQ(rig.OwnPop(), 2);  // pointing right on the first page
+  EXPECT_EQ(rig.OwnPop(), 2);                  // pointing right on the first page
   EXPECT_FLOAT_EQ(s.stickers.cooldown, 1.0f);  // 1.5, less this frame
   // Opening again keeps the page and starts from the centre.
   rig.Frame(true);
@@ -144,7 +144,7 @@ TEST(StickerWheel, StaysShutWithoutStickersInMenusDeadOrWhileTyping) {
     // Enter opens the chat and puts the wheel away without sending.
     WheelRig rig;
     rig.Frame(true, 100.0f, 0.0f);
-    rig.window.keyPressed[kEnter] = 1;
+    rig.window.keyPressed[kStickerWheelEnter] = 1;
     rig.Frame(true);
     EXPECT_TRUE(rig.S().events.chatOpen);
     EXPECT_EQ(rig.Wheel().open, 0);
@@ -167,7 +167,7 @@ TEST(StickerPopScale, TwoUpToTenBlocksThenTwentyOverTheDistanceDownToOne) {
   struct Case {
     float distance, scale;
   };
-  const Case cases[] = {{0.0f, 2.0f},  {5.0f, 2.0f},  {10.0f, 2.0f}, {12.5f, 1.6f}, {20.0f, 1.0f},
+  const Case cases[] = {{0.0f, 2.0f},  {5.0f, 2.0f},  {10.0f, 2.0f},  {12.5f, 1.6f}, {20.0f, 1.0f},
                         {30.0f, 1.0f}, {40.0f, 1.0f}, {40.01f, 0.0f}, {41.0f, 0.0f}};
   for (const Case& c : cases) EXPECT_FLOAT_EQ(StickerPopScale(c.distance), c.scale) << c.distance;
 }

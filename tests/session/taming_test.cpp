@@ -14,11 +14,12 @@
 #include "session/start/session_start.h"
 #include "session/support/save_game.h"
 #include "session/world/pets_step.h"
+#include "app/keymap.h"
 
 namespace game {
 namespace {
 
-constexpr uint8_t kCtrl = 17, kShift = 16, kR = 82;
+constexpr uint8_t kKeyR = 82;
 
 struct TamingRig : test::HandRig {
   uint16_t apple = 0, carrot = 0;
@@ -62,7 +63,7 @@ struct TamingRig : test::HandRig {
     const Vector3& h = state->hero.body.position;
     return Vector3{h.x + dx, h.y, h.z};
   }
-  void Crouch(bool held) { window.keyDown[kCtrl] = held ? 1 : 0; }
+  void Crouch(bool held) { window.keyDown[kKeyCtrl] = held ? 1 : 0; }
   // One right click: pressed in one frame, released in the next.
   void RightClick() {
     window.rightDown = true;
@@ -71,10 +72,10 @@ struct TamingRig : test::HandRig {
     RunMountAndTaming(S());
   }
   void PressR(bool shift = false) {
-    window.keyPressed[kR] = 1;
-    window.keyDown[kShift] = shift ? 1 : 0;
+    window.keyPressed[kKeyR] = 1;
+    window.keyDown[kKeyShift] = shift ? 1 : 0;
     RunMountAndTaming(S());
-    window.keyDown[kShift] = 0;
+    window.keyDown[kKeyShift] = 0;
   }
   std::string LastMessage() const {
     return state->hudMessages.empty() ? std::string() : state->hudMessages.back().text;

@@ -227,7 +227,7 @@ struct RecordingDebris : DebrisStep {
   void AddSpark(const ShieldSpark& k) override { sparks.push_back(k); }
 };
 
-struct PeerLan : LanStep {
+struct VitalsPeerLan : LanStep {
   std::vector<PeerPosition> peers;
   std::vector<uint8_t> sentTo;
   bool IsHost() const override { return true; }
@@ -318,7 +318,7 @@ TEST(CreatureBlows, AHostHandsABlowToAGuestNearerThanFourBlocks) {
   const Case cases[] = {{3.0f, true}, {4.0f, false}, {3.99f, true}};
   for (const Case& c : cases) {
     VitalsRig rig;
-    PeerLan lan;
+    VitalsPeerLan lan;
     rig.S().stepSystems.lan = &lan;
     const Vector3 p = rig.S().hero.body.position;
     const Vector3 point{p.x + 5.0f, p.y, p.z};  // the host stands 5 away

@@ -26,7 +26,7 @@ DungeonDef Def(DungeonStyle style, DungeonFlood flood) {
   return d;
 }
 
-TerrainGenerator Gen(bool furniture) {
+TerrainGenerator StampGen(bool furniture) {
   TerrainGenerator gen;
   TerrainGenerator::Init(gen, 1);
   gen.itemLookup = furniture ? 1 : 0;
@@ -34,7 +34,7 @@ TerrainGenerator Gen(bool furniture) {
 }
 
 void StampAll(Patch& patch, const DungeonPlan& plan, bool furniture, bool reversed = false) {
-  const TerrainGenerator gen = Gen(furniture);
+  const TerrainGenerator gen = StampGen(furniture);
   patch.Stamp(
       [&](int32_t ox, int32_t oz, VoxelGrid32** s, const int32_t(*h)[32]) { StampDungeon(gen, plan, ox, oz, s, h); },
       reversed);

@@ -153,7 +153,7 @@ TEST(ShippedContent, FactionsAndBossesResolve) {
 
 // The seed and 16 x 16-column area that a scan found holding a walled city,
 // a village, roads and a dungeon.
-constexpr uint32_t kSeed = 5;
+constexpr uint32_t kWorldSeed = 5;
 constexpr int32_t kAreaCX = 0, kAreaCZ = 80;  // columns; blocks (0, 2560) to (511, 3071)
 
 using ColumnHash = uint64_t;
@@ -188,7 +188,7 @@ void StuffCaches(TerrainGenerator& gen) {
 }
 
 TEST(StructureWorld, TheAreaHoldsEveryKindOfStructure) {
-  TerrainGenerator gen = ShippedGenerator(kSeed);
+  TerrainGenerator gen = ShippedGenerator(kWorldSeed);
   StampersInstalled on;
   const int32_t x0 = kAreaCX * 32, z0 = kAreaCZ * 32;
   bool city = false, village = false, road = false;
@@ -214,7 +214,7 @@ TEST(StructureWorld, SameOnAnyThreadsOrderAndCaches) {
   const auto columns = AreaColumns();
   std::vector<ColumnHash> one(columns.size());
   {
-    TerrainGenerator gen = ShippedGenerator(kSeed);
+    TerrainGenerator gen = ShippedGenerator(kWorldSeed);
     for (std::size_t i = 0; i < columns.size(); ++i) one[i] = Generate(gen, columns[i].first, columns[i].second);
   }
   // Three workers, each with its own generator, taking columns in turn.
@@ -223,7 +223,7 @@ TEST(StructureWorld, SameOnAnyThreadsOrderAndCaches) {
     std::vector<std::thread> workers;
     for (int w = 0; w < 3; ++w) {
       workers.emplace_back([&, w] {
-        TerrainGenerator gen = ShippedGenerator(kSeed);
+        TerrainGenerator gen = ShippedGenerator(kWorldSeed);
         for (std::size_t i = static_cast<std::size_t>(w); i < columns.size(); i += 3)
           three[i] = Generate(gen, columns[i].first, columns[i].second);
       });
@@ -236,7 +236,7 @@ TEST(StructureWorld, SameOnAnyThreadsOrderAndCaches) {
     std::vector<std::size_t> order(columns.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::shuffle(order.begin(), order.end(), std::mt19937(20261213));
-    TerrainGenerator gen = ShippedGenerator(kSeed);
+    TerrainGenerator gen = ShippedGenerator(kWorldSeed);
     for (std::size_t k = 0; k < order.size(); ++k) {
       if (k % 16 == 0) StuffCaches(gen);
       shuffled[order[k]] = Generate(gen, columns[order[k]].first, columns[order[k]].second);
@@ -255,7 +255,7 @@ bool Plant(uint8_t b) { return IsTrunkBlock(b) || IsLeafBlock(b) || IsSmallPlant
 
 TEST(StructureWorld, NoPlantsOnRoadsOrBuildings) {
   StampersInstalled on;
-  TerrainGenerator gen = ShippedGenerator(kSeed);
+  TerrainGenerator gen = ShippedGenerator(kWorldSeed);
   int roadCells = 0, footprintCells = 0;
   for (const auto& [cx, cz] : AreaColumns()) {
     testing::TestColumn c;

@@ -75,7 +75,7 @@ TEST(CavernFeatures, WriteOnlyIntoOpenCavesAndWithinLimits) {
               if (before[i] == after[i]) continue;
               ++written;
               const uint8_t was = before[i], now = after[i];
-              SCOPED_TRACE(testing::Message() << k.name << " " << x << "," << y << "," << z);
+              SCOPED_TRACE(::testing::Message() << k.name << " " << x << "," << y << "," << z);
               switch (now) {
                 case block::kMagma:
                   EXPECT_EQ(was, block::kAir);
@@ -179,7 +179,7 @@ TEST(CavernFeatures, MagmaFallsStandWhereTheirDrawsPutThem) {
       for (int x = 0; x < 32; ++x) magma += col.At(x, y, z) == block::kMagma;
   int expected = 0;
   for (const Fall& f : kFalls) {
-    SCOPED_TRACE(testing::Message() << f.x << "," << f.z);
+    SCOPED_TRACE(::testing::Message() << f.x << "," << f.z);
     for (int y = f.low; y <= f.high; ++y) EXPECT_EQ(col.At(f.x, y, f.z), block::kMagma) << y;
     EXPECT_NE(col.At(f.x, f.low - 1, f.z), block::kMagma);
     EXPECT_NE(col.At(f.x, f.high + 1, f.z), block::kMagma);

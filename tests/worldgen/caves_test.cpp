@@ -21,8 +21,8 @@ namespace game {
 namespace {
 
 // Filled the way a column is, before carving.
-struct Window : window_test::GenWindow {
-  Window(TerrainGenerator& gen, int32_t originX, int32_t originZ) : GenWindow(gen, originX, originZ, false) {}
+struct CavesWindow : window_test::GenWindow {
+  CavesWindow(TerrainGenerator& gen, int32_t originX, int32_t originZ) : GenWindow(gen, originX, originZ, false) {}
 };
 
 TerrainGenerator MakeGenerator(uint32_t seed) {
@@ -81,7 +81,7 @@ TEST(CaveLattice, InterpolatesTheNoiseOfItsCorners) {
 TEST(CaveCarving, NoiseCavesCarveExactlyWhereTheNoiseIsHigh) {
   TerrainGenerator gen = MakeGenerator(777);
   for (const auto& o : {std::pair{0, 0}, std::pair{-320, 480}, std::pair{1600, 64}}) {
-    Window w(gen, o.first, o.second);
+    CavesWindow w(gen, o.first, o.second);
     const auto before = w.Snapshot();
     CaveLattice lattice;
     BuildCaveLattice(gen.perm, w.ox, w.oz, w.heights, lattice);
@@ -93,9 +93,10 @@ TEST(CaveCarving, NoiseCavesCarveExactlyWhereTheNoiseIsHigh) {
         const int H = w.heights[z][x];
         for (int y = 0; y < 192; ++y) {
           const bool inBand = H > 8 && y >= 4 && y <= std::min(H - 5, 92);
-          const bool expectAir = Window::Of(before, x, y, z) == block::kAir || (inBand && lattice.At(x, y, z) > 0.45f);
+          const bool expectAir =
+              CavesWindow::Of(before, x, y, z) == block::kAir || (inBand && lattice.At(x, y, z) > 0.45f);
           ASSERT_EQ(w.At(x, y, z) == block::kAir, expectAir) << x << "," << y << "," << z;
-          carved += Window::Of(before, x, y, z) != block::kAir && w.At(x, y, z) == block::kAir;
+          carved += CavesWindow::Of(before, x, y, z) != block::kAir && w.At(x, y, z) == block::kAir;
         }
       }
     EXPECT_GT(carved, 0);
@@ -111,7 +112,7 @@ TEST(CaveCarving, EachPassStaysWithinItsLimits) {
     TerrainGenerator gen = MakeGenerator(seed);
     for (int cz = -6; cz <= 6; cz += 4) {
       for (int cx = -8; cx <= 8; cx += 4) {
-        Window w(gen, cx * 32, cz * 32);
+        CavesWindow w(gen, cx * 32, cz * 32);
         CaveLattice lattice;
         BuildCaveLattice(gen.perm, w.ox, w.oz, w.heights, lattice);
         CaveCarveInput in{&gen, w.ox, w.oz, &w.caverns, w.heights, true, &lattice};
@@ -129,15 +130,15 @@ TEST(CaveCarving, EachPassStaysWithinItsLimits) {
             for (int x = 0; x < 32; ++x) {
               const int H = w.heights[z][x];
               for (int y = 0; y < 192; ++y) {
-                const uint8_t was = Window::Of(before, x, y, z);
-                const uint8_t now = Window::Of(after, x, y, z);
+                const uint8_t was = CavesWindow::Of(before, x, y, z);
+                const uint8_t now = CavesWindow::Of(after, x, y, z);
                 if (was == now) continue;
                 ++count[p];
                 bool ok = true;
                 if (p == 5) {
                   // Pools only settle on something, below their cavern's floor.
                   ok = was == block::kAir && (now == block::kWater || now == block::kBlueIce || now == block::kMagma) &&
-                       Window::Of(after, x, y - 1, z) != block::kAir && y <= highestPoolTop;
+                       CavesWindow::Of(after, x, y - 1, z) != block::kAir && y <= highestPoolTop;
                 } else {
                   const int lowest = p == 3 ? 26 : p == 0 ? 4 : 3;
                   const int highest = p == 0 ? std::min(H - 5, 92) : p == 3 ? std::min(H - 7, 62) : p == 4 ? H : H - 6;
@@ -164,9 +165,9 @@ TEST(CaveCarving, NeighbouringColumnsAgreeAcrossTheSeam) {
   int differing = 0, checked = 0;
   for (const auto& c : {std::pair{-6, -4}, std::pair{2, 2}, std::pair{-3, 5}, std::pair{4, -1}}) {
     const int32_t ox = c.first * 32, oz = c.second * 32;
-    Window a(gen, ox, oz), east(gen, ox + 32, oz), south(gen, ox, oz + 32);
-    Window acrossX(gen, ox + 16, oz), acrossZ(gen, ox, oz + 16);
-    for (Window* w : {&a, &east, &south, &acrossX, &acrossZ})
+    CavesWindow a(gen, ox, oz), east(gen, ox + 32, oz), south(gen, ox, oz + 32);
+    CavesWindow acrossX(gen, ox + 16, oz), acrossZ(gen, ox, oz + 16);
+    for (CavesWindow* w : {&a, &east, &south, &acrossX, &acrossZ})
       CarveCaves(gen, w->ox, w->oz, w->caverns, w->heights, true, w->ptrs);
     differing += window_test::SeamMismatches(a, east, south, acrossX, acrossZ);
     checked += 2 * 192 * 32 * 32;
@@ -180,7 +181,7 @@ TEST(CaveCarving, NothingIsCarvedWithCavesOff) {
   TerrainGenerator gen = MakeGenerator(4242);
   gen.settings = &settings;
   for (const auto& o : {std::pair{0, 0}, std::pair{-192, 64}, std::pair{320, 320}}) {
-    Window w(gen, o.first, o.second);
+    CavesWindow w(gen, o.first, o.second);
     EXPECT_EQ(w.caverns.count, 0);
     const auto before = w.Snapshot();
     CarveCaves(gen, w.ox, w.oz, w.caverns, w.heights, settings.caves, w.ptrs);
@@ -211,7 +212,7 @@ TEST(CaveCarving, TunnelsJoinOnlyCavernsOfSimilarDepth) {
       caverns.found[2][2] = caverns.found[2][3] = true;
       caverns.cells[2][2] = a;
       caverns.cells[2][3] = n;
-      Window w(gen, ox, oz);
+      CavesWindow w(gen, ox, oz);
       int32_t heights[32][32];
       for (auto& row : heights) std::fill(std::begin(row), std::end(row), 170);
       for (VoxelGrid32* g : w.ptrs) {

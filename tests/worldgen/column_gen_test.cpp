@@ -45,7 +45,7 @@ struct Column {
   }
 };
 
-TerrainGenerator MakeGenerator(uint32_t seed) {
+TerrainGenerator ColumnGenMakeGenerator(uint32_t seed) {
   TerrainGenerator gen;
   TerrainGenerator::Init(gen, seed);
   gen.centreX = 16;
@@ -87,7 +87,7 @@ TEST(GenColumn, SetAndGetStayInsideTheColumn) {
 }
 
 TEST(ColumnGen, CountsAreExactAndEverythingIsInRange) {
-  TerrainGenerator gen = MakeGenerator(12345);
+  TerrainGenerator gen = ColumnGenMakeGenerator(12345);
   for (const auto& k : kColumns) {
     Column c(k[0], k[1]);
     GenerateColumn(gen, c.cx, c.cz, c.ptrs);
@@ -113,7 +113,7 @@ TEST(ColumnGen, SameColumnWhateverThreadsOrderOrCache) {
   const uint32_t seed = 777;
   std::vector<std::unique_ptr<Column>> single;
   {
-    TerrainGenerator gen = MakeGenerator(seed);
+    TerrainGenerator gen = ColumnGenMakeGenerator(seed);
     for (const auto& k : kColumns) {
       single.push_back(std::make_unique<Column>(k[0], k[1]));
       GenerateColumn(gen, k[0], k[1], single.back()->ptrs);
@@ -121,7 +121,7 @@ TEST(ColumnGen, SameColumnWhateverThreadsOrderOrCache) {
   }
   // Again on one generator, reversed, with the caches emptied in between.
   {
-    TerrainGenerator gen = MakeGenerator(seed);
+    TerrainGenerator gen = ColumnGenMakeGenerator(seed);
     for (int i = static_cast<int>(std::size(kColumns)) - 1; i >= 0; --i) {
       ClearGeneratorCaches(gen);
       Column c(kColumns[i][0], kColumns[i][1]);
@@ -137,7 +137,7 @@ TEST(ColumnGen, SameColumnWhateverThreadsOrderOrCache) {
   std::vector<std::thread> workers;
   for (int w = 0; w < 3; ++w) {
     workers.emplace_back([&, w] {
-      TerrainGenerator gen = MakeGenerator(seed);
+      TerrainGenerator gen = ColumnGenMakeGenerator(seed);
       for (std::size_t j = static_cast<std::size_t>(w); j < order.size(); j += 3) {
         const int i = order[j];
         auto c = std::make_unique<Column>(kColumns[i][0], kColumns[i][1]);
@@ -177,7 +177,7 @@ void FillOnly(TerrainGenerator& gen, Column& c) {
 }
 
 TEST(ColumnGen, NeighboursAgreeAlongTheirBorder) {
-  TerrainGenerator gen = MakeGenerator(12345);
+  TerrainGenerator gen = ColumnGenMakeGenerator(12345);
   // A hilly stretch so the slopes at the border matter.
   for (const auto& k : {std::pair{77, 144}, std::pair{-3, 2}}) {
     Column a(k.first, k.second), east(k.first + 1, k.second), south(k.first, k.second + 1);
@@ -218,7 +218,7 @@ TEST(ColumnGen, CavernListMissesNoCavernThatReachesTheColumn) {
   // Oracle: the stages that read the cavern list, run once with every cavern
   // of the 6 x 6 cells, must give the same blocks as with the column's own
   // pruned list.
-  TerrainGenerator gen = MakeGenerator(4242);
+  TerrainGenerator gen = ColumnGenMakeGenerator(4242);
   int withCaverns = 0;
   for (int cx = -6; cx < 6; cx += 2) {
     for (int cz = -4; cz < 4; cz += 3) {

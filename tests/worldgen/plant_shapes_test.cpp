@@ -13,7 +13,7 @@
 namespace game {
 namespace {
 
-constexpr int kY = 70;
+constexpr int kPlantShapesY = 70;
 
 using Cell = std::tuple<int, int, int>;  // x, y, z
 
@@ -61,7 +61,7 @@ TEST(PlantShapes, CactusTrunkAndArms) {
   struct Case {
     uint32_t roll;
     int x;
-    std::set<Cell> cells;  // relative to (x, kY, z)
+    std::set<Cell> cells;  // relative to (x, kPlantShapesY, z)
   };
   // 16: trunk 3, one arm east at +2..+3. 2672: trunk 4, arms west at +2 and
   // south at +3. 5: trunk 4, no arm. From x = -1 only the east arm is here.
@@ -73,9 +73,10 @@ TEST(PlantShapes, CactusTrunkAndArms) {
   };
   for (const Case& k : kCases) {
     PlantTestColumn c;
-    DrawCactus(c.ptrs, k.x, kY, 5, k.roll, 0, 0);
+    DrawCactus(c.ptrs, k.x, kPlantShapesY, 5, k.roll, 0, 0);
     std::set<Cell> want;
-    for (const Cell& r : k.cells) want.insert({k.x + std::get<0>(r), kY + std::get<1>(r), 5 + std::get<2>(r)});
+    for (const Cell& r : k.cells)
+      want.insert({k.x + std::get<0>(r), kPlantShapesY + std::get<1>(r), 5 + std::get<2>(r)});
     EXPECT_EQ(CellsOf(c, block::kCactus), want) << k.roll << " at " << k.x;
   }
 }
@@ -89,11 +90,11 @@ TEST(PlantShapes, PalmTrunkKinksHalfwayAndFrondsDroop) {
   for (const Case& k : kCases) {
     PlantTestColumn c;
     const int x = 16, z = 16;
-    DrawPalm(c.ptrs, x, kY, z, k.roll, 0, 0);
+    DrawPalm(c.ptrs, x, kPlantShapesY, z, k.roll, 0, 0);
     std::set<Cell> trunk;
-    for (int j = 1; j <= k.n; ++j) trunk.insert({j <= k.n / 2 ? x : x + k.s, kY + j, z});
+    for (int j = 1; j <= k.n; ++j) trunk.insert({j <= k.n / 2 ? x : x + k.s, kPlantShapesY + j, z});
     EXPECT_EQ(CellsOf(c, block::kPalmWood), trunk) << k.roll;
-    const int xt = x + k.s, top = kY + k.n + 1;
+    const int xt = x + k.s, top = kPlantShapesY + k.n + 1;
     std::set<Cell> leaves{{xt, top, z}};
     const int dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
     for (int i = 0; i < 8; ++i) {
@@ -121,8 +122,8 @@ TEST(PlantShapes, PalmLeavesNeverTakeWaterButIceGlassAndBasaltDo) {
     PlantTestColumn c;
     for (int z = 0; z < 32; ++z)
       for (int x = 0; x < 32; ++x)
-        for (int y = kY; y <= kY + 30; ++y) c.Put(x, y, z, block::kWater);
-    k.draw(c.ptrs, 16, kY, 16, 0x5A5A5A5Au, 0, 0);
+        for (int y = kPlantShapesY; y <= kPlantShapesY + 30; ++y) c.Put(x, y, z, block::kWater);
+    k.draw(c.ptrs, 16, kPlantShapesY, 16, 0x5A5A5A5Au, 0, 0);
     EXPECT_EQ(c.CountOf(k.block) > 0, k.takesWater);
     EXPECT_TRUE(c.CountsExact());
   }
@@ -131,19 +132,19 @@ TEST(PlantShapes, PalmLeavesNeverTakeWaterButIceGlassAndBasaltDo) {
 TEST(PlantShapes, IceSpikeLevels) {
   for (uint32_t roll : {0u, 10u, 21u, 0xABCDEFu}) {
     PlantTestColumn c;
-    DrawIceSpike(c.ptrs, 16, kY, 16, roll, 0, 0);
+    DrawIceSpike(c.ptrs, 16, kPlantShapesY, 16, roll, 0, 0);
     const int m = static_cast<int>(roll % 11);
     std::set<Cell> want;
     for (int j = 0; j <= m + 5; ++j) {
       const double r = (1.0 - j / double(m + 6)) * (0.12 * (m + 5) + 1.0);
       for (int dz = -5; dz <= 5; ++dz)
         for (int dx = -5; dx <= 5; ++dx)
-          if (dx * dx + dz * dz <= r * r + 0.3) want.insert({16 + dx, kY + j, 16 + dz});
+          if (dx * dx + dz * dz <= r * r + 0.3) want.insert({16 + dx, kPlantShapesY + j, 16 + dz});
     }
     EXPECT_EQ(CellsOf(c, block::kBlueIce), want) << roll;
     // A single block at the top level.
     int top = 0;
-    for (const Cell& cell : want) top += std::get<1>(cell) == kY + m + 5;
+    for (const Cell& cell : want) top += std::get<1>(cell) == kPlantShapesY + m + 5;
     EXPECT_EQ(top, 1);
   }
 }
@@ -151,7 +152,7 @@ TEST(PlantShapes, IceSpikeLevels) {
 TEST(PlantShapes, GlassShardLeansEveryThirdLevel) {
   for (uint32_t roll : {0u, 16u, 32u, 48u, 64u, 6u, 0xFFFFFFFFu}) {
     PlantTestColumn c;
-    DrawGlassShard(c.ptrs, 16, kY, 16, roll, 0, 0);
+    DrawGlassShard(c.ptrs, 16, kPlantShapesY, 16, roll, 0, 0);
     const int a = static_cast<int>(roll % 7);
     const int w = 1 + static_cast<int>((roll >> 6) & 1);
     const int s = (roll >> 5) & 1 ? 1 : -1;
@@ -161,14 +162,14 @@ TEST(PlantShapes, GlassShardLeansEveryThirdLevel) {
       const int shift = (j * s) / 3;
       const int half = j <= a + 1 ? w : 0;
       for (int o = -half; o <= half; ++o)
-        want.insert(alongX ? Cell{16 + o, kY + j, 16 + shift} : Cell{16 + shift, kY + j, 16 + o});
+        want.insert(alongX ? Cell{16 + o, kPlantShapesY + j, 16 + shift} : Cell{16 + shift, kPlantShapesY + j, 16 + o});
     }
     EXPECT_EQ(CellsOf(c, block::kGlass), want) << roll;
   }
 }
 
 TEST(PlantShapes, StormSpireRootsBelowGroundAndStopsAtTheTop) {
-  for (int y : {kY, 188}) {
+  for (int y : {kPlantShapesY, 188}) {
     for (uint32_t roll : {0u, 13u, 0x77777777u}) {
       PlantTestColumn c;
       c.Ground(y, block::kStone);
@@ -201,29 +202,29 @@ TEST(PlantShapes, BasaltColumnLedgesFollowRollBits) {
   for (uint32_t roll : {0u, 0xF000u, 0xF0000u, 0x5A000u, 0xA5004u, 0xFFFFFFFFu}) {
     PlantTestColumn c;
     const int x = 16, z = 16;
-    DrawBasaltColumn(c.ptrs, x, kY, z, roll, 0, 0);
+    DrawBasaltColumn(c.ptrs, x, kPlantShapesY, z, roll, 0, 0);
     const int n = static_cast<int>(roll % 5) + 3;
     std::set<Cell> basalt;
-    for (int j = 1; j < n; ++j) basalt.insert({x, kY + j, z});
+    for (int j = 1; j < n; ++j) basalt.insert({x, kPlantShapesY + j, z});
     const int ledge[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     for (int j = 1; j <= 2; ++j)
       for (int e = 0; e < 4; ++e)
-        if ((roll >> (12 + 4 * (j - 1) + e)) & 1) basalt.insert({x + ledge[e][0], kY + j, z + ledge[e][1]});
+        if ((roll >> (12 + 4 * (j - 1) + e)) & 1) basalt.insert({x + ledge[e][0], kPlantShapesY + j, z + ledge[e][1]});
     EXPECT_EQ(CellsOf(c, block::kBasalt), basalt) << roll;
-    EXPECT_EQ(CellsOf(c, block::kMagma), (std::set<Cell>{{x, kY + n, z}})) << roll;
+    EXPECT_EQ(CellsOf(c, block::kMagma), (std::set<Cell>{{x, kPlantShapesY + n, z}})) << roll;
   }
 }
 
 TEST(PlantShapes, AshConeOfFourLayersHasAnOpenVentOverAMagmaEye) {
   // roll 2: n = 4.
   PlantTestColumn c;
-  c.Ground(kY, block::kDirt);
+  c.Ground(kPlantShapesY, block::kDirt);
   const int x = 16, z = 16;
-  for (int y = kY + 1; y <= kY + 6; ++y) c.Put(x, y, z, block::kStone);
-  DrawAshCone(c.ptrs, x, kY, z, 2, 0, 0);
-  EXPECT_EQ(c.At(x, kY, z), block::kMagma);
-  for (int k = 1; k <= 4; ++k) EXPECT_EQ(c.At(x, kY + k, z), 0) << k;
-  EXPECT_EQ(c.At(x, kY + 5, z), block::kStone);
+  for (int y = kPlantShapesY + 1; y <= kPlantShapesY + 6; ++y) c.Put(x, y, z, block::kStone);
+  DrawAshCone(c.ptrs, x, kPlantShapesY, z, 2, 0, 0);
+  EXPECT_EQ(c.At(x, kPlantShapesY, z), block::kMagma);
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(c.At(x, kPlantShapesY + k, z), 0) << k;
+  EXPECT_EQ(c.At(x, kPlantShapesY + 5, z), block::kStone);
   struct Ring {
     int k, d2;
     uint8_t id;
@@ -250,7 +251,7 @@ TEST(PlantShapes, AshConeOfFourLayersHasAnOpenVentOverAMagmaEye) {
     for (int dz = -3; dz <= 3; ++dz)
       for (int dx = -3; dx <= 3; ++dx)
         if (dx * dx + dz * dz == r.d2) {
-          EXPECT_EQ(c.At(x + dx, kY + r.k, z + dz), r.id) << r.k << " " << dx << "," << dz;
+          EXPECT_EQ(c.At(x + dx, kPlantShapesY + r.k, z + dz), r.id) << r.k << " " << dx << "," << dz;
         }
 }
 
@@ -258,16 +259,16 @@ TEST(PlantShapes, MonolithEndsOnADiagonalPair) {
   for (uint32_t roll : {0u, 16u, 8u, 0xFFFFFFEFu}) {
     PlantTestColumn c;
     const int x = 16, z = 16;
-    DrawMonolith(c.ptrs, x, kY, z, roll, 0, 0);
+    DrawMonolith(c.ptrs, x, kPlantShapesY, z, roll, 0, 0);
     const int n = static_cast<int>(roll % 9) + 12;
     const bool main = (roll >> 4) & 1;
     for (int j = 1; j <= n; ++j) {
       const uint8_t id = j <= 2 ? block::kVoidStone : block::kMonolith;
       const bool full = j < n;
-      EXPECT_EQ(c.At(x, kY + j, z), full || main ? id : 0) << roll << " " << j;
-      EXPECT_EQ(c.At(x + 1, kY + j, z + 1), full || main ? id : 0);
-      EXPECT_EQ(c.At(x + 1, kY + j, z), full || !main ? id : 0);
-      EXPECT_EQ(c.At(x, kY + j, z + 1), full || !main ? id : 0);
+      EXPECT_EQ(c.At(x, kPlantShapesY + j, z), full || main ? id : 0) << roll << " " << j;
+      EXPECT_EQ(c.At(x + 1, kPlantShapesY + j, z + 1), full || main ? id : 0);
+      EXPECT_EQ(c.At(x + 1, kPlantShapesY + j, z), full || !main ? id : 0);
+      EXPECT_EQ(c.At(x, kPlantShapesY + j, z + 1), full || !main ? id : 0);
     }
     EXPECT_EQ(c.CountOf(block::kMonolith) + c.CountOf(block::kVoidStone), 4 * (n - 1) + 2);
   }
@@ -286,13 +287,13 @@ TEST(PlantShapes, JungleAndPrimordialTrunksCarryTheirCrowns) {
                          {DrawPrimordialTrunk, 9, 13, block::kPrimordialWood, block::kPrimordialLeaves}};
   for (const Case& k : kCases) {
     PlantTestColumn c;
-    k.draw(c.ptrs, 16, kY, 16, k.roll, 0, 0);
+    k.draw(c.ptrs, 16, kPlantShapesY, 16, k.roll, 0, 0);
     std::set<Cell> trunk;
-    for (int j = 1; j <= k.n; ++j) trunk.insert({16, kY + j, 16});
+    for (int j = 1; j <= k.n; ++j) trunk.insert({16, kPlantShapesY + j, 16});
     EXPECT_EQ(CellsOf(c, k.wood), trunk) << k.roll;
     // The crown's core sits on the trunk.
-    EXPECT_EQ(c.At(16, kY + k.n + 1, 16), k.crown);
-    EXPECT_EQ(c.At(16, kY + k.n + 2, 16), k.crown);
+    EXPECT_EQ(c.At(16, kPlantShapesY + k.n + 1, 16), k.crown);
+    EXPECT_EQ(c.At(16, kPlantShapesY + k.n + 2, 16), k.crown);
   }
 }
 

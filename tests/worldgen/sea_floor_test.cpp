@@ -22,7 +22,7 @@ using namespace block;
 bool IsCoral(uint8_t id) { return (id >= kCoralPink && id <= kCoralPurple) || id == kBubbleCoral; }
 
 // Ground of one height everywhere.
-GroundProbe Flat(const int32_t& height) {
+GroundProbe SeaFloorFlat(const int32_t& height) {
   return GroundProbe{[](const void* c, int32_t, int32_t) { return *static_cast<const int32_t*>(c); }, &height};
 }
 
@@ -49,7 +49,7 @@ TEST(CoralReef, NeverGrowsAboveTheSeaOnAnyFloor) {
     for (uint32_t i = 0; i < 120; ++i) {
       const uint32_t g = Mix(i * 0x9E3779B9u + 77u);
       TestColumn c;
-      PlaceCoralReefOn(c.ptrs, Flat(h), 0, 0, 16, 16, g);
+      PlaceCoralReefOn(c.ptrs, SeaFloorFlat(h), 0, 0, 16, 16, g);
       // Heights 64..95 live in section 2; nothing at all reaches higher.
       const uint8_t* cells = c.grids[2]->blocks;
       for (int n = 0; n < 32768; ++n) ASSERT_FALSE(IsCoral(cells[n])) << "g " << g << " h " << h;
@@ -70,7 +70,7 @@ TEST(CoralReef, TallTreeOnHighFloorStopsAtTheSurface) {
   }
   const int32_t h = 60;
   TestColumn c;
-  PlaceCoralReefOn(c.ptrs, Flat(h), 0, 0, 10, 10, g);
+  PlaceCoralReefOn(c.ptrs, SeaFloorFlat(h), 0, 0, 10, 10, g);
   const uint8_t B = (const uint8_t[]){kCoralPink, kCoralCyan, kCoralYellow, kCoralPurple}[(g >> 3) & 3];
   for (int y = 60; y <= 63; ++y) EXPECT_EQ(c.At(10, y, 10), B) << y;
   EXPECT_EQ(c.At(10, 64, 10), kAir);
@@ -93,7 +93,7 @@ TEST(CoralReef, TreeOnLowFloorHasFullBranches) {
     if ((g >> 6) % 3 == 2 && (g >> 8) % 3 == 0 && ((g >> 12) & 0xF) == 0xF && ((g >> 16) & 0xF) == 0x5) break;
   }
   TestColumn c;
-  PlaceCoralReefOn(c.ptrs, Flat(50), 0, 0, 10, 10, g);
+  PlaceCoralReefOn(c.ptrs, SeaFloorFlat(50), 0, 0, 10, 10, g);
   const uint8_t A = (const uint8_t[]){kCoralCyan, kCoralYellow, kCoralPurple, kCoralPink}[(g >> 3) & 3];
   struct Branch {
     int dx, dz;
@@ -120,7 +120,7 @@ TEST(CoralReef, PillarIsCutAtTheSurfaceAndEndsInAPlus) {
     int32_t n = static_cast<int32_t>((g >> 8) & 3) + 3;
     if (h + n >= 64) n = 63 - h;
     TestColumn c;
-    PlaceCoralReefOn(c.ptrs, Flat(h), 0, 0, 5, 5, g);
+    PlaceCoralReefOn(c.ptrs, SeaFloorFlat(h), 0, 0, 5, 5, g);
     for (int y = h; y <= h + n; ++y) {
       for (int dz = -1; dz <= 1; ++dz) {
         for (int dx = -1; dx <= 1; ++dx) {
@@ -187,7 +187,7 @@ TEST(CoralReef, UsesTheTwoCoralsOfItsColour) {
         if ((g >> 6) % 3 != shape || ((g >> 3) & 3) != k.c) continue;
         ++found;
         TestColumn col;
-        PlaceCoralReefOn(col.ptrs, Flat(52), 0, 0, 16, 16, g);
+        PlaceCoralReefOn(col.ptrs, SeaFloorFlat(52), 0, 0, 16, 16, g);
         for (int z = 0; z < 32; ++z)
           for (int y = 50; y < 64; ++y)
             for (int x = 0; x < 32; ++x)
@@ -204,9 +204,9 @@ TEST(CoralReef, UsesTheTwoCoralsOfItsColour) {
 TEST(CoralReef, NothingOnFloorsOutsideItsDepth) {
   for (const int32_t h : {45, 61, 70}) {
     TestColumn c;
-    PlaceCoralReefOn(c.ptrs, Flat(h), 0, 0, 16, 16, ReefHash(0, 1));
-    PlaceCoralReefOn(c.ptrs, Flat(h), 0, 0, 16, 16, ReefHash(1, 1));
-    PlaceCoralReefOn(c.ptrs, Flat(h), 0, 0, 16, 16, ReefHash(2, 1));
+    PlaceCoralReefOn(c.ptrs, SeaFloorFlat(h), 0, 0, 16, 16, ReefHash(0, 1));
+    PlaceCoralReefOn(c.ptrs, SeaFloorFlat(h), 0, 0, 16, 16, ReefHash(1, 1));
+    PlaceCoralReefOn(c.ptrs, SeaFloorFlat(h), 0, 0, 16, 16, ReefHash(2, 1));
     for (const VoxelGrid32* s : c.ptrs) EXPECT_EQ(s->nonAirCount, 0u);
   }
 }
@@ -256,7 +256,7 @@ TEST(Shipwreck, LaysTheBoatCellByCell) {
   const int32_t h = 40;
   for (const Case& k : cases) {
     TestColumn c;
-    PlaceShipwreckOn(c.ptrs, Flat(h), 0, 0, 15, 17, k.g);
+    PlaceShipwreckOn(c.ptrs, SeaFloorFlat(h), 0, 0, 15, 17, k.g);
     uint32_t cells = 0;
     for (int l = -3; l <= 3; ++l) {
       for (int a = -2; a <= 2; ++a) {
@@ -292,7 +292,7 @@ TEST(Shipwreck, SkipsCellsOnHighGroundAndKeepsTheRest) {
 TEST(Shipwreck, NothingWhereTheSiteIsTooDeepOrTooHigh) {
   for (const int32_t h : {11, 60, 80}) {
     TestColumn c;
-    PlaceShipwreckOn(c.ptrs, Flat(h), 0, 0, 15, 17, 0);
+    PlaceShipwreckOn(c.ptrs, SeaFloorFlat(h), 0, 0, 15, 17, 0);
     for (const VoxelGrid32* s : c.ptrs) EXPECT_EQ(s->nonAirCount, 0u);
   }
 }
@@ -302,11 +302,11 @@ TEST(Shipwreck, MastYardSurvivesAColumnBorder) {
   // its yard (one block east, three above the middle) falls in column 1.
   const int32_t h = 40;
   TestColumn east;
-  PlaceShipwreckOn(east.ptrs, Flat(h), 32, 0, 31, 17, 0);
+  PlaceShipwreckOn(east.ptrs, SeaFloorFlat(h), 32, 0, 31, 17, 0);
   EXPECT_EQ(east.At(0, h + 3, 17), kFence);
   EXPECT_EQ(east.At(0, h, 17), kPlanks);
   TestColumn west;
-  PlaceShipwreckOn(west.ptrs, Flat(h), 0, 0, 31, 17, 0);
+  PlaceShipwreckOn(west.ptrs, SeaFloorFlat(h), 0, 0, 31, 17, 0);
   EXPECT_EQ(west.At(31, h + 3, 17), kWood);
 }
 

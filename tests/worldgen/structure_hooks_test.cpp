@@ -88,11 +88,11 @@ class FakeStampers final : public StructureStampers {
   }
 };
 
-struct Sections {
+struct StructureHooksSections {
   std::unique_ptr<VoxelGrid32> grids[6];
   VoxelGrid32* ptrs[6] = {};
   int32_t heights[32][32] = {};
-  Sections() {
+  StructureHooksSections() {
     for (int s = 0; s < 6; ++s) {
       grids[s] = std::make_unique<VoxelGrid32>();
       ptrs[s] = grids[s].get();
@@ -120,7 +120,7 @@ TerrainGenerator MakeGenerator() {
 
 TEST(StructureHooks, WithoutStampersNothingIsStampedOrInside) {
   TerrainGenerator gen = MakeGenerator();
-  Sections s;
+  StructureHooksSections s;
   StampColumnStructures(gen, 0, 0, s.ptrs, s.heights);
   for (const auto& g : s.grids) EXPECT_EQ(g->nonAirCount, 0u);
   EXPECT_FALSE(IsInsideSettlement(gen, 1234, 0, 10));
@@ -151,7 +151,7 @@ TEST(StructureHooks, DungeonCellsAskedAroundTheColumn) {
     FakeStampers fake;
     Installed on(&fake);
     TerrainGenerator gen = MakeGenerator();
-    Sections s;
+    StructureHooksSections s;
     StampColumnStructures(gen, c.originX, 0, s.ptrs, s.heights);
     std::vector<std::string> asked;
     for (const std::string& call : fake.calls)
@@ -175,7 +175,7 @@ TEST(StructureHooks, OnlyPlansThatReachTheColumnAreStamped) {
   };
   Installed on(&fake);
   TerrainGenerator gen = MakeGenerator();
-  Sections s;
+  StructureHooksSections s;
   StampColumnStructures(gen, 64, 32, s.ptrs, s.heights);
   const std::vector<std::string> want = {"dungeon -500", "city 156,-28", "structure 41,40", "structure 99,40",
                                          "roads 64,32"};
@@ -193,13 +193,13 @@ TEST(StructureHooks, CounterMarkersOnlyWithTheSwitch) {
   Installed on(&fake);
   TerrainGenerator gen = MakeGenerator();
   {
-    Sections s;
+    StructureHooksSections s;
     StampColumnStructures(gen, 0, 0, s.ptrs, s.heights);
     EXPECT_EQ(s.Furniture(), 0);
     for (const std::string& c : fake.calls) EXPECT_EQ(c.rfind("counters", 0), std::string::npos);
   }
   gen.structureMarkers = 1;
-  Sections s;
+  StructureHooksSections s;
   StampColumnStructures(gen, 0, 0, s.ptrs, s.heights);
   EXPECT_EQ(GenColumn::GetBlock(s.ptrs, 5, 70, 9), block::kFurniture);
   EXPECT_EQ(GenColumn::GetBlock(s.ptrs, 5, 70, 8), block::kFurniture);
@@ -217,7 +217,7 @@ TEST(StructureHooks, SettlementCellsAreBuiltOncePerGenerator) {
   FakeStampers fake;
   Installed on(&fake);
   TerrainGenerator gen = MakeGenerator();
-  Sections s;
+  StructureHooksSections s;
   // Columns 0..4 along x all lie in settlement cell (0, 0) with margins
   // into (-1, 0) for the first and none beyond.
   for (int cx = 0; cx < 5; ++cx) StampColumnStructures(gen, cx * 32, 0, s.ptrs, s.heights);
@@ -241,7 +241,7 @@ TEST(StructureHooks, EachThreadKeepsItsOwnLists) {
   for (int t = 0; t < 2; ++t) {
     std::thread([&, t] {
       TerrainGenerator gen = MakeGenerator();
-      Sections s;
+      StructureHooksSections s;
       fake.calls.clear();
       StampColumnStructures(gen, t == 0 ? 0 : 4096, 0, s.ptrs, s.heights);
       perThread[t] = fake.Stamps();

@@ -9,7 +9,7 @@
 namespace game {
 namespace {
 
-TerrainGenerator MakeGenerator(uint32_t seed, const GenerationSettings* settings = nullptr) {
+TerrainGenerator TerrainMakeGenerator(uint32_t seed, const GenerationSettings* settings = nullptr) {
   TerrainGenerator gen;
   TerrainGenerator::Init(gen, seed);
   if (settings) gen.settings = settings;
@@ -25,7 +25,7 @@ TEST(TerrainSample, IsSixtyFourBytesAndStartsAsPlains) {
 
 TEST(TerrainSample, ReferenceColumnsOfSeed12345) {
   const GenerationSettings defaults;
-  const TerrainGenerator gen = MakeGenerator(12345, &defaults);
+  const TerrainGenerator gen = TerrainMakeGenerator(12345, &defaults);
   struct Case {
     int32_t x, z;
     int32_t height;
@@ -61,8 +61,8 @@ TEST(TerrainSample, ReferenceColumnsOfSeed12345) {
 }
 
 TEST(TerrainSample, SameSeedSameSample) {
-  const TerrainGenerator a = MakeGenerator(99);
-  const TerrainGenerator b = MakeGenerator(99);
+  const TerrainGenerator a = TerrainMakeGenerator(99);
+  const TerrainGenerator b = TerrainMakeGenerator(99);
   for (int i = 0; i < 50; ++i) {
     ColumnSample sa, sb;
     SampleTerrainColumn(sa, a, i * 731 - 9000, i * -377 + 4000);
@@ -74,7 +74,7 @@ TEST(TerrainSample, SameSeedSameSample) {
 TEST(TerrainSample, FlatWorldIsFlat) {
   GenerationSettings flat;
   flat.shape = kShapeFlat;
-  const TerrainGenerator gen = MakeGenerator(12345, &flat);
+  const TerrainGenerator gen = TerrainMakeGenerator(12345, &flat);
   for (int i = 0; i < 40; ++i) {
     ColumnSample s;
     SampleTerrainColumn(s, gen, i * 977 - 20000, i * 523 - 10000);
@@ -91,9 +91,9 @@ TEST(TerrainSample, HeightsAreClamped) {
   low.flatHeight = 5;  // below the range the file accepts, to reach the clamp
   high.flatHeight = 190;
   ColumnSample s;
-  SampleTerrainColumn(s, MakeGenerator(1, &low), 10, 10);
+  SampleTerrainColumn(s, TerrainMakeGenerator(1, &low), 10, 10);
   EXPECT_EQ(s.height, 8);
-  SampleTerrainColumn(s, MakeGenerator(1, &high), 10, 10);
+  SampleTerrainColumn(s, TerrainMakeGenerator(1, &high), 10, 10);
   EXPECT_EQ(s.height, 178);
 }
 
@@ -101,7 +101,7 @@ TEST(TerrainSample, IslandWorldHasSeaAroundOneIsland) {
   GenerationSettings island;
   island.shape = kShapeIsland;
   island.islandKm = 1.5f;
-  const TerrainGenerator gen = MakeGenerator(12345, &island);
+  const TerrainGenerator gen = TerrainMakeGenerator(12345, &island);
   ColumnSample s;
   SampleTerrainColumn(s, gen, 2000, 0);
   EXPECT_EQ(s.baseBiome, kBiomeOcean);
@@ -113,7 +113,7 @@ TEST(TerrainSample, IslandWorldHasSeaAroundOneIsland) {
 TEST(TerrainSample, ReliefScaleZeroFlattensTheLand) {
   GenerationSettings relief;
   relief.reliefScale = 0.0f;
-  const TerrainGenerator gen = MakeGenerator(12345, &relief);
+  const TerrainGenerator gen = TerrainMakeGenerator(12345, &relief);
   ColumnSample s;
   // A mountain column of the default world becomes low land.
   SampleTerrainColumn(s, gen, 2486, 4626);
@@ -121,7 +121,7 @@ TEST(TerrainSample, ReliefScaleZeroFlattensTheLand) {
 }
 
 TEST(TerrainSample, SnowLineRange) {
-  const TerrainGenerator gen = MakeGenerator(12345);
+  const TerrainGenerator gen = TerrainMakeGenerator(12345);
   for (int i = 0; i < 200; ++i) {
     ColumnSample s;
     SampleTerrainColumn(s, gen, i * 1733 - 150000, i * 911 - 90000);
@@ -139,7 +139,7 @@ TEST(TerrainSample, SnowLineRange) {
 }
 
 TEST(TerrainSample, CentreLiesInZoneZero) {
-  const TerrainGenerator gen = MakeGenerator(12345);
+  const TerrainGenerator gen = TerrainMakeGenerator(12345);
   for (int z = -600; z <= 600; z += 40) {
     for (int x = -600; x <= 600; x += 40) {
       ColumnSample s;
@@ -155,7 +155,7 @@ TEST(TerrainSample, CentreLiesInZoneZero) {
 TEST(TerrainSample, EdgeOfASmallWorldIsVoid) {
   GenerationSettings small;
   small.edgeKm = 2.0f;
-  const TerrainGenerator gen = MakeGenerator(12345, &small);
+  const TerrainGenerator gen = TerrainMakeGenerator(12345, &small);
   ColumnSample s;
   SampleTerrainColumn(s, gen, 7000, 0);  // past edge + 4 km
   EXPECT_EQ(s.biome, kBiomeWorldsEdge);

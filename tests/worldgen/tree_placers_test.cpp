@@ -17,7 +17,7 @@
 namespace game {
 namespace {
 
-struct Column : PlantTestColumn {
+struct TreePlacersColumn : PlantTestColumn {
   int CountOfOnLevel(uint8_t id, int y) const {
     int n = 0;
     for (int z = 0; z < 32; ++z)
@@ -107,7 +107,7 @@ struct ScenerySnapshot {
             counts[s] += b != 0;
           }
   }
-  void CopyInto(Column& c) const {
+  void CopyInto(TreePlacersColumn& c) const {
     for (int s = 0; s < 6; ++s) {
       std::memcpy(c.grids[s]->blocks, blocks.data() + 32768 * s, 32768);
       c.grids[s]->nonAirCount = counts[s];
@@ -140,7 +140,7 @@ TEST(TreePlacersTest, HalvesFromEveryColumnJoinIntoOneTree) {
       for (uint32_t roll : kRolls) {
         SCOPED_TRACE(std::string(p.name) + " at " + std::to_string(b.wx) + "," + std::to_string(b.wz) + " roll " +
                      std::to_string(roll));
-        Column whole;
+        TreePlacersColumn whole;
         wholeScenery.CopyInto(whole);
         p.draw(whole.ptrs, 16, baseY, 16, roll, wholeOx, wholeOz);
         ASSERT_TRUE(whole.CountsExact());
@@ -151,7 +151,7 @@ TEST(TreePlacersTest, HalvesFromEveryColumnJoinIntoOneTree) {
             ASSERT_EQ(whole.At(0, y, i), Scenery(wholeOx, y, wholeOz + i));
           }
         for (const ScenerySnapshot& part : parts) {
-          Column got, want;
+          TreePlacersColumn got, want;
           part.CopyInto(got);
           part.CopyInto(want);
           p.draw(got.ptrs, b.wx - part.ox, baseY, b.wz - part.oz, roll, part.ox, part.oz);
@@ -187,7 +187,7 @@ TEST(TreePlacersTest, NothingWrapsBelowFromAboveTheTop) {
   for (const Placer& p : AllPlacers()) {
     for (uint32_t roll : {0u, 0xFFFFFFFFu, Mix(5u), Mix(6u)}) {
       SCOPED_TRACE(p.name);
-      Column low, high;
+      TreePlacersColumn low, high;
       p.draw(low.ptrs, 15, 120, 16, roll, 64, 64);
       p.draw(high.ptrs, 15, 185, 16, roll, 64, 64);
       ASSERT_TRUE(high.CountsExact());
@@ -213,14 +213,14 @@ TEST(TreePlacersTest, NothingWrapsBelowFromAboveTheTop) {
 }
 
 TEST(TreePlacersTest, OakOnTheTopLevelWritesNothing) {
-  Column c;
+  TreePlacersColumn c;
   PlaceOakTree(c.ptrs, 16, 191, 16, Mix(3u), 0, 0);
   for (const auto& g : c.grids) EXPECT_EQ(g->nonAirCount, 0u);
 }
 
 TEST(TreePlacersTest, PlacersLeaveTheLeafSubstitutesAsTheyFoundThem) {
   for (const Placer& p : AllPlacers()) {
-    Column c;
+    TreePlacersColumn c;
     {
       ScopedLeafSubstitutes autumn(block::kMapleLeaves, block::kGoldenLeaves);
       p.draw(c.ptrs, 16, 70, 16, Mix(9u), 0, 0);
@@ -231,7 +231,7 @@ TEST(TreePlacersTest, PlacersLeaveTheLeafSubstitutesAsTheyFoundThem) {
     EXPECT_EQ(ThreadLeafSubstitutes().forBirchLeaves, block::kBirchLeaves) << p.name;
     EXPECT_EQ(c.CountOf(block::kLeaves), 0) << p.name;
     EXPECT_EQ(c.CountOf(block::kBirchLeaves), 0) << p.name;
-    Column plain;
+    TreePlacersColumn plain;
     p.draw(plain.ptrs, 16, 70, 16, Mix(9u), 0, 0);
     EXPECT_EQ(ThreadLeafSubstitutes().forLeaves, block::kLeaves) << p.name;
   }
@@ -255,7 +255,7 @@ TEST(TreePlacersTest, AutumnOakBirchAndLargeOakTakeTheSubstitutedColours) {
        block::kLeaves, block::kGoldenLeaves},
   };
   for (const Case& c : kCases) {
-    Column plain, autumn;
+    TreePlacersColumn plain, autumn;
     c.draw(plain.ptrs);
     {
       ScopedLeafSubstitutes scope(c.tree);
@@ -272,7 +272,7 @@ TEST(TreePlacersTest, AutumnOakBirchAndLargeOakTakeTheSubstitutedColours) {
 }
 
 // Height of the trunk of `wood` standing on (x, y, z).
-int TrunkHeight(const Column& c, int x, int y, int z, uint8_t wood) {
+int TrunkHeight(const TreePlacersColumn& c, int x, int y, int z, uint8_t wood) {
   int h = 0;
   while (y + h + 1 < 192 && c.At(x, y + h + 1, z) == wood) ++h;
   return h;
@@ -323,7 +323,7 @@ TEST(TreePlacersTest, TrunkHeightsFollowTheRoll) {
   for (const Case& c : kCases) {
     for (uint32_t i = 0; i < 24; ++i) {
       const uint32_t roll = Mix(i * 2654435761u + 17u);
-      Column col;
+      TreePlacersColumn col;
       c.draw(col.ptrs, roll);
       const int h = TrunkHeight(col, 16, 60, 16, c.wood);
       const int want = c.height(roll);
@@ -335,7 +335,7 @@ TEST(TreePlacersTest, TrunkHeightsFollowTheRoll) {
 
 TEST(TreePlacersTest, BirchBarkSpotsFollowTheWorldCell) {
   for (uint32_t roll : {0u, 1u, 2u}) {
-    Column a, b;
+    TreePlacersColumn a, b;
     PlaceBirchTree(a.ptrs, 5, 70, 9, roll, 320, -64);
     PlaceBirchTree(b.ptrs, 5, 70, 9, roll, 320, -64);
     const int height = int(roll % 3u) + 7;
@@ -365,7 +365,7 @@ TEST(TreePlacersTest, MapleStubSideBlobAndTopBlobFollowBitFour) {
       {0x231u, 17, 18, 15, 17, block::kMapleLeaves},
   };
   for (const Case& c : kCases) {
-    Column col;
+    TreePlacersColumn col;
     PlaceMapleTree(col.ptrs, 16, 60, 16, c.roll, 0, 0);
     const int top = 60 + int(c.roll % 3u) + 6;
     EXPECT_EQ(TrunkHeight(col, 16, 60, 16, block::kMapleWood), top - 60);
@@ -383,7 +383,7 @@ TEST(TreePlacersTest, DarkTreesAreBigOneTimeInFourWithDrapesOnTheirRing) {
     const uint32_t roll = Mix(i + 100u);
     const bool big = (roll & 3u) == 0u;
     (big ? bigSeen : smallSeen) += 1;
-    Column col;
+    TreePlacersColumn col;
     PlaceDarkTree(col.ptrs, 16, 60, 16, roll, 0, 0);
     const int top = 60 + int((roll >> 2) & 3u) + (big ? 13 : 9);
     for (int y = 61; y <= top; ++y) {
@@ -423,7 +423,7 @@ TEST(TreePlacersTest, DrapesAndStrandsSkipTrunksAndWaterAndGoOnBelow) {
       {"bush", [](VoxelGrid32** s) { PlaceBushTree(s, 16, 60, 16, 0u, 0, 0); }, block::kBushLeaves, 67},
   };
   for (const Case& c : kCases) {
-    Column probe;
+    TreePlacersColumn probe;
     c.draw(probe.ptrs);
     bool found = false;
     for (int z = 0; z < 32 && !found; ++z)
@@ -432,7 +432,7 @@ TEST(TreePlacersTest, DrapesAndStrandsSkipTrunksAndWaterAndGoOnBelow) {
         if (probe.At(x, first - 2, z) != c.leaf || probe.At(x, first - 3, z) != c.leaf) continue;
         if (x == 16 && z == 16) continue;
         found = true;
-        Column col;
+        TreePlacersColumn col;
         col.Put(x, first - 2, z, block::kWood);
         col.Put(x, first - 1, z, block::kWater);
         c.draw(col.ptrs);
@@ -447,7 +447,7 @@ TEST(TreePlacersTest, DrapesAndStrandsSkipTrunksAndWaterAndGoOnBelow) {
 TEST(TreePlacersTest, CelestialPuffIsAPlusOfFive) {
   // Only bits 4 and 5 of the 0x30 group: one puff at top + 6; H = 7.
   const uint32_t roll = 0x10u;
-  Column col;
+  TreePlacersColumn col;
   PlaceCelestialTree(col.ptrs, 16, 60, 16, roll, 0, 0);
   const int top = 67;
   const int px = 16 + int((roll >> 4) % 5u) - 2, pz = 16 + int((roll >> 7) % 5u) - 2;
@@ -459,7 +459,7 @@ TEST(TreePlacersTest, CelestialPuffIsAPlusOfFive) {
   EXPECT_EQ(col.CountOfOnLevel(block::kCelestialLeaves, top + 8), 0);
   EXPECT_EQ(col.CountOfOnLevel(block::kCelestialLeaves, top + 10), 0);
 
-  Column three;
+  TreePlacersColumn three;
   PlaceCelestialTree(three.ptrs, 16, 60, 16, 0xFFFFu, 0, 0);
   for (int rise : {6, 8, 10}) EXPECT_EQ(three.CountOfOnLevel(block::kCelestialLeaves, 70 + rise), 5) << rise;
 }
@@ -470,7 +470,7 @@ TEST(TreePlacersTest, LargeOakBranchesLeaveTheFacingCorner) {
   // ... pick the roll so that the branches are told apart by direction:
   // branch 0 = 0 (+1,+1), branch 1 = 3 (-1,-1), branch 2 = 1 (-1,+1).
   const uint32_t roll = 0u | (3u << 2) | (1u << 4);
-  Column col;
+  TreePlacersColumn col;
   const int x = 14, y = 60, z = 14;
   PlaceLargeOakTree(col.ptrs, x, y, z, roll, 0, 0);
   const int top = y + 14;
@@ -502,7 +502,7 @@ TEST(TreePlacersTest, LargeOakBranchesLeaveTheFacingCorner) {
 TEST(TreePlacersTest, RootsAndButtressesFollowTheirBits) {
   for (uint32_t i = 0; i < 8; ++i) {
     const uint32_t roll = Mix(i * 31u + 5u);
-    Column primordial, jungle;
+    TreePlacersColumn primordial, jungle;
     PlacePrimordialTree(primordial.ptrs, 16, 60, 16, roll, 0, 0);
     PlaceJungleTree(jungle.ptrs, 16, 60, 16, roll, 0, 0);
     for (uint32_t j = 0; j < 8; ++j) {
@@ -516,13 +516,13 @@ TEST(TreePlacersTest, RootsAndButtressesFollowTheirBits) {
 }
 
 TEST(TreePlacersTest, ButtressOnASlopeStartsAboveTheTrunkBase) {
-  Column col;
+  TreePlacersColumn col;
   PlacePrimordialTree(col.ptrs, 16, 60, 16, 0u, 0, 0);
   for (const PlantDir& d : kTrunkRing) EXPECT_EQ(col.At(16 + d.dx, 60, 16 + d.dz), block::kAir);
 }
 
 TEST(TreePlacersTest, JungleTrunkAtTheEdgeKeepsToItsColumn) {
-  Column col;
+  TreePlacersColumn col;
   PlaceJungleTree(col.ptrs, 31, 60, 10, 0u, 0, 0);
   for (int h = 1; h <= 15; ++h) {
     EXPECT_EQ(col.At(31, 60 + h, 10), block::kJungleWood);
@@ -540,7 +540,7 @@ TEST(TreePlacersTest, MangroveRootsReachDownToTheFloorOrTheLevelBelowTheBase) {
   constexpr Case kCases[] = {{50, 40, 49}, {50, 55, 56}, {80, 40, 79}, {1, -1, 1}};
   for (const Case& c : kCases) {
     for (uint32_t roll : {0u, 1u, 2u, 0x20u}) {
-      Column col;
+      TreePlacersColumn col;
       for (int y = 0; y < 64; ++y)
         for (int z = 0; z < 32; ++z)
           for (int x = 0; x < 32; ++x) {
@@ -571,7 +571,7 @@ TEST(TreePlacersTest, MangroveRootsReachDownToTheFloorOrTheLevelBelowTheBase) {
 
 TEST(TreePlacersTest, ShortPineIsTwoLogsUnderItsTip) {
   for (uint8_t snowy : {uint8_t{0}, uint8_t{1}}) {
-    Column col;
+    TreePlacersColumn col;
     PlacePineTree(col.ptrs, 16, 60, 16, 0u, snowy, 2);
     EXPECT_EQ(col.At(16, 61, 16), block::kPineWood);
     EXPECT_EQ(col.At(16, 62, 16), block::kPineWood);
@@ -593,7 +593,7 @@ TEST(TreePlacersTest, NinePinesTiersAlternate) {
   // H 9, bit 3 clear: start 63, span 6, scale 0.9. The lowest tier has
   // r = 3.21 (d^2 up to 10.6), the next r = 1.875 (d^2 up to 3.8), the top
   // only its centre, which is the trunk.
-  Column col;
+  TreePlacersColumn col;
   PlacePineTree(col.ptrs, 16, 60, 16, 0u, 0, 9);
   EXPECT_EQ(TrunkHeight(col, 16, 60, 16, block::kPineWood), 9);
   EXPECT_EQ(col.CountOfOnLevel(block::kPineLeaves, 62), 0);
@@ -605,21 +605,21 @@ TEST(TreePlacersTest, NinePinesTiersAlternate) {
   EXPECT_EQ(col.CountOf(block::kSnow), 0);
 
   // Snowy: the part of each tier the tier above leaves open is snow.
-  Column snowy;
+  TreePlacersColumn snowy;
   PlacePineTree(snowy.ptrs, 16, 60, 16, 0u, 1, 9);
   EXPECT_EQ(snowy.CountOfOnLevel(block::kPineLeaves, 63), DiscCells(3) - 1);
   EXPECT_EQ(snowy.CountOfOnLevel(block::kSnow, 63), DiscCells(10) - DiscCells(3));
   EXPECT_EQ(snowy.At(16, 71, 16), block::kSnow);
 
   // Bit 3 set lifts the lowest tier one level.
-  Column lifted;
+  TreePlacersColumn lifted;
   PlacePineTree(lifted.ptrs, 16, 60, 16, 8u, 0, 9);
   EXPECT_EQ(lifted.CountOfOnLevel(block::kPineLeaves, 63), 0);
   EXPECT_GT(lifted.CountOfOnLevel(block::kPineLeaves, 64), 20);
 }
 
 TEST(TreePlacersTest, PineWithItsBaseOutsideStillDrawsItsNeedles) {
-  Column col;
+  TreePlacersColumn col;
   PlacePineTree(col.ptrs, -2, 60, 16, 0u, 0, 9);
   EXPECT_EQ(col.CountOf(block::kPineWood), 0);
   EXPECT_GT(col.CountOfOnLevel(block::kPineLeaves, 63), 0);
@@ -627,7 +627,7 @@ TEST(TreePlacersTest, PineWithItsBaseOutsideStillDrawsItsNeedles) {
 
 TEST(TreePlacersTest, AcaciaLeansAndSpreadsItsCanopy) {
   // roll 0: lean (+1, 0), H 5, two lean steps, R 3.4, no second branch.
-  Column col;
+  TreePlacersColumn col;
   PlaceAcaciaTree(col.ptrs, 16, 60, 16, 0u, 0, 0);
   const int top = 65;
   EXPECT_EQ(TrunkHeight(col, 16, 60, 16, block::kAcaciaWood), 5);
@@ -651,7 +651,7 @@ TEST(TreePlacersTest, AcaciaLeansAndSpreadsItsCanopy) {
 
   // Bit 3: three lean steps, canopy one level higher; bit 6: a second branch
   // away from the lean.
-  Column two;
+  TreePlacersColumn two;
   PlaceAcaciaTree(two.ptrs, 16, 60, 16, 0x48u | 2u, 0, 0);  // lean (0, +1)
   EXPECT_EQ(two.At(16, top + 3, 19), block::kAcaciaWood);
   EXPECT_EQ(two.At(16, top + 4, 19), block::kAcaciaWood);
@@ -671,7 +671,7 @@ TEST(TreePlacersTest, DeadPineHasTwoSideBranchesAndNoLeaves) {
   };
   constexpr Case kCases[] = {{0u, 1, 0, 1, 0}, {(1u << 3) | (2u << 5) | 1u, -1, 0, 0, 1}};
   for (const Case& c : kCases) {
-    Column col;
+    TreePlacersColumn col;
     PlaceDeadPine(col.ptrs, 16, 60, 16, c.roll);
     const int top = 60 + int(c.roll & 3u) + 6;
     EXPECT_EQ(col.At(16 + c.dx, top - 1, 16 + c.dz), block::kPineWood);
@@ -684,7 +684,7 @@ TEST(TreePlacersTest, DeadPineHasTwoSideBranchesAndNoLeaves) {
 
 TEST(TreePlacersTest, BareTreeBranchesClimbOrSkipALevel) {
   // roll 0: H 4, two branches along (+1, 0), both with the gap (bits 14, 15 clear).
-  Column gap;
+  TreePlacersColumn gap;
   PlaceBareTree(gap.ptrs, 16, 60, 16, 0u, block::kCharredWood);
   EXPECT_EQ(gap.At(17, 64, 16), block::kCharredWood);
   EXPECT_EQ(gap.At(18, 65, 16), block::kAir);
@@ -692,13 +692,13 @@ TEST(TreePlacersTest, BareTreeBranchesClimbOrSkipALevel) {
   EXPECT_EQ(gap.At(17, 62, 16), block::kCharredWood);
   EXPECT_EQ(gap.At(18, 64, 16), block::kCharredWood);
   // Bit 14 set: the first branch is a connected staircase (roll mod 5 = 0).
-  Column stair;
+  TreePlacersColumn stair;
   PlaceBareTree(stair.ptrs, 16, 60, 16, (1u << 14) | 1u, block::kCharredWood);
   EXPECT_EQ(stair.At(17, 64, 16), block::kCharredWood);
   EXPECT_EQ(stair.At(18, 65, 16), block::kCharredWood);
   EXPECT_EQ(stair.At(19, 66, 16), block::kCharredWood);
   // Bit 3 adds a third branch at top - 4, here along direction 7 (-1, -1).
-  Column three;
+  TreePlacersColumn three;
   PlaceBareTree(three.ptrs, 16, 60, 16, (1u << 3) | (7u << 11) | 1u, block::kWood);
   EXPECT_EQ(three.At(15, 60, 15), block::kWood);
   EXPECT_EQ(three.At(14, 62, 14), block::kWood);
@@ -707,7 +707,7 @@ TEST(TreePlacersTest, BareTreeBranchesClimbOrSkipALevel) {
 
 TEST(TreePlacersTest, StumpIsOneOrTwoBlocks) {
   for (uint32_t roll : {0u, 1u}) {
-    Column col;
+    TreePlacersColumn col;
     PlaceStump(col.ptrs, 0, 60, 31, roll);
     EXPECT_EQ(col.CountOf(block::kWood), 1 + int(roll));
     EXPECT_EQ(col.At(0, 61, 31), block::kWood);

@@ -33,7 +33,7 @@ ColumnSample Sample(uint8_t biome, int32_t height, uint8_t base = kBiomePlains) 
   return s;
 }
 
-TerrainGenerator MakeGenerator(uint32_t seed) {
+TerrainGenerator VegetationMakeGenerator(uint32_t seed) {
   TerrainGenerator gen;
   TerrainGenerator::Init(gen, seed);
   return gen;
@@ -220,7 +220,7 @@ TEST(Vegetation, PinesCarrySnowFromTenBelowTheSnowLine) {
 }
 
 TEST(Vegetation, BroadleafChoiceFollowsBaseAndBirchPatches) {
-  const TerrainGenerator gen = MakeGenerator(12345);
+  const TerrainGenerator gen = VegetationMakeGenerator(12345);
   // Find one spot inside a birch patch and one outside.
   int32_t birchX = 0, oakX = 0;
   bool haveBirch = false, haveOak = false;
@@ -393,13 +393,13 @@ bool SameSpot(const PlantSpot& a, const PlantSpot& b) {
 }
 
 // Columns from the centre to the world's edge.
-const int32_t kColumns[][2] = {{0, 0},      {-1, -1},     {3, 2},     {60, -40}, {-150, 90},    {400, 300},
-                               {-700, 650}, {1300, -200}, {-1600, 1}, {5, 1800}, {-1400, -1400}};
+const int32_t kVegetationColumns[][2] = {{0, 0},      {-1, -1},     {3, 2},     {60, -40}, {-150, 90},    {400, 300},
+                                         {-700, 650}, {1300, -200}, {-1600, 1}, {5, 1800}, {-1400, -1400}};
 
 TEST(Vegetation, SpotsFollowTheLatticeRules) {
-  TerrainGenerator gen = MakeGenerator(12345);
+  TerrainGenerator gen = VegetationMakeGenerator(12345);
   int total = 0;
-  for (const auto& col : kColumns) {
+  for (const auto& col : kVegetationColumns) {
     const int32_t ox = col[0] * 32, oz = col[1] * 32;
     ColumnCaverns caverns;
     GatherColumnCaverns(gen, ox, oz, caverns);
@@ -416,9 +416,9 @@ TEST(Vegetation, SpotsFollowTheLatticeRules) {
 TEST(Vegetation, SpotsReadFromTheColumnsSampleGridAreTheSame) {
   // The generator hands the stage its sample grid; spots on it are read from
   // there and must come out exactly as when every spot is sampled afresh.
-  TerrainGenerator gen = MakeGenerator(12345);
+  TerrainGenerator gen = VegetationMakeGenerator(12345);
   int total = 0;
-  for (const auto& col : kColumns) {
+  for (const auto& col : kVegetationColumns) {
     const int32_t ox = col[0] * 32, oz = col[1] * 32;
     const std::vector<ColumnSample> grid = testing::SampleGrid(gen, ox, oz);
     ColumnCaverns caverns;
@@ -436,7 +436,7 @@ TEST(Vegetation, SpotsReadFromTheColumnsSampleGridAreTheSame) {
 TEST(Vegetation, ShaftLipsStayBare) {
   // A made-up entrance shaft right on a spot removes exactly the spots within
   // its radius + 3.5.
-  TerrainGenerator gen = MakeGenerator(12345);
+  TerrainGenerator gen = VegetationMakeGenerator(12345);
   const int32_t ox = 96, oz = -64;
   ColumnCaverns none;
   std::memset(none.found, 0, sizeof none.found);
@@ -465,16 +465,16 @@ TEST(Vegetation, ShaftLipsStayBare) {
 // ---------------------------------------------------------------------------
 // Whole columns.
 
-struct Column {
+struct VegetationColumn {
   PlantTestColumn c;
   int32_t cx, cz;
-  Column(int32_t x, int32_t z) : cx(x), cz(z) {
+  VegetationColumn(int32_t x, int32_t z) : cx(x), cz(z) {
     for (int s = 0; s < 6; ++s) {
       c.grids[s]->columnX = x;
       c.grids[s]->columnZ = z;
     }
   }
-  bool Same(const Column& o) const {
+  bool Same(const VegetationColumn& o) const {
     for (int s = 0; s < 6; ++s)
       if (std::memcmp(c.grids[s]->blocks, o.c.grids[s]->blocks, sizeof c.grids[s]->blocks) != 0) return false;
     return true;
@@ -491,9 +491,9 @@ bool DrawsSomething(const PlantSpot& spot) {
 }
 
 TEST(Vegetation, NeighboursAgreeOnEveryPlantThatCrossesTheirBorder) {
-  TerrainGenerator gen = MakeGenerator(12345);
+  TerrainGenerator gen = VegetationMakeGenerator(12345);
   int shared = 0, straddling = 0;
-  for (const auto& col : kColumns) {
+  for (const auto& col : kVegetationColumns) {
     const int32_t ox = col[0] * 32, oz = col[1] * 32;
     for (const auto& step : {std::pair{32, 0}, std::pair{0, 32}}) {
       const int32_t nx = ox + step.first, nz = oz + step.second;
@@ -538,16 +538,16 @@ TEST(Vegetation, GeneratedNeighboursBothHoldTheirHalfOfABorderTree) {
   // Trees whose base stands within 8 blocks of the border between two
   // generated columns: every cell the tree fills on either side is taken in
   // that side's column, nearly always by the tree's own block.
-  TerrainGenerator gen = MakeGenerator(12345);
+  TerrainGenerator gen = VegetationMakeGenerator(12345);
   int trees = 0, cells = 0, own = 0;
-  for (const auto& col : kColumns) {
+  for (const auto& col : kVegetationColumns) {
     if (trees >= 6) break;
     const int32_t cx = col[0], cz = col[1];
     ColumnCaverns caverns;
     GatherColumnCaverns(gen, cx * 32, cz * 32, caverns);
     PlantSpot spots[kMaxVegetationSpots];
     const int n = GatherVegetationSpots(gen, cx * 32, cz * 32, caverns, spots);
-    Column a(cx, cz), b(cx + 1, cz);
+    VegetationColumn a(cx, cz), b(cx + 1, cz);
     bool generated = false;
     for (int i = 0; i < n; ++i) {
       const int32_t border = (cx + 1) * 32;
@@ -559,7 +559,7 @@ TEST(Vegetation, GeneratedNeighboursBothHoldTheirHalfOfABorderTree) {
         generated = true;
       }
       ++trees;
-      for (const Column* side : {&a, &b}) {
+      for (const VegetationColumn* side : {&a, &b}) {
         PlantTestColumn alone;
         DrawPlant(alone.ptrs, spots[i], side->cx * 32, side->cz * 32);
         for (int y = 0; y < 192; ++y)
@@ -580,25 +580,25 @@ TEST(Vegetation, GeneratedNeighboursBothHoldTheirHalfOfABorderTree) {
 
 TEST(Vegetation, SameColumnsOnAnyThreadInAnyOrder) {
   const uint32_t seed = 99;
-  std::vector<std::unique_ptr<Column>> ref;
+  std::vector<std::unique_ptr<VegetationColumn>> ref;
   {
-    TerrainGenerator gen = MakeGenerator(seed);
-    for (const auto& k : kColumns) {
-      ref.push_back(std::make_unique<Column>(k[0], k[1]));
+    TerrainGenerator gen = VegetationMakeGenerator(seed);
+    for (const auto& k : kVegetationColumns) {
+      ref.push_back(std::make_unique<VegetationColumn>(k[0], k[1]));
       GenerateColumn(gen, k[0], k[1], ref.back()->c.ptrs);
       EXPECT_EQ(ThreadLeafSubstitutes().forLeaves, block::kLeaves);
       EXPECT_EQ(ThreadLeafSubstitutes().forBirchLeaves, block::kBirchLeaves);
     }
   }
-  const int n = static_cast<int>(std::size(kColumns));
-  std::vector<std::unique_ptr<Column>> got(static_cast<std::size_t>(n));
+  const int n = static_cast<int>(std::size(kVegetationColumns));
+  std::vector<std::unique_ptr<VegetationColumn>> got(static_cast<std::size_t>(n));
   std::vector<std::thread> workers;
   for (int w = 0; w < 3; ++w) {
     workers.emplace_back([&, w] {
-      TerrainGenerator gen = MakeGenerator(seed);
+      TerrainGenerator gen = VegetationMakeGenerator(seed);
       // Each worker walks the list backwards from its own start.
       for (int j = n - 1 - w; j >= 0; j -= 3) {
-        auto col = std::make_unique<Column>(kColumns[j][0], kColumns[j][1]);
+        auto col = std::make_unique<VegetationColumn>(kVegetationColumns[j][0], kVegetationColumns[j][1]);
         GenerateColumn(gen, col->cx, col->cz, col->c.ptrs);
         got[static_cast<std::size_t>(j)] = std::move(col);
       }
@@ -758,7 +758,7 @@ TEST(Vegetation, AutumnTreesWearTheGroveColoursForOneTreeOnly) {
 TEST(Vegetation, EveryBiomeGrowsItsOwnPlants) {
   std::map<uint8_t, int> found;  // biome -> seeds in which it was planted
   for (uint32_t seed : {12345u, 777u}) {
-    TerrainGenerator gen = MakeGenerator(seed);
+    TerrainGenerator gen = VegetationMakeGenerator(seed);
     // Points on rings from the centre out past the world's edge, a few per
     // biome, well inside their biome.
     std::map<uint8_t, std::vector<std::pair<int32_t, int32_t>>> candidates;
@@ -797,7 +797,7 @@ TEST(Vegetation, EveryBiomeGrowsItsOwnPlants) {
                 << kBiomeTable[bp.biome].key;
             if (!DrawsSomething(p)) continue;  // a placer still to come
             // The generated column shows the plant's block right there.
-            Column col(cx, cz);
+            VegetationColumn col(cx, cz);
             GenerateColumn(gen, cx, cz, col.c.ptrs);
             const uint8_t sig = Signature(p.plant);
             int seen = 0;

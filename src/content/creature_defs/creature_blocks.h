@@ -5,10 +5,17 @@
 // with the one fatal message in `error`.
 
 #include <string>
+#include <string_view>
 
 #include "content/creature_defs/creature_type.h"
 
 namespace game {
+
+// Sets the block's one fatal message; false, for `return Fail(...)`.
+inline bool Fail(std::string& error, std::string_view message) {
+  error.assign(message);
+  return false;
+}
 
 bool ReadUniqueBlock(const data::JsonValue& value, CreatureType& type, std::string& error);
 bool ReadTameBlock(const data::JsonValue& value, CreatureType& type, std::string& error, const ItemRegistry* items);

@@ -3,36 +3,16 @@
 #include "content/creature_defs/creature_blocks.h"
 #include "content/items/item_registry.h"
 #include "world/terrain_names.h"
+#include "content/items/data_files.h"
 
 namespace game {
 
 namespace {
 
-constexpr std::string_view kStyleWords[] = {"biped", "quadruped", "hopper", "flyer", "insect", "swim"};
+constexpr std::string_view kBodyStyleWords[] = {"biped", "quadruped", "hopper", "flyer", "insect", "swim"};
 constexpr std::string_view kMovementWords[] = {"ground", "air", "water"};
 constexpr std::string_view kTemperWords[] = {"passive", "defensive", "hostile"};
 constexpr std::string_view kBehaviorWords[] = {"wander", "flowers", "trail", "hover"};
-
-template <std::size_t N>
-int WordIndex(const std::string_view (&words)[N], std::string_view word) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (words[i] == word) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-template <std::size_t N>
-int WordIndex(const std::array<std::string_view, N>& words, std::string_view word) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (words[i] == word) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-bool Fail(std::string& error, std::string_view message) {
-  error.assign(message);
-  return false;
-}
 
 // An object-valued group of another JSON kind reads as if it were empty.
 const data::JsonValue& AsObject(const data::JsonValue& value) {
@@ -252,7 +232,7 @@ bool ParseCreatureDef(const data::JsonValue& json, const ModelRegistryAccess& re
   type.name = json.GetString("name", type.id);
   type.description = json.GetString("description", "");
 
-  const int style = WordIndex(kStyleWords, json.GetString("style", "biped"));
+  const int style = WordIndex(kBodyStyleWords, json.GetString("style", "biped"));
   if (style < 0) return Fail(error, "'style' debe ser biped, quadruped, hopper, flyer, insect o swim");
   type.style = static_cast<uint8_t>(style);
   const double voxelSize = json.GetNumber("voxelSize", 0.1);

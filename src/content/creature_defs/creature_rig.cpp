@@ -8,11 +8,6 @@ namespace game {
 
 namespace {
 
-bool Fail(std::string& error, std::string message) {
-  error = std::move(message);
-  return false;
-}
-
 constexpr std::string_view kRoleWords[] = {"warrior", "shieldbearer", "shooter", "caster", "leader", "villager"};
 
 struct PoseWord {

@@ -7,11 +7,6 @@ namespace game {
 
 namespace {
 
-bool Fail(std::string& error, std::string message) {
-  error = std::move(message);
-  return false;
-}
-
 // Blocks that name every member they know refuse a misspelt one instead of
 // quietly dropping what the author meant.
 bool OnlyKnownKeys(const data::JsonValue& object, std::initializer_list<std::string_view> known, std::string_view where,

@@ -9,8 +9,6 @@ namespace game {
 
 namespace {
 
-bool IsWhole(double value) { return value == std::floor(value); }
-
 // "<file>: '<crop>': <text>"
 std::string CropMessage(const std::string& file, const std::string& id, const char* text) {
   std::string m = file;

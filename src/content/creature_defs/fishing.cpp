@@ -9,8 +9,6 @@ namespace game {
 
 namespace {
 
-bool IsWhole(double value) { return value == std::floor(value); }
-
 struct RuleRange {
   std::string_view key;
   float FishingRules::*field;

@@ -4,6 +4,9 @@
 // folder's JSON files in a fixed order, name a file in its messages, and
 // report a parse error with its line and column.
 
+#include <array>
+#include <cmath>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,6 +16,26 @@
 #include "core/problems.h"
 
 namespace game {
+
+// A number with no fraction; infinities and not-a-number are not.
+inline bool IsWhole(double v) { return std::isfinite(v) && v == std::trunc(v); }
+
+// The index of `word` in a fixed word list, or -1.
+template <std::size_t N>
+int WordIndex(const std::string_view (&words)[N], std::string_view word) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (words[i] == word) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+template <std::size_t N>
+int WordIndex(const std::array<std::string_view, N>& words, std::string_view word) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (words[i] == word) return static_cast<int>(i);
+  }
+  return -1;
+}
 
 // The folder's files whose names match *.json (letters in any case), each
 // as folder + "\" + name, sorted by the whole path in code-point order. A

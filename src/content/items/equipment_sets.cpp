@@ -9,7 +9,7 @@ namespace game {
 
 namespace {
 
-constexpr std::string_view kFile = "equipment/sets.json";
+constexpr std::string_view kSetsFile = "equipment/sets.json";
 
 bool ParseSet(const data::JsonValue& e, const std::vector<EquipmentSet>& sets, EquipmentSet& set, std::string& m) {
   set.id = e.GetString("id", "");
@@ -47,25 +47,25 @@ void LoadEquipmentSets(const std::wstring& path, std::vector<EquipmentSet>& sets
   if (!IsRegularFile(path)) return;
   std::string text;
   if (!ReadFileText(path, text)) {
-    problems.push_back(std::string(kFile) + ": no se pudo leer");
+    problems.push_back(std::string(kSetsFile) + ": no se pudo leer");
     return;
   }
   data::JsonValue root;
   data::JsonError error;
   if (!data::ParseJson(text, root, error)) {
-    problems.push_back(ParseErrorMessage(kFile, error));
+    problems.push_back(ParseErrorMessage(kSetsFile, error));
     return;
   }
   const data::JsonValue* list = root.IsObject() ? root.Find("sets") : nullptr;
   if (list == nullptr || !list->IsArray()) {
-    problems.push_back(std::string(kFile) + ": se esperaba {\"sets\": [ ... ]}");
+    problems.push_back(std::string(kSetsFile) + ": se esperaba {\"sets\": [ ... ]}");
     return;
   }
   for (const data::JsonValue& e : list->items) {
     EquipmentSet set;
     std::string message;
     if (!ParseSet(e, sets, set, message)) {
-      problems.push_back(std::string(kFile) + ": conjunto '" + set.id + "': " + message + "; se ignora");
+      problems.push_back(std::string(kSetsFile) + ": conjunto '" + set.id + "': " + message + "; se ignora");
       continue;
     }
     sets.push_back(std::move(set));

@@ -1,6 +1,7 @@
 // The item object: every key, its range, and the rules that tie keys together.
 
 #include "content/items/item_def.h"
+#include "content/items/data_files.h"
 
 #include <cmath>
 
@@ -8,12 +9,11 @@ namespace game {
 
 namespace {
 
-bool IsWhole(double v) { return std::isfinite(v) && v == std::trunc(v); }
 bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
 constexpr std::string_view kCategoryWords[] = {"material", "block", "tool", "weapon", "equipment"};
 constexpr std::string_view kWeaponTypeWords[] = {"hitscan", "rocket", "staff", "melee", "bow"};
-constexpr std::string_view kStyleWords[] = {"slash", "heavy", "thrust"};
+constexpr std::string_view kSwingStyleWords[] = {"slash", "heavy", "thrust"};
 
 struct EquipSlotRow {
   std::string_view word;
@@ -23,14 +23,6 @@ constexpr EquipSlotRow kEquipSlotTable[] = {
     {"helmet", 1}, {"chest", 2},   {"legs", 3},   {"boots", 4}, {"ring", 5},
     {"wings", 6},  {"offhand", 7}, {"amulet", 8}, {"back", 9},  {"belt", 10},
 };
-
-template <std::size_t N>
-int WordIndex(const std::string_view (&words)[N], std::string_view word) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (words[i] == word) return static_cast<int>(i);
-  }
-  return -1;
-}
 
 bool ReadVoxelPoint(const data::JsonValue& v, float out[3]) {
   if (!v.IsArray() || v.items.size() != 3) return false;
@@ -152,7 +144,7 @@ bool ParseWeapon(const data::JsonValue& o, ItemDef& def, std::string& m) {
     }
     def.impactDamage = static_cast<float>(impactDamage);
   }
-  const int style = WordIndex(kStyleWords, w->GetString("style", "slash"));
+  const int style = WordIndex(kSwingStyleWords, w->GetString("style", "slash"));
   if (style < 0) return m = "'weapon.style' debe ser slash, heavy o thrust", false;
   def.style = static_cast<uint8_t>(style);
   const bool staff = def.weaponType == static_cast<uint8_t>(WeaponType::Staff);

@@ -11,6 +11,14 @@
 
 namespace game {
 
+// True when some slot holds an item (a count of 0 is empty too).
+inline bool HasAnyStack(const std::vector<ItemStack>& stacks) {
+  for (const ItemStack& s : stacks) {
+    if (s.id != kNoItem && s.count != 0) return true;
+  }
+  return false;
+}
+
 void PutItemInSlot(std::vector<ItemStack>& slots, uint32_t index, ItemStack& held, const ItemRegistry& items);
 // The same on one slot: an empty hand picks the slot up, a stack goes into an
 // empty slot, equal stacks top the slot up, anything else swaps.

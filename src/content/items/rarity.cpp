@@ -11,7 +11,7 @@ namespace game {
 
 namespace {
 
-constexpr std::string_view kFile = "equipment/rarity.json";
+constexpr std::string_view kRarityFile = "equipment/rarity.json";
 
 struct RarityContext {
   data::ProblemList* problems;
@@ -19,7 +19,7 @@ struct RarityContext {
 };
 
 void AddFileWarning(const RarityContext& c, const std::string& message) {
-  c.problems->push_back(std::string(kFile) + ": " + message);
+  c.problems->push_back(std::string(kRarityFile) + ": " + message);
 }
 
 // Reads a number into an float; out of range keeps the target.
@@ -102,7 +102,7 @@ void LoadRarityRules(const std::wstring& path, RarityRules& rules, data::Problem
   rules = RarityRules{};
   if (!IsRegularFile(path)) return;
   data::JsonValue root;
-  if (!data::LoadJsonObjectFile(path, kFile, root, problems)) return;
+  if (!data::LoadJsonObjectFile(path, kRarityFile, root, problems)) return;
   const RarityContext c{&problems, &root};
   const data::JsonValue* list = root.Find("rarities");
   if (list == nullptr || !list->IsArray() || list->items.size() < 2) {

@@ -18,13 +18,14 @@
 #include "session/support/hud_layout.h"
 #include "world/blocks.h"
 #include "world/world.h"
+#include "session/session_content.h"
 
 namespace game {
 
 namespace {
 
-constexpr audio::SoundId kSoundStepStone = 1;
-constexpr audio::SoundId kSoundBreak = 23;
+using audio::kSoundBlockBreak;
+using audio::kSoundStepStone;
 constexpr float kMinSwing = 0.05f;
 constexpr float kForgetHitsAfter = 1.0f;
 
@@ -33,10 +34,8 @@ Vector3 DropPoint(int32_t x, int32_t y, int32_t z) {
   return Vector3{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.1f, static_cast<float>(z) + 0.5f};
 }
 
-const ItemRegistry* Items(const SessionState& s) { return s.app.itemContent ? &s.app.itemContent->items : nullptr; }
-
 void DropBlockItem(SessionState& s, uint8_t block, const Vector3i& c) {
-  const ItemRegistry* items = Items(s);
+  const ItemRegistry* items = ItemsOf(s);
   if (items == nullptr) return;
   const uint16_t id = items->blockDrops[block];
   if (id != kNoItem) SpawnItemDrop(s.groundItems, DropPoint(c.x, c.y, c.z), id);
@@ -82,7 +81,7 @@ bool AnswerSpecialBlock(SessionState& s, const BlockRayHit& t, const Vector3i& c
       return true;
     case block::kCrop:
       HarvestCrop(s, cell);
-      PlayWorldSound(kSoundBreak, centre, 0.6f, 1.0f);
+      PlayWorldSound(kSoundBlockBreak, centre, 0.6f, 1.0f);
       return true;
     case block::kCrackedWall:
       PlayWorldSound(kSoundStepStone, centre, 0.65f, 0.8f);
@@ -122,11 +121,11 @@ void DropRemovedObjects(SessionState& s) {
 }
 
 void DropForage(SessionState& s, const Vector3i& cell, uint8_t block) {
-  if (s.app.creatureDefs == nullptr || Items(s) == nullptr) return;
+  if (s.app.creatureDefs == nullptr || ItemsOf(s) == nullptr) return;
   ForageContext context;
   context.farming = &s.app.creatureDefs->farming;
   context.fishing = &s.app.creatureDefs->fishing;
-  context.items = Items(s);
+  context.items = ItemsOf(s);
   context.randomState = &s.randomState;
   context.dropItem = [&s](const Vector3& at, uint16_t item) { SpawnItemDrop(s.groundItems, at, item); };
   DropForageItems(context, cell.x, cell.y, cell.z, block);
@@ -162,7 +161,7 @@ void BreakBlock(SessionState& s, const ItemDef* held, const BlockRayHit& t, cons
   s.world.world->EditBlock(cell.x, cell.y, cell.z, block::kAir, *s.platform.device);
   SpawnBlockParticles(s.debris.debris, centre, t.block, 5);
   GainMiningExperience(s);
-  PlayWorldSound(kSoundBreak, centre, 0.85f, 1.0f);
+  PlayWorldSound(kSoundBlockBreak, centre, 0.85f, 1.0f);
   DropBlockItem(s, t.block, cell);
   DropRemovedObjects(s);
   DropForage(s, cell, t.block);
@@ -175,7 +174,7 @@ void BreakBlock(SessionState& s, const ItemDef* held, const BlockRayHit& t, cons
 }  // namespace
 
 const ItemDef* HeldItemDef(const SessionState& s) {
-  const ItemRegistry* items = Items(s);
+  const ItemRegistry* items = ItemsOf(s);
   if (items == nullptr || s.inventory.selectedSlot >= 9) return nullptr;
   const ItemStack& st = s.inventory.slots[s.inventory.selectedSlot];
   return st.count > 0 ? items->Get(st.id) : nullptr;
@@ -254,7 +253,7 @@ void SwingAtBlock(SessionState& s, const BlockRayHit& t) {
     if (NeedsMoreHits(hand.mine, rules, held, t.block, cell)) {
       SpawnBlockParticles(s.debris.debris, centre, t.block, 1);
       const float pitch = 0.75f + 0.35f * static_cast<float>(hand.mine.hits) / static_cast<float>(hand.mine.needed);
-      PlayWorldSound(kSoundBreak, centre, 0.35f, pitch);
+      PlayWorldSound(kSoundBlockBreak, centre, 0.35f, pitch);
       return;
     }
   }

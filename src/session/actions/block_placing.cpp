@@ -20,7 +20,7 @@ namespace game {
 
 namespace {
 
-constexpr audio::SoundId kSoundBreak = 23;
+using audio::kSoundBlockBreak;
 constexpr audio::SoundId kSoundPlace = 24;
 constexpr float kGateReach = 6.0f;
 constexpr const char* kSkullKey = "dungeon_key";
@@ -74,7 +74,7 @@ bool FinishSkullGate(SessionState& s, const BlockRayHit& gate, const std::vector
     const uint32_t key = s.app.itemContent->items.FindById(kSkullKey);
     if (key != kNoItemIndex) s.inventory.ConsumeOne(static_cast<uint16_t>(key));
   }
-  PlayWorldSound(kSoundBreak, Vector3{gate.pointX, gate.pointY, gate.pointZ}, 1.0f, 0.6f);
+  PlayWorldSound(kSoundBlockBreak, Vector3{gate.pointX, gate.pointY, gate.pointZ}, 1.0f, 0.6f);
   IncrementStatistic(s.counters, "dungeon", "unlock");
   PushHudMessage(s.hudMessages, kGateOpened);
   return true;

@@ -23,13 +23,14 @@
 #include "session/world/companion_step.h"
 #include "session/world/vitals_hero.h"
 #include "world/world.h"
+#include "app/keymap.h"
+#include "session/session_content.h"
 
 namespace game {
 
 namespace {
 
 constexpr uint8_t kF3 = 114, kF6 = 117, kF7 = 118, kF8 = 119, kF9 = 120;
-constexpr uint8_t kShift = 16, kCtrl = 17;
 constexpr int32_t kBigHordeLevel = 300;
 constexpr float kThirdPersonDistance = 6.5f;
 constexpr float kRaceLabelSeconds = 3.5f;
@@ -43,8 +44,7 @@ constexpr int kBestiary = KeyActionIndex("bestiary");
 constexpr int kWeather = KeyActionIndex("weather");
 constexpr int kAdvanceTime = KeyActionIndex("advance_time");
 constexpr int kPauseTime = KeyActionIndex("pause_time");
-static_assert(kToggleFly > 0 && kChangeRace > 0 && kBestiary > 0 && kWeather > 0 && kAdvanceTime > 0 &&
-              kPauseTime > 0);
+static_assert(kToggleFly > 0 && kChangeRace > 0 && kBestiary > 0 && kWeather > 0 && kAdvanceTime > 0 && kPauseTime > 0);
 }  // namespace slot
 
 // The dragon set of F8: each piece with the equipment position it goes to.
@@ -53,8 +53,8 @@ struct SetPiece {
   EquipPosition position;
 };
 constexpr SetPiece kDragonSet[] = {
-    {"dragon_helmet", EquipPosition::Helmet}, {"dragon_chest", EquipPosition::Chest},
-    {"dragon_boots", EquipPosition::Boots},   {"archangel_wings", EquipPosition::Wings},
+    {"dragon_helmet", EquipPosition::Helmet},  {"dragon_chest", EquipPosition::Chest},
+    {"dragon_boots", EquipPosition::Boots},    {"archangel_wings", EquipPosition::Wings},
     {"dragon_shield", EquipPosition::Offhand},
 };
 
@@ -64,10 +64,6 @@ bool DeveloperMode(const SessionState& s) {
 
 void CountDown(float& timer, float dt) {
   if (timer > 0.0f) timer -= dt;
-}
-
-const std::vector<CreatureType>* CreatureTypes(const SessionState& s) {
-  return s.app.creatureDefs != nullptr ? &s.app.creatureDefs->creatureTypes : nullptr;
 }
 
 // The danger level where the hero stands, as the world's generator sees it.
@@ -99,7 +95,7 @@ void ClockKeys(SessionState& s, PlatformWindow& window) {
 // One group of every creature kind stands in rows before the hero.
 void Bestiary(SessionState& s, PlatformWindow& window) {
   if (!ConsumeBoundKey(s, window, slot::kBestiary)) return;
-  const std::vector<CreatureType>* types = CreatureTypes(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (types == nullptr || !s.world.world) return;
   s.creatures.LineUpTypes(*types, *s.world.world, s.hero.body.position, s.view.camera.yaw);
 }
@@ -212,7 +208,7 @@ void SpawnNextBoss(SessionState& s, uint32_t entry, const std::vector<CreatureTy
         s.creatures.SpawnOne(types, world, typeIndex, hero, level, std::atan2(d.x, d.z), type->bossScale);
     if (id == 0)
       PushHudMessage(s.hudMessages, movement == MovementType::Water ? "No hay agua cerca para " + type->name
-                                                                      : std::string("No hay sitio delante para el jefe"));
+                                                                    : std::string("No hay sitio delante para el jefe"));
     return;
   }
   if (hs.SpawnAhead(world, types, &s.app.creatureDefs->combat, hero, entry, level, 1, d.x, d.z) == 0)
@@ -220,13 +216,13 @@ void SpawnNextBoss(SessionState& s, uint32_t entry, const std::vector<CreatureTy
 }
 
 // The creatures the host owns: a session that joined a host spawns none.
-bool MaySpawn(const SessionState& s) { return !s.flags.isLanGuest && s.world.world && CreatureTypes(s) != nullptr; }
+bool MaySpawn(const SessionState& s) { return !s.flags.isLanGuest && s.world.world && CreatureTypesOf(s) != nullptr; }
 
 void BossKey(SessionState& s, PlatformWindow& window) {
   if (!ConsumeKeyPress(window, kF3) || !MaySpawn(s)) return;
   HordeSystem& hs = s.creatures.hordes;
   // Retiring forgets the hordes: their units go, the creatures stay.
-  if (KeyHeld(window, kShift)) {
+  if (KeyHeld(window, kKeyShift)) {
     hs.DropUnits();
     PushHudMessage(s.hudMessages, "Jefes retirados");
     return;
@@ -238,7 +234,7 @@ void BossKey(SessionState& s, PlatformWindow& window) {
     return;
   }
   DeveloperKeysState& keys = s.developerKeys;
-  SpawnNextBoss(s, bosses[keys.bossCycle % bosses.size()], *CreatureTypes(s));
+  SpawnNextBoss(s, bosses[keys.bossCycle % bosses.size()], *CreatureTypesOf(s));
   keys.bossCycle += 1;
 }
 
@@ -246,7 +242,7 @@ void HordeKey(SessionState& s, PlatformWindow& window) {
   if (!ConsumeKeyPress(window, kF9) || !MaySpawn(s)) return;
   HordeSystem& hs = s.creatures.hordes;
   s.statusTimer = 3.5f;
-  if (KeyHeld(window, kShift)) {
+  if (KeyHeld(window, kKeyShift)) {
     hs.DropUnits();
     s.statusText = "Horda retirada";
     return;
@@ -263,13 +259,13 @@ void HordeKey(SessionState& s, PlatformWindow& window) {
   const Horde& horde = hs.hordes[index];
   const int32_t level = DangerAtHero(s);
   // Ctrl sizes the horde for level 300 while its units keep the real level.
-  const bool big = KeyHeld(window, kCtrl);
+  const bool big = KeyHeld(window, kKeyCtrl);
   std::vector<LevelValue> points;
   for (const HordeCountPoint& p : hs.countByLevel) points.push_back({p.level, p.units});
   const int64_t units = PiecewiseValueAtLevel(points, big ? kBigHordeLevel : level, horde.countScale);
   const Vector3 d = HorizontalLook(s);
   const uint32_t spawned =
-      hs.SpawnAhead(*s.world.world, *CreatureTypes(s), &s.app.creatureDefs->combat, s.hero.body.position, index,
+      hs.SpawnAhead(*s.world.world, *CreatureTypesOf(s), &s.app.creatureDefs->combat, s.hero.body.position, index,
                     level, static_cast<uint32_t>(std::clamp<int64_t>(units, 0, 65535)), d.x, d.z);
   char text[160];
   std::snprintf(text, sizeof(text), "Horda: %s, nivel %d%s, +%u (%u en pie)", horde.name.c_str(),

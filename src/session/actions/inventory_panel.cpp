@@ -14,14 +14,11 @@
 #include "session/combat/progress.h"
 #include "session/session_state.h"
 #include "world/world.h"
+#include "app/keymap.h"
 
 namespace game {
 
 namespace {
-
-constexpr uint8_t kShift = 16;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEscape = 27;
 
 const RecipeBook* Recipes(const SessionState& s) { return s.app.itemContent ? &s.app.itemContent->recipes : nullptr; }
 
@@ -82,8 +79,8 @@ bool TypeIntoInventorySearch(SessionState& s) {
   const RecipeBook* recipes = Recipes(s);
   CraftingPanel& panel = s.panels.crafting;
   if (window == nullptr || recipes == nullptr || !panel.searchFocused) return false;
-  const bool leave = window->keyPressed[kEscape] || window->keyPressed[kEnter];
-  window->keyPressed[kEscape] = window->keyPressed[kEnter] = 0;
+  const bool leave = window->keyPressed[kKeyEscape] || window->keyPressed[kKeyEnter];
+  window->keyPressed[kKeyEscape] = window->keyPressed[kKeyEnter] = 0;
   UpdateCraftSearch(Crafting(s), *recipes, s.inventoryScreen.open, leave, window->text);
   window->text.clear();
   window->keysTaken = true;
@@ -102,7 +99,7 @@ void ClickInventoryPanels(SessionState& s) {
   c.objects = &s.world.world->placed.objects;
   c.crafting = &Crafting(s);
   c.recipes = Recipes(s);
-  c.shift = window.keyDown[kShift] != 0;
+  c.shift = window.keyDown[kKeyShift] != 0;
   c.messages = &s.hudMessages;
   c.playSound = [](int32_t sound, float volume) {
     audio::SoundSystem::Instance().Play(static_cast<audio::SoundId>(sound), volume);

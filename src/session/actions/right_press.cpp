@@ -21,13 +21,13 @@
 #include "world/raycast.h"
 #include "world/water.h"
 #include "world/world.h"
+#include "session/actions/inventory_clicks.h"
 
 namespace game {
 
 namespace {
 
-constexpr audio::SoundId kSoundStepStone = audio::SoundIdOf("step_stone");
-constexpr audio::SoundId kSoundUiClick = audio::SoundIdOf("ui_click");
+using audio::kSoundStepStone;
 constexpr const char* kEmptyBucket = "bucket";
 constexpr const char* kFullBucket = "water_bucket";
 constexpr float kWaterLookStep = 0.2f;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/vector.h"
+#include "session/use/use_ray.h"
 
 namespace game {
 
@@ -19,7 +20,6 @@ struct WaterState;
 struct ItemDef;
 struct BlockRayHit;
 
-inline constexpr float kUseReach = 5.5f;
 inline constexpr float kEatRest = 0.8f;
 
 inline constexpr const char* kLeverThrown = "Palanca echada: la vía se desvía";

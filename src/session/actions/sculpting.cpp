@@ -21,6 +21,7 @@
 #include "session/support/loot_rolls.h"
 #include "session/world/vitals_hero.h"
 #include "world/raycast.h"
+#include "session/session_content.h"
 
 namespace game {
 
@@ -54,17 +55,15 @@ void PlaySound(uint32_t id, float volume) {
 
 uint8_t PlaceKey(const SessionState& s) { return BoundKey(s, keyslot::kPlaceBlock); }
 
-const ItemRegistry* Items(const SessionState& s) { return s.app.itemContent ? &s.app.itemContent->items : nullptr; }
-
 uint16_t MaterialItem(const SessionState& s, uint8_t material) {
-  const ItemRegistry* items = Items(s);
+  const ItemRegistry* items = ItemsOf(s);
   return items ? static_cast<uint16_t>(SculptMaterialItemName(*items, material)) : kNoItem;
 }
 
 // A refund is no new find: it goes to the bag (or the ground) without
 // counting as obtained, so gluing and taking off cannot farm the count.
 void GiveBack(SessionState& s, uint16_t item, uint32_t count) {
-  if (item == kNoItem || count == 0 || !Items(s)) return;
+  if (item == kNoItem || count == 0 || !ItemsOf(s)) return;
   ItemDeliveryContext back = HeroDelivery(s);
   back.counters = nullptr;
   GiveItemOrDrop(back, item, count);
@@ -74,7 +73,7 @@ void GiveBack(SessionState& s, uint16_t item, uint32_t count) {
 // holds a weapon and looks at an anvil within reach.
 bool AnvilInSight(SessionState& s, Vector3i& cell) {
   if (!s.hand.worldInteraction || s.flags.dead || !s.world.world) return false;
-  const ItemRegistry* items = Items(s);
+  const ItemRegistry* items = ItemsOf(s);
   const uint32_t slot = s.inventory.selectedSlot;
   if (!items || slot >= s.inventory.slots.size()) return false;
   const ItemStack& held = s.inventory.slots[slot];
@@ -253,8 +252,8 @@ void ApplySculptResult(SessionState& s) {
   if (WeaponStillThere(s)) {
     const std::size_t n = f.sculpt.voxels.size();
     s.inventory.slots[f.sculptSlot].sculpt = EncodeSculptVoxels(f.sculpt.voxels);
-    PushHudMessage(s.hudMessages,
-                   n > 0 ? "Arma esculpida: " + std::to_string(n) + " cubitos" : std::string("El arma queda como estaba"));
+    PushHudMessage(s.hudMessages, n > 0 ? "Arma esculpida: " + std::to_string(n) + " cubitos"
+                                        : std::string("El arma queda como estaba"));
   } else {
     SettleLeftWeapon(s);
   }

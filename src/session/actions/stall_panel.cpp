@@ -17,7 +17,7 @@ namespace game {
 
 namespace {
 
-constexpr audio::SoundId kSoundItemPickup = 25;
+using audio::kSoundItemPickup;
 constexpr float kSaleVolume = 0.8f;
 constexpr float kClickVolume = 0.6f;
 
@@ -46,9 +46,9 @@ void StartPrices(SessionState& s) {
   // Without a mods folder the rules keep their defaults and the coins.
   PriceRules rules;
   LoadPriceRules(mods.empty() ? std::wstring() : mods + L"\\economy\\prices.json", items, rules, s.problems);
-  const std::vector<int32_t> lootLevels =
-      s.app.creatureDefs != nullptr ? LowestLootLevels(s.app.creatureDefs->creatureTypes, items.Count())
-                                    : std::vector<int32_t>(items.Count(), 0);
+  const std::vector<int32_t> lootLevels = s.app.creatureDefs != nullptr
+                                              ? LowestLootLevels(s.app.creatureDefs->creatureTypes, items.Count())
+                                              : std::vector<int32_t>(items.Count(), 0);
   s.priceBook.Build(items, s.app.itemContent->recipes, rules, lootLevels, s.hand.miningRules.grades);
 }
 

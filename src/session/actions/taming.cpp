@@ -15,6 +15,7 @@
 #include "session/frame/key_actions.h"
 #include "session/session_state.h"
 #include "world/blocks.h"
+#include "session/session_content.h"
 
 namespace game {
 
@@ -23,10 +24,6 @@ namespace {
 constexpr uint8_t kShiftKey = 16;
 constexpr float kHintRadius = 6.0f;
 constexpr audio::SoundId kPetFeed = 62, kPetWhistle = 63, kLevelUp = 27;
-
-const std::vector<CreatureType>* Types(const SessionState& s) {
-  return s.app.creatureDefs != nullptr ? &s.app.creatureDefs->creatureTypes : nullptr;
-}
 
 void PlayHere(audio::SoundId id, float volume) {
   audio::SoundSystem& sound = audio::SoundSystem::Instance();
@@ -184,7 +181,7 @@ void TakeTheName(SessionState& s) {
 void RunMountAndTaming(SessionState& s) {
   TakeTheName(s);
   PlatformWindow* window = s.platform.window;
-  const std::vector<CreatureType>* types = Types(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (window == nullptr || types == nullptr) return;
   if (!s.hand.worldInteraction || s.flags.dead) {
     s.pets.rightDownLastFrame = window->rightDown;

@@ -54,7 +54,7 @@ namespace {
 
 // A shot's impact on a block: chips fly; a hanging stalactite struck (or,
 // failing that, one the crater shakes) falls, and the crater opens.
-void ShotImpact(SessionState& s, const ItemDef& weapon, const BlockRayHit& b) {
+void LandShotImpact(SessionState& s, const ItemDef& weapon, const BlockRayHit& b) {
   const CombatDoors& doors = s.combat.doors;
   const Vector3 point{b.pointX, b.pointY, b.pointZ};
   if (doors.blockParticles) doors.blockParticles(point, b.block, 8);
@@ -86,7 +86,7 @@ void Hitscan(SessionState& s, const ItemDef& weapon, const Aim& aim) {
     PlayCombatSound(SoundNamed("hit_flesh"), point, 0.9f, 1.0f, 1.5f, 48.0f);
     ReadBackHit(s, hit);
   } else if (b.hit) {
-    ShotImpact(s, weapon, b);
+    LandShotImpact(s, weapon, b);
   }
 }
 

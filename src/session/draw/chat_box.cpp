@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kBoxFill = 0xd70e0808u;
 constexpr uint32_t kBoxFrame = 0xdc967878u;
-constexpr uint32_t kHintColour = 0xff968882u;
+constexpr uint32_t kChatHintColour = 0xff968882u;
 constexpr uint32_t kNamedText = 0xf5f0f0u;
 constexpr uint32_t kSystemText = 0xc3b4b4u;
 
@@ -41,7 +41,7 @@ float DrawInputBox(UiBatch& ui, const std::string& input, float bottom, float wi
     const std::string hint = Tr("Escribe un mensaje · Esc: cancelar");
     const float hintWidth = ui.MeasureText(hint.c_str(), 1.0f);
     const float scale = hintWidth > 1.0f ? std::min(1.0f, (width - 24.0f) / hintWidth) : 1.0f;
-    ui.DrawTextShadowed(hint.c_str(), kHintColour, 22.0f, top + 5.0f, scale);
+    ui.DrawTextShadowed(hint.c_str(), kChatHintColour, 22.0f, top + 5.0f, scale);
   }
   if (std::fmod(time, 1.0f) < 0.55f)
     ui.FillRect(0xffffffffu, ui.MeasureText(visible.c_str(), 1.0f) + 17.0f, top + 4.0f, 2.0f, lineHeight + 1.0f);

@@ -16,12 +16,12 @@
 #include "session/session_state.h"
 #include "session/support/item_slots.h"
 #include "world/raycast.h"
+#include "core/vector_math.h"
+#include "session/session_content.h"
 
 namespace game {
 
 namespace {
-
-constexpr float kTwoPi = 6.28318530718f;
 
 // A creature's frost: blue-white, stronger the longer it stays frozen.
 constexpr uint32_t kFrostColour = 0x8fd8ffu;
@@ -53,7 +53,7 @@ uint32_t UiColour(uint32_t rgb, uint32_t alpha) {
 }
 
 // An alpha byte, truncated; out-of-range values are held to the byte.
-uint32_t Alpha(float value) { return value > 0.0f ? static_cast<uint32_t>(std::min(value, 255.0f)) : 0u; }
+uint32_t ClampedAlpha(float value) { return value > 0.0f ? static_cast<uint32_t>(std::min(value, 255.0f)) : 0u; }
 
 void FillCentred(UiBatch& batch, uint32_t colour, float x, float y, float side) {
   batch.FillRectUnchecked(colour, x - 0.5f * side, y - 0.5f * side, side, side);
@@ -223,18 +223,14 @@ void DrawGlowSprites(const std::vector<GlowSprite>& sprites, const GlowView& vie
     }
     const float S = std::max(4.0f, pixelScale * g.radius / d);
     for (int j = 3; j >= 1; --j) {
-      const uint32_t alpha = Alpha(g.intensity * 110.0f / static_cast<float>(j));
+      const uint32_t alpha = ClampedAlpha(g.intensity * 110.0f / static_cast<float>(j));
       FillCentred(batch, UiColour(g.colour, alpha), sx, sy, S * (0.35f + 0.3f * static_cast<float>(j)));
     }
-    FillCentred(batch, Alpha(230.0f * g.intensity) << 24 | kGlowCore, sx, sy, 0.22f * S);
+    FillCentred(batch, ClampedAlpha(230.0f * g.intensity) << 24 | kGlowCore, sx, sy, 0.22f * S);
   }
 }
 
 namespace {
-
-const std::vector<CreatureType>* CreatureTypes(const SessionState& s) {
-  return s.app.creatureDefs != nullptr ? &s.app.creatureDefs->creatureTypes : nullptr;
-}
 
 // The camera stands away from the eye: the hero's own figure is seen.
 bool ThirdPersonView(const SessionState& s) {
@@ -267,7 +263,7 @@ void CollectGlowSprites(SessionState& s) {
   out.clear();
   const auto t = static_cast<float>(s.time.sessionSeconds);
   const Vector3 camera = s.view.camera.Position();
-  const std::vector<CreatureType>* types = CreatureTypes(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (types != nullptr) AddCreatureGlows(s.creatures, *types, camera, out);
   AddShotGlows(s.creatures.projectiles, out);
   if (types != nullptr) AddHordeEyeGlows(s.creatures.hordes.units, *types, camera, s.sky.crimsonMoonUp, t, out);

@@ -10,13 +10,13 @@
 #include "content/creature_defs/races.h"
 #include "player/race_text.h"
 #include "session/draw/key_hints.h"
+#include "app/ui/palette.h"
 
 namespace game {
 
 namespace {
 
 constexpr uint32_t kPanel = 0xCD1C1612u;
-constexpr uint32_t kOutline = 0xE6988878u;
 
 struct Lines {
   UiBatch& b;
@@ -33,7 +33,7 @@ void DrawPerformance(const HudFrame& f, const HudHeaderView& v) {
   UiBatch& b = *f.batch;
   const float h = PerformancePanelHeight(p, f.lineHeight);
   b.FillRect(kPanel, 12.0f, 12.0f, 440.0f, h);
-  b.DrawFrame(kOutline, 12.0f, 12.0f, 440.0f, h, 1.0f);
+  b.DrawFrame(palette::kBorder, 12.0f, 12.0f, 440.0f, h, 1.0f);
   Lines lines{b, f.lineHeight};
   char t[256];
   const std::string key = v.keys != nullptr ? ActionKeyLabel(*v.keys, "switch_backend") : std::string();
@@ -88,7 +88,7 @@ void DrawMinimap(const HudFrame& f, const HudHeaderView& v) {
   if (v.map != nullptr) DrawWorldMapCells(b, *v.map, view);
   DrawMapMarkers(b, view, v.mapPins, false);
   b.DrawArrowMarker(x0 + 84.0f, 96.0f, v.lookX, v.lookZ, 7.0f);
-  b.DrawFrame(kOutline, x0, 12.0f, 168.0f, 168.0f, 1.0f);
+  b.DrawFrame(palette::kBorder, x0, 12.0f, 168.0f, 168.0f, 1.0f);
   CompassLetters(b, x0 + 84.0f, 96.0f, 84.0f, 84.0f, -8.0f, 0.75f);
   if (v.keys == nullptr) return;
   const std::string label = ActionKeyLabel(*v.keys, "map") + ": mapa";

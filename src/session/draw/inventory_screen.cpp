@@ -6,18 +6,18 @@
 #include <string>
 
 #include "app/ui/batch.h"
+#include "app/ui/palette.h"
 
 namespace game {
 
 namespace {
 
 constexpr uint32_t kPanelFill = 0xCD1C1612u;
-constexpr uint32_t kOutline = 0xE6988878u;
 constexpr uint32_t kTitle = 0xFF00FF7Cu;
 
 void DrawPanel(UiBatch& b, float x, float y, float w, float h) {
   b.FillRect(kPanelFill, x, y, w, h);
-  b.DrawFrameChecked(kOutline, x, y, w, h, 1.0f);
+  b.DrawFrameChecked(palette::kBorder, x, y, w, h, 1.0f);
 }
 
 void DrawButton(const HudFrame& f, const char* label, float x, float y, float w, float h, bool unchecked) {
@@ -29,14 +29,14 @@ void DrawButton(const HudFrame& f, const char* label, float x, float y, float w,
   } else {
     b.FillRect(fill, x, y, w, h);
   }
-  b.DrawFrameChecked(kOutline, x, y, w, h, 1.0f);
+  b.DrawFrameChecked(palette::kBorder, x, y, w, h, 1.0f);
   b.DrawTextShadowed(label, 0xFFF5EBE6u, x + (w - b.MeasureText(label, 0.85f)) / 2.0f, y + 3.0f, 0.85f);
 }
 
 void DrawPlainSlot(const HudFrame& f, const ItemStack& s, float x, float y) {
   UiBatch& b = *f.batch;
   b.FillRectUnchecked(kSlotFill, x, y, 44.0f, 44.0f);
-  b.DrawFrame(kOutline, x, y, 44.0f, 44.0f, 1.0f);
+  b.DrawFrame(palette::kBorder, x, y, 44.0f, 44.0f, 1.0f);
   if (!s.IsEmpty()) DrawItemSlot(f.slots, s, x, y);
 }
 

@@ -19,7 +19,7 @@ constexpr float kNumberFadeSeconds = 0.4f;
 constexpr float kBossBarTop = 46.0f;
 constexpr float kStruckLift = 1.3f;
 
-uint32_t Alpha(float share) { return static_cast<uint32_t>(255.0f * std::min(1.0f, share)); }
+uint32_t ShareAlpha(float share) { return static_cast<uint32_t>(255.0f * std::min(1.0f, share)); }
 
 // The centre of the screen point's text, or false behind the camera.
 bool OnScreen(const HudFrame& f, const float vp[16], const Vector3& p, float& sx, float& sy) {
@@ -107,7 +107,7 @@ void DrawDamageNumbers(const HudFrame& f, const std::vector<DamageNumber>& numbe
   for (const DamageNumber& n : numbers) {
     float sx = 0.0f, sy = 0.0f;
     if (!OnScreen(f, viewProjection, n.position + Vector3{0.0f, 0.7f, 0.0f}, sx, sy)) continue;
-    const uint32_t a = Alpha(n.lifetime / kNumberFadeSeconds);
+    const uint32_t a = ShareAlpha(n.lifetime / kNumberFadeSeconds);
     const bool flagged = n.crit != 0;
     // Whole amounts round half away from zero before printing, so 2.5
     // shows 3; a scratch under 1 prints as it rounds.

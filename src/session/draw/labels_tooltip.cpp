@@ -24,7 +24,7 @@ namespace {
 
 constexpr uint32_t kTooltipBox = 0xEB0E0A08u;
 constexpr uint32_t kTooltipFrame = 0xE6988878u;
-constexpr uint32_t kHintColour = 0xFFAFA096u;
+constexpr uint32_t kTooltipHintColour = 0xFFAFA096u;
 constexpr uint32_t kLineColour = 0xFF8CDC8Cu;
 
 void Append(std::vector<std::string>& lines, const std::vector<std::string>& more) {
@@ -92,7 +92,7 @@ void DrawItemTooltip(const HudFrame& f, const ItemTooltip& t) {
   for (size_t i = 0; i < t.lines.size(); ++i) {
     uint32_t colour = kLineColour;
     if (i < t.affixLines) colour = t.lineColour;
-    if (t.equipHint && i + 1 == t.lines.size()) colour = kHintColour;
+    if (t.equipHint && i + 1 == t.lines.size()) colour = kTooltipHintColour;
     batch.DrawTextShadowed(t.lines[i].c_str(), colour, x + 8.0f, y + 4.0f + static_cast<float>(i + 1) * f.lineHeight,
                            1.0f);
   }

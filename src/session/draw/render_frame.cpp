@@ -17,14 +17,11 @@
 #include "session/support/hud_layout.h"
 #include "session/world/weather_step.h"
 #include "world/blocks.h"
+#include "session/frame/frame_pacing.h"
 
 namespace game {
 
 namespace {
-
-double MsSince(const SessionState& s, int64_t startNs) {
-  return static_cast<double>(s.platform.nowNs() - startNs) / 1e6;
-}
 
 void DrawShadows(SessionState& s, IRenderDevice& device) {
   const bool wanted = s.app.settings && s.app.settings->settings.graphicsEffects[8];

@@ -8,13 +8,11 @@
 #include "session/session_state.h"
 #include "session/start/terrain_loading.h"
 #include "session/support/hero_delivery.h"
+#include "app/keymap.h"
 
 namespace game {
 
 namespace {
-
-constexpr uint8_t kEscape = 27;
-constexpr uint8_t kEnter = 13;
 
 void PopLastCharacter(std::string& text) {
   while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0u) == 0x80u) text.pop_back();
@@ -91,8 +89,8 @@ ChatCommandContext ChatCommandContextFor(SessionState& s) {
 bool RunChatBox(SessionState& s, PlatformWindow& window) {
   SessionEvents& e = s.events;
   if (!e.chatOpen) return false;
-  const bool escape = ConsumeKeyPress(window, kEscape);
-  const bool enter = ConsumeKeyPress(window, kEnter);
+  const bool escape = ConsumeKeyPress(window, kKeyEscape);
+  const bool enter = ConsumeKeyPress(window, kKeyEnter);
   TypeIntoLine(e.chatText, window.text, kChatLineBytes - 1);
   window.text.clear();
   if (enter) {
@@ -111,7 +109,7 @@ bool RunChatBox(SessionState& s, PlatformWindow& window) {
 void OpenChatOnEnter(SessionState& s, PlatformWindow& window) {
   SessionEvents& e = s.events;
   if (e.chatOpen || s.panels.uiOpen || s.flags.menuOpen || s.flags.dead || s.app.server != nullptr) return;
-  if (!ConsumeKeyPress(window, kEnter)) return;
+  if (!ConsumeKeyPress(window, kKeyEnter)) return;
   e.chatOpen = true;
   e.chatText.clear();
   window.text.clear();

@@ -60,7 +60,7 @@ void ServeLanLeaveDialog(SessionState& s, PlatformWindow& window) {
     CloseDialog(e, true, s);
   }
   if (menuWasOpen) {
-    MenuFrame(s);
+    PauseMenuFrame(s);
   } else {
     PlayFrame(s);
   }

@@ -25,10 +25,6 @@ namespace game {
 
 namespace {
 
-double MsSince(const SessionState& s, int64_t startNs) {
-  return static_cast<double>(s.platform.nowNs() - startNs) / 1e6;
-}
-
 // 1. The window's events; false ends the loop with the window closed.
 bool PumpWindowEvents(SessionState& s) {
   PlatformWindow* window = s.platform.window;

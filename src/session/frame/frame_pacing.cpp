@@ -83,4 +83,8 @@ void PresentAndPace(SessionState& s) {
   }
 }
 
+double MsSince(const SessionState& s, int64_t startNs) {
+  return static_cast<double>(s.platform.nowNs() - startNs) / 1e6;
+}
+
 }  // namespace game

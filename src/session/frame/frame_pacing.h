@@ -4,6 +4,7 @@
 // rich presence once a second, and four times a second sum the frame
 // statistics up into the window title and the performance overlay.
 
+#include <cstdint>
 #include <string>
 
 namespace game {
@@ -12,6 +13,9 @@ struct SessionState;
 struct FrameStatistics;
 
 void PresentAndPace(SessionState& state);
+
+// Milliseconds of the session's clock since `startNs`.
+double MsSince(const SessionState& s, int64_t startNs);
 
 // Adds one frame to the statistics; true when a quarter of a second has
 // gathered and the shown values (and the title) were renewed.

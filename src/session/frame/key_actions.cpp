@@ -21,15 +21,12 @@
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
 #include "world/world.h"
+#include "app/keymap.h"
 
 namespace game {
 
 namespace {
 
-constexpr uint8_t kEscape = 27;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kSpace = 32;
-constexpr uint8_t kCtrl = 17;
 constexpr uint8_t kPadPlus = 107;
 constexpr uint8_t kPadMinus = 109;
 constexpr float kPitchLimit = 1.55f;
@@ -52,8 +49,8 @@ float HudMouseY(const PlatformWindow& window) { return static_cast<float>(window
 void RunPetNameBox(SessionState& s, PlatformWindow& window) {
   PetNamingState& pet = s.panels.petNaming;
   if (!pet.open) return;
-  const bool escape = ConsumeKeyPress(window, kEscape);
-  bool enter = ConsumeKeyPress(window, kEnter);
+  const bool escape = ConsumeKeyPress(window, kKeyEscape);
+  bool enter = ConsumeKeyPress(window, kKeyEnter);
   std::wstring typed;
   for (const wchar_t c : window.text) {
     if (c == 13 || c == 10)
@@ -76,7 +73,7 @@ void RunPetNameBox(SessionState& s, PlatformWindow& window) {
 // Esc closes one thing per press, the innermost first; with nothing open it
 // opens the pause menu.
 void HandleEscape(SessionState& s, PlatformWindow& window) {
-  if (s.flags.menuOpen || !ConsumeKeyPress(window, kEscape)) return;
+  if (s.flags.menuOpen || !ConsumeKeyPress(window, kKeyEscape)) return;
   SessionPanels& p = s.panels;
   if (s.sculpting.sculptMode) {
     ApplySculptResult(s);
@@ -122,7 +119,7 @@ void MapKeys(SessionState& s, PlatformWindow& window, bool skillsAtStart) {
     ToggleWorldMap(map, hero.x, hero.z);
   if (!map.open) return;
   WorldMapInput in;
-  in.centre = ConsumeKeyPress(window, kSpace);
+  in.centre = ConsumeKeyPress(window, kKeySpace);
   in.zoomIn = ConsumeKeyPress(window, kPadPlus) ? 1u : 0u;
   in.zoomOut = ConsumeKeyPress(window, kPadMinus) ? 1u : 0u;
   in.leftDown = window.leftDown && !window.inputTaken;
@@ -264,7 +261,7 @@ void Wheel(SessionState& s, PlatformWindow& window) {
   }
   if (InventoryOpen(s) && ScrollInventoryPanels(s, w)) return;
   const bool wheelHotbar = s.app.settings ? s.app.settings->settings.wheelHotbar : true;
-  const bool ctrl = window.keyDown[kCtrl] != 0;
+  const bool ctrl = window.keyDown[kKeyCtrl] != 0;
   if (!wheelHotbar || ctrl) {
     s.view.cameraDistance = std::clamp(s.view.cameraDistance - 1.5f * w, 0.0f, 25.0f);
     s.view.thirdPerson = s.view.cameraDistance > 0.2f;

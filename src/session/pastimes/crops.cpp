@@ -21,7 +21,7 @@ namespace {
 constexpr int32_t kSkyReach = 48;
 constexpr uint32_t kLightMeasuresPerPass = 4;
 constexpr uint32_t kLightFreshPasses = 30;  // a measurement older than this is redone when the pass has room
-constexpr float kWetAbove = 0.3f;
+constexpr float kCropWetAbove = 0.3f;
 
 bool WaterInSquare(const World& world, int32_t x, int32_t y, int32_t z, int32_t radius) {
   for (int32_t dz = -radius; dz <= radius; ++dz)
@@ -122,7 +122,7 @@ void RunFoodAndCrops(SessionState& s) {
   if (p.cropTimer > 0.0f || defs == nullptr || defs->farming.crops.empty() || !s.world.world) return;
   p.cropTimer = defs->farming.rules.updateSeconds;
   const int64_t now = s.platform.wallSeconds ? s.platform.wallSeconds() : 0;
-  GrowCrops(*s.world.world, defs->farming, s.sky.weather.wetness > kWetAbove, now, p.cropLights);
+  GrowCrops(*s.world.world, defs->farming, s.sky.weather.wetness > kCropWetAbove, now, p.cropLights);
 }
 
 }  // namespace game

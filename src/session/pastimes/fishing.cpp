@@ -18,7 +18,7 @@ namespace {
 constexpr float kBobberGravity = 18.0f;
 constexpr float kLongestFlight = 3.0f;
 constexpr float kLeashBeyondCast = 12.0f;  // blocks past the longest cast before the line is dropped
-constexpr float kWetAbove = 0.3f;
+constexpr float kFishingWetAbove = 0.3f;
 constexpr float kDashSeconds = 0.35f;
 constexpr uint32_t kReelSeedMask = 0xA5A5u;
 constexpr int32_t kTopY = 191;
@@ -105,7 +105,7 @@ void Land(FishingSession& s, const FishingData& data, const ItemRegistry& items,
   s.baseBiomeName.clear();
   if (world.biomesAt) world.biomesAt(x, z, s.biomeName, s.baseBiomeName);
   s.castHour = f.hour;
-  s.wet = f.precipitation > kWetAbove;
+  s.wet = f.precipitation > kFishingWetAbove;
   const ItemDef* bait = FindBait(f, items, s.baitItem);
   const float bite = bait != nullptr ? bait->baitBite : 0.0f;
   s.biteTimer = FishBiteDelay(data.rules, s.wet, s.castHour, f.rod->rodLure, bite, random.draw());

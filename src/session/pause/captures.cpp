@@ -9,12 +9,11 @@
 #include "session/frame/session_save.h"
 #include "session/session_state.h"
 #include "world/world.h"
+#include "app/keymap.h"
 
 namespace game {
 
 namespace {
-
-constexpr uint8_t kShift = 16;
 
 // The device's frame and the folder the screenshots folder sits beside.
 void PrepareRequest(SessionState& s) {
@@ -33,7 +32,7 @@ void ReadScreenshotKey(SessionState& s) {
   if (!window || s.screens.optionsOpen) return;  // the options may be waiting for a key to bind
   if (!ConsumeBoundKey(s, *window, KeyActionIndex("screenshot"))) return;
   s.captures.request.requested = true;
-  s.captures.withHud = !window->inputTaken && window->keyDown[kShift] != 0;
+  s.captures.withHud = !window->inputTaken && window->keyDown[kKeyShift] != 0;
 }
 
 void FileFaultReportWhenAsked(SessionState& s) {

@@ -127,7 +127,7 @@ void ServeDeathScreen(SessionState& s, PlatformWindow& window) {
   window.inputTaken = true;
   if (input.back) {
     screens.pauseMenu.SetSelection(pauserow::kContinue);
-    MenuFrame(s);
+    PauseMenuFrame(s);
     return;
   }
   s.flags.leaveRequested = false;

@@ -17,7 +17,7 @@ void ServeOptions(SessionState& s, PlatformWindow& window) {
   const uint8_t left = UpdateOptionsScreen(s.screens.options, window, HudWidth(window), HudHeight(window));
   s.screens.optionsOpen = left != 1;
   window.inputTaken = true;
-  MenuFrame(s);
+  PauseMenuFrame(s);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ void OpenPauseMenu(SessionState& s, PlatformWindow& window) {
   s.flags.menuOpen = true;
 }
 
-void MenuFrame(SessionState& s) {
+void PauseMenuFrame(SessionState& s) {
   s.flags.menuOpenLastFrame = false;
   s.flags.menuOpen = true;
   const bool lanRole = LanRoleOf(s.events.lan) != LanRole::None;
@@ -167,7 +167,7 @@ void ServePauseMenu(SessionState& s, PlatformWindow& window) {
     default:
       break;
   }
-  MenuFrame(s);
+  PauseMenuFrame(s);
 }
 
 }  // namespace game

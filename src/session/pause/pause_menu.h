@@ -61,7 +61,7 @@ void OpenPauseMenu(SessionState& state, PlatformWindow& window);
 void ServePauseMenu(SessionState& state, PlatformWindow& window);
 
 // A frame in which a menu holds the game: alone the simulation stops.
-void MenuFrame(SessionState& state);
+void PauseMenuFrame(SessionState& state);
 // A frame without a menu: the world runs.
 void PlayFrame(SessionState& state);
 

@@ -13,15 +13,11 @@
 #include "session/session_state.h"
 #include "session/start/session_start.h"
 #include "world/terrain_names.h"
+#include "session/session_content.h"
 
 namespace game {
 
 namespace {
-
-const ItemRegistry& SessionItems(const SessionState& s) {
-  static const ItemRegistry kNone;
-  return s.app.itemContent != nullptr ? s.app.itemContent->items : kNone;
-}
 
 // The stacks the hero carried aside when he was saved (the one in hand, the
 // stall's) go back into his bags; what still finds no room stays with him

@@ -15,17 +15,13 @@
 #include "persist/world_map.h"
 #include "session/session_state.h"
 #include "session/start/session_start.h"
+#include "session/session_content.h"
 
 namespace game {
 
 namespace {
 
 constexpr uint64_t kWorldJsonFileMaxBytes = 64ull << 20;
-
-const ItemRegistry& SessionItems(const SessionState& s) {
-  static const ItemRegistry kNone;
-  return s.app.itemContent != nullptr ? s.app.itemContent->items : kNone;
-}
 
 const std::vector<CropDef>& SessionCrops(const SessionState& s) {
   static const std::vector<CropDef> kNone;

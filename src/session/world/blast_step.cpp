@@ -17,24 +17,20 @@
 #include "session/world/bosses_step.h"
 #include "session/world/vitals_step.h"
 #include "world/blocks.h"
+#include "core/sim_step.h"
+#include "session/session_content.h"
 
 namespace game {
 
 namespace {
 
-constexpr audio::SoundId kSoundPlayerHurt = 20;
-constexpr float kStep = 1.0f / 60.0f;
+using audio::kSoundPlayerHurt;
 constexpr float kMeteorKnock = 9.0f;
 constexpr float kMeteorFlashSeconds = 0.8f;
 // A stuck arrow's life starts at 8 s: it counts as just stuck for the step
 // it struck in and the next.
 constexpr float kFreshlyStuck = 0.025f;
 constexpr const char* kStalactiteOnHero = "¡Te ha caído una estalactita encima!";
-
-const CombatRules& RulesOf(const SessionState& s) {
-  static const CombatRules kDefaults{};
-  return s.app.creatureDefs != nullptr ? s.app.creatureDefs->combat : kDefaults;
-}
 
 Vector3i CellOf(const Vector3& p) {
   return Vector3i{static_cast<int32_t>(std::floor(p.x)), static_cast<int32_t>(std::floor(p.y)),
@@ -127,7 +123,7 @@ struct SessionEffectsStep : EffectsStep {
     return heal;
   }
   void AgeStatusNumbers(SessionState& s) override {
-    AgeDamageNumbers(s.blasts.pendingNumbers, s.combat.damageNumbers, kStep);
+    AgeDamageNumbers(s.blasts.pendingNumbers, s.combat.damageNumbers, kSimStep);
   }
 };
 
@@ -180,9 +176,9 @@ void MeteorStrikesHero(SessionState& s, const Vector3& impact, int32_t level, fl
   MotionBody& body = s.hero.body;
   const Vector3 d = body.position - impact;
   if (!(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) < hitRadius)) return;
-  const float grown = damage * (1.0f + static_cast<float>(level - 1) * RulesOf(s).levelGrowth);
+  const float grown = damage * (1.0f + static_cast<float>(level - 1) * CombatRulesOf(s).levelGrowth);
   const HitResult hit =
-      s.heroStats.derived.combat.TakeDamage(HitParams{grown, level, DamageKind::Fire, 0.0f}, RulesOf(s));
+      s.heroStats.derived.combat.TakeDamage(HitParams{grown, level, DamageKind::Fire, 0.0f}, CombatRulesOf(s));
   if (!(hit.dealt > 0.0f)) return;
   audio::SoundSystem& sound = audio::SoundSystem::Instance();
   if (sound.IsStarted()) sound.Play(kSoundPlayerHurt, 1.0f);
@@ -201,7 +197,7 @@ void ColumnLandsOnHero(SessionState& s, const ColumnLanding& l, int32_t level) {
   if (std::fabs(p.x - l.position.x) > l.radius || std::fabs(p.z - l.position.z) > l.radius) return;
   if (p.y < l.position.y - 1.0f || p.y > l.position.y + 2.0f) return;
   const HitResult hit =
-      s.heroStats.derived.combat.TakeDamage(HitParams{l.damage, level, DamageKind::Physical, 0.0f}, RulesOf(s));
+      s.heroStats.derived.combat.TakeDamage(HitParams{l.damage, level, DamageKind::Physical, 0.0f}, CombatRulesOf(s));
   if (!(hit.dealt > 0.0f)) return;
   audio::SoundSystem& sound = audio::SoundSystem::Instance();
   if (sound.IsStarted()) sound.Play(kSoundPlayerHurt, 1.0f);

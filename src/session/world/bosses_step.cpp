@@ -7,6 +7,7 @@
 #include "content/creature_defs/creature_content.h"
 #include "session/session_state.h"
 #include "session/world/step_second_half.h"
+#include "session/session_content.h"
 
 namespace game {
 
@@ -14,10 +15,6 @@ namespace {
 
 constexpr float kFightMusicSeconds = 10.0f;
 constexpr float kLandingCraterRadius = 2.6f;
-
-const std::vector<CreatureType>* TypesOf(const SessionState& s) {
-  return s.app.creatureDefs != nullptr ? &s.app.creatureDefs->creatureTypes : nullptr;
-}
 
 }  // namespace
 
@@ -32,7 +29,7 @@ std::string BossAnnouncement(const CreatureType& type, const BossEvent& event) {
 }
 
 void StepBossFights(SessionState& s) {
-  const std::vector<CreatureType>* types = TypesOf(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (types == nullptr) return;
   SessionBosses& b = s.bosses;
   b.events.clear();
@@ -47,7 +44,7 @@ void StepBossFights(SessionState& s) {
 }
 
 const std::vector<HitEffect>* BossPhaseEffectsOf(SessionState& s, int32_t attackerId) {
-  const std::vector<CreatureType>* types = TypesOf(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   const BossFight* fight = s.bosses.tracker.FightOf(attackerId);
   if (types == nullptr || fight == nullptr || fight->phase == 0 || fight->typeIndex >= types->size()) return nullptr;
   const CreatureType& type = (*types)[fight->typeIndex];

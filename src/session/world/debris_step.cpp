@@ -22,14 +22,14 @@
 #include "session/support/world_sound.h"
 #include "world/blocks.h"
 #include "world/light.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kMaxFrame = 0.05f;
 constexpr float kShotStartAlongAim = 0.6f;
-constexpr audio::SoundId kSoundBlockBreak = 23;
+using audio::kSoundBlockBreak;
 constexpr audio::SoundId kSoundShootBow = 11;
 constexpr audio::SoundId kSoundMeleeSwing = 14;
 constexpr int kColumnLandingFragments = 14;
@@ -41,7 +41,7 @@ constexpr const char* kStalactiteModels[6] = {"blocks/stalactite_stone", "blocks
 
 float NextShowerRandom(SessionDebris& d) { return NextUnitDraw(d.random); }
 
-float FrameTime(const SessionState& s) { return std::min(s.time.simDtF, kMaxFrame); }
+float FrameTime(const SessionState& s) { return std::min(s.time.simDtF, kMaxEffectFrame); }
 
 // The camera kicks away from a point, weaker with the distance.
 void ShakeFrom(SessionState& s, const Vector3& point, float strength) {

@@ -18,6 +18,7 @@
 #include "session/world/dungeon_runtime.h"
 #include "world/blocks.h"
 #include "world/world.h"
+#include "session/session_content.h"
 
 namespace game {
 
@@ -33,11 +34,7 @@ constexpr float kJailerScale = 1.3f;
 // The rarity luck of a crypt's and a vault's equipment: a rare find.
 constexpr uint8_t kTreasureLuckRank = 3;
 
-const std::vector<CreatureType>* TypesOf(const SessionState& s) {
-  return s.app.creatureDefs != nullptr ? &s.app.creatureDefs->creatureTypes : nullptr;
-}
-
-const CombatRules* RulesOf(const SessionState& s) {
+const CombatRules* EncounterRules(const SessionState& s) {
   return s.app.creatureDefs != nullptr ? &s.app.creatureDefs->combat : nullptr;
 }
 
@@ -67,7 +64,7 @@ namespace {
 // The first live unit of the group with a known type: a melee one before
 // a ranged one.
 HordeUnit* ChooseJailer(SessionState& s, uint32_t groupId) {
-  const std::vector<CreatureType>* types = TypesOf(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   HordeUnit* first = nullptr;
   for (HordeUnit& u : s.creatures.hordes.units) {
     if (u.removed || u.tag != groupId || u.typeIndex < 0) continue;
@@ -79,8 +76,8 @@ HordeUnit* ChooseJailer(SessionState& s, uint32_t groupId) {
 }
 
 void MakeJailer(SessionState& s, const RoomEvent& e, HordeUnit& u) {
-  const CreatureType& type = (*TypesOf(s))[static_cast<size_t>(u.typeIndex)];
-  if (const CombatRules* rules = RulesOf(s)) {
+  const CreatureType& type = (*CreatureTypesOf(s))[static_cast<size_t>(u.typeIndex)];
+  if (const CombatRules* rules = EncounterRules(s)) {
     const BaseStats& base = type.stats;
     u.stats = ScaleCreatureStats(std::max(u.stats.level, 1), kJailerRank, *rules, base.health, base.armor, base.damage,
                                  base.regen);
@@ -97,7 +94,7 @@ void MakeJailer(SessionState& s, const RoomEvent& e, HordeUnit& u) {
 // The boss of an arena: a flyer or swimmer as one creature facing the hero,
 // any other from its own one-unit horde. The units it spawned.
 uint32_t SpawnArenaBoss(SessionState& s, const RoomEvent& e, uint32_t groupId, DungeonEncounter& fight) {
-  const std::vector<CreatureType>* types = TypesOf(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   HordeSystem& hs = s.creatures.hordes;
   World& world = *s.world.world;
   const Vector3 centre{e.centerX, e.floorY, e.centerZ};
@@ -120,8 +117,8 @@ uint32_t SpawnArenaBoss(SessionState& s, const RoomEvent& e, uint32_t groupId, D
     }
   }
   if (hb < 0 || types == nullptr) return 0;
-  const uint32_t n =
-      hs.SpawnHorde(world, *types, RulesOf(s), centre, hero, hb, e.level, 1, groupId, std::max(0.3f * e.radius, 1.0f));
+  const uint32_t n = hs.SpawnHorde(world, *types, EncounterRules(s), centre, hero, hb, e.level, 1, groupId,
+                                   std::max(0.3f * e.radius, 1.0f));
   for (const HordeUnit& u : hs.units)
     if (!u.removed && u.tag == groupId) fight.bossUnit = u.id;
   return n;
@@ -194,7 +191,7 @@ void WinFight(SessionState& s, const DungeonEncounter& f) {
 void SpawnRoomDefenders(SessionState& s) {
   SessionDungeons& d = s.dungeons;
   HordeSystem& hs = s.creatures.hordes;
-  const std::vector<CreatureType>* types = TypesOf(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   for (const RoomEvent& e : d.events) {
     const uint32_t groupId = NextGroupId(d);
     DungeonEncounter fight{e.cellKey, e.room, groupId, e.arena, 0, e.level, e.name};
@@ -203,7 +200,7 @@ void SpawnRoomDefenders(SessionState& s) {
     const int32_t h = hs.FindHorde(e.faction);
     if (h >= 0 && types != nullptr) {
       const uint32_t n = DungeonDefenderCount(hs, hs.hordes[static_cast<size_t>(h)], e.level, e.arena != 0);
-      spawned += hs.SpawnHorde(*s.world.world, *types, RulesOf(s), Vector3{e.centerX, e.floorY, e.centerZ},
+      spawned += hs.SpawnHorde(*s.world.world, *types, EncounterRules(s), Vector3{e.centerX, e.floorY, e.centerZ},
                                s.hero.body.position, h, e.level, n, groupId, std::max(e.radius - 1.0f, 1.5f));
     }
     if (spawned == 0) {

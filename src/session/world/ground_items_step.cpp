@@ -8,7 +8,7 @@ namespace game {
 
 namespace {
 
-constexpr audio::SoundId kSoundItemPickup = 25;
+using audio::kSoundItemPickup;
 
 }  // namespace
 

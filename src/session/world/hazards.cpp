@@ -17,6 +17,7 @@
 #include "session/support/world_sound.h"
 #include "structures/dungeon_plan.h"
 #include "world/blocks.h"
+#include "session/session_content.h"
 
 namespace game {
 
@@ -27,8 +28,8 @@ constexpr float kPoisonPerLevel = 3.0f;  // damage a second of a trap's poison, 
 constexpr float kHitFlash = 0.5f;
 constexpr float kGasFlash = 0.25f;
 constexpr int kCollapseFragments = 12;
-constexpr audio::SoundId kSoundPlayerHurt = 20;
-constexpr audio::SoundId kSoundBlockBreak = 23;
+using audio::kSoundBlockBreak;
+using audio::kSoundPlayerHurt;
 
 constexpr const char* kFloorGivesWay = "¡El suelo se hunde!";
 
@@ -45,11 +46,6 @@ const char* TrapMessage(TrapEventKind kind) {
     default:
       return "";
   }
-}
-
-const CombatRules& RulesOf(const SessionState& s) {
-  static const CombatRules kDefaults{};
-  return s.app.creatureDefs != nullptr ? s.app.creatureDefs->combat : kDefaults;
 }
 
 // The dungeons whose traps fire and draw are those the dungeon runtime
@@ -155,7 +151,7 @@ void RunTraps(SessionState& s) {
   h.trapMessageCooldown -= dt;
   if (!h.traps.events.empty() && s.heroStats.built) {
     TrapFeedback feedback;
-    ApplyTrapEvents(h.traps.events, TrapLevel(s), RulesOf(s), s.heroStats.derived.combat, s.hero.body,
+    ApplyTrapEvents(h.traps.events, TrapLevel(s), CombatRulesOf(s), s.heroStats.derived.combat, s.hero.body,
                     h.trapMessageCooldown, feedback);
     ShowTrapFeedback(s, feedback);
   }

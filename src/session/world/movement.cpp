@@ -7,12 +7,11 @@
 #include "session/use/use_step.h"
 #include "session/world/fixed_step.h"
 #include "session/world/pets_step.h"
+#include "core/sim_step.h"
 
 namespace game {
 
 namespace {
-
-constexpr float kDt = kMotionStep;
 
 bool SneakHeld(const SessionState& s) {
   const PlatformWindow* window = s.platform.window;
@@ -28,21 +27,21 @@ void SpendAndEarnVitals(SessionState& s) {
   PlayerVitals& v = s.vitals;
   const VitalsRules& r = s.vitalsRules;
   if (s.hero.attackedThisFrame) v.calmTimer = 0.0f;
-  v.calmTimer += kDt;
+  v.calmTimer += kSimStep;
   const float f = v.calmTimer < r.calmDelay ? 1.0f : r.calmManaFactor;
-  v.mana = std::clamp(v.mana + f * v.manaRegen * kDt, 0.0f, v.maxMana);
+  v.mana = std::clamp(v.mana + f * v.manaRegen * kSimStep, 0.0f, v.maxMana);
   if (s.hero.sprinting && !v.exhausted && v.stamina > 0.0f) {
     v.staminaIdleTimer = 0.0f;
-    v.stamina -= r.sprintCost * v.sprintCostFactor * kDt;
+    v.stamina -= r.sprintCost * v.sprintCostFactor * kSimStep;
     if (v.stamina <= 0.0f) {
       v.stamina = 0.0f;
       v.exhausted = true;
     }
   } else {
-    v.staminaIdleTimer += kDt;
+    v.staminaIdleTimer += kSimStep;
     if (v.staminaIdleTimer >= r.staminaDelay) {
-      const float gain =
-          (std::max(v.staminaRegenBonus, 0.0f) + 1.0f) * r.staminaRegen * std::max(v.staminaRegenFactor, 0.0f) * kDt;
+      const float gain = (std::max(v.staminaRegenBonus, 0.0f) + 1.0f) * r.staminaRegen *
+                         std::max(v.staminaRegenFactor, 0.0f) * kSimStep;
       v.stamina = std::clamp(v.stamina + gain, 0.0f, v.maxStamina);
     }
   }

@@ -12,19 +12,16 @@
 #include "session/combat/hit_sources.h"
 #include "session/frame/key_actions.h"
 #include "session/session_state.h"
+#include "core/vector_math.h"
+#include "core/sim_step.h"
+#include "session/session_content.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kDt = kMotionStep;
-constexpr float kPi = 3.14159265358979f;
 constexpr float kCalmSeconds = 5.0f;
 constexpr float kLureStopShort = 1.5f;
-
-const std::vector<CreatureType>* Types(const SessionState& s) {
-  return s.app.creatureDefs != nullptr ? &s.app.creatureDefs->creatureTypes : nullptr;
-}
 
 const CombatRules& Rules(const SessionState& s) {
   static const CombatRules defaults;
@@ -143,18 +140,18 @@ void ClearGivenFlight(SessionState& s) {
 }  // namespace
 
 void StepPets(SessionState& s) {
-  const std::vector<CreatureType>* types = Types(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (types == nullptr) return;
-  BringSavedPet(s, *types);                                            // 10
-  if (s.flags.dead && s.pets.pet.riding) DismountPet(s.pets.pet);      // 11
-  StepThePet(s, *types);                                               // 12
-  if (s.pets.animalScareTimer > 0.0f) s.pets.animalScareTimer -= kDt;  // 13
-  Lure(s, *types);                                                     // 14
+  BringSavedPet(s, *types);                                                 // 10
+  if (s.flags.dead && s.pets.pet.riding) DismountPet(s.pets.pet);           // 11
+  StepThePet(s, *types);                                                    // 12
+  if (s.pets.animalScareTimer > 0.0f) s.pets.animalScareTimer -= kSimStep;  // 13
+  Lure(s, *types);                                                          // 14
 }
 
 bool RideMount(SessionState& s) {
   PetRecord& pet = s.pets.pet;
-  const std::vector<CreatureType>* types = Types(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   HeroBody& hero = s.hero;
   MotionBody& body = hero.body;
   const bool mounted = pet.riding && pet.present && types != nullptr && pet.typeIndex < types->size();
@@ -198,7 +195,7 @@ bool RideMount(SessionState& s) {
 
 void SharePetExperience(SessionState& s, uint64_t heroXp) {
   PetRecord& pet = s.pets.pet;
-  const std::vector<CreatureType>* types = Types(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (!pet.present || types == nullptr) return;
   const auto gain = static_cast<uint64_t>(static_cast<double>(heroXp) * static_cast<double>(s.petRules.xpShare));
   if (GainPetExperience(pet, s.app.creatureDefs->progression, gain) == 0) return;
@@ -210,7 +207,7 @@ void TakePetForSave(SessionState& s) { s.pets.saved = SavedPetOf(s.pets.pet); }
 
 void DrawSessionPet(SessionState& s, bool shadowPass) {
   PetRecord& pet = s.pets.pet;
-  const std::vector<CreatureType>* types = Types(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (!pet.present || types == nullptr || pet.typeIndex >= types->size() || !s.platform.device || !s.app.models) return;
   const CreatureType& type = (*types)[pet.typeIndex];
   if (type.parts.empty()) return;

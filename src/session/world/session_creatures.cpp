@@ -9,19 +9,14 @@
 #include "session/session_state.h"
 #include "session/world/bosses_step.h"
 #include "session/world/pets_step.h"
+#include "session/session_content.h"
 
 namespace game {
 
-namespace {
-
-const std::vector<CreatureType>* Types(const SessionState& s) {
-  return s.app.creatureDefs != nullptr ? &s.app.creatureDefs->creatureTypes : nullptr;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void StartCreatures(SessionState& s) {
-  const std::vector<CreatureType>* types = Types(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (!s.world.world || types == nullptr) return;
   World& world = *s.world.world;
   CreatureSystem& cs = s.creatures;
@@ -43,7 +38,7 @@ void StartCreatures(SessionState& s) {
 }
 
 void StepCreatures(SessionState& s) {
-  const std::vector<CreatureType>* types = Types(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (!s.world.world || types == nullptr) return;
   CreatureSystem& cs = s.creatures;
   cs.UpdateAI(*s.world.world, *types, s.hero.body.position, s.clock.hours);
@@ -52,7 +47,7 @@ void StepCreatures(SessionState& s) {
 }
 
 void DrawCreaturesInShadow(SessionState& s) {
-  const std::vector<CreatureType>* types = Types(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (!s.platform.device || !s.app.models || types == nullptr) return;
   float light[16];
   SunLightMatrix(light, s.view.sky.lightDirection, s.view.camera.Position());
@@ -61,7 +56,7 @@ void DrawCreaturesInShadow(SessionState& s) {
 }
 
 void DrawCreaturesInMainPass(SessionState& s) {
-  const std::vector<CreatureType>* types = Types(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (!s.platform.device || !s.app.models || types == nullptr) return;
   DrawCreatures(s.creatures, *s.platform.device, *s.app.models, *types, s.view.viewProjection, s.view.camera.Position(),
                 false, s.time.frameDtF);

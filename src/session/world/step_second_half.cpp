@@ -13,6 +13,7 @@
 #include "session/world/effects_step.h"
 #include "session/world/ground_items_step.h"
 #include "session/world/vitals_step.h"
+#include "session/session_content.h"
 
 namespace game {
 
@@ -21,24 +22,15 @@ namespace {
 constexpr audio::SoundId kSoundDodge = 14;
 constexpr audio::SoundId kSoundExplosion = 16;
 constexpr audio::SoundId kSoundShieldBlock = 18;
-constexpr audio::SoundId kSoundPlayerHurt = 20;
-constexpr audio::SoundId kSoundPlayerDeath = 21;
+using audio::kSoundPlayerDeath;
+using audio::kSoundPlayerHurt;
 constexpr audio::SoundId kSoundOgre = 37;
 constexpr audio::SoundId kSoundZombie = 33;
 constexpr audio::SoundId kSoundCrawler = 46;
 constexpr int32_t kShieldSparks = 18;
 
-const CombatRules& RulesOf(const SessionState& s) {
-  static const CombatRules kDefaults{};
-  return s.app.creatureDefs != nullptr ? s.app.creatureDefs->combat : kDefaults;
-}
-
-const std::vector<CreatureType>* TypesOf(const SessionState& s) {
-  return s.app.creatureDefs != nullptr ? &s.app.creatureDefs->creatureTypes : nullptr;
-}
-
 const CreatureType* TypeOfAttacker(SessionState& s, int32_t id) {
-  const std::vector<CreatureType>* types = TypesOf(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   const uint32_t t = s.creatures.TypeIndexOf(id);
   return types != nullptr && t < types->size() ? &(*types)[t] : nullptr;
 }
@@ -151,8 +143,8 @@ void Thorns(SessionState& s, const PlayerHitRequest& blow) {
     if (e.chance < 1.0f && !(NextSessionRandom(s.randomState) < e.chance)) continue;
     HitContext hit;
     hit.creatures = &s.creatures;
-    hit.types = TypesOf(s);
-    hit.rules = &RulesOf(s);
+    hit.types = CreatureTypesOf(s);
+    hit.rules = &CombatRulesOf(s);
     hit.random = &s.randomState;
     HitCreature(hit, static_cast<uint32_t>(blow.attackerId), e.value, s.experience.level, DamageKind::Physical,
                 s.hero.body.position);
@@ -209,7 +201,7 @@ bool LandBlow(SessionState& s, const PlayerHitRequest& blow) {
   if (s.flags.dead) return false;
   const float factor = BlockFactor(s, blow);
   CombatStats& hero = s.heroStats.derived.combat;
-  const CombatRules& rules = RulesOf(s);
+  const CombatRules& rules = CombatRulesOf(s);
   if (!(hero.invulnerable > 0.0f)) {
     const float r = NextSessionRandom(s.randomState);
     const float dodge = std::min(rules.dodgeMax, hero.dodge);

@@ -12,12 +12,12 @@
 #include "world/block_names.h"
 #include "worldgen/biomes.h"
 #include "worldgen/generator_source.h"
+#include "core/sim_step.h"
+#include "world/blocks.h"
 
 namespace game {
 
 namespace {
-
-constexpr float kDt = kMotionStep;
 
 enum Footstep : audio::SoundId { kGrass = 0, kStone = 1, kWood = 2, kWater = 3, kSand = 4, kSnow = 5, kMetal = 6 };
 enum Theme : audio::MusicTrack {
@@ -155,10 +155,6 @@ uint32_t NextFootstepRandom() {
   return x;
 }
 
-bool IsWaterBlock(uint8_t b) { return b == block::kWater || b == block::kKelp || b == block::kSeaGrass; }
-
-int32_t FloorInt(float v) { return static_cast<int32_t>(std::floor(v)); }
-
 void UpdateListener(SessionState& s, audio::SoundSystem& sound) {
   static SessionOcclusion occlusion;
   occlusion.world = s.world.world.get();
@@ -169,7 +165,7 @@ void UpdateListener(SessionState& s, audio::SoundSystem& sound) {
 
 void ChooseMusic(SessionState& s, audio::SoundSystem& sound) {
   const Vector3& p = s.hero.body.position;
-  const int32_t x = FloorInt(p.x), z = FloorInt(p.z);
+  const int32_t x = FloorToInt(p.x), z = FloorToInt(p.z);
   StepSounds& st = s.sounds;
   if (x != st.musicColumnX || z != st.musicColumnZ) {
     ColumnSample sample;
@@ -190,12 +186,12 @@ bool OceanPlace(uint8_t baseBiome, uint8_t biome) {
 
 void PlayWaves(SessionState& s, audio::SoundSystem& sound) {
   StepSounds& st = s.sounds;
-  st.waveSoundTimer -= kDt;
+  st.waveSoundTimer -= kSimStep;
   if (st.waveSoundTimer > 0.0f) return;
   const World& world = *s.world.world;
   const Vector3& p = s.hero.body.position;
   ColumnSample here;
-  if (!SampleWorldColumn(world, FloorInt(p.x), FloorInt(p.z), here)) return;
+  if (!SampleWorldColumn(world, FloorToInt(p.x), FloorToInt(p.z), here)) return;
   const bool ocean = OceanPlace(here.baseBiome, here.biome);
   if (!ocean && !(p.y >= 50.0f && p.y <= 68.0f)) {
     st.waveSoundTimer = 2.5f;
@@ -208,9 +204,9 @@ void PlayWaves(SessionState& s, audio::SoundSystem& sound) {
   bool found = false;
   Vector3 source;
   for (float along : {6.0f, 13.0f, 20.0f, 27.0f}) {
-    const int32_t x = FloorInt(p.x + d.x * along), z = FloorInt(p.z + d.z * along);
+    const int32_t x = FloorToInt(p.x + d.x * along), z = FloorToInt(p.z + d.z * along);
     const int32_t top = world.SurfaceHeight(x, z);
-    if (top >= 50 && top <= 65 && IsWaterBlock(world.GetBlock(x, top, z))) {
+    if (top >= 50 && top <= 65 && IsWaterHolding(world.GetBlock(x, top, z))) {
       source = Vector3{static_cast<float>(x) + 0.5f, static_cast<float>(top) + 0.2f, static_cast<float>(z) + 0.5f};
       found = true;
       break;
@@ -239,9 +235,9 @@ void PlayMovementSounds(SessionState& s, audio::SoundSystem& sound) {
   StepSounds& st = s.sounds;
   const bool swimming = !s.hero.freeFlight && body.submersion >= body.swimDepth;
   if (body.onGround && !swimming) {
-    st.strideDistance += std::sqrt(body.velocity.x * body.velocity.x + body.velocity.z * body.velocity.z) * kDt;
+    st.strideDistance += std::sqrt(body.velocity.x * body.velocity.x + body.velocity.z * body.velocity.z) * kSimStep;
     if (st.strideDistance >= st.strideLength) {
-      const uint8_t under = s.world.world->GetBlock(FloorInt(p.x), FloorInt(p.y - 0.2f), FloorInt(p.z));
+      const uint8_t under = s.world.world->GetBlock(FloorToInt(p.x), FloorToInt(p.y - 0.2f), FloorToInt(p.z));
       const float volume = s.input.sprintHeld ? 0.9f : 0.75f;
       const float pitch = 0.95f + 0.1f * static_cast<float>(NextFootstepRandom() & 0xFFFF) / 65535.0f;
       sound.PlayAt(FootstepSound(under), p, body.velocity, volume, pitch, 1.0f, 22.0f);

@@ -19,12 +19,13 @@
 #include "session/session_state.h"
 #include "session/support/loot_rolls.h"
 #include "world/light.h"
+#include "core/sim_step.h"
+#include "session/session_content.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
 constexpr float kWetWeather = 0.3f;
 constexpr float kUniqueMusicSeconds = 10.0f;
 constexpr float kIncursionMusicSeconds = 12.0f;
@@ -34,10 +35,6 @@ constexpr uint8_t kRoofedSkyLight = 12;
 constexpr float kRelicHeight = 0.5f;
 constexpr float kRewardHeight = 1.0f;
 constexpr uint8_t kRelicRank = 4;
-
-const std::vector<CreatureType>* Types(const SessionState& s) {
-  return s.app.creatureDefs != nullptr ? &s.app.creatureDefs->creatureTypes : nullptr;
-}
 
 std::wstring ModsFolder(const SessionState& s) { return s.app.shell ? s.app.shell->modsFolder : std::wstring(); }
 
@@ -54,7 +51,7 @@ std::vector<Vector3> PeerPoints(const SessionState& s) {
 
 UniqueSpawnContext SpawnContext(SessionState& s) {
   UniqueSpawnContext c;
-  c.types = Types(s);
+  c.types = CreatureTypesOf(s);
   c.creatures = &s.creatures;
   c.world = s.world.world.get();
   c.firstBossHorde = s.uniques.firstBossHorde;
@@ -70,7 +67,7 @@ UniqueSpawnContext SpawnContext(SessionState& s) {
 // A provocation at a place: the trigger's count, and a unique that comes
 // out of it with its announcement and the fight music.
 TriggerResult WakeAt(SessionState& s, uint8_t kind, uint16_t what, const Vector3& position) {
-  if (!s.world.world || Types(s) == nullptr) return {};
+  if (!s.world.world || CreatureTypesOf(s) == nullptr) return {};
   UniqueWakeContext c;
   c.spawn = SpawnContext(s);
   c.set = &s.uniques.tracker;
@@ -95,7 +92,7 @@ void OfferAtAltar(SessionState& s, const Vector3i&, const Vector3& point) {
   ItemStack& held = s.inventory.slots[s.inventory.selectedSlot];
   if (held.IsEmpty()) return;
   const TriggerResult r = WakeAt(s, static_cast<uint8_t>(UniqueTriggerKind::Altar), held.id, point);
-  const std::vector<CreatureType>* types = Types(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (r.status == static_cast<uint8_t>(TriggerStatus::Wake)) {
     ConsumeSelected(s.inventory);
   } else if (r.status == static_cast<uint8_t>(TriggerStatus::Blocked)) {
@@ -117,7 +114,7 @@ struct SessionUniquesStep : UniquesStep {
     WakeAt(s, static_cast<uint8_t>(UniqueTriggerKind::Break), block, position);
   }
   bool RecordDefeat(SessionState& s, uint32_t typeIndex, const Vector3& centre, float& returnDays) override {
-    const std::vector<CreatureType>* types = Types(s);
+    const std::vector<CreatureType>* types = CreatureTypesOf(s);
     if (types == nullptr || typeIndex >= types->size() || (*types)[typeIndex].isUnique == 0) return false;
     const RegionCell cell = GridCellOf(centre.x, centre.z, s.uniques.rules.regionSize);
     RecordUniqueDefeat(s.uniques.tracker.defeats, (*types)[typeIndex].id, cell.x, cell.z, s.clock.day);
@@ -130,7 +127,7 @@ struct SessionUniquesStep : UniquesStep {
 
 void StepCosmicStorm(SessionState& s) {
   SessionUniques& u = s.uniques;
-  u.cosmicTimer -= kStep;
+  u.cosmicTimer -= kSimStep;
   if (u.cosmicTimer > 0.0f) return;
   u.cosmicTimer = 1.0f;
   const int32_t danger = s.creatures.terrain.Danger(s.hero.body.position, false);
@@ -143,7 +140,7 @@ void StepCosmicStorm(SessionState& s) {
 
 void CheckAmbientUniques(SessionState& s) {
   SessionUniques& u = s.uniques;
-  const std::vector<CreatureType>* types = Types(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (types == nullptr || !s.world.world) return;
   if (s.time.sessionSeconds < static_cast<double>(u.rules.graceMinutes) * 60.0) return;
   const uint32_t players = static_cast<uint32_t>(s.peerPositions.size()) + 1;
@@ -151,7 +148,7 @@ void CheckAmbientUniques(SessionState& s) {
   ++u.rotation;
   const Vector3 site = index == 0 ? s.hero.body.position : s.peerPositions[index - 1].position;
   const bool fight = UniqueFightRunning(s);
-  u.checkTimer += kStep;
+  u.checkTimer += kSimStep;
   if (u.checkTimer < u.rules.checkSeconds) return;
   u.checkTimer = 0.0f;
   if (fight) return;
@@ -253,7 +250,7 @@ void EndIncursion(SessionState& s, const IncursionEvent& e, uint32_t players) {
   SessionIncursions& inc = s.uniques.incursions;
   const bool won = e.code == static_cast<uint8_t>(IncursionCode::Won);
   if (won) {
-    const std::vector<CreatureType>* types = Types(s);
+    const std::vector<CreatureType>* types = CreatureTypesOf(s);
     const std::string typeId = types != nullptr && e.bossType < types->size() ? (*types)[e.bossType].id : std::string();
     OpenReliquary(s, e, players, typeId);
     PushHudMessage(s.hudMessages, "¡" + e.bossName + " ha caído! El relicario de la incursión se abre");
@@ -359,12 +356,12 @@ void StartUniques(SessionState& s) {
       break;
     }
   }
-  if (Types(s) != nullptr && s.app.itemContent != nullptr)
-    ResolveUniqueTriggers(u.tracker, *Types(s), s.app.itemContent->items, s.problems);
+  if (CreatureTypesOf(s) != nullptr && s.app.itemContent != nullptr)
+    ResolveUniqueTriggers(u.tracker, *CreatureTypesOf(s), s.app.itemContent->items, s.problems);
 }
 
 bool UniqueFightRunning(const SessionState& s) {
-  const std::vector<CreatureType>* types = Types(s);
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (types == nullptr) return false;
   for (const BossFight& f : s.bosses.tracker.fights)
     if (f.typeIndex < types->size() && (*types)[f.typeIndex].isUnique != 0) return true;
@@ -383,13 +380,14 @@ void RunIncursions(SessionState& s) {
   if (s.app.server != nullptr && s.peerPositions.empty()) return;  // nobody to come for
   const float dt = s.time.simDtF;
   ShakeForIncursion(s, s.time.frameDtF);
-  if (s.flags.dead || !(dt > 0.0f) || Types(s) == nullptr) return;
+  if (s.flags.dead || !(dt > 0.0f) || CreatureTypesOf(s) == nullptr) return;
   SessionIncursions& inc = s.uniques.incursions;
   const Vector3 hero = s.hero.body.position;
   const bool sheltered = SampleSkyLight(*s.world.world, hero.x, hero.y + 1.6f, hero.z) <= kRoofedSkyLight;
   const int32_t danger = s.creatures.terrain.Danger(hero, false);
   IncursionEvent e;
-  if (UpdateIncursion(inc.state, inc.rules, *s.world.world, s.creatures, *Types(s), hero, danger, sheltered, e, dt)) {
+  if (UpdateIncursion(inc.state, inc.rules, *s.world.world, s.creatures, *CreatureTypesOf(s), hero, danger, sheltered,
+                      e, dt)) {
     const uint32_t players = PlayersNear(s, e.position, inc.group.groupRadius);
     if (e.code == static_cast<uint8_t>(IncursionCode::Started)) {
       StartIncursion(s, e, players);

@@ -8,24 +8,17 @@
 #include "session/session_state.h"
 #include "world/blocks.h"
 #include "world/terrain_names.h"
+#include "core/sim_step.h"
+#include "core/vector_math.h"
+#include "session/session_content.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-constexpr audio::SoundId kSoundPlayerHurt = 20;
-constexpr audio::SoundId kSoundPlayerDeath = 21;
+using audio::kSoundPlayerDeath;
+using audio::kSoundPlayerHurt;
 constexpr int32_t kBubbleDepth = 24;
-
-bool IsWaterBlock(uint8_t b) { return b == block::kWater || b == block::kKelp || b == block::kSeaGrass; }
-
-int32_t FloorInt(float v) { return static_cast<int32_t>(std::floor(v)); }
-
-const CombatRules& RulesOf(const SessionState& s) {
-  static const CombatRules kDefaults{};
-  return s.app.creatureDefs != nullptr ? s.app.creatureDefs->combat : kDefaults;
-}
 
 float Trait(const SessionState& s, uint32_t i) {
   const RaceDef* race = s.heroStats.derived.race;
@@ -40,14 +33,14 @@ void Hurt(float volume) {
 
 HitResult HitHero(SessionState& s, float amount, DamageKind kind, float pierce) {
   CombatStats& c = s.heroStats.derived.combat;
-  return c.TakeDamage(HitParams{amount, s.experience.level, kind, pierce}, RulesOf(s));
+  return c.TakeDamage(HitParams{amount, s.experience.level, kind, pierce}, CombatRulesOf(s));
 }
 
 // 1. A hard landing, never into water.
 void FallDamage(SessionState& s) {
   const MotionBody& body = s.hero.body;
   const float v = body.landingSpeed;
-  const CombatRules& r = RulesOf(s);
+  const CombatRules& r = CombatRulesOf(s);
   if (!(v > 0.0f) || body.submersion > 0.0f || Trait(s, kTraitFallImmune) > 0.0f) return;
   if (!std::isfinite(v) || !(v > r.safeFallSpeed)) return;
   const CombatStats& c = s.heroStats.derived.combat;
@@ -70,7 +63,7 @@ void CombatValues(SessionState& s) {
   HeroVitalsState& v = s.heroVitals;
   const HeroStats& h = s.heroStats.derived;
   const BaseStats& b = h.scaledBase;
-  v.baseStats = ScaleCreatureStats(s.experience.level, 0, RulesOf(s), b.health, b.armor, b.damage, b.regen);
+  v.baseStats = ScaleCreatureStats(s.experience.level, 0, CombatRulesOf(s), b.health, b.armor, b.damage, b.regen);
   const float n = IsNightHour(s.clock.hours) ? 1.0f + Trait(s, kTraitNightVigor) : 1.0f;
   const float f = InGreenBiome(s) ? 1.0f + Trait(s, kTraitFloraRegen) : 1.0f;
   CombatStats& c = s.heroStats.derived.combat;
@@ -93,7 +86,7 @@ void Breath(SessionState& s, bool underWater, bool atBubbles, bool firstStep) {
   if (firstStep) v.air = v.maxAir;
   const bool free = v.ridingWaterMount || T.waterBreathing > 0.0f;
   if (!underWater) {
-    v.air = free ? v.maxAir : std::min(v.air + s.vitalsRules.airRefill * kDt, v.maxAir);
+    v.air = free ? v.maxAir : std::min(v.air + s.vitalsRules.airRefill * kSimStep, v.maxAir);
     v.drownSeconds = 0.0f;
     return;
   }
@@ -103,12 +96,12 @@ void Breath(SessionState& s, bool underWater, bool atBubbles, bool firstStep) {
     return;
   }
   if (v.air > v.maxAir) {
-    v.air = v.maxAir - kDt;
-  } else if (v.air - kDt > 0.0f) {
-    v.air -= kDt;
+    v.air = v.maxAir - kSimStep;
+  } else if (v.air - kSimStep > 0.0f) {
+    v.air -= kSimStep;
   } else {
     v.air = 0.0f;
-    v.drownSeconds += kDt;
+    v.drownSeconds += kSimStep;
     float damage = 0.0f;
     while (v.drownSeconds >= 1.0f) {
       v.drownSeconds -= 1.0f;
@@ -126,16 +119,16 @@ void DamageOverTime(SessionState& s) {
   CombatStats& c = s.heroStats.derived.combat;
   if (!(c.dotSeconds > 0.0f)) return;
   float amount;
-  if (c.dotSeconds > kDt) {
-    amount = c.dotDps * kDt;
-    c.dotSeconds -= kDt;
+  if (c.dotSeconds > kSimStep) {
+    amount = c.dotDps * kSimStep;
+    c.dotSeconds -= kSimStep;
   } else {
     amount = c.dotSeconds * c.dotDps;
     c.dotSeconds = 0.0f;
     c.dotDps = 0.0f;
   }
   if (c.health > 0.0f && amount > 0.0f) {
-    c.TakeDamage(HitParams{amount, c.dotLevel, c.dotKind, 1.0f}, RulesOf(s));
+    c.TakeDamage(HitParams{amount, c.dotLevel, c.dotKind, 1.0f}, CombatRulesOf(s));
   }
 }
 
@@ -152,13 +145,13 @@ void Die(SessionState& s, const Vector3& eye) {
 bool IsNightHour(float hour) { return hour < 6.0f || hour >= 20.0f; }
 
 bool BubblesUnderHead(const World& world, const Vector3& eye) {
-  const int32_t eyeLayer = FloorInt(eye.y);
+  const int32_t eyeLayer = FloorToInt(eye.y);
   const int32_t stop = std::max(eyeLayer - kBubbleDepth, 0);
   int32_t seen[4][2];
   int32_t count = 0;
   for (const float dx : {-0.3f, 0.3f}) {
     for (const float dz : {-0.3f, 0.3f}) {
-      const int32_t x = FloorInt(eye.x + dx), z = FloorInt(eye.z + dz);
+      const int32_t x = FloorToInt(eye.x + dx), z = FloorToInt(eye.z + dz);
       bool again = false;
       for (int32_t i = 0; i < count; ++i) again = again || (seen[i][0] == x && seen[i][1] == z);
       if (again) continue;
@@ -168,7 +161,7 @@ bool BubblesUnderHead(const World& world, const Vector3& eye) {
       for (int32_t y = eyeLayer; y > stop; --y) {
         const uint8_t b = world.GetBlock(x, y, z);
         if (b == block::kBubbleCoral) return true;
-        if (!IsWaterBlock(b)) break;
+        if (!IsWaterHolding(b)) break;
       }
     }
   }
@@ -185,7 +178,7 @@ void StepVitals(SessionState& s) {
   const Vector3 eye = EyeOf(s);
   const World* world = s.world.world.get();
   const bool underWater =
-      world != nullptr && IsWaterBlock(world->GetBlock(FloorInt(eye.x), FloorInt(eye.y), FloorInt(eye.z)));
+      world != nullptr && IsWaterHolding(world->GetBlock(FloorToInt(eye.x), FloorToInt(eye.y), FloorToInt(eye.z)));
   const bool bubbles = underWater && BubblesUnderHead(*world, eye);
   v.headUnderWater = underWater;
   Breath(s, underWater, bubbles, firstStep);
@@ -197,7 +190,7 @@ void StepVitals(SessionState& s) {
     c.Heal(v.pendingHeal);
     v.pendingHeal = 0.0f;
   }
-  TickCombatStats(c, RulesOf(s).regenDelay);
+  TickCombatStats(c, CombatRulesOf(s).regenDelay);
   DamageOverTime(s);
   if (v.pendingDamage > 0.0f) {
     if (HitHero(s, v.pendingDamage, DamageKind::Physical, 0.0f).dealt > 0.0f) s.screens.hurtFlash = 0.3f;

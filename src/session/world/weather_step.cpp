@@ -17,15 +17,13 @@
 #include "world/light.h"
 #include "worldgen/generator_source.h"
 #include "worldgen/terrain.h"
+#include "core/vector_math.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
-constexpr audio::SoundId kSoundPlayerHurt = 20;
-
-int32_t FloorInt(float v) { return static_cast<int32_t>(std::floor(v)); }
+using audio::kSoundPlayerHurt;
 
 // 1. A guest's clock and weather follow its host; 60 s after the host's
 // data stop, its own cycle takes over again.
@@ -68,7 +66,7 @@ void WeighExposure(SessionState& s, const std::array<float, 4>& seasons) {
   sw.exposed = SampleSkyLight(world, eye.x, eye.y, eye.z) > 12;
   ColumnSample column;
   const Vector3& at = s.hero.body.position;
-  const bool sampled = SampleWorldColumn(world, FloorInt(at.x), FloorInt(at.z), column);
+  const bool sampled = SampleWorldColumn(world, FloorToInt(at.x), FloorToInt(at.z), column);
   const ClimateTuning& c = sw.climate;
   sw.metalPieces = 0;
   bool warm = false, sandProof = false;
@@ -89,7 +87,7 @@ void WeighExposure(SessionState& s, const std::array<float, 4>& seasons) {
   if (sw.campfireScanTimer <= 0.0f) {
     const int32_t r = static_cast<int32_t>(c.campfireRadius);
     const Vector3& p = s.hero.body.position;
-    const int32_t x0 = FloorInt(p.x), y0 = FloorInt(p.y), z0 = FloorInt(p.z);
+    const int32_t x0 = FloorToInt(p.x), y0 = FloorToInt(p.y), z0 = FloorToInt(p.z);
     bool found = false;
     for (int32_t dy = -3; dy <= 3 && !found; ++dy)
       for (int32_t a = -r; a <= r && !found; ++a)
@@ -148,7 +146,7 @@ void StrikeNearHero(SessionState& s) {
   w.StrikeLightning(x, z, world, camera);
   float ground = camera.y;
   for (int32_t y = 191; y >= 1; --y) {
-    const uint8_t b = world.GetBlock(FloorInt(x), y, FloorInt(z));
+    const uint8_t b = world.GetBlock(FloorToInt(x), y, FloorToInt(z));
     if (b != block::kAir && !IsSmallPlant(b)) {
       ground = static_cast<float>(y + 1);
       break;
@@ -164,7 +162,7 @@ void StrikeNearHero(SessionState& s) {
     IncrementStatistic(s.counters, "use", "lightning");
     s.screens.hurtFlash = 0.8f;
   }
-  const Vector3i under{FloorInt(x), static_cast<int32_t>(ground) - 1, FloorInt(z)};
+  const Vector3i under{FloorToInt(x), static_cast<int32_t>(ground) - 1, FloorToInt(z)};
   if (c.boltBurnLeaves > 0 && IsLeafBlock(world.GetBlock(under.x, under.y, under.z))) BurnLeaves(s, under);
 }
 

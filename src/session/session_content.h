@@ -1,0 +1,20 @@
+#pragma once
+
+// The shell's content registries as the session reads them: empty when the
+// shell loaded none (the tests' bare sessions).
+
+#include <vector>
+
+namespace game {
+
+struct SessionState;
+struct ItemRegistry;
+struct CreatureType;
+struct CombatRules;
+
+const ItemRegistry* ItemsOf(const SessionState& s);                       // null without item content
+const ItemRegistry& SessionItems(const SessionState& s);                  // an empty registry without it
+const std::vector<CreatureType>* CreatureTypesOf(const SessionState& s);  // null without creature content
+const CombatRules& CombatRulesOf(const SessionState& s);                  // the defaults without it
+
+}  // namespace game
