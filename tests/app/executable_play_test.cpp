@@ -22,6 +22,7 @@
 #include "core/problems.h"
 #include "player/hero.h"
 #include "screens/game_window.h"
+#include "core/deadline.h"
 #include "screens/play_driving.h"
 
 namespace game {
@@ -67,7 +68,7 @@ int CloseThePlayWindow(GameWindow& game) {
 
 bool WaitForFile(GameWindow& game, const std::string& relative, int seconds) {
   const std::string path = game.folder.path + "/" + relative;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto end = ::game::test::DeadlineIn(std::chrono::seconds(seconds));
   while (std::chrono::steady_clock::now() < end) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
@@ -337,16 +338,17 @@ TEST(ExecutablePlay, AHordeIsFoughtAndTheHeroDiesAndComesBack) {
   game.Focus();
   Pause(1500);
 
-  // Horde after horde until one kills him; he swings at what comes.
+  // Horde after horde until one kills him; he swings at what comes. A slow
+  // machine plays the fight in slow motion, so the rounds go on until the
+  // (stretched) deadline of eight rounds of ten swings.
   bool died = false;
-  for (int round = 0; round < 8 && !died; ++round) {
-    game.Keys("F9");
-    for (int swing = 0; swing < 10 && !died; ++swing) {
-      RunShell("xdotool mousedown 1");
-      Pause(1000);
-      RunShell("xdotool mouseup 1");
-      died = game.folder.Read(kLog).find("Partida: el personaje ha muerto en (") != std::string::npos;
-    }
+  const auto end = ::game::test::DeadlineIn(std::chrono::seconds(80));
+  for (int swing = 0; !died && std::chrono::steady_clock::now() < end; ++swing) {
+    if (swing % 10 == 0) game.Keys("F9");
+    RunShell("xdotool mousedown 1");
+    Pause(1000);
+    RunShell("xdotool mouseup 1");
+    died = game.folder.Read(kLog).find("Partida: el personaje ha muerto en (") != std::string::npos;
   }
   ASSERT_TRUE(died) << "eight hordes did not kill the hero\n" << game.folder.Read(kLog);
   // The death screen waits a moment before it takes the choice.

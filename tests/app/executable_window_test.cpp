@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "run_game.h"
+#include "core/deadline.h"
 
 // Xlib's macros (Bool, None, Success) would break the test framework's
 // headers, so Xlib comes last.
@@ -81,7 +82,7 @@ struct RunningGame {
   int Finish(std::chrono::seconds deadline) {
     if (input >= 0) close(input);
     input = -1;
-    const auto end = Clock::now() + deadline;
+    const auto end = ::game::test::DeadlineIn(deadline);
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
       if (Clock::now() > end) {
@@ -106,7 +107,7 @@ struct RunningGame {
 
 bool WaitForText(const GameFolder& folder, const std::string& file, const std::string& text,
                  std::chrono::seconds deadline) {
-  const auto end = Clock::now() + deadline;
+  const auto end = ::game::test::DeadlineIn(deadline);
   while (Clock::now() < end) {
     if (folder.Read(file).find(text) != std::string::npos) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -237,7 +238,7 @@ TEST_F(ExecutableWindow, ClosingTheWindowWhileLoadingEndsWithoutMenu) {
   bool closeSent = false;
   std::vector<std::string> titles;
   int status = -1;
-  const auto end = Clock::now() + std::chrono::seconds(120);
+  const auto end = ::game::test::DeadlineIn(std::chrono::seconds(120));
   while (Clock::now() < end) {
     while (XPending(display_) > 0) {
       XEvent e;

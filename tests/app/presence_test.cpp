@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/deadline.h"
 
 using namespace game;
 
@@ -102,7 +103,7 @@ class FakeChatClient {
   // Waits until the condition on the state holds (at most two seconds).
   bool WaitFor(const std::function<bool()>& cond) {
     std::unique_lock<std::mutex> l(m_);
-    return cv_.wait_for(l, std::chrono::seconds(2), [&] { return cond(); });
+    return cv_.wait_for(l, ::game::test::Scaled(std::chrono::seconds(2)), [&] { return cond(); });
   }
   // Only for use inside WaitFor's condition (the lock is held there).
   size_t FrameCountLocked() const { return frames_.size(); }
@@ -611,7 +612,7 @@ TEST(PresenceThread, PublishSendsDisableClearsStopEnds) {
   const auto t0 = std::chrono::steady_clock::now();
   StopRichPresence();
   // Bounded, not measured: a loaded machine may take a while to schedule.
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, ::game::test::Scaled(std::chrono::seconds(3)));
   StopRichPresence();  // a second stop does nothing
   UpdateRichPresence({"después", "", "", "", 0});
   EXPECT_EQ(RichPresenceActivityBuilds(), builds0 + 1);

@@ -16,6 +16,7 @@
 
 #include "app/menu_window_close.h"
 #include "core/temp_folder.h"
+#include "core/deadline.h"
 
 // Runs the real game executable in a folder of its own and collects what it
 // printed. The executable is copied into the folder, so "beside the

@@ -25,6 +25,7 @@
 #include "app/settings.h"
 #include "app/window_native.h"
 #include "core/paths.h"
+#include "core/deadline.h"
 
 using namespace game;
 
@@ -66,7 +67,7 @@ void Xdo(const std::string& args) {
 
 // Pumps frames until the condition holds or two seconds pass.
 bool PumpUntil(PlatformWindow& w, const std::function<bool()>& cond, bool endFrames = false) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const auto until = ::game::test::DeadlineIn(std::chrono::seconds(2));
   while (std::chrono::steady_clock::now() < until) {
     w.PumpEvents();
     if (cond()) return true;
@@ -78,7 +79,7 @@ bool PumpUntil(PlatformWindow& w, const std::function<bool()>& cond, bool endFra
 
 // Gathers every event of the next moments into one frame.
 void PumpFor(PlatformWindow& w, int ms) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const auto until = ::game::test::DeadlineIn(std::chrono::milliseconds(ms));
   while (std::chrono::steady_clock::now() < until) {
     w.PumpEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -96,7 +97,7 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(win.Create(L"Glimmerholt"));
     Display* dpy = win.native->display;
     // Wait until the window can take the keyboard, then give it the focus.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto until = ::game::test::DeadlineIn(std::chrono::seconds(2));
     XWindowAttributes a{};
     do {
       win.PumpEvents();
@@ -337,7 +338,7 @@ TEST_F(WindowTest, HeldKeyIsPressedOnceAndTypesOnce) {
   std::wstring typed;
   Xdo("keydown a");
   // Hold well past the auto-repeat delay, one frame every 5 ms.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+  const auto until = ::game::test::DeadlineIn(std::chrono::milliseconds(800));
   while (std::chrono::steady_clock::now() < until) {
     win.PumpEvents();
     presses += win.keyPressed['A'];

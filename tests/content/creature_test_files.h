@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +16,28 @@
 
 namespace creature_test {
 
+// Removes the scratch folders of a test when it ends, passed or failed.
+class ScratchCleaner : public ::testing::EmptyTestEventListener {
+ public:
+  static std::vector<std::filesystem::path>& Made() {
+    static std::vector<std::filesystem::path> made;
+    return made;
+  }
+  static void Keep(const std::filesystem::path& folder) {
+    static const bool installed = [] {
+      ::testing::UnitTest::GetInstance()->listeners().Append(new ScratchCleaner);
+      return true;
+    }();
+    (void)installed;
+    Made().push_back(folder);
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    std::error_code ignored;
+    for (const std::filesystem::path& folder : Made()) std::filesystem::remove_all(folder, ignored);
+    Made().clear();
+  }
+};
+
 inline std::filesystem::path ScratchFolder(const std::string& name) {
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string test = info != nullptr ? std::string(info->test_suite_name()) + "_" + info->name() : "none";
@@ -21,6 +45,7 @@ inline std::filesystem::path ScratchFolder(const std::string& name) {
       std::filesystem::temp_directory_path() / ("gh_creature_" + test + "_" + std::to_string(getpid()) + "_" + name);
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
+  ScratchCleaner::Keep(folder);
   return folder;
 }
 

@@ -146,7 +146,7 @@ void EditCounts(const std::string& title, long& sent, long& received) {
 // Waits for a guest's title to name its slot and count edits.
 std::string WaitForClientTitle(Guest& g, uint32_t slot, int seconds) {
   const std::string want = "CLIENTE id " + std::to_string(slot) + " ";
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto end = test::DeadlineIn(std::chrono::seconds(seconds));
   std::string title;
   while (std::chrono::steady_clock::now() < end && g.game.Running()) {
     title = g.game.Title();

@@ -21,6 +21,7 @@
 #include "world/blocks.h"
 #include "worldgen/biomes.h"
 #include "worldgen/generator_source.h"
+#include "core/deadline.h"
 
 namespace game {
 namespace {
@@ -38,7 +39,8 @@ GeneratorParams Params(uint32_t seed, int32_t cx = 0, int32_t cz = 0) {
 // Runs Update until the worker has delivered every wanted tile.
 bool SettleHorizon(HorizonSystem& h, const Vector3& viewer, IMeshDevice* device, float inner, float outer,
                    double seconds = 60.0) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  const auto until = ::game::test::DeadlineIn(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds)));
   h.Update(viewer, device, inner, outer);
   while (h.PendingCount() > 0) {
     if (std::chrono::steady_clock::now() > until) return false;

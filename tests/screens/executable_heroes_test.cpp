@@ -12,6 +12,7 @@
 #include "core/paths.h"
 #include "player/hero.h"
 #include "screens/game_window.h"
+#include "core/deadline.h"
 
 namespace game {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 using test::GameWindow;
 
 bool WaitForFile(const std::string& path, GameWindow& game, int seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto end = ::game::test::DeadlineIn(std::chrono::seconds(seconds));
   while (std::chrono::steady_clock::now() < end) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;

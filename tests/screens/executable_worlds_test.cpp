@@ -10,6 +10,7 @@
 #include "core/paths.h"
 #include "persist/world_info.h"
 #include "screens/game_window.h"
+#include "core/deadline.h"
 
 namespace game {
 namespace {
@@ -43,7 +44,7 @@ struct DataHome {
 
 // Waits until the game's log in the save folder holds `text`.
 bool WaitForLog(GameWindow& game, const std::string& text, int seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto end = ::game::test::DeadlineIn(std::chrono::seconds(seconds));
   while (std::chrono::steady_clock::now() < end) {
     if (game.folder.Read("partidas/informes/registro.txt").find(text) != std::string::npos) return true;
     if (!game.Running()) return false;

@@ -18,6 +18,7 @@
 
 #include "app/display_lock.h"
 #include "app/run_game.h"
+#include "core/deadline.h"
 
 namespace game::test {
 
@@ -88,7 +89,7 @@ struct GameWindow {
   // Waits until the game's window carries `title`; the first time it also
   // finds the window and gives it the focus.
   bool WaitForTitle(const std::string& title, int seconds = 120) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto end = ::game::test::DeadlineIn(std::chrono::seconds(seconds));
     while (std::chrono::steady_clock::now() < end) {
       if (window.empty()) {
         const std::string ids = CaptureOutput("xdotool search --pid " + std::to_string(pid) + " 2>/dev/null");
@@ -142,7 +143,7 @@ struct GameWindow {
   // The exit status, or -1 when the game outlived the deadline (then it is
   // killed).
   int Finish(int seconds = 60) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto end = ::game::test::DeadlineIn(std::chrono::seconds(seconds));
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
       if (std::chrono::steady_clock::now() > end) {

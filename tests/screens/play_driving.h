@@ -11,6 +11,7 @@
 
 #include "app/ui/batch.h"
 #include "app/ui/widgets.h"
+#include "core/deadline.h"
 #include "screens/game_window.h"
 
 namespace game::test {
@@ -30,10 +31,10 @@ inline size_t Occurrences(const std::string& log, const std::string& text) {
 }
 
 // Waits until the game's log (a path inside its folder) holds `text`
-// `times` times; false past the deadline or when the game ended.
+// `times` times; false past the (stretched) deadline or when the game ended.
 inline bool WaitForLogIn(GameWindow& game, const std::string& log, const std::string& text, int seconds,
                          size_t times = 1) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto end = DeadlineIn(std::chrono::seconds(seconds));
   while (std::chrono::steady_clock::now() < end) {
     if (Occurrences(game.folder.Read(log), text) >= times) return true;
     if (!game.Running()) return false;
@@ -44,7 +45,7 @@ inline bool WaitForLogIn(GameWindow& game, const std::string& log, const std::st
 
 // Waits until the window's title starts with `start`; returns the title.
 inline std::string WaitForTitleStart(GameWindow& game, const std::string& start, int seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto end = DeadlineIn(std::chrono::seconds(seconds));
   std::string title;
   while (std::chrono::steady_clock::now() < end) {
     title = game.Title();

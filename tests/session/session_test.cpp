@@ -28,6 +28,7 @@
 #include "session/start/session_start.h"
 #include "session/start/shutdown.h"
 #include "world/section_mesh.h"
+#include "core/deadline.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ TEST(Session, FarTerrainAndTheSessionMeshesComeAndGoWithTheSession) {
   for (const SpriteMesh& sprite : s.meshes.sprites.sprites) EXPECT_NE(sprite.mesh.id, 0u);
   PrepareFrameLoop(s);
   // The far worker runs on its own clock: give it real time between frames.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = ::game::test::DeadlineIn(std::chrono::seconds(60));
   while (s.world.farTerrain.Tiles().empty() && std::chrono::steady_clock::now() < deadline) {
     ASSERT_TRUE(rig.Frame());
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
