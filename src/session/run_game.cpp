@@ -5,7 +5,6 @@
 
 #include "app/shell.h"
 #include "app/window.h"
-#include "core/log.h"
 #include "session/frame/frame_loop.h"
 #include "session/session_state.h"
 #include "session/start/session_start.h"
@@ -45,14 +44,6 @@ SessionEnd RunGame(AppContext& app, const GameStart& start) {
 }
 
 SessionEnd RunSession(SessionState& s) {
-  // A dedicated server needs the LAN host and the console's commands to be
-  // reached and stopped at all; until they exist it would run a world no
-  // one can join and that only a kill ends. The shell then says the world
-  // could not be opened and waits for Enter.
-  if (s.app.server) {
-    Log("Partida: esta versión todavía no sabe servir una partida en la LAN");
-    return SessionEnd::BackToMenus;
-  }
   SetUpSession(s);
   if (!s.flags.loadCancelled) {
     PrepareFrameLoop(s);

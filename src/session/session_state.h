@@ -80,6 +80,7 @@ namespace game {
 
 class PlatformWindow;
 class IRenderDevice;
+class LanGame;
 struct UiBatch;
 struct MenuStar;
 
@@ -336,6 +337,7 @@ struct SessionState {
   SessionHeroStats heroStats;
   HeroVitalsState heroVitals;
   StepSystems stepSystems;                  // the step's doors to the systems of other parts
+  std::unique_ptr<LanGame> lanGame;         // the LAN game, idle until hosting or joining; null in bare tests
   SessionGlows glows;                       // the frame's glow sprites
   std::vector<PeerPosition> peerPositions;  // the other players of a LAN game, on the host; this frame
   SessionBosses bosses;                     // the boss fights near the hero

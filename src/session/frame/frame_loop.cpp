@@ -10,6 +10,7 @@
 #include "session/frame/frame_pacing.h"
 #include "session/frame/key_actions.h"
 #include "session/frame/later_phases.h"
+#include "session/lan/lan_frame.h"
 #include "session/frame/world_upkeep.h"
 #include "session/pause/death_screen.h"
 #include "session/pause/captures.h"

@@ -1,5 +1,8 @@
 #include "session/frame/later_phases.h"
 
+#include "core/log.h"
+#include "net/server_setup.h"
+
 #include "session/actions/hand_actions.h"
 #include "session/combat/progress.h"
 #include "session/events/chat_events.h"
@@ -13,7 +16,15 @@
 
 namespace game {
 
-void RunChatAndServerDuties(SessionState& s) { RunChatAndLanEvents(s); }
+void RunChatAndServerDuties(SessionState& s) {
+  RunChatAndLanEvents(s);
+  // The console server ends on Ctrl+C or a termination request as leaving
+  // a game does: it saves and tells its guests.
+  if (s.app.server != nullptr && ServerStopRequested() && !s.flags.leaveRequested) {
+    Log("Servidor: se cierra");
+    s.flags.leaveRequested = s.flags.quitRequested = true;
+  }
+}
 void RunPlayerActions(SessionState& s) {
   RunFishing(s);
   RunHandActions(s);
@@ -26,6 +37,5 @@ void RunWorldEvents(SessionState& s) {
   AdvanceFallingThings(s);
 }
 void RunProgressEvents(SessionState& s) { RunProgress(s); }
-void ExchangeLanTraffic(SessionState&) {}
 
 }  // namespace game

@@ -10,7 +10,7 @@
 //   RunWorldEvents           dungeons, traps, incursions, meteors, skull
 //                            gates, vehicles and ambushes
 //   RunProgressEvents        kills, pick-ups, quests, guide, achievements
-//   ExchangeLanTraffic       the LAN exchange and its arrivals
+//   (the LAN exchange and its arrivals: lan/lan_frame.h)
 
 namespace game {
 
@@ -20,6 +20,5 @@ void RunChatAndServerDuties(SessionState& state);
 void RunPlayerActions(SessionState& state);
 void RunWorldEvents(SessionState& state);
 void RunProgressEvents(SessionState& state);
-void ExchangeLanTraffic(SessionState& state);
 
 }  // namespace game

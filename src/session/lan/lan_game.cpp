@@ -1,6 +1,7 @@
 #include "session/lan/lan_game.h"
 
 #include "core/log.h"
+#include "net/lan_senders.h"
 #include "session/events/chat_payload.h"
 
 namespace game {
@@ -36,6 +37,40 @@ void LanGame::SendChat(const uint8_t* payload, size_t size) {
   } else if (GuestConnected()) {
     lan::SendGuarded(net, net.hostChannel, net.hostAddress, payload, size);
   }
+}
+
+void LanStepOf::PeerPositions(std::vector<PeerPosition>& out) const {
+  for (uint32_t i = 1; i < lan::kSlots; ++i) {
+    const LanPeerSlot& slot = net.slots[i];
+    if (net.role == LanRole::Host && slot.inUse && slot.hasPose) {
+      out.push_back(PeerPosition{static_cast<uint8_t>(i), slot.position});
+    }
+  }
+}
+
+void LanStepOf::SendDamageEvent(uint8_t slot, float damage, const Vector3& point) {
+  if (net.role != LanRole::Host) return;
+  lan::GuestHit hit = lan::Make<lan::GuestHit>();
+  hit.slot = slot;
+  hit.damage = damage;
+  hit.x = point.x, hit.y = point.y, hit.z = point.z;
+  lan::SendToPeers(net, lan::BytesOf(hit), sizeof hit, -1);
+}
+
+void LanStepOf::SendBlockChange(int32_t x, int32_t y, int32_t z, uint8_t explosionByte) {
+  lan::SendBlockRemoval(net, x, y, z, explosionByte);
+}
+
+void LanStepOf::SendBlockSet(int32_t x, int32_t y, int32_t z, uint8_t block) {
+  lan::SendBlockChange(net, x, y, z, block);
+}
+
+void LanStepOf::SendToPeers(const std::vector<uint8_t>& message) {
+  if (net.role == LanRole::Host) lan::SendToPeers(net, message.data(), message.size(), -1);
+}
+
+void LanStepOf::SendToHost(const std::vector<uint8_t>& message) {
+  lan::SendToHost(net, message.data(), message.size());
 }
 
 void LogJoinsAndLeaves(LanGame& game) {

@@ -10,12 +10,35 @@
 #include "net/lan_session.h"
 #include "net/snapshots.h"
 #include "session/events/lan_door.h"
+#include "session/world/step_doors.h"
 
 namespace game {
 
+// The fixed step's side of the LAN game: what the step tells the others.
+class LanStepOf final : public LanStep {
+ public:
+  explicit LanStepOf(LanSession& lan) : net(lan) {}
+  bool IsHost() const override { return net.role == LanRole::Host; }
+  void PeerPositions(std::vector<PeerPosition>& out) const override;
+  void SendDamageEvent(uint8_t slot, float damage, const Vector3& point) override;
+  void SendBlockChange(int32_t x, int32_t y, int32_t z, uint8_t explosionByte) override;
+  void SendBlockSet(int32_t x, int32_t y, int32_t z, uint8_t block) override;
+  uint8_t OwnSlot() const override { return net.role == LanRole::Guest ? net.mySlot : 0; }
+  void SendToPeers(const std::vector<uint8_t>& message) override;
+  void SendToHost(const std::vector<uint8_t>& message) override;
+
+ private:
+  LanSession& net;  // the LAN game's own, beside it
+};
+
 class LanGame final : public SessionLanDoor {
  public:
+  LanGame() : step(net) {}
+  LanGame(const LanGame&) = delete;
+  LanGame& operator=(const LanGame&) = delete;
+
   LanSession net;
+  LanStepOf step;
   lan::SnapshotSender snapshots;
   bool modsFetched = false;  // the mods listing is fetched once a session
   // The names in the host's slots at the last look, to tell who came and

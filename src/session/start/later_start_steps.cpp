@@ -9,6 +9,7 @@
 #include "session/actions/stall.h"
 #include "session/actions/stall_panel.h"
 #include "session/start/horde_start.h"
+#include "session/lan/lan_start.h"
 #include "session/world/blast_step.h"
 #include "session/world/companion_step.h"
 #include "session/world/bosses_step.h"
@@ -24,7 +25,10 @@
 namespace game {
 
 void BuildFixedMeshes(SessionState&) {}
-void StartSkyLanAndMap(SessionState& s) { StartWeather(s); }
+void StartSkyLanAndMap(SessionState& s) {
+  StartWeather(s);
+  MakeLanGame(s);
+}
 void LoadSessionRuleFiles(SessionState& s) {
   LoadHandRules(s);
   StartPrices(s);  // after the mining rules, before the stall
@@ -54,6 +58,7 @@ void BuildSessionRecords(SessionState& s) {
 namespace game {
 
 void LeaveLanAndReleaseSystems(SessionState& s) {
+  LeaveLanGame(s);
   ReleaseWeather(s);
   ReleaseSculpting(s);
   ReleaseEffects(s);

@@ -2,6 +2,7 @@
 
 #include "session/session_state.h"
 #include "session/start/later_start_steps.h"
+#include "session/lan/lan_start.h"
 
 namespace game {
 
@@ -18,6 +19,7 @@ void SetUpSession(SessionState& s) {
   LoadSessionRuleFiles(s);  // 8
   BuildSessionRecords(s);
   BuildSaveContext(s);
+  StartLanRole(s);  // 9
 }
 
 }  // namespace game

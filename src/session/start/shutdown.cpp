@@ -38,7 +38,7 @@ SessionEnd SessionResult(const SessionState& s) {
 }
 
 SessionEnd ShutDownSession(SessionState& s) {
-  ReleasePointer(s);                                              // 1
+  ReleasePointer(s);   // 1
   FinishSculpting(s);  // an open forge writes its voxels into the weapon first
   if (!s.flags.loadCancelled) SaveSession(s, kSaveReasonPlayer);  // 2
   LeaveLanAndReleaseSystems(s);                                   // 3 to 6, later systems
