@@ -313,12 +313,29 @@ void PlatformWindow::OnMotion(int x, int y) {
   mouseY = cy;
 }
 
+namespace {
+
+bool SecondPressThisFrame(Display* dpy, XEvent& ev, const uint8_t* keyPressed, bool clicked) {
+  if (ev.type == ButtonPress) return ev.xbutton.button == Button1 && clicked;
+  if (ev.type != KeyPress) return false;
+  const uint8_t code = KeyEventToVirtualKey(dpy, ev.xkey);
+  return code >= 1 && keyPressed[code] != 0;
+}
+
+}  // namespace
+
 bool PlatformWindow::PumpEvents() {
   for (uint8_t& k : keyPressed) k = 0;
+  clickedThisPump_ = false;
   if (!native) return open;
   Display* dpy = native->display;
   while (XPending(dpy)) {
     XEvent ev;
+    // A second press of a key or of the left button within one frame waits
+    // in the queue for the next frame, so that slow frames lose no tap and
+    // every press is read in the order it came.
+    XPeekEvent(dpy, &ev);
+    if (SecondPressThisFrame(dpy, ev, keyPressed, clickedThisPump_)) break;
     XNextEvent(dpy, &ev);
     if (XFilterEvent(&ev, None)) continue;
     switch (ev.type) {
@@ -367,6 +384,7 @@ bool PlatformWindow::PumpEvents() {
         if (ev.xbutton.button == Button1) {
           leftDown = true;
           leftClicked = true;
+          clickedThisPump_ = true;
         } else if (ev.xbutton.button == Button3) {
           rightDown = true;
         } else if (ev.xbutton.button == Button4) {

@@ -71,6 +71,7 @@ class PlatformWindow {
   void ReleaseCapture();
   void AppendTyped(const std::wstring& typed, uint8_t code);
   void OnMotion(int x, int y);
+  bool clickedThisPump_ = false;  // the left button went down in this pump
 };
 
 // The character the key with this code gives with Shift in the current

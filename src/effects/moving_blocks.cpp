@@ -122,8 +122,10 @@ void DrawFallingColumns(const MovingBlockEffects& e, IRenderDevice* device, cons
       const uint16_t model = e.stalactiteModels[b - block::kStalactiteStone];
       if (!models.IsModel(model)) continue;
       const float y = c.position.y + static_cast<float>(n - 1 - i);
+      // A falling stalactite takes the cave's torchlight as well as the sky's.
+      const float blockLight = static_cast<float>(SampleBlockLight(world, c.position.x, y + 0.5f, c.position.z));
       const float sky = static_cast<float>(SampleSkyLight(world, c.position.x, y + 0.5f, c.position.z));
-      device->SetModelLight(0.0f, sky / 15.0f);
+      device->SetModelLight(blockLight / 15.0f, sky / 15.0f);
       const Matrix4 m =
           Matrix4::Translation(c.position.x - 0.5f, y, c.position.z - 0.5f) * Matrix4::Scale(1.0f / 16.0f);
       models.DrawModel(device, model, m);

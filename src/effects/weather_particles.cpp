@@ -200,7 +200,9 @@ void UpdateSand(WeatherState& w, const World* world, const Vector3& player, floa
     g.position.z += dz * g.speed * dt;
     g.position.y += 0.6f * std::sin(2.3f * w.clock + g.phase) * dt;
     const float along = (g.position.x - player.x) * dx + (g.position.z - player.z) * dz;
-    if (std::fabs(along) > reach || std::fabs(g.position.y - player.y) > 14.0f ||
+    // Only a grain blown past the player's downwind edge comes round again:
+    // one still upwind of him is on its way in.
+    if (along > reach || std::fabs(g.position.y - player.y) > 14.0f ||
         SolidForParticles(world, g.position.x, g.position.y, g.position.z))
       w.RespawnSandGrain(g, player, dx, dz, false);
   }

@@ -212,10 +212,16 @@ void DrawRaceBlock(const HeroesScreen& s, const HeroScreenContext& ctx, UiBatch&
   if (race != nullptr) {
     name = race->name;
   } else if (type != nullptr) {
-    name = type->id;
+    // A race of the mods' own: the name its file gives, and its modifiers.
+    name = type->name.empty() ? type->id : type->name;
   }
   DrawCentredText(batch, name.c_str(), palette::kAccent, l.left + l.listW / 2, y0 + 105, 1.0f);
-  if (race == nullptr) return;
+  if (race == nullptr) {
+    if (type == nullptr) return;
+    const std::string modifiers = DescribeRaceModifiers(ctx.races, type->id, "");
+    DrawWrappedText(batch, modifiers.c_str(), Rgba(130, 230, 150), l.left + 14, y0 + 136, l.listW - 28, 3);
+    return;
+  }
   const std::string description(race->description);
   DrawWrappedText(batch, description.c_str(), Rgba(210, 220, 230), l.left + 14, y0 + 136, l.listW - 28, 3);
   const std::string modifiers = DescribeRaceModifiers(ctx.races, type->id, race->summary);

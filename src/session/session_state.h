@@ -54,6 +54,8 @@
 #include "session/pause/captures.h"
 #include "session/pause/screens_state.h"
 #include "player/counters.h"
+#include "player/death.h"
+#include "content/items/equipment_sets.h"
 #include "player/experience.h"
 #include "player/ground_items.h"
 #include "session/support/hud_layout.h"
@@ -152,6 +154,7 @@ struct FrameTimes {
   float frameDtF = 0.0f;
   double simDt = 0.0;  // 0 while paused
   float simDtF = 0.0f;
+  float animDt = 0.0f;  // the 3-D passes' animation step: simDtF, 0 during a hit-stop
   double stepAccumulator = 0.0;
   double sessionSeconds = 0.0;
   float cloudDrift = 0.0f;
@@ -195,6 +198,12 @@ struct HeroBody {
   bool sneaking = false;
   bool sprinting = false;
   bool attackedThisFrame = false;
+  bool ownFlight = false;  // the hero's own fly stat holds him up this step
+  // Warm air under a glide: the scan's countdown, the lift found and the
+  // pause before the updraft message may show again.
+  float thermalScanTimer = 0.0f;
+  float thermalLift = 0.0f;
+  float thermalMessageCooldown = 0.0f;
 };
 
 // The view of the frame.
@@ -247,6 +256,7 @@ struct SessionSaving {
   uint64_t discoveredBiomes = 0;  // bit i: row i of the biome table
   std::vector<std::string> unlistedBiomes;
   std::vector<LiveErrand> errands;
+  std::vector<HeroSkillTree> unknownSkills;  // saved trees of races the mods lack
   uint8_t difficulty = 0;  // the hero's, 0 peaceful .. 4 hardcore
   uint32_t raceIndex = 0;
   PlayerWorldState player;  // this hero's entry of players.json: bed, places found, bounties
@@ -303,6 +313,12 @@ struct SessionState {
   FrameTimes time;
   FrameStatistics stats;
   uint32_t randomState = 0;  // the session's xorshift32; see NextSessionRandom
+  // What a death costs (player/difficulty.json) and the world's minimum
+  // difficulty, raised by a dedicated server's; the hero's own is
+  // saving.difficulty, and the higher of the two applies.
+  DifficultyRules difficultyRules;
+  uint8_t worldDifficulty = 0;
+  std::vector<EquipmentSet> equipmentSets;  // equipment/sets.json
   std::string statusText;    // the single status line
   float statusTimer = 0.0f;
   std::vector<HudMessage> hudMessages;  // refusals and results, a few seconds each

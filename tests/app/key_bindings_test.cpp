@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -239,3 +240,28 @@ TEST(KeyBindings, CleanUpKeepsTheEarlierRowAndEndsWithoutClashes) {
     }
   }
 }
+
+namespace {
+
+// The README's table of controls is the player's copy of the key table:
+// every action on its default key, with the label the options screen shows.
+TEST(KeyBindings, TheReadmeListsEveryActionOnItsDefaultKey) {
+  std::ifstream file(std::string(GH_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(file.good());
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(file, line);)
+    if (line.rfind("| ", 0) == 0) rows.push_back(line);
+  size_t listed = 0;
+  for (const game::KeyAction& action : game::KeyActionTable) {
+    const std::string start = "| " + std::string(game::KeyDisplayName(static_cast<uint8_t>(action.defaultKey))) +
+                              " | " + std::string(action.label) + " | ";
+    bool found = false;
+    for (const std::string& row : rows) found = found || row.rfind(start, 0) == 0;
+    EXPECT_TRUE(found) << start;
+    listed += found ? 1 : 0;
+  }
+  // Two header rows and one row per action, nothing else.
+  EXPECT_EQ(rows.size(), listed + 2);
+}
+
+}  // namespace

@@ -353,6 +353,28 @@ TEST_F(WindowTest, HeldKeyIsPressedOnceAndTypesOnce) {
   EXPECT_EQ(typed, L"a");
 }
 
+// Taps faster than the frames: each press still counts once, in order, the
+// second of a key (or of the left button) waiting for the next frame.
+TEST_F(WindowTest, TapsWithinOneFrameAllCountInOrder) {
+  NeedXdotool();
+  Xdo("key --delay 20 Down Down Return");
+  Xdo("mousemove --window " + WindowId() + " 50 50 click --repeat 2 --delay 20 1");
+  // Let every event reach the queue before the first (slow) frame reads it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  std::vector<std::string> frames;
+  for (int i = 0; i < 6; ++i) {
+    win.PumpEvents();
+    std::string f;
+    if (win.keyPressed[40]) f += "D";
+    if (win.keyPressed[13]) f += "R";
+    if (win.leftClicked) f += "C";
+    frames.push_back(f);
+    win.EndInputFrame();
+  }
+  const std::vector<std::string> expected = {"D", "DRC", "C", "", "", ""};
+  EXPECT_EQ(frames, expected);
+}
+
 TEST_F(WindowTest, FocusLossReleasesHeldKeysButtonsAndCapture) {
   NeedXdotool();
   Xdo("mousemove --window " + WindowId() + " 100 100");

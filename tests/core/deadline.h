@@ -1,10 +1,11 @@
 #pragma once
 
 // Deadlines of tests that wait for something outside their own thread (the
-// real executable, a window, a worker): written for an eight-core machine
-// and stretched on one with fewer cores to run on (taskset counts), so that
-// two busy cores pass as eight idle ones do. GH_TEST_DEADLINE_SCALE
-// stretches them further. A deadline is only an upper bound: a test goes on
+// real executable, a window, a worker): written for an idle eight-core
+// machine and stretched on one with fewer cores to run on (taskset counts)
+// or more work waiting than cores (the load average when the program
+// starts), so that two busy cores pass as eight idle ones do.
+// GH_TEST_DEADLINE_SCALE stretches them further. A deadline is only an upper bound: a test goes on
 // as soon as what it waits for happens.
 
 #include <sched.h>
@@ -21,6 +22,8 @@ inline double DeadlineScale() {
     int cores = 8;
     if (sched_getaffinity(0, sizeof set, &set) == 0) cores = std::max(1, CPU_COUNT(&set));
     double s = std::max(1.0, 8.0 / cores);
+    double load = 0.0;
+    if (getloadavg(&load, 1) == 1 && load > cores) s *= load / cores;
     if (const char* extra = std::getenv("GH_TEST_DEADLINE_SCALE")) {
       const double e = std::atof(extra);
       if (e > 0.0) s *= e;

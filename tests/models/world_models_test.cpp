@@ -6,6 +6,7 @@
 // every shipped race and creature with no GL error and no mesh left behind.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,11 +32,13 @@ bool HaveDisplay() {
 
 // Runs a tool of the build folder; its output in `output`.
 int RunTool(const std::string& command, std::string& output) {
-  const std::string log = std::string(GH_BINARY_DIR) + "/models_tool.txt";
+  // One log per process: the tests of this file run side by side.
+  const std::string log = std::string(GH_BINARY_DIR) + "/models_tool_" + std::to_string(getpid()) + ".txt";
   const int status =
       std::system(("LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 " + command + " >'" + log + "' 2>&1").c_str());
   std::ifstream in(log);
   output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::remove(log.c_str());
   return status;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/items/recipes.h"
+#include "core/paths.h"
 #include "player_items.h"
 #include "world/world.h"
 #include "world/world_fixture.h"
@@ -225,7 +226,7 @@ TEST(DifficultyRules, ShippedFile) {
   }
   game::DifficultyRules rules;
   data::ProblemList problems;
-  game::LoadDifficultyRules(std::wstring(L"" GH_SOURCE_DIR) + L"/mods/player/difficulty.json", items, rules, problems);
+  game::LoadDifficultyRules(game::Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods/player/difficulty.json"), items, rules, problems);
   EXPECT_TRUE(problems.empty()) << problems.front();
   EXPECT_EQ(rules.coins.size(), 3u);
   EXPECT_EQ(rules.tomb, 3);

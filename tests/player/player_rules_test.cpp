@@ -160,7 +160,7 @@ TEST_F(RuleFile, Thermals) {
 // The files the game ships load with no problem, and a new hero gets a
 // first-hour kit.
 TEST(ShippedPlayerRules, LoadClean) {
-  const std::wstring mods = game::Utf8ToWide(GH_SOURCE_DIR "/mods");
+  const std::wstring mods = game::Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
   auto content = std::make_unique<game::ItemContent>();
   std::vector<std::string> loading;
   game::LoadItemContent(mods, *content, loading);

@@ -125,6 +125,25 @@ TEST(BlockBreaking, AToolBelowTheBlocksGradeIsRefusedWithItsMessage) {
   EXPECT_TRUE(s.hudMessages.empty());
 }
 
+// Blocks that refuse a swing still answer it with their specks: a cracked
+// wall two, a skull gate one.
+TEST(BlockBreaking, RefusingBlocksThrowTheirParticles) {
+  struct Case {
+    uint8_t block;
+    size_t particles;
+  };
+  for (const Case c : {Case{block::kCrackedWall, 2}, Case{block::kLockedGate, 1}}) {
+    HandRig rig;
+    SessionState& s = rig.S();
+    rig.W().EditBlock(16, 64, 16, c.block, rig.device);
+    s.debris.debris.particles.clear();
+    SwingAtBlock(s, rig.TopOf(16, 64, 16));
+    EXPECT_EQ(rig.W().GetBlock(16, 64, 16), c.block);
+    ASSERT_EQ(s.debris.debris.particles.size(), c.particles) << int{c.block};
+    EXPECT_EQ(s.debris.debris.particles[0].block, c.block);
+  }
+}
+
 TEST(BlockBreaking, CreativePlayBreaksAtOnce) {
   HandRig rig;
   SessionState& s = rig.S();

@@ -27,8 +27,12 @@ TEST(BlockPlacing, TheHeldBlockGoesOnTheFaceAimedAtAndUsesOneItem) {
   const uint16_t planks = rig.AddItem("planks", block::kStone);
   rig.Hold(planks, 3);
   LookAtGroundAhead(s, 2.0f);  // the grass cell at z = 18
+  s.debris.debris.particles.clear();
   ASSERT_TRUE(PlaceHeldBlock(s));
   EXPECT_EQ(rig.W().GetBlock(16, 65, 18), block::kStone);
+  // Four specks of the placed block rise from the cell.
+  ASSERT_EQ(s.debris.debris.particles.size(), 4u);
+  EXPECT_EQ(s.debris.debris.particles[0].block, block::kStone);
   EXPECT_EQ(s.inventory.slots[0].count, 2u);
   EXPECT_EQ(CounterValue(s.counters, "place", "planks"), 1u);
   // The edit is logged for saving and waits for the water and the save.
@@ -104,11 +108,13 @@ TEST(BlockPlacing, TheUseKeyPlacesAndAnEmptyHandPlacesNothing) {
   LookAtGroundAhead(s, 2.0f);
   rig.window.keyPressed[69] = 1;  // E, the use key
   RunHandActions(s);
+  PlaceAskedBlock(s);
   EXPECT_EQ(rig.W().GetBlock(16, 65, 18), block::kAir);
   const uint16_t planks = rig.AddItem("planks", block::kStone);
   rig.Hold(planks, 1);
   rig.window.keyPressed[69] = 1;
   RunHandActions(s);
+  PlaceAskedBlock(s);
   EXPECT_EQ(rig.W().GetBlock(16, 65, 18), block::kStone);
   EXPECT_TRUE(s.inventory.slots[0].IsEmpty());
   // Without world input (a panel open) the key does nothing.
@@ -117,6 +123,7 @@ TEST(BlockPlacing, TheUseKeyPlacesAndAnEmptyHandPlacesNothing) {
   s.hand.worldInteraction = false;
   rig.window.keyPressed[69] = 1;
   RunHandActions(s);
+  PlaceAskedBlock(s);
   EXPECT_EQ(rig.W().GetBlock(16, 65, 18), block::kAir);
   EXPECT_EQ(s.inventory.slots[0].count, 1u);
 }
@@ -159,6 +166,7 @@ TEST(BlockPlacing, TheDropKeyThrowsOneItemAhead) {
   rig.Hold(apple, 4);
   rig.window.keyPressed[81] = 1;  // Q
   RunHandActions(s);
+  PlaceAskedBlock(s);
   EXPECT_EQ(s.inventory.slots[0].count, 3u);
   ASSERT_EQ(s.groundItems.items.size(), 1u);
   EXPECT_EQ(s.groundItems.items[0].id, apple);

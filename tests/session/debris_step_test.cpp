@@ -3,6 +3,8 @@
 // lands in the world.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "effects/flares.h"
 #include "hand_fixture.h"
 #include "session/actions/block_breaking.h"
@@ -12,6 +14,39 @@ namespace {
 
 using namespace game;
 using game::test::HandRig;
+
+// Gear at +7 and above smoulders: one speck per threshold of play time, a
+// hotter colour and a shorter wait as the level rises; +6 gives nothing.
+TEST(SessionDebris, UpgradedGearSmoulders) {
+  struct Case {
+    uint8_t level;
+    float threshold;
+    uint8_t colour;
+  };
+  const Case cases[] = {{6, 0.0f, 0}, {7, 0.15f, 5}, {9, 0.15f, 8}, {11, 0.08f, 8}, {14, 0.08f, 9}, {15, 0.04f, 26}};
+  for (const Case& c : cases) {
+    HandRig rig;
+    SessionState& s = rig.S();
+    s.debris.debris.particles.clear();
+    s.debris.setAuraTimer = 0.0f;
+    s.time.simDt = 0.01;
+    int frames = 0;
+    while (s.debris.debris.particles.empty() && frames < 40) {
+      EmitSetAura(s, c.level);
+      ++frames;
+    }
+    if (c.threshold == 0.0f) {
+      EXPECT_TRUE(s.debris.debris.particles.empty());
+      continue;
+    }
+    ASSERT_EQ(s.debris.debris.particles.size(), 1u) << int{c.level};
+    EXPECT_EQ(s.debris.debris.particles[0].block, c.colour);
+    EXPECT_NEAR(frames * 0.01, c.threshold, 0.011) << int{c.level};
+    const Vector3& at = s.debris.debris.particles[0].position;
+    const Vector3& hero = s.hero.body.position;
+    EXPECT_LT(std::hypot(at.x - hero.x, at.z - hero.z), 1.5f);
+  }
+}
 
 TEST(SessionDebris, BreakingThrowsFragmentsAndATooWeakPickaxeSparks) {
   HandRig rig;

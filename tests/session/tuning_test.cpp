@@ -200,7 +200,7 @@ TEST(WorldTuning, Sculpt) {
 
 // The files the game ships load without a single problem.
 TEST(ShippedTuning, LoadsClean) {
-  const std::wstring mods = game::Utf8ToWide(GH_SOURCE_DIR "/mods");
+  const std::wstring mods = game::Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
   std::vector<std::string> problems;
   game::SessionTuning tuning;
   game::LoadSessionTuning(mods, tuning, problems);

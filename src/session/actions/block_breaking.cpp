@@ -77,6 +77,7 @@ bool AnswerSpecialBlock(SessionState& s, const BlockRayHit& t, const Vector3i& c
     case block::kFurniture:
     case block::kFurnitureLight:
       if (!HoldsItems(s, cell)) return false;
+      SpawnBlockParticles(s.debris.debris, centre, t.block, 1);
       PushHint(s, kEmptyItFirst);
       return true;
     case block::kCrop:
@@ -84,10 +85,12 @@ bool AnswerSpecialBlock(SessionState& s, const BlockRayHit& t, const Vector3i& c
       PlayWorldSound(kSoundBlockBreak, centre, 0.6f, 1.0f);
       return true;
     case block::kCrackedWall:
+      SpawnBlockParticles(s.debris.debris, centre, t.block, 2);
       PlayWorldSound(kSoundStepStone, centre, 0.65f, 0.8f);
       PushHint(s, kCrackedWallHint);
       return true;
     case block::kLockedGate:
+      SpawnBlockParticles(s.debris.debris, centre, t.block, 1);
       PlayWorldSound(kSoundStepStone, centre, 0.65f, 1.3f);
       PushHint(s, LockedGateHint(s));
       return true;
@@ -144,6 +147,8 @@ void BreakFurtherBlocks(SessionState& s, const ItemDef* held, const BlockRayHit&
     s.stepSystems.lan->SendBlockChange(c.x, c.y, c.z, 0);
     SpawnBlockParticles(s.debris.debris, CellCentre(c), b, 2);
     DropBlockItem(s, b, c);
+    // A unique sleeping in a block wakes however the block was broken.
+    s.stepSystems.uniques->WakeByBlock(s, b, CellCentre(c));
   };
   if (held->chain > 0) {
     CollectConnectedBlocks(world, cell, t.block, held, hand.miningRules, held->chain, hand.chainCells);

@@ -108,6 +108,7 @@ bool PlaceHeldBlock(SessionState& s) {
   IncrementStatistic(s.counters, "place", itemId);
   world.EditBlock(cell.x, cell.y, cell.z, placed, *s.platform.device);
   s.stepSystems.lan->SendBlockSet(cell.x, cell.y, cell.z, placed);
+  SpawnBlockParticles(s.debris.debris, CellCentre(cell), placed, 4);
   PlayWorldSound(kSoundPlace, CellCentre(cell), 0.85f);
   return true;
 }

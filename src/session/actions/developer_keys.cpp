@@ -127,6 +127,7 @@ void ChangeRace(SessionState& s, PlatformWindow& window) {
   // The next save writes the new race into the hero's file.
   s.saving.context.raceTypeIndex = s.saving.raceIndex;
   RefreshHeroStats(s);
+  DressHeroModel(s);
   FillRaceNotice(s);
   header.raceTimer = kRaceLabelSeconds - s.time.frameDtF;
 }

@@ -28,7 +28,6 @@ void RunHandActions(SessionState& s) {
   CountDownHandTimers(s);
   s.pickedList.clear();
   CountDownAttackTimers(s);
-  RunRightPress(s);  // the rail lever, the water bucket and food
   // The weapon, the fist or a raised shield may take the left button first.
   if (!RunAttacks(s)) RunBlockBreaking(s);
   // The use key is the place key: what the crosshair points at answers
@@ -39,7 +38,12 @@ void RunHandActions(SessionState& s) {
   const bool useKey = input && !s.flags.dead && ConsumeKeyPress(*window, BoundKey(s, keyslot::kPlaceBlock));
   const bool spent = UseTarget(s, useKey);
   if (input && !s.flags.dead && ConsumeKeyPress(*window, BoundKey(s, keyslot::kDropItem))) DropOneFromHand(s);
-  RunBlockPlacing(s, useKey && !spent);
+  s.hand.placeAsked = useKey && !spent;
+}
+
+void PlaceAskedBlock(SessionState& s) {
+  RunBlockPlacing(s, s.hand.placeAsked);
+  s.hand.placeAsked = false;
 }
 
 }  // namespace game

@@ -28,6 +28,7 @@ struct HandState {
   bool rightDownLastFrame = false;  // for the right button's first frame down
   float useCooldown = 0.0f;         // seconds before food can be eaten again
   bool rightHeldLastFrame = false;  // the right button held with no panel under the pointer
+  bool placeAsked = false;          // this frame's use key, left for placing a block
   // Scratch lists of area and chain breaking, kept for their room.
   std::vector<BlockCell> areaCells;
   std::vector<Vector3i> chainCells;

@@ -48,7 +48,9 @@ void DrawSessionCornerNotes(SessionState& s, const HudFrame& f) {
 void DrawSessionBanners(SessionState& s, const HudFrame& f) {
   const GlyphFont* font = s.app.shell != nullptr ? &s.app.shell->font : nullptr;
   const bool banner = DrawLevelBanner(f, font, s.experience.bannerTimer, s.experience.level);
-  DrawHudMessages(f, s.hudMessages, banner);
+  // With the inventory (and the panels beside it) open, below them.
+  const float below = s.inventoryScreen.open ? f.layout.panelY + f.layout.panelHeight : 0.0f;
+  DrawHudMessages(f, s.hudMessages, banner, below);
 }
 
 }  // namespace game

@@ -12,7 +12,10 @@
 #include "render/ui_flush.h"
 #include "screens/sky_backdrop.h"
 #include "session/session_state.h"
+#include "content/items/item_content.h"
+#include "player/death.h"
 #include "world/blocks.h"
+#include "world/light.h"
 
 namespace game {
 
@@ -102,17 +105,69 @@ void ApplySkyEvents(SkyColours& sky, const SkyEventState& events, bool crimsonMo
   }
 }
 
+void ApplyMeteorGlow(SkyColours& sky, float glow) {
+  const float g = std::min(glow, 1.0f) * 0.6f;
+  if (!(g > 0.0f)) return;
+  static constexpr float kZenith[3] = {0.42f, 0.12f, 0.55f};
+  static constexpr float kHorizon[3] = {0.62f, 0.22f, 0.45f};
+  Toward(sky.zenith, kZenith, g);
+  Toward(sky.horizon, kHorizon, g);
+}
+
+float CarriedLightRadius(float gearLight, const ItemDef* held, const BlockEmission* emission, bool heldLitFurniture) {
+  float radius = gearLight;
+  if (held != nullptr && held->placesBlock != 0 && emission != nullptr) {
+    const uint8_t level = emission[held->placesBlock].level;
+    if (level > 0) radius = std::max(radius, 0.6f * static_cast<float>(level) + 4.0f);
+  }
+  if (heldLitFurniture && radius < 12.0f) radius = 12.0f;
+  return radius;
+}
+
+namespace {
+
+// The light the hero carries: his gear's, a held torch or lantern, or a
+// held piece of lit furniture.
+float HeroLightRadius(const SessionState& s) {
+  const float gear = s.heroStats.built ? s.heroStats.derived.equipment.stats.light : 0.0f;
+  const ItemDef* held = nullptr;
+  bool litFurniture = false;
+  if (s.app.itemContent != nullptr && s.inventory.selectedSlot < kInventorySlots) {
+    const ItemStack& stack = s.inventory.slots[s.inventory.selectedSlot];
+    held = stack.IsEmpty() ? nullptr : s.app.itemContent->items.Get(stack.id);
+    if (held != nullptr) {
+      const FurniturePiece* piece = FurnitureOfItem(s.app.itemContent->furniture, stack.id);
+      litFurniture = piece != nullptr && piece->light;
+    }
+  }
+  return CarriedLightRadius(gear, held, s.world.world ? s.world.world->lighting.emission : nullptr, litFurniture);
+}
+
+}  // namespace
+
 void ComputeFrameSky(SessionState& s) {
   SessionView& v = s.view;
   SkyColorsAt(v.sky, s.clock.hours);
   ApplySkyEvents(v.sky, s.sky.skyEvents, s.sky.crimsonMoonUp);
+  ApplyMeteorGlow(v.sky, s.debris.meteors.activity);
   v.eyeUnderWater = EyeUnderWater(s);
   const int32_t viewDistance = s.world.world ? s.world.world->store.viewDistance : 2;
   const uint8_t km = s.app.settings ? s.app.settings->settings.horizonKm : 0;
-  v.environment = ClearSkyEnvironment(v.sky, viewDistance, km, false, s.hero.body.underwaterView);
+  const float waterSight = s.heroStats.built ? s.heroStats.derived.equipment.stats.waterVision : 0.0f;
+  const float underwaterView = s.hero.body.underwaterView + waterSight;
+  v.environment = ClearSkyEnvironment(v.sky, viewDistance, km, false, underwaterView);
   ComputeSkyColours(s.sky.weather, v.sky, v.environment);
-  if (v.eyeUnderWater) CloseFogUnderWater(v.environment, v.sky, s.hero.body.underwaterView);
+  if (v.eyeUnderWater) CloseFogUnderWater(v.environment, v.sky, underwaterView);
   for (int i = 0; i < 3; ++i) v.environment.values[9 + i] = v.sky.zenith[i];
+  const float radius = HeroLightRadius(s);
+  if (radius > 0.0f) {
+    float* e = v.environment.values;
+    const Vector3& p = s.hero.body.position;
+    e[15] = p.x;
+    e[16] = p.y + 1.2f;
+    e[17] = p.z;
+    e[18] = radius;
+  }
 }
 
 void DrawFrameSky(SessionState& s) {

@@ -13,6 +13,8 @@ namespace game {
 
 struct SessionState;
 struct SkyEventState;
+struct ItemDef;
+struct BlockEmission;
 
 // The light and fog of a clear sky: the fog closes at the far edge of the
 // loaded ground (or of the far terrain), and under water it closes to the
@@ -28,6 +30,14 @@ void CloseFogUnderWater(FrameEnvironment& environment, const SkyColours& sky, fl
 // eclipse darkens it, the aurora greens the horizon, the moon reddens the
 // night.
 void ApplySkyEvents(SkyColours& sky, const SkyEventState& events, bool crimsonMoonUp);
+
+// Falling meteors tint the sky violet, by their glow (0..1).
+void ApplyMeteorGlow(SkyColours& sky, float glow);
+
+// The radius of the light the hero carries: his gear's light, at least
+// 0.6 l + 4 for a held block that shines at level l, and at least 12 for a
+// held piece of lit furniture.
+float CarriedLightRadius(float gearLight, const ItemDef* held, const BlockEmission* emission, bool heldLitFurniture);
 
 // The frame's sky colours and environment, and whether the eye is under
 // water; after the camera is placed.

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/ui/batch.h"
+#include "app/ui/widgets.h"
 #include "content/creature_defs/races.h"
 #include "player/race_text.h"
 #include "session/draw/key_hints.h"
@@ -159,22 +160,29 @@ void DrawNotices(const HudFrame& f, const HudHeaderView& v) {
   }
 }
 
-void DrawProblems(const HudFrame& f, const std::vector<std::string>& problems) {
+// Under the key hints, between the side columns, each message cut to fit.
+void DrawProblems(const HudFrame& f, const std::vector<std::string>& problems, float top) {
   if (problems.empty()) return;
   UiBatch& b = *f.batch;
   const size_t m = std::min<size_t>(problems.size(), 5);
+  const float room = std::max(120.0f, f.uiWidth - 2.0f * 192.0f);
+  std::vector<std::string> shown;
   float widest = 0.0f;
-  for (size_t i = 0; i < m; ++i) widest = std::max(widest, b.MeasureText(problems[i].c_str(), 1.0f));
+  for (size_t i = 0; i < m; ++i) {
+    shown.push_back(FitTextWithEllipsis(b, problems[i], room - 24.0f));
+    widest = std::max(widest, b.MeasureText(shown.back().c_str(), 1.0f));
+  }
+  char t[256];
+  std::snprintf(t, sizeof(t), "Problemas al cargar: %zu", problems.size());
+  widest = std::max(widest, b.MeasureText(t, 1.0f));
   const float W = widest + 24.0f;
   const float H = static_cast<float>(m + 1) * f.lineHeight + 12.0f;
   const float x = (f.uiWidth - W) * 0.5f;
-  b.FillRect(0xDC101046u, x, 12.0f, W, H);
-  b.DrawFrame(0xFF5050DCu, x, 12.0f, W, H, 1.0f);
-  char t[256];
-  std::snprintf(t, sizeof(t), "Problemas al cargar: %zu", problems.size());
-  b.DrawTextShadowed(t, 0xFF9696FFu, x + 12.0f, 18.0f, 1.0f);
+  b.FillRect(0xDC101046u, x, top, W, H);
+  b.DrawFrame(0xFF5050DCu, x, top, W, H, 1.0f);
+  b.DrawTextShadowed(t, 0xFF9696FFu, x + 12.0f, top + 6.0f, 1.0f);
   for (size_t i = 0; i < m; ++i)
-    b.DrawTextShadowed(problems[i].c_str(), 0xFFFFFFFFu, x + 12.0f, 18.0f + static_cast<float>(i + 1) * f.lineHeight,
+    b.DrawTextShadowed(shown[i].c_str(), 0xFFFFFFFFu, x + 12.0f, top + 6.0f + static_cast<float>(i + 1) * f.lineHeight,
                        1.0f);
 }
 
@@ -239,7 +247,10 @@ void DrawHudHeader(const HudFrame& f, const HudHeaderView& v) {
   if (!v.mapOpen) DrawMinimap(f, v);
   DrawBoxes(f, v, v.mapOpen ? 0.0f : 180.0f);
   DrawNotices(f, v);
-  if (v.problems != nullptr) DrawProblems(f, *v.problems);
+  // Below the two key-hint lines (and the overlay above them in developer mode).
+  const float hintsBottom =
+      (v.devMode ? 12.0f + PerformancePanelHeight(v.performance, f.lineHeight) : 0.0f) + 18.0f + 2.0f * f.lineHeight;
+  if (v.problems != nullptr) DrawProblems(f, *v.problems, hintsBottom);
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 namespace game {
 
 // `bannerShowing`: the level banner takes the top, the messages start 60 lower.
-void DrawHudMessages(const HudFrame& frame, std::vector<HudMessage>& messages, bool bannerShowing);
+// `below`: the bottom of an open panel the messages must not cover.
+void DrawHudMessages(const HudFrame& frame, std::vector<HudMessage>& messages, bool bannerShowing, float below = 0.0f);
 
 }  // namespace game

@@ -160,12 +160,20 @@ void DrawTotals(const HudFrame& f, const InventoryScreenView& v) {
   char text[256];
   std::snprintf(text, sizeof(text), "Armadura %.0f   Vida %.0f   Daño %+.0f %%", c.armor,
                 std::max(0.0f, std::ceil(c.maxHealth - 0.01f)), 100.0f * v.hero->equipment.stats.damage);
-  b.DrawTextShadowed(text, 0xFFE1D2C8u, right - b.MeasureText(text, 1.0f), L.panelY + 18.0f, 1.0f);
+  // Both lines stay right of the sort button, smaller when they must.
+  const float room = right - (L.sortButtonX + L.sortButtonWidth + 10.0f);
+  const auto fit = [&](const char* line, float scale) {
+    const float w = b.MeasureText(line, scale);
+    return w > room && w > 0.0f ? scale * room / w : scale;
+  };
+  float scale = fit(text, 1.0f);
+  b.DrawTextShadowed(text, 0xFFE1D2C8u, right - b.MeasureText(text, scale), L.panelY + 18.0f, scale);
   std::snprintf(text, sizeof(text), "Maná %.0f   Estamina %.0f   Crítico %.0f %%   Esquiva %.0f %%",
                 v.hero->vitals.maxMana, v.hero->vitals.maxStamina, 100.0f * std::min(rules.critChanceMax, c.critChance),
                 100.0f * std::min(rules.dodgeMax, c.dodge));
-  b.DrawTextShadowed(text, 0xFFD2B9AAu, right - b.MeasureText(text, 0.85f), L.panelY + 18.0f + 0.95f * f.lineHeight,
-                     0.85f);
+  scale = fit(text, 0.85f);
+  b.DrawTextShadowed(text, 0xFFD2B9AAu, right - b.MeasureText(text, scale), L.panelY + 18.0f + 0.95f * f.lineHeight,
+                     scale);
 }
 
 }  // namespace

@@ -118,9 +118,7 @@ void DrawSessionTooltip(SessionState& s, const HudFrame& f) {
   in.onEquipment = slot < 0;
   in.items = &content.items;
   in.rarity = &content.rarity;
-  // The session does not keep the equipment sets yet: no set lines.
-  static const std::vector<EquipmentSet> kNoSets;
-  in.sets = &kNoSets;
+  in.sets = &s.equipmentSets;
   in.inventory = &s.inventory;
   in.grades = &s.hand.miningRules.grades;
   DrawItemTooltip(f, DescribeItemTooltip(in));

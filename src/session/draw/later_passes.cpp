@@ -47,7 +47,7 @@ void DrawHeroAndBlockModels(SessionState& s) {
     PrepareSculptedHeld(s);
     const uint8_t figure = s.view.thirdPerson || s.sculpting.sculptMode ? 1 : 0;
     DrawLocalAvatar(*models, device, s.saving.raceIndex, at, body.onGround, 0, heldItem, 0, items, figure, 0,
-                    BuildEquipmentAppearance(*models, s.inventory, items), c.yaw, c.pitch, s.time.frameDtF, 0);
+                    BuildEquipmentAppearance(*models, s.inventory, items), c.yaw, c.pitch, s.time.animDt, 0);
     // At the forge the camera orbits the weapon: the figure shows, the hands do not.
     if (!s.view.thirdPerson && !s.sculpting.sculptMode) {
       Matrix4 camera;
@@ -84,6 +84,7 @@ void DrawSceneObjects(SessionState& s) {
   DrawTraps(s, false);
   DrawEffects(s);
   EmitRaritySparks(s);
+  if (s.heroStats.built) EmitSetAura(s, s.heroStats.derived.equipment.maxLevel);
   DrawDebrisAndShots(s);
   DrawThermalWisps(s);
 }

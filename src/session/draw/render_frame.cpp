@@ -77,9 +77,19 @@ void RenderWorld(SessionState& s) {
   DrawFarTerrain(s);                                                                                 // 4
   DrawTerrain(world, device, s.view.viewProjection, s.view.camera.Position(), s.world.terrainPass);  // 5
   s.stats.terrainMs = MsSince(s, start);
+  TakeAnimationStep(s);
   DrawSceneObjects(s);  // 5 to 13: block models, characters, effects, first-person model, glow
   DrawWeatherAndClouds(s);
   DrawGlows(s);  // 13
+}
+
+void TakeAnimationStep(SessionState& s) {
+  float& hitstop = s.combat.hitstopTimer;
+  s.time.animDt = s.time.simDtF;
+  if (hitstop > 0.0f) {
+    s.time.animDt = 0.0f;
+    hitstop = std::max(0.0f, hitstop - s.time.frameDtF);
+  }
 }
 
 void DrawHud(SessionState& s) {

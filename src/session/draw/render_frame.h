@@ -16,6 +16,9 @@ namespace game {
 struct SessionState;
 struct UiBatch;
 
+// The frame's animation step before the 3-D passes: the simulation's, or
+// none while a hit-stop lasts, which runs down by the frame's time.
+void TakeAnimationStep(SessionState& state);
 void RenderWorld(SessionState& state);
 void DrawHud(SessionState& state);
 void FlushInterface(SessionState& state);

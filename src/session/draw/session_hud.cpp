@@ -8,6 +8,7 @@
 #include "content/items/item_content.h"
 #include "models/model_registry.h"
 #include "session/draw/chat_box.h"
+#include "session/draw/header_boxes.h"
 #include "session/draw/hud.h"
 #include "session/draw/banners.h"
 #include "session/draw/instanced_life.h"
@@ -15,6 +16,7 @@
 #include "session/draw/render_frame.h"
 #include "session/draw/pet_labels.h"
 #include "session/draw/speech.h"
+#include "session/actions/skill_panel.h"
 #include "session/actions/stall_panel.h"
 #include "session/frame/key_actions.h"
 #include "session/pastimes/fishing_frame.h"
@@ -106,10 +108,8 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   header.lookX = look.x;
   header.lookZ = look.z;
   header.problems = &s.problems;
-  header.boxes.clear();
-  // The dungeon the hero stands in, with its room and level.
-  if (std::string line = DungeonHudLine(s); !line.empty())
-    header.boxes.push_back(HeaderBox{std::move(line), 0xB4201812u, 0xFFE8D7B4u});
+  header.mapOpen = s.panels.map.open;
+  FillHeaderBoxes(s, header.boxes);
 
   HudStatusView& status = h.status;
   status.inventory = &s.inventory;
@@ -126,6 +126,7 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   KeyHintsView& hints = h.hints;
   hints.keys = keys;
   hints.devMode = devMode;
+  hints.overlayBottom = 12.0f + PerformancePanelHeight(header.performance, batch.LineHeight());
   hints.seated = s.hero.seated;
   hints.heldFurniture = s.use.heldFurniture != nullptr;
   hints.placementValid = s.use.placement.valid;
@@ -156,7 +157,8 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   HudViews views;
   views.header = &header;
   views.status = &status;
-  views.hints = keys ? &hints : nullptr;
+  // The pause menu and the death screen veil the world: no key hints under them.
+  views.hints = keys && !s.flags.menuOpen && !s.flags.dead ? &hints : nullptr;
   views.inventory = &inventory;
   views.tooltip = [&s](const HudFrame& f) { DrawSessionTooltip(s, f); };
   views.overlays = [&s](const HudFrame& f) {
@@ -173,7 +175,7 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   s.panels.lastHud = frame;
   if (s.panels.map.open) DrawWorldMapPanel(s, frame);
   if (s.panels.codex.open) s.panels.doors.codex->Draw(s, batch, CodexRect(frame.uiWidth, frame.uiHeight));
-  if (s.panels.skillsOpen) s.panels.doors.skills->Draw(s, batch);
+  DrawSessionSkillPanel(s, batch);
   DrawSculptPanel(s, batch);
 }
 

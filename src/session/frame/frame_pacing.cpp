@@ -78,7 +78,7 @@ void PresentAndPace(SessionState& s) {
   if (AddFrameStatistics(st, s.time.frameDt, MsBetween(s.time.workStartNs, t1), MsBetween(t1, t2))) {
     const std::string lanStatus = s.events.lan != nullptr ? s.events.lan->StatusText() : kLanIdleStatus;
     st.lastTitle = SessionTitle(st.shownFps, st.maxFrameMs, lanStatus, s.flags.menuOpen);
-    if (window) window->SetTitle(Utf8ToWide(st.lastTitle));
+    if (window) window->SetTitle(Utf8ToWide(Tr(st.lastTitle)));
     st.maxFrameMs = st.waitMsMax = st.waitMsSum = st.workMsMax = st.workMsSum = st.titleTimer = 0.0;
     st.frameCount = 0;
   }

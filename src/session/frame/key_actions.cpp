@@ -11,6 +11,7 @@
 #include "player/inventory.h"
 #include "session/actions/developer_keys.h"
 #include "session/actions/inventory_panel.h"
+#include "session/actions/skill_panel.h"
 #include "session/actions/sticker_wheel.h"
 #include "session/actions/sculpting.h"
 #include "session/actions/stall.h"
@@ -409,6 +410,7 @@ void RunKeyActions(SessionState& s) {
   window->leftClicked = false;
   RunSculptingStage(s, *window, click);
   if (click && InventoryOpen(s)) ClickInventoryPanels(s);
+  ClickSkillPanel(s, *window, click);
   if (InventoryOpen(s)) KeepInventoryPanels(s);
   window->text.clear();
 }

@@ -4,6 +4,7 @@
 #include "net/server_setup.h"
 
 #include "session/actions/hand_actions.h"
+#include "session/actions/right_press.h"
 #include "session/combat/progress.h"
 #include "session/events/chat_events.h"
 #include "session/pastimes/crops.h"
@@ -26,6 +27,7 @@ void RunChatAndServerDuties(SessionState& s) {
   }
 }
 void RunPlayerActions(SessionState& s) {
+  RunRightPress(s);  // the rail lever, the water bucket and food close the input phase
   RunFishing(s);
   RunHandActions(s);
   RunFoodAndCrops(s);
@@ -34,6 +36,7 @@ void RunWorldEvents(SessionState& s) {
   RunDungeons(s);
   RunTraps(s);
   RunIncursions(s);
+  PlaceAskedBlock(s);
   AdvanceFallingThings(s);
 }
 void RunProgressEvents(SessionState& s) { RunProgress(s); }

@@ -4,9 +4,7 @@ namespace game {
 
 PanelDoors::PanelDoors() {
   static CodexDoor noCodex;
-  static SkillTreeDoor noSkills;
   codex = &noCodex;
-  skills = &noSkills;
 }
 
 PanelRect CodexListArea(const PanelRect& c) { return {c.x + 236.0f, c.y + 52.0f, c.w - 254.0f, c.h - 70.0f}; }

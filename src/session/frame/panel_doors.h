@@ -1,7 +1,7 @@
 #pragma once
 
-// The panels the keys open whose contents belong to other systems: the
-// codex (journal and achievements) and the skill tree. The keys open,
+// The panel the keys open whose contents belong to other systems: the
+// codex (journal and achievements). The keys open,
 // close and click them here; each panel is a small interface whose
 // defaults show nothing, filled by its system when it joins the session.
 
@@ -37,14 +37,8 @@ struct CodexDoor {
   virtual void Draw(SessionState&, UiBatch&, const PanelRect&) {}
 };
 
-struct SkillTreeDoor {
-  virtual ~SkillTreeDoor() = default;
-  virtual void Draw(SessionState&, UiBatch&) {}
-};
-
 struct PanelDoors {
   CodexDoor* codex;
-  SkillTreeDoor* skills;
   PanelDoors();
 };
 

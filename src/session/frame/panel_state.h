@@ -35,6 +35,7 @@ struct SessionPanels {
   CodexPanelState codex;
   PetNamingState petNaming;
   bool skillsOpen = false;
+  bool skillsRightHeld = false;  // the right button was down over the world last frame
   WorldMapState map;
   std::vector<MapPin> mapPins;
   CraftingPanel crafting;

@@ -87,7 +87,8 @@ void HandDeathOver(SessionState& s) {
     s.screens.deathScreenTime = 0.0f;
     s.screens.deathText.clear();
     DeathContext c;
-    c.sessionDifficulty = EffectiveDifficulty(s);
+    c.heroDifficulty = s.saving.difficulty;
+    c.sessionDifficulty = s.worldDifficulty;
     c.inventory = &s.inventory;
     c.position = s.hero.body.position;
     c.randomState = &s.randomState;
@@ -99,8 +100,9 @@ void HandDeathOver(SessionState& s) {
     c.addMapMarker = [&s](int32_t x, int32_t z, const char* label) {
       WorldMap::AddMarker(s.saving.map, MapMarker{static_cast<uint8_t>(MarkerKind::Grave), x, z, label, false});
     };
-    static const DifficultyRules kDefaultRules;
-    c.rules = &kDefaultRules;
+    c.rules = &s.difficultyRules;
+    c.lastGrave = &s.respawn.lastGrave;
+    c.refreshDerived = [&s] { RefreshHeroStats(s); };
     if (s.app.itemContent) {
       c.items = &s.app.itemContent->items;
       c.furniture = &s.app.itemContent->furniture;
@@ -111,6 +113,7 @@ void HandDeathOver(SessionState& s) {
     // Without the item definitions nothing can be weighed or dropped: the
     // death then costs nothing.
     if (c.items == nullptr) {
+      c.heroDifficulty = 0;
       c.sessionDifficulty = 0;
       c.carried = nullptr;
     }

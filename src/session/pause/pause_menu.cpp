@@ -1,5 +1,6 @@
 #include "session/pause/pause_menu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/settings.h"
@@ -87,13 +88,7 @@ std::string PauseSubtitle(const WorldInfo& world, uint8_t difficulty) {
   return text + " · " + GetDifficultyInfo(difficulty);
 }
 
-uint8_t EffectiveDifficulty(const SessionState& s) {
-  // The hero plays at the world's minimum until the hero file, with the
-  // hero's own difficulty, is read into the session.
-  uint8_t world = 0;
-  ParseDifficulty(s.world.info.minDifficulty, world);
-  return world;
-}
+uint8_t EffectiveDifficulty(const SessionState& s) { return std::max(s.saving.difficulty, s.worldDifficulty); }
 
 float PauseMenuTop(const UiList& menu, float height) { return (height - menu.ContentHeight()) / 2.0f + 30.0f; }
 

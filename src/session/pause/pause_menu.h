@@ -29,7 +29,8 @@ inline constexpr int32_t kLeaveToMenu = 6;
 inline constexpr int32_t kQuit = 7;
 }  // namespace pauserow
 
-inline constexpr float kPauseMenuWidth = 380.0f;
+// Wide enough for the longest row's line in English as in Spanish.
+inline constexpr float kPauseMenuWidth = 460.0f;
 
 // The creative-mode row's label and hint.
 void CreativeModeText(bool creative, bool lanGuest, std::string& label, std::string& hint);

@@ -33,6 +33,7 @@ struct SessionScreens {
 struct RespawnPoint {
   bool hasBed = false;
   Vector3i bedCell;
+  Vector3i lastGrave;  // where the last death's tomb stands
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "session/actions/stall_panel.h"
 #include "session/start/horde_start.h"
 #include "session/lan/lan_start.h"
+#include "session/start/session_start.h"
 #include "session/world/blast_step.h"
 #include "session/world/companion_step.h"
 #include "session/world/bosses_step.h"
@@ -31,18 +32,23 @@ void StartSkyLanAndMap(SessionState& s) {
 }
 void LoadSessionRuleFiles(SessionState& s) {
   LoadHandRules(s);
+  StartDifficulty(s);
+  StartPouch(s);  // after the mining rules
+  StartEquipmentSets(s);
   StartPrices(s);  // after the mining rules, before the stall
   LoadHordeFiles(s);
   LoadUniqueAndIncursionRules(s);
   StartSculpting(s);
 }
 void BuildSessionRecords(SessionState& s) {
+  SeedSessionRandom(s);
   StartCreatures(s);
   BindCreatureSites(s);
   StartDungeons(s);
   StartCombat(s);
   StartEffects(s);
   BuildHeroStats(s);
+  DressHeroModel(s);
   StartDebris(s);
   StartHazards(s);
   StartLife(s);

@@ -27,8 +27,10 @@ void PointAtTheHero(SessionState& s, SaveContext& c) {
   c.unfinishedWork = [&s](Inventory& bag) { WriteOpenSculpt(s, bag); };
   c.level = &s.experience.level;
   c.xp = &s.experience.xp;
-  // No skill tree is played yet: the hero's allocation goes back as it came.
-  c.keptSkills = &hero.skills;
+  c.skillRanks = &s.heroStats.skillRanks;
+  c.skillTrees = s.app.creatureDefs != nullptr ? &s.app.creatureDefs->skillTrees : nullptr;
+  // Trees the mods no longer have go back as they came.
+  c.keptSkills = &saving.unknownSkills;
   c.biomeMask = &saving.discoveredBiomes;
   c.keptBiomes = &saving.unlistedBiomes;
   c.eatenIds = &hero.eaten;

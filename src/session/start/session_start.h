@@ -35,5 +35,14 @@ void LoadSavedPlayerAndMap(SessionState& state);
 void BuildSaveContext(SessionState& state);
 // 7. The first loading frame, the spawn and the terrain around it.
 void ArriveInWorld(SessionState& state);
+// 8. player/difficulty.json and the world's (or the server's) minimum
+// difficulty.
+void StartDifficulty(SessionState& state);
+// 8. equipment/pouch.json into the hero's inventory, after the mining rules.
+void StartPouch(SessionState& state);
+// 8. equipment/sets.json.
+void StartEquipmentSets(SessionState& state);
+// 8. The session's generator, seeded from the world.
+void SeedSessionRandom(SessionState& state);
 
 }  // namespace game

@@ -15,6 +15,8 @@ void StartCompanion(SessionState& state);
 void WakeCompanion(SessionState& state);
 // The session's companion record.
 const AgentNpc& Companion();
+// Its figure, the looks of the creature type "human", with what it holds.
+void DrawCompanion(SessionState& state);
 // Its name tag and speech bubble within 35 blocks of the view.
 void DrawCompanionLabels(SessionState& state, const HudFrame& frame);
 

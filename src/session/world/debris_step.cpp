@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "app/shell.h"
@@ -225,6 +226,24 @@ void AdvanceFallingThings(SessionState& s) {
   for (const FlareChange& c : FlareChanges())
     if (c.block == block::kAir) s.stepSystems.lan->SendBlockChange(c.cell.x, c.cell.y, c.cell.z, 0);
   FlareChanges().clear();
+}
+
+void EmitSetAura(SessionState& s, uint8_t level) {
+  if (level <= 6) return;
+  float& timer = s.debris.setAuraTimer;
+  timer += static_cast<float>(s.time.simDt);
+  const float threshold = level <= 10 ? 0.15f : level <= 14 ? 0.08f : 0.04f;
+  if (timer < threshold) return;
+  timer = 0.0f;
+  const auto draw = [] { return static_cast<float>(std::rand()) / 2147483648.0f; };
+  const float a = 6.28318f * draw();
+  const float r = 0.35f + 0.55f * draw();
+  const float h = 0.2f + 1.5f * draw();
+  const MotionBody& body = s.hero.body;
+  const Vector3 at{body.position.x + r * std::cos(a), body.position.y + body.bobOffset + h,
+                   body.position.z + r * std::sin(a)};
+  const uint8_t colour = level <= 8 ? 5 : level <= 12 ? 8 : level <= 14 ? 9 : 26;
+  SpawnScaledBlockParticles(s.debris.debris, at, colour, 1, 0.22f);
 }
 
 void DrawDebrisAndShots(SessionState& s) {

@@ -42,6 +42,7 @@ struct SessionDebris {
   MeteorSettings meteorRules;
   MeteorShower shower;
   uint32_t random = 0x51ED2705u;  // the showers' own xorshift32
+  float setAuraTimer = 0.0f;      // toward the next fire speck of highly upgraded gear
 };
 
 // Set-up: meshes, random states, the models the columns and flares are
@@ -53,6 +54,9 @@ void StepDebrisAndShots(SessionState& state);
 void AdvanceFallingThings(SessionState& state);
 // The world pass: fragments, arrows, columns, flares, meteors, rare sparks.
 void DrawDebrisAndShots(SessionState& state);
+// Gear upgraded past +6 smoulders: a fire speck around the hero every
+// 0.15, 0.08 or 0.04 s of play by its level, hotter in colour as it rises.
+void EmitSetAura(SessionState& state, uint8_t glowLevel);
 // Shutdown: the meshes go back to the device.
 void ReleaseDebris(SessionState& state);
 

@@ -219,7 +219,7 @@ void DrawSessionPet(SessionState& s, bool shadowPass) {
   in.lookYaw = pet.yaw;
   in.actionSeconds = 0.45f;
   // A knocked-out pet lies still: its figure keeps its last pose.
-  const float dt = shadowPass || pet.down ? 0.0f : s.time.frameDtF;
+  const float dt = shadowPass || pet.down ? 0.0f : s.time.animDt;
   PoseRig(type, in, pet.anim, pet.pose, dt);
   IRenderDevice& device = *s.platform.device;
   device.BeginModelBatch();

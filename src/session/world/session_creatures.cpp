@@ -7,7 +7,9 @@
 #include "models/model_registry.h"
 #include "session/draw/render_frame.h"
 #include "session/session_state.h"
+#include "session/start/terrain_loading.h"
 #include "session/world/bosses_step.h"
+#include "session/world/companion_step.h"
 #include "session/world/pets_step.h"
 #include "session/session_content.h"
 
@@ -34,13 +36,24 @@ void StartCreatures(SessionState& s) {
                        cradle, world.spawn.x, world.spawn.z);
   cs.targetPosition = s.hero.body.position;
   cs.playerPosition = s.hero.body.position;
+  // The last two loading frames; a window closed on either leaves the load.
+  if (s.flags.loadCancelled) return;
+  if (!ShowLoadingFrame(s, "Despertando a la fauna", "", 0.98f)) {
+    s.flags.loadCancelled = true;
+    return;
+  }
   if (!cs.guestMode) cs.CreatePopulation(*types, world, s.hero.body.position, 0);
+  if (!ShowLoadingFrame(s, "Listo", "", 1.0f)) s.flags.loadCancelled = true;
 }
 
 void StepCreatures(SessionState& s) {
   const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (!s.world.world || types == nullptr) return;
   CreatureSystem& cs = s.creatures;
+  // The season's say: summer nights sharpen the monsters' senses, spring
+  // brings young animals.
+  cs.detectionMultiplier = s.sky.nightSightFactor;
+  cs.juvenileChance = s.sky.babyChance;
   cs.UpdateAI(*s.world.world, *types, s.hero.body.position, s.clock.hours);
   // The blows on the hero land in the step's second half.
   BreakBossLandings(s);
@@ -59,8 +72,9 @@ void DrawCreaturesInMainPass(SessionState& s) {
   const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (!s.platform.device || !s.app.models || types == nullptr) return;
   DrawCreatures(s.creatures, *s.platform.device, *s.app.models, *types, s.view.viewProjection, s.view.camera.Position(),
-                false, s.time.frameDtF);
+                false, s.time.animDt);
   DrawSessionPet(s, false);
+  DrawCompanion(s);
 }
 
 }  // namespace game

@@ -6,6 +6,8 @@
 #include "content/creature_defs/creature_content.h"
 #include "content/creature_defs/skill_points.h"
 #include "content/items/item_content.h"
+#include "models/model_registry.h"
+#include "models/race_variants.h"
 #include "session/actions/sculpting.h"
 #include "session/session_state.h"
 
@@ -28,9 +30,13 @@ void RestoreSkillRanks(SessionState& s) {
   ranks[std::string()] = SkillAllocation{};
   const CreatureDefs& defs = *s.app.creatureDefs;
   const uint32_t earned = SkillPointsEarned(s.experience.level, defs.progression.levelsPerPoint);
+  s.saving.unknownSkills.clear();
   for (const HeroSkillTree& saved : s.saving.hero.skills) {
     const SkillTree* tree = FindRaceSkillTree(defs.skillTrees, saved.tree);
-    if (tree == nullptr) continue;  // kept in the hero file as it was
+    if (tree == nullptr) {
+      s.saving.unknownSkills.push_back(saved);  // kept in the hero file as it was
+      continue;
+    }
     std::vector<SavedSkillPoints> points;
     points.reserve(saved.ranks.size());
     for (const HeroSkillRank& r : saved.ranks) points.push_back(SavedSkillPoints{r.node, r.rank});
@@ -67,8 +73,7 @@ void Recompute(SessionState& s, bool keepShares) {
     HeroGear gear;
     gear.inventory = &s.inventory;
     gear.items = &s.app.itemContent->items;
-    // Set bonuses count once the session reads the equipment sets.
-    gear.sets = nullptr;
+    gear.sets = &s.equipmentSets;
     gear.eaten = &s.saving.hero.eaten;
     gear.foodTime = h.foodEffectTime;
     gear.foodItem = h.foodEffectItem;
@@ -109,6 +114,14 @@ void BuildHeroStats(SessionState& s) {
 void RefreshHeroStats(SessionState& s) {
   if (!s.heroStats.built) return;
   Recompute(s, true);
+}
+
+void DressHeroModel(SessionState& s) {
+  ModelRegistry* models = s.app.models;
+  if (models == nullptr) return;
+  LocalAvatarState& local = models->local;
+  local.variant = EnsureTypeModels(*models, s.platform.device, s.saving.raceIndex, s.saving.hero.appearance);
+  local.variantRace = s.saving.raceIndex;
 }
 
 void ReviveHeroVitals(SessionState& s) {

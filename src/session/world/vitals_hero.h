@@ -21,6 +21,11 @@ void BuildHeroStats(SessionState& state);
 // of health, mana and stamina the hero had.
 void RefreshHeroStats(SessionState& state);
 
+// The hero's chosen look (skin, hair, eyes...) on the body of the race he
+// is drawn as: in third person, in his shadow and in his first-person
+// hands. Again after a change of race.
+void DressHeroModel(SessionState& state);
+
 // The respawn: full health, a short grace against blows, full breath.
 void ReviveHeroVitals(SessionState& state);
 
