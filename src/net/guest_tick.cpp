@@ -25,6 +25,8 @@ void ReadDiscoveryPort(LanSession& s) {
     LanAddress from;
     const int32_t n = ReceiveDatagram(s.discoverySocket.descriptor, buffer, from);
     if (n < 1) break;
+    // The discovery port is shared with every game on the machine and hears
+    // probes too: only what comes from the chosen host is its business.
     TakeServerInfo(s, buffer, static_cast<size_t>(n), from);
   }
 }
@@ -33,9 +35,12 @@ void ReadGuestPort(LanSession& s) {
   uint8_t buffer[kMaxDatagram];
   for (uint32_t i = 0; i < kGameReadsPerTick; ++i) {
     LanAddress from;
-    const int32_t n = ReceiveDatagram(s.gameSocket.descriptor, buffer, from);
+    const int32_t n = ReceiveDatagram(s.gameSocket.descriptor, buffer, from, &s.dropped.count);
     if (n < 1) break;
-    if (n < 5) continue;
+    if (!WellFormed(buffer, static_cast<size_t>(n))) {
+      CountDropped(s, from);
+      continue;
+    }
     if (!s.hostFound) {
       // While searching, the chosen host answers the probes on this port.
       TakeServerInfo(s, buffer, static_cast<size_t>(n), from);

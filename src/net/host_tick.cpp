@@ -88,9 +88,13 @@ void ReadHostPort(LanSession& s) {
   uint8_t buffer[kMaxDatagram];
   for (uint32_t i = 0; i < kGameReadsPerTick; ++i) {
     LanAddress from;
-    const int32_t n = ReceiveDatagram(s.gameSocket.descriptor, buffer, from);
+    const int32_t n = ReceiveDatagram(s.gameSocket.descriptor, buffer, from, &s.dropped.count);
     if (n < 1) break;
-    if (n > 4) HandleHostPacket(s, buffer, static_cast<size_t>(n), from);
+    if (!WellFormed(buffer, static_cast<size_t>(n))) {
+      CountDropped(s, from);
+      continue;
+    }
+    HandleHostPacket(s, buffer, static_cast<size_t>(n), from);
   }
 }
 

@@ -76,6 +76,11 @@ void StartLanJoin(LanSession& s, const LanAddress& host, uint32_t worldSeed, con
   FormatStatus(s, "Conectando a %s...", s.gameName);
 }
 
+void CountDropped(LanSession& s, const LanAddress& from) {
+  ++s.dropped.count;
+  s.dropped.lastFrom = from;
+}
+
 namespace lan {
 
 void Tick(LanSession& s, const Vector3& position, uint8_t actionFlags, float dt, float yaw, float pitch) {

@@ -136,6 +136,18 @@ bool PushCapped(std::vector<T>& queue, T record, size_t cap) {
 }
 }  // namespace lan
 
+// Datagrams thrown away unread (too long, without the magic, of a type the
+// game does not know or shorter than their type) since the session layer
+// last reported them, and the last one's sender.
+struct DroppedDatagrams {
+  uint32_t count = 0;
+  LanAddress lastFrom;
+};
+
+struct LanSession;
+// One more datagram thrown away, from `from`.
+void CountDropped(LanSession& session, const LanAddress& from);
+
 struct LanSession {
   ReliableChannel hostChannel;  // guest: the link to the host
   LanRole role = LanRole::None;
@@ -195,6 +207,7 @@ struct LanSession {
   uint8_t myRaceIndex = 0;
   uint16_t myHeldItem = lan::kNoItemId;
   LanInboxes inbox;
+  DroppedDatagrams dropped;
   uint32_t streamTotal = 0;
   std::vector<uint8_t> streamBuffer;
   uint8_t streamComplete = 0;

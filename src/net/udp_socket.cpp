@@ -87,7 +87,7 @@ void SendDatagram(int64_t descriptor, const uint8_t* bytes, size_t length, const
                  sizeof address);
 }
 
-int32_t ReceiveDatagram(int64_t descriptor, uint8_t* buffer, LanAddress& from) {
+int32_t ReceiveDatagram(int64_t descriptor, uint8_t* buffer, LanAddress& from, uint32_t* oversized) {
   if (descriptor < 0) return -1;
   for (int skipped = 0; skipped <= kOversizedSkips; ++skipped) {
     sockaddr_in sender{};
@@ -100,9 +100,12 @@ int32_t ReceiveDatagram(int64_t descriptor, uint8_t* buffer, LanAddress& from) {
       const int e = errno;
       return (e == EAGAIN || e == EWOULDBLOCK || e == ECONNREFUSED || e == EMSGSIZE || e == EINTR) ? 0 : -1;
     }
-    if (static_cast<size_t>(n) > lan::kMaxDatagram) continue;
     from.ip = sender.sin_addr.s_addr;
     from.port = ntohs(sender.sin_port);
+    if (static_cast<size_t>(n) > lan::kMaxDatagram) {
+      if (oversized != nullptr) ++*oversized;
+      continue;
+    }
     return static_cast<int32_t>(n);
   }
   return 0;

@@ -52,8 +52,9 @@ void SendDatagram(int64_t descriptor, const uint8_t* bytes, size_t length, const
 // One datagram of at most 1200 bytes into `buffer` (room for 1200) with its
 // sender: its length, 0 when nothing is waiting now, -1 when the socket is
 // unusable. A datagram longer than 1200 bytes is never cut to fit: it is
-// dropped, and the next one is read instead.
-int32_t ReceiveDatagram(int64_t descriptor, uint8_t* buffer, LanAddress& from);
+// dropped, and the next one is read instead; `oversized`, when given, counts
+// them and `from` then names the last one's sender.
+int32_t ReceiveDatagram(int64_t descriptor, uint8_t* buffer, LanAddress& from, uint32_t* oversized = nullptr);
 
 // The join screen's listening endpoint: the socket and the buffer its
 // datagrams are read into.

@@ -155,13 +155,13 @@ bool ParseGameAddress(const std::string& text, LanAddress& address, std::string&
   const size_t colon = text.rfind(':');
   if (colon != std::string::npos) {
     host = text.substr(0, colon);
-    const std::string digits = text.substr(colon + 1);
+    const std::string digits = Trimmed(text.substr(colon + 1));
     uint64_t value = 0;
     size_t i = 0;
     for (; i < digits.size() && digits[i] >= '0' && digits[i] <= '9' && value <= 65535; ++i) {
       value = value * 10 + static_cast<uint64_t>(digits[i] - '0');
     }
-    if (value < 1 || value > 65535) {
+    if (i != digits.size() || value < 1 || value > 65535) {
       error = "puerto no válido";
       return false;
     }

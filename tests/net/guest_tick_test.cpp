@@ -137,6 +137,7 @@ TEST(GuestTick, MessagesBelowTheirLengthAreDropped) {
     g.Send(test::Message(c.type, c.size));
     g.Tick();
   }
+  EXPECT_EQ(g.guest.dropped.count, std::size(cases));  // each one counted for the log
   const LanInboxes& in = g.guest.inbox;
   EXPECT_TRUE(in.edits.empty() && in.containers.empty() && in.stallListings.empty() && in.appearances.empty() &&
               in.petStates.empty() && in.entityStates.empty() && in.sharedObjects.empty() && in.uniqueDefeats.empty() &&

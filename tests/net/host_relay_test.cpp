@@ -331,6 +331,29 @@ TEST(HostRelay, ProbesAreAnsweredOnlyWhenAsLongAsTheAnswer) {
   EXPECT_TRUE(test::IsType(got[0], lan::kServerInfo));
 }
 
+TEST(HostRelay, BadDatagramsAreCountedWithTheirSenderAndTheHostGoesOn) {
+  RawHost h(1);
+  RawUdp stranger;
+  std::vector<uint8_t> noMagic = test::Message(lan::kGuestPose, 29);
+  noMagic[0] = 'X';
+  const std::vector<std::vector<uint8_t>> bad = {
+      test::Message(lan::kGuestPose, 1500),  // longer than any datagram of the game
+      noMagic,
+      test::Message(99, 40),                  // a type the game does not know
+      test::Message(lan::kGuestPose, 28),     // a pose one byte short
+      test::Message(lan::kReliableWrapper, 10),
+      std::vector<uint8_t>{'G', 'L', 'M'},
+  };
+  for (const auto& d : bad) stranger.Send(d, h.To());
+  h.Tick();
+  EXPECT_EQ(h.host.dropped.count, bad.size());
+  EXPECT_EQ(h.host.dropped.lastFrom, (LanAddress{LoopbackIp(), stranger.port}));
+  h.Pose(1, 10.5f, 70.0f, -3.0f);
+  h.Tick();
+  EXPECT_FLOAT_EQ(h.host.slots[1].position.x, 10.5f);
+  EXPECT_EQ(h.host.dropped.count, bad.size());
+}
+
 TEST(HostRelay, NothingReachesAnAddressWithoutASlotBeyondWhatItSent) {
   RawHost h(0);
   RawUdp raw;

@@ -103,6 +103,8 @@ TEST(JoinScreen, TypedAddresses) {
       {"127.0.0.1:0", false, 0, "puerto no válido"},
       {"127.0.0.1:70000", false, 0, "puerto no válido"},
       {"127.0.0.1:", false, 0, "puerto no válido"},
+      {"127.0.0.1:80abc", false, 0, "puerto no válido"},
+      {"127.0.0.1: 27016 ", true, 27016, ""},
       {"    ", false, 0, "escribe una IP"},
       {":27015", false, 0, "escribe una IP"},
       {"no-existe.invalid", false, 0, "no se encuentra «no-existe.invalid»"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/window.h"
+#include "core/log.h"
 #include "net/lan_session.h"
 #include "session/lan/lan_game.h"
 #include "session/lan/lan_world.h"
@@ -49,6 +50,19 @@ void ApplyOtherPlayersEdits(SessionState& s, LanSession& lan) {
   lan.inbox.edits.clear();
 }
 
+// Thrown-away datagrams go to the log, at most one line every ten seconds
+// however many arrive.
+void LogDroppedDatagrams(LanGame& game, float dt) {
+  constexpr float kDroppedLogSeconds = 10.0f;
+  game.droppedLogWait -= dt;
+  DroppedDatagrams& dropped = game.net.dropped;
+  if (dropped.count == 0 || game.droppedLogWait > 0.0f) return;
+  Log("Red: %u datagrama(s) mal formado(s) descartado(s), el último de %s", dropped.count,
+      AddressText(dropped.lastFrom).c_str());
+  dropped = DroppedDatagrams{};
+  game.droppedLogWait = kDroppedLogSeconds;
+}
+
 }  // namespace
 
 uint8_t PoseFlags(const SessionState& s) {
@@ -80,6 +94,7 @@ void ExchangeLanTraffic(SessionState& s) {
     lan::SendSnapshots(lan, game.snapshots, s.creatures, static_cast<float>(s.time.frameDt));
   }
   EmptyUnhandledInboxes(lan.inbox);
+  LogDroppedDatagrams(game, static_cast<float>(s.time.frameDt));
 }
 
 }  // namespace game

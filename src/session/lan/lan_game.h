@@ -41,6 +41,7 @@ class LanGame final : public SessionLanDoor {
   LanStepOf step;
   lan::SnapshotSender snapshots;
   bool modsFetched = false;  // the mods listing is fetched once a session
+  float droppedLogWait = 0.0f;  // seconds until thrown-away datagrams may be logged again
   // The names in the host's slots at the last look, to tell who came and
   // who went.
   std::array<std::string, lan::kSlots> seenNames;
