@@ -97,6 +97,8 @@ bool PasswordProven(LanSession& s, const JoinRequest& request, const LanAddress&
   if (!EqualInConstantTime(expected, request.password, sizeof expected)) {
     // A wrong proof spends the nonce: every further guess needs a new one.
     *challenge = PasswordNonce{};
+    ++s.wrongPasswords.count;
+    s.wrongPasswords.lastFrom = from;
     Refuse(s, from, kReasonPassword);
     return false;
   }

@@ -208,6 +208,7 @@ struct LanSession {
   uint16_t myHeldItem = lan::kNoItemId;
   LanInboxes inbox;
   DroppedDatagrams dropped;
+  DroppedDatagrams wrongPasswords;  // host: join requests with a wrong proof
   uint32_t streamTotal = 0;
   std::vector<uint8_t> streamBuffer;
   uint8_t streamComplete = 0;

@@ -14,8 +14,24 @@ namespace game {
 
 namespace {
 
+// The seconds since the LAN's last tick by the clock on the wall: a peer's
+// silence, the resends and the nonces' lives are real time, also when a
+// slow machine's frame counts less. A frame that stalled (a save, a long
+// load) counts one second, so that the datagrams waiting since then are
+// read before anyone is given up.
+float LanSeconds(SessionState& s, LanGame& game) {
+  constexpr double kLongestLanStep = 1.0;
+  const int64_t now = s.platform.nowNs ? s.platform.nowNs() : 0;
+  double dt = s.time.frameDt;
+  if (game.lastTickNs != 0 && now > game.lastTickNs) {
+    dt = std::min(static_cast<double>(now - game.lastTickNs) / 1e9, kLongestLanStep);
+  }
+  game.lastTickNs = now;
+  return static_cast<float>(dt);
+}
+
 // 1: the pose and the tick.
-void TickLan(SessionState& s, LanSession& lan) {
+void TickLan(SessionState& s, LanSession& lan, float dt) {
   const ItemStack& held = s.inventory.slots[s.inventory.selectedSlot % 9];
   lan.myHeldItem = held.IsEmpty() ? lan::kNoItemId : held.id;
   lan.myRaceIndex = static_cast<uint8_t>(s.saving.raceIndex);
@@ -25,7 +41,7 @@ void TickLan(SessionState& s, LanSession& lan) {
     lan.weatherByte = PackWeather(s.sky.weather);
   }
   const float yaw = s.stall.stallOpen ? s.stall.stallYaw : s.view.camera.yaw;
-  lan::Tick(lan, s.hero.body.position, PoseFlags(s), static_cast<float>(s.time.frameDt), yaw, s.view.camera.pitch);
+  lan::Tick(lan, s.hero.body.position, PoseFlags(s), dt, yaw, s.view.camera.pitch);
 }
 
 // 2: the world of a guest that joined, on the host.
@@ -50,17 +66,26 @@ void ApplyOtherPlayersEdits(SessionState& s, LanSession& lan) {
   lan.inbox.edits.clear();
 }
 
-// Thrown-away datagrams go to the log, at most one line every ten seconds
-// however many arrive.
-void LogDroppedDatagrams(LanGame& game, float dt) {
-  constexpr float kDroppedLogSeconds = 10.0f;
+// Thrown-away datagrams and wrong passwords go to the log, at most one line
+// of each every ten seconds however many arrive.
+void LogRefusedTraffic(LanGame& game, float dt) {
+  constexpr float kRefusedLogSeconds = 10.0f;
   game.droppedLogWait -= dt;
+  if (game.droppedLogWait > 0.0f) return;
   DroppedDatagrams& dropped = game.net.dropped;
-  if (dropped.count == 0 || game.droppedLogWait > 0.0f) return;
-  Log("Red: %u datagrama(s) mal formado(s) descartado(s), el último de %s", dropped.count,
-      AddressText(dropped.lastFrom).c_str());
+  DroppedDatagrams& wrong = game.net.wrongPasswords;
+  if (dropped.count == 0 && wrong.count == 0) return;
+  if (dropped.count != 0) {
+    Log("Red: %u datagrama(s) mal formado(s) descartado(s), el último de %s", dropped.count,
+        AddressText(dropped.lastFrom).c_str());
+  }
+  if (wrong.count != 0) {
+    Log("LAN: %u petición(es) de entrada con la contraseña equivocada, la última de %s", wrong.count,
+        AddressText(wrong.lastFrom).c_str());
+  }
   dropped = DroppedDatagrams{};
-  game.droppedLogWait = kDroppedLogSeconds;
+  wrong = DroppedDatagrams{};
+  game.droppedLogWait = kRefusedLogSeconds;
 }
 
 }  // namespace
@@ -85,16 +110,17 @@ void ExchangeLanTraffic(SessionState& s) {
   LanGame& game = *s.lanGame;
   LanSession& lan = game.net;
   if (lan.role == LanRole::None) return;
-  TickLan(s, lan);
+  const float dt = LanSeconds(s, game);
+  TickLan(s, lan, dt);
   if (lan.role == LanRole::Host) ServeNewGuests(s, game);
   TakeHostSky(s, lan);
   ApplyOtherPlayersEdits(s, lan);
   if (lan.role == LanRole::Host) {
     if (s.world.world) AnswerRefusedEdits(lan, *s.world.world);
-    lan::SendSnapshots(lan, game.snapshots, s.creatures, static_cast<float>(s.time.frameDt));
+    lan::SendSnapshots(lan, game.snapshots, s.creatures, dt);
   }
   EmptyUnhandledInboxes(lan.inbox);
-  LogDroppedDatagrams(game, static_cast<float>(s.time.frameDt));
+  LogRefusedTraffic(game, dt);
 }
 
 }  // namespace game
