@@ -110,6 +110,10 @@ bool PlatformWindow::Create(const std::wstring& title) {
     return false;
   }
   const int screen = DefaultScreen(dpy);
+  // A held key then repeats as presses alone, with no release between them
+  // that a busy frame could read apart from its press.
+  Bool detectableRepeat = False;
+  XkbSetDetectableAutoRepeat(dpy, True, &detectableRepeat);
 
   const int attrs[] = {GLX_X_RENDERABLE,
                        True,
@@ -341,8 +345,11 @@ bool PlatformWindow::PumpEvents() {
     switch (ev.type) {
       case KeyPress: {
         const uint8_t code = KeyEventToVirtualKey(dpy, ev.xkey);
+        // A press of a key already down is the key repeating: it neither
+        // presses nor types again.
+        if (code >= 1 && keyDown[code]) break;
         if (code >= 1) {
-          if (!keyDown[code]) keyPressed[code] = 1;
+          keyPressed[code] = 1;
           keyDown[code] = 1;
         }
         char buf[32];

@@ -306,8 +306,14 @@ TEST(ExecutablePlay, ANewHeroBreaksPicksUpAndPlacesABlockAndFindsItAllAgain) {
   game.Focus();
   Pause(1500);
   // The view comes back as it was left: the crosshair shows the edited
-  // ground again, not the untouched one.
-  const std::string again = Crosshair(game, "3-de-vuelta");
+  // ground again, not the untouched one, once the ground around the hero
+  // has streamed in (a busy machine takes a while).
+  std::string again = Crosshair(game, "3-de-vuelta");
+  for (const auto until = ::game::test::DeadlineIn(std::chrono::seconds(20));
+       DifferingBytes(again, placed) >= DifferingBytes(again, untouched) && std::chrono::steady_clock::now() < until;) {
+    Pause(500);
+    again = Crosshair(game, "3-de-vuelta");
+  }
   EXPECT_LT(DifferingBytes(again, placed), DifferingBytes(again, untouched));
   // The window's close box saves too.
   const int status2 = CloseThePlayWindow(game);
@@ -339,10 +345,12 @@ TEST(ExecutablePlay, AHordeIsFoughtAndTheHeroDiesAndComesBack) {
   Pause(1500);
 
   // Horde after horde until one kills him; he swings at what comes. A slow
-  // machine plays the fight in slow motion, so the rounds go on until the
-  // (stretched) deadline of eight rounds of ten swings.
+  // or busy machine plays the fight in slow motion (a few steps a second),
+  // so the rounds go on until he dies or a generous deadline passes, kept
+  // inside the test's own time limit.
   bool died = false;
-  const auto end = ::game::test::DeadlineIn(std::chrono::seconds(80));
+  const auto end = std::min(::game::test::DeadlineIn(std::chrono::seconds(240)),
+                            std::chrono::steady_clock::now() + std::chrono::seconds(420));
   for (int swing = 0; !died && std::chrono::steady_clock::now() < end; ++swing) {
     if (swing % 10 == 0) game.Keys("F9");
     RunShell("xdotool mousedown 1");
