@@ -32,7 +32,7 @@ void BM_DrawCreaturesBothPasses(benchmark::State& state) {
     c.active = 1;
     const float x = static_cast<float>(i % 15) * 2.5f - 17.5f;
     const float z = 6.0f + static_cast<float>(i / 15) * 3.4f;
-    c.position = c.body.position = c.previousPosition = {x, 64, z};
+    c.body.position = c.previousPosition = {x, 64, z};
     SetBodyFromType(c, types[c.typeIndex]);
     c.stats = ScaleCreatureStats(1, 0, cs.Rules(), 30, 0, 5, 0);
   }

@@ -37,7 +37,7 @@ void BM_UpdateAI(benchmark::State& state) {
     c.leader = 1;
     c.active = 1;
     const float x = static_cast<float>(i % 20) * 3.0f - 30.0f, z = static_cast<float>(i / 20) * 3.0f - 30.0f;
-    c.position = c.body.position = c.previousPosition = {hunter ? x * 0.2f : x, 65, hunter ? z * 0.2f : z};
+    c.body.position = c.previousPosition = {hunter ? x * 0.2f : x, 65, hunter ? z * 0.2f : z};
     SetBodyFromType(c, types[c.typeIndex]);
     c.stats = ScaleCreatureStats(1, 0, cs.Rules(), 30, 0, 5, 0);
   }

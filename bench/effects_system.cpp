@@ -38,8 +38,7 @@ struct Scene {
       Creature& c = creatures.creatures[creatures.AppendCreature()];
       c.active = 1;
       c.id = static_cast<int32_t>(creatures.nextId++);
-      c.position = c.body.position = {static_cast<float>(i % 20) * 2.0f - 20.0f, 65.0f,
-                                      static_cast<float>(i / 20) * 2.0f - 10.0f};
+      c.body.position = {static_cast<float>(i % 20) * 2.0f - 20.0f, 65.0f, static_cast<float>(i / 20) * 2.0f - 10.0f};
     }
     fx.Init(device);
     // Long-lived everything, so the scene stays at its caps while timed.

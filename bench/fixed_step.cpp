@@ -46,8 +46,7 @@ struct BusyFight : test::HandRig {
       c.active = 1;
       c.id = static_cast<int32_t>(s.creatures.nextId++);
       c.typeIndex = 0;
-      c.position =
-          c.body.position = {static_cast<float>(i % 20) * 2.0f - 3.0f, 65.0f, static_cast<float>(i / 20) * 2.0f - 3.0f};
+      c.body.position = {static_cast<float>(i % 20) * 2.0f - 3.0f, 65.0f, static_cast<float>(i / 20) * 2.0f - 3.0f};
       c.stats = ScaleCreatureStats(1, 0, defs.combat, 1e9f, 0, 5, 0);
     }
     // Arrows flying slowly across the crowd, high enough to miss it.

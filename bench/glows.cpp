@@ -36,7 +36,7 @@ void BM_GlowSprites(benchmark::State& state) {
     c.active = 1;
     const float a = 0.9f * static_cast<float>(i) / static_cast<float>(count) - 0.45f;
     const float d = 6.0f + static_cast<float>(i % 60);
-    c.position = Vector3{16.0f + d * std::sin(a), 65.0f, 16.0f + d * std::cos(a)};
+    c.body.position = Vector3{16.0f + d * std::sin(a), 65.0f, 16.0f + d * std::cos(a)};
     c.stats.rank = i % 7 == 0 ? 4 : 0;
     c.stats.frozenSeconds = i % 5 == 0 ? 2.0f : 0.0f;
     cs.creatures.push_back(c);

@@ -14,7 +14,9 @@
 #include "persist/region_file.h"
 #include "persist/saved_worlds.h"
 #include "persist/world_save.h"
+#include "session/session_state.h"
 #include "session/support/save_game.h"
+#include "worldgen/generator_source.h"
 #include "world/keys.h"
 
 namespace {
@@ -69,30 +71,17 @@ BENCHMARK(BM_AutosaveWorld)->Arg(64)->Arg(512)->Arg(4096)->Unit(benchmark::kMill
 void BM_SaveGame(benchmark::State& state) {
   Scratch scratch;
   const EditLog log = EditedColumns(512);
-  ItemRegistry items;
-  auto inventory = std::make_unique<Inventory>();
-  auto hero = std::make_unique<Hero>();
-  WorldInfo info;
-  WorldMap map;
-  for (int32_t i = 0; i < 400; ++i) map.tiles[MakeColumnKey(i % 20, i / 20)].pixels.fill({1, 64, 0});
-  ObjectIndex objects;
-  CropMap crops;
-  WaterState water;
-  SaveContext ctx;
-  ctx.heroName = "Banco";
-  ctx.loadedHero = hero.get();
-  ctx.liveInventory = inventory.get();
-  ctx.itemRegistry = &items;
-  ctx.charactersFolder = scratch.wide + L"\\characters";
-  ctx.worldMap = &map;
-  ctx.worldInfo = &info;
-  ctx.worldFolder = scratch.wide + L"\\saves\\Banco";
-  ctx.edits = &log;
-  ctx.objects = &objects;
-  ctx.crops = &crops;
-  ctx.water = &water;
+  AppContext app;
+  GameStart start;
+  SessionState s(app, start);
+  s.heroName = "Banco";
+  s.charactersFolder = scratch.wide + L"\\characters";
+  for (int32_t i = 0; i < 400; ++i) s.saving.map.tiles[MakeColumnKey(i % 20, i / 20)].pixels.fill({1, 64, 0});
+  s.world.folder = scratch.wide + L"\\saves\\Banco";
+  s.world.world = std::make_unique<World>(1u, MakeTerrainSourceFactory(), 1);
+  s.world.world->edits.log = log;
   for (auto _ : state) {
-    if (!SaveGame(ctx, kSaveReasonAutosave)) state.SkipWithError("the save failed");
+    if (!SaveGame(s, kSaveReasonAutosave)) state.SkipWithError("the save failed");
   }
 }
 BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond)->UseRealTime();

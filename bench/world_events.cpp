@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "session/frame/later_phases.h"
+#include "session/frame/frame_loop.h"
 #include "session/hand_fixture.h"
 #include "session/world/dungeon_runtime.h"
 #include "structures/dungeon_test_plan.h"

@@ -304,6 +304,11 @@ std::string WriteUserSettingsJson(const UserSettings& s) {
   return std::move(w.out);
 }
 
+bool SaveViewDistance(SettingsFile& file, int32_t distance, std::string& error) {
+  file.settings.viewDistance = distance;
+  return SaveUserSettings(file, error);
+}
+
 bool SaveUserSettings(SettingsFile& file, std::string& error) {
   if (file.path.empty()) return true;
   if (file.damaged) {

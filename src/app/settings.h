@@ -96,6 +96,8 @@ int LoadUserSettings(const char* text, size_t length, UserSettings& settings, st
 // name; when that fails nothing is written. True when the path is empty or
 // the file was replaced.
 bool SaveUserSettings(SettingsFile& file, std::string& error);
+// The view distance the player chose in play, kept in the file at once.
+bool SaveViewDistance(SettingsFile& file, int32_t distance, std::string& error);
 
 // The start-up read: stores the path, resets the values, reads the file when
 // there is one and marks it damaged when it was unusable. Returns true on a

@@ -48,8 +48,8 @@ void CallMinions(CreatureSystem& cs, Creature& boss, const CreatureType& type, c
     const int32_t t = FindCreatureTypeIndex(list, id);
     if (t < 0) continue;
     const float a = 2.0f * kPi * cs.Random();
-    const Vector3 at{boss.position.x + 4.0f * std::cos(a), boss.position.y + 0.5f,
-                     boss.position.z + 4.0f * std::sin(a)};
+    const Vector3 at{boss.body.position.x + 4.0f * std::cos(a), boss.body.position.y + 0.5f,
+                     boss.body.position.z + 4.0f * std::sin(a)};
     cs.SpawnOne(list, world, static_cast<uint32_t>(t), at, std::max(1, boss.stats.level - 8), a, 1.0f);
   }
 }
@@ -102,12 +102,12 @@ bool Leap(CreatureSystem& cs, Creature& boss, const CreatureType& type, const Wo
     case 0: {
       boss.leapCooldown -= kSimStep;
       if (boss.leapCooldown > 0.0f) return false;
-      const float d = HorizontalDistance(boss.position, target);
-      if (d > kLeapReach || std::fabs(target.y - boss.position.y) > kLeapHeightReach) return false;
+      const float d = HorizontalDistance(boss.body.position, target);
+      if (d > kLeapReach || std::fabs(target.y - boss.body.position.y) > kLeapHeightReach) return false;
       boss.leapState = 1;
       boss.leapTimer = 0.0f;
-      boss.leapStart = boss.position;
-      boss.leapTarget = d < 4.0f ? boss.position : target;  // close by, it stomps where it stands
+      boss.leapStart = boss.body.position;
+      boss.leapTarget = d < 4.0f ? boss.body.position : target;  // close by, it stomps where it stands
       // The walker's wind-up does not run while the leap does: once down,
       // the boss stands 1.2 s more before its blow falls.
       boss.windUp = kWindUpSeconds;
@@ -115,12 +115,12 @@ bool Leap(CreatureSystem& cs, Creature& boss, const CreatureType& type, const Wo
     }
     case 1: {
       boss.leapTimer += kSimStep;
-      const Vector3 aim = Distance(boss.leapTarget, boss.position) > 0.5f ? boss.leapTarget : target;
-      boss.camera.yaw = boss.heading = std::atan2(aim.x - boss.position.x, aim.z - boss.position.z);
+      const Vector3 aim = Distance(boss.leapTarget, boss.body.position) > 0.5f ? boss.leapTarget : target;
+      boss.camera.yaw = boss.heading = std::atan2(aim.x - boss.body.position.x, aim.z - boss.body.position.z);
       if (boss.leapTimer >= kWindUpSeconds) {
         boss.leapState = 2;
         boss.leapTimer = 0.0f;
-        boss.leapStart = boss.position;
+        boss.leapStart = boss.body.position;
       }
       return true;
     }
@@ -137,8 +137,7 @@ bool Leap(CreatureSystem& cs, Creature& boss, const CreatureType& type, const Wo
       const Vector3& a = boss.leapStart;
       const Vector3& b = boss.leapTarget;
       const float arc = (Distance(a, b) * 0.15f + 2.0f) * h;
-      boss.position = Vector3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t + arc, a.z + (b.z - a.z) * t};
-      boss.body.position = boss.position;
+      boss.body.position = Vector3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t + arc, a.z + (b.z - a.z) * t};
       if (t < 1.0f) return true;
       Land(cs, boss, type, world, stage);
       return true;

@@ -41,7 +41,7 @@ RigAnimInput CreatureInput(Creature& c, const CreatureType& type, const Vector3&
   else
     in.onGround = c.body.onGround ? 1 : (c.body.moveMode != 0 ? 0 : (c.body.submersion >= c.body.swimDepth ? 1 : 0));
   const bool armed = c.siteBound || c.stationary;
-  const float dx = player.x - c.position.x, dz = player.z - c.position.z;
+  const float dx = player.x - c.body.position.x, dz = player.z - c.body.position.z;
   const float h2 = dx * dx + dz * dz;
   in.lookYaw = c.camera.yaw;
   if (h2 < 49.0f || (armed && c.aggroTimer > 0.0f)) in.lookYaw = std::atan2(dx, dz);
@@ -49,7 +49,7 @@ RigAnimInput CreatureInput(Creature& c, const CreatureType& type, const Vector3&
   if (armed) {
     if (c.aggroTimer > 0.0f)
       in.lookPitch =
-          -std::atan2((player.y + 1.1f) - (c.position.y + 0.8f * type.height), std::max(std::sqrt(h2), 0.1f));
+          -std::atan2((player.y + 1.1f) - (c.body.position.y + 0.8f * type.height), std::max(std::sqrt(h2), 0.1f));
     in.actionSeconds = type.rangedRange > 0.0f ? 1.1f : 0.75f;
     in.heldPose = type.factionPose;
     in.actionHeld = c.attackTimer > 0.0f;
@@ -164,10 +164,11 @@ void ShatterCreature(CreatureSystem& cs, const Creature& c, const CreatureType& 
   PoseRig(type, in, anim, pose, 0.0f);
   if (type.movementType == static_cast<uint8_t>(MovementType::Air) && !c.perched) pose.bodyYaw = c.camera.yaw;
   Matrix4 M[kMaxRigMatrices];
-  const uint64_t count = ComputeRigMatrices(type, pose, M, c.position.x, c.position.y, c.position.z);
+  const uint64_t count = ComputeRigMatrices(type, pose, M, c.body.position.x, c.body.position.y, c.body.position.z);
   if (c.scale != 1.0f) {
-    const Matrix4 grow = Matrix4::Translation(c.position.x, c.position.y, c.position.z) * Matrix4::Scale(c.scale) *
-                         Matrix4::Translation(-c.position.x, -c.position.y, -c.position.z);
+    const Matrix4 grow = Matrix4::Translation(c.body.position.x, c.body.position.y, c.body.position.z) *
+                         Matrix4::Scale(c.scale) *
+                         Matrix4::Translation(-c.body.position.x, -c.body.position.y, -c.body.position.z);
     for (uint64_t i = 0; i < count; ++i) M[i] = grow * M[i];
   }
   cs.partScratch.clear();
@@ -188,7 +189,7 @@ void ShatterCreature(CreatureSystem& cs, const Creature& c, const CreatureType& 
     out.centre[2] = centre.z;
     cs.partScratch.push_back(out);
   }
-  float dx = c.position.x - c.lastHitFrom.x, dz = c.position.z - c.lastHitFrom.z;
+  float dx = c.body.position.x - c.lastHitFrom.x, dz = c.body.position.z - c.lastHitFrom.z;
   const float len = std::sqrt(dx * dx + dz * dz);
   if (len > 0.01f) {
     dx /= len;
@@ -262,17 +263,17 @@ void DrawCreatures(CreatureSystem& cs, IRenderDevice& device, ModelRegistry& mod
     }
     if (!c.active || c.removed) continue;
     const float reach = shadowPass ? std::min(type.drawDistance, 130.0f) : type.drawDistance;
-    if (DistanceSq(c.position, cameraPos) > reach * reach) continue;
+    if (DistanceSq(c.body.position, cameraPos) > reach * reach) continue;
     const RigAnimInput in = CreatureInput(c, type, cs.playerPosition, shadowPass);
     RigPose pose;
     PoseRig(type, in, c.anim, pose, shadowPass ? 0.0f : PoseStep(c.stats, dt));
     if (type.movementType == static_cast<uint8_t>(MovementType::Air) && !c.perched) pose.bodyYaw = c.camera.yaw;
-    const Vector3 middle{c.position.x, c.position.y + 0.5f * type.height * c.scale, c.position.z};
+    const Vector3 middle{c.body.position.x, c.body.position.y + 0.5f * type.height * c.scale, c.body.position.z};
     if (frustum.Culls(middle, std::max(type.width, type.height) * 1.2f * c.scale + 0.6f)) continue;
     device.SetModelLight(c.blockLight, c.skyLight);
     if (type.parts.empty()) continue;
     const bool armed = c.siteBound || c.stationary;
-    DrawRiggedModel(&device, models, type, pose, c.position,
+    DrawRiggedModel(&device, models, type, pose, c.body.position,
                     armed ? HandRow(type.rightHandModel, type.rightGrip) : empty, c.scale, c.variant,
                     armed ? HandRow(type.leftHandModel, type.leftGrip) : empty, nothing);
   }

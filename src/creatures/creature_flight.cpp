@@ -26,8 +26,8 @@ void CreatureSystem::PickFlightTarget(Creature& c, const CreatureType& type, con
   if (!c.inCave) {
     if (type.behavior == static_cast<uint8_t>(CreatureBehavior::Flowers) && Random() < 0.75f) {
       for (int i = 0; i < 40; ++i) {
-        const int32_t x = Floor(c.position.x + 20.0f * Random() - 10.0f);
-        const int32_t z = Floor(c.position.z + 20.0f * Random() - 10.0f);
+        const int32_t x = Floor(c.body.position.x + 20.0f * Random() - 10.0f);
+        const int32_t z = Floor(c.body.position.z + 20.0f * Random() - 10.0f);
         const int32_t h = world.SurfaceHeight(x, z);
         if (IsFlower(world.GetBlock(x, h, z))) {
           c.wanderTarget =
@@ -38,7 +38,7 @@ void CreatureSystem::PickFlightTarget(Creature& c, const CreatureType& type, con
       }
     }
     const bool hover = type.behavior == static_cast<uint8_t>(CreatureBehavior::Hover);
-    const Vector3 base = hover ? c.anchor : c.position;
+    const Vector3 base = hover ? c.anchor : c.body.position;
     const float side = hover ? 7.0f : 16.0f;
     const float x = base.x + side * Random() - side / 2.0f;
     const float z = base.z + side * Random() - side / 2.0f;
@@ -67,8 +67,8 @@ void CreatureSystem::PickFlightTarget(Creature& c, const CreatureType& type, con
 void CreatureSystem::PickSwimTarget(Creature& c, const CreatureType& type, const World& world) {
   if (!c.inPocket) {
     for (int i = 0; i < 8; ++i) {
-      const float x = c.position.x + 18.0f * Random() - 9.0f;
-      const float z = c.position.z + 18.0f * Random() - 9.0f;
+      const float x = c.body.position.x + 18.0f * Random() - 9.0f;
+      const float z = c.body.position.z + 18.0f * Random() - 9.0f;
       const int32_t bx = Floor(x), bz = Floor(z);
       if (!IsWaterCell(world.GetBlock(bx, 64, bz))) continue;
       float floorY = 1.3f;
@@ -84,14 +84,14 @@ void CreatureSystem::PickSwimTarget(Creature& c, const CreatureType& type, const
       c.wanderTarget = Vector3{x, y, z};
       return;
     }
-    c.wanderTarget = c.position;
+    c.wanderTarget = c.body.position;
     return;
   }
   const float H = type.height * c.scale;
-  const int32_t cy = Floor(c.position.y + 0.5f * H);
+  const int32_t cy = Floor(c.body.position.y + 0.5f * H);
   for (int i = 0; i < 8; ++i) {
-    const float x = c.position.x + 14.0f * Random() - 7.0f;
-    const float z = c.position.z + 14.0f * Random() - 7.0f;
+    const float x = c.body.position.x + 14.0f * Random() - 7.0f;
+    const float z = c.body.position.z + 14.0f * Random() - 7.0f;
     int32_t bottom = 0, top = 0;
     if (!CountWaterAbove(world, Floor(x), cy, Floor(z), bottom, top)) continue;
     const float lo = static_cast<float>(bottom) + 0.3f, hi = static_cast<float>(top) - H - 0.2f;
@@ -99,14 +99,15 @@ void CreatureSystem::PickSwimTarget(Creature& c, const CreatureType& type, const
     c.wanderTarget = Vector3{x, lo + Random() * (hi - lo), z};
     return;
   }
-  c.wanderTarget = c.position;
+  c.wanderTarget = c.body.position;
 }
 
 void CreatureSystem::UpdateFlyer(Creature& c, const CreatureType& type, const World& world) {
   if (c.perched) {
     c.velocity = Vector3{};
     c.wanderTimer -= kSimStep;
-    if (c.wanderTimer > 0.0f && IsFlower(world.GetBlock(Floor(c.position.x), Floor(c.position.y), Floor(c.position.z))))
+    if (c.wanderTimer > 0.0f &&
+        IsFlower(world.GetBlock(Floor(c.body.position.x), Floor(c.body.position.y), Floor(c.body.position.z))))
       return;
     c.perched = 0;
     PickFlightTarget(c, type, world);
@@ -119,20 +120,22 @@ void CreatureSystem::UpdateFlyer(Creature& c, const CreatureType& type, const Wo
   if (attacking) {
     c.targetIsFlower = 0;
     const Vector3 T = targetPosition;
-    const float d = Length(T.x - c.position.x, T.y + 1.0f - (c.position.y + H / 2.0f), T.z - c.position.z);
+    const float d =
+        Length(T.x - c.body.position.x, T.y + 1.0f - (c.body.position.y + H / 2.0f), T.z - c.body.position.z);
     const float reach = 0.5f * type.width * c.scale + 1.4f;
     const CreatureKind kind = ClassifyCreatureKind(&type);
     const bool insect = kind == CreatureKind::Crawler || kind == CreatureKind::FlyingInsect;
     if (c.windUp > 0.0f) {
       c.windUp -= kSimStep;
-      c.wanderTarget = c.position;
+      c.wanderTarget = c.body.position;
       throttle = 0.0f;
       if (c.windUp <= 0.0f) {
         c.attackCooldown = 1.4f;
         if (d <= reach + 0.6f) {
-          hitRequests.push_back(PlayerHitRequest{c.id, c.stats.damage, c.stats.level,
-                                                 Vector3{c.position.x, c.position.y + H / 2.0f, c.position.z}, 0, 0});
-          if (insect) PlaySound(SoundNamed("insect_chitter"), c.position, 0.9f, 1.15f, 2.0f, 28.0f);
+          hitRequests.push_back(
+              PlayerHitRequest{c.id, c.stats.damage, c.stats.level,
+                               Vector3{c.body.position.x, c.body.position.y + H / 2.0f, c.body.position.z}, 0, 0});
+          if (insect) PlaySound(SoundNamed("insect_chitter"), c.body.position, 0.9f, 1.15f, 2.0f, 28.0f);
         }
       }
     } else if (c.attackCooldown > 0.49f) {
@@ -145,27 +148,30 @@ void CreatureSystem::UpdateFlyer(Creature& c, const CreatureType& type, const Wo
         c.windUp = 0.45f;
         c.attackStarted = 1;
         c.attackTimer = 0.75f;
-        if (kind == CreatureKind::Ghost) PlaySound(SoundNamed("ghost_wail"), c.position, 0.95f, 1.0f, 3.0f, 40.0f);
-        if (kind == CreatureKind::Beast) PlaySound(SoundNamed("beast_roar"), c.position, 0.85f, 1.15f, 2.0f, 30.0f);
-        if (insect) PlaySound(SoundNamed("insect_attack"), c.position, 0.95f, 1.05f, 2.0f, 32.0f);
+        if (kind == CreatureKind::Ghost) PlaySound(SoundNamed("ghost_wail"), c.body.position, 0.95f, 1.0f, 3.0f, 40.0f);
+        if (kind == CreatureKind::Beast)
+          PlaySound(SoundNamed("beast_roar"), c.body.position, 0.85f, 1.15f, 2.0f, 30.0f);
+        if (insect) PlaySound(SoundNamed("insect_attack"), c.body.position, 0.95f, 1.05f, 2.0f, 32.0f);
       }
     }
   }
-  Vector3 to{c.wanderTarget.x - c.position.x, c.wanderTarget.y - c.position.y, c.wanderTarget.z - c.position.z};
+  Vector3 to{c.wanderTarget.x - c.body.position.x, c.wanderTarget.y - c.body.position.y,
+             c.wanderTarget.z - c.body.position.z};
   float dist = Length(to.x, to.y, to.z);
   const float p = static_cast<float>(c.groupId) * 1.7f + t;
   float k = throttle;
   if (c.targetIsFlower) {
     if (dist < 0.2f) {
       c.perched = 1;
-      c.position = c.wanderTarget;
+      c.body.position = c.wanderTarget;
       c.wanderTimer = 3.0f + 6.0f * Random();
       return;
     }
     k = std::clamp(dist / 1.2f, 0.25f, throttle);
   } else if (!attacking && dist < 0.5f) {
     PickFlightTarget(c, type, world);
-    to = Vector3{c.wanderTarget.x - c.position.x, c.wanderTarget.y - c.position.y, c.wanderTarget.z - c.position.z};
+    to = Vector3{c.wanderTarget.x - c.body.position.x, c.wanderTarget.y - c.body.position.y,
+                 c.wanderTarget.z - c.body.position.z};
     dist = Length(to.x, to.y, to.z);
     k = c.targetIsFlower ? std::max(0.25f, dist / 1.2f) : throttle;
   }
@@ -182,8 +188,8 @@ void CreatureSystem::UpdateFlyer(Creature& c, const CreatureType& type, const Wo
   c.velocity.x += (want.x - c.velocity.x) * kApproach;
   c.velocity.y += (want.y - c.velocity.y) * kApproach;
   c.velocity.z += (want.z - c.velocity.z) * kApproach;
-  Vector3 n{c.position.x + c.velocity.x / 60.0f, c.position.y + c.velocity.y / 60.0f,
-            c.position.z + c.velocity.z / 60.0f};
+  Vector3 n{c.body.position.x + c.velocity.x / 60.0f, c.body.position.y + c.velocity.y / 60.0f,
+            c.body.position.z + c.velocity.z / 60.0f};
   if (!c.inCave) {
     const float clearance = c.targetIsFlower ? 0.3f : (attacking ? 0.4f : 0.6f * type.flyHeightMin);
     const float floorY = static_cast<float>(std::max(world.SurfaceHeight(Floor(n.x), Floor(n.z)), 64)) + clearance;
@@ -193,7 +199,7 @@ void CreatureSystem::UpdateFlyer(Creature& c, const CreatureType& type, const Wo
     }
     const uint8_t b = world.GetBlock(Floor(n.x), Floor(n.y), Floor(n.z));
     if (!IsPassable(b) && !IsLeafBlock(b)) {
-      n = Vector3{c.position.x, c.position.y + type.speed / 60.0f, c.position.z};
+      n = Vector3{c.body.position.x, c.body.position.y + type.speed / 60.0f, c.body.position.z};
       PickFlightTarget(c, type, world);
     }
   } else {
@@ -206,13 +212,13 @@ void CreatureSystem::UpdateFlyer(Creature& c, const CreatureType& type, const Wo
         if (!IsPassable(world.GetBlock(Floor(x), by, Floor(z)))) return true;
       return false;
     };
-    if (blocked(n.x, n.y, n.z) && !blocked(c.position.x, c.position.y, c.position.z)) {
-      n = c.position;
+    if (blocked(n.x, n.y, n.z) && !blocked(c.body.position.x, c.body.position.y, c.body.position.z)) {
+      n = c.body.position;
       c.velocity = Vector3{};
       PickFlightTarget(c, type, world);
     }
   }
-  c.position = n;
+  c.body.position = n;
   if (c.velocity.x * c.velocity.x + c.velocity.z * c.velocity.z > 0.05f * 0.05f)
     c.camera.yaw = std::atan2(c.velocity.x, c.velocity.z);
 }
@@ -220,7 +226,7 @@ void CreatureSystem::UpdateFlyer(Creature& c, const CreatureType& type, const Wo
 void CreatureSystem::UpdateSwimmer(Creature& c, const CreatureType& type, const World& world) {
   const float h = type.height;
   const Vector3 P = targetPosition;
-  const float d = Length(P.x - c.position.x, P.y + 0.6f - (c.position.y + h / 2.0f), P.z - c.position.z);
+  const float d = Length(P.x - c.body.position.x, P.y + 0.6f - (c.body.position.y + h / 2.0f), P.z - c.body.position.z);
   const float cruise = 0.55f * type.speed, full = type.speed;
   const bool playerInWater = IsWaterCell(world.GetBlock(Floor(P.x), Floor(P.y + 0.3f), Floor(P.z))) ||
                              IsWaterCell(world.GetBlock(Floor(P.x), Floor(P.y + 1.0f), Floor(P.z)));
@@ -229,11 +235,12 @@ void CreatureSystem::UpdateSwimmer(Creature& c, const CreatureType& type, const 
   if (c.moveToTimer > 0.0f) {
     c.wanderTarget = c.moveToPoint;
   } else if (c.fleeTimer > 0.0f) {
-    const float ax = c.position.x - c.fleeFrom.x, ay = c.position.y - c.fleeFrom.y, az = c.position.z - c.fleeFrom.z;
+    const float ax = c.body.position.x - c.fleeFrom.x, ay = c.body.position.y - c.fleeFrom.y,
+                az = c.body.position.z - c.fleeFrom.z;
     const float len = Length(ax, ay, az);
-    c.wanderTarget = len <= 0.01f ? Vector3{c.position.x + 6.0f, c.position.y, c.position.z}
-                                  : Vector3{c.position.x + 6.0f * ax / len, c.position.y + 6.0f * ay / len,
-                                            c.position.z + 6.0f * az / len};
+    c.wanderTarget = len <= 0.01f ? Vector3{c.body.position.x + 6.0f, c.body.position.y, c.body.position.z}
+                                  : Vector3{c.body.position.x + 6.0f * ax / len, c.body.position.y + 6.0f * ay / len,
+                                            c.body.position.z + 6.0f * az / len};
     s = full;
   } else if (c.aggroTimer > 0.0f && playerInWater) {
     c.wanderTarget = Vector3{P.x, P.y + 0.4f - h / 2.0f, P.z};
@@ -245,8 +252,9 @@ void CreatureSystem::UpdateSwimmer(Creature& c, const CreatureType& type, const 
       if (c.windUp <= 0.0f) {
         c.attackCooldown = 1.4f;
         if (d <= reach + 0.5f)
-          hitRequests.push_back(PlayerHitRequest{c.id, c.stats.damage, c.stats.level,
-                                                 Vector3{c.position.x, c.position.y + h / 2.0f, c.position.z}, 0, 0});
+          hitRequests.push_back(
+              PlayerHitRequest{c.id, c.stats.damage, c.stats.level,
+                               Vector3{c.body.position.x, c.body.position.y + h / 2.0f, c.body.position.z}, 0, 0});
       }
     } else if (d <= reach && c.attackCooldown <= 0.0f) {
       c.windUp = 0.45f;
@@ -254,11 +262,12 @@ void CreatureSystem::UpdateSwimmer(Creature& c, const CreatureType& type, const 
       c.attackTimer = 0.75f;
     }
   } else {
-    const float dx = c.wanderTarget.x - c.position.x, dy = c.wanderTarget.y - c.position.y,
-                dz = c.wanderTarget.z - c.position.z;
+    const float dx = c.wanderTarget.x - c.body.position.x, dy = c.wanderTarget.y - c.body.position.y,
+                dz = c.wanderTarget.z - c.body.position.z;
     if (Length(dx, dy, dz) < 0.6f) PickSwimTarget(c, type, world);
   }
-  const Vector3 to{c.wanderTarget.x - c.position.x, c.wanderTarget.y - c.position.y, c.wanderTarget.z - c.position.z};
+  const Vector3 to{c.wanderTarget.x - c.body.position.x, c.wanderTarget.y - c.body.position.y,
+                   c.wanderTarget.z - c.body.position.z};
   const float len = Length(to.x, to.y, to.z);
   Vector3 want{};
   if (len > 0.05f) want = Vector3{to.x * s / len, to.y * s / len, to.z * s / len};
@@ -270,15 +279,15 @@ void CreatureSystem::UpdateSwimmer(Creature& c, const CreatureType& type, const 
   c.velocity.y += (want.y - c.velocity.y) * kApproach;
   c.velocity.z += (want.z - c.velocity.z) * kApproach;
   const float ceiling = c.waterTop - h - 0.15f;
-  Vector3 n{c.position.x + c.velocity.x / 60.0f, std::min(c.position.y + c.velocity.y / 60.0f, ceiling),
-            c.position.z + c.velocity.z / 60.0f};
+  Vector3 n{c.body.position.x + c.velocity.x / 60.0f, std::min(c.body.position.y + c.velocity.y / 60.0f, ceiling),
+            c.body.position.z + c.velocity.z / 60.0f};
   if (IsWaterCell(world.GetBlock(Floor(n.x), Floor(n.y + h / 2.0f), Floor(n.z))) &&
       IsWaterCell(world.GetBlock(Floor(n.x), Floor(n.y), Floor(n.z)))) {
-    c.position = n;
+    c.body.position = n;
   } else {
-    const Vector3 m{c.position.x, std::min(ceiling, c.position.y + std::fabs(c.velocity.y) / 60.0f + 0.02f),
-                    c.position.z};
-    if (IsWaterCell(world.GetBlock(Floor(m.x), Floor(m.y), Floor(m.z)))) c.position = m;
+    const Vector3 m{c.body.position.x, std::min(ceiling, c.body.position.y + std::fabs(c.velocity.y) / 60.0f + 0.02f),
+                    c.body.position.z};
+    if (IsWaterCell(world.GetBlock(Floor(m.x), Floor(m.y), Floor(m.z)))) c.body.position = m;
     c.velocity.x *= 0.3f;
     c.velocity.y *= 0.3f;
     c.velocity.z *= 0.3f;

@@ -18,6 +18,10 @@ bool HasAny(std::string_view text, std::initializer_list<std::string_view> words
 
 }  // namespace
 
+bool IsInsectKind(CreatureKind kind) {
+  return kind == CreatureKind::Crawler || kind == CreatureKind::FlyingInsect || kind == CreatureKind::Ant;
+}
+
 CreatureKind ClassifyCreatureKind(const CreatureType* type) {
   if (type == nullptr) return CreatureKind::Other;
   const std::string_view id = type->id;

@@ -31,6 +31,12 @@ enum class CreatureKind : uint32_t {
   Livestock = 15,
 };
 
+// The one family of a creature type: sounds, hordes' blows and the hurt
+// hero's feedback all ask it.
 CreatureKind ClassifyCreatureKind(const CreatureType* type);
+
+// Crawling and flying insects and ants: the families that strike with an
+// insect's sound.
+bool IsInsectKind(CreatureKind kind);
 
 }  // namespace game

@@ -104,7 +104,7 @@ void CreatureSystem::CreatePopulation(const std::vector<CreatureType>& list, con
         c.id = static_cast<int32_t>(nextId++);
         c.stats = ScaleCreatureStats(std::max(type.stats.level, 1), 0, Rules(), type.stats.health, type.stats.armor,
                                      type.stats.damage, type.stats.regen);
-        c.position = anchor;
+        c.body.position = anchor;
         c.body.position = anchor;
         SetBodyFromType(c, type);
         const float yaw = 2.0f * kPi * Random();
@@ -291,7 +291,7 @@ uint8_t CreatureSystem::PlaceGroupInCave(uint32_t groupId, const std::vector<Cre
       const float room = std::max(static_cast<float>(need) - t.height - 0.2f, 0.3f) - 0.3f;
       const float py = static_cast<float>(y) + 0.3f + Random() * room;
       const Vector3 p{static_cast<float>(x) + 0.5f + kx, py, static_cast<float>(z) + 0.5f + kz};
-      c.position = p;
+      c.body.position = p;
       c.body.position = p;
       c.wanderTarget = p;
       c.anchor = p;

@@ -21,8 +21,8 @@ bool QueryBox(const CreatureSystem& system, const Creature& c, Box& box) {
   const CreatureType& t = (*system.types)[c.typeIndex];
   const float hw = 0.5f * t.width * c.scale;
   const float h = t.height * c.scale;
-  box = Box{{c.position.x - hw, c.position.y, c.position.z - hw},
-            {c.position.x + hw, c.position.y + h, c.position.z + hw}};
+  box = Box{{c.body.position.x - hw, c.body.position.y, c.body.position.z - hw},
+            {c.body.position.x + hw, c.body.position.y + h, c.body.position.z + hw}};
   return true;
 }
 
@@ -109,7 +109,7 @@ void CreatureSystem::PushAway(const Vector3& centre, float radius, float push, f
   if (radius <= 0.0f) return;
   for (Creature& c : creatures) {
     if (!c.active) continue;
-    const float vx = c.position.x - centre.x, vy = c.position.y - centre.y, vz = c.position.z - centre.z;
+    const float vx = c.body.position.x - centre.x, vy = c.body.position.y - centre.y, vz = c.body.position.z - centre.z;
     const float dist = std::sqrt(vx * vx + vy * vy + vz * vz);
     if (dist >= radius) continue;
     const float f = 1.0f - dist / radius;
@@ -139,13 +139,14 @@ void CreatureSystem::PushAway(const Vector3& centre, float radius, float push, f
 }
 
 void CreatureSystem::ShootProjectile(Creature& shooter, const CreatureType& type) {
-  const bool launched = SpawnCreatureProjectile(
-      *this, type.rangedKind, type.projectileModel, shooter.id, shooter.stats.level, type.width, type.height,
-      shooter.stats.damage, shooter.position.x, shooter.position.y, shooter.position.z, shooter.camera.yaw);
+  const bool launched =
+      SpawnCreatureProjectile(*this, type.rangedKind, type.projectileModel, shooter.id, shooter.stats.level, type.width,
+                              type.height, shooter.stats.damage, shooter.body.position.x, shooter.body.position.y,
+                              shooter.body.position.z, shooter.camera.yaw);
   if (!launched) return;
   shooter.attackTimer = 0.35f;
   if (type.rangedKind == static_cast<uint8_t>(RangedKind::Lightning))
-    PlaySound(SoundNamed("lightning_zap"), shooter.position, 0.95f, 1.2f, 3.0f, 45.0f);
+    PlaySound(SoundNamed("lightning_zap"), shooter.body.position, 0.95f, 1.2f, 3.0f, 45.0f);
 }
 
 void CreatureSystem::EmitDeathBurst(Creature& c) {
@@ -158,8 +159,9 @@ void CreatureSystem::EmitDeathBurst(Creature& c) {
   const int32_t total = static_cast<int32_t>(std::min(w * w * h * 10.0f, 40.0f) + 8.0f);
   const float size = std::clamp(t.voxelSize / 0.1f, 0.3f, 2.0f);
   for (int k = 0; k < 3; ++k)
-    outlets.debris(Vector3{c.position.x, c.position.y + (0.25f + 0.25f * static_cast<float>(k)) * h, c.position.z},
-                   colour, total / 3, size);
+    outlets.debris(
+        Vector3{c.body.position.x, c.body.position.y + (0.25f + 0.25f * static_cast<float>(k)) * h, c.body.position.z},
+        colour, total / 3, size);
 }
 
 }  // namespace game

@@ -150,12 +150,35 @@ constexpr Call kDeath[16] = {
     kSilent,
 };
 
-void Play(CreatureSystem& system, const Vector3& at, const Call& call, float pitch) {
+// A horde unit's blow that landed: the walking dead, ogres, skeletons and
+// insects by their own sound, every other family by a swing.
+constexpr Call kSwing = C("melee_swing", 0.75f, 1.0f, 0, 2, 25);
+constexpr Call kInsectBlow = C("insect_attack", 0.9f, 1.05f, 0, 2, 30);
+constexpr Call kHordeStrike[16] = {
+    kSwing,
+    C("zombie_attack", 0.85f, 1.0f, 0, 2, 30),
+    C("ogre_smash", 0.95f, 0.95f, 0, 3, 40),
+    C("skeleton_rattle", 0.8f, 1.05f, 0, 2, 25),
+    kSwing,
+    kSwing,
+    kSwing,
+    kInsectBlow,
+    kInsectBlow,
+    kInsectBlow,
+    kSwing,
+    kSwing,
+    kSwing,
+    kSwing,
+    kSwing,
+    kSwing,
+};
+
+void Play(const CreatureSystem& system, const Vector3& at, const Call& call, float pitch) {
   if (call.id != 0xFFFF) system.PlaySound(call.id, at, call.volume, pitch, call.ref, call.max);
 }
 
 void Play(CreatureSystem& system, const Creature& c, const Call& call, float pitch) {
-  Play(system, c.position, call, pitch);
+  Play(system, c.body.position, call, pitch);
 }
 
 uint32_t Index(CreatureKind kind) { return static_cast<uint32_t>(kind) & 15u; }
@@ -197,6 +220,11 @@ void PlayWindUpSound(CreatureSystem& system, const Creature& c, CreatureKind kin
 void PlayStrikeSound(CreatureSystem& system, const Creature& c, CreatureKind kind) {
   const Call& call = kStrike[Index(kind)];
   Play(system, c, call, call.pitch);
+}
+
+void PlayHordeStrikeSound(const CreatureSystem& system, const Vector3& at, CreatureKind kind) {
+  const Call& call = kHordeStrike[Index(kind)];
+  Play(system, at, call, call.pitch);
 }
 
 void PlayHurtSound(CreatureSystem& system, const Vector3& at, CreatureKind kind) {

@@ -17,6 +17,8 @@ void PlayStepAndIdleSounds(CreatureSystem& system, Creature& creature, CreatureK
 void PlayAlertSound(CreatureSystem& system, const Creature& creature, CreatureKind kind);
 void PlayWindUpSound(CreatureSystem& system, const Creature& creature, CreatureKind kind);
 void PlayStrikeSound(CreatureSystem& system, const Creature& creature, CreatureKind kind);
+// A horde unit's blow that landed.
+void PlayHordeStrikeSound(const CreatureSystem& system, const Vector3& at, CreatureKind kind);
 // A creature that survives a hit (some families' pitch varies a little),
 // and one that dies of it.
 void PlayHurtSound(CreatureSystem& system, const Vector3& at, CreatureKind kind);

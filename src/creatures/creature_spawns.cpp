@@ -131,13 +131,13 @@ int32_t CreatureSystem::SpawnOne(const std::vector<CreatureType>& list, const Wo
   const Vector3 at{spot.x, spot.y, spot.z};
   InitFromType(c, type, world, at);
   if (spot.pocket) {
-    c.position = at;
+    c.body.position = at;
     c.body.position = at;
     c.inPocket = 1;
     c.waterTop = spot.pocketTop;
   }
   if (!air || !underground) {
-    c.anchor = c.position;
+    c.anchor = c.body.position;
     c.active = 1;
     return c.id;
   }
@@ -158,7 +158,7 @@ int32_t CreatureSystem::SpawnOne(const std::vector<CreatureType>& list, const Wo
   }
   c.inCave = 1;
   const Vector3 p{spot.x, y, spot.z};
-  c.position = p;
+  c.body.position = p;
   c.body.position = p;
   c.wanderTarget = p;
   c.anchor = p;

@@ -36,7 +36,7 @@ void CreatureSystem::PlaySound(audio::SoundId id, const Vector3& at, float volum
 }
 
 void CreatureSystem::InitFromType(Creature& c, const CreatureType& type, const World& world, const Vector3& position) {
-  c.position = position;
+  c.body.position = position;
   c.inWater = type.movementType == static_cast<uint8_t>(MovementType::Water);
   c.airOrWater = type.movementType == static_cast<uint8_t>(MovementType::Air) || c.inWater;
   c.knockback = Vector3{};
@@ -44,21 +44,20 @@ void CreatureSystem::InitFromType(Creature& c, const CreatureType& type, const W
     const int32_t ground =
         world.SurfaceHeight(static_cast<int32_t>(std::floor(position.x)), static_cast<int32_t>(std::floor(position.z)));
     const float r = Random();
-    c.position.y =
+    c.body.position.y =
         static_cast<float>(std::max(ground, 64)) + type.flyHeightMin + r * (type.flyHeightMax - type.flyHeightMin);
   }
   if (c.airOrWater) {
-    c.wanderTarget = c.position;
-    c.anchor = c.position;
+    c.wanderTarget = c.body.position;
+    c.anchor = c.body.position;
     c.targetIsFlower = 0;
     c.perched = 0;
   }
-  c.body.position = c.position;
   c.body.velocity = Vector3{};
   c.velocity = Vector3{};
   c.swimTimer = 0.0f;
   c.drownTimer = 0.0f;
-  c.previousPosition = c.position;
+  c.previousPosition = c.body.position;
   c.anim = RigAnimState{};
 }
 
@@ -79,7 +78,7 @@ void CreatureSystem::AssignIdAndStats(Creature& c, const CreatureType& type) {
 void CreatureSystem::ApplyDangerLevelAndRank(Creature& c, const CreatureType& type, const World& world) {
   (void)world;
   const bool night = hourOfDay < 6.0f || hourOfDay >= 20.0f;
-  const int32_t danger = terrain.Danger(c.position, night);
+  const int32_t danger = terrain.Danger(c.body.position, night);
   const int32_t level = std::min(std::max(type.stats.level, 1) + danger - 1, 500);
   static constexpr float kRankScale[5] = {1.0f, 1.0f, 1.15f, 1.22f, 1.30f};
   uint32_t rank = 0;
@@ -158,7 +157,7 @@ bool CreatureSystem::CenterOf(int32_t id, Vector3& centre) {
   if (types == nullptr) return false;
   const Creature* c = FindCreature(id);
   if (c == nullptr) return false;
-  centre = Vector3{c->position.x, c->position.y + TypeHalfHeight(*this, *c), c->position.z};
+  centre = Vector3{c->body.position.x, c->body.position.y + TypeHalfHeight(*this, *c), c->body.position.z};
   return true;
 }
 
@@ -177,7 +176,7 @@ bool CreatureSystem::FindBody(int32_t id, HitBody& out) {
   }
   Creature* c = FindCreature(id);
   if (c == nullptr) return false;
-  out.position = c->position;
+  out.position = c->body.position;
   out.velocity = &c->velocity;
   out.pushVelocity = c->airOrWater ? nullptr : &c->knockback;
   out.hordeUnit = false;
@@ -193,7 +192,7 @@ bool CreatureSystem::TakeCreature(int32_t id, TakenCreature& out) {
   out.variant = c->variant;
   out.level = static_cast<uint32_t>(c->stats.level);
   out.stats = c->stats;
-  out.position = c->airOrWater ? c->position : c->body.position;
+  out.position = c->body.position;
   out.yaw = c->airOrWater ? c->anim.bodyYaw : c->camera.yaw;
   out.scale = c->scale;
   c->removed = 1;

@@ -70,9 +70,8 @@ struct Creature {
   float windUp = 0.0f;
   float sidestepTimer = 0.0f;
   Vector3 fleeFrom;
-  MotionBody body;
-  Camera camera;  // yaw: the facing (0 faces +z); pitch: the look pitch
-  Vector3 position;
+  MotionBody body;  // its one position: walkers move it by physics, flyers and swimmers by steering
+  Camera camera;    // yaw: the facing (0 faces +z); pitch: the look pitch
   Vector3 velocity;
   float heading = 0.0f;
   float wanderTimer = 0.0f;
@@ -202,6 +201,13 @@ struct PlayerHitRequest {
   uint8_t ranged = 0;
 };
 
+// A blast a creature asks for (a bomber, a boss's slam); the session
+// carves, sounds and shares it in its step.
+struct CreatureBlast {
+  Vector3 position;
+  float power = 0.0f;
+};
+
 struct DemolitionRequest {
   float x = 0, y = 0, z = 0;
   float radius = 0;
@@ -270,6 +276,7 @@ struct CreatureSystem final : CreatureHitTargets {
   SpriteMesh leapRing{kLeapRingBlock, {}, {}};
   bool leapRingBuilt = false;
   std::vector<PlayerHitRequest> hitRequests;
+  std::vector<CreatureBlast> blastRequests;  // emptied by the session's step
   Vector3 targetPosition;
   uint32_t nextId = 1;
   Vector3 playerPosition;

@@ -144,7 +144,7 @@ void CreatureSystem::MoveProjectiles(const World& world) {
 namespace {
 
 void SampleLight(Creature& c, const World& world, float height) {
-  const Vector3 at{c.position.x, c.position.y + height, c.position.z};
+  const Vector3 at{c.body.position.x, c.body.position.y + height, c.body.position.z};
   c.blockLight = static_cast<float>(SampleBlockLight(world, at.x, at.y, at.z)) / 15.0f;
   c.skyLight = static_cast<float>(SampleSkyLight(world, at.x, at.y, at.z)) / 15.0f;
 }
@@ -164,7 +164,7 @@ Vector3 OwnerPosition(const CreatureSystem& cs, const Creature& c, const Vector3
 
 void KeepDrownTimer(Creature& c, const CreatureType& type, const World& world) {
   const uint8_t head =
-      world.GetBlock(Floor(c.position.x), Floor(c.position.y + 0.8f * type.height), Floor(c.position.z));
+      world.GetBlock(Floor(c.body.position.x), Floor(c.body.position.y + 0.8f * type.height), Floor(c.body.position.z));
   c.drownTimer = IsWaterCell(head) ? c.drownTimer + kSimStep : 0.0f;
 }
 
@@ -179,9 +179,9 @@ void DespawnOrRelocate(CreatureSystem& cs, size_t i, StepContext& step) {
   if (c.followIndex >= 0) return;
   const CreatureType& type = step.types[c.typeIndex];
   if (c.special) {
-    bool near = HorizontalSq(c.position, step.player) <= 40000.0f;
-    for (const Vector3& p : cs.remotePlayers) near = near || HorizontalSq(c.position, p) <= 40000.0f;
-    if (!near || c.position.y < 0.0f) {
+    bool near = HorizontalSq(c.body.position, step.player) <= 40000.0f;
+    for (const Vector3& p : cs.remotePlayers) near = near || HorizontalSq(c.body.position, p) <= 40000.0f;
+    if (!near || c.body.position.y < 0.0f) {
       c.removed = 1;
       c.active = 0;
       c.removedTime = 0.0f;
@@ -190,7 +190,7 @@ void DespawnOrRelocate(CreatureSystem& cs, size_t i, StepContext& step) {
   }
   if (c.siteBound) {
     KeepDrownTimer(c, type, step.world);
-    if (c.position.y < 0.0f || c.drownTimer > 4.0f) cs.InitFromType(c, type, step.world, c.anchor);
+    if (c.body.position.y < 0.0f || c.drownTimer > 4.0f) cs.InitFromType(c, type, step.world, c.anchor);
     return;
   }
   const Vector3 ref = OwnerPosition(cs, c, step.player);
@@ -201,7 +201,8 @@ void DespawnOrRelocate(CreatureSystem& cs, size_t i, StepContext& step) {
     else
       c.swimTimer = c.body.submersion >= c.body.swimDepth ? c.swimTimer + kSimStep : 0.0f;
   }
-  if (c.drownTimer > 4.0f || c.swimTimer > 30.0f || c.position.y < 0.0f || HorizontalSq(c.position, ref) > 18225.0f)
+  if (c.drownTimer > 4.0f || c.swimTimer > 30.0f || c.body.position.y < 0.0f ||
+      HorizontalSq(c.body.position, ref) > 18225.0f)
     Relocate(cs, i, step);
 }
 
@@ -216,9 +217,9 @@ void UpdateAwake(CreatureSystem& cs, size_t i, StepContext& step) {
 
   // 1. The nearest player is this creature's target.
   Vector3 P = step.player;
-  float best = HorizontalSq(c.position, P);
+  float best = HorizontalSq(c.body.position, P);
   for (const Vector3& r : cs.remotePlayers) {
-    const float d = HorizontalSq(c.position, r);
+    const float d = HorizontalSq(c.body.position, r);
     if (d < best) {
       best = d;
       P = r;
@@ -229,7 +230,7 @@ void UpdateAwake(CreatureSystem& cs, size_t i, StepContext& step) {
   // 3. Noticing the player.
   if ((type.temper == static_cast<uint8_t>(CreatureTemper::Hostile) || c.special) && c.aggroTimer <= 0.0f &&
       c.fleeTimer <= 0.0f) {
-    const float dy = P.y - c.position.y;
+    const float dy = P.y - c.body.position.y;
     bool alerted;
     if (c.special) {
       alerted = best < 784.0f && std::fabs(dy) < 48.0f;
@@ -246,7 +247,7 @@ void UpdateAwake(CreatureSystem& cs, size_t i, StepContext& step) {
   if (c.siteBound && c.aggroTimer > 0.0f) {
     const float self = c.leashTimer > 0.0f ? 7056.0f : 1764.0f;
     const float prey = c.leashTimer > 0.0f ? 28224.0f : 7056.0f;
-    if (HorizontalSq(c.position, c.anchor) > self || HorizontalSq(P, c.anchor) > prey) c.aggroTimer = 0.0f;
+    if (HorizontalSq(c.body.position, c.anchor) > self || HorizontalSq(P, c.anchor) > prey) c.aggroTimer = 0.0f;
   }
 
   // 5. Movement.
@@ -261,21 +262,23 @@ void UpdateAwake(CreatureSystem& cs, size_t i, StepContext& step) {
   const bool frozen = c.stats.frozenSeconds > 0.0f;
   bool moves = true;
   if (air && c.fleeTimer > 0.0f) {
-    float fx = c.position.x - c.fleeFrom.x, fz = c.position.z - c.fleeFrom.z;
+    float fx = c.body.position.x - c.fleeFrom.x, fz = c.body.position.z - c.fleeFrom.z;
     const float len = std::sqrt(fx * fx + fz * fz);
     if (len > 0.01f) {
       fx /= len;
       fz /= len;
     }
-    c.wanderTarget = Vector3{c.position.x + 6.0f * fx, c.position.y + 3.0f, c.position.z + 6.0f * fz};
+    c.wanderTarget = Vector3{c.body.position.x + 6.0f * fx, c.body.position.y + 3.0f, c.body.position.z + 6.0f * fz};
     c.targetIsFlower = 0;
     c.perched = 0;
   }
-  if (ground && type.isBoss && c.aggroTimer > 0.0f && step.world.FindColumn(Floor(c.position.x), Floor(c.position.z)) &&
+  if (ground && type.isBoss && c.aggroTimer > 0.0f &&
+      step.world.FindColumn(Floor(c.body.position.x), Floor(c.body.position.z)) &&
       cs.UpdateBossAbilities(c, type, step.world, step.types, P)) {
-    c.velocity = Vector3{(c.position.x - c.previousPosition.x) * 60.0f, (c.position.y - c.previousPosition.y) * 60.0f,
-                         (c.position.z - c.previousPosition.z) * 60.0f};
-    c.previousPosition = c.position;
+    c.velocity =
+        Vector3{(c.body.position.x - c.previousPosition.x) * 60.0f, (c.body.position.y - c.previousPosition.y) * 60.0f,
+                (c.body.position.z - c.previousPosition.z) * 60.0f};
+    c.previousPosition = c.body.position;
     DespawnOrRelocate(cs, i, step);
     return;
   }
@@ -283,26 +286,26 @@ void UpdateAwake(CreatureSystem& cs, size_t i, StepContext& step) {
     c.velocity = Vector3{};
     c.body.velocity = Vector3{};
     c.knockback = Vector3{};
-    c.previousPosition = c.position;
+    c.previousPosition = c.body.position;
     moves = false;
-  } else if (ground && !step.world.FindColumn(Floor(c.position.x), Floor(c.position.z))) {
+  } else if (ground && !step.world.FindColumn(Floor(c.body.position.x), Floor(c.body.position.z))) {
     // Over terrain that is not loaded: stand still rather than fall through.
     c.velocity = Vector3{};
     c.body.velocity = Vector3{};
-    c.previousPosition = c.position;
+    c.previousPosition = c.body.position;
     if (c.followIndex < 0 && !c.siteBound && !c.special &&
-        HorizontalSq(c.position, OwnerPosition(cs, c, step.player)) > 18225.0f)
+        HorizontalSq(c.body.position, OwnerPosition(cs, c, step.player)) > 18225.0f)
       Relocate(cs, i, step);
     return;
   } else if (cs.simulationDistance > 0.0f && !c.special && !c.siteBound &&
-             HorizontalSq(c.position, step.player) > cs.simulationDistance * cs.simulationDistance) {
-    c.previousPosition = c.position;
+             HorizontalSq(c.body.position, step.player) > cs.simulationDistance * cs.simulationDistance) {
+    c.previousPosition = c.body.position;
     moves = false;
   }
   if (moves) {
     const float f = std::clamp(c.stats.slowFactor, 0.0f, 1.0f);
     c.body.walkSpeed = type.speed * f * c.stats.speedFactor;
-    const Vector3 old = c.position;
+    const Vector3 old = c.body.position;
     cs.targetPosition = P;
     if (air)
       cs.UpdateFlyer(c, type, step.world);
@@ -312,12 +315,13 @@ void UpdateAwake(CreatureSystem& cs, size_t i, StepContext& step) {
       cs.UpdateWalker(c, type, step.world);
     cs.targetPosition = step.player;
     if (air && f < 1.0f)
-      c.position = Vector3{old.x + (c.position.x - old.x) * f, old.y + (c.position.y - old.y) * f,
-                           old.z + (c.position.z - old.z) * f};
+      c.body.position = Vector3{old.x + (c.body.position.x - old.x) * f, old.y + (c.body.position.y - old.y) * f,
+                                old.z + (c.body.position.z - old.z) * f};
     if (ground)
-      c.velocity = Vector3{(c.position.x - c.previousPosition.x) * 60.0f, (c.position.y - c.previousPosition.y) * 60.0f,
-                           (c.position.z - c.previousPosition.z) * 60.0f};
-    c.previousPosition = c.position;
+      c.velocity = Vector3{(c.body.position.x - c.previousPosition.x) * 60.0f,
+                           (c.body.position.y - c.previousPosition.y) * 60.0f,
+                           (c.body.position.z - c.previousPosition.z) * 60.0f};
+    c.previousPosition = c.body.position;
   }
   DespawnOrRelocate(cs, i, step);
 }
@@ -360,7 +364,7 @@ void UpdateCreature(CreatureSystem& cs, size_t i, StepContext& step, float regen
     c.velocity = Vector3{};
     c.body.velocity = Vector3{};
     c.active = 1;
-    const float dx = step.player.x - c.position.x, dz = step.player.z - c.position.z;
+    const float dx = step.player.x - c.body.position.x, dz = step.player.z - c.body.position.z;
     const float d = std::sqrt(dx * dx + dz * dz);
     c.camera.yaw = d > 0.1f ? std::atan2(dx, dz) : c.heading;
     if (type.rangedRange > 0.0f && d < type.rangedRange + 4.0f) {
@@ -458,7 +462,7 @@ void CreatureSystem::UpdateAI(const World& world, const std::vector<CreatureType
       continue;
     v.alarmTimer -= kSimStep;
     for (const Creature& o : creatures)
-      if (!o.removed && o.active && o.aggroTimer > 0.0f && HorizontalSq(o.position, v.position) < 196.0f) {
+      if (!o.removed && o.active && o.aggroTimer > 0.0f && HorizontalSq(o.body.position, v.body.position) < 196.0f) {
         v.alarmTimer = 6.0f;
         break;
       }

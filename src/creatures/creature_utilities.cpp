@@ -119,7 +119,7 @@ void CreatureSystem::ReactToHit(int32_t id, const Vector3& point, bool killed, b
   const CreatureKind kind = ClassifyCreatureKind(type);
   const uint32_t groupId = c->groupId;
   const bool passive = type != nullptr && type->temper == static_cast<uint8_t>(CreatureTemper::Passive);
-  const Vector3 at = c->position;
+  const Vector3 at = c->body.position;
   if (killed) {
     c->lastHitFrom = point;
     EmitDeathBurst(*c);

@@ -39,7 +39,7 @@ void CreatureSystem::UpdateWalker(Creature& c, const CreatureType& type, const W
   Vector3 leaderPos;
   if (c.followIndex >= 0 && static_cast<size_t>(c.followIndex) < creatures.size() &&
       creatures[static_cast<size_t>(c.followIndex)].active) {
-    leaderPos = creatures[static_cast<size_t>(c.followIndex)].position;
+    leaderPos = creatures[static_cast<size_t>(c.followIndex)].body.position;
     const float dx = leaderPos.x - pos.x, dy = leaderPos.y - pos.y, dz = leaderPos.z - pos.z;
     nearLeader = std::sqrt(dx * dx + dy * dy + dz * dz) < 6.0f;
   }
@@ -238,8 +238,6 @@ void CreatureSystem::UpdateWalker(Creature& c, const CreatureType& type, const W
   } else {
     c.stuckTime = 0.0f;
   }
-
-  c.position = c.body.position;
 }
 
 }  // namespace game

@@ -2,8 +2,9 @@
 
 // The one crater of every explosion in the game: meteors, bombs, rockets,
 // creatures that blow up, fireballs, a gun's shot and the blasts a LAN peer
-// replays. It carves a sphere of blocks, throws their fragments and keeps
-// crops, the edit log, light and meshes in step. It hurts nobody and sends
+// replays. It picks the sphere of blocks to carve, throws their fragments
+// and hands the cells to the world as one batch of edits, which keeps the
+// books, light and meshes (World::EditBlocks). It hurts nobody and sends
 // nothing: the caller deals the damage and tells the peers.
 
 #include <cstdint>
@@ -31,12 +32,11 @@ struct ExplosionOutcome {
 
 // Removes every block within `radius` of `centre` (a cell's centre: the
 // cells whose offset from the centre cell has a squared length of at most
-// radius squared, heights 0..191) that the explosion does not keep. Loaded
-// columns change at once, relit and remeshed in one batch; columns not in
-// memory get air edits in the edit log, so the crater is there when they
-// load. A removed crop loses its crop record either way. Two fragments fly
-// from every third removed cell, the centre's always. Nothing without a
-// device.
+// radius squared, heights 0..191) that the explosion does not keep, in one
+// batch: loaded columns change at once; columns not in memory get air
+// edits in the edit log, so the crater is there when they load. Two
+// fragments fly from every third removed cell of a loaded column, the
+// centre's always. Nothing without a device.
 ExplosionOutcome Explode(World& world, IMeshDevice* device, const BlastFragments& fragments, const Vector3& centre,
                          float radius);
 

@@ -18,32 +18,6 @@
 
 namespace game {
 
-namespace {
-
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-// The sound of a unit's blow that landed, by what the unit is.
-void PlayStrike(const CreatureSystem& cs, const HordeUnit& u, const CreatureType& type) {
-  struct Strike {
-    audio::SoundId sound;
-    float volume, pitch, ref, max;
-  };
-  const std::string_view id = type.id;
-  Strike s{SoundNamed("melee_swing"), 0.75f, 1.0f, 2.0f, 25.0f};
-  if (Contains(id, "ogre") || type.factionId == "ogres")
-    s = {SoundNamed("ogre_smash"), 0.95f, 0.95f, 3.0f, 40.0f};
-  else if (Contains(id, "zombie") || Contains(id, "plague_walker") || Contains(id, "ghoul"))
-    s = {SoundNamed("zombie_attack"), 0.85f, 1.0f, 2.0f, 30.0f};
-  else if (Contains(id, "skeleton") || Contains(id, "undead") || Contains(id, "bone_"))
-    s = {SoundNamed("skeleton_rattle"), 0.8f, 1.05f, 2.0f, 25.0f};
-  else if (type.style == static_cast<uint8_t>(CreatureStyle::Insect) || Contains(id, "spider") ||
-           Contains(id, "scorpion") || Contains(id, "centipede") || Contains(id, "beetle"))
-    s = {SoundNamed("insect_attack"), 0.9f, 1.05f, 2.0f, 30.0f};
-  cs.PlaySound(s.sound, u.position, s.volume, s.pitch, s.ref, s.max);
-}
-
-}  // namespace
-
 void CreatureSystem::UpdateHordes(const World& world, const std::vector<CreatureType>& list, const Vector3& playerPos) {
   HordeSystem& hs = hordes;
   hs.shotRequests.clear();
@@ -94,7 +68,7 @@ void CreatureSystem::UpdateHordes(const World& world, const std::vector<Creature
     for (uint32_t i : hs.strikes) {
       const HordeUnit& u = hs.units[i];
       if (u.typeIndex >= 0 && static_cast<size_t>(u.typeIndex) < list.size())
-        PlayStrike(*this, u, list[static_cast<size_t>(u.typeIndex)]);
+        PlayHordeStrikeSound(*this, u.position, ClassifyCreatureKind(&list[static_cast<size_t>(u.typeIndex)]));
     }
   }
   hs.passTime = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -111,7 +111,7 @@ void CreatureSystem::PopulateSite(const SettlementPlacement& placement, const st
     c.siteBound = 1;
     c.siteKey = static_cast<uint64_t>(placement.id);
     InitFromType(c, type, world, at);
-    c.anchor = c.position;
+    c.anchor = c.body.position;
 
     if (IsVillagerType(type)) {
       int32_t dx = 0, dz = 0;
@@ -128,10 +128,10 @@ void CreatureSystem::PopulateSite(const SettlementPlacement& placement, const st
                            z};
       if (i < tmpl.exits.size()) {
         const StructureExit& route = tmpl.exits[i];
-        c.innerDoorPoint = TurnedPoint(placement, route.doorX, route.doorZ, c.position.y);
-        c.outerDoorPoint = TurnedPoint(placement, route.outX, route.outZ, c.position.y);
+        c.innerDoorPoint = TurnedPoint(placement, route.doorX, route.doorZ, c.body.position.y);
+        c.outerDoorPoint = TurnedPoint(placement, route.outX, route.outZ, c.body.position.y);
       } else {
-        c.innerDoorPoint = c.outerDoorPoint = c.position;
+        c.innerDoorPoint = c.outerDoorPoint = c.body.position;
       }
       if (hourOfDay >= 6.0f && hourOfDay < 20.0f) InitFromType(c, type, world, c.dayPoint);
     }

@@ -453,6 +453,14 @@ void ReadCarriedAside(const data::JsonValue& root, const ItemRegistry& items, He
 
 }  // namespace
 
+bool WearTitle(Hero& hero, const std::string& title) {
+  if (title.empty() || title == hero.title) return false;
+  hero.title = title;
+  return true;
+}
+
+void ToggleGuide(HeroGuide& guide) { guide.hidden = !guide.hidden; }
+
 std::wstring HeroFilePath(const std::wstring& charactersFolder, const std::string& name) {
   return charactersFolder + L"\\" + Utf8ToWide(SanitizeFolderName(name)) + L".json";
 }

@@ -96,6 +96,12 @@ struct Hero {
   bool copyFileBeforeSave = false;
 };
 
+// The hero wears an achievement's title; false when he wears it already
+// (or it is none).
+bool WearTitle(Hero& hero, const std::string& title);
+// The guide panel shows or hides, and stays so in the hero file.
+void ToggleGuide(HeroGuide& guide);
+
 // The equipment positions by the names of the hero file, in order.
 inline constexpr const char* kEquipmentSlotNames[kEquipPositions] = {
     "helmet", "chest", "legs", "boots", "amulet", "ring_1", "ring_2", "wings", "offhand", "back", "belt",

@@ -121,6 +121,16 @@ void UpdateCarryCapacity(Inventory& inventory, const ItemRegistry& items) {
   inventory.pouchSlots = wornSize(EquipPosition::Belt, EquipSlot::Belt, &ItemDef::pouchSlots, kPouchMax);
 }
 
+void SelectHotbarSlot(Inventory& inventory, uint32_t slot) {
+  if (slot < kHotbarSlots) inventory.selectedSlot = slot;
+}
+
+void StepHotbarSlot(Inventory& inventory, int32_t steps) {
+  const auto slot = static_cast<int32_t>(inventory.selectedSlot);
+  const auto hotbar = static_cast<int32_t>(kHotbarSlots);
+  inventory.selectedSlot = static_cast<uint32_t>(((slot + steps) % hotbar + hotbar) % hotbar);
+}
+
 bool ConsumeSelected(Inventory& inventory) {
   if (inventory.selectedSlot >= kInventorySlots) return false;
   ItemStack& s = inventory.slots[inventory.selectedSlot];

@@ -34,6 +34,11 @@ void UpdateCarryCapacity(Inventory& inventory, const ItemRegistry& items);
 // Takes one item from the slot in hand; false when that slot is free.
 bool ConsumeSelected(Inventory& inventory);
 
+// The hand moves to hotbar slot `slot` (0..8), or `steps` slots along the
+// hotbar, round from its end to its start.
+void SelectHotbarSlot(Inventory& inventory, uint32_t slot);
+void StepHotbarSlot(Inventory& inventory, int32_t steps);
+
 // Sort order: free slots last, then by category (unknown items after all),
 // id, rarer first, higher level first, larger count first.
 bool InventoryLess(const ItemStack& a, const ItemStack& b, const ItemRegistry& items);

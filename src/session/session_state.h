@@ -20,6 +20,7 @@
 #include "app/context.h"
 #include "core/camera.h"
 #include "core/vector.h"
+#include "creatures/companion.h"
 #include "creatures/creature_system.h"
 #include "creatures/motion_body.h"
 #include "persist/world_info.h"
@@ -54,8 +55,6 @@
 #include "session/pause/captures.h"
 #include "session/pause/screens_state.h"
 #include "player/counters.h"
-#include "player/death.h"
-#include "content/items/equipment_sets.h"
 #include "player/experience.h"
 #include "player/ground_items.h"
 #include "session/support/hud_layout.h"
@@ -72,7 +71,7 @@
 #include "session/world/hazards.h"
 #include "session/world/life_step.h"
 #include "session/world/pets_step.h"
-#include "session/world/step_doors.h"
+#include "session/world/lan_step.h"
 #include "session/world/uniques_step.h"
 #include "session/world/vitals_state.h"
 #include "world/water.h"
@@ -154,7 +153,6 @@ struct FrameTimes {
   float frameDtF = 0.0f;
   double simDt = 0.0;  // 0 while paused
   float simDtF = 0.0f;
-  float animDt = 0.0f;  // the 3-D passes' animation step: simDtF, 0 during a hit-stop
   double stepAccumulator = 0.0;
   double sessionSeconds = 0.0;
   float cloudDrift = 0.0f;
@@ -198,12 +196,6 @@ struct HeroBody {
   bool sneaking = false;
   bool sprinting = false;
   bool attackedThisFrame = false;
-  bool ownFlight = false;  // the hero's own fly stat holds him up this step
-  // Warm air under a glide: the scan's countdown, the lift found and the
-  // pause before the updraft message may show again.
-  float thermalScanTimer = 0.0f;
-  float thermalLift = 0.0f;
-  float thermalMessageCooldown = 0.0f;
 };
 
 // The view of the frame.
@@ -249,30 +241,23 @@ struct SessionHud {
 };
 
 // What the session read from the hero's and the world's files and keeps
-// so that its saves write it back, and the one save context every save
-// goes through: made at the end of the set-up, it points into this state.
+// so that its saves write it back. A save reads it, with the rest of the
+// live state, when it runs (SnapshotHero, SnapshotWorld).
 struct SessionSaving {
   Hero hero;                      // as loaded; a new hero's defaults otherwise
   uint64_t discoveredBiomes = 0;  // bit i: row i of the biome table
   std::vector<std::string> unlistedBiomes;
   std::vector<LiveErrand> errands;
-  std::vector<HeroSkillTree> unknownSkills;  // saved trees of races the mods lack
   uint8_t difficulty = 0;  // the hero's, 0 peaceful .. 4 hardcore
   uint32_t raceIndex = 0;
   PlayerWorldState player;  // this hero's entry of players.json: bed, places found, bounties
   WorldMap map;
-  float mapCountdown = 0.0f;  // to the next pass that explores around the hero
   bool mapSaveAllowed = true;
   KeptWorldEntries kept;
   std::vector<std::wstring> damagedRegions;  // left in place: never written over
   std::vector<BoatRecord> boats;             // boats.json, kept aside until boats sail again
   double playSecondsAtStart = 0.0;
-  // Copied from the hero's body and view before each save.
-  double secondsPlayed = 0.0;
-  float position[3] = {};
-  float view[2] = {};
-  SaveContext context;
-  bool contextBuilt = false;
+  std::wstring guestMapPath;  // a LAN guest's own copy of its host's map; empty for none
 };
 
 struct SessionState {
@@ -313,22 +298,16 @@ struct SessionState {
   FrameTimes time;
   FrameStatistics stats;
   uint32_t randomState = 0;  // the session's xorshift32; see NextSessionRandom
-  // What a death costs (player/difficulty.json) and the world's minimum
-  // difficulty, raised by a dedicated server's; the hero's own is
-  // saving.difficulty, and the higher of the two applies.
-  DifficultyRules difficultyRules;
-  uint8_t worldDifficulty = 0;
-  std::vector<EquipmentSet> equipmentSets;  // equipment/sets.json
   std::string statusText;    // the single status line
   float statusTimer = 0.0f;
   std::vector<HudMessage> hudMessages;  // refusals and results, a few seconds each
   SessionScreens screens;               // pause menu, options, death screen
   SessionCaptures captures;             // screenshots and the fault report
   RespawnPoint respawn;
-  SessionEvents events;   // chat, the LAN game and its leave dialog
+  SessionEvents events;      // chat, the LAN game and its leave dialog
   SessionStickers stickers;  // the sticker catalogue and the wheel
-  SessionUse use;         // the use key, held furniture, seats and beds
-  uint32_t savesRun = 0;  // how many saves the session ran (the log says which)
+  SessionUse use;            // the use key, held furniture, seats and beds
+  uint32_t savesRun = 0;     // how many saves the session ran (the log says which)
   // The hand at work on the world, the items lying on it, the inventory
   // screen and the panels the keys open.
   HandState hand;
@@ -352,8 +331,9 @@ struct SessionState {
   // and his breath and queued healing and damage.
   SessionHeroStats heroStats;
   HeroVitalsState heroVitals;
-  StepSystems stepSystems;                  // the step's doors to the systems of other parts
+  LanStep* lanStep = nullptr;               // the LAN game's side of the step; null: playing alone
   std::unique_ptr<LanGame> lanGame;         // the LAN game, idle until hosting or joining; null in bare tests
+  AgentNpc companion;                       // the companion agent, asleep until woken
   SessionGlows glows;                       // the frame's glow sprites
   std::vector<PeerPosition> peerPositions;  // the other players of a LAN game, on the host; this frame
   SessionBosses bosses;                     // the boss fights near the hero
@@ -362,9 +342,10 @@ struct SessionState {
   SessionUniques uniques;                   // unique creatures, the Cosmic Storm and the incursions
   SessionPastimes pastimes;                 // fishing, crop growth, the night's rest
   SessionSculpting sculpting;               // the forge's weapon sculpting
-  DeveloperKeysState developerKeys;        // the boss and horde keys' rotations
+  DeveloperKeysState developerKeys;         // the boss and horde keys' rotations
   SessionStall stall;                       // the hero's market stall and its customers
   PriceBook priceBook;                      // what every item is worth, built once at the start
+  SessionVehicles vehicles;                 // the vehicles in play, as the save reads them
 };
 
 // One draw of the session's generator: a number in [0, 1).

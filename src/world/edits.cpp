@@ -7,6 +7,77 @@
 
 namespace game {
 
+namespace {
+
+// Per touched column: the sections whose meshes must be built again.
+struct DirtySections {
+  std::vector<std::pair<uint64_t, uint8_t>> masks;
+  size_t last = 0;
+
+  void Mark(uint64_t key, int32_t section) {
+    const uint8_t bit = static_cast<uint8_t>(1u << section);
+    if (last < masks.size() && masks[last].first == key) {
+      masks[last].second |= bit;
+      return;
+    }
+    for (size_t i = 0; i < masks.size(); ++i) {
+      if (masks[i].first != key) continue;
+      masks[i].second |= bit;
+      last = i;
+      return;
+    }
+    last = masks.size();
+    masks.emplace_back(key, bit);
+  }
+};
+
+// The sections that show a cell: its own, and the neighbour across each
+// face it touches.
+void MarkSectionsShowing(DirtySections& dirty, int32_t x, int32_t y, int32_t z) {
+  const int32_t section = y >> 5, ly = y & 31, lx = LocalOf(x), lz = LocalOf(z);
+  const int32_t cx = ColumnOf(x), cz = ColumnOf(z);
+  const uint64_t own = MakeColumnKey(cx, cz);
+  dirty.Mark(own, section);
+  if (ly == 0 && y >= 32)
+    dirty.Mark(own, section - 1);
+  else if (ly == 31 && y <= 159)
+    dirty.Mark(own, section + 1);
+  if (lx == 0)
+    dirty.Mark(MakeColumnKey(cx - 1, cz), section);
+  else if (lx == 31)
+    dirty.Mark(MakeColumnKey(cx + 1, cz), section);
+  if (lz == 0)
+    dirty.Mark(MakeColumnKey(cx, cz - 1), section);
+  else if (lz == 31)
+    dirty.Mark(MakeColumnKey(cx, cz + 1), section);
+}
+
+// How far light may have to travel again after a batch: the brightest
+// light it removed and every source still shining into its box.
+int32_t LightReach(World& world, const Vector3i& low, const Vector3i& high, int32_t removedLevel) {
+  int32_t e = removedLevel - 1;
+  const int32_t x0 = low.x - 14, x1 = high.x + 14, z0 = low.z - 14, z1 = high.z + 14;
+  const int32_t y0 = std::max(low.y - 14, 0), y1 = std::min(high.y + 14, kWorldHeight - 1);
+  if (y1 < y0) return e;
+  for (int32_t cz = ColumnOf(z0); cz <= ColumnOf(z1); ++cz)
+    for (int32_t cx = ColumnOf(x0); cx <= ColumnOf(x1); ++cx) {
+      Column* column = world.ColumnAt(cx, cz);
+      if (column == nullptr) continue;
+      for (int32_t s = y0 >> 5; s <= (y1 >> 5); ++s) {
+        SectionRecord& section = column->sections[s];
+        if (!section.grid) continue;
+        for (const uint16_t i : SectionLightEmitters(world, section)) {
+          const int32_t ex = cx * 32 + (i & 31), ey = s * 32 + ((i >> 5) & 31), ez = cz * 32 + (i >> 10);
+          if (ex < x0 || ex > x1 || ey < y0 || ey > y1 || ez < z0 || ez > z1) continue;
+          e = std::max(e, world.lighting.emission[section.grid->blocks[i]].level - 1);
+        }
+      }
+    }
+  return e;
+}
+
+}  // namespace
+
 void EditLog::Set(int32_t x, uint32_t y, int32_t z, uint8_t id) {
   if (y >= static_cast<uint32_t>(kWorldHeight)) return;
   const uint64_t key = ColumnKeyOfBlock(x, z);
@@ -133,11 +204,13 @@ void World::EditBlock(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice& 
 
 void World::LogBlockEdit(int32_t x, int32_t y, int32_t z, uint8_t id) { LogEdit(x, y, z, id, nullptr); }
 
-bool World::LogEdit(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice* device) {
+bool World::LogEdit(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice* device, EditBatch* batch) {
   if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(kWorldHeight)) return false;
   // Cells the edit displaces are cleared the same way as the edit itself.
-  auto clear = [this, device](int32_t cx, int32_t cy, int32_t cz) {
-    if (device)
+  auto clear = [this, device, batch](int32_t cx, int32_t cy, int32_t cz) {
+    if (batch)
+      batch->cells.push_back(BlockEdit{cx, cy, cz, 0});
+    else if (device)
       EditBlock(cx, cy, cz, 0, *device);
     else
       LogBlockEdit(cx, cy, cz, 0);
@@ -162,26 +235,67 @@ bool World::LogEdit(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice* de
   }
 
   edits.log.Set(x, static_cast<uint32_t>(y), z, id);
-  if (edits.changedCells.size() <= 8191) edits.changedCells.push_back(Vector3i{x, y, z});
+  const bool listed = batch == nullptr || ColumnAt(ColumnOf(x), ColumnOf(z)) != nullptr;
+  if (listed && edits.changedCells.size() <= 8191) edits.changedCells.push_back(Vector3i{x, y, z});
   return true;
 }
 
-void World::WriteEditIntoGrid(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice& device) {
-  const int32_t cx = ColumnOf(x), cz = ColumnOf(z);
-  Column* column = ColumnAt(cx, cz);
-  if (!column) return;
+int32_t World::WriteGridCell(Column& column, int32_t x, int32_t y, int32_t z, uint8_t id) {
   const int sy = y >> 5, lx = LocalOf(x), ly = y & 31, lz = LocalOf(z);
-  SectionRecord& sec = column->sections[sy];
+  SectionRecord& sec = column.sections[sy];
   if (!sec.grid) {
-    if (id == 0) return;
+    if (id == 0) return -1;
     sec.grid = std::make_unique<VoxelGrid32>();
-    sec.grid->columnX = cx;
+    sec.grid->columnX = ColumnOf(x);
     sec.grid->sectionY = sy;
-    sec.grid->columnZ = cz;
+    sec.grid->columnZ = ColumnOf(z);
   }
   const uint8_t previous = sec.grid->Get(lx, ly, lz);
   sec.grid->Set(lx, ly, lz, id);
   sec.emittersValid = 0;
+  return previous;
+}
+
+int32_t World::EditBlocks(EditBatch& batch, IMeshDevice& device) {
+  DirtySections dirty;
+  int32_t written = 0, brightestRemoved = 0;
+  // Displaced cells join the batch as it is walked.
+  for (size_t i = 0; i < batch.cells.size(); ++i) {
+    const BlockEdit e = batch.cells[i];
+    if (!LogEdit(e.x, e.y, e.z, e.id, &device, &batch)) continue;
+    Column* column = ColumnAt(ColumnOf(e.x), ColumnOf(e.z));
+    if (column == nullptr) continue;
+    const int32_t previous = WriteGridCell(*column, e.x, e.y, e.z, e.id);
+    if (previous < 0) continue;
+    brightestRemoved = std::max<int32_t>(brightestRemoved, lighting.emission[previous].level);
+    MarkSectionsShowing(dirty, e.x, e.y, e.z);
+    ++written;
+  }
+  if (dirty.masks.empty()) return written;
+  for (const auto& [key, mask] : dirty.masks) {
+    if (Column* column = ColumnAt(ColumnKeyX(key), ColumnKeyZ(key))) ColumnHeightMap(*column);
+  }
+  const Vector3i& lo = batch.low;
+  const Vector3i& hi = batch.high;
+  RelightBox(lo.x - 8, lo.y - 8, lo.z - 8, hi.x + 8, hi.y + 8, hi.z + 8);
+  std::vector<SectionRef> remesh;
+  for (const auto& [key, mask] : dirty.masks)
+    for (uint32_t s = 0; s < static_cast<uint32_t>(kSectionsPerColumn); ++s)
+      if (mask & (1u << s)) remesh.push_back(SectionRef{key, s});
+  RemeshSections(remesh, &device);
+  if (lighting.enabled) {
+    const int32_t e = LightReach(*this, lo, hi, brightestRemoved);
+    if (e >= 0) RelightBox(lo.x - e - 1, lo.y - e - 1, lo.z - e - 1, hi.x + e + 1, hi.y + e + 1, hi.z + e + 1);
+  }
+  return written;
+}
+
+void World::WriteEditIntoGrid(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice& device) {
+  Column* column = ColumnAt(ColumnOf(x), ColumnOf(z));
+  if (!column) return;
+  const int32_t written = WriteGridCell(*column, x, y, z, id);
+  if (written < 0) return;
+  const uint8_t previous = static_cast<uint8_t>(written);
   UpdateLightAfterEdit(*column, x, y, z, id);
 
   std::vector<SectionRef> list;

@@ -50,6 +50,15 @@ void SortColumnsByDistance(std::vector<SectionRef>& refs, int32_t cx, int32_t cz
   });
 }
 
+int32_t World::SetViewDistance(int32_t columns) {
+  const int32_t view = std::clamp(columns, 2, 16);
+  if (view != store.viewDistance) {
+    store.viewDistance = view;
+    store.playerColumnX = store.playerColumnZ = kNoPlayerColumn;
+  }
+  return view;
+}
+
 void World::UpdateStreaming(IMeshDevice* device, int32_t syncRadius, float x, float z) {
   if (!device) return;
   const int32_t bx = static_cast<int32_t>(std::floor(x)), bz = static_cast<int32_t>(std::floor(z));

@@ -25,6 +25,19 @@ constexpr int32_t kWorldHeight = 192;
 constexpr int32_t kSectionsPerColumn = 6;
 constexpr int32_t kNoPlayerColumn = -999999;
 
+// One cell of an edit: the block it gets.
+struct BlockEdit {
+  int32_t x = 0, y = 0, z = 0;
+  uint8_t id = 0;
+};
+
+// Cells edited together, as a blast takes its sphere, and the box they
+// were taken from: the batch's light is settled over that box.
+struct EditBatch {
+  std::vector<BlockEdit> cells;
+  Vector3i low, high;
+};
+
 // A plant decoration: world position of the model's corner and its size.
 struct PlantInstance {
   float x = 0, y = 0, z = 0, scale = 0;
@@ -144,10 +157,22 @@ struct World {
   uint8_t HeightMapAt(int32_t x, int32_t z, const Column& hint, int32_t hintCx, int32_t hintCz) const;
   void LightSourcesInBox(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1, bool* found);
 
-  // --- Edits.
-  // Sets the block: removes the crops and objects it displaces, logs it,
-  // writes the grid and relights and remeshes around it.
+  // --- Edits. Every edit keeps the same books: the crops and objects a
+  // cell displaces are cleared with it, the edit log takes the cell's final
+  // block and the changed cells list it (at most 8192 until their owner
+  // takes them).
+  // Sets the block: its books, its grid, the light around it as far as the
+  // light it removed or adds reaches, and the meshes that show it.
   void EditBlock(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice& device);
+  // Many cells at once: each cell's books in order (the cells of the crops
+  // and objects it displaces join the batch), the grids of loaded columns,
+  // then, once for the whole batch, the height maps, the light over the
+  // batch's box (8 blocks around it, then as far as the brightest light it
+  // removed and every light shining into it reach) and the meshes of every
+  // section showing a written cell. A cell of a column not in memory is
+  // logged only (and not listed as changed): it shows when the column
+  // loads. The number of grid cells written.
+  int32_t EditBlocks(EditBatch& batch, IMeshDevice& device);
   // The same bookkeeping (crops, objects, the edit log, the changed cells)
   // without touching the grids, their light or their meshes: the loaded
   // columns show the edit once they are built again from the log.
@@ -184,16 +209,22 @@ struct World {
 
   // --- Streaming.
   void UpdateStreaming(IMeshDevice* device, int32_t syncRadius, float x, float z);
+  // The columns kept around the player, 2..16; a new distance plans the
+  // area again. The distance kept.
+  int32_t SetViewDistance(int32_t columns);
   void UpdateAroundPlayer(int32_t cx, int32_t cz, IMeshDevice* device);
   void FinishColumn(int32_t cx, int32_t cz, SectionGrids& grids);
   void EnsureColumn(int32_t cx, int32_t cz);
   void ReleaseMeshes(IMeshDevice* device);
 
  private:
-  // EditBlock and LogBlockEdit: the bookkeeping (false outside the world's
-  // height; displaced cells are edited like the cell itself, fully with a
-  // device, logged only without), then the grid, light and meshes.
-  bool LogEdit(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice* device);
+  // The books of one edit (false outside the world's height). Displaced
+  // cells join `batch` when there is one, else are edited like the cell
+  // itself: fully with a device, logged only without.
+  bool LogEdit(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice* device, EditBatch* batch = nullptr);
+  // Writes the cell into its loaded column's grid; the block it held, or
+  // -1 when no grid cell changed (no column, or air into an all-air section).
+  int32_t WriteGridCell(Column& column, int32_t x, int32_t y, int32_t z, uint8_t id);
   void WriteEditIntoGrid(int32_t x, int32_t y, int32_t z, uint8_t id, IMeshDevice& device);
 };
 

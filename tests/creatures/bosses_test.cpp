@@ -44,7 +44,7 @@ struct Fixture {
     c.typeIndex = 0;
     c.active = 1;
     c.id = static_cast<int32_t>(cs.nextId++);
-    c.position = c.body.position = c.previousPosition = at;
+    c.body.position = c.previousPosition = at;
     c.stats = ScaleCreatureStats(20, 0, cs.Rules(), 100, 4, 10, 0);
     c.stats.health = healthShare * c.stats.maxHealth;
     return c;
@@ -76,7 +76,7 @@ TEST(BossAbilities, MinionsComeAtEachStageAndEveryTwentyFiveSeconds) {
   for (const Creature& m : f.cs.creatures) {
     if (!m.special) continue;
     EXPECT_EQ(m.stats.level, 12) << "eight levels below the boss";
-    const float d = std::hypot(m.position.x, m.position.z);
+    const float d = std::hypot(m.body.position.x, m.body.position.z);
     EXPECT_NEAR(d, 4.0f, 0.01f);
   }
 
@@ -153,11 +153,11 @@ Landing RunLeap(Fixture& f, const Vector3& target) {
     EXPECT_TRUE(f.Step(target));
     ++l.windUpSteps;
   }
-  l.top = f.Boss().position.y;
+  l.top = f.Boss().body.position.y;
   while (f.Boss().leapState == 2 && l.flightSteps < 200) {
     EXPECT_TRUE(f.Step(target));
     ++l.flightSteps;
-    l.top = std::max(l.top, f.Boss().position.y);
+    l.top = std::max(l.top, f.Boss().body.position.y);
   }
   return l;
 }
@@ -170,8 +170,8 @@ TEST(BossAbilities, ALeapWindsUpFliesAnArcAndLands) {
   EXPECT_NEAR(l.windUpSteps, 72, 1) << "1.2 s of wind-up";
   EXPECT_NEAR(l.flightSteps, 54, 1) << "0.9 s in the air";
   EXPECT_NEAR(l.top, 65.0f + 10.0f * 0.15f + 2.0f, 1e-3f);
-  EXPECT_FLOAT_EQ(f.Boss().position.x, 10.0f);
-  EXPECT_FLOAT_EQ(f.Boss().position.y, 65.0f);
+  EXPECT_FLOAT_EQ(f.Boss().body.position.x, 10.0f);
+  EXPECT_FLOAT_EQ(f.Boss().body.position.y, 65.0f);
   EXPECT_FLOAT_EQ(f.Boss().body.position.x, 10.0f);
   EXPECT_GE(f.Boss().leapCooldown, 7.0f);
   EXPECT_LE(f.Boss().leapCooldown, 11.0f);
@@ -300,7 +300,7 @@ TEST(BossTracker, DeadBossesEndTheirFightsAndPlainCreaturesStartNone) {
   imp.typeIndex = 1;
   imp.active = 1;
   imp.id = static_cast<int32_t>(f.cs.nextId++);
-  imp.position = {2, 65, 0};
+  imp.body.position = {2, 65, 0};
   imp.stats = ScaleCreatureStats(1, 0, f.cs.Rules(), 10, 0, 1, 0);
   f.Update({3, 66, 0});
   ASSERT_EQ(f.events.size(), 1u);

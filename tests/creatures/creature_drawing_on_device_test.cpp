@@ -36,7 +36,7 @@ TEST(CreatureDrawingOnDevice, EveryShippedTypeIsDrawnWithoutAGlError) {
     c.active = 1;
     const float x = static_cast<float>(i % 10) * 3.0f - 13.5f;
     const float z = 10.0f + static_cast<float>(i / 10) * 4.0f;
-    c.position = c.body.position = c.previousPosition = {x, 64, z};
+    c.body.position = c.previousPosition = {x, 64, z};
     SetBodyFromType(c, types[i]);
     c.stats = ScaleCreatureStats(1, 0, cs.Rules(), 30, 0, 5, 0);
   }

@@ -45,7 +45,7 @@ struct Scene {
     Creature& c = cs.creatures[cs.AppendCreature()];
     c.id = static_cast<int32_t>(cs.nextId++);
     c.active = 1;
-    c.position = c.body.position = {0, 0, 0};
+    c.body.position = {0, 0, 0};
     c.stats = ScaleCreatureStats(1, 0, cs.Rules(), 30, 0, 5, 0);
   }
   void Draw(bool shadow) {
@@ -113,7 +113,7 @@ TEST(CreatureDrawing, ShotsAndCulling) {
   s.cs.projectiles.push_back(arrow);
   arrow.position = {50, 0, 0};  // outside the frustum
   s.cs.projectiles.push_back(arrow);
-  s.cs.creatures[0].position = {0, 0, 100};  // beyond its draw distance
+  s.cs.creatures[0].body.position = {0, 0, 100};  // beyond its draw distance
   s.Draw(false);
   EXPECT_EQ(s.device.draws.size(), 1u);
 }

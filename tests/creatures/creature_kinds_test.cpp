@@ -11,6 +11,8 @@
 #include "content/items/item_content.h"
 #include "core/paths.h"
 #include "creatures/creature_kinds.h"
+#include "creatures/creature_sounds.h"
+#include "creatures/creature_system.h"
 #include "creatures/pets.h"
 #include "models/model_loading.h"
 #include "models/model_registry.h"
@@ -73,6 +75,37 @@ TEST(CreatureKinds, FirstMatchingRuleDecides) {
   };
   for (const Case& c : cases) EXPECT_EQ(ClassifyCreatureKind(&c.type), c.kind) << c.type.id;
   EXPECT_EQ(ClassifyCreatureKind(nullptr), CreatureKind::Other);
+}
+
+// A horde unit's landed blow and the blow a hero takes sound by the one
+// family: the mummy and the undead that are no skeleton as the walking
+// dead, a lich as a skeleton, every insect family as an insect.
+TEST(CreatureKinds, HordeBlowsSoundByTheFamily) {
+  using S = CreatureStyle;
+  struct Case {
+    CreatureType type;
+    const char* sound;
+  };
+  const Case cases[] = {
+      {Type("ogre_brute"), "ogre_smash"},
+      {Type("mummy"), "zombie_attack"},
+      {Type("drowned", S::Biped, "", {"undead"}), "zombie_attack"},
+      {Type("undead_archer", S::Biped, "", {"undead"}), "skeleton_rattle"},
+      {Type("lich"), "skeleton_rattle"},
+      {Type("spider", S::Insect), "insect_attack"},
+      {Type("vespis_queen", S::Insect, "", {}, MovementType::Air), "insect_attack"},
+      {Type("ant_soldier", S::Insect, "", {}, MovementType::Ground, CreatureBehavior::Trail), "insect_attack"},
+      {Type("wolf", S::Quadruped), "melee_swing"},
+      {Type("red_dragon"), "melee_swing"},
+  };
+  for (const Case& c : cases) {
+    CreatureSystem cs;
+    std::vector<audio::SoundId> heard;
+    cs.outlets.sound = [&heard](audio::SoundId id, const Vector3&, float, float, float, float) { heard.push_back(id); };
+    PlayHordeStrikeSound(cs, Vector3{}, ClassifyCreatureKind(&c.type));
+    ASSERT_EQ(heard.size(), 1u) << c.type.id;
+    EXPECT_EQ(heard[0], SoundNamed(c.sound)) << c.type.id;
+  }
 }
 
 struct ShippedCreatures {

@@ -98,11 +98,11 @@ TEST(CreaturePopulation, PlacedGroupsKeepAwayFromEveryPlayer) {
     if (!c.active) continue;
     ++placed;
     for (const Vector3& p : {local, remote}) {
-      const float dx = c.position.x - p.x, dz = c.position.z - p.z;
+      const float dx = c.body.position.x - p.x, dz = c.body.position.z - p.z;
       EXPECT_GE(dx * dx + dz * dz, 34.8f * 34.8f) << "a group stands too close to a player";
     }
-    EXPECT_GE(c.position.x, -40.6f);
-    EXPECT_FLOAT_EQ(c.position.y, 65.0f);
+    EXPECT_GE(c.body.position.x, -40.6f);
+    EXPECT_FLOAT_EQ(c.body.position.y, 65.0f);
     if (c.juvenile) {
       ++young;
       EXPECT_FALSE(c.leader);
@@ -111,8 +111,8 @@ TEST(CreaturePopulation, PlacedGroupsKeepAwayFromEveryPlayer) {
     }
     for (const Creature& m : cs.creatures)
       if (m.groupId == c.groupId && m.active) {
-        EXPECT_LE(std::fabs(m.position.x - c.position.x), 1.2f);
-        EXPECT_LE(std::fabs(m.position.z - c.position.z), 1.2f);
+        EXPECT_LE(std::fabs(m.body.position.x - c.body.position.x), 1.2f);
+        EXPECT_LE(std::fabs(m.body.position.z - c.body.position.z), 1.2f);
       }
   }
   EXPECT_GT(placed, 20);
@@ -130,8 +130,8 @@ TEST(CreatureSpawns, SingleSpawnsScaleLevelsAndReuseRecords) {
   EXPECT_EQ(first.stats.level, 1);
   EXPECT_EQ(first.stats.rank, 4);
   EXPECT_TRUE(first.special && first.active && first.leader);
-  EXPECT_FLOAT_EQ(first.position.y, 65.0f);
-  EXPECT_FLOAT_EQ(first.position.x, 4.0f);  // the first attempt stands on the point
+  EXPECT_FLOAT_EQ(first.body.position.y, 65.0f);
+  EXPECT_FLOAT_EQ(first.body.position.x, 4.0f);  // the first attempt stands on the point
   cs.creatures[0].removed = 1;
   const int32_t b = cs.SpawnOne(types, *world, 0, {4, 65, 4}, 900, 0.5f, 2.0f);
   ASSERT_EQ(cs.creatures.size(), 1u);
@@ -192,8 +192,8 @@ TEST(CreatureUpdate, GarrisonsNoticeFartherThanWildHunters) {
     c.id = 1;
     c.active = 1;
     c.siteBound = site;
-    c.position = c.body.position = c.anchor = {19, 57.1f, 0};
-    c.previousPosition = c.position;
+    c.body.position = c.anchor = {19, 57.1f, 0};
+    c.previousPosition = c.body.position;
     cs.resampleTimer = 100;
     cs.UpdateAI(*world, types, {0, 65, 0}, 12.0f);
     EXPECT_EQ(cs.creatures[0].aggroTimer > 0.0f, site) << site;
@@ -211,7 +211,7 @@ TEST(CreatureUpdate, AMeleeBlowBecomesAHitRequestAfterItsWindUp) {
   c.id = 1;
   c.active = 1;
   c.stats = ScaleCreatureStats(3, 0, cs.Rules(), 30, 0, 7, 0);
-  c.position = c.body.position = c.previousPosition = {1.0f, 65, 0};
+  c.body.position = c.previousPosition = {1.0f, 65, 0};
   int steps = 0;
   while (cs.hitRequests.empty() && steps < 120) {
     cs.UpdateAI(*world, types, {0, 65, 0}, 12.0f);
@@ -261,9 +261,9 @@ uint64_t RunTrace(Field& f, CreatureSystem& cs, std::vector<Vector3> path) {
     const Vector3& p = path[static_cast<size_t>(step) % path.size()];
     cs.UpdateAI(*f.world, f.types, p, 12.0f);
     for (const Creature& c : cs.creatures) {
-      mix(c.position.x);
-      mix(c.position.y);
-      mix(c.position.z);
+      mix(c.body.position.x);
+      mix(c.body.position.y);
+      mix(c.body.position.z);
     }
     cs.hitRequests.clear();
   }
@@ -285,17 +285,17 @@ TEST(CreatureUpdate, AFixedSeedTraceRepeatsAndNoBodyEndsInARock) {
     ++awake;
     const CreatureType& t = f.types[c.typeIndex];
     if (t.movementType == 0) {
-      EXPECT_FALSE(
-          BoxCollidesWithBlocks(*f.world, c.body.width, c.body.height, c.position.x, c.position.y, c.position.z))
-          << t.id << " at " << c.position.x << " " << c.position.y << " " << c.position.z;
+      EXPECT_FALSE(BoxCollidesWithBlocks(*f.world, c.body.width, c.body.height, c.body.position.x, c.body.position.y,
+                                         c.body.position.z))
+          << t.id << " at " << c.body.position.x << " " << c.body.position.y << " " << c.body.position.z;
     } else {
-      EXPECT_TRUE(IsPassable(f.world->GetBlock(static_cast<int32_t>(std::floor(c.position.x)),
-                                               static_cast<int32_t>(std::floor(c.position.y)),
-                                               static_cast<int32_t>(std::floor(c.position.z)))))
+      EXPECT_TRUE(IsPassable(f.world->GetBlock(static_cast<int32_t>(std::floor(c.body.position.x)),
+                                               static_cast<int32_t>(std::floor(c.body.position.y)),
+                                               static_cast<int32_t>(std::floor(c.body.position.z)))))
           << t.id;
     }
     if (t.movementType == 2) {
-      EXPECT_LE(c.position.y, c.waterTop - t.height - 0.15f + 1e-4f);
+      EXPECT_LE(c.body.position.y, c.waterTop - t.height - 0.15f + 1e-4f);
     }
   }
   EXPECT_GT(awake, 20);

@@ -39,7 +39,7 @@ struct CreatureSystemFixture {
     c.groupId = group;
     c.active = 1;
     c.id = static_cast<int32_t>(cs.nextId++);
-    c.position = p;
+    c.body.position = p;
     c.body.position = p;
     c.stats = ScaleCreatureStats(1, 0, cs.Rules(), 30, 0, 5, 0);
     return c;

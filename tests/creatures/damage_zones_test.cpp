@@ -65,8 +65,8 @@ struct DamageZonesFixture {
     c.typeIndex = 0;
     c.active = 1;
     c.id = static_cast<int32_t>(cs.nextId++);
-    c.position = Vector3{centre.x, centre.y - 0.5f, centre.z};
-    c.body.position = c.position;
+    c.body.position = Vector3{centre.x, centre.y - 0.5f, centre.z};
+    c.body.position = c.body.position;
     c.stats = ScaleCreatureStats(1, 0, rules, health, 0, 5, 0);
     return c.id;
   }

@@ -57,7 +57,7 @@ struct HitContextFixture {
     c.typeIndex = 0;
     c.active = 1;
     c.id = static_cast<int32_t>(cs.nextId++);
-    c.position = p;
+    c.body.position = p;
     c.body.position = p;
     c.stats = ScaleCreatureStats(1, 0, rules, health, 0, 5, 0);
     return c.id;

@@ -170,7 +170,7 @@ TEST(Incursions, WonOnlyWhenTheBossWasKilled) {
     EXPECT_FALSE(f.Update(25, false, 1000.0f)) << "no roll while one runs";
     Creature* boss = f.cs.FindCreature(id);
     ASSERT_NE(boss, nullptr);
-    if (end == End::Killed) f.cs.ReactToHit(id, boss->position, true, true);
+    if (end == End::Killed) f.cs.ReactToHit(id, boss->body.position, true, true);
     if (end == End::Removed) boss->removed = 1;
     if (end == End::Outrun) f.player = Vector3{f.state.lastPosition.x + 261.0f, 65.0f, f.state.lastPosition.z};
     ASSERT_TRUE(f.Update(25));

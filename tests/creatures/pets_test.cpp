@@ -65,7 +65,7 @@ struct PetsFixture {
     c.typeIndex = 2;
     c.active = 1;
     c.id = static_cast<int32_t>(cs.nextId++);
-    c.position = c.body.position = p;
+    c.body.position = p;
     c.stats = ScaleCreatureStats(1, 0, rules, 30, 0, 5, 0);
     return c.id;
   }

@@ -88,8 +88,8 @@ TEST(Sites, AGarrisonTakesItsRolesInOrder) {
       EXPECT_TRUE(c.siteBound && c.active);
       EXPECT_EQ(c.siteKey, 77u);
       EXPECT_EQ(c.groupId, cs.creatures[0].groupId);
-      EXPECT_FLOAT_EQ(c.position.y, 65.0f);
-      EXPECT_FLOAT_EQ(c.anchor.x, c.position.x);
+      EXPECT_FLOAT_EQ(c.body.position.y, 65.0f);
+      EXPECT_FLOAT_EQ(c.anchor.x, c.body.position.x);
     }
     EXPECT_TRUE(cs.creatures[0].leader);
     EXPECT_FALSE(cs.creatures[1].leader);
@@ -121,8 +121,8 @@ TEST(Sites, ThePointsTurnWithThePlacement) {
     CreatureSystem cs;
     cs.PopulateSite(Place(t, 10, 20, 1, r), types, *world);
     ASSERT_EQ(cs.creatures.size(), 1u);
-    EXPECT_FLOAT_EQ(cs.creatures[0].position.x, 10 + kExpected[r][0] + 0.5f) << int(r);
-    EXPECT_FLOAT_EQ(cs.creatures[0].position.z, 20 + kExpected[r][1] + 0.5f) << int(r);
+    EXPECT_FLOAT_EQ(cs.creatures[0].body.position.x, 10 + kExpected[r][0] + 0.5f) << int(r);
+    EXPECT_FLOAT_EQ(cs.creatures[0].body.position.z, 20 + kExpected[r][1] + 0.5f) << int(r);
   }
 }
 
@@ -148,11 +148,11 @@ TEST(Sites, AHouseHoldsOnlyVillagersWhoStartWhereTheHourSays) {
     EXPECT_FLOAT_EQ(first.outerDoorPoint.z, 8.5f);
     EXPECT_FLOAT_EQ(cs.creatures[1].innerDoorPoint.x, cs.creatures[1].anchor.x) << "no route: its own spot";
     if (hour == 12.0f) {
-      EXPECT_FLOAT_EQ(first.position.x, first.dayPoint.x);
-      EXPECT_FLOAT_EQ(first.position.z, first.dayPoint.z);
+      EXPECT_FLOAT_EQ(first.body.position.x, first.dayPoint.x);
+      EXPECT_FLOAT_EQ(first.body.position.z, first.dayPoint.z);
     } else {
-      EXPECT_FLOAT_EQ(first.position.x, 1.5f);
-      EXPECT_FLOAT_EQ(first.position.z, 1.5f);
+      EXPECT_FLOAT_EQ(first.body.position.x, 1.5f);
+      EXPECT_FLOAT_EQ(first.body.position.z, 1.5f);
     }
     EXPECT_FLOAT_EQ(first.anchor.x, 1.5f) << "home stays the point inside";
   }
@@ -308,9 +308,9 @@ TEST(LineUp, NarrowKindsFirstInRowsOfSixteenBlocks) {
   };
   for (const Where& w : kWhere) {
     const Creature& c = cs.creatures[w.index];
-    EXPECT_NEAR(c.position.x, 0.5f + w.across, 1e-4f) << w.index;
-    EXPECT_NEAR(c.position.z, 0.5f + w.along, 1e-4f) << w.index;
-    EXPECT_FLOAT_EQ(c.position.y, 65.0f);
+    EXPECT_NEAR(c.body.position.x, 0.5f + w.across, 1e-4f) << w.index;
+    EXPECT_NEAR(c.body.position.z, 0.5f + w.along, 1e-4f) << w.index;
+    EXPECT_FLOAT_EQ(c.body.position.y, 65.0f);
     EXPECT_TRUE(c.active);
     EXPECT_NEAR(c.camera.yaw, 3.14159265f, 1e-6f) << "facing back to the point";
   }
@@ -331,7 +331,7 @@ struct VillageFixture {
   }
   Vector3 Heading() const { return Vector3{std::sin(c.heading), 0, std::cos(c.heading)}; }
   VillagerIntent Step(const Vector3& at, float hour, bool busy = false) {
-    c.body.position = c.position = at;
+    c.body.position = at;
     cs.hourOfDay = hour;
     bool sprint = false;
     const VillagerIntent i = StepVillager(cs, c, busy, sprint);
@@ -413,7 +413,7 @@ TEST(Guards, TheLongestLineFromThePostOrStayingPut) {
     return 255;
   });
   Creature& g = open.c;
-  g.body.position = g.position = g.anchor;
+  g.body.position = g.anchor;
   open.cs.hourOfDay = 12.0f;
   StepGuardPatrol(open.cs, g, *open.world, g.anchor);
   EXPECT_FLOAT_EQ(g.wanderTarget.x, 0.5f - 12.0f);
@@ -425,7 +425,7 @@ TEST(Guards, TheLongestLineFromThePostOrStayingPut) {
     return 255;
   });
   Creature& h = boxed.c;
-  h.body.position = h.position = h.anchor;
+  h.body.position = h.anchor;
   StepGuardPatrol(boxed.cs, h, *boxed.world, h.anchor);
   EXPECT_FLOAT_EQ(h.wanderTarget.x, 0.51f) << "two free cells are no round";
   EXPECT_FLOAT_EQ(h.wanderTarget.z, 0.5f);
@@ -434,7 +434,7 @@ TEST(Guards, TheLongestLineFromThePostOrStayingPut) {
 TEST(Guards, AGuardTurnsOnTheSpotBeforeItWalksAndRestsAtEachEnd) {
   VillageFixture f;
   Creature& g = f.c;
-  g.body.position = g.position = g.anchor;
+  g.body.position = g.anchor;
   g.wanderTarget = Vector3{0.5f, 65, 10.5f};
   g.targetIsFlower = 1;
   g.wanderTimer = 0.0f;

@@ -87,7 +87,7 @@ struct Fixture {
     c.typeIndex = 0;
     c.active = 1;
     c.id = static_cast<int32_t>(creatures.nextId++);
-    c.position = p;
+    c.body.position = p;
     c.body.position = p;
     c.stats = ScaleCreatureStats(1, 0, creatures.Rules(), health, 0, 5, 0);
     return c.id;

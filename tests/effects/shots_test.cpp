@@ -39,7 +39,7 @@ struct Range {
     Creature& c = cs.creatures[cs.AppendCreature()];
     c.active = 1;
     c.id = static_cast<int32_t>(cs.nextId++);
-    c.position = at;
+    c.body.position = at;
     c.body.position = at;
     c.stats = ScaleCreatureStats(1, 0, cs.Rules(), 100, 0, 5, 0);
     return c;

@@ -4,6 +4,7 @@
 // shield, a thrown flare, and a click held from a closed panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "creatures/creature_system.h"
@@ -11,6 +12,7 @@
 #include "session/actions/hand_actions.h"
 #include "session/combat/attacks.h"
 #include "session/combat/combat_start.h"
+#include "session/world/effects_step.h"
 #include "creatures/explosions.h"
 
 namespace game::test {
@@ -35,15 +37,30 @@ struct AttackRig : HandRig {
     S().time.frameDt = kFrame;
     S().time.frameDtF = static_cast<float>(kFrame);
     StartCombat(S());
-    CombatDoors& d = S().combat.doors;
-    d.fireArrow = [this](const ArrowShot&) { ++arrows; };
-    d.throwFlare = [this](Vector3, Vector3 v) {
+    StartEffects(S());
+  }
+  ~AttackRig() { ReleaseEffects(S()); }
+  // What the hand sent out this frame, taken from the systems it went to:
+  // arrows, thrown flares, a fizzle's six sparks, a released charge's
+  // flash and the charged spells by their strength.
+  void TakeWhatTheHandSent() {
+    SessionState& s = S();
+    arrows += static_cast<int>(s.debris.localShots.shots.size());
+    s.debris.localShots.shots.clear();
+    for (const ThrownFlare& f : s.debris.movingBlocks.thrownFlares) {
       ++flares;
-      flareVelocities.push_back(v);
-    };
-    d.chargeFizzle = [this](uint8_t, Vector3) { ++fizzles; };
-    d.chargeFlash = [this](uint8_t, Vector3) { ++flashes; };
-    d.castChargedSpell = [this](uint8_t, Vector3, float charge, float) { charges.push_back(charge); };
+      flareVelocities.push_back(f.velocity);
+    }
+    s.debris.movingBlocks.thrownFlares.clear();
+    EffectsSystem& fx = s.effects.local;
+    const auto sparks = std::count_if(fx.particles.begin(), fx.particles.end(),
+                                      [](const EffectParticle& p) { return p.kind == particle::kEmber; });
+    fizzles += static_cast<int>(sparks / 6);
+    fx.particles.clear();
+    flashes += static_cast<int>(fx.lightPulses.size());
+    fx.lightPulses.clear();
+    for (const Emitter& e : fx.emitters) charges.push_back(e.strength);
+    fx.emitters.clear();
   }
   // A creature floating at eye height whose near face lies `ahead` blocks
   // in front of the eyes (the hero looks along +z).
@@ -52,7 +69,7 @@ struct AttackRig : HandRig {
     Creature& c = cs.creatures[cs.AppendCreature()];
     c.active = 1;
     c.id = static_cast<int32_t>(cs.nextId++);
-    c.position = c.body.position = Vector3{16.5f, 66.1f, 16.5f + ahead + 0.4f};
+    c.body.position = Vector3{16.5f, 66.1f, 16.5f + ahead + 0.4f};
     c.stats = ScaleCreatureStats(1, 0, defs.combat, health, 0, 5, 0);
     return c.id;
   }
@@ -72,6 +89,7 @@ struct AttackRig : HandRig {
     window.leftDown = left;
     window.rightDown = right;
     RunHandActions(S());
+    TakeWhatTheHandSent();
   }
 };
 
@@ -188,14 +206,11 @@ TEST(Attacks, AStaffsPrimaryCastSetsItsSpellsStrength) {
   const uint16_t staff = rig.AddWeapon("fire_staff", WeaponType::Staff, 9.0f);
   rig.content.items.items[staff].primarySpell = 1;
   rig.Hold(staff);
-  int casts = 0;
-  float dealt = 0.0f;
-  s.combat.doors.castSpell = [&](uint8_t spell, Vector3, Vector3, float, float, float damage) {
-    ++casts;
-    dealt = damage;
-    EXPECT_EQ(spell, 1);
-  };
   rig.Frame(true);
+  const std::vector<MovingEffect>& cast = s.effects.local.movingEffects;
+  const int casts = static_cast<int>(cast.size());
+  const float dealt = s.effects.strengths[1];
+  for (const MovingEffect& spell : cast) EXPECT_EQ(spell.kind, 1);
   EXPECT_EQ(casts, 1);
   EXPECT_FLOAT_EQ(dealt, 9.0f);
   EXPECT_FLOAT_EQ(s.combat.spellDamage[1], 9.0f);

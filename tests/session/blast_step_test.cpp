@@ -13,6 +13,7 @@
 #include "session/world/blast_step.h"
 #include "session/world/debris_step.h"
 #include "session/world/effects_step.h"
+#include "session/world/step_second_half.h"
 #include "session/world/vitals_hero.h"
 
 namespace {
@@ -36,7 +37,7 @@ struct BlastRig : HandRig {
     StartEffects(S());
     StartDebris(S());
     StartBlasts(S());
-    S().stepSystems.lan = &lan;
+    S().lanStep = &lan;
   }
   ~BlastRig() {
     ReleaseDebris(S());
@@ -58,7 +59,7 @@ struct BlastRig : HandRig {
     c.typeIndex = 0;
     c.active = 1;
     c.id = static_cast<int32_t>(cs.nextId++);
-    c.position = feet;
+    c.body.position = feet;
     c.body.position = feet;
     c.stats = ScaleCreatureStats(1, 0, cs.Rules(), 1000.0f, 0, 5, 0);
     return c.id;
@@ -99,7 +100,7 @@ TEST(SessionBlasts, AnArrowThatSticksInAStalactiteBringsItDown) {
   old.life = 5.0f;
   rig.Put(30, 74, 16, block::kIcicleTip);
   s.debris.localShots.shots = {stuck, old};
-  s.stepSystems.effects->UpdateEffectArrows(s);
+  DropStalactitesStruckByArrows(s);
   EXPECT_EQ(rig.W().GetBlock(18, 75, 16), block::kAir);
   EXPECT_EQ(rig.W().GetBlock(30, 74, 16), block::kIcicleTip);  // long stuck: nothing new
   EXPECT_EQ(rig.lan.changes.size(), 2u);
@@ -120,7 +121,7 @@ TEST(SessionBlasts, ABlastShakesLooseTheRunsInItsBox) {
   rig.Put(13, 70, 16, block::kStalactiteLime);
   rig.Put(13, 69, 16, block::kStalactiteLimeTip);
   rig.Put(20, 70, 16, block::kStalactiteLimeTip);
-  rig.S().stepSystems.creatureEvents->ReleaseStalactites(rig.S(), Vector3{16.5f, 68.5f, 16.5f}, 2);
+  ReleaseStalactitesNear(rig.S(), Vector3{16.5f, 68.5f, 16.5f}, 2);
   EXPECT_EQ(rig.W().GetBlock(13, 70, 16), block::kAir);
   EXPECT_EQ(rig.W().GetBlock(20, 70, 16), block::kStalactiteLimeTip);
   EXPECT_EQ(rig.lan.changes.size(), 2u);
@@ -172,14 +173,14 @@ TEST(SessionBlasts, TheEffectsCratersAndTheShotsGroundEffectsPassThroughTheDoors
   EXPECT_EQ(rig.W().GetBlock(16, 64, 20), block::kAir);
   s.effects.local.blastMarks.push_back(BlastMark{Vector3i{16, 64, 20}, 1.0f});
   std::vector<BlockExplosion> blasts;
-  s.stepSystems.effects->TakeExplosions(blasts);
+  TakeEffectBlasts(s, blasts);
   ASSERT_EQ(blasts.size(), 1u);
   EXPECT_TRUE(s.effects.local.blastMarks.empty());
   // A thorn-ring arrow's impact becomes a ground effect with its strength.
   s.debris.localShots.impacts.push_back(ShotImpact{Vector3{18, 65, 16}, Vector3{1, 0, 0}, 14, 8.0f});
   s.debris.localShots.impacts.push_back(ShotImpact{Vector3{18, 65, 16}, Vector3{1, 0, 0}, 0, 8.0f});
   std::vector<GroundEffectRequest> ground;
-  s.stepSystems.effects->TakeGroundEffects(ground);
+  TakeGroundEffects(s, ground);
   ASSERT_EQ(ground.size(), 1u);
   EXPECT_EQ(ground[0].kind, 14);
   EXPECT_FLOAT_EQ(ground[0].duration, 8.0f);
@@ -194,14 +195,73 @@ TEST(SessionBlasts, ZonesHurtThroughTheDoorAndTheirNumbersFloatUp) {
   const int32_t boar = rig.AddBoar(Vector3{20.0f, 65.0f, 16.0f});
   s.effects.strengths[10] = 720.0f;  // a shadow vortex: 12 a step at strength 1
   s.effects.zones.push_back(DamageZone{10, Vector3{20.0f, 65.0f, 16.0f}, 3.0f, 4.0f, 0, 1.0f, 0});
-  const float heal = s.stepSystems.effects->UpdateDamageZones(s);
+  const float heal = HurtInDamageZones(s);
   EXPECT_FLOAT_EQ(heal, 3.0f);
   CombatStats* stats = s.creatures.CombatStatsOf(boar);
   EXPECT_FLOAT_EQ(stats->maxHealth - stats->health, 12.0f);
   s.combat.damageNumbers.clear();
-  for (int i = 0; i < 18; ++i) s.stepSystems.effects->AgeStatusNumbers(s);
+  for (int i = 0; i < 18; ++i) AgeStatusNumbers(s);
   ASSERT_EQ(s.combat.damageNumbers.size(), 1u);
   EXPECT_FLOAT_EQ(s.combat.damageNumbers[0].amount, 12.0f);
+}
+
+// --- The order of the step's second half, as the peers see it.
+
+struct OrderLan : LanStep {
+  std::vector<std::string> calls;
+  void SendBlockChange(int32_t, int32_t, int32_t, uint8_t b) override {
+    calls.push_back("block change " + std::to_string(b));
+  }
+  void SendGroundEffect(const GroundEffectRequest&) override { calls.push_back("send ground"); }
+  void SendGuestHitReports(SessionState&) override { calls.push_back("hit reports"); }
+};
+
+// A creature's blast, a fireball's crater, a bomb's, a shot's ground ring
+// and a guest's hit reports, all in one step: each reaches the peers at
+// its place in the step, and the zones' healing comes after the zones.
+TEST(StepSecondHalf, RunsEveryPartInItsFixedOrder) {
+  BlastRig rig;
+  SessionState& s = rig.S();
+  OrderLan lan;
+  s.lanStep = &lan;
+  s.flags.isLanGuest = true;
+  s.heroVitals.explosionDamage = 10.0f;
+  s.creatures.blastRequests.push_back(CreatureBlast{Vector3{16.2f, 70.7f, 16.9f}, 2.0f});  // 4
+  s.effects.local.SpawnEffect(1, Vector3{10.5f, 65.3f, 16.5f}, Vector3{10.5f, 55.0f, 16.5f}, &s.creatures, 40.0f,
+                              2.0f);  // 8: a fireball's crater
+  s.debris.debris.bombs.push_back(ThrownBomb{Vector3{22.5f, 65.05f, 16.5f}, Vector3{0, -5, 0}, 3.0f, 4.0f, 1});  // 8
+  AddShot(s.debris.localShots, Vector3{16.5f, 65.3f, 22.5f}, Vector3{0, -1, 0}, 1, 7, 40.0f, 0.0f, 0.0f, 3.0f);  // 10
+  s.app.creatureDefs->combat.lifesteal = 0.25f;
+  rig.AddBoar(Vector3{16.5f, 65.0f, 10.5f});
+  s.effects.strengths[10] = 720.0f;
+  s.effects.local.SpawnEmitterEffect(10, s.world.world.get(), Vector3{16.5f, 65.0f, 10.5f}, Vector3{1, 0, 0}, 1.0f);
+  rig.Hero().health = 10.0f;
+  StepSecondHalf(s);
+  const std::vector<std::string> expected = {"block change 20", "block change 20", "block change 30", "send ground",
+                                             "hit reports"};
+  EXPECT_EQ(lan.calls, expected);
+  EXPECT_FLOAT_EQ(s.heroVitals.groundEffectStrength[7], 3.0f);
+  EXPECT_GT(rig.Hero().health, 10.0f);  // the zones' healing
+  EXPECT_TRUE(s.creatures.blastRequests.empty());
+}
+
+// Without critters no fish or small animal is looked after, and a dead
+// hero in a zone that heals is not healed.
+TEST(StepSecondHalf, NoCrittersNoFishAndADeadHeroIsNotHealed) {
+  BlastRig rig;
+  SessionState& s = rig.S();
+  rig.settings.settings.critters = 0;
+  s.life.fauna.density = s.life.fish.density = -1.0f;  // only the life's own step writes them
+  s.app.creatureDefs->combat.lifesteal = 0.25f;
+  rig.AddBoar(Vector3{16.5f, 65.0f, 10.5f});
+  s.effects.strengths[10] = 720.0f;
+  s.effects.local.SpawnEmitterEffect(10, s.world.world.get(), Vector3{16.5f, 65.0f, 10.5f}, Vector3{1, 0, 0}, 1.0f);
+  s.flags.dead = true;
+  rig.Hero().health = 0.0f;
+  StepSecondHalf(s);
+  EXPECT_FLOAT_EQ(s.life.fish.density, -1.0f);
+  EXPECT_FLOAT_EQ(s.life.fauna.density, -1.0f);
+  EXPECT_FLOAT_EQ(rig.Hero().health, 0.0f);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ struct BossRig : HandRig {
     Creature& c = cs.creatures[cs.AppendCreature()];
     c.active = 1;
     c.id = bossId = static_cast<int32_t>(cs.nextId++);
-    c.position = c.body.position = Vector3{20.5f, 65.0f, 16.5f};
+    c.body.position = Vector3{20.5f, 65.0f, 16.5f};
     c.stats = ScaleCreatureStats(1, 0, cs.Rules(), 100, 0, 4, 0);
   }
   Creature& Boss() { return S().creatures.creatures[0]; }
@@ -131,7 +131,7 @@ struct PeerLan : LanStep {
 TEST(BossFights, ALandingCrushesTheHostAndTheGuestBesideHim) {
   BossRig rig;
   PeerLan lan;
-  rig.S().stepSystems.lan = &lan;
+  rig.S().lanStep = &lan;
   const Vector3 host = rig.S().hero.body.position;
   const Vector3 guest{host.x + 1.5f, host.y, host.z};
   lan.peers.push_back(PeerPosition{2, guest});
@@ -139,7 +139,7 @@ TEST(BossFights, ALandingCrushesTheHostAndTheGuestBesideHim) {
   cs.playerPosition = host;
   cs.remotePlayers = {guest};
   Creature& boss = rig.Boss();
-  boss.position = boss.body.position = Vector3{host.x + 10.0f, host.y, host.z};
+  boss.body.position = Vector3{host.x + 10.0f, host.y, host.z};
   boss.stats.health = 0.5f * boss.stats.maxHealth;
   boss.bossStage = 1;
   boss.leapCooldown = 0.0f;

@@ -85,7 +85,10 @@ TEST(SessionDebris, TheStepMovesFragmentsAndTheHerosShotsStick) {
   EXPECT_EQ(shot.attackerLevel, s.experience.level);
   SpawnBlockParticles(s.debris.debris, Vector3{16.5f, 70, 16.5f}, block::kDirt, 3);
   const float before = s.debris.debris.particles[0].position.y;
-  for (int i = 0; i < 10; ++i) StepDebrisAndShots(s);
+  for (int i = 0; i < 10; ++i) {
+    StepDebris(s);
+    StepArrows(s);
+  }
   EXPECT_NE(s.debris.debris.particles[0].position.y, before);
   ASSERT_EQ(s.debris.localShots.shots.size(), 1u);
   EXPECT_EQ(s.debris.localShots.shots[0].stuck, 1);

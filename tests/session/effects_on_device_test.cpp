@@ -45,7 +45,7 @@ TEST(EffectsOnDevice, EverySpellIsDrawnWithoutAGlError) {
       Creature& c = creatures.creatures[creatures.AppendCreature()];
       c.active = 1;
       c.id = static_cast<int32_t>(creatures.nextId++);
-      c.position = c.body.position = Vector3{0.5f + 1.2f * static_cast<float>(i), 65.0f, 10.5f};
+      c.body.position = Vector3{0.5f + 1.2f * static_cast<float>(i), 65.0f, 10.5f};
     }
     EffectsSystem fx;
     fx.Init(&device);

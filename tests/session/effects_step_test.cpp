@@ -22,7 +22,7 @@ int32_t AddTarget(SessionState& s, const Vector3& feet) {
   c.active = 1;
   c.typeIndex = 0;
   c.id = static_cast<int32_t>(s.creatures.nextId++);
-  c.position = c.body.position = feet;
+  c.body.position = feet;
   c.stats = ScaleCreatureStats(1, 0, s.creatures.Rules(), 1000.0f, 0, 5, 0);
   return c.id;
 }

@@ -38,7 +38,6 @@ struct ShippedHeroRig : test::HandRig {
     S().experience.level = 1;
     S().clock.hours = 12.0f;
     BuildHeroStats(S());
-    S().combat.heroStats = &S().heroStats.derived;
   }
   CombatStats& Hero() { return S().heroStats.derived.combat; }
 

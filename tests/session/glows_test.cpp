@@ -27,7 +27,7 @@ Creature ActiveOf(uint32_t type, const Vector3& at) {
   Creature c;
   c.active = 1;
   c.typeIndex = type;
-  c.position = at;
+  c.body.position = at;
   return c;
 }
 

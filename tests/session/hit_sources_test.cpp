@@ -29,7 +29,7 @@ struct HitRig : HandRig {
     Creature& c = cs.creatures[cs.AppendCreature()];
     c.active = 1;
     c.id = static_cast<int32_t>(cs.nextId++);
-    c.position = c.body.position = at;
+    c.body.position = at;
     c.stats = ScaleCreatureStats(1, 0, defs.combat, health, 0, 5, 0);
     return c.id;
   }

@@ -203,7 +203,7 @@ TEST(InstancedLife, TheStepRaisesWispsOverAnOpenCampfireAndTheyAreDrawn) {
   s.life.thermalRules.sources = {fire};
   // In the hero's own cell, which the first step scans.
   rig.W().EditBlock(12, 65, 16, block::kCampfire, rig.counting);
-  for (int i = 0; i < 60; ++i) s.stepSystems.life->UpdateThermalGrid(s);
+  for (int i = 0; i < 60; ++i) StepThermalGrid(s);
   // One emitter makes nine a second; none has reached the top of its climb.
   EXPECT_EQ(s.life.thermals.emitterCount, 1u);
   const size_t made = s.life.thermals.particles.size();
@@ -216,7 +216,7 @@ TEST(InstancedLife, TheStepRaisesWispsOverAnOpenCampfireAndTheyAreDrawn) {
 
   // Without sources the wisps go at the next step.
   s.life.thermalRules.sources.clear();
-  s.stepSystems.life->UpdateThermalGrid(s);
+  StepThermalGrid(s);
   EXPECT_TRUE(s.life.thermals.particles.empty());
 }
 

@@ -83,7 +83,7 @@ TEST(InstancedOnDevice, GroundItemsFaunaFishAndWispsWithoutAGlError) {
     fire.block = block::kCampfire;
     s.life.thermalRules.sources = {fire};
     rig.W().EditBlock(12, 65, 20, block::kCampfire, rig.device);
-    for (int i = 0; i < 120; ++i) s.stepSystems.life->UpdateThermalGrid(s);
+    for (int i = 0; i < 120; ++i) StepThermalGrid(s);
     ASSERT_FALSE(s.life.thermals.particles.empty());
 
     SkyColours sky;

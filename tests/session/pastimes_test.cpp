@@ -12,10 +12,12 @@
 #include "content/items/item_content.h"
 #include "core/paths.h"
 #include "player/death.h"
-#include "session/frame/action_hooks.h"
+#include "session/use/use_step.h"
 #include "session/pastimes/crops.h"
 #include "session/pastimes/sleep.h"
 #include "session/session_state.h"
+#include "hand_fixture.h"
+#include "player/counters.h"
 #include "saving_session.h"
 #include "session_rig.h"
 #include "world/keys.h"
@@ -416,6 +418,74 @@ TEST(FoodEffect, EndsAfterItsTimeOfPlay) {
   s.heroStats.foodEffectItem = kNoItem;
   RunFoodAndCrops(s);
   EXPECT_EQ(s.hudMessages.back().text, "Se acabó el efecto de la comida");
+}
+
+// --- Harvest.
+
+struct RemovalLan : LanStep {
+  std::vector<Vector3i> removed;
+  void SendBlockChange(int32_t x, int32_t y, int32_t z, uint8_t explosion) override {
+    if (explosion == 0) removed.push_back(Vector3i{x, y, z});
+  }
+};
+
+uint32_t OnGround(const SessionState& s, uint16_t id) {
+  uint32_t n = 0;
+  for (const GroundItem& g : s.groundItems.items) n += g.id == id ? g.count : 0;
+  return n;
+}
+
+// A swing on a crop: a ripe one gives its produce and its seeds and, when
+// it regrows, stays at its regrowth phase; an unripe one gives its seed
+// back; a crop the mods no longer have just clears. A crop that goes leaves
+// air, and the peers hear of it.
+TEST(Harvest, RipeCropsGiveTheirYieldUnripeOnesTheirSeed) {
+  struct Case {
+    const char* what;
+    uint16_t crop;
+    float growth;
+    int8_t regrow;
+    bool stays;
+    uint32_t produce, seeds;
+    float growthAfter;
+  };
+  const Case cases[] = {{"unripe", 0, 7.9f, -1, false, 0, 1, 0.0f},
+                        {"ripe", 0, 8.0f, -1, false, 3, 2, 0.0f},
+                        {"ripe, regrowing", 0, 9.0f, 1, true, 3, 2, 8.0f / 3.0f},
+                        {"unknown to the mods", 5, 9.0f, -1, false, 0, 0, 0.0f}};
+  for (const Case& c : cases) {
+    test::HandRig rig;
+    SessionState& s = rig.S();
+    RemovalLan lan;
+    s.lanStep = &lan;
+    const uint16_t seed = rig.AddItem("semilla_trigo");
+    const uint16_t wheat = rig.AddItem("trigo");
+    CropDef def;
+    def.id = "trigo";
+    def.seed = seed;
+    def.produce = wheat;
+    def.minutes = 8.0f;
+    def.phases = 4;
+    def.yieldMin = def.yieldMax = 3;
+    def.seedsMin = def.seedsMax = 2;
+    def.regrow = c.regrow;
+    rig.defs.farming.crops = {def};
+    const Vector3i cell{18, 65, 16};
+    rig.W().EditBlock(cell.x, cell.y, cell.z, block::kCrop, rig.device);
+    rig.W().placed.crops[MakeCellKey(cell.x, cell.y, cell.z)] = CropRecord{c.crop, c.growth, 0};
+    HarvestCrop(s, cell);
+    EXPECT_EQ(OnGround(s, wheat), c.produce) << c.what;
+    EXPECT_EQ(OnGround(s, seed), c.seeds) << c.what;
+    EXPECT_EQ(CounterValue(s.counters, "harvest", "trigo"), c.produce) << c.what;
+    EXPECT_EQ(rig.W().GetBlock(cell.x, cell.y, cell.z), c.stays ? block::kCrop : block::kAir) << c.what;
+    const auto crop = rig.W().placed.crops.find(MakeCellKey(cell.x, cell.y, cell.z));
+    ASSERT_EQ(crop != rig.W().placed.crops.end(), c.stays) << c.what;
+    if (c.stays) {
+      EXPECT_FLOAT_EQ(crop->second.growth, c.growthAfter) << c.what;
+    }
+    EXPECT_EQ(lan.removed.size(), c.stays ? 0u : 1u) << c.what;
+    s.lanStep = nullptr;
+  }
 }
 
 }  // namespace

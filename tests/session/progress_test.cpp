@@ -118,15 +118,10 @@ TEST(Progress, AUniqueFulfilsEveryOpenContractWithOneMessage) {
 }
 
 TEST(Progress, AUniqueKeptByItsSystemAnnouncesItsReturn) {
-  struct Keeper : UniquesStep {
-    bool RecordDefeat(SessionState&, uint32_t, const Vector3&, float& days) override {
-      days = 6.6f;
-      return true;
-    }
-  } keeper;
   HandRig rig;
   SessionState& s = rig.S();
-  s.stepSystems.uniques = &keeper;
+  s.uniques.started = true;  // as StartUniques leaves them
+  s.uniques.rules.respawnDays = 6.6f;
   s.combat.killList.push_back({1, AddType(rig, "lobo", true), 5, 0, Vector3{}});
   RunProgress(s);
   EXPECT_EQ(CountMessages(s, "¡Has derrotado a Lobo! Volverá en 7 días o con la Luna Carmesí"), 1);
@@ -141,7 +136,7 @@ TEST(Progress, AHostSendsEachKillTwice) {
   } host;
   HandRig rig;
   SessionState& s = rig.S();
-  s.stepSystems.lan = &host;
+  s.lanStep = &host;
   s.combat.killList.push_back({0x01020304u, AddType(rig, "lobo"), 900, 3, Vector3{1.5f, -2.0f, 3.0f}});
   s.combat.sharedKillList.push_back({5, 0, 1, 0, Vector3{}});  // a peer's: not sent again
   RunProgress(s);

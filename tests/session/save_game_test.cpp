@@ -15,6 +15,11 @@
 #include "core/paths.h"
 #include "core/set_aside.h"
 #include "core/temp_folder.h"
+#include "content/creature_defs/creature_content.h"
+#include "content/items/item_content.h"
+#include "session/session_state.h"
+#include "world/world_fixture.h"
+#include "persist/furniture_file.h"
 #include "persist/region_file.h"
 #include "persist/world_map.h"
 #include "player/hero.h"
@@ -25,7 +30,6 @@
 namespace {
 
 using game::LoadResult;
-using game::SaveContext;
 
 bool Put(const std::wstring& path, const std::string& text) {
   return game::WriteFileBytes(path, text.data(), text.size(), false, false, nullptr);
@@ -48,80 +52,74 @@ game::ItemRegistry Items() {
   return reg;
 }
 
-// The live state of a small session and the SaveContext pointing at it.
+// The live state of a small session, as a save reads it.
 struct Session {
   TempFolder t;
-  game::ItemRegistry items = Items();
-  std::unique_ptr<game::Hero> loaded = std::make_unique<game::Hero>();
-  std::unique_ptr<game::Inventory> inventory = std::make_unique<game::Inventory>();
-  game::ItemStack held;
-  int32_t level = 7;
-  uint64_t xp = 1234;
-  uint8_t difficulty = 2;
-  bool fallen = false;
-  uint64_t biomes = 0;
-  std::vector<std::string> keptBiomes;
-  std::map<std::string, std::vector<uint32_t>> skillRanks;
-  std::vector<game::SkillTree> trees;
-  std::vector<game::HeroSkillTree> keptSkills;
-  game::WorldMap map;
-  game::WorldInfo info;
-  game::WorldClock clock{13.5f, 4, 1200.0f, false, {}};
-  double played = 600;
-  float position[3] = {1, 70, 2};
-  float view[2] = {0.5f, 0.25f};
-  game::EditLog edits;
-  game::ObjectIndex objects;
-  game::CropMap crops;
-  game::WaterState water;
-  std::vector<game::CropDef> cropDefs;
-  std::vector<std::string> vehicleTypes = {"boat"};
-  std::vector<game::LiveVehicleView> vehicles;
-  std::unordered_map<uint32_t, uint32_t> cargo;
-  game::KeptWorldEntries kept;
-  std::string notice;
-  float noticeSeconds = 0;
-  SaveContext ctx;
+  game::ItemContent content;
+  game::CreatureDefs defs;
+  game::AppContext app;
+  game::GameStart start;
+  std::unique_ptr<game::SessionState> state = MakeState();
+  game::SessionState& live = *state;
+  game::ItemRegistry& items = content.items;
+  game::Hero* loaded = &live.saving.hero;
+  game::Inventory* inventory = &live.inventory;
+  game::ItemStack& held = live.inventoryScreen.heldStack;
+  int32_t& level = live.experience.level;
+  uint64_t& xp = live.experience.xp;
+  uint8_t& difficulty = live.saving.difficulty;
+  bool& fallen = live.flags.heroFallen;
+  uint64_t& biomes = live.saving.discoveredBiomes;
+  std::vector<std::string>& keptBiomes = live.saving.unlistedBiomes;
+  game::SkillRanks& skillRanks = live.heroStats.skillRanks;
+  std::vector<game::SkillTree>& trees = defs.skillTrees;
+  std::vector<game::HeroSkillTree>& keptSkills = live.saving.hero.skills;
+  game::WorldMap& map = live.saving.map;
+  game::WorldInfo& info = live.world.info;
+  game::WorldClock& clock = live.clock;
+  double& played = live.saving.playSecondsAtStart;
+  game::Vector3& position = live.hero.body.position;
+  game::EditLog& edits = live.world.world->edits.log;
+  game::ObjectIndex& objects = live.world.world->placed.objects;
+  game::CropMap& crops = live.world.world->placed.crops;
+  game::WaterState& water = live.world.water;
+  std::vector<game::CropDef>& cropDefs = defs.farming.crops;
+  std::vector<std::string>& vehicleTypes = live.vehicles.types;
+  std::vector<game::LiveVehicleView>& vehicles = live.vehicles.live;
+  std::unordered_map<uint32_t, uint32_t>& cargo = live.vehicles.cargoByVehicle;
+  game::KeptWorldEntries& kept = live.saving.kept;
+  std::string& notice = live.statusText;
+  float& noticeSeconds = live.statusTimer;
+  std::wstring& charactersFolder = live.charactersFolder;
+  std::wstring& worldFolder = live.world.folder;
+
+  std::unique_ptr<game::SessionState> MakeState() {
+    content.items = Items();
+    app.itemContent = &content;
+    app.creatureDefs = &defs;
+    auto s = std::make_unique<game::SessionState>(app, start);
+    s->world.world = std::make_unique<game::World>(42u, game::test::FlatFactory(), 1);
+    return s;
+  }
 
   Session() {
-    ctx.heroName = "Ana";
-    ctx.loadedHero = loaded.get();
-    ctx.liveInventory = inventory.get();
-    ctx.heldStack = &held;
-    ctx.itemRegistry = &items;
-    ctx.level = &level;
-    ctx.xp = &xp;
-    ctx.difficultyIndex = &difficulty;
-    ctx.heroFallen = &fallen;
-    ctx.biomeMask = &biomes;
-    ctx.keptBiomes = &keptBiomes;
-    ctx.skillRanks = &skillRanks;
-    ctx.skillTrees = &trees;
-    ctx.keptSkills = &keptSkills;
-    ctx.charactersFolder = t / L"characters";
-    ctx.worldMap = &map;
+    live.heroName = "Ana";
+    level = 7;
+    xp = 1234;
+    difficulty = 2;
+    charactersFolder = t / L"characters";
     info.name = "Valle";
     info.seed = 5;
     info.generatorVersion = 21;
-    ctx.worldInfo = &info;
-    ctx.sessionClock = &clock;
-    ctx.secondsPlayed = &played;
-    ctx.playerPosition = position;
-    ctx.playerView = view;
-    ctx.worldFolder = t / L"saves\\Valle";
-    ctx.edits = &edits;
-    ctx.objects = &objects;
-    ctx.crops = &crops;
-    ctx.water = &water;
+    clock = game::WorldClock{13.5f, 4, 1200.0f, false, {}};
+    played = 600;
+    position = game::Vector3{1, 70, 2};
+    live.view.camera.yaw = 0.5f;
+    live.view.camera.pitch = 0.25f;
+    worldFolder = t / L"saves\\Valle";
     cropDefs.resize(1);
     cropDefs[0].id = "wheat";
-    ctx.cropDefs = &cropDefs;
-    ctx.boatSources.liveVehicles = [this](std::vector<game::LiveVehicleView>& out) { out = vehicles; };
-    ctx.boatSources.vehicleTypes = &vehicleTypes;
-    ctx.boatSources.cargoByVehicle = &cargo;
-    ctx.kept = &kept;
-    ctx.noticeText = &notice;
-    ctx.noticeSeconds = &noticeSeconds;
+    vehicleTypes = {"boat"};
     edits.Set(3, 64, 3, 1);
   }
 
@@ -174,11 +172,11 @@ TEST(SaveGame, EachRowWritesExactlyItsFiles) {
   };
   for (const Row& r : rows) {
     Session s;
-    s.ctx.heroSaveAllowed = r.hero;
-    s.ctx.worldSaveAllowed = r.world;
-    s.ctx.lanGuest = r.guest;
-    s.ctx.guestMapPath = s.t / L"lan\\anfitrion\\map.bin";
-    EXPECT_TRUE(game::SaveGame(s.ctx, game::kSaveReasonAutosave)) << r.what;
+    s.live.save.hero = r.hero;
+    s.live.save.world = r.world;
+    s.live.flags.isLanGuest = r.guest;
+    s.live.saving.guestMapPath = s.t / L"lan\\anfitrion\\map.bin";
+    EXPECT_TRUE(game::SaveGame(s.live, game::kSaveReasonAutosave)) << r.what;
     EXPECT_EQ(s.Files(), r.files) << r.what;
     EXPECT_EQ(s.notice, r.notice ? game::kSaveReasonAutosave : "") << r.what;
     if (r.notice) {
@@ -191,35 +189,35 @@ TEST(SaveGame, EachRowWritesExactlyItsFiles) {
 // A file the session could not read at start is never written.
 TEST(SaveGame, FilesNotReadAtStartAreNeverWritten) {
   Session s;
-  game::CreateDirectories(s.ctx.worldFolder);
+  game::CreateDirectories(s.worldFolder);
   for (const wchar_t* f : {L"\\furniture.json", L"\\crops.json", L"\\boats.json", L"\\map.bin"}) {
-    ASSERT_TRUE(Put(s.ctx.worldFolder + f, "dañado"));
+    ASSERT_TRUE(Put(s.worldFolder + f, "dañado"));
   }
-  s.ctx.furnitureSaveAllowed = false;
-  s.ctx.cropsSaveAllowed = false;
-  s.ctx.boatsSaveAllowed = false;
-  s.ctx.mapSaveAllowed = false;
+  s.live.save.furniture = false;
+  s.live.save.crops = false;
+  s.live.save.boats = false;
+  s.live.saving.mapSaveAllowed = false;
   s.crops[game::MakeCellKey(1, 1, 1)] = {0, 0.5f, 1};
   game::PlacedObject chest;
   chest.item = 2;
   ASSERT_TRUE(game::World::PlaceObject(s.objects, chest));
-  ASSERT_TRUE(game::SaveGame(s.ctx, game::kSaveReasonPlayer));
+  ASSERT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer));
   for (const wchar_t* f : {L"\\furniture.json", L"\\crops.json", L"\\boats.json", L"\\map.bin"}) {
-    EXPECT_EQ(Get(s.ctx.worldFolder + f), "dañado");
+    EXPECT_EQ(Get(s.worldFolder + f), "dañado");
   }
-  EXPECT_NE(Get(s.ctx.worldFolder + L"\\players.json"), "<none>");
+  EXPECT_NE(Get(s.worldFolder + L"\\players.json"), "<none>");
 }
 
 TEST(SaveGame, FurnitureAndCropsOnlyWhenThereIsSomethingOrAFile) {
   Session s;
-  ASSERT_TRUE(game::SaveGame(s.ctx, game::kSaveReasonPlayer));
-  EXPECT_FALSE(game::IsRegularFile(s.ctx.worldFolder + L"\\furniture.json"));
-  EXPECT_FALSE(game::IsRegularFile(s.ctx.worldFolder + L"\\crops.json"));
-  ASSERT_TRUE(Put(s.ctx.worldFolder + L"\\furniture.json", "old"));
-  ASSERT_TRUE(Put(s.ctx.worldFolder + L"\\crops.json", "old"));
-  ASSERT_TRUE(game::SaveGame(s.ctx, game::kSaveReasonPlayer));
-  EXPECT_NE(Get(s.ctx.worldFolder + L"\\furniture.json").find("\"furniture\": []"), std::string::npos);
-  EXPECT_NE(Get(s.ctx.worldFolder + L"\\crops.json").find("\"crops\": []"), std::string::npos);
+  ASSERT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer));
+  EXPECT_FALSE(game::IsRegularFile(s.worldFolder + L"\\furniture.json"));
+  EXPECT_FALSE(game::IsRegularFile(s.worldFolder + L"\\crops.json"));
+  ASSERT_TRUE(Put(s.worldFolder + L"\\furniture.json", "old"));
+  ASSERT_TRUE(Put(s.worldFolder + L"\\crops.json", "old"));
+  ASSERT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer));
+  EXPECT_NE(Get(s.worldFolder + L"\\furniture.json").find("\"furniture\": []"), std::string::npos);
+  EXPECT_NE(Get(s.worldFolder + L"\\crops.json").find("\"crops\": []"), std::string::npos);
 }
 
 // A failing world file stops the save: the files after it keep their old
@@ -230,28 +228,28 @@ TEST(SaveGame, AWaterFileThatCannotBeReplacedStopsTheRest) {
   game::PlacedObject chest;
   chest.item = 2;
   ASSERT_TRUE(game::World::PlaceObject(s.objects, chest));
-  ASSERT_TRUE(game::SaveGame(s.ctx, game::kSaveReasonPlayer));
+  ASSERT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer));
   std::map<std::string, std::string> before;
   for (const char* f : {"map.bin", "world.json", "furniture.json", "crops.json", "boats.json", "players.json"}) {
-    before[f] = Get(s.ctx.worldFolder + L"\\" + game::Utf8ToWide(f));
+    before[f] = Get(s.worldFolder + L"\\" + game::Utf8ToWide(f));
   }
-  game::CreateDirectories(s.ctx.worldFolder + L"\\agua.bin.tmp\\x");
+  game::CreateDirectories(s.worldFolder + L"\\agua.bin.tmp\\x");
   s.clock.day = 9;
-  s.position[0] = 50;
+  s.position.x = 50;
   s.crops[game::MakeCellKey(2, 2, 2)] = {0, 0.7f, 1};
   s.objects.looted.insert(99);
   s.vehicles.push_back({1, 0, 5, 6, 7, 0, false});
   game::MapTile tile;
   s.map.tiles[0] = tile;
-  EXPECT_FALSE(game::SaveGame(s.ctx, game::kSaveReasonPlayer));
+  EXPECT_FALSE(game::SaveGame(s.live, game::kSaveReasonPlayer));
   EXPECT_EQ(s.notice.rfind("No se pudo guardar: no se pudo crear ", 0), 0u) << s.notice;
   EXPECT_EQ(s.noticeSeconds, 8.0f);
   EXPECT_TRUE(Logged(s.notice));  // the server has no window: the log says it
   for (const char* f : {"map.bin", "world.json", "furniture.json"}) {
-    EXPECT_NE(Get(s.ctx.worldFolder + L"\\" + game::Utf8ToWide(f)), before[f]) << f;
+    EXPECT_NE(Get(s.worldFolder + L"\\" + game::Utf8ToWide(f)), before[f]) << f;
   }
   for (const char* f : {"crops.json", "boats.json", "players.json"}) {
-    EXPECT_EQ(Get(s.ctx.worldFolder + L"\\" + game::Utf8ToWide(f)), before[f]) << f;
+    EXPECT_EQ(Get(s.worldFolder + L"\\" + game::Utf8ToWide(f)), before[f]) << f;
   }
 }
 
@@ -260,22 +258,22 @@ TEST(SaveGame, AWaterFileThatCannotBeReplacedStopsTheRest) {
 TEST(SaveGame, ARefusedWaterFileSkipsOnlyTheWater) {
   Session s;
   s.water.damagedFileKept = 1;
-  game::CreateDirectories(s.ctx.worldFolder);
-  ASSERT_TRUE(Put(s.ctx.worldFolder + L"\\agua.bin", "roto"));
-  ASSERT_TRUE(game::SaveGame(s.ctx, game::kSaveReasonPlayer));
+  game::CreateDirectories(s.worldFolder);
+  ASSERT_TRUE(Put(s.worldFolder + L"\\agua.bin", "roto"));
+  ASSERT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer));
   EXPECT_EQ(s.notice, game::kSaveReasonPlayer);
-  EXPECT_EQ(Get(s.ctx.worldFolder + L"\\agua.bin"), "roto");
-  EXPECT_TRUE(game::IsRegularFile(s.ctx.worldFolder + L"\\players.json"));
-  EXPECT_TRUE(game::IsRegularFile(s.ctx.charactersFolder + L"\\Ana.json"));
+  EXPECT_EQ(Get(s.worldFolder + L"\\agua.bin"), "roto");
+  EXPECT_TRUE(game::IsRegularFile(s.worldFolder + L"\\players.json"));
+  EXPECT_TRUE(game::IsRegularFile(s.charactersFolder + L"\\Ana.json"));
   EXPECT_TRUE(Logged("agua.bin no se escribe"));
 }
 
 TEST(SaveGame, TheWorldKeepsItsGeneratorVersion) {
   Session s;
-  ASSERT_TRUE(game::SaveGame(s.ctx, game::kSaveReasonPlayer));
+  ASSERT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer));
   game::WorldInfo read;
   std::string error;
-  ASSERT_EQ(game::ReadWorldInfo(s.ctx.worldFolder, read, error), LoadResult::Loaded);
+  ASSERT_EQ(game::ReadWorldInfo(s.worldFolder, read, error), LoadResult::Loaded);
   EXPECT_EQ(read.generatorVersion, 21u);
   EXPECT_EQ(read.day, 4u);
   EXPECT_EQ(read.timeOfDay, 13.5f);
@@ -285,9 +283,9 @@ TEST(SaveGame, TheWorldKeepsItsGeneratorVersion) {
 TEST(SaveGame, AHeroFileThatFailsStillLetsTheWorldSave) {
   Session s;
   ASSERT_TRUE(Put(s.t / L"characters", "a file where the folder should be"));
-  EXPECT_FALSE(game::SaveGame(s.ctx, game::kSaveReasonPlayer));
+  EXPECT_FALSE(game::SaveGame(s.live, game::kSaveReasonPlayer));
   EXPECT_EQ(s.notice.rfind("No se pudo guardar: ", 0), 0u);
-  EXPECT_TRUE(game::IsRegularFile(s.ctx.worldFolder + L"\\players.json"));
+  EXPECT_TRUE(game::IsRegularFile(s.worldFolder + L"\\players.json"));
 }
 
 TEST(SaveGame, HeroSnapshot) {
@@ -311,7 +309,7 @@ TEST(SaveGame, HeroSnapshot) {
   s.keptSkills = {{"mod_race", {{"x", 3}}}};
   s.loaded->hairColor = 4;
   s.loaded->appearance = {1, 2};
-  const game::Hero h = game::BuildHeroSnapshot(s.ctx);
+  const game::Hero h = game::SnapshotHero(s.live);
   EXPECT_EQ(h.difficulty, "peaceful");
   EXPECT_EQ(h.inventory.slots[1].id, 1);  // the held stack joins the inventory copy
   EXPECT_TRUE(s.inventory->slots[1].IsEmpty());
@@ -336,18 +334,16 @@ TEST(SaveGame, AHeldStackWithoutRoomIsNotLost) {
   }
   s.held.id = 0;
   s.held.count = 40;
-  s.ctx.stallStacks = [](std::vector<game::ItemStack>& out) {
-    game::ItemStack sword;
-    sword.id = 1;
-    sword.count = 1;
-    sword.level = 3;
-    out.push_back(sword);
-  };
-  ASSERT_TRUE(game::SaveGame(s.ctx, game::kSaveReasonPlayer));
+  game::ItemStack sword;
+  sword.id = 1;
+  sword.count = 1;
+  sword.level = 3;
+  s.live.stall.stallListings.push_back(game::StallListing{sword, 0});
+  ASSERT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer));
   game::Hero back;
   std::vector<std::string> problems;
   std::string error;
-  ASSERT_EQ(game::LoadHero(s.ctx.charactersFolder, "Ana", s.items, back, problems, error), LoadResult::Loaded);
+  ASSERT_EQ(game::LoadHero(s.charactersFolder, "Ana", s.items, back, problems, error), LoadResult::Loaded);
   ASSERT_EQ(back.held.size(), 2u);
   EXPECT_EQ(back.held[0].count, 40);
   EXPECT_EQ(back.held[1].level, 3);
@@ -364,9 +360,8 @@ TEST(SaveGame, BoatsLeaveOutWhatTheGameDrives) {
   s.objects.containers[game::MakeCellKey(77, 60000, 3)] = {stone};
   std::vector<game::BoatRecord> aside(1);
   aside[0].type = "raft";
-  s.ctx.boatSources.keptAside = &aside;
   std::vector<game::BoatRecord> boats;
-  game::CollectSaveRecords(boats, s.ctx.boatSources, &s.objects);
+  game::CollectSaveRecords(boats, s.live.vehicles, s.objects, aside);
   ASSERT_EQ(boats.size(), 2u);
   EXPECT_EQ(boats[0].type, "boat");
   ASSERT_EQ(boats[0].cargo.size(), 1u);
@@ -376,8 +371,9 @@ TEST(SaveGame, BoatsLeaveOutWhatTheGameDrives) {
 
 TEST(SaveGame, Background) {
   Session s;
-  bool noSave = true;
-  std::function<void()> slot = game::MakeSaveOnBackground(noSave, s.ctx);
+  bool& noSave = s.live.flags.noSave;
+  noSave = true;
+  std::function<void()> slot = game::MakeSaveOnBackground(s.live);
   {
     game::BackgroundCallbackGuard guard(&slot);
     slot();
@@ -395,16 +391,16 @@ TEST(SaveGame, Background) {
 TEST(SaveGame, AKilledSaveLeavesEveryFileWhole) {
   for (int round = 0; round < 6; ++round) {
     Session s;
-    ASSERT_TRUE(game::SaveGame(s.ctx, game::kSaveReasonPlayer));
+    ASSERT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer));
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       for (uint32_t i = 0;; ++i) {
         s.edits.Set(static_cast<int32_t>(i % 700) * 3, 10 + i % 150, static_cast<int32_t>(i / 7 % 500) - 250, 3);
-        s.position[0] = static_cast<float>(i);
+        s.position.x = static_cast<float>(i);
         s.inventory->slots[i % 30].id = 0;
         s.inventory->slots[i % 30].count = static_cast<uint16_t>(1 + i % 90);
-        game::SaveGame(s.ctx, game::kSaveReasonAutosave);
+        game::SaveGame(s.live, game::kSaveReasonAutosave);
       }
     }
     usleep(30000 + 23000 * round);
@@ -416,16 +412,16 @@ TEST(SaveGame, AKilledSaveLeavesEveryFileWhole) {
     game::Hero hero;
     std::vector<std::string> problems;
     std::string error;
-    EXPECT_EQ(game::LoadHero(s.ctx.charactersFolder, "Ana", s.items, hero, problems, error), LoadResult::Loaded)
+    EXPECT_EQ(game::LoadHero(s.charactersFolder, "Ana", s.items, hero, problems, error), LoadResult::Loaded)
         << error;
     game::WorldInfo info;
-    EXPECT_EQ(game::ReadWorldInfo(s.ctx.worldFolder, info, error), LoadResult::Loaded) << error;
+    EXPECT_EQ(game::ReadWorldInfo(s.worldFolder, info, error), LoadResult::Loaded) << error;
     game::EditLog log;
-    game::LoadRegionFiles(s.ctx.worldFolder, log, problems);
+    game::LoadRegionFiles(s.worldFolder, log, problems);
     game::WorldMap map;
-    EXPECT_TRUE(game::LoadMapFile(map, s.ctx.worldFolder + L"\\map.bin", error)) << error;
+    EXPECT_TRUE(game::LoadMapFile(map, s.worldFolder + L"\\map.bin", error)) << error;
     game::PlayerWorldState player;
-    game::LoadPlayerState(s.ctx.worldFolder, "Ana", player, problems);
+    game::LoadPlayerState(s.worldFolder, "Ana", player, problems);
     EXPECT_TRUE(problems.empty()) << round << ": " << problems[0];
   }
 }

@@ -166,14 +166,13 @@ TEST(Sculpting, ASwordTakesMaterialVoxelsAtAnAnvil) {
 TEST(Sculpting, ASaveWhileTheForgeIsOpenKeepsTheVoxelsGluedSoFar) {
   ForgeRig f;
   SessionState& s = f.S();
-  BuildSaveContext(s);
   f.PressKey(f.placeKey);
   ASSERT_TRUE(s.sculpting.sculptMode);
   f.PressKey('1');
   f.Click();
   f.Click();
   ASSERT_EQ(s.sculpting.sculpt.voxels.size(), 2u);
-  const Hero saved = BuildHeroSnapshot(s.saving.context);
+  const Hero saved = SnapshotHero(s);
   std::vector<SculptVoxel> read;
   DecodeSculptVoxels(saved.inventory.slots[0].sculpt, read);
   EXPECT_EQ(read, s.sculpting.sculpt.voxels);
@@ -182,7 +181,7 @@ TEST(Sculpting, ASaveWhileTheForgeIsOpenKeepsTheVoxelsGluedSoFar) {
   EXPECT_TRUE(s.sculpting.sculptMode);
   // Once the weapon has left its slot the save holds the bag as it is.
   s.inventory.slots[0] = ItemStack{};
-  const Hero gone = BuildHeroSnapshot(s.saving.context);
+  const Hero gone = SnapshotHero(s);
   EXPECT_TRUE(gone.inventory.slots[0].IsEmpty());
 }
 

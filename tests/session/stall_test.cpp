@@ -96,7 +96,7 @@ struct StallRig : test::HandRig {
     c.active = 1;
     c.id = nextId++;
     c.typeIndex = type;
-    c.position = c.body.position = at;
+    c.body.position = at;
     c.siteBound = 1;
     c.anchor = c.dayPoint = at;
     if (atHome) c.dayPoint = Vector3{at.x + 10.0f, at.y, at.z};
@@ -128,10 +128,16 @@ TEST(StallChances, AtTheValueFallingToNoneAtTheTolerance) {
     float ratio, chance, tolerance, expected;
   };
   static const Case kCases[] = {
-      {0.2f, 0.6f, 1.6f, 0.6f}, {1.0f, 0.6f, 1.6f, 0.6f}, {1.3f, 0.6f, 1.6f, 0.3f}, {1.6f, 0.6f, 1.6f, 0.0f},
-      {5.0f, 0.6f, 1.6f, 0.0f}, {1.0f, 0.0f, 1.6f, 0.0f}, {1.5f, 1.0f, 2.0f, 0.5f},
+      {0.2f, 0.6f, 1.6f, 0.6f},
+      {1.0f, 0.6f, 1.6f, 0.6f},
+      {1.3f, 0.6f, 1.6f, 0.3f},
+      {1.6f, 0.6f, 1.6f, 0.0f},
+      {5.0f, 0.6f, 1.6f, 0.0f},
+      {1.0f, 0.0f, 1.6f, 0.0f},
+      {1.5f, 1.0f, 2.0f, 0.5f},
       // A tolerance of 1: anything above the value is refused, no division by 0.
-      {1.0f, 0.6f, 1.0f, 0.6f}, {1.01f, 0.6f, 1.0f, 0.0f},
+      {1.0f, 0.6f, 1.0f, 0.6f},
+      {1.01f, 0.6f, 1.0f, 0.0f},
   };
   for (const Case& c : kCases)
     EXPECT_NEAR(OfferChance(c.ratio, c.chance, c.tolerance), c.expected, 1e-6f) << c.ratio << " " << c.tolerance;
@@ -228,15 +234,15 @@ TEST(StallClose, AStepPacksUpAndTellsTheLan) {
     StallRig rig;
     SessionState& s = rig.S();
     s.events.lan = &lan;
-    s.stepSystems.lan = &sent;
+    s.lanStep = &sent;
     rig.Open();
     rig.Offer(rig.wheat, 5, 12);
     s.input.moveForward = 1.0f;
     RunStallKey(s, rig.window);
     EXPECT_FALSE(s.stall.stallOpen);
     EXPECT_TRUE(s.stall.stallListings.empty());
-    EXPECT_EQ(rig.Messages(), (std::vector<std::string>{
-                                  "Cierras tu tienda", "Recoges el puesto: lo que no se vendió vuelve a la mochila"}));
+    EXPECT_EQ(rig.Messages(), (std::vector<std::string>{"Cierras tu tienda",
+                                                        "Recoges el puesto: lo que no se vendió vuelve a la mochila"}));
     EXPECT_EQ(s.inventory.slots[0].id, rig.wheat);
     EXPECT_EQ(s.inventory.slots[0].count, 5);
     const std::vector<uint8_t> gone = {'G', 'L', 'M', 'H', 39, 3, 0};
@@ -301,8 +307,8 @@ TEST(StallCustomers, DrawsInOrderAndANightCustomerBuysAtOnce) {
     std::vector<size_t> expected;
     if (!candidates.empty()) {
       const float r = Draw(x);
-      expected.push_back(candidates[static_cast<size_t>(r * static_cast<float>(candidates.size())) %
-                                    candidates.size()]);
+      expected.push_back(
+          candidates[static_cast<size_t>(r * static_cast<float>(candidates.size())) % candidates.size()]);
     }
     rig.CustomerCheck();
     EXPECT_EQ(s.randomState, x) << seed;
@@ -316,7 +322,7 @@ TEST(StallCustomers, DrawsInOrderAndANightCustomerBuysAtOnce) {
 TEST(StallCustomers, NoVillagerAroundNoDraw) {
   StallRig rig;
   SessionState& s = rig.S();
-  rig.AddCreature(Vector3{20.5f, 65, 16.5f}, 0);  // not a villager
+  rig.AddCreature(Vector3{20.5f, 65, 16.5f}, 0);       // not a villager
   rig.AddCreature(Vector3{16.5f + 40.0f, 65, 16.5f});  // beyond the radius of 32
   rig.Open();
   rig.Offer(rig.wheat, 3, 10);
@@ -332,11 +338,11 @@ TEST(StallCustomers, ByDayTheNearestFreeVillagerWalksOverAndBuys) {
   StallRig rig;
   SessionState& s = rig.S();
   s.stall.stallRules.customerChance = 1.0f;
-  s.view.camera.yaw = 1.5707964f;  // facing +x: the shop point is at x + 1.9
-  rig.AddCreature(Vector3{24.5f, 65, 16.5f});                  // near the hero: the customer check's villager
+  s.view.camera.yaw = 1.5707964f;                                        // facing +x: the shop point is at x + 1.9
+  rig.AddCreature(Vector3{24.5f, 65, 16.5f});                            // near the hero: the customer check's villager
   Creature& home = rig.AddCreature(Vector3{19.0f, 65, 16.5f}, 1, true);  // nearest, but still at home
   Creature& busy = rig.AddCreature(Vector3{19.5f, 65, 16.5f});
-  busy.villagerState = 2;  // attending someone else
+  busy.villagerState = 2;                                     // attending someone else
   rig.AddCreature(Vector3{16.5f + 1.9f, 65, 16.5f + 41.0f});  // beyond 32 + 8 of the shop point
   Creature& flying = rig.AddCreature(Vector3{20.0f, 65, 16.5f});
   flying.airOrWater = 1;
@@ -375,7 +381,8 @@ TEST(StallCustomers, APendingPurchaseFollowsItsOfferOrIsDropped) {
     std::vector<size_t> sold;  // once the villager arrives
   };
   static const Case kCases[] = {
-      {"the offer moved up", [](StallRig& r, Creature&) { r.S().stall.stallListings.erase(r.S().stall.stallListings.begin()); },
+      {"the offer moved up",
+       [](StallRig& r, Creature&) { r.S().stall.stallListings.erase(r.S().stall.stallListings.begin()); },
        {0}},
       {"the offer was taken down", [](StallRig& r, Creature&) { r.S().stall.stallListings.pop_back(); }, {}},
       {"the price changed", [](StallRig& r, Creature&) { r.S().stall.stallListings[1].price = 11; }, {}},

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "hand_fixture.h"
-#include "session/world/step_doors.h"
+#include "session/world/lan_step.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST(Streaming, StreamCentresFollowTheGuestsAndReplanOnlyWhenTheyChange) {
   test::HandRig rig;
   SessionState& s = rig.S();
   FakeLan lan;
-  s.stepSystems.lan = &lan;
+  s.lanStep = &lan;
   World& w = rig.W();
   // Without a device the world's own streaming stays out of it and its
   // re-plan flag can be read.
@@ -77,14 +77,14 @@ TEST(Streaming, StreamCentresFollowTheGuestsAndReplanOnlyWhenTheyChange) {
   w.store.replanRequested = 0;
   StreamWorld(s);
   EXPECT_EQ(w.store.replanRequested, 0);
-  s.stepSystems = StepSystems{};
+  s.lanStep = nullptr;
 }
 
 TEST(Streaming, AGuestSessionNeverSpawnsCreaturesItself) {
   test::HandRig rig;
   SessionState& s = rig.S();
   FakeLan lan;
-  s.stepSystems.lan = &lan;
+  s.lanStep = &lan;
   lan.peers = {PeerPosition{1, Vector3{500, 65, 0}}};
   s.flags.isLanGuest = true;
   StreamWorld(s);
@@ -92,7 +92,7 @@ TEST(Streaming, AGuestSessionNeverSpawnsCreaturesItself) {
   s.flags.isLanGuest = false;
   StreamWorld(s);
   EXPECT_EQ(s.creatures.playerAreas.size(), 1u);
-  s.stepSystems = StepSystems{};
+  s.lanStep = nullptr;
 }
 
 }  // namespace

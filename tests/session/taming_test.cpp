@@ -55,7 +55,7 @@ struct TamingRig : test::HandRig {
     c.typeIndex = type;
     c.active = 1;
     c.id = static_cast<int32_t>(cs.nextId++);
-    c.position = c.body.position = at;
+    c.body.position = at;
     c.stats = ScaleCreatureStats(3, 0, cs.Rules(), 30, 0, 5, 0);
     return c.id;
   }
@@ -259,9 +259,7 @@ TEST(Taming, ThePetComesBackWithTheHeroInTheNextSession) {
     s.pets.pet.stats.health = 12.5f;
     s.pets.pet.health = 12.5f;
     s.heroName = "Domadora";
-    BuildSaveContext(s);
-    TakePetForSave(s);
-    Hero hero = BuildHeroSnapshot(s.saving.context);
+    Hero hero = SnapshotHero(s);
     ASSERT_TRUE(hero.pet.hasPet);
     std::string error;
     ASSERT_TRUE(SaveHero(folder.wstring(), hero, rig.Items(), error)) << error;

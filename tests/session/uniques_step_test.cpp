@@ -85,7 +85,7 @@ TEST(SessionIncursions, FourPlayersDoubleTheBossAndItsFallOpensTheReliquary) {
   EXPECT_GT(s.uniques.incursions.rumble, 0.0f);
 
   const int32_t id = boss->id;
-  s.creatures.ReactToHit(id, boss->position, true, true);
+  s.creatures.ReactToHit(id, boss->body.position, true, true);
   RunIncursions(s);
   EXPECT_EQ(s.uniques.incursions.state.bossId, 0);
   EXPECT_TRUE(Shows(s, "¡Trol de prueba ha caído! El relicario de la incursión se abre"));
@@ -221,7 +221,7 @@ TEST(SessionUniques, AnOfferingCostsOneItemOnlyWhenAUniqueAnswers) {
   ASSERT_EQ(s.creatures.creatures.size(), 1u);
 
   float days = 0.0f;
-  EXPECT_TRUE(s.stepSystems.uniques->RecordDefeat(s, 0, altar, days));
+  EXPECT_TRUE(RecordUniqueFall(s, 0, altar, days));
   EXPECT_FLOAT_EQ(days, 7.0f);
   ASSERT_EQ(s.uniques.tracker.defeats.size(), 1u);
   EXPECT_EQ(s.uniques.tracker.defeats[0].id, "arpia_prueba");

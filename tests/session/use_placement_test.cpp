@@ -15,7 +15,7 @@
 #include "player/death.h"
 #include "session/use/furniture_placement.h"
 #include "session/use/furniture_use.h"
-#include "session/frame/action_hooks.h"
+#include "session/use/use_step.h"
 #include "session_rig.h"
 
 namespace {

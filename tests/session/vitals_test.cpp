@@ -222,11 +222,6 @@ TEST(Vitals, DamageOverTimeEndsWithItsTimerAndDeathSetsDead) {
 
 // --- Creature blows on the hero.
 
-struct RecordingDebris : DebrisStep {
-  std::vector<ShieldSpark> sparks;
-  void AddSpark(const ShieldSpark& k) override { sparks.push_back(k); }
-};
-
 struct VitalsPeerLan : LanStep {
   std::vector<PeerPosition> peers;
   std::vector<uint8_t> sentTo;
@@ -260,8 +255,7 @@ TEST(CreatureBlows, AFullShieldBlocksWithSparksAndNoHurt) {
   off.count = 1;
   RefreshHeroStats(rig.S());
   ASSERT_NE(rig.S().heroStats.derived.equipment.shield, nullptr);
-  RecordingDebris debris;
-  rig.S().stepSystems.debris = &debris;
+  const std::vector<DebrisParticle>& sparks = rig.S().debris.debris.particles;
   rig.S().combat.blocking = true;
   rig.S().view.camera.yaw = 0.0f;
   rig.S().view.camera.pitch = 0.0f;
@@ -271,11 +265,11 @@ TEST(CreatureBlows, AFullShieldBlocksWithSparksAndNoHurt) {
   rig.S().creatures.hitRequests.push_back(Blow(10.0f, Vector3{p.x + 2 * look.x, p.y + 1, p.z + 2 * look.z}));
   LandCreatureBlows(rig.S());
   EXPECT_FLOAT_EQ(rig.Hero().health, health);
-  ASSERT_EQ(debris.sparks.size(), 18u);
-  EXPECT_EQ(debris.sparks[0].colourBlock, 51);
-  EXPECT_EQ(debris.sparks[5].colourBlock, 42);
-  EXPECT_EQ(debris.sparks[3].colourBlock, 6);
-  EXPECT_EQ(debris.sparks[1].colourBlock, 40);
+  ASSERT_EQ(sparks.size(), 18u);
+  EXPECT_EQ(sparks[0].block, 51);
+  EXPECT_EQ(sparks[5].block, 42);
+  EXPECT_EQ(sparks[3].block, 6);
+  EXPECT_EQ(sparks[1].block, 40);
   EXPECT_FLOAT_EQ(rig.S().screens.hurtFlash, 0.0f);
   EXPECT_TRUE(rig.S().creatures.hitRequests.empty());
 
@@ -319,7 +313,7 @@ TEST(CreatureBlows, AHostHandsABlowToAGuestNearerThanFourBlocks) {
   for (const Case& c : cases) {
     VitalsRig rig;
     VitalsPeerLan lan;
-    rig.S().stepSystems.lan = &lan;
+    rig.S().lanStep = &lan;
     const Vector3 p = rig.S().hero.body.position;
     const Vector3 point{p.x + 5.0f, p.y, p.z};  // the host stands 5 away
     lan.peers.push_back(PeerPosition{3, Vector3{point.x, point.y + 7.0f, point.z + c.guestDistance}});
@@ -340,158 +334,6 @@ TEST(Explosions, HeardAsFarAsTheirPowerAndSentAsAByte) {
   EXPECT_EQ(ExplosionByte(30.0f), 255);
   EXPECT_EQ(ExplosionByte(2.57f), 25);
   EXPECT_EQ(ExplosionByte(-1.0f), 0);
-}
-
-// --- The order of the step's second half, through recording doors.
-
-struct StepLog {
-  std::vector<std::string> calls;
-};
-
-struct LogLife : AmbientLifeStep {
-  StepLog* log;
-  explicit LogLife(StepLog* l) : log(l) {}
-  void UpdateFish(SessionState&, bool) override { log->calls.push_back("fish"); }
-  void UpdateFauna(SessionState&, bool) override { log->calls.push_back("fauna"); }
-  void UpdateThermalGrid(SessionState&) override { log->calls.push_back("thermal"); }
-};
-struct LogCompanion : CompanionStep {
-  StepLog* log;
-  explicit LogCompanion(StepLog* l) : log(l) {}
-  void Update(SessionState&) override { log->calls.push_back("companion"); }
-};
-struct LogEffects : EffectsStep {
-  StepLog* log;
-  explicit LogEffects(StepLog* l) : log(l) {}
-  void UpdateEmitters(SessionState&) override { log->calls.push_back("emitters"); }
-  void TakeExplosions(std::vector<BlockExplosion>& out) override {
-    log->calls.push_back("effect blasts");
-    out.push_back(BlockExplosion{{16, 70, 16}, 2.0f});
-  }
-  void UpdateEffectArrows(SessionState&) override { log->calls.push_back("effect arrows"); }
-  void TakeGroundEffects(std::vector<GroundEffectRequest>& out) override {
-    log->calls.push_back("ground effects");
-    GroundEffectRequest g;
-    g.kind = 7;
-    g.duration = 3.0f;
-    out.push_back(g);
-  }
-  void SpawnGroundEffect(SessionState&, const GroundEffectRequest&) override { log->calls.push_back("spawn ground"); }
-  void ApplyAreaHits(SessionState&) override { log->calls.push_back("area hits"); }
-  float UpdateDamageZones(SessionState&) override {
-    log->calls.push_back("zones");
-    return 5.0f;
-  }
-  void AgeStatusNumbers(SessionState&) override { log->calls.push_back("status numbers"); }
-};
-struct LogDebris : DebrisStep {
-  StepLog* log;
-  explicit LogDebris(StepLog* l) : log(l) {}
-  void Update(SessionState&) override { log->calls.push_back("debris"); }
-  void TakeExplosions(std::vector<BlockExplosion>& out) override {
-    log->calls.push_back("debris blasts");
-    out.push_back(BlockExplosion{{16, 70, 16}, 30.0f});
-  }
-  void UpdateArrows(SessionState&) override { log->calls.push_back("arrows"); }
-};
-struct LogCreatureEvents : CreatureEventsStep {
-  StepLog* log;
-  explicit LogCreatureEvents(StepLog* l) : log(l) {}
-  void TakeBlasts(std::vector<CreatureBlast>& out) override {
-    log->calls.push_back("creature blasts");
-    out.push_back(CreatureBlast{Vector3{16.2f, 70.7f, 16.9f}, 2.0f});
-  }
-  void Explode(SessionState&, const Vector3& c, float) override {
-    EXPECT_FLOAT_EQ(c.y, 70.5f);
-    log->calls.push_back("explode");
-  }
-  void ReleaseStalactites(SessionState&, const Vector3&, int32_t reach) override {
-    log->calls.push_back("stalactites " + std::to_string(reach));
-  }
-  void DamageInSphere(SessionState&, const Vector3&, float, float) override { log->calls.push_back("sphere"); }
-};
-struct LogUniques : UniquesStep {
-  StepLog* log;
-  explicit LogUniques(StepLog* l) : log(l) {}
-  void WakeNoItem(SessionState&, const Vector3&) override { log->calls.push_back("wake"); }
-};
-struct LogLan : LanStep {
-  StepLog* log;
-  explicit LogLan(StepLog* l) : log(l) {}
-  void SendBlockChange(int32_t, int32_t, int32_t, uint8_t b) override {
-    log->calls.push_back("block change " + std::to_string(b));
-  }
-  void SendGroundEffect(const GroundEffectRequest&) override { log->calls.push_back("send ground"); }
-  void SendGuestHitReports(SessionState&) override { log->calls.push_back("hit reports"); }
-};
-
-TEST(StepSecondHalf, CallsEverySystemInItsFixedOrder) {
-  VitalsRig rig;
-  StepLog log;
-  LogLife life(&log);
-  LogCompanion companion(&log);
-  LogEffects effects(&log);
-  LogDebris debris(&log);
-  LogCreatureEvents events(&log);
-  LogUniques uniques(&log);
-  LogLan lan(&log);
-  StepSystems& sys = rig.S().stepSystems;
-  sys.life = &life;
-  sys.companion = &companion;
-  sys.effects = &effects;
-  sys.debris = &debris;
-  sys.creatureEvents = &events;
-  sys.uniques = &uniques;
-  sys.lan = &lan;
-  rig.S().flags.isLanGuest = true;
-  rig.S().heroVitals.explosionDamage = 10.0f;
-  rig.Hero().health = 10.0f;
-  StepSecondHalf(rig.S());
-  const std::vector<std::string> expected = {"fish",
-                                             "fauna",
-                                             "companion",
-                                             "creature blasts",
-                                             "explode",
-                                             "block change 20",
-                                             "debris",
-                                             "emitters",
-                                             "arrows",
-                                             "thermal",
-                                             "effect blasts",
-                                             "stalactites 2",
-                                             "wake",
-                                             "block change 20",
-                                             "debris blasts",
-                                             "stalactites 30",
-                                             "sphere",
-                                             "wake",
-                                             "block change 255",
-                                             "effect arrows",
-                                             "ground effects",
-                                             "spawn ground",
-                                             "send ground",
-                                             "area hits",
-                                             "zones",
-                                             "hit reports",
-                                             "status numbers"};
-  EXPECT_EQ(log.calls, expected);
-  EXPECT_FLOAT_EQ(rig.S().heroVitals.groundEffectStrength[7], 3.0f);
-  EXPECT_FLOAT_EQ(rig.Hero().health, 15.0f);  // the zones' healing
-}
-
-TEST(StepSecondHalf, NoCrittersNoFishAndADeadHeroIsNotHealed) {
-  VitalsRig rig;
-  StepLog log;
-  LogLife life(&log);
-  LogEffects effects(&log);
-  rig.S().stepSystems.life = &life;
-  rig.S().stepSystems.effects = &effects;
-  rig.settings.settings.critters = 0;
-  rig.S().flags.dead = true;
-  rig.Hero().health = 0.0f;
-  StepSecondHalf(rig.S());
-  EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), std::string("fish")), 0);
-  EXPECT_FLOAT_EQ(rig.Hero().health, 0.0f);
 }
 
 }  // namespace

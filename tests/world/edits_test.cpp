@@ -197,6 +197,32 @@ TEST(Crops, PlantingAndSupport) {
   EXPECT_EQ(w->placed.crops.count(MakeCellKey(3, 65, 3)), 0u);
 }
 
+// A batch keeps the books a lone edit keeps: the crop over a cleared cell
+// and the rest of a struck cupboard go with it, the log takes every cell,
+// and only the cells of loaded columns are listed as changed.
+TEST(EditBlocks, KeepTheBooksOfLoneEditsAndListLoadedCellsOnly) {
+  auto w = MakeFlatWorld(0);
+  RecordingDevice device;
+  ASSERT_TRUE(w->PlantCrop({3, 65, 3}, 2, 100, device));
+  ASSERT_TRUE(w->TryPlaceObject(PlacedObject{8, 65, 8, 77, 0, 1, 1, 2}, false, device));
+  w->edits.changedCells.clear();
+  EditBatch batch;
+  batch.cells = {{3, 64, 3, 0}, {8, 66, 8, block::kStone}, {40, 64, 40, 0}};
+  batch.low = Vector3i{3, 64, 3};
+  batch.high = Vector3i{40, 66, 40};
+  EXPECT_EQ(w->EditBlocks(batch, device), 4);  // the ground, the crop, both cupboard cells
+  EXPECT_EQ(w->GetBlock(3, 65, 3), 0);
+  EXPECT_EQ(w->placed.crops.count(MakeCellKey(3, 65, 3)), 0u);
+  EXPECT_EQ(w->GetBlock(8, 66, 8), block::kStone);
+  EXPECT_EQ(w->GetBlock(8, 65, 8), 0);
+  ASSERT_EQ(w->placed.removed.size(), 1u);
+  EXPECT_EQ(w->placed.removed[0].object.item, 77);
+  ASSERT_NE(w->edits.log.Find(MakeColumnKey(1, 1)), nullptr);  // the column not in memory has its edit
+  // Displaced cells join the batch at its end.
+  const std::vector<Vector3i> listed = {{3, 64, 3}, {8, 66, 8}, {3, 65, 3}, {8, 65, 8}};
+  EXPECT_EQ(w->edits.changedCells, listed);
+}
+
 TEST(EditBlock, ChangedCellsAreCappedAt8192) {
   auto w = MakeFlatWorld(0);
   for (int i = 0; i < 8200; ++i) w->LogBlockEdit(i % 32, 100 + (i / 1024), (i / 32) % 32, 3);

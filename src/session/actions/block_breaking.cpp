@@ -11,11 +11,12 @@
 #include "player/experience.h"
 #include "player/ground_items.h"
 #include "session/combat/progress.h"
-#include "session/frame/action_hooks.h"
+#include "session/pastimes/crops.h"
 #include "session/frame/key_actions.h"
 #include "session/session_state.h"
 #include "session/support/world_sound.h"
 #include "session/support/hud_layout.h"
+#include "session/world/ground_items_step.h"
 #include "world/blocks.h"
 #include "world/world.h"
 #include "session/session_content.h"
@@ -29,16 +30,11 @@ using audio::kSoundStepStone;
 constexpr float kMinSwing = 0.05f;
 constexpr float kForgetHitsAfter = 1.0f;
 
-// Where a broken cell's item lands: low in the cell, so it settles at once.
-Vector3 DropPoint(int32_t x, int32_t y, int32_t z) {
-  return Vector3{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.1f, static_cast<float>(z) + 0.5f};
-}
-
 void DropBlockItem(SessionState& s, uint8_t block, const Vector3i& c) {
   const ItemRegistry* items = ItemsOf(s);
   if (items == nullptr) return;
   const uint16_t id = items->blockDrops[block];
-  if (id != kNoItem) SpawnItemDrop(s.groundItems, DropPoint(c.x, c.y, c.z), id);
+  if (id != kNoItem) SpawnItemDrop(s.groundItems, CellDropPoint(c), id);
 }
 
 // The swing interval of the held item against the target block.
@@ -107,22 +103,6 @@ void GainMiningExperience(SessionState& s) {
   GainExperience(context, rules.mineXp);
 }
 
-// What edits took away with the block: a piece of furniture drops as its
-// item and its contents spill where it stood; its open panel closes.
-void DropRemovedObjects(SessionState& s) {
-  World& world = *s.world.world;
-  std::vector<RemovedObject> removed;
-  removed.swap(world.placed.removed);
-  OpenContainerState& open = s.inventoryScreen.container;
-  for (const RemovedObject& r : removed) {
-    const Vector3 at = DropPoint(r.cellX, r.cellY, r.cellZ);
-    if (r.object.item != kNoItem) SpawnItemDrop(s.groundItems, at, r.object.item);
-    for (const ItemStack& st : r.items)
-      if (st.id != kNoItem && st.count != 0) DropItemStack(s.groundItems, at, st);
-    if (open.open && open.cell == Vector3i{r.object.x, r.object.y, r.object.z}) open.open = false;
-  }
-}
-
 void DropForage(SessionState& s, const Vector3i& cell, uint8_t block) {
   if (s.app.creatureDefs == nullptr || ItemsOf(s) == nullptr) return;
   ForageContext context;
@@ -144,11 +124,11 @@ void BreakFurtherBlocks(SessionState& s, const ItemDef* held, const BlockRayHit&
     if (!passes) return;
     const uint8_t b = world.GetBlock(c.x, c.y, c.z);
     world.EditBlock(c.x, c.y, c.z, block::kAir, *s.platform.device);
-    s.stepSystems.lan->SendBlockChange(c.x, c.y, c.z, 0);
+    LanOf(s).SendBlockChange(c.x, c.y, c.z, 0);
     SpawnBlockParticles(s.debris.debris, CellCentre(c), b, 2);
     DropBlockItem(s, b, c);
     // A unique sleeping in a block wakes however the block was broken.
-    s.stepSystems.uniques->WakeByBlock(s, b, CellCentre(c));
+    WakeUniqueByBlock(s, b, CellCentre(c));
   };
   if (held->chain > 0) {
     CollectConnectedBlocks(world, cell, t.block, held, hand.miningRules, held->chain, hand.chainCells);
@@ -165,17 +145,17 @@ void BreakFurtherBlocks(SessionState& s, const ItemDef* held, const BlockRayHit&
 void BreakBlock(SessionState& s, const ItemDef* held, const BlockRayHit& t, const Vector3i& cell,
                 const Vector3& centre) {
   s.world.world->EditBlock(cell.x, cell.y, cell.z, block::kAir, *s.platform.device);
-  s.stepSystems.lan->SendBlockChange(cell.x, cell.y, cell.z, 0);
+  LanOf(s).SendBlockChange(cell.x, cell.y, cell.z, 0);
   SpawnBlockParticles(s.debris.debris, centre, t.block, 5);
   GainMiningExperience(s);
   PlayWorldSound(kSoundBlockBreak, centre, 0.85f, 1.0f);
   DropBlockItem(s, t.block, cell);
-  DropRemovedObjects(s);
+  DropDisplacedObjects(s);
   DropForage(s, cell, t.block);
-  s.stepSystems.uniques->WakeByBlock(s, t.block, centre);
+  WakeUniqueByBlock(s, t.block, centre);
   BreakFurtherBlocks(s, held, t, cell);
   // The further cells may have taken furniture with them too.
-  DropRemovedObjects(s);
+  DropDisplacedObjects(s);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ bool PlacementCell(const SessionState& s, Vector3i& out) {
 bool FinishSkullGate(SessionState& s, const BlockRayHit& gate, const std::vector<Vector3i>& removed) {
   if (removed.empty()) return false;
   for (const Vector3i& c : removed) {
-    s.stepSystems.lan->SendBlockChange(c.x, c.y, c.z, 0);
+    LanOf(s).SendBlockChange(c.x, c.y, c.z, 0);
     SpawnBlockParticles(s.debris.debris, CellCentre(c), block::kLockedGate, 3);
   }
   if (s.app.itemContent != nullptr) {
@@ -107,7 +107,7 @@ bool PlaceHeldBlock(SessionState& s) {
   if (!ConsumeSelected(s.inventory)) return false;
   IncrementStatistic(s.counters, "place", itemId);
   world.EditBlock(cell.x, cell.y, cell.z, placed, *s.platform.device);
-  s.stepSystems.lan->SendBlockSet(cell.x, cell.y, cell.z, placed);
+  LanOf(s).SendBlockSet(cell.x, cell.y, cell.z, placed);
   SpawnBlockParticles(s.debris.debris, CellCentre(cell), placed, 4);
   PlayWorldSound(kSoundPlace, CellCentre(cell), 0.85f);
   return true;

@@ -123,9 +123,8 @@ void ChangeRace(SessionState& s, PlatformWindow& window) {
   }
   if (defs == nullptr || defs->raceTypes.empty()) return;
   const auto count = static_cast<uint32_t>(defs->raceTypes.size());
-  s.saving.raceIndex = (s.saving.raceIndex + 1) % count;
   // The next save writes the new race into the hero's file.
-  s.saving.context.raceTypeIndex = s.saving.raceIndex;
+  s.saving.raceIndex = (s.saving.raceIndex + 1) % count;
   RefreshHeroStats(s);
   DressHeroModel(s);
   FillRaceNotice(s);

@@ -7,7 +7,7 @@
 #include "session/actions/right_press.h"
 #include "session/actions/taming.h"
 #include "session/combat/attacks.h"
-#include "session/frame/action_hooks.h"
+#include "session/use/use_step.h"
 #include "session/frame/key_actions.h"
 #include "session/session_state.h"
 

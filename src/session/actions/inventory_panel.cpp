@@ -64,6 +64,8 @@ void StowOrDropAhead(SessionState& s, const ItemStack& stack) {
   if (!rest.IsEmpty()) DropStackAheadOfEye(s, rest);
 }
 
+void OpenInventory(SessionState& s) { s.inventoryScreen.open = true; }
+
 void CloseInventory(SessionState& s) {
   InventoryScreenState& screen = s.inventoryScreen;
   screen.open = false;

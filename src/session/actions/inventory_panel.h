@@ -10,6 +10,7 @@ namespace game {
 struct ItemStack;
 struct SessionState;
 
+void OpenInventory(SessionState& state);
 void CloseInventory(SessionState& state);
 
 // A stack dropped at the hero's eye, moved 1.2 along the level part of

@@ -37,8 +37,7 @@ bool IsVillagerType(const SessionState& s, uint32_t typeIndex) {
 // Standing on the ground, out of deep water, on his own feet.
 bool CanKeepStall(const SessionState& s) {
   const MotionBody& b = s.hero.body;
-  return !s.flags.dead && b.onGround != 0 && !s.hero.seated &&
-         (s.hero.freeFlight || b.submersion < b.swimDepth);
+  return !s.flags.dead && b.onGround != 0 && !s.hero.seated && (s.hero.freeFlight || b.submersion < b.swimDepth);
 }
 
 bool CanOpenStall(const SessionState& s) {
@@ -78,9 +77,9 @@ void AnnounceStallGone(SessionState& s) {
   if (role == LanRole::None) return;
   const std::vector<uint8_t> message = EmptyStallListingMessage(static_cast<uint8_t>(s.events.lan->OwnSlot()));
   if (role == LanRole::Host) {
-    s.stepSystems.lan->SendToPeers(message);
+    LanOf(s).SendToPeers(message);
   } else if (s.events.lan->GuestConnected()) {
-    s.stepSystems.lan->SendToHost(message);
+    LanOf(s).SendToHost(message);
   }
 }
 

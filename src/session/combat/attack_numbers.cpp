@@ -10,7 +10,9 @@ namespace game {
 
 namespace {
 
-HeroStats* HeroOf(SessionState& s) { return s.combat.heroStats; }
+// The hero's worked-out numbers his attacks scale with, once built (the
+// weapon's own values count until then).
+HeroStats* HeroOf(SessionState& s) { return s.heroStats.built ? &s.heroStats.derived : nullptr; }
 
 float HeldFactor(const SessionState& s) {
   if (s.app.itemContent == nullptr || s.inventory.selectedSlot >= 9) return 1.0f;

@@ -55,13 +55,12 @@ namespace {
 // A shot's impact on a block: chips fly; a hanging stalactite struck (or,
 // failing that, one the crater shakes) falls, and the crater opens.
 void LandShotImpact(SessionState& s, const ItemDef& weapon, const BlockRayHit& b) {
-  const CombatDoors& doors = s.combat.doors;
   const Vector3 point{b.pointX, b.pointY, b.pointZ};
-  if (doors.blockParticles) doors.blockParticles(point, b.block, 8);
+  SpawnBlockParticles(s.debris.debris, point, b.block, 8);
   const Vector3i cell{b.cellX, b.cellY, b.cellZ};
   const Vector3 centre = CellCentre(cell);
-  if (!(doors.dropStalactite && doors.dropStalactite(b.cellX, b.cellY, b.cellZ)))
-    s.stepSystems.creatureEvents->ReleaseStalactites(s, centre, static_cast<int32_t>(std::ceil(weapon.craterRadius)));
+  if (!DropStalactiteAndShare(s, b.cellX, b.cellY, b.cellZ))
+    ReleaseStalactitesNear(s, centre, static_cast<int32_t>(std::ceil(weapon.craterRadius)));
   Explode(*s.world.world, s.platform.device, s.debris.debris, centre.x, centre.y, centre.z, weapon.craterRadius);
   const Vector3 away = s.hero.body.position - centre;
   StartCameraShake(s.view, s.combat.juice, away,
@@ -93,8 +92,7 @@ void Hitscan(SessionState& s, const ItemDef& weapon, const Aim& aim) {
 void Rocket(SessionState& s, const ItemDef& weapon, const Aim& aim) {
   s.combat.weaponCooldown = WeaponCooldown(s, true, weapon.cooldown);
   PlayCombatSound(SoundNamed("shoot_rocket"), aim.camera, 1.0f, 1.0f, 2.0f, 60.0f);
-  if (s.combat.doors.launchRocket)
-    s.combat.doors.launchRocket(aim.camera + aim.look * 1.5f, aim.look, weapon.projectileSpeed, weapon.craterRadius);
+  s.debris.debris.Launch(aim.camera + aim.look * 1.5f, aim.look, weapon.projectileSpeed, weapon.craterRadius);
   s.heroVitals.explosionDamage = weapon.damage;  // what its blast deals the creatures around
 }
 
@@ -113,9 +111,8 @@ void Staff(SessionState& s, const ItemDef& weapon, const Aim& aim) {
   const Vector3 launch = LaunchPoint(aim);
   const float damage = std::max(0.0f, ScaledWeaponDamage(s, 6, weapon.damage));
   if (weapon.primarySpell < kSpellSlots) s.combat.spellDamage[weapon.primarySpell] = damage;
-  if (s.combat.doors.castSpell)
-    s.combat.doors.castSpell(weapon.primarySpell, launch, aim.camera + aim.look * d, weapon.projectileSpeed,
-                             weapon.craterRadius, damage);
+  CastSpellTowards(s, weapon.primarySpell, launch, aim.camera + aim.look * d, weapon.projectileSpeed,
+                   weapon.craterRadius, damage);
   PlayCombatSound(SoundNamed("spell_cast"), launch, 0.95f, 1.0f, 2.0f, 45.0f);
 }
 
@@ -124,7 +121,7 @@ void Melee(SessionState& s, const ItemDef& weapon, const Aim& aim) {
   c.weaponCooldown = WeaponCooldown(s, false, weapon.cooldown);
   const float r = NextSessionRandom(s.randomState);
   PlayCombatSound(SoundNamed("melee_swing"), aim.eye, 0.55f, 1.0f + (r * 0.08f - 0.04f), 1.5f, 20.0f);
-  if (c.doors.swingSparks) c.doors.swingSparks(aim.eye + aim.look, aim.look);
+  SpawnSparkParticles(s.debris.debris, aim.eye + aim.look, aim.look);
   HitContext hit = MakeHitContext(s, true);
   const int32_t struck = HitCreaturesInCone(hit, aim.eye, aim.look, HeroLevel(s), nullptr, weapon.reach, weapon.arc,
                                             ScaledWeaponDamage(s, 4, weapon.damage));
@@ -152,7 +149,7 @@ void Bow(SessionState& s, const ItemDef& weapon, const Aim& aim) {
   shot.damage = ScaledWeaponDamage(s, 5, weapon.damage);
   shot.impactSpell = weapon.impactSpell;
   shot.impactDamage = ScaledWeaponDamage(s, 5, weapon.impactDamage);
-  if (s.combat.doors.fireArrow) s.combat.doors.fireArrow(shot);
+  FireArrow(s, shot);
   PlayCombatSound(SoundNamed("shoot_bow"), shot.from, 0.9f, 1.0f, 2.0f, 40.0f);
 }
 
@@ -160,7 +157,7 @@ void ThrowFlare(SessionState& s, const ItemDef& flare, const Aim& aim) {
   SessionCombat& c = s.combat;
   if (c.weaponCooldown > 0.0f) return;
   const Vector3 from = aim.eye + aim.look * 0.5f;
-  if (c.doors.throwFlare) c.doors.throwFlare(from, aim.look * 12.0f + Vector3{0.0f, 3.0f, 0.0f});
+  s.debris.movingBlocks.ThrowFlare(from, aim.look * 12.0f + Vector3{0.0f, 3.0f, 0.0f});
   s.inventory.ConsumeOne(s.inventory.slots[s.inventory.selectedSlot].id);
   PlayCombatSound(SoundNamed("melee_swing"), from, 0.5f, 1.3f, 1.5f, 48.0f);
   c.weaponCooldown = kFlareCooldown;

@@ -7,10 +7,7 @@
 namespace game {
 
 void StartCombat(SessionState& s) {
-  // The effects and debris may have opened their doors already.
-  CombatDoors doors = std::move(s.combat.doors);
   s.combat = SessionCombat{};
-  s.combat.doors = std::move(doors);
   const std::wstring mods = s.app.shell ? s.app.shell->modsFolder : std::wstring();
   if (!mods.empty()) LoadJuiceSettings(mods, s.combat.juice, s.problems);
   BuildHitSources(s);

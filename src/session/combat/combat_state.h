@@ -12,7 +12,6 @@
 #include "core/vector.h"
 #include "creatures/hit_context.h"
 #include "player/hero_stats.h"
-#include "session/combat/combat_doors.h"
 #include "session/support/hit_reports.h"
 #include "session/support/session_tuning.h"
 
@@ -21,11 +20,7 @@ namespace game {
 inline constexpr uint32_t kSpellSlots = 32;
 
 struct SessionCombat {
-  JuiceSettings juice;  // combat/juice.json: shake and hit-stop
-  CombatDoors doors;    // staff casts and shots leave through these
-  // The hero's worked-out numbers his attacks scale with; null until the
-  // session keeps them (the weapon's own values are used then).
-  HeroStats* heroStats = nullptr;
+  JuiceSettings juice;                      // combat/juice.json: shake and hit-stop
   HitSources hitSources;                    // filled at the start; see MakeHitContext
   std::vector<KillRecord> killList;         // this frame's kills, turned into progress after the steps
   std::vector<KillRecord> sharedKillList;   // kills a LAN peer reported near this player

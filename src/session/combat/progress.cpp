@@ -33,7 +33,7 @@ void Announce(SessionState& s, std::string text) { PushHudMessage(s.hudMessages,
 // 1. A host tells its peers of every kill, twice, so one lost datagram
 // costs nobody the experience.
 void SendKills(SessionState& s) {
-  LanStep& lan = *s.stepSystems.lan;
+  LanStep& lan = LanOf(s);
   if (!lan.IsHost()) return;
   for (const KillRecord& kill : s.combat.killList) {
     const std::vector<uint8_t> message = EncodeKillReport(kill, lan.OwnSlot());
@@ -47,7 +47,7 @@ void SendKills(SessionState& s) {
 // was killed at.
 void UniqueDefeated(SessionState& s, const CreatureType& t, const KillRecord& kill) {
   float days = 0.0f;
-  if (s.stepSystems.uniques->RecordDefeat(s, kill.typeIndex, kill.centre, days)) {
+  if (RecordUniqueFall(s, kill.typeIndex, kill.centre, days)) {
     char d[32];
     std::snprintf(d, sizeof(d), "%.0f", static_cast<double>(days));
     Announce(s, "¡Has derrotado a " + t.name + "! Volverá en " + d + " días o con la Luna Carmesí");

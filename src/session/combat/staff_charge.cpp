@@ -26,13 +26,12 @@ bool HoldsChargedStaff(const ItemDef* held) {
 
 void Gather(SessionState& s, const ItemDef& staff, const Aim& aim) {
   SessionCombat& c = s.combat;
-  const CombatDoors& doors = c.doors;
   if (!c.staffCharging) {
     c.staffCharging = true;
     c.staffCharge = 0.0f;
     c.chargeHeld = 0.0;
     c.chargeEmit = 0.0f;
-    c.chargeKind = doors.spellElement ? doors.spellElement(staff.secondarySpell) : 0;
+    c.chargeKind = SpellElement(staff.secondarySpell);
   }
   // Counted in seconds held (against 1.2 in double, not the float
   // constant, which is a shade above it), so 1.2 s of frames reaches a full charge
@@ -43,8 +42,7 @@ void Gather(SessionState& s, const ItemDef& staff, const Aim& aim) {
   c.chargeEmit += (50.0f + 260.0f * c.staffCharge) * s.time.frameDtF;
   const int32_t particles = static_cast<int32_t>(std::floor(c.chargeEmit));
   c.chargeEmit -= static_cast<float>(particles);
-  if (particles > 0 && doors.chargeParticles)
-    doors.chargeParticles(c.chargeKind, c.chargePoint, c.staffCharge, particles);
+  if (particles > 0) GatherChargeParticles(s, c.chargeKind, c.chargePoint, c.staffCharge, particles);
 }
 
 Vector3 ChargedTarget(SessionState& s, const Aim& aim) {
@@ -57,16 +55,15 @@ Vector3 ChargedTarget(SessionState& s, const Aim& aim) {
 
 void Release(SessionState& s, const ItemDef* held, const Aim& aim) {
   SessionCombat& c = s.combat;
-  const CombatDoors& doors = c.doors;
   const float charge = c.staffCharge;
   c.staffCharging = false;
   c.staffCharge = 0.0f;
   c.chargeHeld = 0.0;
   if (charge < kChargeFizzle) {
-    if (doors.chargeFizzle) doors.chargeFizzle(c.chargeKind, c.chargePoint);
+    FizzleCharge(s, c.chargeKind, c.chargePoint);
     return;
   }
-  if (doors.chargeFlash) doors.chargeFlash(c.chargeKind, c.chargePoint);
+  FlashCharge(s, c.chargeKind, c.chargePoint);
   if (!HoldsChargedStaff(held) || !SpendMana(s, held->secondaryManaCost) || !s.world.world) return;
   const Vector3 target = ChargedTarget(s, aim);
   const uint8_t spell = held->secondarySpell;
@@ -74,7 +71,7 @@ void Release(SessionState& s, const ItemDef* held, const Aim& aim) {
   // charged cast hurts as much as its staff says.
   const float damage = std::max(0.0f, ScaledWeaponDamage(s, 6, held->secondaryDamage));
   if (spell < kSpellSlots) c.spellDamage[spell] = damage;
-  if (doors.castChargedSpell) doors.castChargedSpell(spell, target, charge, damage);
+  CastChargedSpellAt(s, spell, target, charge, damage);
   if (spell == kThunderstorm) {
     PlayCombatSound(SoundNamed("thunder"), target, 0.95f, 1.05f, 20.0f, 180.0f);
     PlayCombatSound(SoundNamed("lightning_zap"), target, 0.95f, 1.0f, 4.0f, 50.0f);

@@ -13,6 +13,8 @@ namespace game {
 
 namespace {
 
+constexpr float kPitchLimit = 1.55f;
+
 Vector3 EyeOf(const HeroBody& hero) {
   const MotionBody& b = hero.body;
   const float lift = b.eyeHeight + b.bobOffset + (hero.seated ? hero.seatEyeOffset : 0.0f) + hero.mountEyeOffset;
@@ -44,6 +46,18 @@ void Shake(SessionState& s) {
 }
 
 }  // namespace
+
+void TurnLook(SessionState& s, float dx, float dy) {
+  Camera& camera = s.view.camera;
+  camera.yaw += dx * s.input.lookSensitivity;
+  camera.pitch = std::clamp(camera.pitch + dy * s.input.lookSensitivity, -kPitchLimit, kPitchLimit);
+}
+
+void ZoomCamera(SessionState& s, float wheel) {
+  SessionView& v = s.view;
+  v.cameraDistance = std::clamp(v.cameraDistance - 1.5f * wheel, 0.0f, 25.0f);
+  v.thirdPerson = v.cameraDistance > 0.2f;
+}
 
 void PlaceCamera(SessionState& s) {
   SessionView& v = s.view;

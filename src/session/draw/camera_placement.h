@@ -8,6 +8,12 @@ namespace game {
 
 struct SessionState;
 
+// The look turns with the pointer's movement (the pitch held short of
+// straight up and down); the wheel pulls the third-person camera in or
+// out, down to the eye.
+void TurnLook(SessionState& state, float dx, float dy);
+void ZoomCamera(SessionState& state, float wheel);
+
 void PlaceCamera(SessionState& state);
 void BuildFrameView(SessionState& state);
 

@@ -121,22 +121,23 @@ void AddCreatureGlows(const CreatureSystem& creatures, const std::vector<Creatur
     const CombatStats& stats = c.stats;
     const float body = std::max(type.height, type.width);
     if (stats.frozenSeconds > 0.0f && !IsBurning(stats))
-      Push(out, Vector3{c.position.x, c.position.y + 0.5f * type.height, c.position.z}, kFrostColour, 1.6f * body,
-           std::min(0.35f + 0.2f * stats.frozenSeconds, 0.8f));
+      Push(out, Vector3{c.body.position.x, c.body.position.y + 0.5f * type.height, c.body.position.z}, kFrostColour,
+           1.6f * body, std::min(0.35f + 0.2f * stats.frozenSeconds, 0.8f));
     const float clock = c.anim.time;
     const float index = static_cast<float>(i);
     if (stats.rank == 3 || stats.rank == 4) {
       const float s = c.scale;
-      Push(out, Vector3{c.position.x, c.position.y + 0.55f * type.height * s, c.position.z},
+      Push(out, Vector3{c.body.position.x, c.body.position.y + 0.55f * type.height * s, c.body.position.z},
            kRankColours[stats.rank - 3], 1.7f * body * s,
            0.25f + 0.2f * (0.5f + 0.5f * std::sin(index + 2.4f * clock)));
     }
     if (type.haloSize > 0.0f) {
-      const float dx = c.position.x - camera.x, dy = c.position.y - camera.y, dz = c.position.z - camera.z;
+      const float dx = c.body.position.x - camera.x, dy = c.body.position.y - camera.y,
+                  dz = c.body.position.z - camera.z;
       if (dx * dx + dy * dy + dz * dz > type.drawDistance * type.drawDistance) continue;
       const float p = 0.5f + 0.5f * std::sin(2.399f * index + kTwoPi * type.haloPulse * clock);
-      Push(out, Vector3{c.position.x, c.position.y + 1.5f * type.voxelSize, c.position.z}, type.haloColor,
-           type.haloSize, 0.25f + 0.75f * p * p);
+      Push(out, Vector3{c.body.position.x, c.body.position.y + 1.5f * type.voxelSize, c.body.position.z},
+           type.haloColor, type.haloSize, 0.25f + 0.75f * p * p);
     }
   }
 }

@@ -12,7 +12,7 @@
 #include "session/draw/frame_sky.h"
 #include "session/draw/labels.h"
 #include "session/draw/glows.h"
-#include "session/draw/later_passes.h"
+#include "session/draw/scene_passes.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
 #include "session/world/weather_step.h"

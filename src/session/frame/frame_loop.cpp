@@ -1,24 +1,31 @@
+#include "session/lan/lan_frame.h"
 #include "session/frame/frame_loop.h"
 
 #include <algorithm>
 
 #include "app/window.h"
 #include "session/actions/hand_actions.h"
+#include "session/combat/progress.h"
 #include "session/draw/camera_placement.h"
 #include "session/draw/frame_sky.h"
 #include "session/draw/render_frame.h"
+#include "session/events/chat_events.h"
 #include "session/frame/frame_pacing.h"
 #include "session/frame/key_actions.h"
-#include "session/frame/later_phases.h"
-#include "session/lan/lan_frame.h"
 #include "session/frame/world_upkeep.h"
+#include "session/pastimes/crops.h"
+#include "session/pastimes/fishing_frame.h"
 #include "session/pause/death_screen.h"
 #include "session/pause/captures.h"
 #include "session/pause/modal_screens.h"
 #include "session/pause/screen_overlays.h"
 #include "session/session_state.h"
+#include "session/world/debris_step.h"
+#include "session/world/dungeon_runtime.h"
 #include "session/world/fixed_step.h"
+#include "session/world/hazards.h"
 #include "session/world/streaming.h"
+#include "session/world/uniques_step.h"
 #include "session/world/weather_step.h"
 #include "session/world/world_clock.h"
 
@@ -42,6 +49,14 @@ void MeasureFrameTime(SessionState& s) {
   s.time.frameStartNs = now;
   s.time.workStartNs = s.platform.nowNs();
   if (s.platform.window) s.platform.window->inputTaken = false;
+}
+
+// 9. The hero's actions: fishing, the hand (attacks, breaking, use and
+// placement), food effects and crop growth.
+void RunPlayerActions(SessionState& s) {
+  RunFishing(s);
+  RunHandActions(s);
+  RunFoodAndCrops(s);
 }
 
 // 5. Time bookkeeping.
@@ -80,6 +95,13 @@ bool EndFrame(SessionState& s) {
 
 }  // namespace
 
+void RunWorldEvents(SessionState& s) {
+  RunDungeons(s);
+  RunTraps(s);
+  RunIncursions(s);
+  AdvanceFallingThings(s);
+}
+
 double CappedFrameDt(int64_t elapsedNs) { return std::min(kMaxFrameDt, static_cast<double>(elapsedNs) / 1e9); }
 
 uint32_t RunFixedSteps(double& accumulator, const std::function<void()>& step) {
@@ -113,15 +135,15 @@ bool RunFrame(SessionState& s) {
   ReadScreenshotKey(s);
   RunMenusAndDeathScreen(s);  // 4
   FileFaultReportWhenAsked(s);
-  KeepTime(s);                // 5
-  RunChatAndServerDuties(s);  // 6
+  KeepTime(s);             // 5
+  RunChatAndLanEvents(s);  // 6
   TickWorldClock(s);
   KeepWorldUp(s);        // 7
   RunKeyActions(s);      // 8
   RunPlayerActions(s);   // 9
   RunWorldEvents(s);     // 10
   StepSimulation(s);     // 11
-  RunProgressEvents(s);  // 12
+  RunProgress(s);        // 12
   PlaceWorldAndView(s);  // 13
   RenderWorld(s);        // 14
   DrawHud(s);

@@ -6,12 +6,10 @@
 //   screen, 5 time bookkeeping, 6 chat, clock, LAN leave events and server
 //   duties, 7 water, autosave and settings, 8 key actions, 9 player actions,
 //   10 world events outside the step, 11 the fixed steps, 12 progress
-//   events, 13 LAN exchange, camera, streaming, view, weather and sky,
+//   events, 13 camera, streaming, view, weather and sky,
 //   14 the 3-D passes and the HUD, 15 full-screen overlays, 16 the
 //   screenshot and the UI flush, 17 present, limiter, presence and title,
 //   18 end of frame.
-// Phases of systems that come later are calls to the functions of
-// frame/later_phases.h, which do nothing until those systems fill them.
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +29,10 @@ void PrepareFrameLoop(SessionState& state);
 // One frame; false when the loop ends (the window closed at the head, or a
 // phase asked to leave and this frame was finished).
 bool RunFrame(SessionState& state);
+
+// 10. The world's events outside the fixed step: dungeons, traps,
+// incursions, then meteors, falling columns and flares.
+void RunWorldEvents(SessionState& state);
 
 // The frame time of `elapsedNs`, capped at 0.25 s.
 double CappedFrameDt(int64_t elapsedNs);

@@ -11,7 +11,7 @@
 #include "player/inventory.h"
 #include "session/actions/developer_keys.h"
 #include "session/actions/inventory_panel.h"
-#include "session/actions/skill_panel.h"
+#include "session/draw/camera_placement.h"
 #include "session/actions/sticker_wheel.h"
 #include "session/actions/sculpting.h"
 #include "session/actions/stall.h"
@@ -31,7 +31,6 @@ namespace {
 
 constexpr uint8_t kPadPlus = 107;
 constexpr uint8_t kPadMinus = 109;
-constexpr float kPitchLimit = 1.55f;
 constexpr size_t kPetNameBytes = 40;  // a pet's name grows while at most 39 bytes long
 constexpr uint32_t kCodexClickSound = 28;
 
@@ -152,11 +151,9 @@ void ClickAchievementButton(SessionState& s, const PanelRect& r, float x, float 
     const float left = area.x + area.w - 6.0f - 130.0f;
     if (x < left || x >= left + 130.0f || y < top || y >= top + 26.0f) continue;
     const CodexAchievementRow row = door.Achievement(s, index);
-    std::string& worn = s.saving.hero.title;
-    if (!row.unlocked || row.title.empty() || row.title == worn) return;
-    worn = row.title;
-    door.MarkWorn(s, worn);
-    PushHudMessage(s.hudMessages, "Llevas el título «" + worn + "»");
+    if (!row.unlocked || !WearTitle(s.saving.hero, row.title)) return;
+    door.MarkWorn(s, row.title);
+    PushHudMessage(s.hudMessages, "Llevas el título «" + row.title + "»");
     return;
   }
 }
@@ -204,7 +201,7 @@ void InventoryKey(SessionState& s, PlatformWindow& window) {
   if (InventoryOpen(s))
     CloseInventory(s);
   else
-    s.inventoryScreen.open = true;
+    OpenInventory(s);
 }
 
 void CaptureAndLook(SessionState& s, PlatformWindow& window) {
@@ -219,11 +216,7 @@ void CaptureAndLook(SessionState& s, PlatformWindow& window) {
   s.sculpting.mouseDy = dy;
   if (MoveStickerPointer(s.stickers.wheel, dx, dy)) return;
   if (s.flags.menuOpen || s.panels.uiOpen) return;
-  if (window.captured || (window.rightDown && !window.inputTaken)) {
-    Camera& camera = s.view.camera;
-    camera.yaw += dx * s.input.lookSensitivity;
-    camera.pitch = std::clamp(camera.pitch + dy * s.input.lookSensitivity, -kPitchLimit, kPitchLimit);
-  }
+  if (window.captured || (window.rightDown && !window.inputTaken)) TurnLook(s, dx, dy);
 }
 
 // The codex's list scrolls a row per wheel event within its rows.
@@ -265,8 +258,7 @@ void Wheel(SessionState& s, PlatformWindow& window) {
   const bool wheelHotbar = s.app.settings ? s.app.settings->settings.wheelHotbar : true;
   const bool ctrl = window.keyDown[kKeyCtrl] != 0;
   if (!wheelHotbar || ctrl) {
-    s.view.cameraDistance = std::clamp(s.view.cameraDistance - 1.5f * w, 0.0f, 25.0f);
-    s.view.thirdPerson = s.view.cameraDistance > 0.2f;
+    ZoomCamera(s, w);
     return;
   }
   if (s.panels.uiOpen || s.flags.dead) return;
@@ -274,8 +266,7 @@ void Wheel(SessionState& s, PlatformWindow& window) {
   const int32_t n = static_cast<int32_t>(std::trunc(hotbarWheelRest));
   if (n == 0) return;
   hotbarWheelRest -= static_cast<float>(n);
-  const int32_t slot = static_cast<int32_t>(s.inventory.selectedSlot);
-  s.inventory.selectedSlot = static_cast<uint32_t>(((slot + n) % 9 + 9) % 9);
+  StepHotbarSlot(s.inventory, n);
 }
 
 void ViewDistanceKeys(SessionState& s, PlatformWindow& window) {
@@ -283,16 +274,11 @@ void ViewDistanceKeys(SessionState& s, PlatformWindow& window) {
   if (Pressed(s, window, keyslot::kViewFarther)) delta = 1;
   if (Pressed(s, window, keyslot::kViewNearer)) delta = -1;
   if (delta == 0 || !s.world.world) return;
-  ColumnStore& store = s.world.world->store;
-  const int32_t view = std::clamp(store.viewDistance + delta, 2, 16);
-  if (view != store.viewDistance) {
-    store.viewDistance = view;
-    store.playerColumnX = store.playerColumnZ = kNoPlayerColumn;
-  }
+  World& world = *s.world.world;
+  const int32_t view = world.SetViewDistance(world.store.viewDistance + delta);
   if (s.app.settings != nullptr) {
-    s.app.settings->settings.viewDistance = view;
     std::string error;
-    if (!SaveUserSettings(*s.app.settings, error)) {
+    if (!SaveViewDistance(*s.app.settings, view, error)) {
       s.statusText = "No se pudieron guardar las opciones: " + error;
       s.statusTimer = 6.0f;
     }
@@ -317,7 +303,7 @@ void DisconnectKey(SessionState& s, PlatformWindow& window) {
 void HotbarKeys(SessionState& s, PlatformWindow& window) {
   if (s.sculpting.sculptMode) return;
   for (int i = 0; i < 9; ++i)
-    if (Pressed(s, window, keyslot::kHotbar1 + i)) s.inventory.selectedSlot = static_cast<uint32_t>(i);
+    if (Pressed(s, window, keyslot::kHotbar1 + i)) SelectHotbarSlot(s.inventory, static_cast<uint32_t>(i));
 }
 
 void ReadMovementIntent(SessionState& s, const PlatformWindow& window) {
@@ -396,7 +382,7 @@ void RunKeyActions(SessionState& s) {
   Wheel(s, *window);
   if (s.hud.header.viewDistanceTimer > 0.0f) s.hud.header.viewDistanceTimer -= s.time.frameDtF;
   // The guide key shows or hides the guide panel while no panel is open.
-  if (!p.uiOpen && Pressed(s, *window, keyslot::kGuide)) s.saving.hero.guide.hidden = !s.saving.hero.guide.hidden;
+  if (!p.uiOpen && Pressed(s, *window, keyslot::kGuide)) ToggleGuide(s.saving.hero.guide);
   ViewDistanceKeys(s, *window);
   RunDeveloperKeys(s, *window);
   HotbarKeys(s, *window);
@@ -410,7 +396,6 @@ void RunKeyActions(SessionState& s) {
   window->leftClicked = false;
   RunSculptingStage(s, *window, click);
   if (click && InventoryOpen(s)) ClickInventoryPanels(s);
-  ClickSkillPanel(s, *window, click);
   if (InventoryOpen(s)) KeepInventoryPanels(s);
   window->text.clear();
 }

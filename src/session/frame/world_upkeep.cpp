@@ -4,7 +4,7 @@
 #include "session/frame/session_save.h"
 #include "session/session_state.h"
 #include "session/support/save_game.h"
-#include "session/world/map_exploration.h"
+#include "session/world/ground_items_step.h"
 #include "world/blocks.h"
 
 namespace game {
@@ -35,15 +35,14 @@ void RunWater(SessionState& s) {
   s.world.waterChanges.clear();
   WaterTick(s.world.water, world, s.platform.device, s.world.waterChanges, s.time.simDtF);
   // The water flows on the host alone; its guests take its changes.
-  for (const WaterChange& c : s.world.waterChanges) s.stepSystems.lan->SendBlockSet(c.x, c.y, c.z, c.block);
+  for (const WaterChange& c : s.world.waterChanges) LanOf(s).SendBlockSet(c.x, c.y, c.z, c.block);
 }
 
-// Edited columns show the change on the map; the map grows around the hero.
+// Edited columns show the change on the map (the fixed step makes it grow
+// around the hero).
 void KeepMapUp(SessionState& s) {
   const World& world = *s.world.world;
-  WorldMap& map = s.saving.map;
-  for (const Vector3i& c : s.world.changedCells) WorldMap::UpdatePixel(map, world, c.x, c.z);
-  StepMapExploration(s.saving.mapCountdown, map, world, s.hero.body.position.x, s.hero.body.position.z);
+  for (const Vector3i& c : s.world.changedCells) WorldMap::UpdatePixel(s.saving.map, world, c.x, c.z);
 }
 
 void RunAutosave(SessionState& s) {
@@ -62,6 +61,7 @@ void CountDownTimers(SessionState& s) {
 void KeepWorldUp(SessionState& s) {
   if (!s.world.world) return;
   RunWater(s);
+  DropDisplacedObjects(s);
   KeepMapUp(s);
   RunAutosave(s);
   CountDownTimers(s);

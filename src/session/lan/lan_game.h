@@ -10,7 +10,7 @@
 #include "net/lan_session.h"
 #include "net/snapshots.h"
 #include "session/events/lan_door.h"
-#include "session/world/step_doors.h"
+#include "session/world/lan_step.h"
 
 namespace game {
 

@@ -74,7 +74,7 @@ void TakeHostWorld(SessionState& s, LanGame& game) {
 void MakeLanGame(SessionState& s) {
   s.lanGame = std::make_unique<LanGame>();
   s.events.lan = s.lanGame.get();
-  s.stepSystems.lan = &s.lanGame->step;
+  s.lanStep = &s.lanGame->step;
 }
 
 void TickLanWhileLoading(SessionState& s, double dt) {

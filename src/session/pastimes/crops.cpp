@@ -7,6 +7,9 @@
 #include "content/creature_defs/farming.h"
 #include "content/items/item_content.h"
 #include "creatures/creature_system.h"
+#include "effects/debris_system.h"
+#include "player/counters.h"
+#include "player/ground_items.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
 #include "session/world/vitals_hero.h"
@@ -123,6 +126,65 @@ void RunFoodAndCrops(SessionState& s) {
   p.cropTimer = defs->farming.rules.updateSeconds;
   const int64_t now = s.platform.wallSeconds ? s.platform.wallSeconds() : 0;
   GrowCrops(*s.world.world, defs->farming, s.sky.weather.wetness > kCropWetAbove, now, p.cropLights);
+}
+
+namespace {
+
+constexpr int32_t kCropParticlesRegrown = 3;
+constexpr int32_t kCropParticlesCleared = 4;
+
+// A draw of the session's generator kept below 1, for a count that must not
+// reach one past its range.
+float HarvestDraw(SessionState& s) { return std::clamp(NextSessionRandom(s.randomState), 0.0f, 0.9999f); }
+
+uint16_t DrawCount(uint16_t low, uint16_t high, float draw) {
+  const int32_t span = std::max(0, static_cast<int32_t>(high) - static_cast<int32_t>(low)) + 1;
+  return static_cast<uint16_t>(low + static_cast<int32_t>(static_cast<float>(span) * draw));
+}
+
+// A ripe crop's produce and seeds; true when the plant stays to regrow.
+bool GatherRipeCrop(SessionState& s, const CropDef& def, CropRecord& crop, const Vector3& at) {
+  const float seedDraw = HarvestDraw(s);
+  const float produceDraw = HarvestDraw(s);
+  ItemStack produce;
+  produce.id = def.produce;
+  produce.count = DrawCount(def.yieldMin, def.yieldMax, produceDraw);
+  DropItemStack(s.groundItems, at, produce);
+  if (const ItemDef* item = s.app.itemContent != nullptr ? s.app.itemContent->items.Get(def.produce) : nullptr)
+    AddStatistic(s.counters, "harvest", item->id, produce.count);
+  const uint16_t seeds = DrawCount(def.seedsMin, def.seedsMax, seedDraw);
+  if (seeds != 0) {
+    ItemStack seed;
+    seed.id = def.seed;
+    seed.count = seeds;
+    DropItemStack(s.groundItems, at, seed);
+  }
+  if (def.regrow < 0) return false;
+  crop.growth =
+      def.phases <= 1 ? 0.0f : static_cast<float>(def.regrow) * (def.minutes / static_cast<float>(def.phases - 1));
+  return true;
+}
+
+}  // namespace
+
+void HarvestCrop(SessionState& s, const Vector3i& c) {
+  if (!s.world.world) return;
+  World& world = *s.world.world;
+  const Vector3 at{static_cast<float>(c.x) + 0.5f, static_cast<float>(c.y) + 0.3f, static_cast<float>(c.z) + 0.5f};
+  const std::vector<CropDef>* defs = s.app.creatureDefs != nullptr ? &s.app.creatureDefs->farming.crops : nullptr;
+  const auto found = world.placed.crops.find(MakeCellKey(c.x, c.y, c.z));
+  if (found != world.placed.crops.end() && defs != nullptr && found->second.crop < defs->size()) {
+    const CropDef& def = (*defs)[found->second.crop];
+    if (found->second.growth < def.minutes) {
+      SpawnItemDrop(s.groundItems, at, def.seed);
+    } else if (GatherRipeCrop(s, def, found->second, at)) {
+      SpawnBlockParticles(s.debris.debris, at, block::kCrop, kCropParticlesRegrown);
+      return;
+    }
+  }
+  if (IRenderDevice* device = s.platform.device) world.EditBlock(c.x, c.y, c.z, block::kAir, *device);
+  LanOf(s).SendBlockChange(c.x, c.y, c.z, 0);
+  SpawnBlockParticles(s.debris.debris, at, block::kCrop, kCropParticlesCleared);
 }
 
 }  // namespace game

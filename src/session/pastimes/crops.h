@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "core/vector.h"
+
 namespace game {
 
 struct CropDef;
@@ -46,5 +48,11 @@ void GrowCrops(World& world, const FarmingData& farming, bool wet, int64_t now, 
 
 // Once a frame.
 void RunFoodAndCrops(SessionState& state);
+
+// A left swing on a crop. A ripe one gives its produce and a few seeds
+// (drawn from the session's generator) and, when it regrows, stays at its
+// regrowth phase; an unripe one gives its seed back and goes; a cell whose
+// crop is unknown simply clears. The cell's removal goes to the peers.
+void HarvestCrop(SessionState& state, const Vector3i& cell);
 
 }  // namespace game

@@ -1,25 +1,85 @@
 #include "session/start/session_start.h"
 
-#include "session/session_state.h"
-#include "session/start/later_start_steps.h"
+#include "creatures/creature_drawing.h"
+#include "session/actions/hand_actions.h"
+#include "session/actions/sculpting.h"
+#include "session/actions/stall.h"
+#include "session/actions/stall_panel.h"
+#include "session/combat/combat_start.h"
 #include "session/lan/lan_start.h"
+#include "session/session_state.h"
+#include "session/start/horde_start.h"
+#include "session/support/save_game.h"
+#include "session/world/blast_step.h"
+#include "session/world/bosses_step.h"
+#include "session/world/companion_step.h"
+#include "session/world/debris_step.h"
+#include "session/world/dungeon_runtime.h"
+#include "session/world/hazards.h"
+#include "session/world/life_step.h"
+#include "session/world/session_creatures.h"
+#include "session/world/sites_step.h"
+#include "session/world/uniques_step.h"
+#include "session/world/vitals_hero.h"
+#include "session/world/weather_step.h"
 
 namespace game {
+
+namespace {
+
+// 8. The rule files in their fixed order.
+void LoadSessionRuleFiles(SessionState& s) {
+  LoadHandRules(s);
+  StartPrices(s);  // after the mining rules, before the stall
+  LoadHordeFiles(s);
+  LoadUniqueAndIncursionRules(s);
+  StartSculpting(s);
+}
+
+// 8. The records built from them.
+void BuildSessionRecords(SessionState& s) {
+  StartCreatures(s);
+  BindCreatureSites(s);
+  StartDungeons(s);
+  StartCombat(s);
+  StartEffects(s);
+  BuildHeroStats(s);
+  StartDebris(s);
+  StartHazards(s);
+  StartLife(s);
+  StartBlasts(s);
+  StartUniques(s);
+  StartCompanion(s);
+  StartStall(s);
+}
+
+}  // namespace
 
 void SetUpSession(SessionState& s) {
   StartHero(s);           // 1
   BuildSessionMeshes(s);  // 2
-  BuildFixedMeshes(s);
-  StartWorld(s);         // 3
-  LoadWorldFiles(s);     // 4
-  StartTuning(s);        // 5
-  StartSkyLanAndMap(s);  // 6
+  StartWorld(s);          // 3
+  LoadWorldFiles(s);      // 4
+  StartTuning(s);         // 5
+  StartWeather(s);        // 6
+  MakeLanGame(s);
   LoadSavedPlayerAndMap(s);
   ArriveInWorld(s);         // 7
   LoadSessionRuleFiles(s);  // 8
   BuildSessionRecords(s);
-  BuildSaveContext(s);
+  LogSaveTargets(s);
   StartLanRole(s);  // 9
+}
+
+void LeaveLanAndReleaseSystems(SessionState& s) {
+  LeaveLanGame(s);
+  ReleaseWeather(s);
+  ReleaseSculpting(s);
+  ReleaseEffects(s);
+  ReleaseDebris(s);
+  ReleaseHazards(s);
+  ReleaseLife(s);
+  ReleaseCreatureMeshes(s.creatures, s.platform.device);
 }
 
 }  // namespace game

@@ -30,9 +30,6 @@ void StartTuning(SessionState& state);
 // 6. Where this hero stood in the saved world, his bed and the places he
 // found (players.json), and the explored map (map.bin).
 void LoadSavedPlayerAndMap(SessionState& state);
-// The one save context of the session, pointing into its state; built
-// after the set-up, used by every save.
-void BuildSaveContext(SessionState& state);
 // 7. The first loading frame, the spawn and the terrain around it.
 void ArriveInWorld(SessionState& state);
 // 8. player/difficulty.json and the world's (or the server's) minimum
@@ -44,5 +41,10 @@ void StartPouch(SessionState& state);
 void StartEquipmentSets(SessionState& state);
 // 8. The session's generator, seeded from the world.
 void SeedSessionRandom(SessionState& state);
+
+// Shutdown 3 to 6: the weather, the forge, the effects, the debris, the
+// traps, the ambient life and the creatures' meshes; the session's own go
+// back in ReleaseSessionMeshes just after.
+void LeaveLanAndReleaseSystems(SessionState& state);
 
 }  // namespace game

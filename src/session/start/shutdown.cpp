@@ -6,7 +6,6 @@
 #include "session/draw/far_terrain.h"
 #include "session/frame/session_save.h"
 #include "session/session_state.h"
-#include "session/start/later_start_steps.h"
 #include "session/start/session_start.h"
 #include "session/support/save_game.h"
 
@@ -41,7 +40,7 @@ SessionEnd ShutDownSession(SessionState& s) {
   ReleasePointer(s);   // 1
   FinishSculpting(s);  // an open forge writes its voxels into the weapon first
   if (!s.flags.loadCancelled) SaveSession(s, kSaveReasonPlayer);  // 2
-  LeaveLanAndReleaseSystems(s);                                   // 3 to 6, later systems
+  LeaveLanAndReleaseSystems(s);                                   // 3 to 6
   ReleaseSessionMeshes(s);
   World* world = s.world.world.get();
   if (world && s.platform.device) world->ReleaseMeshes(s.platform.device);  // 6, the terrain last

@@ -1,12 +1,18 @@
 #include "session/support/save_game.h"
 
+#include "content/creature_defs/creature_content.h"
+#include "content/items/item_content.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/paths.h"
 #include "core/set_aside.h"
+#include "creatures/pets.h"
+#include "persist/furniture_file.h"
 #include "persist/water_file.h"
 #include "persist/world_save.h"
 #include "player/inventory.h"
+#include "session/actions/sculpting.h"
+#include "session/session_state.h"
 #include "world/keys.h"
 #include "worldgen/biomes.h"
 
@@ -18,6 +24,11 @@ constexpr const char* kDifficultyKeys[] = {"peaceful", "normal", "medium", "hard
 constexpr float kNoticeSuccessSeconds = 2.5f;
 constexpr float kNoticeFailureSeconds = 8.0f;
 
+const ItemRegistry& ItemsOf(const SessionState& s) {
+  static const ItemRegistry kNone;
+  return s.app.itemContent != nullptr ? s.app.itemContent->items : kNone;
+}
+
 // The held stack and the stall's stacks go into the inventory copy; what
 // finds no room there is kept with the hero instead of being lost.
 void CarryStack(Hero& hero, const ItemStack& stack, const ItemRegistry& items) {
@@ -28,29 +39,47 @@ void CarryStack(Hero& hero, const ItemStack& stack, const ItemRegistry& items) {
   hero.held.back().count = static_cast<uint16_t>(left);
 }
 
-void SnapshotSkills(const SaveContext& ctx, Hero& hero) {
-  if (ctx.skillRanks != nullptr && ctx.skillTrees != nullptr) {
-    for (const auto& [treeId, ranks] : *ctx.skillRanks) {
-      const SkillTree* tree = nullptr;
-      for (const SkillTree& t : *ctx.skillTrees) {
-        if (t.race == treeId) tree = &t;
-        if (tree != nullptr) break;
-      }
-      if (tree == nullptr) continue;
-      HeroSkillTree saved;
-      saved.tree = treeId;
-      for (std::size_t i = 0; i < tree->nodes.size() && i < ranks.size(); ++i) {
-        if (ranks[i] != 0) saved.ranks.push_back({tree->nodes[i].id, ranks[i]});
-      }
-      if (!saved.ranks.empty()) hero.skills.push_back(std::move(saved));
-    }
+const SkillTree* TreeOf(const std::vector<SkillTree>& trees, const std::string& id) {
+  for (const SkillTree& t : trees) {
+    if (t.race == id) return &t;
   }
-  if (ctx.keptSkills != nullptr) hero.skills.insert(hero.skills.end(), ctx.keptSkills->begin(), ctx.keptSkills->end());
+  return nullptr;
 }
 
-void SnapshotQuests(const SaveContext& ctx, Hero& hero) {
-  if (ctx.liveErrands == nullptr) return;
-  for (const LiveErrand& e : *ctx.liveErrands) {
+// The ranks of every tree the session plays, node by node, then the hero
+// file's entries of trees it does not know, as they came.
+std::vector<HeroSkillTree> SavedSkills(const SessionState& s) {
+  static const std::vector<SkillTree> kNoTrees;
+  const std::vector<SkillTree>& trees = s.app.creatureDefs != nullptr ? s.app.creatureDefs->skillTrees : kNoTrees;
+  std::vector<HeroSkillTree> out;
+  for (const auto& [treeId, ranks] : s.heroStats.skillRanks) {
+    const SkillTree* tree = TreeOf(trees, treeId);
+    if (tree == nullptr) continue;
+    HeroSkillTree saved;
+    saved.tree = treeId;
+    for (std::size_t i = 0; i < tree->nodes.size() && i < ranks.size(); ++i) {
+      if (ranks[i] != 0) saved.ranks.push_back({tree->nodes[i].id, ranks[i]});
+    }
+    if (!saved.ranks.empty()) out.push_back(std::move(saved));
+  }
+  for (const HeroSkillTree& kept : s.saving.hero.skills) {
+    if (TreeOf(trees, kept.tree) == nullptr) out.push_back(kept);
+  }
+  return out;
+}
+
+std::vector<std::string> SavedBiomes(const SessionState& s) {
+  std::vector<std::string> out;
+  for (int i = 0; i < kBiomeCount; ++i) {
+    if ((s.saving.discoveredBiomes >> i) & 1u) out.emplace_back(kBiomeTable[i].key);
+  }
+  out.insert(out.end(), s.saving.unlistedBiomes.begin(), s.saving.unlistedBiomes.end());
+  return out;
+}
+
+std::vector<HeroQuest> SavedQuests(const SessionState& s) {
+  std::vector<HeroQuest> out;
+  for (const LiveErrand& e : s.saving.errands) {
     HeroQuest q;
     q.kind = e.kind == 0 ? "gather" : e.kind == 1 ? "hunt" : "explore";
     q.target = e.target;
@@ -61,70 +90,36 @@ void SnapshotQuests(const SaveContext& ctx, Hero& hero) {
     q.xp = e.xp;
     q.base = e.base;
     q.day = e.day;
-    hero.quests.push_back(std::move(q));
+    out.push_back(std::move(q));
   }
+  return out;
 }
 
 // --- The steps of a save; each world step answers false with `error` set.
 
-bool SaveGuestMap(const SaveContext& ctx) {
-  if (!ctx.lanGuest || ctx.guestMapPath.empty() || ctx.worldMap == nullptr) return true;
-  CreateDirectories(ParentDirectory(ctx.guestMapPath));
-  const std::vector<uint8_t> bytes = WriteMapFile(*ctx.worldMap);
+void SaveGuestMap(const SessionState& s) {
+  const std::wstring& path = s.saving.guestMapPath;
+  if (!s.flags.isLanGuest || path.empty()) return;
+  CreateDirectories(ParentDirectory(path));
+  const std::vector<uint8_t> bytes = WriteMapFile(s.saving.map);
   std::string error;
-  if (!ReplaceFileAtomically(ctx.guestMapPath, bytes.data(), bytes.size(), error)) {
+  if (!ReplaceFileAtomically(path, bytes.data(), bytes.size(), error)) {
     Log("LAN: no se pudo guardar el mapa del invitado: %s", error.c_str());
   }
-  return true;
 }
 
-void UpdateWorldInfo(const SaveContext& ctx) {
-  WorldInfo& info = *ctx.worldInfo;
-  if (ctx.sessionClock != nullptr) {
-    info.timeOfDay = ctx.sessionClock->hours;
-    info.day = ctx.sessionClock->day;
-  }
-  if (ctx.slainUniques != nullptr) info.uniquesSlain = *ctx.slainUniques;
-  if (ctx.clearedDungeons != nullptr) {
-    info.dungeonsCleared.clear();
-    for (const auto& [key, rooms] : *ctx.clearedDungeons) info.dungeonsCleared.push_back({key, rooms});
-  }
-  // The generator version stays what the world was made with: a world of
-  // an older generator must go on being shown as one.
-  if (ctx.secondsPlayed != nullptr) info.playSeconds = *ctx.secondsPlayed;
-}
-
-PlayerWorldState PlayerState(const SaveContext& ctx) {
-  PlayerWorldState s;
-  if (ctx.playerPosition != nullptr) {
-    for (int i = 0; i < 3; ++i) s.position[i] = ctx.playerPosition[i];
-  }
-  if (ctx.playerView != nullptr) {
-    s.yaw = ctx.playerView[0];
-    s.pitch = ctx.playerView[1];
-  }
-  if (ctx.discoveredKeys != nullptr) s.discovered = *ctx.discoveredKeys;
-  s.hasBed = ctx.bedSet != nullptr && *ctx.bedSet;
-  if (s.hasBed && ctx.bedBlock != nullptr) {
-    for (int i = 0; i < 3; ++i) s.bed[i] = ctx.bedBlock[i];
-  }
-  if (ctx.liveBounties != nullptr) s.bounties = *ctx.liveBounties;
-  return s;
-}
-
-bool SaveMap(const SaveContext& ctx, std::string& error) {
-  if (ctx.worldMap == nullptr) return true;
-  if (!ctx.mapSaveAllowed) {
+bool SaveMap(const SessionState& s, std::string& error) {
+  if (!s.saving.mapSaveAllowed) {
     Log("Guardar: map.bin no se escribe (el archivo dañado sigue en su sitio)");
     return true;
   }
-  const std::vector<uint8_t> bytes = WriteMapFile(*ctx.worldMap);
-  return ReplaceFileAtomically(ctx.worldFolder + L"\\map.bin", bytes.data(), bytes.size(), error);
+  const std::vector<uint8_t> bytes = WriteMapFile(s.saving.map);
+  return ReplaceFileAtomically(s.world.folder + L"\\map.bin", bytes.data(), bytes.size(), error);
 }
 
-bool MakeWorldFolder(const SaveContext& ctx, std::string& error) {
-  if (CreateDirectories(ctx.worldFolder)) return true;
-  error = "no se pudo crear " + WideToUtf8(ctx.worldFolder);
+bool MakeWorldFolder(const SessionState& s, std::string& error) {
+  if (CreateDirectories(s.world.folder)) return true;
+  error = "no se pudo crear " + WideToUtf8(s.world.folder);
   return false;
 }
 
@@ -141,174 +136,195 @@ bool CopyBeforeFirstSave(const std::wstring& path, bool& pending, std::string& e
   return true;
 }
 
-bool SaveFurniture(const SaveContext& ctx, std::string& error) {
-  if (!ctx.furnitureSaveAllowed || ctx.objects == nullptr) return true;
-  const std::wstring path = ctx.worldFolder + L"\\furniture.json";
-  const ObjectIndex& index = *ctx.objects;
-  const bool keptAny = ctx.kept != nullptr && (!ctx.kept->furniture.empty() || !ctx.kept->containerItems.empty());
+bool SaveFurniture(SessionState& s, std::string& error) {
+  if (!s.save.furniture) return true;
+  const std::wstring path = s.world.folder + L"\\furniture.json";
+  const ObjectIndex& index = s.world.world->placed.objects;
+  KeptWorldEntries& kept = s.saving.kept;
+  const bool keptAny = !kept.furniture.empty() || !kept.containerItems.empty();
   if (index.byOrigin.empty() && index.containers.empty() && index.looted.empty() && !keptAny && !IsRegularFile(path)) {
     return true;
   }
-  if (!MakeWorldFolder(ctx, error)) return false;
-  if (ctx.kept != nullptr && !CopyBeforeFirstSave(path, ctx.kept->copyFurnitureBeforeSave, error)) return false;
-  const ItemRegistry empty;
-  const std::string text = SaveFurnitureJson(index, ctx.itemRegistry ? *ctx.itemRegistry : empty, ctx.kept);
+  if (!MakeWorldFolder(s, error)) return false;
+  if (!CopyBeforeFirstSave(path, kept.copyFurnitureBeforeSave, error)) return false;
+  const std::string text = SaveFurnitureJson(index, ItemsOf(s), &kept);
   return ReplaceFileAtomically(path, text.data(), text.size(), error);
 }
 
-bool SaveWaterState(const SaveContext& ctx, std::string& error) {
-  if (ctx.water == nullptr) return true;
-  if (ctx.water->damagedFileKept) {
+bool SaveWaterState(const SessionState& s, std::string& error) {
+  if (s.world.water.damagedFileKept) {
     // The water file that could not be read is still there: leave it, and
     // only the water state waits; everything else is still saved.
     Log("Guardar: agua.bin no se escribe (el archivo que no se pudo leer sigue en su sitio)");
     return true;
   }
-  return SaveWater(*ctx.water, ctx.worldFolder + L"\\agua.bin", error);
+  return SaveWater(s.world.water, s.world.folder + L"\\agua.bin", error);
 }
 
-bool SaveCrops(const SaveContext& ctx, std::string& error) {
-  if (!ctx.cropsSaveAllowed || ctx.crops == nullptr) return true;
-  const std::wstring path = ctx.worldFolder + L"\\crops.json";
-  const bool keptAny = ctx.kept != nullptr && !ctx.kept->crops.empty();
-  if (ctx.crops->empty() && !keptAny && !IsRegularFile(path)) return true;
-  if (!MakeWorldFolder(ctx, error)) return false;
-  const std::vector<CropDef> none;
-  const std::string text = SaveCropsJson(*ctx.crops, CropNameByIndex(ctx.cropDefs ? *ctx.cropDefs : none), ctx.kept);
+bool SaveCrops(SessionState& s, std::string& error) {
+  if (!s.save.crops) return true;
+  const std::wstring path = s.world.folder + L"\\crops.json";
+  const CropMap& crops = s.world.world->placed.crops;
+  KeptWorldEntries& kept = s.saving.kept;
+  if (crops.empty() && kept.crops.empty() && !IsRegularFile(path)) return true;
+  if (!MakeWorldFolder(s, error)) return false;
+  static const std::vector<CropDef> kNone;
+  const std::vector<CropDef>& defs = s.app.creatureDefs != nullptr ? s.app.creatureDefs->farming.crops : kNone;
+  const std::string text = SaveCropsJson(crops, CropNameByIndex(defs), &kept);
   return ReplaceFileAtomically(path, text.data(), text.size(), error);
 }
 
-bool SaveBoats(const SaveContext& ctx, std::string& error) {
-  if (!ctx.boatsSaveAllowed) return true;
-  std::vector<BoatRecord> boats;
-  CollectSaveRecords(boats, ctx.boatSources, ctx.objects);
-  const ItemRegistry empty;
-  const std::string text = WriteBoatsJson(boats, ctx.itemRegistry ? *ctx.itemRegistry : empty);
-  if (!MakeWorldFolder(ctx, error)) return false;
-  const std::wstring path = ctx.worldFolder + L"\\boats.json";
-  if (ctx.kept != nullptr && !CopyBeforeFirstSave(path, ctx.kept->copyBoatsBeforeSave, error)) return false;
+bool SaveBoats(SessionState& s, const std::vector<BoatRecord>& boats, std::string& error) {
+  if (!s.save.boats) return true;
+  const std::string text = WriteBoatsJson(boats, ItemsOf(s));
+  if (!MakeWorldFolder(s, error)) return false;
+  const std::wstring path = s.world.folder + L"\\boats.json";
+  if (!CopyBeforeFirstSave(path, s.saving.kept.copyBoatsBeforeSave, error)) return false;
   return ReplaceFileAtomically(path, text.data(), text.size(), error);
 }
 
 // The world folder's files in order; false at the first that fails.
-bool SaveWorldFiles(SaveContext& ctx, std::string& error) {
-  if (ctx.worldInfo == nullptr || ctx.edits == nullptr) return true;
-  UpdateWorldInfo(ctx);
-  const PlayerWorldState player = PlayerState(ctx);
-  return MakeWorldFolder(ctx, error) && SaveMap(ctx, error) &&
-         SaveWorld(ctx.worldFolder, *ctx.worldInfo, *ctx.edits, error, ctx.damagedRegions) &&
-         SaveFurniture(ctx, error) && SaveWaterState(ctx, error) && SaveCrops(ctx, error) && SaveBoats(ctx, error) &&
-         SavePlayersJson(ctx.worldFolder, ctx.heroName, player, error);
+bool SaveWorldFiles(SessionState& s, std::string& error) {
+  const WorldSnapshot snapshot = SnapshotWorld(s);
+  const std::wstring& folder = s.world.folder;
+  return MakeWorldFolder(s, error) && SaveMap(s, error) &&
+         SaveWorld(folder, snapshot.info, s.world.world->edits.log, error, &s.saving.damagedRegions) &&
+         SaveFurniture(s, error) && SaveWaterState(s, error) && SaveCrops(s, error) &&
+         SaveBoats(s, snapshot.boats, error) && SavePlayersJson(folder, s.heroName, snapshot.player, error);
 }
 
-void Notice(const SaveContext& ctx, const std::string& text, float seconds) {
-  if (ctx.noticeText != nullptr) *ctx.noticeText = text;
-  if (ctx.noticeSeconds != nullptr) *ctx.noticeSeconds = seconds;
+void Notice(SessionState& s, const std::string& text, float seconds) {
+  s.statusText = text;
+  s.statusTimer = seconds;
 }
 
 }  // namespace
 
-Hero BuildHeroSnapshot(const SaveContext& ctx) {
-  Hero hero;
-  hero.name = ctx.heroName;
-  if (ctx.creatureTypes != nullptr && ctx.raceTypeIndex < ctx.creatureTypes->size()) {
-    hero.race = (*ctx.creatureTypes)[ctx.raceTypeIndex].id;
+Hero SnapshotHero(const SessionState& s) {
+  // The hero as loaded is the base: his looks, the stacks carried aside,
+  // the entries of unknown items and what the session keeps in the record
+  // as it plays (foods eaten, the guide, achievements, the title).
+  Hero hero = s.saving.hero;
+  hero.name = s.heroName;
+  // A race the loaded mods do not know is kept as the file had it.
+  const CreatureDefs* defs = s.app.creatureDefs;
+  if (defs != nullptr && s.saving.raceIndex < defs->raceTypes.size() &&
+      !defs->raceTypes[s.saving.raceIndex].id.empty()) {
+    hero.race = defs->raceTypes[s.saving.raceIndex].id;
   }
-  if (ctx.loadedHero != nullptr) {
-    // A race the loaded mods do not know is kept as the file had it.
-    if (hero.race.empty()) hero.race = ctx.loadedHero->race;
-    hero.hairColor = ctx.loadedHero->hairColor;
-    hero.appearance = ctx.loadedHero->appearance;
-    // Stacks carried aside that the session has not given back yet, and
-    // the entries of items the mods no longer have.
-    hero.held = ctx.loadedHero->held;
-    hero.keptItems = ctx.loadedHero->keptItems;
-    hero.copyFileBeforeSave = ctx.loadedHero->copyFileBeforeSave;
-  }
-  if (ctx.liveInventory != nullptr) hero.inventory = *ctx.liveInventory;
-  if (ctx.unfinishedWork) ctx.unfinishedWork(hero.inventory);
-  const ItemRegistry empty;
-  const ItemRegistry& items = ctx.itemRegistry != nullptr ? *ctx.itemRegistry : empty;
-  if (ctx.heldStack != nullptr) CarryStack(hero, *ctx.heldStack, items);
-  if (ctx.stallStacks) {
-    std::vector<ItemStack> stall;
-    ctx.stallStacks(stall);
-    for (const ItemStack& s : stall) CarryStack(hero, s, items);
-  }
-  if (ctx.level != nullptr) hero.level = *ctx.level;
-  if (ctx.xp != nullptr) hero.xp = *ctx.xp;
-  SnapshotSkills(ctx, hero);
-  if (ctx.biomeMask != nullptr) {
-    for (int i = 0; i < kBiomeCount; ++i) {
-      if ((*ctx.biomeMask >> i) & 1u) hero.biomes.emplace_back(kBiomeTable[i].key);
-    }
-  }
-  if (ctx.keptBiomes != nullptr) hero.biomes.insert(hero.biomes.end(), ctx.keptBiomes->begin(), ctx.keptBiomes->end());
-  if (ctx.eatenIds != nullptr) hero.eaten = *ctx.eatenIds;
-  if (ctx.journalCounters != nullptr) hero.journal = *ctx.journalCounters;
-  if (ctx.achievementIds != nullptr) hero.achievements = *ctx.achievementIds;
-  if (ctx.heroTitle != nullptr) hero.title = *ctx.heroTitle;
-  if (ctx.guideDone != nullptr) hero.guide.done = *ctx.guideDone;
-  if (ctx.guideHidden != nullptr) hero.guide.hidden = *ctx.guideHidden;
-  SnapshotQuests(ctx, hero);
-  const uint8_t difficulty = ctx.difficultyIndex != nullptr ? *ctx.difficultyIndex : 0;
+  hero.inventory = s.inventory;
+  // Work the saved bag must already hold (the open forge's voxels in its
+  // weapon) goes into the copy, never into the live bag.
+  WriteOpenSculpt(s, hero.inventory);
+  const ItemRegistry& items = ItemsOf(s);
+  CarryStack(hero, s.inventoryScreen.heldStack, items);
+  for (const StallListing& offer : s.stall.stallListings) CarryStack(hero, offer.stack, items);
+  hero.level = s.experience.level;
+  hero.xp = s.experience.xp;
+  hero.skills = SavedSkills(s);
+  hero.biomes = SavedBiomes(s);
+  hero.journal = s.counters.values;
+  hero.quests = SavedQuests(s);
+  const uint8_t difficulty = s.saving.difficulty;
   hero.difficulty = kDifficultyKeys[difficulty < 5 ? difficulty : 0];
-  if (ctx.heroFallen != nullptr) hero.fallen = *ctx.heroFallen;
-  if (ctx.livePet != nullptr && ctx.livePet->hasPet) {
-    hero.pet = *ctx.livePet;
-  } else if (ctx.storedPet != nullptr && ctx.storedPet->hasPet) {
-    hero.pet = *ctx.storedPet;
-  }
+  hero.fallen = s.flags.heroFallen;
+  // The pet in play, else the hero file's until the session takes it.
+  const HeroPet live = SavedPetOf(s.pets.pet);
+  if (live.hasPet) hero.pet = live;
+  if (!hero.pet.hasPet) hero.pet = HeroPet{};
   return hero;
 }
 
-void CollectSaveRecords(std::vector<BoatRecord>& boats, const BoatSources& sources, const ObjectIndex* objects) {
+WorldSnapshot SnapshotWorld(const SessionState& s) {
+  WorldSnapshot out;
+  out.info = s.world.info;
+  out.info.timeOfDay = s.clock.hours;
+  out.info.day = s.clock.day;
+  out.info.uniquesSlain = s.uniques.tracker.defeats;
+  out.info.dungeonsCleared.clear();
+  for (const auto& [key, rooms] : s.dungeons.tracker.cleared) out.info.dungeonsCleared.push_back({key, rooms});
+  // The generator version stays what the world was made with: a world of
+  // an older generator must go on being shown as one.
+  out.info.playSeconds = s.saving.playSecondsAtStart + s.time.sessionSeconds;
+  PlayerWorldState& p = out.player;
+  p = s.saving.player;
+  const Vector3& at = s.hero.body.position;
+  p.position[0] = at.x;
+  p.position[1] = at.y;
+  p.position[2] = at.z;
+  p.yaw = s.view.camera.yaw;
+  p.pitch = s.view.camera.pitch;
+  p.hasBed = s.respawn.hasBed;
+  const Vector3i bed = p.hasBed ? s.respawn.bedCell : Vector3i{};
+  p.bed[0] = bed.x;
+  p.bed[1] = bed.y;
+  p.bed[2] = bed.z;
+  if (s.world.world) CollectSaveRecords(out.boats, s.vehicles, s.world.world->placed.objects, s.saving.boats);
+  return out;
+}
+
+void CollectSaveRecords(std::vector<BoatRecord>& boats, const SessionVehicles& vehicles, const ObjectIndex& objects,
+                        const std::vector<BoatRecord>& keptAside) {
   boats.clear();
-  std::vector<LiveVehicleView> live;
-  if (sources.liveVehicles) sources.liveVehicles(live);
-  const std::size_t types = sources.vehicleTypes != nullptr ? sources.vehicleTypes->size() : 0;
-  for (const LiveVehicleView& v : live) {
-    if (v.aiDriven || v.definition >= types) continue;
+  for (const LiveVehicleView& v : vehicles.live) {
+    if (v.aiDriven || v.definition >= vehicles.types.size()) continue;
     BoatRecord b;
-    b.type = (*sources.vehicleTypes)[v.definition];
+    b.type = vehicles.types[v.definition];
     b.x = v.x;
     b.y = v.y;
     b.z = v.z;
     b.yaw = v.yaw;
-    if (sources.cargoByVehicle != nullptr && objects != nullptr) {
-      const auto it = sources.cargoByVehicle->find(v.id);
-      if (it != sources.cargoByVehicle->end()) {
-        const uint32_t key = it->second;
-        const auto c = objects->containers.find(
-            MakeCellKey(static_cast<int32_t>(key & 0xFFFFFFu), 60000, static_cast<int32_t>(key >> 24)));
-        if (c != objects->containers.end()) b.cargo = c->second;
-      }
+    const auto it = vehicles.cargoByVehicle.find(v.id);
+    if (it != vehicles.cargoByVehicle.end()) {
+      const uint32_t key = it->second;
+      const auto c = objects.containers.find(
+          MakeCellKey(static_cast<int32_t>(key & 0xFFFFFFu), 60000, static_cast<int32_t>(key >> 24)));
+      if (c != objects.containers.end()) b.cargo = c->second;
     }
     boats.push_back(std::move(b));
   }
-  if (sources.keptAside != nullptr) boats.insert(boats.end(), sources.keptAside->begin(), sources.keptAside->end());
+  boats.insert(boats.end(), keptAside.begin(), keptAside.end());
 }
 
-bool SaveGame(SaveContext& ctx, const std::string& reason) {
+bool HeroSaveAllowed(const SessionState& s) {
+  // Without a folder for heroes nothing is written, whatever the flags say.
+  return s.save.hero && !s.charactersFolder.empty();
+}
+
+bool WorldSaveAllowed(const SessionState& s) {
+  // A session without a world folder (the test world) has nowhere to save
+  // it, and a LAN guest's world is its host's.
+  return s.save.world && !s.world.folder.empty() && s.world.world != nullptr && !s.flags.isLanGuest;
+}
+
+void LogSaveTargets(const SessionState& s) {
+  const bool hero = HeroSaveAllowed(s);
+  const bool world = s.save.world && !s.world.folder.empty() && s.world.world != nullptr;
+  if (!hero && !world) return;
+  Log("Partida: se guardará %s%s%s", hero ? "el personaje" : "", hero && world ? " y " : "",
+      world ? ("el mundo en " + WideToUtf8(s.world.folder)).c_str() : "");
+}
+
+bool SaveGame(SessionState& s, const std::string& reason) {
   Log("Guardar: %s", reason.c_str());
-  const bool worldFiles = ctx.worldSaveAllowed && !ctx.lanGuest;
-  if (!ctx.heroSaveAllowed && !worldFiles) return true;
+  const bool heroFile = HeroSaveAllowed(s);
+  const bool worldFiles = WorldSaveAllowed(s);
+  if (!heroFile && !worldFiles) return true;
 
   std::string error;
   bool failed = false;
-  if (ctx.heroSaveAllowed) {
-    const Hero snapshot = BuildHeroSnapshot(ctx);
-    const ItemRegistry empty;
-    if (SaveHero(ctx.charactersFolder, snapshot, ctx.itemRegistry ? *ctx.itemRegistry : empty, error)) {
-      if (ctx.loadedHero != nullptr) ctx.loadedHero->copyFileBeforeSave = false;
-      SaveGuestMap(ctx);
+  if (heroFile) {
+    const Hero snapshot = SnapshotHero(s);
+    if (SaveHero(s.charactersFolder, snapshot, ItemsOf(s), error)) {
+      s.saving.hero.copyFileBeforeSave = false;
+      SaveGuestMap(s);
     } else {
       failed = true;
     }
   }
   if (worldFiles) {
     std::string worldError;
-    if (!SaveWorldFiles(ctx, worldError)) {
+    if (!SaveWorldFiles(s, worldError)) {
       failed = true;
       error = worldError;
     }
@@ -316,17 +332,17 @@ bool SaveGame(SaveContext& ctx, const std::string& reason) {
   if (failed) {
     const std::string text = "No se pudo guardar: " + error;
     Log("%s", text.c_str());
-    Notice(ctx, text, kNoticeFailureSeconds);
+    Notice(s, text, kNoticeFailureSeconds);
     return false;
   }
-  Notice(ctx, reason, kNoticeSuccessSeconds);
+  Notice(s, reason, kNoticeSuccessSeconds);
   return true;
 }
 
-std::function<void()> MakeSaveOnBackground(const bool& noSave, SaveContext& ctx) {
-  return [&noSave, &ctx] {
+std::function<void()> MakeSaveOnBackground(SessionState& s) {
+  return [&s] {
     Log("Segundo plano: la actividad se pausa");
-    if (!noSave) SaveGame(ctx, kSaveReasonBackground);
+    if (!s.flags.noSave) SaveGame(s, kSaveReasonBackground);
   };
 }
 

@@ -203,7 +203,8 @@ void EmptyGrave(SessionState& s, const PlacedObject& grave, const FurniturePiece
   }
   if (IRenderDevice* device = s.platform.device) world.EditBlock(o.x, o.y, o.z, block::kAir, *device);
   // The tomb's own item must not drop where it stood.
-  world.placed.removed.clear();
+  std::erase_if(world.placed.removed,
+                [&o](const RemovedObject& r) { return r.object.x == o.x && r.object.y == o.y && r.object.z == o.z; });
   PushHudMessage(s.hudMessages, "Recuperas tus cosas de la tumba");
   const Vector3 at{static_cast<float>(o.x) + 0.5f, static_cast<float>(o.y) + 0.5f, static_cast<float>(o.z) + 0.5f};
   PlayUseSound("item_pickup", at, 0.9f);

@@ -7,7 +7,7 @@
 #include "content/items/item_content.h"
 #include "player/death.h"
 #include "player/standing_spot.h"
-#include "session/frame/action_hooks.h"
+#include "session/use/use_step.h"
 #include "session/frame/key_actions.h"
 #include "session/pastimes/sleep.h"
 #include "session/session_state.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // The use key in the frame (the hand's actions hand it over through
-// UseTarget, frame/action_hooks.h): getting up from a seat or a bed, the
+// UseTarget): getting up from a seat or a bed, the
 // rotate key, the prompt beside the crosshair and the placement preview of
 // held furniture, then the use action itself, first that applies:
 //   1. another player's open stall in sight: trade there
@@ -15,6 +15,11 @@
 namespace game {
 
 struct SessionState;
+
+// The use key (bound to "place_block") acts on what the crosshair points
+// at: chests, storage, graves, beds, seats, hoes, seeds, furniture. True
+// when it spent this frame's press, so the hand does not also place a block.
+bool UseTarget(SessionState& state, bool useKeyPressed);
 
 // Movement holds a resting hero at his seat or bed; false when he is not
 // resting.

@@ -43,7 +43,7 @@ bool HeroCanBeHurt(const SessionState& s) {
 
 // The cells the latest loosened runs emptied go to the peers as air.
 void ShareDroppedCells(SessionState& s) {
-  for (const Vector3i& c : s.blasts.droppedCells) s.stepSystems.lan->SendBlockChange(c.x, c.y, c.z, 0);
+  for (const Vector3i& c : s.blasts.droppedCells) LanOf(s).SendBlockChange(c.x, c.y, c.z, 0);
   s.blasts.droppedCells.clear();
 }
 
@@ -52,94 +52,13 @@ bool DropRun(SessionState& s, int32_t x, int32_t y, int32_t z) {
                            &s.blasts.droppedCells);
 }
 
-// The step's door to the world events of creatures: blasts, stalactites
-// and the shove of the hero's own explosions. The boss fights answer for
-// their phases in BossPhaseEffects.
-struct SessionCreatureEvents : CreatureEventsStep {
-  void Explode(SessionState& s, const Vector3& centre, float power) override { ExplodeInSession(s, centre, power); }
-  const std::vector<HitEffect>* BossPhaseEffects(SessionState& s, int32_t attackerId) override {
-    return BossPhaseEffectsOf(s, attackerId);
-  }
-  void ReleaseStalactites(SessionState& s, const Vector3& centre, int32_t reach) override {
-    DropStalactitesNear(s, CellOf(centre), reach + 1);
-  }
-  void DamageInSphere(SessionState& s, const Vector3& centre, float radius, float damage) override {
-    HitContext context = MakeHitContext(s, true);
-    game::DamageInSphere(context, s.creatures, centre, s.experience.level, radius, damage);
-  }
-};
-
-// The step's door to the spell effects: their blasts, the ground effects
-// that the hero's shots raise, the spells' zones with their poison, and
-// the floating numbers the zones sum up.
-struct SessionEffectsStep : EffectsStep {
-  SessionState* session = nullptr;
-
-  void TakeExplosions(std::vector<BlockExplosion>& out) override {
-    std::vector<BlastMark>& marks = session->effects.local.blastMarks;
-    out.insert(out.end(), marks.begin(), marks.end());
-    marks.clear();
-  }
-  // An arrow that has just stuck in a hanging stalactite brings the run
-  // down; the other players' arrows only show.
-  void UpdateEffectArrows(SessionState& s) override {
-    if (!s.world.world) return;
-    for (const Shot& shot : s.debris.localShots.shots) {
-      if (!shot.stuck || shot.life < kStuckShotLife - kFreshlyStuck) continue;
-      const Vector3i c = CellOf(shot.position);
-      if (IsHangingBlock(s.world.world->GetBlock(c.x, c.y, c.z))) DropStalactiteAndShare(s, c.x, c.y, c.z);
-    }
-  }
-  void TakeGroundEffects(std::vector<GroundEffectRequest>& out) override {
-    std::vector<ShotImpact>& impacts = session->debris.localShots.impacts;
-    for (const ShotImpact& i : impacts) {
-      if (i.kind == 0) continue;
-      out.push_back(GroundEffectRequest{i.point, i.direction, i.kind, i.value});
-      // The ring a shot raises hurts with the shot's own strength.
-      if (i.kind < session->effects.strengths.size() && std::isfinite(i.value) && i.value > 0.0f)
-        session->effects.strengths[i.kind] = i.value;
-    }
-    impacts.clear();
-  }
-  void SpawnGroundEffect(SessionState& s, const GroundEffectRequest& g) override {
-    if (s.effects.started && s.world.world)
-      s.effects.local.SpawnGroundEffect(g.kind, *s.world.world, g.position, g.direction);
-  }
-  float UpdateDamageZones(SessionState& s) override {
-    if (!s.effects.started) return 0.0f;
-    SessionBlasts& b = s.blasts;
-    const MotionBody& body = s.hero.body;
-    ZonePass pass;
-    pass.spellDamage = &s.effects.strengths;
-    pass.damageKindOf = &SpellDamageKind;
-    pass.level = s.experience.level;
-    pass.heroCentre = Vector3{body.position.x, body.position.y + 0.5f * body.height, body.position.z};
-    pass.heroMaxHealth = s.heroStats.built ? s.heroStats.derived.combat.maxHealth : 0.0f;
-    pass.poisoned = &b.poisoned;
-    pass.numbers = &b.pendingNumbers;
-    HitContext context = MakeHitContext(s, false);
-    const float heal = game::UpdateDamageZones(context, s.creatures, s.effects.zones, pass);
-    TickPoison(context, s.creatures, b.poisoned, &b.pendingNumbers);
-    return heal;
-  }
-  void AgeStatusNumbers(SessionState& s) override {
-    AgeDamageNumbers(s.blasts.pendingNumbers, s.combat.damageNumbers, kSimStep);
-  }
-};
-
 }  // namespace
 
 void StartBlasts(SessionState& s) {
-  static SessionCreatureEvents events;
-  static SessionEffectsStep effects;
-  effects.session = &s;
-  s.stepSystems.creatureEvents = &events;
-  s.stepSystems.effects = &effects;
   s.blasts = SessionBlasts{};
   s.effects.local.outlets.explode = [&s](World*, IRenderDevice*, DebrisSystem*, const Vector3& centre, float radius) {
     ExplodeInSession(s, centre, radius);
   };
-  s.combat.doors.dropStalactite = [&s](int32_t x, int32_t y, int32_t z) { return DropStalactiteAndShare(s, x, y, z); };
 }
 
 void ExplodeInSession(SessionState& s, const Vector3& centre, float radius) {
@@ -170,6 +89,69 @@ bool DropStalactiteAndShare(SessionState& s, int32_t x, int32_t y, int32_t z) {
   ShareDroppedCells(s);
   return dropped;
 }
+
+void ReleaseStalactitesNear(SessionState& s, const Vector3& centre, int32_t reach) {
+  DropStalactitesNear(s, CellOf(centre), reach + 1);
+}
+
+void HurtCreaturesInSphere(SessionState& s, const Vector3& centre, float radius, float damage) {
+  HitContext context = MakeHitContext(s, true);
+  DamageInSphere(context, s.creatures, centre, s.experience.level, radius, damage);
+}
+
+void TakeEffectBlasts(SessionState& s, std::vector<BlockExplosion>& out) {
+  std::vector<BlastMark>& marks = s.effects.local.blastMarks;
+  out.insert(out.end(), marks.begin(), marks.end());
+  marks.clear();
+}
+
+// An arrow that has just stuck in a hanging stalactite brings the run
+// down; the other players' arrows only show.
+void DropStalactitesStruckByArrows(SessionState& s) {
+  if (!s.world.world) return;
+  for (const Shot& shot : s.debris.localShots.shots) {
+    if (!shot.stuck || shot.life < kStuckShotLife - kFreshlyStuck) continue;
+    const Vector3i c = CellOf(shot.position);
+    if (IsHangingBlock(s.world.world->GetBlock(c.x, c.y, c.z))) DropStalactiteAndShare(s, c.x, c.y, c.z);
+  }
+}
+
+void TakeGroundEffects(SessionState& s, std::vector<GroundEffectRequest>& out) {
+  std::vector<ShotImpact>& impacts = s.debris.localShots.impacts;
+  for (const ShotImpact& i : impacts) {
+    if (i.kind == 0) continue;
+    out.push_back(GroundEffectRequest{i.point, i.direction, i.kind, i.value});
+    // The ring a shot raises hurts with the shot's own strength.
+    if (i.kind < s.effects.strengths.size() && std::isfinite(i.value) && i.value > 0.0f)
+      s.effects.strengths[i.kind] = i.value;
+  }
+  impacts.clear();
+}
+
+void SpawnGroundEffect(SessionState& s, const GroundEffectRequest& g) {
+  if (s.effects.started && s.world.world)
+    s.effects.local.SpawnGroundEffect(g.kind, *s.world.world, g.position, g.direction);
+}
+
+float HurtInDamageZones(SessionState& s) {
+  if (!s.effects.started) return 0.0f;
+  SessionBlasts& b = s.blasts;
+  const MotionBody& body = s.hero.body;
+  ZonePass pass;
+  pass.spellDamage = &s.effects.strengths;
+  pass.damageKindOf = &SpellDamageKind;
+  pass.level = s.experience.level;
+  pass.heroCentre = Vector3{body.position.x, body.position.y + 0.5f * body.height, body.position.z};
+  pass.heroMaxHealth = s.heroStats.built ? s.heroStats.derived.combat.maxHealth : 0.0f;
+  pass.poisoned = &b.poisoned;
+  pass.numbers = &b.pendingNumbers;
+  HitContext context = MakeHitContext(s, false);
+  const float heal = UpdateDamageZones(context, s.creatures, s.effects.zones, pass);
+  TickPoison(context, s.creatures, b.poisoned, &b.pendingNumbers);
+  return heal;
+}
+
+void AgeStatusNumbers(SessionState& s) { AgeDamageNumbers(s.blasts.pendingNumbers, s.combat.damageNumbers, kSimStep); }
 
 void MeteorStrikesHero(SessionState& s, const Vector3& impact, int32_t level, float damage, float hitRadius) {
   if (!HeroCanBeHurt(s)) return;

@@ -11,6 +11,7 @@
 
 #include "core/vector.h"
 #include "creatures/damage_zones.h"
+#include "session/world/lan_step.h"
 
 namespace game {
 
@@ -23,8 +24,7 @@ struct SessionBlasts {
   std::vector<Vector3i> droppedCells;  // scratch: the cells of the latest loosened runs
 };
 
-// Binds the step's creature-event and effects doors, the effects' crater
-// and the gun's stalactite door.
+// Empties the lists and binds the effects' crater to the one explosion.
 void StartBlasts(SessionState& state);
 
 // The one crater of the session: Explode with its fragments in the debris.
@@ -37,6 +37,23 @@ int32_t DropStalactitesNear(SessionState& state, const Vector3i& cell, int32_t h
 // The run holding the cell falls and its cells go to the peers; false when
 // the cell holds no stalactite or icicle.
 bool DropStalactiteAndShare(SessionState& state, int32_t x, int32_t y, int32_t z);
+
+// The runs hanging within `reach` + 1 cells of a blast's centre fall.
+void ReleaseStalactitesNear(SessionState& state, const Vector3& centre, int32_t reach);
+// The hero's own blast hurts the creatures within `radius` of `centre`.
+void HurtCreaturesInSphere(SessionState& state, const Vector3& centre, float radius, float damage);
+
+// The fixed step's share of the spell effects: the craters they carved
+// this step, the arrows just stuck in a stalactite, the ground effects
+// the hero's shots raised (each remembers the shot's strength), the
+// spells' zones with their poison (the healing they give the hero is the
+// answer) and the floating numbers the zones sum up.
+void TakeEffectBlasts(SessionState& state, std::vector<BlockExplosion>& out);
+void DropStalactitesStruckByArrows(SessionState& state);
+void TakeGroundEffects(SessionState& state, std::vector<GroundEffectRequest>& out);
+void SpawnGroundEffect(SessionState& state, const GroundEffectRequest& request);
+float HurtInDamageZones(SessionState& state);
+void AgeStatusNumbers(SessionState& state);
 
 // A meteor's strike on the hero: within `hitRadius` of the impact he takes
 // the meteor's fire damage grown by the level, is thrown back and flashes.

@@ -59,8 +59,8 @@ void BreakBossLandings(SessionState& s) {
     const int32_t x = static_cast<int32_t>(std::floor(d.x)), y = static_cast<int32_t>(std::floor(d.y)),
                   z = static_cast<int32_t>(std::floor(d.z));
     const float radius = d.radius > 0.0f ? d.radius : kLandingCraterRadius;
-    s.stepSystems.creatureEvents->Explode(s, Vector3{x + 0.5f, y + 0.5f, z + 0.5f}, radius);
-    s.stepSystems.lan->SendBlockChange(x, y, z, ExplosionByte(radius));
+    ExplodeInSession(s, Vector3{x + 0.5f, y + 0.5f, z + 0.5f}, radius);
+    LanOf(s).SendBlockChange(x, y, z, ExplosionByte(radius));
   }
   list.clear();
 }

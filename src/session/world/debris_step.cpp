@@ -34,6 +34,7 @@ using audio::kSoundBlockBreak;
 constexpr audio::SoundId kSoundShootBow = 11;
 constexpr audio::SoundId kSoundMeleeSwing = 14;
 constexpr int kColumnLandingFragments = 14;
+constexpr int kMagmaBurnFragments = 6;
 constexpr float kShakeExplosion = 0.18f;  // the juice file's default
 constexpr const char* kShowerMessage = "¡El cielo arde: lluvia de meteoritos!";
 constexpr const char* kStalactiteModels[6] = {"blocks/stalactite_stone", "blocks/stalactite_stone_tip",
@@ -83,7 +84,7 @@ void StrikeWithMeteor(SessionState& s, const MeteorImpact& impact) {
   const Vector3i cell{static_cast<int32_t>(std::floor(p.x)), static_cast<int32_t>(std::floor(p.y)),
                       static_cast<int32_t>(std::floor(p.z))};
   ExplodeInSession(s, CellCentre(cell), impact.radius);
-  s.stepSystems.lan->SendBlockChange(cell.x, cell.y, cell.z, ExplosionByte(impact.radius));
+  LanOf(s).SendBlockChange(cell.x, cell.y, cell.z, ExplosionByte(impact.radius));
   DropStalactitesNear(s, cell, static_cast<int32_t>(std::ceil(impact.radius)) + 1);
   HitContext context = MakeHitContext(s, false);
   const float grown = rules.damage * (1.0f + static_cast<float>(level - 1) * s.creatures.Rules().levelGrowth);
@@ -154,34 +155,9 @@ void StepShotList(SessionState& s, ShotList& list) {
   UpdateShots(list, *s.world.world, context, &s.creatures);
 }
 
-// The step's door to the fragments and the shots: the fragments move with
-// the other debris, the shots with the arrows, each at its place in the
-// step's order.
-struct SessionDebrisStep : DebrisStep {
-  void Update(SessionState& s) override {
-    if (s.world.world) s.debris.debris.Update(*s.world.world, s.platform.device);
-  }
-  void UpdateArrows(SessionState& s) override {
-    if (!s.world.world) return;
-    StepShotList(s, s.debris.remoteShots);  // remote first: its hits deal nothing
-    StepShotList(s, s.debris.localShots);
-  }
-  // The bombs and rockets that went off this step, for the step to hurt
-  // the creatures around and tell the peers.
-  void TakeExplosions(std::vector<BlockExplosion>& out) override {
-    if (debris == nullptr) return;
-    for (const BombBlast& b : debris->debris.blasts) out.push_back(BlockExplosion{b.cell, b.power});
-    debris->debris.blasts.clear();
-  }
-  SessionDebris* debris = nullptr;
-};
-
 }  // namespace
 
 void StartDebris(SessionState& s) {
-  static SessionDebrisStep step;
-  step.debris = &s.debris;
-  s.stepSystems.debris = &step;
   SessionDebris& d = s.debris;
   IRenderDevice* device = s.platform.device;
   d.debris.BuildMeshes(device);
@@ -204,10 +180,26 @@ void StartDebris(SessionState& s) {
   d.shower.checkTimer = d.meteorRules.checkMinutes * 60.0f;
 }
 
-void StepDebrisAndShots(SessionState& s) {
-  SessionDebrisStep step;
-  step.Update(s);
-  step.UpdateArrows(s);
+void StepDebris(SessionState& s) {
+  if (s.world.world) s.debris.debris.Update(*s.world.world, s.platform.device);
+}
+
+void StepArrows(SessionState& s) {
+  if (!s.world.world) return;
+  StepShotList(s, s.debris.remoteShots);  // remote first: its hits deal nothing
+  StepShotList(s, s.debris.localShots);
+}
+
+void TakeDebrisBlasts(SessionState& s, std::vector<BlockExplosion>& out) {
+  std::vector<BombBlast>& blasts = s.debris.debris.blasts;
+  for (const BombBlast& b : blasts) out.push_back(BlockExplosion{b.cell, b.power});
+  blasts.clear();
+}
+
+void AddDebrisSpark(SessionState& s, const DebrisParticle& spark) { s.debris.debris.particles.push_back(spark); }
+
+void BurnInMagma(SessionState& s, const Vector3& position) {
+  SpawnBlockParticles(s.debris.debris, position, block::kMagma, kMagmaBurnFragments);
 }
 
 void AdvanceFallingThings(SessionState& s) {
@@ -224,7 +216,7 @@ void AdvanceFallingThings(SessionState& s) {
   d.movingBlocks.UpdateFlares(*s.world.world, s.platform.device, s.hero.body.position, dt);
   // A burnt-out flare leaves air the peers must see too.
   for (const FlareChange& c : FlareChanges())
-    if (c.block == block::kAir) s.stepSystems.lan->SendBlockChange(c.cell.x, c.cell.y, c.cell.z, 0);
+    if (c.block == block::kAir) LanOf(s).SendBlockChange(c.cell.x, c.cell.y, c.cell.z, 0);
   FlareChanges().clear();
 }
 
@@ -267,6 +259,13 @@ void ReleaseDebris(SessionState& s) {
   s.debris.meteors.ReleaseMeshes(device);
   s.debris.movingBlocks.ReleaseMeshes(device);
   s.creatures.outlets.debris = nullptr;
+}
+
+void FireArrow(SessionState& s, const ArrowShot& shot) {
+  const Vector3 direction = Normalize(shot.aim - shot.from);
+  if (!(Length(direction) > 0.0f)) return;
+  AddShot(s.debris.localShots, shot.from, direction, s.experience.level, shot.impactSpell, shot.speed, shot.damage,
+          shot.gravity, shot.impactDamage);
 }
 
 void FireRangedShot(SessionState& s, const ItemDef& weapon, const Vector3& from, const Vector3& aimedPoint,

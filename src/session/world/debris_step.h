@@ -17,6 +17,7 @@
 #include "effects/shots.h"
 #include "models/rarity_glow.h"
 #include "session/support/session_tuning.h"
+#include "session/world/lan_step.h"
 
 namespace game {
 
@@ -45,11 +46,31 @@ struct SessionDebris {
   float setAuraTimer = 0.0f;      // toward the next fire speck of highly upgraded gear
 };
 
+// An arrow leaving the bow.
+struct ArrowShot {
+  Vector3 from;
+  Vector3 aim;  // the point it is loosed towards
+  float speed = 40.0f;
+  float gravity = 15.0f;
+  float damage = 0.0f;
+  uint8_t impactSpell = 0;
+  float impactDamage = 0.0f;
+};
+
 // Set-up: meshes, random states, the models the columns and flares are
 // drawn with, the creatures' death debris and the meteor rules.
 void StartDebris(SessionState& state);
-// The fixed step: fragments and bombs, then both shot lists.
-void StepDebrisAndShots(SessionState& state);
+// The fixed step: fragments and bombs, then, at their own place, both shot
+// lists.
+void StepDebris(SessionState& state);
+void StepArrows(SessionState& state);
+// The bombs and rockets that went off this step, for the step to hurt the
+// creatures around and tell the peers.
+void TakeDebrisBlasts(SessionState& state, std::vector<BlockExplosion>& out);
+// A spark (off a raised shield) flies with the fragments.
+void AddDebrisSpark(SessionState& state, const DebrisParticle& spark);
+// An item that fell into magma burns up in a few fragments of it.
+void BurnInMagma(SessionState& state, const Vector3& position);
 // The frame: meteor showers and strikes, falling columns, flares.
 void AdvanceFallingThings(SessionState& state);
 // The world pass: fragments, arrows, columns, flares, meteors, rare sparks.
@@ -59,6 +80,10 @@ void DrawDebrisAndShots(SessionState& state);
 void EmitSetAura(SessionState& state, uint8_t glowLevel);
 // Shutdown: the meshes go back to the device.
 void ReleaseDebris(SessionState& state);
+
+// The hero's arrow joins his own shots (those that deal the damage); an
+// arrow with no direction is not loosed.
+void FireArrow(SessionState& state, const ArrowShot& shot);
 
 // The hero's ranged weapon: a shot from 0.6 blocks along the aim toward
 // the aimed point, with the weapon's speed, gravity and impact; damage and

@@ -298,7 +298,7 @@ void CheckDungeonVaults(SessionState& s) {
   std::vector<Vector3> positions;
   if (LanRoleOf(s.events.lan) == LanRole::Host) {
     std::vector<PeerPosition> peers;
-    s.stepSystems.lan->PeerPositions(peers);
+    LanOf(s).PeerPositions(peers);
     for (const PeerPosition& p : peers) positions.push_back(p.position);
   }
   const Vector3 hero = s.hero.body.position;

@@ -60,7 +60,7 @@ void PeerPlaces(SessionState& s, std::vector<Vector3>& out) {
   out.clear();
   if (LanRoleOf(s.events.lan) != LanRole::Host) return;
   std::vector<PeerPosition> peers;
-  s.stepSystems.lan->PeerPositions(peers);
+  LanOf(s).PeerPositions(peers);
   for (const PeerPosition& p : peers) out.push_back(p.position);
 }
 
@@ -139,7 +139,7 @@ bool UpdateDungeonRoomsForSession(SessionState& s) {
 }
 
 void SendGateChanges(SessionState& s) {
-  for (const GateChange& c : s.dungeons.gateChanges) s.stepSystems.lan->SendBlockChange(c.x, c.y, c.z, 0);
+  for (const GateChange& c : s.dungeons.gateChanges) LanOf(s).SendBlockChange(c.x, c.y, c.z, 0);
 }
 
 void RunDungeons(SessionState& s) {

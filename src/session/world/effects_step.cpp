@@ -13,12 +13,24 @@ namespace game {
 
 namespace {
 
-// A fresh context for the effects' hits of one step.
+constexpr int32_t kFizzleSparks = 6;
+constexpr float kChargeFlashSeconds = 0.25f;
+constexpr float kChargeFlashRadius = 0.8f;
+
 // The staff hand, a little right of and below the eye, half a block out.
 Vector3 StaffHand(const SessionState& s) {
   const Camera& c = s.view.camera;
   const Vector3 view = DirectionFromYawPitch(c.yaw, c.pitch);
   return c.Position() + view * 0.5f + RightFromYaw(c.yaw) * 0.3f + Vector3{0.0f, -0.25f, 0.0f};
+}
+
+bool SpellUsable(const SessionState& s, uint8_t spell) {
+  return s.effects.started && s.world.world && spell != 0 && spell < spell::kCount;
+}
+
+// The damage a full hit of the spell deals, as the effects scale their hits.
+void SetSpellStrength(SessionState& s, uint8_t spell, float damage) {
+  if (std::isfinite(damage) && damage > 0.0f) s.effects.strengths[spell] = damage;
 }
 
 float FastestStaff(const SessionState& s) {
@@ -72,6 +84,49 @@ void DrawEffects(SessionState& s) {
   fx.remote.CollectLights(fx.lights);
   fx.local.BuildDrawLists(device);
   fx.remote.BuildDrawLists(device);
+}
+
+void CastSpellTowards(SessionState& s, uint8_t spell, const Vector3& from, const Vector3& to, float speed,
+                      float craterRadius, float damage) {
+  if (!SpellUsable(s, spell)) return;
+  SetSpellStrength(s, spell, damage);
+  s.effects.local.SpawnEffect(spell, from, to, &s.creatures, speed, craterRadius);
+}
+
+void CastChargedSpellAt(SessionState& s, uint8_t spell, const Vector3& target, float charge, float damage) {
+  if (!SpellUsable(s, spell)) return;
+  SetSpellStrength(s, spell, damage);
+  const Vector3 aim = DirectionFromYawPitch(s.view.camera.yaw, s.view.camera.pitch);
+  s.effects.local.SpawnEmitterEffect(spell, s.world.world.get(), target, aim, std::clamp(charge, 0.0f, 1.0f));
+}
+
+void GatherChargeParticles(SessionState& s, uint8_t element, const Vector3& point, float charge, int32_t count) {
+  if (!s.effects.started) return;
+  EffectsSystem& fx = s.effects.local;
+  const float distance = fx.DistanceFactor(point);
+  for (int32_t i = 0; i < count; ++i) {
+    const float u = fx.RandomUnit();
+    const float life = 0.25f + 0.2f * fx.RandomUnit();
+    const float size = (0.06f + 0.07f * fx.RandomUnit()) * distance;
+    const Vector3 from = point + fx.RandomDirection() * ((0.8f + 0.8f * u) * (1.0f + 0.4f * charge) * distance);
+    fx.EmitParticle(particle::kGlow, from, (point - from) * (1.0f / life), element, life, size);
+  }
+}
+
+void FizzleCharge(SessionState& s, uint8_t element, const Vector3& point) {
+  if (!s.effects.started) return;
+  EffectsSystem& fx = s.effects.local;
+  for (int32_t i = 0; i < kFizzleSparks; ++i) {
+    const Vector3 drift{0.6f * (fx.RandomUnit() - 0.5f), 0.8f + 0.8f * fx.RandomUnit(),
+                        0.6f * (fx.RandomUnit() - 0.5f)};
+    fx.EmitParticle(particle::kEmber, point, drift, element, 0.4f + 0.3f * fx.RandomUnit(), 0.06f);
+  }
+}
+
+void FlashCharge(SessionState& s, uint8_t element, const Vector3& point) {
+  if (!s.effects.started) return;
+  EffectsSystem& fx = s.effects.local;
+  fx.AddLightPulse(point, kChargeFlashSeconds, kChargeFlashRadius * fx.DistanceFactor(point), ElementColour(element));
 }
 
 void CastStaffSpell(SessionState& s, const ItemDef& staff, uint8_t kind, float damage, float charge) {

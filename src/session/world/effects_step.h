@@ -41,6 +41,23 @@ void StepEffects(SessionState& state);
 // The main pass: the listener of the local system, then both systems' boxes.
 void DrawEffects(SessionState& state);
 
+// The hero's attacks cast into the local system. A staff's primary spell
+// flies from `from` towards `to`; a charged secondary spell takes shape at
+// `target` with its charge (0.2..1). `damage` is what a full hit of the
+// spell deals from now on. Nothing before the effects start, without a
+// world or for spell 0.
+void CastSpellTowards(SessionState& state, uint8_t spell, const Vector3& from, const Vector3& to, float speed,
+                      float craterRadius, float damage);
+void CastChargedSpellAt(SessionState& state, uint8_t spell, const Vector3& target, float charge, float damage);
+
+// A staff's charge in the local system, coloured by its element: `count`
+// particles gathering onto `point` from a shell that widens with the
+// charge, six sparks drifting up from a charge that fizzled, and the flash
+// of one released.
+void GatherChargeParticles(SessionState& state, uint8_t element, const Vector3& point, float charge, int32_t count);
+void FizzleCharge(SessionState& state, uint8_t element, const Vector3& point);
+void FlashCharge(SessionState& state, uint8_t element, const Vector3& point);
+
 // A staff cast from the hero's hand along the view. Area kinds land on the
 // first block the view meets within 60 blocks (else 25 blocks along it)
 // with `charge` (0..1) as their strength; the others fly from the hand.

@@ -2,8 +2,8 @@
 
 // One fixed step of 1/60 s, first half: the hero's movement, the
 // listener, the music theme, the waves, jump, footstep and landing sounds;
-// then the turns of the systems that come later (vitals, creatures, pets,
-// luring, the explored map, boss fights), called from their places here.
+// then the vitals, creatures, pets, luring, the explored map, the uniques
+// and the boss fights; then the second half (step_second_half.h).
 
 namespace game {
 

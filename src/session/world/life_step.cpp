@@ -11,25 +11,6 @@ namespace {
 // Above this the weather counts as rain for the creepers that come out in it.
 constexpr float kRainingIntensity = 0.3f;
 
-// The step's door to the ambient life: fish and fauna first in the step,
-// the warm-air wisps after the first arrows.
-struct SessionLifeStep : AmbientLifeStep {
-  void UpdateFish(SessionState& s, bool swimming) override {
-    if (!s.world.world) return;
-    ApplyLifeSettings(s);
-    UpdateAmbientFish(s.life.fish, *s.world.world, s.hero.body.position, swimming);
-  }
-  void UpdateFauna(SessionState& s, bool raining) override {
-    if (!s.world.world) return;
-    ApplyLifeSettings(s);
-    UpdateAmbientFauna(s.life.fauna, *s.world.world, s.hero.body.position, raining, s.sky.crimsonMoonUp, s.clock.hours);
-  }
-  void UpdateThermalGrid(SessionState& s) override {
-    SessionLife& life = s.life;
-    life.thermals.Update(s.world.world ? life.blockAt : ThermalBlockReader(), s.hero.body.position, life.thermalRules);
-  }
-};
-
 }  // namespace
 
 void ApplyLifeSettings(SessionState& s) {
@@ -43,9 +24,28 @@ void ApplyLifeSettings(SessionState& s) {
 
 bool RainingForFauna(const SessionState& s) { return s.sky.weather.Intensity() > kRainingIntensity; }
 
+void StepFish(SessionState& s, bool swimming) {
+  if (!s.world.world) return;
+  ApplyLifeSettings(s);
+  UpdateAmbientFish(s.life.fish, *s.world.world, s.hero.body.position, swimming);
+}
+
+void StepFauna(SessionState& s, bool raining) {
+  if (!s.world.world) return;
+  ApplyLifeSettings(s);
+  UpdateAmbientFauna(s.life.fauna, *s.world.world, s.hero.body.position, raining, s.sky.crimsonMoonUp, s.clock.hours);
+}
+
+void StepThermalGrid(SessionState& s) {
+  SessionLife& life = s.life;
+  ThermalBlockReader blockAt;
+  if (const World* world = s.world.world.get()) {
+    blockAt = [world](int32_t x, int32_t y, int32_t z) { return world->GetBlock(x, y, z); };
+  }
+  life.thermals.Update(blockAt, s.hero.body.position, life.thermalRules);
+}
+
 void StartLife(SessionState& s) {
-  static SessionLifeStep step;
-  s.stepSystems.life = &step;
   SessionLife& life = s.life;
   life.fauna = AmbientLife{};
   life.fish = AmbientFish{};
@@ -53,10 +53,6 @@ void StartLife(SessionState& s) {
   life.thermalRules = ThermalRules{};
   const std::wstring mods = s.app.shell ? s.app.shell->modsFolder : std::wstring();
   if (!mods.empty()) LoadThermals(mods + L"\\player\\thermals.json", life.thermalRules, s.problems);
-  // The world outlives the life's records: both go with the session.
-  life.blockAt = [&s](int32_t x, int32_t y, int32_t z) -> uint8_t {
-    return s.world.world ? s.world.world->GetBlock(x, y, z) : uint8_t{0};
-  };
   BuildFishMeshes(life.fish, s.platform.device);
   ApplyLifeSettings(s);
 }
@@ -68,7 +64,6 @@ void ReleaseLife(SessionState& s) {
   life.fish.schools.clear();
   life.fish.fish.clear();
   life.thermals = ThermalParticleSystem{};
-  life.blockAt = nullptr;
 }
 
 void FeedBreathBubbles(SessionState& s) {

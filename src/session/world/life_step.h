@@ -2,9 +2,9 @@
 
 // The small life around the hero in a play session: the schools of fish
 // in the sea, the birds, insects and bats on land and the warm-air wisps
-// over campfires and magma. The fixed step moves them through the step's
-// ambient-life door; the world pass draws them (draw/instanced_life.h).
-// None of it collides, hurts or is saved.
+// over campfires and magma. The fixed step moves them; the world pass
+// draws them (draw/instanced_life.h). None of it collides, hurts or is
+// saved.
 
 #include <cstdint>
 
@@ -21,12 +21,10 @@ struct SessionLife {
   AmbientLife fauna;
   AmbientFish fish;
   ThermalParticleSystem thermals;
-  ThermalRules thermalRules;   // player/thermals.json
-  ThermalBlockReader blockAt;  // the session's world, bound once at the start
+  ThermalRules thermalRules;  // player/thermals.json
 };
 
-// Reads player/thermals.json, builds the fish models and fills the step's
-// ambient-life door.
+// Reads player/thermals.json and builds the fish models.
 void StartLife(SessionState& state);
 // Gives the fish models back to the device and forgets every animal and wisp.
 void ReleaseLife(SessionState& state);
@@ -34,6 +32,12 @@ void ReleaseLife(SessionState& state);
 // The settings the life follows: the `critters` density (1, 0.3 or 0) and
 // the far-life switch, written into both the fauna and the fish.
 void ApplyLifeSettings(SessionState& state);
+
+// The fixed step's shares: the fish (their schools keep away from a
+// swimming hero), the birds, insects and bats, and the warm-air wisps.
+void StepFish(SessionState& state, bool swimming);
+void StepFauna(SessionState& state, bool raining);
+void StepThermalGrid(SessionState& state);
 
 // Whether the weather is wet enough for the creatures that come out in rain.
 bool RainingForFauna(const SessionState& state);

@@ -87,7 +87,7 @@ int32_t FindLured(SessionState& s, const std::vector<CreatureType>& types) {
     if (!c.active || c.removed || c.id <= 0 || c.typeIndex >= types.size()) continue;
     const CreatureType& type = types[c.typeIndex];
     if (!type.tameable || type.tameFoodItem != held.id) continue;
-    const float dx = c.position.x - hero.x, dy = c.position.y - hero.y, dz = c.position.z - hero.z;
+    const float dx = c.body.position.x - hero.x, dy = c.body.position.y - hero.y, dz = c.body.position.z - hero.z;
     const float d2 = dx * dx + dy * dy + dz * dz;
     if (d2 > r2 || (best >= 0 && d2 >= bestD2)) continue;
     best = c.id;
@@ -99,12 +99,12 @@ int32_t FindLured(SessionState& s, const std::vector<CreatureType>& types) {
 // The lured creature stops, looks at the hero and comes to a point just
 // short of him.
 void DrawNear(Creature& c, const CreatureType& type, const Vector3& hero) {
-  const float dx = hero.x - c.position.x, dz = hero.z - c.position.z;
+  const float dx = hero.x - c.body.position.x, dz = hero.z - c.body.position.z;
   const float d = std::sqrt(dx * dx + dz * dz);
-  Vector3 goal = c.position;
+  Vector3 goal = c.body.position;
   if (d > kLureStopShort) {
     const float k = (d - kLureStopShort) / d;
-    goal = Vector3{c.position.x + dx * k, c.position.y, c.position.z + dz * k};
+    goal = Vector3{c.body.position.x + dx * k, c.body.position.y, c.body.position.z + dz * k};
   }
   // Flyers and swimmers come down or up to the hero's chest.
   if (type.movementType != static_cast<uint8_t>(MovementType::Ground)) goal.y = hero.y + 1.0f;
@@ -202,8 +202,6 @@ void SharePetExperience(SessionState& s, uint64_t heroXp) {
   RecomputePetStats(pet, *types, Rules(s), 0);
   PushHudMessage(s.hudMessages, pet.name + " sube al nivel " + std::to_string(pet.level));
 }
-
-void TakePetForSave(SessionState& s) { s.pets.saved = SavedPetOf(s.pets.pet); }
 
 void DrawSessionPet(SessionState& s, bool shadowPass) {
   PetRecord& pet = s.pets.pet;

@@ -18,7 +18,6 @@ struct SessionState;
 
 struct SessionPets {
   PetRecord pet;
-  HeroPet saved;                // the live pet as the next save writes it
   bool arrivalChecked = false;  // the hero file's pet was looked at
   int32_t luredCreatureId = -1;
   uint32_t tamingFeeds = 0;  // food given to the lured creature
@@ -38,9 +37,6 @@ bool RideMount(SessionState& state);
 
 // A share of a kill's experience goes to the pet, which may gain levels.
 void SharePetExperience(SessionState& state, uint64_t heroXp);
-
-// The pet the next save writes with the hero.
-void TakePetForSave(SessionState& state);
 
 // The hero's pet as a posed figure, in the sun's shadow pass and in the
 // main pass (which advances its animation).

@@ -2,16 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 #include "app/settings.h"
 #include "core/vector_math.h"
 #include "audio/sound_system.h"
 #include "content/creature_defs/creature_content.h"
 #include "content/creature_defs/hit_resolution.h"
+#include "creatures/creature_kinds.h"
 #include "session/session_state.h"
+#include "session/world/blast_step.h"
+#include "session/world/bosses_step.h"
+#include "session/world/companion_step.h"
+#include "session/world/debris_step.h"
 #include "session/world/effects_step.h"
 #include "session/world/ground_items_step.h"
+#include "session/world/life_step.h"
+#include "session/world/uniques_step.h"
 #include "session/world/vitals_step.h"
 #include "session/session_content.h"
 
@@ -70,7 +76,7 @@ void ShieldSparks(SessionState& s, const Vector3& point) {
   d = len >= 0.001f ? Vector3{d.x / len, d.y / len, d.z / len} : Vector3{-look.x, -look.y, -look.z};
   uint32_t& r = s.heroVitals.sparkRandom;
   for (int32_t i = 0; i < kShieldSparks; ++i) {
-    ShieldSpark k;
+    DebrisParticle k;
     k.position = Vector3{o.x + SparkUniform(r, -0.12f, 0.12f), o.y + SparkUniform(r, -0.2f, 0.2f),
                          o.z + SparkUniform(r, -0.12f, 0.12f)};
     const float speed = SparkUniform(r, 2.5f, 5.5f);
@@ -78,8 +84,8 @@ void ShieldSparks(SessionState& s, const Vector3& point) {
                          SparkUniform(r, -2.2f, 2.2f) + d.z * speed};
     k.life = k.maxLife = SparkUniform(r, 0.35f, 0.6f);
     k.size = SparkUniform(r, 0.04f, 0.075f);
-    k.colourBlock = i % 7 == 0 ? 51 : i % 5 == 0 ? 42 : i % 3 == 0 ? 6 : 40;
-    s.stepSystems.debris->AddSpark(k);
+    k.block = i % 7 == 0 ? 51 : i % 5 == 0 ? 42 : i % 3 == 0 ? 6 : 40;
+    AddDebrisSpark(s, k);
   }
 }
 
@@ -114,7 +120,7 @@ void DrainedAndKnocked(SessionState& s, const PlayerHitRequest& blow, const Crea
   CombatStats& hero = s.heroStats.derived.combat;
   const RandomSource random = [&s] { return NextSessionRandom(s.randomState); };
   HitEffectsOutcome total = ApplyHitEffects(hero, type->effects, killed, false, blow.level, random, dealt);
-  if (const std::vector<HitEffect>* phase = s.stepSystems.creatureEvents->BossPhaseEffects(s, blow.attackerId)) {
+  if (const std::vector<HitEffect>* phase = BossPhaseEffectsOf(s, blow.attackerId)) {
     const HitEffectsOutcome more = ApplyHitEffects(hero, *phase, killed, false, blow.level, random, dealt);
     total.heal += more.heal;
     total.knock += more.knock;
@@ -151,13 +157,6 @@ void Thorns(SessionState& s, const PlayerHitRequest& blow) {
   }
 }
 
-bool Contains(std::string_view text, std::initializer_list<std::string_view> words) {
-  for (std::string_view w : words) {
-    if (text.find(w) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
 void HurtFeedback(SessionState& s, const PlayerHitRequest& blow, const CreatureType* type, float dealt) {
   const float maxHealth = s.heroStats.derived.combat.maxHealth;
   const float strength = s.heroVitals.shakeHurt * (1.0f + std::min(1.0f, dealt / std::max(1.0f, 0.25f * maxHealth)));
@@ -167,19 +166,20 @@ void HurtFeedback(SessionState& s, const PlayerHitRequest& blow, const CreatureT
   sound.ExtendCombat(kHurtCombatSeconds);
   s.screens.hurtFlash = kHurtFlashSeconds;
   if (type == nullptr) return;
-  if (Contains(type->id, {"ogre"}) || type->factionId == "ogres") {
+  // The attacker's voice, by its family.
+  const CreatureKind kind = ClassifyCreatureKind(type);
+  if (kind == CreatureKind::Ogre) {
     PlayAt(kSoundOgre, blow.point, 0.95f, 0.95f, 1.5f, 48.0f);
-  } else if (Contains(type->id, {"zombie", "plague_walker", "ghoul"})) {
+  } else if (kind == CreatureKind::WalkingDead) {
     PlayAt(kSoundZombie, blow.point, 0.85f, 1.0f, 1.5f, 48.0f);
-  } else if (type->style == static_cast<uint8_t>(CreatureStyle::Insect) ||
-             Contains(type->id, {"spider", "scorpion", "centipede", "vespis", "wasp", "beetle"})) {
+  } else if (IsInsectKind(kind)) {
     PlayAt(kSoundCrawler, blow.point, 0.95f, 1.05f, 1.5f, 48.0f);
   }
 }
 
 // One blow; false once the hero is dead and no later blow may land.
 bool LandBlow(SessionState& s, const PlayerHitRequest& blow) {
-  LanStep& lan = *s.stepSystems.lan;
+  LanStep& lan = LanOf(s);
   if (lan.IsHost()) {
     std::vector<PeerPosition>& peers = s.heroVitals.peers;
     peers.clear();
@@ -238,26 +238,25 @@ void StepAmbientLife(SessionState& s) {
   const int32_t critters = s.app.settings != nullptr ? s.app.settings->settings.critters : 2;
   if (critters <= 0) return;
   const MotionBody& body = s.hero.body;
-  s.stepSystems.life->UpdateFish(s, !s.hero.freeFlight && body.submersion >= body.swimDepth);
-  s.stepSystems.life->UpdateFauna(s, RainingForFauna(s));
+  StepFish(s, !s.hero.freeFlight && body.submersion >= body.swimDepth);
+  StepFauna(s, RainingForFauna(s));
 }
 
 // 4. Blasts of creatures: the blast, its sound and shake, the peers.
 void CreatureBlasts(SessionState& s) {
-  std::vector<CreatureBlast>& list = s.heroVitals.creatureBlasts;
-  s.stepSystems.creatureEvents->TakeBlasts(list);
+  std::vector<CreatureBlast>& list = s.creatures.blastRequests;
   for (const CreatureBlast& b : list) {
     const Vector3i cell{static_cast<int32_t>(std::floor(b.position.x)), static_cast<int32_t>(std::floor(b.position.y)),
                         static_cast<int32_t>(std::floor(b.position.z))};
     const Vector3 centre{cell.x + 0.5f, cell.y + 0.5f, cell.z + 0.5f};
-    s.stepSystems.creatureEvents->Explode(s, centre, b.power);
+    ExplodeInSession(s, centre, b.power);
     PlayAt(kSoundExplosion, centre, 1.0f, 1.0f, 4.0f, ExplosionRange(b.power));
     audio::SoundSystem::Instance().ExtendCombat(kHurtCombatSeconds);
     const Vector3& p = s.hero.body.position;
     const float dx = p.x - centre.x, dy = p.y - centre.y, dz = p.z - centre.z;
     const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
     ShakeCamera(s, centre, s.heroVitals.shakeExplosion * std::max(0.0f, 1.0f - distance / 32.0f));
-    s.stepSystems.lan->SendBlockChange(cell.x, cell.y, cell.z, ExplosionByte(b.power));
+    LanOf(s).SendBlockChange(cell.x, cell.y, cell.z, ExplosionByte(b.power));
   }
   list.clear();
 }
@@ -267,27 +266,26 @@ void CreatureBlasts(SessionState& s) {
 void BlockBlasts(SessionState& s, bool debris) {
   std::vector<BlockExplosion>& list = s.heroVitals.blockExplosions;
   if (debris) {
-    s.stepSystems.debris->TakeExplosions(list);
+    TakeDebrisBlasts(s, list);
   } else {
-    s.stepSystems.effects->TakeExplosions(list);
+    TakeEffectBlasts(s, list);
   }
-  CreatureEventsStep& events = *s.stepSystems.creatureEvents;
   for (const BlockExplosion& b : list) {
     const Vector3 centre{b.block.x + 0.5f, b.block.y + 0.5f, b.block.z + 0.5f};
-    events.ReleaseStalactites(s, centre, static_cast<int32_t>(std::ceil(b.power)));
+    ReleaseStalactitesNear(s, centre, static_cast<int32_t>(std::ceil(b.power)));
     if (debris) {
       const float damage = s.heroVitals.explosionDamage;
       if (damage > 0.0f) {
         // Scaled as the hero's own attacks are, with no weapon family.
-        events.DamageInSphere(s, centre, b.power + 1.5f,
+        HurtCreaturesInSphere(s, centre, b.power + 1.5f,
                               ScaledAttackDamage(s.heroStats.derived, kSkillEffectCount, damage, 1.0f, s.clock.hours));
       }
-      s.stepSystems.uniques->WakeNoItem(s, centre);
+      WakeUniqueNoItem(s, centre);
     }
     PlayAt(kSoundExplosion, centre, 1.0f, 1.0f, 4.0f, ExplosionRange(b.power));
     audio::SoundSystem::Instance().ExtendCombat(kHurtCombatSeconds);
-    if (!debris) s.stepSystems.uniques->WakeNoItem(s, centre);
-    s.stepSystems.lan->SendBlockChange(b.block.x, b.block.y, b.block.z, ExplosionByte(b.power));
+    if (!debris) WakeUniqueNoItem(s, centre);
+    LanOf(s).SendBlockChange(b.block.x, b.block.y, b.block.z, ExplosionByte(b.power));
   }
   list.clear();
 }
@@ -295,11 +293,11 @@ void BlockBlasts(SessionState& s, bool debris) {
 // 10. Ground effects remember their strength for the area hits.
 void GroundEffects(SessionState& s) {
   std::vector<GroundEffectRequest>& list = s.heroVitals.groundEffects;
-  s.stepSystems.effects->TakeGroundEffects(list);
+  TakeGroundEffects(s, list);
   for (const GroundEffectRequest& g : list) {
     if (g.kind < 32) s.heroVitals.groundEffectStrength[g.kind] = std::max(0.0f, g.duration);
-    s.stepSystems.effects->SpawnGroundEffect(s, g);
-    s.stepSystems.lan->SendGroundEffect(g);
+    SpawnGroundEffect(s, g);
+    LanOf(s).SendGroundEffect(g);
   }
   list.clear();
 }
@@ -342,25 +340,22 @@ void LandCreatureBlows(SessionState& s) {
 }
 
 void StepSecondHalf(SessionState& s) {
-  StepSystems& sys = s.stepSystems;
-  StepAmbientLife(s);        // 1
-  sys.companion->Update(s);  // 2
-  LandCreatureBlows(s);      // 3
-  CreatureBlasts(s);         // 4
-  sys.debris->Update(s);     // 5
-  sys.effects->UpdateEmitters(s);
-  StepEffects(s);                  // the spells cast here and their hits and zones
-  sys.debris->UpdateArrows(s);     // 6
-  sys.life->UpdateThermalGrid(s);  // 7
-  BlockBlasts(s, false);           // 8
+  StepAmbientLife(s);     // 1
+  StepCompanion(s);       // 2
+  LandCreatureBlows(s);   // 3
+  CreatureBlasts(s);      // 4
+  StepDebris(s);          // 5
+  StepEffects(s);         // the spells cast here, their hits (area hits too) and zones
+  StepArrows(s);          // 6
+  StepThermalGrid(s);     // 7
+  BlockBlasts(s, false);  // 8
   BlockBlasts(s, true);
-  sys.effects->UpdateEffectArrows(s);                       // 9
+  DropStalactitesStruckByArrows(s);                         // 9
   GroundEffects(s);                                         // 10
-  sys.effects->ApplyAreaHits(s);                            // 11
-  const float heal = sys.effects->UpdateDamageZones(s);     // 12
-  if (s.flags.isLanGuest) sys.lan->SendGuestHitReports(s);  // 13
+  const float heal = HurtInDamageZones(s);                  // 12
+  if (s.flags.isLanGuest) LanOf(s).SendGuestHitReports(s);  // 13
   HealFromZones(s, heal);                                   // 14
-  sys.effects->AgeStatusNumbers(s);                         // 15
+  AgeStatusNumbers(s);                                      // 15
   StepGroundItems(s);                                       // 16
 }
 

@@ -5,7 +5,7 @@
 #include "content/creature_defs/creature_content.h"
 #include "render/device.h"
 #include "session/session_state.h"
-#include "session/world/step_doors.h"
+#include "session/world/lan_step.h"
 
 namespace game {
 
@@ -46,7 +46,7 @@ void StreamWorld(SessionState& s) {
   if (!world) return;
   // Only a host knows where the others stand; a guest and a lone player
   // have none, and the world then streams around the hero alone.
-  LanStep& lan = *s.stepSystems.lan;
+  LanStep& lan = LanOf(s);
   std::vector<PeerPosition>& peers = s.peerPositions;
   peers.clear();
   if (lan.IsHost()) lan.PeerPositions(peers);

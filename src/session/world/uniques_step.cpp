@@ -103,26 +103,6 @@ void OfferAtAltar(SessionState& s, const Vector3i&, const Vector3& point) {
   }
 }
 
-struct SessionUniquesStep : UniquesStep {
-  void WakeNoItem(SessionState& s, const Vector3& centre) override {
-    WakeAt(s, static_cast<uint8_t>(UniqueTriggerKind::Explode), 0, centre);
-  }
-  void Wake(SessionState& s, uint16_t item, const Vector3& position) override {
-    WakeAt(s, static_cast<uint8_t>(UniqueTriggerKind::Throw), item, position);
-  }
-  void WakeByBlock(SessionState& s, uint8_t block, const Vector3& position) override {
-    WakeAt(s, static_cast<uint8_t>(UniqueTriggerKind::Break), block, position);
-  }
-  bool RecordDefeat(SessionState& s, uint32_t typeIndex, const Vector3& centre, float& returnDays) override {
-    const std::vector<CreatureType>* types = CreatureTypesOf(s);
-    if (types == nullptr || typeIndex >= types->size() || (*types)[typeIndex].isUnique == 0) return false;
-    const RegionCell cell = GridCellOf(centre.x, centre.z, s.uniques.rules.regionSize);
-    RecordUniqueDefeat(s.uniques.tracker.defeats, (*types)[typeIndex].id, cell.x, cell.z, s.clock.day);
-    returnDays = s.uniques.rules.respawnDays;
-    return true;
-  }
-};
-
 // --- The fixed step.
 
 void StepCosmicStorm(SessionState& s) {
@@ -338,9 +318,8 @@ void LoadUniqueAndIncursionRules(SessionState& s) {
 }
 
 void StartUniques(SessionState& s) {
-  static SessionUniquesStep step;
-  s.stepSystems.uniques = &step;
   SessionUniques& u = s.uniques;
+  u.started = true;
   // The Crimson Moon keeps the same calendar as the uniques.
   s.sky.crimson.crimsonEvery = u.rules.crimsonEvery;
   s.sky.crimson.nightFrom = u.rules.nightFrom;
@@ -358,6 +337,28 @@ void StartUniques(SessionState& s) {
   }
   if (CreatureTypesOf(s) != nullptr && s.app.itemContent != nullptr)
     ResolveUniqueTriggers(u.tracker, *CreatureTypesOf(s), s.app.itemContent->items, s.problems);
+}
+
+void WakeUniqueNoItem(SessionState& s, const Vector3& centre) {
+  WakeAt(s, static_cast<uint8_t>(UniqueTriggerKind::Explode), 0, centre);
+}
+
+void WakeUnique(SessionState& s, uint16_t item, const Vector3& position) {
+  WakeAt(s, static_cast<uint8_t>(UniqueTriggerKind::Throw), item, position);
+}
+
+void WakeUniqueByBlock(SessionState& s, uint8_t block, const Vector3& position) {
+  WakeAt(s, static_cast<uint8_t>(UniqueTriggerKind::Break), block, position);
+}
+
+bool RecordUniqueFall(SessionState& s, uint32_t typeIndex, const Vector3& centre, float& returnDays) {
+  const std::vector<CreatureType>* types = CreatureTypesOf(s);
+  if (!s.uniques.started || types == nullptr || typeIndex >= types->size() || (*types)[typeIndex].isUnique == 0)
+    return false;
+  const RegionCell cell = GridCellOf(centre.x, centre.z, s.uniques.rules.regionSize);
+  RecordUniqueDefeat(s.uniques.tracker.defeats, (*types)[typeIndex].id, cell.x, cell.z, s.clock.day);
+  returnDays = s.uniques.rules.respawnDays;
+  return true;
 }
 
 bool UniqueFightRunning(const SessionState& s) {

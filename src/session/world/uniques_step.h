@@ -36,6 +36,7 @@ struct SessionIncursions {
 };
 
 struct SessionUniques {
+  bool started = false;  // the uniques are kept in this session
   UniqueRules rules;
   UniqueTriggerSet tracker;  // the triggers and the defeats (world.json)
   uint32_t firstBossHorde = 0;
@@ -56,8 +57,8 @@ void ReadIncursionRewards(const std::wstring& file, const ItemRegistry& items,
 
 // world/uniques.json and world/incursions.json, after the horde files.
 void LoadUniqueAndIncursionRules(SessionState& state);
-// The trigger list, the defeats from world.json, the doors of the step and
-// of the altar, and the Crimson Moon's doubled loot.
+// The trigger list, the defeats from world.json, the altar's offering and
+// the Crimson Moon's doubled loot.
 void StartUniques(SessionState& state);
 
 // The fixed step's share: the Cosmic Storm once a second, then the ambient
@@ -66,6 +67,16 @@ void StepUniques(SessionState& state);
 // The frame's share: the incursion, its announcements, rewards and rumble,
 // and the shower a furious incursion boss calls down.
 void RunIncursions(SessionState& state);
+
+// Provocations: a blast at a place, an item thrown (or burnt) there, a
+// block broken there. Each may wake a unique at its site.
+void WakeUniqueNoItem(SessionState& state, const Vector3& centre);
+void WakeUnique(SessionState& state, uint16_t item, const Vector3& position);
+void WakeUniqueByBlock(SessionState& state, uint8_t block, const Vector3& position);
+// A unique creature fell at `centre`: it rests for `returnDays`. False
+// when the type is no unique or the session keeps no uniques (nothing to
+// announce then).
+bool RecordUniqueFall(SessionState& state, uint32_t typeIndex, const Vector3& centre, float& returnDays);
 
 // Whether a tracked boss fight is against a unique.
 bool UniqueFightRunning(const SessionState& state);

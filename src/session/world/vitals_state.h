@@ -10,7 +10,7 @@
 #include "content/creature_defs/combat_stats.h"
 #include "core/vector.h"
 #include "player/hero_stats.h"
-#include "session/world/step_doors.h"
+#include "session/world/lan_step.h"
 
 namespace game {
 
@@ -46,7 +46,6 @@ struct HeroVitalsState {
   uint32_t blowsLanded = 0;            // blows that dealt damage this session
   uint32_t sparkRandom = 0x2F6B1D35u;  // the sparks' own draws, apart from the hits'
   // The step's request lists, kept between steps so they keep their room.
-  std::vector<CreatureBlast> creatureBlasts;
   std::vector<BlockExplosion> blockExplosions;
   std::vector<GroundEffectRequest> groundEffects;
   std::vector<PeerPosition> peers;

@@ -1,4 +1,4 @@
-#include "session/draw/later_passes.h"
+#include "session/draw/scene_passes.h"
 
 #include <algorithm>
 

@@ -1,0 +1,62 @@
+#pragma once
+
+// The records the fixed step hands between its parts, and its one seam to
+// the LAN game: the step calls the ambient life, the companion, the
+// effects, the debris, the blasts and the uniques directly as functions on
+// the session, and tells the other players through LanStep. A session
+// without a LAN game plays alone through the do-nothing LanStep; tests hand
+// in their own.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/vector.h"
+#include "effects/effects_system.h"
+
+namespace game {
+
+struct SessionState;
+
+// A blast asked for by the effects or by the debris: its block cell and
+// power.
+using BlockExplosion = BlastMark;
+
+struct GroundEffectRequest {
+  Vector3 position;
+  Vector3 direction;
+  uint8_t kind = 0;
+  float duration = 0.0f;
+};
+
+struct PeerPosition {
+  uint8_t slot = 0;
+  Vector3 position;
+};
+
+struct LanStep {
+  virtual ~LanStep() = default;
+  virtual bool IsHost() const { return false; }
+  // Where the other players stand, by peer slot (1..7), slots in use only.
+  virtual void PeerPositions(std::vector<PeerPosition>&) const {}
+  // A blow for a peer to take: message type 20.
+  virtual void SendDamageEvent(uint8_t /*slot*/, float /*damage*/, const Vector3& /*point*/) {}
+  // A cell turned to air, by a blast of this radius in tenths (0: none).
+  virtual void SendBlockChange(int32_t, int32_t, int32_t, uint8_t /*explosionByte*/) {}
+  // A cell set to a block.
+  virtual void SendBlockSet(int32_t, int32_t, int32_t, uint8_t /*block*/) {}
+  virtual void SendGroundEffect(const GroundEffectRequest&) {}
+  virtual void SendGuestHitReports(SessionState&) {}
+  // This player's slot in the LAN game (0 for the host).
+  virtual uint8_t OwnSlot() const { return 0; }
+  // One datagram to every peer, as it is.
+  virtual void SendToPeers(const std::vector<uint8_t>& /*message*/) {}
+  // A guest's datagram to its host, as it is.
+  virtual void SendToHost(const std::vector<uint8_t>& /*message*/) {}
+};
+
+// The session's LAN seam: the LAN game's, or the do-nothing one of a
+// session that plays alone.
+LanStep& LanOf(SessionState& state);
+const LanStep& LanOf(const SessionState& state);
+
+}  // namespace game
