@@ -35,7 +35,7 @@ struct ServerModRecord {
   uint32_t hash = 0;
 };
 struct ServerEntry {
-  uint32_t ip = 0;  // IPv4 as received: its bytes in memory order are the dotted numbers
+  uint32_t ip = 0;    // IPv4 as received: its bytes in memory order are the dotted numbers
   uint16_t port = 0;  // the game port to join
   uint32_t seed = 0;
   uint8_t players = 0;

@@ -30,17 +30,17 @@ struct PriceFix {
 };
 
 struct PriceRules {
-  float craftMarkup = 1.15f;  // on the summed ingredient prices of a recipe
-  float buyRate = 1.0f;       // a merchant's markup when the player buys
-  float sellRate = 0.25f;     // the share of the value a merchant pays
-  float lootBase = 4.0f;      // price factor for what creatures drop
-  float lootExp = 1.25f;      // exponent on the lowest level that drops it
+  float craftMarkup = 1.15f;                                       // on the summed ingredient prices of a recipe
+  float buyRate = 1.0f;                                            // a merchant's markup when the player buys
+  float sellRate = 0.25f;                                          // the share of the value a merchant pays
+  float lootBase = 4.0f;                                           // price factor for what creatures drop
+  float lootExp = 1.25f;                                           // exponent on the lowest level that drops it
   std::array<float, 7> gradePrice = {1, 3, 10, 30, 90, 280, 850};  // by mining grade 0..VI
-  std::array<float, 5> categoryPrice = {2, 1, 15, 20, 20};  // material, block, tool, weapon, equipment
-  float upgradePerLevel = 0.25f;  // share of the base price added per upgrade level
-  std::vector<float> rarityMult = {1, 2.5f, 6, 15, 40, 120};  // common first
-  std::vector<PriceFix> items;  // fixed prices, first one wins
-  uint32_t coinRatio = 100;     // copper per silver, silver per gold
+  std::array<float, 5> categoryPrice = {2, 1, 15, 20, 20};         // material, block, tool, weapon, equipment
+  float upgradePerLevel = 0.25f;                                   // share of the base price added per upgrade level
+  std::vector<float> rarityMult = {1, 2.5f, 6, 15, 40, 120};       // common first
+  std::vector<PriceFix> items;                                     // fixed prices, first one wins
+  uint32_t coinRatio = 100;                                        // copper per silver, silver per gold
   uint16_t copperCoin = kNoCoin;
   uint16_t silverCoin = kNoCoin;
   uint16_t goldCoin = kNoCoin;
@@ -64,8 +64,8 @@ void FormatDataWarning(const DataWarningContext& context, std::string_view messa
 // A member within [min, max] replaces `out`; an absent one changes nothing;
 // anything else keeps `out` and reports "<prefix>'<key>' debe estar entre
 // <min> y <max>; se usa el valor por defecto" (bounds as %g prints them).
-void NumberOrDefault(const DataWarningContext& context, const data::JsonValue& object, std::string_view key,
-                     float& out, std::string_view prefix, double min, double max);
+void NumberOrDefault(const DataWarningContext& context, const data::JsonValue& object, std::string_view key, float& out,
+                     std::string_view prefix, double min, double max);
 
 // Reads economy/prices.json over the defaults and looks the coins up. A
 // missing file keeps the defaults silently; never fails.

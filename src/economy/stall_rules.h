@@ -13,12 +13,12 @@
 namespace game {
 
 struct StallRules {
-  uint32_t slots = 8;            // offers at once, 1..8
-  float markupMin = 0.5f;        // lowest price factor on an item's value
-  float markupMax = 3.0f;        // highest
-  float markupStep = 0.1f;       // one step of the trade panel's buttons
-  float markupStart = 1.0f;      // the factor a session starts with
-  float customerRadius = 32.0f;  // blocks around the hero in which villagers are looked for
+  uint32_t slots = 8;              // offers at once, 1..8
+  float markupMin = 0.5f;          // lowest price factor on an item's value
+  float markupMax = 3.0f;          // highest
+  float markupStep = 0.1f;         // one step of the trade panel's buttons
+  float markupStart = 1.0f;        // the factor a session starts with
+  float customerRadius = 32.0f;    // blocks around the hero in which villagers are looked for
   float customerInterval = 20.0f;  // seconds between two customer checks
   float customerChance = 0.6f;     // chance that an offer at or below its value tempts
   float customerTolerance = 1.6f;  // price-to-value ratio from which nobody buys

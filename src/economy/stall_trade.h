@@ -39,7 +39,7 @@ struct StallTradeContext {
   const StallRules* rules = nullptr;
   std::vector<StallListing>* listings = nullptr;
   float* markup = nullptr;
-  bool* changed = nullptr;      // the offers changed since they were last announced
+  bool* changed = nullptr;        // the offers changed since they were last announced
   std::string* status = nullptr;  // the panel's status line
   // The panel and its rows; entry i of rowSource is the inventory slot or
   // the offer that row i shows.
@@ -48,7 +48,7 @@ struct StallTradeContext {
   std::vector<uint32_t>* rowSource = nullptr;
   PlayerCounters* counters = nullptr;
   std::function<void(std::string&&)> message;  // a HUD message
-  std::function<void()> playSale;                // item_pickup at 0.8
+  std::function<void()> playSale;              // item_pickup at 0.8
 };
 
 // One click of the trade panel, as the economy reads it.

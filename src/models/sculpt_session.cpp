@@ -97,8 +97,8 @@ void PushGhost(SculptSession& s, const VoxelModel& m, const Matrix4& world) {
   const int32_t y = s.hoverCell[1] + s.hoverNormal[1];
   const int32_t z = s.hoverCell[2] + s.hoverNormal[2];
   if (!SculptFits(m, s.voxels, x, y, z)) return;
-  const Vector3 c = Transform(world, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f,
-                              static_cast<float>(z) + 0.5f);
+  const Vector3 c =
+      Transform(world, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, static_cast<float>(z) + 0.5f);
   const float size = (0.8f + 0.15f * std::sin(8.0f * s.time)) * kSculptVoxelSize;
   s.ghost.instances.push_back(SpriteInstance{c.x - size / 2, c.y - size / 2, c.z - size / 2, -(size + 64.0f)});
 }
@@ -161,7 +161,8 @@ void SculptSession::PickFace(const ModelRegistry& registry, const Vector3& origi
   if (!open || !m) return;
   const float c = std::cos(baseYaw), s = std::sin(-baseYaw);
   const float rx = origin.x - target.x, ry = origin.y - target.y, rz = origin.z - target.z;
-  const float p[3] = {(c * rx + s * rz) * 10.0f + static_cast<float>(m->d0) / 2, ry * 10.0f + static_cast<float>(m->d1) / 2,
+  const float p[3] = {(c * rx + s * rz) * 10.0f + static_cast<float>(m->d0) / 2,
+                      ry * 10.0f + static_cast<float>(m->d1) / 2,
                       (c * rz - s * rx) * 10.0f + static_cast<float>(m->d2) / 2};
   float v[3] = {(c * direction.x + s * direction.z) * 10.0f, direction.y * 10.0f,
                 (c * direction.z - s * direction.x) * 10.0f};
@@ -174,7 +175,8 @@ void SculptSession::PickFace(const ModelRegistry& registry, const Vector3& origi
     for (int a = 0; a < 3; ++a) {
       step[a] = v[a] > 0.0f ? 1 : -1;
       if (std::fabs(v[a]) < 1e-6f) continue;
-      tMax[a] = v[a] > 0.0f ? (static_cast<float>(cell[a]) + 1.0f - p[a]) / v[a] : (static_cast<float>(cell[a]) - p[a]) / v[a];
+      tMax[a] = v[a] > 0.0f ? (static_cast<float>(cell[a]) + 1.0f - p[a]) / v[a]
+                            : (static_cast<float>(cell[a]) - p[a]) / v[a];
       tDelta[a] = 1.0f / std::fabs(v[a]);
     }
   }

@@ -30,7 +30,7 @@ struct SculptSession {
   uint16_t modelId = 0xFFFF;        // the weapon's base model
   std::vector<SculptVoxel> voxels;  // in the order they were added
   uint32_t maxVoxels = 8;
-  Vector3 target;       // where the model's centre floats
+  Vector3 target;        // where the model's centre floats
   float baseYaw = 0.0f;  // turns the model; the orbit's origin
   // The orbit keeps its angles and distance from one opening to the next.
   float yaw = 0.35f;  // added to baseYaw, never wrapped

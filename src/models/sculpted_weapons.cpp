@@ -150,7 +150,8 @@ void DecodeSculptVoxels(std::string_view text, std::vector<SculptVoxel>& voxels)
 }
 
 ItemModelRow& SculptedModelFor(ItemModelRow& out, SculptModelCache& cache, ModelRegistry& registry,
-                               IRenderDevice* device, const ItemModelRow& base, const std::vector<SculptVoxel>& voxels) {
+                               IRenderDevice* device, const ItemModelRow& base,
+                               const std::vector<SculptVoxel>& voxels) {
   out = base;
   if (voxels.empty() || base.modelId == kNoModelId || !registry.IsModel(base.modelId)) return out;
   ReleaseHeldBack(cache, registry, device);

@@ -527,43 +527,80 @@ struct SculptureRecord {
 // refused; a probe as short as its header is not answered, but is no fault.
 constexpr size_t ShortestDatagram(uint8_t type) {
   switch (type) {
-    case kServerInfo: return sizeof(ServerInfo);
-    case kJoinRequest: return kHeaderBytes + 2;
-    case kJoinAccepted: return sizeof(JoinAccepted);
-    case kJoinRefused: return sizeof(JoinRefused);
-    case kDiscoveryProbe: return kHeaderBytes;
-    case kGuestPose: return sizeof(GuestPose);
-    case kPlayerPoses: return sizeof(PlayerPoses);
-    case kCreatureSnapshot: return sizeof(CreatureSnapshot);
-    case kHitReport: return sizeof(HitReport);
-    case kGuestHit: return sizeof(GuestHit);
-    case kStatusEffectReport: return sizeof(StatusEffectReport);
-    case kBlockChange: return sizeof(BlockChange);
-    case kBlockChangeFacing: return sizeof(BlockChangeFacing);
-    case kCropPlanted: return sizeof(CropPlanted);
-    case kWorldChunk: return sizeof(WorldChunk);
-    case kWorldChunkAck: return sizeof(WorldChunkAck);
-    case kContainerContents: return sizeof(ContainerContents);
-    case kCropHarvested: return sizeof(CropHarvested);
-    case kStallListing: return sizeof(StallListing);
-    case kStallTrade: return sizeof(StallTrade);
-    case kPlayerAppearance: return sizeof(PlayerAppearance);
-    case kPetState: return sizeof(PetState);
-    case kEntityState: return sizeof(EntityState);
-    case kSharedObject: return sizeof(SharedObject);
-    case kUniqueDefeated: return sizeof(UniqueDefeated);
-    case kPlayerEffect: return sizeof(PlayerEffect);
-    case kReliableWrapper: return sizeof(ReliableWrapper);
-    case kLeave: return sizeof(LeaveNotice);
-    case kKeepAlive: return kHeaderBytes;
-    case kReliableAck: return sizeof(ReliableAck);
-    case kBlockUse: return sizeof(BlockUse);
-    case kHordeSnapshot: return sizeof(HordeSnapshot);
-    case kAltarOffering: return sizeof(AltarOffering);
-    case kExplosionEffect: return sizeof(ExplosionEffect);
-    case kPlayerSculpture: return sizeof(PlayerSculpture);
-    case kChatLine: return sizeof(ChatLine);
-    default: return 0;
+    case kServerInfo:
+      return sizeof(ServerInfo);
+    case kJoinRequest:
+      return kHeaderBytes + 2;
+    case kJoinAccepted:
+      return sizeof(JoinAccepted);
+    case kJoinRefused:
+      return sizeof(JoinRefused);
+    case kDiscoveryProbe:
+      return kHeaderBytes;
+    case kGuestPose:
+      return sizeof(GuestPose);
+    case kPlayerPoses:
+      return sizeof(PlayerPoses);
+    case kCreatureSnapshot:
+      return sizeof(CreatureSnapshot);
+    case kHitReport:
+      return sizeof(HitReport);
+    case kGuestHit:
+      return sizeof(GuestHit);
+    case kStatusEffectReport:
+      return sizeof(StatusEffectReport);
+    case kBlockChange:
+      return sizeof(BlockChange);
+    case kBlockChangeFacing:
+      return sizeof(BlockChangeFacing);
+    case kCropPlanted:
+      return sizeof(CropPlanted);
+    case kWorldChunk:
+      return sizeof(WorldChunk);
+    case kWorldChunkAck:
+      return sizeof(WorldChunkAck);
+    case kContainerContents:
+      return sizeof(ContainerContents);
+    case kCropHarvested:
+      return sizeof(CropHarvested);
+    case kStallListing:
+      return sizeof(StallListing);
+    case kStallTrade:
+      return sizeof(StallTrade);
+    case kPlayerAppearance:
+      return sizeof(PlayerAppearance);
+    case kPetState:
+      return sizeof(PetState);
+    case kEntityState:
+      return sizeof(EntityState);
+    case kSharedObject:
+      return sizeof(SharedObject);
+    case kUniqueDefeated:
+      return sizeof(UniqueDefeated);
+    case kPlayerEffect:
+      return sizeof(PlayerEffect);
+    case kReliableWrapper:
+      return sizeof(ReliableWrapper);
+    case kLeave:
+      return sizeof(LeaveNotice);
+    case kKeepAlive:
+      return kHeaderBytes;
+    case kReliableAck:
+      return sizeof(ReliableAck);
+    case kBlockUse:
+      return sizeof(BlockUse);
+    case kHordeSnapshot:
+      return sizeof(HordeSnapshot);
+    case kAltarOffering:
+      return sizeof(AltarOffering);
+    case kExplosionEffect:
+      return sizeof(ExplosionEffect);
+    case kPlayerSculpture:
+      return sizeof(PlayerSculpture);
+    case kChatLine:
+      return sizeof(ChatLine);
+    default:
+      return 0;
   }
 }
 

@@ -65,7 +65,8 @@ std::vector<StickerRun> BuildRuns(const std::vector<uint32_t>& pixels, int32_t w
       }
       int32_t end = x + 1;
       while (end < width && row[end] == colour) ++end;
-      runs.push_back(StickerRun{static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(end - x), colour});
+      runs.push_back(
+          StickerRun{static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(end - x), colour});
       x = end;
     }
   }

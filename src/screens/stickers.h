@@ -18,15 +18,15 @@ struct UiBatch;
 
 // A horizontal stretch of one colour in a sticker's image.
 struct StickerRun {
-  uint8_t x = 0;       // first column
-  uint8_t y = 0;       // row, 0 = top
-  uint8_t length = 0;  // pixels
+  uint8_t x = 0;        // first column
+  uint8_t y = 0;        // row, 0 = top
+  uint8_t length = 0;   // pixels
   uint32_t colour = 0;  // 0xAABBGGRR
 };
 
 struct Sticker {
-  std::string id;       // what chat messages carry
-  std::string caption;  // may hold '\n' line breaks; may be empty
+  std::string id;                 // what chat messages carry
+  std::string caption;            // may hold '\n' line breaks; may be empty
   int32_t width = 0, height = 0;  // 1..96 each
   std::vector<StickerRun> runs;   // the visible pixels, row by row from the top
 };

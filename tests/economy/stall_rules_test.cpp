@@ -106,7 +106,7 @@ TEST_F(StallFile, SlotsAreWholeOffersFromOneToEight) {
     uint32_t slots;
     bool refused;
   };
-  static const Case kCases[] = {{"1", 1, false}, {"8", 8, false}, {"3.9", 3, false},
+  static const Case kCases[] = {{"1", 1, false}, {"8", 8, false},  {"3.9", 3, false},
                                 {"12", 8, true}, {"0.5", 8, true}, {"\"4\"", 8, true}};
   for (const Case& c : kCases) {
     ASSERT_TRUE(Load(std::string("{\"slots\": ") + c.value + "}"));

@@ -68,7 +68,7 @@ TEST(SculptView, TheEyeLooksFromTheOrbit) {
   EXPECT_FLOAT_EQ(e.y, 20);
   EXPECT_FLOAT_EQ(e.z, 32);
   s.baseYaw = 1.0f;
-  s.yaw = 0.5707963f;  // a quarter turn in all
+  s.yaw = 0.5707963f;    // a quarter turn in all
   s.pitch = 0.5235988f;  // 30 degrees up
   e = s.ViewEye();
   EXPECT_NEAR(e.x, 10 + std::sqrt(3.0f), 1e-5);
@@ -126,14 +126,14 @@ TEST(SculptView, WhereAVoxelFits) {
     bool fits;
   };
   const Case cases[] = {
-      {&none, 3, 5, 5, true},     // beside the blade
-      {&none, 1, 5, 5, false},    // inside it
-      {&none, 5, 5, 5, false},    // next to nothing
-      {&none, 1, 11, 12, true},   // on top
-      {&none, 1, -1, 0, true},    // below
-      {&left, -1, 5, 5, false},   // on an added voxel
-      {&left, -3, 5, 5, true},    // against an added voxel
-      {&left, 29, 5, 5, true},    // -2 .. 29: 32 cells
+      {&none, 3, 5, 5, true},          // beside the blade
+      {&none, 1, 5, 5, false},         // inside it
+      {&none, 5, 5, 5, false},         // next to nothing
+      {&none, 1, 11, 12, true},        // on top
+      {&none, 1, -1, 0, true},         // below
+      {&left, -1, 5, 5, false},        // on an added voxel
+      {&left, -3, 5, 5, true},         // against an added voxel
+      {&left, 29, 5, 5, true},         // -2 .. 29: 32 cells
       {&leftAndFar, 30, 5, 5, false},  // -2 .. 30: 33 cells
   };
   for (const Case& c : cases)
@@ -216,7 +216,7 @@ TEST(SculptView, DrawsTheWeaponAFrameFromMinusOneToTheFarSideAndTheGhost) {
   EXPECT_NEAR(g.x + s / 2, (1.5f - 1.5f) * 0.1f, 1e-5);
   EXPECT_NEAR(g.y + s / 2, (11.5f - 5.5f) * 0.1f, 1e-5);
   EXPECT_NEAR(s, (0.8f + 0.15f * std::sin(8.0f * f.session.time)) * 0.1f, 1e-5);  // read back beside 64
-  EXPECT_NE(device.draws.back().mesh, device.draws.front().mesh);  // the sculpted variant
+  EXPECT_NE(device.draws.back().mesh, device.draws.front().mesh);                 // the sculpted variant
   f.session.ReleaseMeshes(&device);
   EXPECT_EQ(f.session.grid.mesh.indexCount, 0u);
 }

@@ -339,8 +339,8 @@ TEST(HostRelay, BadDatagramsAreCountedWithTheirSenderAndTheHostGoesOn) {
   const std::vector<std::vector<uint8_t>> bad = {
       test::Message(lan::kGuestPose, 1500),  // longer than any datagram of the game
       noMagic,
-      test::Message(99, 40),                  // a type the game does not know
-      test::Message(lan::kGuestPose, 28),     // a pose one byte short
+      test::Message(99, 40),               // a type the game does not know
+      test::Message(lan::kGuestPose, 28),  // a pose one byte short
       test::Message(lan::kReliableWrapper, 10),
       std::vector<uint8_t>{'G', 'L', 'M'},
   };

@@ -226,7 +226,8 @@ TEST(DifficultyRules, ShippedFile) {
   }
   game::DifficultyRules rules;
   data::ProblemList problems;
-  game::LoadDifficultyRules(game::Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods/player/difficulty.json"), items, rules, problems);
+  game::LoadDifficultyRules(game::Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods/player/difficulty.json"), items, rules,
+                            problems);
   EXPECT_TRUE(problems.empty()) << problems.front();
   EXPECT_EQ(rules.coins.size(), 3u);
   EXPECT_EQ(rules.tomb, 3);

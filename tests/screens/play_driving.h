@@ -88,7 +88,7 @@ inline bool ClickPauseMenuRow(const GameWindow& game, int row) {
   const float top = (static_cast<float>(height) / scale - content) / 2.0f + 30.0f;
   const float y = (top + static_cast<float>(row) * UiList::kRowPitch + UiList::kRowHeight / 2.0f) * scale;
   RunShell("xdotool mousemove --window " + game.window + " " + std::to_string(width / 2) + " " +
-        std::to_string(static_cast<int>(y)));
+           std::to_string(static_cast<int>(y)));
   Pause(800);
   RunShell("xdotool click 1");
   return true;

@@ -115,7 +115,7 @@ std::vector<std::string> IdsOf(const std::vector<Sticker>& stickers) {
 
 TEST(LoadStickers, FilesThatCannotBeUsedGiveOneMessageOrNone) {
   struct Case {
-    const char* json;  // null: no stickers.json
+    const char* json;     // null: no stickers.json
     const char* problem;  // null: none
   };
   const Case cases[] = {
@@ -349,9 +349,9 @@ TEST(DrawStickerPop, GrowsBouncesAndFadesByAge) {
     uint32_t alpha;
   };
   const Case cases[] = {
-      {0.0f, 0.3f, 0.0f, 255},   {0.06f, 0.75f, 0.0f, 255}, {0.12f, 1.2f, 0.0f, 255}, {0.18f, 1.1f, 0.0f, 255},
-      {0.24f, 1.0f, 0.0f, 255},  {0.39f, 1.0f, 22.0f, 255}, {0.69f, 1.0f, 10.0f, 255}, {1.5f, 1.0f, 0.0f, 255},
-      {2.7f, 1.0f, 0.0f, 255},   {2.95f, 1.0f, 0.0f, 127},  {3.19f, 1.0f, 0.0f, 5},   {3.2f, 0.0f, 0.0f, 0},
+      {0.0f, 0.3f, 0.0f, 255},  {0.06f, 0.75f, 0.0f, 255}, {0.12f, 1.2f, 0.0f, 255},  {0.18f, 1.1f, 0.0f, 255},
+      {0.24f, 1.0f, 0.0f, 255}, {0.39f, 1.0f, 22.0f, 255}, {0.69f, 1.0f, 10.0f, 255}, {1.5f, 1.0f, 0.0f, 255},
+      {2.7f, 1.0f, 0.0f, 255},  {2.95f, 1.0f, 0.0f, 127},  {3.19f, 1.0f, 0.0f, 5},    {3.2f, 0.0f, 0.0f, 0},
   };
   const std::vector<Sticker> stickers = OneSticker("");
   for (const Case& c : cases) {

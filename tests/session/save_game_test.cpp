@@ -412,8 +412,7 @@ TEST(SaveGame, AKilledSaveLeavesEveryFileWhole) {
     game::Hero hero;
     std::vector<std::string> problems;
     std::string error;
-    EXPECT_EQ(game::LoadHero(s.charactersFolder, "Ana", s.items, hero, problems, error), LoadResult::Loaded)
-        << error;
+    EXPECT_EQ(game::LoadHero(s.charactersFolder, "Ana", s.items, hero, problems, error), LoadResult::Loaded) << error;
     game::WorldInfo info;
     EXPECT_EQ(game::ReadWorldInfo(s.worldFolder, info, error), LoadResult::Loaded) << error;
     game::EditLog log;

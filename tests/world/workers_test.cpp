@@ -183,7 +183,8 @@ TEST(Streaming, WholePipelineMeshesEveryColumnAndReleasesIt) {
   RecordingDevice device;
   // Frames until everything is built; generous for slow sanitizer builds.
   const auto start = std::chrono::steady_clock::now();
-  for (int frame = 0; std::chrono::steady_clock::now() - start < ::game::test::Scaled(std::chrono::seconds(120)); ++frame) {
+  for (int frame = 0; std::chrono::steady_clock::now() - start < ::game::test::Scaled(std::chrono::seconds(120));
+       ++frame) {
     w->UpdateStreaming(&device, 0, 16.0f, 16.0f);
     if (frame > 0 && w->store.wantedColumns.empty() && w->meshing.remeshQueue.empty() && w->meshing.jobsInFlight == 0 &&
         w->lighting.relightQueue.empty())

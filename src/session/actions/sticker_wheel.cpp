@@ -75,8 +75,8 @@ void RunStickerWheel(SessionState& s, PlatformWindow& window) {
   // Opening the chat puts the wheel away without sending anything.
   if (s.events.chatOpen) st.wheel.open = 0;
   const bool held = !window.inputTaken && KeyHeld(window, BoundKey(s, kStickerKeySlot));
-  const bool free = !st.set.empty() && !s.flags.menuOpen && !s.panels.uiOpen && !s.events.chatOpen &&
-                    !s.flags.dead && s.app.server == nullptr;
+  const bool free = !st.set.empty() && !s.flags.menuOpen && !s.panels.uiOpen && !s.events.chatOpen && !s.flags.dead &&
+                    s.app.server == nullptr;
   const int32_t sent = StepStickerWheel(st, held && free, s.time.frameDtF);
   if (sent >= 0) BroadcastChatLine(s.events, 1, st.set[static_cast<size_t>(sent)].id, s.heroName);
 }

@@ -40,7 +40,7 @@ class LanGame final : public SessionLanDoor {
   LanSession net;
   LanStepOf step;
   lan::SnapshotSender snapshots;
-  bool modsFetched = false;  // the mods listing is fetched once a session
+  bool modsFetched = false;     // the mods listing is fetched once a session
   float droppedLogWait = 0.0f;  // seconds until thrown-away datagrams may be logged again
   int64_t lastTickNs = 0;       // when the LAN was last ticked, 0 before the first tick
   // The names in the host's slots at the last look, to tell who came and

@@ -22,8 +22,8 @@ struct SessionPastimes {
   FishingSession fishing;
   bool leftHeldLastFrame = false;   // the left-button test of the frame before
   bool rightHeldLastFrame = false;  // the right button (pointer free) the frame before
-  float cropTimer = 0;  // until the next growth pass
-  CropLightCache cropLights;  // of the world this session plays
+  float cropTimer = 0;              // until the next growth pass
+  CropLightCache cropLights;        // of the world this session plays
   SessionRest rest;
 };
 

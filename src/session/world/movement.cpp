@@ -144,7 +144,8 @@ void SpendAndEarnVitals(SessionState& s) {
   const bool flying = s.hero.ownFlight && s.hero.body.rising;
   if ((s.hero.sprinting || flying) && !v.exhausted && v.stamina > 0.0f) {
     v.staminaIdleTimer = 0.0f;
-    v.stamina -= ((flying ? r.flyCost : 0.0f) + (s.hero.sprinting ? r.sprintCost * v.sprintCostFactor : 0.0f)) * kSimStep;
+    v.stamina -=
+        ((flying ? r.flyCost : 0.0f) + (s.hero.sprinting ? r.sprintCost * v.sprintCostFactor : 0.0f)) * kSimStep;
     ExhaustStamina(v);
   } else {
     v.staminaIdleTimer += kSimStep;
