@@ -5,7 +5,9 @@ kind="${1:-build}"
 pkgs=(build-essential cmake ninja-build pkg-config libx11-dev libgl-dev libgl1-mesa-dri
       libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev unifont python3)
 case "$kind" in
-  test) pkgs+=(xvfb xdotool x11-utils imagemagick sox libsox-fmt-all alsa-utils ccache) ;;
+  # clang-format-14 by name: the format check (check_format.sh) runs that
+  # version, for another one formats some lines differently.
+  test) pkgs+=(xvfb xdotool x11-utils imagemagick sox libsox-fmt-all alsa-utils ccache clang-format-14) ;;
   fuzz) pkgs+=(clang libclang-rt-14-dev) ;;
 esac
 missing=()

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs them, each test with a virtual display
-# of its own. Prints the build's and the suite's times and the slowest tests.
+# Installs what is missing, checks the formatting, builds the tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs them, each test
+# with a virtual display of its own. Prints the build's and the suite's
+# times and the slowest tests.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-test"
 jobs="${GH_JOBS:-$(nproc)}"
 bash "$root/scripts/deps.sh" test
+# A file that differs from .clang-format fails the run before the build.
+bash "$root/scripts/check_format.sh"
 
 # A second clone on the same machine compiles from the same cache: paths
 # under the checkout are hashed relative to it.

@@ -49,7 +49,7 @@ void FillPresenceDoors(ShellDoors& doors) {
 }
 
 // Reading settings.json: a first run gets the "Media" preset, saved at
-// once. The server's view distance is set in the same record.
+// once.
 void FillSettingsDoors(ShellDoors& doors, SettingsFile& file) {
   doors.loadSettings = [&file](const std::wstring& path, bool firstRun, std::vector<std::string>& problems) {
     OpenSettingsFile(file, path, problems);
@@ -71,7 +71,6 @@ void FillSettingsDoors(ShellDoors& doors, SettingsFile& file) {
     return out;
   };
   doors.settingsFile = [&file] { return &file; };
-  doors.setViewDistance = [&file](int distance) { file.settings.viewDistance = distance; };
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ HitContext MakeHitContext(const HitSources& sources, bool heroAttack) {
     context.markedTargets = sources.markedTargets;
   }
   if (!sources.crimsonDoubleLoot.empty() && sources.crimsonMoonUp && sources.crimsonMoonUp()) {
-    const std::vector<uint16_t>* doubled = &sources.crimsonDoubleLoot;
-    context.lootChanceFactor = [doubled](uint16_t item) {
-      return std::find(doubled->begin(), doubled->end(), item) != doubled->end() ? 2.0f : 1.0f;
+    // The context may outlive the sources it was made from.
+    context.lootChanceFactor = [doubled = sources.crimsonDoubleLoot](uint16_t item) {
+      return std::find(doubled.begin(), doubled.end(), item) != doubled.end() ? 2.0f : 1.0f;
     };
   }
   context.loot = sources.dropLoot;

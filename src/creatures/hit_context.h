@@ -6,11 +6,10 @@
 // call or the pass over many targets, then reads it back and drops it:
 // nothing keeps a context from one frame to the next.
 //
-// The session fills one HitSources record at its start with what every
-// context points at (its creatures, content, random state, lists) and the
-// callbacks that drop items and loot and report a guest's hits to its host;
-// the hero's values that change while playing (critical chance, held weapon,
-// position) are read through `hero` each time a context is made.
+// The caller hands in a HitSources record with what the context points at
+// (its creatures, content, random state, lists) and the callbacks that drop
+// items and loot and report a guest's hits to its host; the hero's values
+// (critical chance, held weapon, position) are read through `hero`.
 
 #include <cstdint>
 #include <functional>

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/settings.h"
 #include "app/shell.h"
 #include "net/server_setup.h"
 #include "core/files.h"
@@ -78,7 +79,8 @@ bool SetUpDedicatedServer(const GameServices& services, const std::wstring& base
 
 void RunDedicatedServer(const GameServices& services, AppContext& app, ServerConfig& config) {
   const std::wstring base = app.shell ? app.shell->baseFolder : std::wstring();
-  if (services.shell.setViewDistance) services.shell.setViewDistance(4);
+  // The server's world streams a small area around each player.
+  if (app.settings != nullptr) app.settings->settings.viewDistance = 4;
   app.server = &config;
   GameStart start;
   start.mode = StartMode::Host;

@@ -20,7 +20,6 @@
 #include "app/context.h"
 #include "core/camera.h"
 #include "core/vector.h"
-#include "creatures/companion.h"
 #include "creatures/creature_system.h"
 #include "creatures/motion_body.h"
 #include "persist/world_info.h"
@@ -64,6 +63,7 @@
 #include "session/use/use_state.h"
 #include "session/world/blast_step.h"
 #include "session/world/bosses_step.h"
+#include "session/world/companion_step.h"
 #include "session/world/debris_step.h"
 #include "session/world/dungeon_runtime.h"
 #include "session/world/weather_step.h"
@@ -248,7 +248,8 @@ struct SessionSaving {
   uint64_t discoveredBiomes = 0;  // bit i: row i of the biome table
   std::vector<std::string> unlistedBiomes;
   std::vector<LiveErrand> errands;
-  uint8_t difficulty = 0;  // the hero's, 0 peaceful .. 4 hardcore
+  std::vector<HeroSkillTree> unknownSkills;  // saved trees of races the mods lack
+  uint8_t difficulty = 0;                    // the hero's, 0 peaceful .. 4 hardcore
   uint32_t raceIndex = 0;
   PlayerWorldState player;  // this hero's entry of players.json: bed, places found, bounties
   WorldMap map;
@@ -298,7 +299,13 @@ struct SessionState {
   FrameTimes time;
   FrameStatistics stats;
   uint32_t randomState = 0;  // the session's xorshift32; see NextSessionRandom
-  std::string statusText;    // the single status line
+  // What a death costs (player/difficulty.json) and the world's minimum
+  // difficulty, raised by a dedicated server's; the hero's own is
+  // saving.difficulty, and the higher of the two applies.
+  DifficultyRules difficultyRules;
+  uint8_t worldDifficulty = 0;
+  std::vector<EquipmentSet> equipmentSets;  // equipment/sets.json
+  std::string statusText;                   // the single status line
   float statusTimer = 0.0f;
   std::vector<HudMessage> hudMessages;  // refusals and results, a few seconds each
   SessionScreens screens;               // pause menu, options, death screen
@@ -333,7 +340,7 @@ struct SessionState {
   HeroVitalsState heroVitals;
   LanStep* lanStep = nullptr;               // the LAN game's side of the step; null: playing alone
   std::unique_ptr<LanGame> lanGame;         // the LAN game, idle until hosting or joining; null in bare tests
-  AgentNpc companion;                       // the companion agent, asleep until woken
+  SessionCompanion companion;               // the companion agent, asleep until woken
   SessionGlows glows;                       // the frame's glow sprites
   std::vector<PeerPosition> peerPositions;  // the other players of a LAN game, on the host; this frame
   SessionBosses bosses;                     // the boss fights near the hero

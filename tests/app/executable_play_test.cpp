@@ -341,6 +341,9 @@ TEST(ExecutablePlay, AHordeIsFoughtAndTheHeroDiesAndComesBack) {
   ASSERT_TRUE(WaitForLog(game, "Partida: el personaje empieza en (", 90)) << game.Title() << "\n"
                                                                           << game.folder.Read(kLog);
   WaitForTitleStart(game, "Glimmerholt | FPS: ", 60);
+  // A small window draws quickly, so the fight runs at nearly its own pace
+  // on a busy machine too.
+  RunShell("xdotool windowsize --sync " + game.window + " 400 300");
   game.Focus();
   Pause(1500);
 
@@ -350,7 +353,7 @@ TEST(ExecutablePlay, AHordeIsFoughtAndTheHeroDiesAndComesBack) {
   // inside the test's own time limit.
   bool died = false;
   const auto end = std::min(::game::test::DeadlineIn(std::chrono::seconds(240)),
-                            std::chrono::steady_clock::now() + std::chrono::seconds(420));
+                            std::chrono::steady_clock::now() + std::chrono::seconds(900));
   for (int swing = 0; !died && std::chrono::steady_clock::now() < end; ++swing) {
     if (swing % 10 == 0) game.Keys("F9");
     RunShell("xdotool mousedown 1");

@@ -66,7 +66,6 @@ struct DamageZonesFixture {
     c.active = 1;
     c.id = static_cast<int32_t>(cs.nextId++);
     c.body.position = Vector3{centre.x, centre.y - 0.5f, centre.z};
-    c.body.position = c.body.position;
     c.stats = ScaleCreatureStats(1, 0, rules, health, 0, 5, 0);
     return c.id;
   }

@@ -169,7 +169,7 @@ TEST(SessionBlasts, TheEffectsCratersAndTheShotsGroundEffectsPassThroughTheDoors
   SessionState& s = rig.S();
   // A fireball's crater digs through the one explosion.
   ASSERT_TRUE(static_cast<bool>(s.effects.local.outlets.explode));
-  s.effects.local.outlets.explode(nullptr, nullptr, nullptr, Vector3{16.5f, 64.5f, 20.5f}, 1.0f);
+  s.effects.local.outlets.explode(&rig.W(), &rig.device, &s.debris.debris, Vector3{16.5f, 64.5f, 20.5f}, 1.0f);
   EXPECT_EQ(rig.W().GetBlock(16, 64, 20), block::kAir);
   s.effects.local.blastMarks.push_back(BlastMark{Vector3i{16, 64, 20}, 1.0f});
   std::vector<BlockExplosion> blasts;

@@ -80,7 +80,7 @@ TEST(ChatEvents, HistoryBubblesAndStickers) {
   const std::vector<std::string> stickers = {"pulgar", "corazon"};
   BareSession b;
   SessionEvents& e = b.s.events;
-  e.stickers = &stickers;
+  e.stickers = stickers;
   for (int i = 0; i < 61; ++i) b.lan.queued.push_back({0, 1, "Ana", "línea " + std::to_string(i)});
   b.lan.queued.push_back({1, 3, "Beto", "corazon"});
   b.lan.queued.push_back({1, 4, "Caro", "no_existe"});

@@ -265,7 +265,7 @@ TEST(DeveloperKeys, FlightClockAndCompanionKeys) {
   EXPECT_TRUE(s.clock.stopped);
   StartCompanion(s);
   Press(rig, kF6);
-  EXPECT_TRUE(s.companion.active);
+  EXPECT_TRUE(s.companion.agent.active);
   EXPECT_EQ(s.statusText, "LPC: ¡Zovaru ha despertado! Observa sus decisiones autonomas.");
 }
 
@@ -295,7 +295,7 @@ TEST(DeveloperKeys, OnlyTheCameraKeyWorksOutsideTheDeveloperMode) {
     EXPECT_EQ(s.clock.hours, hours);
     EXPECT_EQ(s.sky.weather.mode, 0);
     EXPECT_EQ(s.saving.raceIndex, 0u);
-    EXPECT_FALSE(s.companion.active);
+    EXPECT_FALSE(s.companion.agent.active);
     EXPECT_EQ(s.inventory.equipment[2].level, 15);
     EXPECT_NE(s.inventory.equipment[0].id, helmet);
     EXPECT_EQ(s.creatures.hordes.liveUnits, 0u);

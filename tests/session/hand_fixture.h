@@ -98,6 +98,12 @@ struct HandRig {
     hit.block = W().GetBlock(x, y, z);
     return hit;
   }
+  // How many items of `id` lie on the ground.
+  uint32_t OnGround(uint16_t id) const {
+    uint32_t n = 0;
+    for (const GroundItem& g : state->groundItems.items) n += g.id == id ? g.count : 0;
+    return n;
+  }
 };
 
 }  // namespace game::test

@@ -429,12 +429,6 @@ struct RemovalLan : LanStep {
   }
 };
 
-uint32_t OnGround(const SessionState& s, uint16_t id) {
-  uint32_t n = 0;
-  for (const GroundItem& g : s.groundItems.items) n += g.id == id ? g.count : 0;
-  return n;
-}
-
 // A swing on a crop: a ripe one gives its produce and its seeds and, when
 // it regrows, stays at its regrowth phase; an unripe one gives its seed
 // back; a crop the mods no longer have just clears. A crop that goes leaves
@@ -474,8 +468,8 @@ TEST(Harvest, RipeCropsGiveTheirYieldUnripeOnesTheirSeed) {
     rig.W().EditBlock(cell.x, cell.y, cell.z, block::kCrop, rig.device);
     rig.W().placed.crops[MakeCellKey(cell.x, cell.y, cell.z)] = CropRecord{c.crop, c.growth, 0};
     HarvestCrop(s, cell);
-    EXPECT_EQ(OnGround(s, wheat), c.produce) << c.what;
-    EXPECT_EQ(OnGround(s, seed), c.seeds) << c.what;
+    EXPECT_EQ(rig.OnGround(wheat), c.produce) << c.what;
+    EXPECT_EQ(rig.OnGround(seed), c.seeds) << c.what;
     EXPECT_EQ(CounterValue(s.counters, "harvest", "trigo"), c.produce) << c.what;
     EXPECT_EQ(rig.W().GetBlock(cell.x, cell.y, cell.z), c.stays ? block::kCrop : block::kAir) << c.what;
     const auto crop = rig.W().placed.crops.find(MakeCellKey(cell.x, cell.y, cell.z));

@@ -97,6 +97,7 @@ struct FullSession {
     loaded.achievements = {"miner", "farmer"};
     loaded.title = "La Minera";
     loaded.skills = {{"mod_race", {{"x", 3}, {"y", 1}}}};
+    s.saving.unknownSkills = loaded.skills;  // as the start leaves a tree the mods lack
     loaded.held = {Stack("cobblestone", 7)};
     s.saving.raceIndex = 1;
     s.inventory.slots[0] = Stack("wooden_pickaxe", 1);

@@ -73,7 +73,7 @@ struct Session {
   std::vector<std::string>& keptBiomes = live.saving.unlistedBiomes;
   game::SkillRanks& skillRanks = live.heroStats.skillRanks;
   std::vector<game::SkillTree>& trees = defs.skillTrees;
-  std::vector<game::HeroSkillTree>& keptSkills = live.saving.hero.skills;
+  std::vector<game::HeroSkillTree>& keptSkills = live.saving.unknownSkills;
   game::WorldMap& map = live.saving.map;
   game::WorldInfo& info = live.world.info;
   game::WorldClock& clock = live.clock;

@@ -30,7 +30,7 @@ constexpr uint32_t kStickerColour = 0xFF0000FFu;
 void GiveStickers(SessionState& s, size_t count) {
   SessionStickers& st = s.stickers;
   st.set.clear();
-  st.ids.clear();
+  s.events.stickers.clear();
   for (size_t i = 0; i < count; ++i) {
     Sticker sticker;
     sticker.id = "s" + std::to_string(i);
@@ -38,9 +38,8 @@ void GiveStickers(SessionState& s, size_t count) {
     sticker.height = 2;
     sticker.runs = {{0, 0, 4, kStickerColour}, {0, 1, 4, kStickerColour}};
     st.set.push_back(sticker);
-    st.ids.push_back(sticker.id);
+    s.events.stickers.push_back(sticker.id);
   }
-  s.events.stickers = &st.ids;
 }
 
 struct WheelRig : HandRig {

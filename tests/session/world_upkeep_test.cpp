@@ -10,12 +10,6 @@
 namespace game::test {
 namespace {
 
-uint32_t CountOnGround(const SessionState& s, uint16_t id) {
-  uint32_t n = 0;
-  for (const GroundItem& g : s.groundItems.items) n += g.id == id ? g.count : 0;
-  return n;
-}
-
 // A meteor's core or a falling run (with or without a device) striking a
 // cell of a cupboard: the cupboard and the bread in it lie on the ground at
 // the end of the world's next upkeep, not only once the hero breaks a block.
@@ -45,8 +39,8 @@ TEST(DisplacedObjects, TheWorldsOwnStepDropsWhatAnyEditTookAway) {
     EXPECT_TRUE(rig.W().placed.removed.empty()) << c.what;
     EXPECT_EQ(World::ObjectAt(rig.W().placed.objects, 20, 65, 16), nullptr) << c.what;
     EXPECT_TRUE(rig.W().placed.objects.containers.empty()) << c.what;
-    EXPECT_EQ(CountOnGround(s, cupboard), 1u) << c.what;
-    EXPECT_EQ(CountOnGround(s, bread), 3u) << c.what;
+    EXPECT_EQ(rig.OnGround(cupboard), 1u) << c.what;
+    EXPECT_EQ(rig.OnGround(bread), 3u) << c.what;
     // The cupboard's other cell went with it.
     EXPECT_EQ(rig.W().GetBlock(20, c.struckY == 66 ? 65 : 66, 16), block::kAir) << c.what;
   }

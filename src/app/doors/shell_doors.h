@@ -27,7 +27,6 @@ struct ShellDoors {
   std::function<StartupSettings(const std::wstring& path, bool firstRun, std::vector<std::string>& problems)>
       loadSettings;
   std::function<SettingsFile*()> settingsFile;
-  std::function<void(int)> setViewDistance;
 
   std::function<void(bool enabled)> startPresence;
   std::function<void(const char* details)> showMenuPresence;

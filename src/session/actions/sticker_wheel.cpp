@@ -20,14 +20,13 @@ constexpr int kStickerKeySlot = KeyActionIndex("stickers");
 
 void LoadSessionStickers(SessionState& s) {
   SessionStickers& st = s.stickers;
-  st.ids.clear();
+  s.events.stickers.clear();
   const std::wstring mods = s.app.shell ? s.app.shell->modsFolder : std::wstring();
   if (mods.empty())
     st.set.clear();
   else
     LoadStickers(st.set, mods, s.problems);
-  for (const Sticker& sticker : st.set) st.ids.push_back(sticker.id);
-  s.events.stickers = &st.ids;
+  for (const Sticker& sticker : st.set) s.events.stickers.push_back(sticker.id);
 }
 
 int32_t StepStickerWheel(SessionStickers& st, bool wanted, float dt) {

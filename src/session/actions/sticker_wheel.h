@@ -20,8 +20,7 @@ inline constexpr float kStickerSendPause = 1.5f;       // seconds between two se
 inline constexpr float kStickerPointerReach = 140.0f;  // the pointer's longest offset in the wheel
 
 struct SessionStickers {
-  std::vector<Sticker> set;      // the catalogue, read at the session's start
-  std::vector<std::string> ids;  // the same stickers' ids, for the chat's look-up
+  std::vector<Sticker> set;  // the catalogue, read at the session's start
   StickerWheel wheel;
   float cooldown = 0.0f;  // seconds before the next sticker may be sent
 };

@@ -10,7 +10,6 @@ void StartCombat(SessionState& s) {
   s.combat = SessionCombat{};
   const std::wstring mods = s.app.shell ? s.app.shell->modsFolder : std::wstring();
   if (!mods.empty()) LoadJuiceSettings(mods, s.combat.juice, s.problems);
-  BuildHitSources(s);
 }
 
 }  // namespace game

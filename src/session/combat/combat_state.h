@@ -21,7 +21,6 @@ inline constexpr uint32_t kSpellSlots = 32;
 
 struct SessionCombat {
   JuiceSettings juice;                      // combat/juice.json: shake and hit-stop
-  HitSources hitSources;                    // filled at the start; see MakeHitContext
   std::vector<KillRecord> killList;         // this frame's kills, turned into progress after the steps
   std::vector<KillRecord> sharedKillList;   // kills a LAN peer reported near this player
   std::vector<DamageNumber> damageNumbers;  // floating over the struck, aged by the HUD

@@ -25,11 +25,10 @@ HeroHitValues HeroValues(const SessionState& s) {
   return v;
 }
 
-}  // namespace
-
-void BuildHitSources(SessionState& s) {
-  HitSources& h = s.combat.hitSources;
-  h = HitSources{};
+// What a context points at, read from the live session each time one is
+// made: nothing of it is kept between hits.
+HitSources SourcesOf(SessionState& s) {
+  HitSources h;
   h.creatures = &s.creatures;
   if (s.app.creatureDefs != nullptr) {
     h.types = &s.app.creatureDefs->creatureTypes;
@@ -55,6 +54,11 @@ void BuildHitSources(SessionState& s) {
           origin);
     };
   }
+  // While the Crimson Moon is up the uniques' rules double some loot.
+  if (s.sky.crimsonMoonUp) {
+    h.crimsonDoubleLoot = s.uniques.rules.crimsonDoubleLoot;
+    h.crimsonMoonUp = [] { return true; };
+  }
   h.lanGuest = [&s] { return LanRoleOf(s.events.lan) == LanRole::Guest; };
   // A guest's area ticks gather per target and kind and go to the host
   // twice a second; its single blows and stuns go at once.
@@ -65,8 +69,11 @@ void BuildHitSources(SessionState& s) {
     report.pending = &s.combat.pendingAreaHits;
     ReportDamage(report, target, amount, level, static_cast<uint8_t>(kind), pierce, point, areaHit);
   };
+  return h;
 }
 
-HitContext MakeHitContext(SessionState& s, bool heroAttack) { return MakeHitContext(s.combat.hitSources, heroAttack); }
+}  // namespace
+
+HitContext MakeHitContext(SessionState& s, bool heroAttack) { return MakeHitContext(SourcesOf(s), heroAttack); }
 
 }  // namespace game

@@ -44,10 +44,9 @@ void RemoveUnordered(std::vector<T>& list, Expired expired) {
 
 // False when the catalogue has no sticker of that id.
 bool ShowSticker(SessionEvents& e, uint32_t slot, const std::string& id) {
-  if (e.stickers == nullptr) return false;
-  const auto found = std::find(e.stickers->begin(), e.stickers->end(), id);
-  if (found == e.stickers->end()) return false;
-  const auto index = static_cast<uint32_t>(found - e.stickers->begin());
+  const auto found = std::find(e.stickers.begin(), e.stickers.end(), id);
+  if (found == e.stickers.end()) return false;
+  const auto index = static_cast<uint32_t>(found - e.stickers.begin());
   for (StickerPop& pop : e.stickerPops) {
     if (pop.slot == slot) {
       pop = {slot, index, 0.0f};

@@ -35,8 +35,8 @@ inline constexpr size_t kChatLogLines = 60;
 inline constexpr size_t kChatLineBytes = 120;  // a sent line's longest
 
 struct SessionEvents {
-  SessionLanDoor* lan = nullptr;                       // null: solo play
-  const std::vector<std::string>* stickers = nullptr;  // the catalogue's sticker ids; null: none
+  SessionLanDoor* lan = nullptr;      // null: solo play
+  std::vector<std::string> stickers;  // the catalogue's sticker ids, for the chat's look-up
   std::vector<ChatLine> chatLog;
   std::vector<SpeechBubble> speechBubbles;
   std::vector<StickerPop> stickerPops;

@@ -5,6 +5,7 @@
 
 #include "app/window.h"
 #include "session/actions/hand_actions.h"
+#include "session/actions/right_press.h"
 #include "session/combat/progress.h"
 #include "session/draw/camera_placement.h"
 #include "session/draw/frame_sky.h"
@@ -54,6 +55,7 @@ void MeasureFrameTime(SessionState& s) {
 // 9. The hero's actions: fishing, the hand (attacks, breaking, use and
 // placement), food effects and crop growth.
 void RunPlayerActions(SessionState& s) {
+  RunRightPress(s);  // the rail lever, the water bucket and food close the input phase
   RunFishing(s);
   RunHandActions(s);
   RunFoodAndCrops(s);
@@ -99,6 +101,7 @@ void RunWorldEvents(SessionState& s) {
   RunDungeons(s);
   RunTraps(s);
   RunIncursions(s);
+  PlaceAskedBlock(s);
   AdvanceFallingThings(s);
 }
 

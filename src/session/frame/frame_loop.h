@@ -31,7 +31,8 @@ void PrepareFrameLoop(SessionState& state);
 bool RunFrame(SessionState& state);
 
 // 10. The world's events outside the fixed step: dungeons, traps,
-// incursions, then meteors, falling columns and flares.
+// incursions, the block the use key asked for, then meteors, falling
+// columns and flares.
 void RunWorldEvents(SessionState& state);
 
 // The frame time of `elapsedNs`, capped at 0.25 s.

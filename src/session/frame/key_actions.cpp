@@ -12,6 +12,7 @@
 #include "session/actions/developer_keys.h"
 #include "session/actions/inventory_panel.h"
 #include "session/draw/camera_placement.h"
+#include "session/actions/skill_panel.h"
 #include "session/actions/sticker_wheel.h"
 #include "session/actions/sculpting.h"
 #include "session/actions/stall.h"

@@ -30,6 +30,9 @@ namespace {
 // 8. The rule files in their fixed order.
 void LoadSessionRuleFiles(SessionState& s) {
   LoadHandRules(s);
+  StartDifficulty(s);
+  StartPouch(s);  // after the mining rules
+  StartEquipmentSets(s);
   StartPrices(s);  // after the mining rules, before the stall
   LoadHordeFiles(s);
   LoadUniqueAndIncursionRules(s);
@@ -38,12 +41,14 @@ void LoadSessionRuleFiles(SessionState& s) {
 
 // 8. The records built from them.
 void BuildSessionRecords(SessionState& s) {
+  SeedSessionRandom(s);
   StartCreatures(s);
   BindCreatureSites(s);
   StartDungeons(s);
   StartCombat(s);
   StartEffects(s);
   BuildHeroStats(s);
+  DressHeroModel(s);
   StartDebris(s);
   StartHazards(s);
   StartLife(s);

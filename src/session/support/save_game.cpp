@@ -62,9 +62,7 @@ std::vector<HeroSkillTree> SavedSkills(const SessionState& s) {
     }
     if (!saved.ranks.empty()) out.push_back(std::move(saved));
   }
-  for (const HeroSkillTree& kept : s.saving.hero.skills) {
-    if (TreeOf(trees, kept.tree) == nullptr) out.push_back(kept);
-  }
+  out.insert(out.end(), s.saving.unknownSkills.begin(), s.saving.unknownSkills.end());
   return out;
 }
 

@@ -56,8 +56,11 @@ bool DropRun(SessionState& s, int32_t x, int32_t y, int32_t z) {
 
 void StartBlasts(SessionState& s) {
   s.blasts = SessionBlasts{};
-  s.effects.local.outlets.explode = [&s](World*, IRenderDevice*, DebrisSystem*, const Vector3& centre, float radius) {
-    ExplodeInSession(s, centre, radius);
+  // The effects hand their crater the world, device and debris they step
+  // with: it goes through the one explosion.
+  s.effects.local.outlets.explode = [](World* world, IRenderDevice* device, DebrisSystem* debris, const Vector3& centre,
+                                       float radius) {
+    if (world != nullptr && debris != nullptr) Explode(*world, device, *debris, centre.x, centre.y, centre.z, radius);
   };
 }
 

@@ -10,6 +10,10 @@
 #include "content/items/item_content.h"
 #include "core/vector_math.h"
 #include "creatures/companion.h"
+#include "models/model_registry.h"
+#include "models/rig_draw.h"
+#include "models/rig_pose.h"
+#include "render/device.h"
 #include "effects/debris_system.h"
 #include "player/ground_items.h"
 #include "player/inventory.h"
@@ -50,15 +54,64 @@ void BindOutlets(SessionState& s, AgentOutlets& o) {
   };
 }
 
+// How the companion holds what it holds.
+uint8_t CompanionHeldPose(const ItemDef* def) {
+  if (def == nullptr) return 3;
+  switch (static_cast<WeaponType>(def->weaponType)) {
+    case WeaponType::Staff:
+      return 4;
+    case WeaponType::Melee:
+      return def->style == static_cast<uint8_t>(WeaponStyle::Heavy)    ? 6
+             : def->style == static_cast<uint8_t>(WeaponStyle::Thrust) ? 7
+                                                                       : 5;
+    case WeaponType::Bow:
+      return def->id.find("crossbow") != std::string::npos ? 1 : 8;
+    default:
+      break;
+  }
+  if (def->category == static_cast<uint8_t>(ItemCategory::Tool)) return 2;
+  return def->category == static_cast<uint8_t>(ItemCategory::Weapon) ? 1 : 3;
+}
+
 }  // namespace
 
-void StartCompanion(SessionState& s) { s.companion = AgentNpc{}; }
+void DrawCompanion(SessionState& s) {
+  SessionCompanion& step = s.companion;
+  const AgentNpc& a = step.agent;
+  const CreatureDefs* defs = s.app.creatureDefs;
+  if (!a.active || defs == nullptr || a.typeIndex >= defs->creatureTypes.size() || !s.platform.device ||
+      !s.app.models || s.app.itemContent == nullptr)
+    return;
+  const CreatureType& type = defs->creatureTypes[a.typeIndex];
+  if (type.parts.empty()) return;
+  RigAnimInput in;
+  in.velocity[0] = a.velocity.x;
+  in.velocity[1] = a.velocity.y;
+  in.velocity[2] = a.velocity.z;
+  in.onGround = a.onGround ? 1 : 0;
+  in.lookYaw = a.yaw;
+  in.lookPitch = a.pitch;
+  in.heldPose = CompanionHeldPose(s.app.itemContent->items.Get(a.inHand));
+  in.actionHeld = a.swinging ? 1 : 0;
+  in.actionSeconds = 0.45f;
+  PoseRig(type, in, step.anim, step.pose, s.time.animDt);
+  const ItemModelRow held = a.inHand != kNoItem ? s.app.models->ItemModelFor(a.inHand) : ItemModelRow{};
+  IRenderDevice& device = *s.platform.device;
+  device.BeginModelBatch();
+  device.SetModelLight(0.0f, 1.0f);
+  DrawRiggedModel(&device, *s.app.models, type, step.pose, a.position, held, 1.0f, 0, ItemModelRow{},
+                  CharacterAppearance{});
+  device.EndModelBatch();
+}
+
+void StartCompanion(SessionState& s) { s.companion = SessionCompanion{}; }
 
 void StepCompanion(SessionState& s) {
-  if (!s.companion.active || !s.world.world || s.app.itemContent == nullptr) return;
+  AgentNpc& agent = s.companion.agent;
+  if (!agent.active || !s.world.world || s.app.itemContent == nullptr) return;
   AgentOutlets outlets;
   BindOutlets(s, outlets);
-  AgentNpc::Update(s.companion, *s.world.world, s.app.itemContent->items, s.hero.body.position, outlets);
+  AgentNpc::Update(agent, *s.world.world, s.app.itemContent->items, s.hero.body.position, outlets);
 }
 
 void WakeCompanion(SessionState& s) {
@@ -67,13 +120,13 @@ void WakeCompanion(SessionState& s) {
     const int32_t t = FindCreatureTypeIndex(s.app.creatureDefs->creatureTypes, "human");
     human = t >= 0 ? static_cast<uint32_t>(t) : 0;
   }
-  AgentNpc::Wake(s.companion, s.hero.body.position, s.view.camera.yaw, human);
+  AgentNpc::Wake(s.companion.agent, s.hero.body.position, s.view.camera.yaw, human);
   s.statusText = "LPC: ¡Zovaru ha despertado! Observa sus decisiones autonomas.";
   s.statusTimer = 4.0f;
 }
 
 void DrawCompanionLabels(SessionState& s, const HudFrame& f) {
-  const AgentNpc& a = s.companion;
+  const AgentNpc& a = s.companion.agent;
   if (!a.active || f.batch == nullptr) return;
   if (Length(a.position - s.view.camera.Position()) > kLabelReach) return;
   float sx = 0.0f, sy = 0.0f;

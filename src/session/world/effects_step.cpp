@@ -62,7 +62,7 @@ void StepEffects(SessionState& s) {
   SessionEffects& fx = s.effects;
   if (!fx.started || !s.world.world) return;
   World& world = *s.world.world;
-  fx.local.Update(world, s.platform.device, nullptr, s.creatures);
+  fx.local.Update(world, s.platform.device, &s.debris.debris, s.creatures);
   fx.remote.Update(world, s.platform.device, nullptr, s.creatures);
   // Only this machine's own spells hurt here; the remote system is for show.
   const int32_t level = s.experience.level;

@@ -324,8 +324,6 @@ void StartUniques(SessionState& s) {
   s.sky.crimson.crimsonEvery = u.rules.crimsonEvery;
   s.sky.crimson.nightFrom = u.rules.nightFrom;
   s.sky.crimson.nightTo = u.rules.nightTo;
-  s.combat.hitSources.crimsonDoubleLoot = u.rules.crimsonDoubleLoot;
-  s.combat.hitSources.crimsonMoonUp = [&s] { return s.sky.crimsonMoonUp; };
   s.use.later.offerAtAltar = OfferAtAltar;
   u.tracker.defeats = s.world.info.uniquesSlain;
   u.firstBossHorde = static_cast<uint32_t>(s.creatures.hordes.hordes.size());
