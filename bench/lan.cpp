@@ -52,7 +52,7 @@ void Populate(CreatureSystem& cs, uint32_t count, float spread) {
     Creature c;
     c.id = static_cast<int32_t>(i + 1);
     c.active = 1;
-    c.position = Vector3{u(r), 64.0f, u(r)};
+    c.body.position = Vector3{u(r), 64.0f, u(r)};
     c.stats.maxHealth = c.stats.health = 20.0f;
     cs.creatures.push_back(c);
   }

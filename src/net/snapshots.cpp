@@ -60,9 +60,9 @@ CreatureSnapshotRecord PackCreature(const Creature& c) {
   if (c.removed) flags |= kCreatureDead;
   if (c.attackTimer > 0.0f) flags |= kCreatureActing;
   r.flags = flags;
-  r.x = c.position.x;
-  r.y = c.position.y;
-  r.z = c.position.z;
+  r.x = c.body.position.x;
+  r.y = c.body.position.y;
+  r.z = c.body.position.z;
   r.yaw = QuantiseI16(c.camera.yaw, 5000.0f);
   r.pitch = QuantiseI16(c.camera.pitch, 5000.0f);
   const float rate = c.stats.frozenSeconds > 0.0f ? 0.0f : c.stats.speedFactor;
@@ -101,7 +101,7 @@ void SnapshotCreatures(const CreatureSystem& system, const Vector3& guest, std::
   const float range2 = kCreatureSnapshotRange * kCreatureSnapshotRange;
   for (const Creature& c : system.creatures) {
     if (!Shown(c)) continue;
-    const float d2 = HorizontalDistanceSquared(c.position, guest);
+    const float d2 = HorizontalDistanceSquared(c.body.position, guest);
     if (d2 <= range2) candidates.emplace_back(d2, &c);
   }
   NearestFirst(candidates, kCreaturesPerSnapshot, out, PackCreature);

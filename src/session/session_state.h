@@ -54,6 +54,8 @@
 #include "session/pause/captures.h"
 #include "session/pause/screens_state.h"
 #include "player/counters.h"
+#include "player/death.h"
+#include "content/items/equipment_sets.h"
 #include "player/experience.h"
 #include "player/ground_items.h"
 #include "session/support/hud_layout.h"
@@ -153,6 +155,7 @@ struct FrameTimes {
   float frameDtF = 0.0f;
   double simDt = 0.0;  // 0 while paused
   float simDtF = 0.0f;
+  float animDt = 0.0f;  // the 3-D passes' animation step: simDtF, 0 during a hit-stop
   double stepAccumulator = 0.0;
   double sessionSeconds = 0.0;
   float cloudDrift = 0.0f;
@@ -196,6 +199,12 @@ struct HeroBody {
   bool sneaking = false;
   bool sprinting = false;
   bool attackedThisFrame = false;
+  bool ownFlight = false;  // the hero's own fly stat holds him up this step
+  // Warm air under a glide: the scan's countdown, the lift found and the
+  // pause before the updraft message may show again.
+  float thermalScanTimer = 0.0f;
+  float thermalLift = 0.0f;
+  float thermalMessageCooldown = 0.0f;
 };
 
 // The view of the frame.

@@ -19,7 +19,7 @@ Creature At(int32_t id, float x, float z) {
   Creature c;
   c.id = id;
   c.active = 1;
-  c.position = Vector3{x, 64.0f, z};
+  c.body.position = Vector3{x, 64.0f, z};
   c.stats.maxHealth = 12.0f;
   c.stats.health = 12.0f;
   return c;

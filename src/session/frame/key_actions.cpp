@@ -397,6 +397,7 @@ void RunKeyActions(SessionState& s) {
   window->leftClicked = false;
   RunSculptingStage(s, *window, click);
   if (click && InventoryOpen(s)) ClickInventoryPanels(s);
+  ClickSkillPanel(s, *window, click);
   if (InventoryOpen(s)) KeepInventoryPanels(s);
   window->text.clear();
 }

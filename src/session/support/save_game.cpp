@@ -12,6 +12,7 @@
 #include "persist/world_save.h"
 #include "player/inventory.h"
 #include "session/actions/sculpting.h"
+#include "session/session_content.h"
 #include "session/session_state.h"
 #include "world/keys.h"
 #include "worldgen/biomes.h"
@@ -23,11 +24,6 @@ namespace {
 constexpr const char* kDifficultyKeys[] = {"peaceful", "normal", "medium", "hard", "hardcore"};
 constexpr float kNoticeSuccessSeconds = 2.5f;
 constexpr float kNoticeFailureSeconds = 8.0f;
-
-const ItemRegistry& ItemsOf(const SessionState& s) {
-  static const ItemRegistry kNone;
-  return s.app.itemContent != nullptr ? s.app.itemContent->items : kNone;
-}
 
 // The held stack and the stall's stacks go into the inventory copy; what
 // finds no room there is kept with the hero instead of being lost.
@@ -145,7 +141,7 @@ bool SaveFurniture(SessionState& s, std::string& error) {
   }
   if (!MakeWorldFolder(s, error)) return false;
   if (!CopyBeforeFirstSave(path, kept.copyFurnitureBeforeSave, error)) return false;
-  const std::string text = SaveFurnitureJson(index, ItemsOf(s), &kept);
+  const std::string text = SaveFurnitureJson(index, SessionItems(s), &kept);
   return ReplaceFileAtomically(path, text.data(), text.size(), error);
 }
 
@@ -174,7 +170,7 @@ bool SaveCrops(SessionState& s, std::string& error) {
 
 bool SaveBoats(SessionState& s, const std::vector<BoatRecord>& boats, std::string& error) {
   if (!s.save.boats) return true;
-  const std::string text = WriteBoatsJson(boats, ItemsOf(s));
+  const std::string text = WriteBoatsJson(boats, SessionItems(s));
   if (!MakeWorldFolder(s, error)) return false;
   const std::wstring path = s.world.folder + L"\\boats.json";
   if (!CopyBeforeFirstSave(path, s.saving.kept.copyBoatsBeforeSave, error)) return false;
@@ -214,7 +210,7 @@ Hero SnapshotHero(const SessionState& s) {
   // Work the saved bag must already hold (the open forge's voxels in its
   // weapon) goes into the copy, never into the live bag.
   WriteOpenSculpt(s, hero.inventory);
-  const ItemRegistry& items = ItemsOf(s);
+  const ItemRegistry& items = SessionItems(s);
   CarryStack(hero, s.inventoryScreen.heldStack, items);
   for (const StallListing& offer : s.stall.stallListings) CarryStack(hero, offer.stack, items);
   hero.level = s.experience.level;
@@ -313,7 +309,7 @@ bool SaveGame(SessionState& s, const std::string& reason) {
   bool failed = false;
   if (heroFile) {
     const Hero snapshot = SnapshotHero(s);
-    if (SaveHero(s.charactersFolder, snapshot, ItemsOf(s), error)) {
+    if (SaveHero(s.charactersFolder, snapshot, SessionItems(s), error)) {
       s.saving.hero.copyFileBeforeSave = false;
       SaveGuestMap(s);
     } else {
