@@ -14,7 +14,6 @@
 #include "core/log.h"
 #include "core/mods_folder.h"
 #include "core/paths.h"
-#include "persist/world_info.h"
 
 namespace game {
 
@@ -29,17 +28,6 @@ void WaitForEnter(bool readerRunning) {
     return;
   }
   while (TakeServerCommands().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-}
-
-// Whether the world the configuration names is there to be served: a
-// server never makes a new world in place of a misspelt one, nor plays one
-// whose description it cannot read.
-bool WorldReadable(const std::wstring& worldFolder) {
-  WorldInfo info;
-  std::string error;
-  if (ReadWorldInfo(worldFolder, info, error) == LoadResult::Loaded) return true;
-  if (!error.empty()) Log("Servidor: %s", error.c_str());
-  return false;
 }
 
 }  // namespace
@@ -94,7 +82,7 @@ void RunDedicatedServer(const GameServices& services, AppContext& app, ServerCon
     std::thread(services.server.commandsWatcher, commandsFile).detach();
   }
   SessionEnd end = SessionEnd::BackToMenus;
-  if (WorldReadable(start.worldPath) && DoorFilled(services.session.runGame, "Partida", "no sabe jugar una partida")) {
+  if (DoorFilled(services.session.runGame, "Partida", "no sabe jugar una partida")) {
     end = services.session.runGame(app, start);
   }
   // Anything but quitting means the world could not be opened.

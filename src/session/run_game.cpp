@@ -4,6 +4,8 @@
 #include <ctime>
 
 #include "app/shell.h"
+#include "core/log.h"
+#include "persist/world_info.h"
 #include "app/window.h"
 #include "session/frame/frame_loop.h"
 #include "session/session_state.h"
@@ -35,9 +37,22 @@ SessionPlatform ShellPlatform(const AppContext& app) {
   return p;
 }
 
+// Whether a dedicated server's world is there to be served: a server never
+// makes a new world in place of a misspelt one, nor plays one whose
+// description it cannot read.
+bool ServedWorldReadable(const std::wstring& worldFolder) {
+  WorldInfo info;
+  std::string error;
+  if (ReadWorldInfo(worldFolder, info, error) == LoadResult::Loaded) return true;
+  if (!error.empty()) Log("Servidor: %s", error.c_str());
+  return false;
+}
+
 }  // namespace
 
 SessionEnd RunGame(AppContext& app, const GameStart& start) {
+  // The shell then says the world could not be opened and waits for Enter.
+  if (app.server != nullptr && !ServedWorldReadable(start.worldPath)) return SessionEnd::BackToMenus;
   SessionState state(app, start);
   state.platform = ShellPlatform(app);
   return RunSession(state);
