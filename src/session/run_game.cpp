@@ -51,14 +51,14 @@ bool ServedWorldReadable(const std::wstring& worldFolder) {
 }  // namespace
 
 SessionEnd RunGame(AppContext& app, const GameStart& start) {
-  // The shell then says the world could not be opened and waits for Enter.
-  if (app.server != nullptr && !ServedWorldReadable(start.worldPath)) return SessionEnd::BackToMenus;
   SessionState state(app, start);
   state.platform = ShellPlatform(app);
   return RunSession(state);
 }
 
 SessionEnd RunSession(SessionState& s) {
+  // The shell then says the world could not be opened and waits for Enter.
+  if (s.app.server != nullptr && !ServedWorldReadable(s.start.worldPath)) return SessionEnd::BackToMenus;
   SetUpSession(s);
   if (!s.flags.loadCancelled) {
     PrepareFrameLoop(s);
