@@ -76,6 +76,7 @@
 #include "session/world/lan_step.h"
 #include "session/world/uniques_step.h"
 #include "session/world/vitals_state.h"
+#include "session/vehicles/vehicles_state.h"
 #include "world/water.h"
 #include "world/world.h"
 
@@ -361,7 +362,7 @@ struct SessionState {
   DeveloperKeysState developerKeys;         // the boss and horde keys' rotations
   SessionStall stall;                       // the hero's market stall and its customers
   PriceBook priceBook;                      // what every item is worth, built once at the start
-  SessionVehicles vehicles;                 // the vehicles in play, as the save reads them
+  SessionVehicles vehicles;                 // boats, carts, the balloon and coach lines, the raids, the hero's ride
 };
 
 // One draw of the session's generator: a number in [0, 1).

@@ -17,7 +17,7 @@ namespace game {
 
 namespace {
 
-constexpr int32_t kRoadRegion = 256;
+constexpr int32_t kRoadRegion = kRoadRegionSize;
 
 struct RoadNode {
   float x = 0.0f, z = 0.0f;
@@ -38,7 +38,7 @@ bool InWindow(float x, float z, int32_t lo0, int32_t hi0, int32_t lo1, int32_t h
 
 void CollectNodes(TerrainGenerator& gen, int32_t x0, int32_t z0) {
   tNodes.clear();
-  const int32_t lo = -1844, hi = 2100;
+  const int32_t lo = -kRoadNodesBefore, hi = kRoadNodesAfter;
   for (int32_t cz = FloorDiv(z0 + lo, 160); cz <= FloorDiv(z0 + hi, 160); ++cz) {
     for (int32_t cx = FloorDiv(x0 + lo, 160); cx <= FloorDiv(x0 + hi, 160); ++cx) {
       for (const SettlementPlacement& p : SettlementCell::Cached(gen, cx, cz)) {

@@ -13,6 +13,12 @@ namespace game {
 
 struct TerrainGenerator;
 
+// The side of a road region, and the window of wells and gates whose roads
+// a region works out: from this far before its corner to this far after it.
+inline constexpr int32_t kRoadRegionSize = 256;
+inline constexpr int32_t kRoadNodesBefore = 1844;
+inline constexpr int32_t kRoadNodesAfter = 2100;
+
 struct RoadPoint {
   float x = 0.0f, z = 0.0f;
 };

@@ -16,7 +16,7 @@ namespace game {
 
 namespace {
 
-constexpr int32_t kCell = 160;
+constexpr int32_t kCell = kSettlementCellSize;
 
 // Per-thread scratch lists of the queries, emptied before each use.
 thread_local std::vector<std::shared_ptr<const CityPlan>> tSettlementCities;

@@ -16,6 +16,9 @@ namespace game {
 
 struct TerrainGenerator;
 
+// The side of a settlement cell in blocks.
+inline constexpr int32_t kSettlementCellSize = 160;
+
 struct SettlementCell {
   // Appends the cell's placements to `out` (not cleared).
   static void Build(TerrainGenerator& gen, int32_t cellX, int32_t cellZ, std::vector<SettlementPlacement>& out);

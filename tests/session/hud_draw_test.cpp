@@ -162,11 +162,28 @@ TEST(KeyHints, PromptPrecedence) {
   game::KeyHintsView v;
   v.keys = &keys;
   v.seated = true;
-  v.heldIsVehicleItem = true;
+  v.heldVehiclePrompt = "E echar al agua (mira a la superficie)";
+  v.nearbyVehiclePrompt = "R subir a la barca · Mayús+R recogerla";
   game::DrawKeyHints(f.frame, v);
   EXPECT_NE(FindText(uirecord::Texts(f.batch), "E o moverse: levantarse"), nullptr);
+  // Off the seat the held boat's prompt comes before the boat in reach.
   v.seated = false;
-  v.heldIsVehicleItem = false;
+  f.batch.Reset();
+  game::DrawKeyHints(f.frame, v);
+  EXPECT_NE(FindText(uirecord::Texts(f.batch), "E echar al agua (mira a la superficie)"), nullptr);
+  v.heldVehiclePrompt.clear();
+  f.batch.Reset();
+  game::DrawKeyHints(f.frame, v);
+  EXPECT_NE(FindText(uirecord::Texts(f.batch), "R subir a la barca · Mayús+R recogerla"), nullptr);
+  // Riding comes before everything, a seat included.
+  v.ridingPrompt = "R bajarse";
+  v.seated = true;
+  f.batch.Reset();
+  game::DrawKeyHints(f.frame, v);
+  EXPECT_NE(FindText(uirecord::Texts(f.batch), "R bajarse"), nullptr);
+  v.ridingPrompt.clear();
+  v.nearbyVehiclePrompt.clear();
+  v.seated = false;
   v.heldFurniture = true;
   f.batch.Reset();
   game::DrawKeyHints(f.frame, v);

@@ -166,7 +166,7 @@ struct FullSession {
     raft.z = -8;
     raft.yaw = 0.5f;
     raft.cargo = {Stack("bread", 1)};
-    s.saving.boats.push_back(raft);
+    s.vehicles.saved.keptAside.push_back(raft);  // a saved raft no definition places this game
     MapTile tile;
     tile.pixels[0] = MapPixel{2, 64, 0};
     tile.pixels[17] = MapPixel{8, 62, 3};

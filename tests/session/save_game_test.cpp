@@ -18,6 +18,7 @@
 #include "content/creature_defs/creature_content.h"
 #include "content/items/item_content.h"
 #include "session/session_state.h"
+#include "vehicles/vehicle_net.h"
 #include "world/world_fixture.h"
 #include "persist/furniture_file.h"
 #include "persist/region_file.h"
@@ -84,9 +85,6 @@ struct Session {
   game::CropMap& crops = live.world.world->placed.crops;
   game::WaterState& water = live.world.water;
   std::vector<game::CropDef>& cropDefs = defs.farming.crops;
-  std::vector<std::string>& vehicleTypes = live.vehicles.types;
-  std::vector<game::LiveVehicleView>& vehicles = live.vehicles.live;
-  std::unordered_map<uint32_t, uint32_t>& cargo = live.vehicles.cargoByVehicle;
   game::KeptWorldEntries& kept = live.saving.kept;
   std::string& notice = live.statusText;
   float& noticeSeconds = live.statusTimer;
@@ -119,7 +117,8 @@ struct Session {
     worldFolder = t / L"saves\\Valle";
     cropDefs.resize(1);
     cropDefs[0].id = "wheat";
-    vehicleTypes = {"boat"};
+    live.vehicles.system.defs.resize(1);
+    live.vehicles.system.defs[0].id = "boat";
     edits.Set(3, 64, 3, 1);
   }
 
@@ -238,7 +237,9 @@ TEST(SaveGame, AWaterFileThatCannotBeReplacedStopsTheRest) {
   s.position.x = 50;
   s.crops[game::MakeCellKey(2, 2, 2)] = {0, 0.7f, 1};
   s.objects.looted.insert(99);
-  s.vehicles.push_back({1, 0, 5, 6, 7, 0, false});
+  ASSERT_NE(game::SpawnVehicleAndAnnounceAt(s.live.vehicles.system, *s.live.world.world, s.live.vehicles.net, 0,
+                                            {5, 6, 7}, 0),
+            0u);
   game::MapTile tile;
   s.map.tiles[0] = tile;
   EXPECT_FALSE(game::SaveGame(s.live, game::kSaveReasonPlayer));
@@ -351,19 +352,23 @@ TEST(SaveGame, AHeldStackWithoutRoomIsNotLost) {
 
 TEST(SaveGame, BoatsLeaveOutWhatTheGameDrives) {
   Session s;
-  s.vehicles = {{1, 0, 5, 60, 7, 0.5f, false}, {2, 0, 9, 60, 9, 0, true}, {3, 4, 0, 60, 0, 0, false}};
-  const uint32_t key = 77u | 3u << 24;
-  s.cargo[1] = key;
+  game::SessionVehicles& v = s.live.vehicles;
+  game::World& world = *s.live.world.world;
+  const uint32_t mine = game::SpawnVehicleAndAnnounceAt(v.system, world, v.net, 0, {5, 60, 7}, 0.5f);
+  const uint32_t driven = game::SpawnVehicleAndAnnounceAt(v.system, world, v.net, 0, {9, 60, 9}, 0);
+  ASSERT_NE(mine, 0u);
+  ASSERT_NE(driven, 0u);
+  v.system.Find(driven)->npcDriven = 1;
   game::ItemStack stone;
   stone.id = 0;
   stone.count = 8;
-  s.objects.containers[game::MakeCellKey(77, 60000, 3)] = {stone};
-  std::vector<game::BoatRecord> aside(1);
-  aside[0].type = "raft";
-  std::vector<game::BoatRecord> boats;
-  game::CollectSaveRecords(boats, s.live.vehicles, s.objects, aside);
+  s.objects.containers[game::VehicleHoldKey(v.net.records.at(mine).netId)] = {stone};
+  v.saved.keptAside.resize(1);
+  v.saved.keptAside[0].type = "raft";
+  const std::vector<game::BoatRecord> boats = game::SnapshotWorld(s.live).boats;
   ASSERT_EQ(boats.size(), 2u);
   EXPECT_EQ(boats[0].type, "boat");
+  EXPECT_FLOAT_EQ(boats[0].x, 5.0f);
   ASSERT_EQ(boats[0].cargo.size(), 1u);
   EXPECT_EQ(boats[0].cargo[0].count, 8);
   EXPECT_EQ(boats[1].type, "raft");

@@ -72,6 +72,8 @@ void MakeFurnitureModels(Output& out);
 void MakeMaterialModels(Output& out);
 void MakeRaceBodies(Output& out);
 void MakeCreatures(Output& out);
+// The vehicles' models and their files in mods/vehicles.
+void MakeVehicles(Output& out);
 // Writes the grips of held items into the item files.
 void WriteItemHolds(Output& out);
 

@@ -107,6 +107,33 @@ VoxelModel CamelNeck(const Beast& b, bool armoured) {
   return m;
 }
 
+// The draught horse of the coaches: a long barrel of a body with a saddle
+// pad, and a long neck that carries the head forward.
+VoxelModel HorseBody(const Beast& b) {
+  VoxelModel m = Start(8, 9, 18, b, 0x6A4222, 0x3A2412);
+  FillChamferedBox(m, 0, 0, 0, 7, 7, 17, 1);
+  ClearLayerRim(m, 0, 7, 0, 7, 17);
+  RecolourBox(m, 0, 0, 0, 7, 0, 17, 3);
+  FillBox(m, 1, 8, 7, 6, 8, 11, 8);     // the pad under the harness
+  RecolourBox(m, 0, 5, 6, 7, 5, 6, 9);  // the harness strap
+  RecolourBox(m, 0, 5, 12, 7, 5, 12, 9);
+  return m;
+}
+
+VoxelModel HorseNeck(const Beast& b) {
+  VoxelModel m = Start(5, 14, 10, b);
+  FillBox(m, 1, 0, 0, 3, 9, 4, 1);
+  FillChamferedBox(m, 0, 9, 1, 4, 13, 9, 1);
+  FillBox(m, 1, 9, 7, 3, 10, 9, 3);  // the muzzle
+  FillBox(m, 2, 4, 0, 2, 13, 1, 2);  // the mane
+  m.Set(0, 12, 5, 5);
+  m.Set(4, 12, 5, 5);
+  m.Set(2, 10, 9, 4);
+  m.Set(1, 13, 2, 2);  // ears
+  m.Set(3, 13, 2, 2);
+  return m;
+}
+
 VoxelModel BasiliskBody(const Beast& b) {
   VoxelModel m = Start(9, 6, 16, b);
   FillEllipsoid(m, 0, 0, 0, 8, 7, 15, 1);
@@ -383,6 +410,38 @@ void Quadrupeds(Output& out) {
       c.loot.push_back({"iron_ingot", 1, 2, 0.4});
       c.spawn = {1, 1, 6, 19, {"desert"}, {}};
     }
+    WriteCreature(out, "mobs", c);
+  }
+
+  // The horses of the plains, which pull the coaches between the posts.
+  {
+    const Beast bay{0x8A5A32, 0x5A3A1E, 0xB08860, 0x2A1E16, 0x1A1A1A, 0xE8E0D0, 0x3A2A1A, 0};
+    const std::string folder = "mobs/horse";
+    const VoxelModel body = HorseBody(bay), neck = HorseNeck(bay), leg = Leg(bay, 3, 12, 3),
+                     tail = Tail(bay, 2, 7, 2, true);
+    out.Save(folder + "/body", body);
+    out.Save(folder + "/head", neck);
+    out.Save(folder + "/leg", leg);
+    out.Save(folder + "/tail", tail);
+    Creature c;
+    c.parts = QuadrupedRig(folder, body, neck, leg, &tail, "", 5, 1.5f);
+    c.parts[1].pivot[1] = 1;  // the neck swings from its base
+    c.id = "horse";
+    c.name = "Caballo";
+    c.description = "Pace en las llanuras y tira de las diligencias. Con trigo se deja montar.";
+    c.voxelSize = 0.09f;
+    c.speed = 5.0f;
+    c.width = 0.9f;
+    c.height = 1.9f;
+    c.health = 35;
+    c.damage = 3;
+    c.level = 2;
+    c.tags = {"beast"};
+    c.loot = {{"leather", 1, 2, 0.7}, {"raw_meat", 1, 2, 0.6}};
+    c.spawn = {2, 2, 6, 19, {"plains", "savanna", "windy_steppe"}, {}};
+    c.extra = Obj({{"tame", Obj({{"food", Str("wheat")},
+                                 {"bites", Num(3)},
+                                 {"mount", Obj({{"speed", Num(1.8)}, {"jump", Num(1.2)}, {"seat", Num(1.5)}})}})}});
     WriteCreature(out, "mobs", c);
   }
 

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   authoring::MakeMaterialModels(out);
   authoring::MakeRaceBodies(out);
   authoring::MakeCreatures(out);
+  authoring::MakeVehicles(out);
   authoring::WriteItemHolds(out);
   std::printf("make_models: %zu modelos escritos en %s/models\n", out.models.size(), out.mods.c_str());
   return out.failures == 0 ? 0 : 2;

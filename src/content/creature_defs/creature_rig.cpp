@@ -8,8 +8,6 @@ namespace game {
 
 namespace {
 
-constexpr std::string_view kRoleWords[] = {"warrior", "shieldbearer", "shooter", "caster", "leader", "villager"};
-
 struct PoseWord {
   std::string_view word;
   uint8_t pose;
@@ -132,7 +130,7 @@ bool ReadFactionBlock(const data::JsonValue& value, const ModelRegistryAccess& r
   const std::string_view role = value.GetString("role", "warrior");
   uint8_t roleCode = 0;
   for (uint8_t i = 0; i < 6; ++i) {
-    if (kRoleWords[i] == role) roleCode = static_cast<uint8_t>(i + 1);
+    if (kFactionRoleWords[i] == role) roleCode = static_cast<uint8_t>(i + 1);
   }
   if (roleCode == 0) {
     return Fail(error, "'faction.role' debe ser warrior, shieldbearer, shooter, caster, leader o villager");

@@ -35,6 +35,9 @@ enum class FactionRole : uint8_t {
   Leader = 5,
   Villager = 6
 };
+// The words of the roles 1..6 in the files' "faction.role".
+inline constexpr std::array<std::string_view, 6> kFactionRoleWords = {"warrior", "shieldbearer", "shooter",
+                                                                      "caster",  "leader",       "villager"};
 // 2 is a pose the rig knows but no file asks for.
 enum class FactionPose : uint8_t { None = 0, Gun = 1, Block = 3, Staff = 4, Slash = 5, Heavy = 6, Thrust = 7, Bow = 8 };
 enum class RangedKind : uint8_t {

@@ -10,6 +10,7 @@
 #include "session/use/use_step.h"
 #include "session/frame/key_actions.h"
 #include "session/session_state.h"
+#include "session/vehicles/boarding.h"
 
 namespace game {
 
@@ -34,6 +35,7 @@ void RunHandActions(SessionState& s) {
   // first, and only a press it did not spend places a block.
   PlatformWindow* window = s.platform.window;
   const bool input = window != nullptr && s.hand.worldInteraction;
+  RunVehicleMountKey(s);  // a press it uses never reaches the pet
   RunMountAndTaming(s);
   const bool useKey = input && !s.flags.dead && ConsumeKeyPress(*window, BoundKey(s, keyslot::kPlaceBlock));
   const bool spent = UseTarget(s, useKey);

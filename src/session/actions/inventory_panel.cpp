@@ -13,6 +13,7 @@
 #include "session/actions/stall_panel.h"
 #include "session/combat/progress.h"
 #include "session/session_state.h"
+#include "session/vehicles/boarding.h"
 #include "world/world.h"
 #include "app/keymap.h"
 
@@ -139,8 +140,8 @@ bool ScrollInventoryPanels(SessionState& s, float wheel) {
 void CloseOutOfReachPanels(SessionState& s) {
   OpenContainerState& container = s.inventoryScreen.container;
   if (!container.open || !s.world.world) return;
-  // Vehicle holds come with the vehicles; until then none is in reach.
-  if (!ContainerStaysOpen(*s.world.world, container, s.view.eyePosition, s.inventoryScreen.open, {}))
+  const auto holdInReach = [&s](uint32_t netId) { return VehicleHoldInReach(s, netId); };
+  if (!ContainerStaysOpen(*s.world.world, container, s.view.eyePosition, s.inventoryScreen.open, holdInReach))
     container.open = false;
 }
 

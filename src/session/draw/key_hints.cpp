@@ -33,15 +33,10 @@ void HintLines(const HudFrame& f, const KeyHintsView& v) {
 
 std::string ContextPrompt(const KeyHintsView& v) {
   const SettingsKeys& k = *v.keys;
-  if (v.vehiclePrompt) {
-    std::string p = v.vehiclePrompt(k);
-    if (!p.empty()) return p;
-  }
+  if (!v.ridingPrompt.empty()) return v.ridingPrompt;
   if (v.seated) return ActionKeyLabel(k, "place_block") + " o moverse: levantarse";
-  if (v.heldIsVehicleItem) {
-    return ActionKeyLabel(k, "place_block") +
-           (v.heldVehicleIsCart ? " poner en el raíl (míralo)" : " echar al agua (mira a la superficie)");
-  }
+  if (!v.heldVehiclePrompt.empty()) return v.heldVehiclePrompt;
+  if (!v.nearbyVehiclePrompt.empty()) return v.nearbyVehiclePrompt;
   if (v.heldFurniture) {
     if (!v.placementValid) return "Apunta a un hueco donde quepa";
     return ActionKeyLabel(k, "place_block") + " colocar · " + ActionKeyLabel(k, "rotate") + " girar";

@@ -6,7 +6,6 @@
 // displays and the short "¡Esquivado!" after a dodge.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "app/settings_keys.h"
@@ -35,14 +34,14 @@ struct KeyHintsView {
   uint32_t mineHits = 0;
   uint32_t mineHitsNeeded = 0;
   bool seated = false;
-  bool heldIsVehicleItem = false;  // the held item places a vehicle
-  bool heldVehicleIsCart = false;
   bool heldFurniture = false;
   bool placementValid = false;
   std::string usePrompt;
-  // Riding a vehicle or one within reach: the vehicles answer with their
-  // prompt (empty for none) once they exist.
-  std::function<std::string(const SettingsKeys&)> vehiclePrompt;
+  // The vehicles' prompts: riding one, holding the item of one, one in
+  // reach; empty for none.
+  std::string ridingPrompt;
+  std::string heldVehiclePrompt;
+  std::string nearbyVehiclePrompt;
   FishingHudView fishing;
   float* dodgeLabelTimer = nullptr;  // runs down here
 };

@@ -78,8 +78,9 @@ void RenderWorld(SessionState& s) {
   DrawTerrain(world, device, s.view.viewProjection, s.view.camera.Position(), s.world.terrainPass);  // 5
   s.stats.terrainMs = MsSince(s, start);
   TakeAnimationStep(s);
-  DrawSceneObjects(s);  // 5 to 13: block models, characters, effects, first-person model, glow
+  DrawSceneObjects(s);  // 5 to 12: block models, characters, vehicles, effects
   DrawWeatherAndClouds(s);
+  DrawFirstPersonHands(s);
   DrawGlows(s);  // 13
 }
 

@@ -14,6 +14,7 @@
 #include "session/draw/render_frame.h"
 #include "session/pastimes/fishing_frame.h"
 #include "session/session_state.h"
+#include "session/vehicles/vehicle_drawing_pass.h"
 #include "session/world/debris_step.h"
 #include "session/world/effects_step.h"
 #include "session/world/hazards.h"
@@ -25,7 +26,7 @@ namespace {
 
 // The blocks drawn as models near the eye, then the hero: the whole figure
 // in third person, else the snapshot alone (for the hands, the shadow and
-// the effects at the weapon) and the hands over everything.
+// the effects at the weapon).
 void DrawHeroAndBlockModels(SessionState& s) {
   IRenderDevice* device = s.platform.device;
   ModelRegistry* models = s.app.models;
@@ -46,14 +47,10 @@ void DrawHeroAndBlockModels(SessionState& s) {
     const Vector3 at{body.position.x, body.position.y + s.hero.mountEyeOffset, body.position.z};
     PrepareSculptedHeld(s);
     const uint8_t figure = s.view.thirdPerson || s.sculpting.sculptMode ? 1 : 0;
-    DrawLocalAvatar(*models, device, s.saving.raceIndex, at, body.onGround, 0, heldItem, 0, items, figure, 0,
-                    BuildEquipmentAppearance(*models, s.inventory, items), c.yaw, c.pitch, s.time.animDt, 0);
-    // At the forge the camera orbits the weapon: the figure shows, the hands do not.
-    if (!s.view.thirdPerson && !s.sculpting.sculptMode) {
-      Matrix4 camera;
-      std::copy(s.view.viewProjection, s.view.viewProjection + 16, camera.m);
-      DrawFirstPersonModel(*models, device, c.Position(), camera, c.yaw, c.pitch, s.view.aspect, c.fov);
-    }
+    CharacterAppearance look = BuildEquipmentAppearance(*models, s.inventory, items);
+    if (s.vehicles.riding != 0 && !s.vehicles.seatStands) look.ridePose = 1;  // sits in his vehicle
+    DrawLocalAvatar(*models, device, s.saving.raceIndex, at, body.onGround, 0, heldItem, 0, items, figure, 0, look,
+                    c.yaw, c.pitch, s.time.animDt, 0);
   }
   models->world = nullptr;
 }
@@ -64,6 +61,7 @@ void DrawHeroAndBlockModels(SessionState& s) {
 // ground. A figure left from an earlier session, far from the hero, is not.
 void DrawShadowCasters(SessionState& s) {
   DrawCreaturesInShadow(s);
+  DrawVehiclesInShadow(s);
   DrawTraps(s, true);
   IRenderDevice* device = s.platform.device;
   const ModelRegistry* models = s.app.models;
@@ -75,12 +73,29 @@ void DrawShadowCasters(SessionState& s) {
   DrawRiggedModelIfAny(device, *models, *a.type, a.pose, a.position, a.held, 1.0f, a.variant, a.appearance.offhand,
                        a.appearance);
 }
+// The hands clear the depth under them, so they come after everything the
+// terrain hides: drawn earlier, creatures, vehicles and clouds would show
+// through the walls. At the forge the camera orbits the weapon: no hands.
+void DrawFirstPersonHands(SessionState& s) {
+  IRenderDevice* device = s.platform.device;
+  ModelRegistry* models = s.app.models;
+  if (!device || !models || !s.world.world || !s.app.itemContent) return;
+  if (s.view.thirdPerson || s.sculpting.sculptMode) return;
+  models->world = s.world.world.get();
+  const Camera& c = s.view.camera;
+  Matrix4 camera;
+  std::copy(s.view.viewProjection, s.view.viewProjection + 16, camera.m);
+  DrawFirstPersonModel(*models, device, c.Position(), camera, c.yaw, c.pitch, s.view.aspect, c.fov);
+  models->world = nullptr;
+}
+
 void DrawSceneObjects(SessionState& s) {
   DrawAmbientLife(s);
   DrawHeroAndBlockModels(s);
   DrawSculptView(s);
   DrawHeroFishingLine(s);
   DrawCreaturesInMainPass(s);
+  DrawVehiclesInMainPass(s);
   DrawTraps(s, false);
   DrawEffects(s);
   EmitRaritySparks(s);

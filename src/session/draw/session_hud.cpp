@@ -21,6 +21,7 @@
 #include "session/frame/key_actions.h"
 #include "session/pastimes/fishing_frame.h"
 #include "session/session_state.h"
+#include "session/vehicles/vehicle_drawing_pass.h"
 #include "session/world/dungeon_runtime.h"
 #include "world/world.h"
 
@@ -133,6 +134,7 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   hints.usePrompt = s.use.usePrompt != nullptr ? s.use.usePrompt : "";
   hints.mineHits = s.hand.mine.hits;
   hints.mineHitsNeeded = s.hand.mine.needed;
+  FillVehiclePrompts(s, hints);
   FillFishingHudView(s, hints.fishing);
 
   status.inventoryOpen = s.inventoryScreen.open;

@@ -26,6 +26,7 @@
 #include "session/world/fixed_step.h"
 #include "session/world/hazards.h"
 #include "session/world/streaming.h"
+#include "session/vehicles/vehicle_step.h"
 #include "session/world/uniques_step.h"
 #include "session/world/weather_step.h"
 #include "session/world/world_clock.h"
@@ -103,6 +104,7 @@ void RunWorldEvents(SessionState& s) {
   RunIncursions(s);
   PlaceAskedBlock(s);
   AdvanceFallingThings(s);
+  RunVehicleStep(s);
 }
 
 double CappedFrameDt(int64_t elapsedNs) { return std::min(kMaxFrameDt, static_cast<double>(elapsedNs) / 1e9); }

@@ -10,6 +10,7 @@
 #include "session/session_state.h"
 #include "session/start/horde_start.h"
 #include "session/support/save_game.h"
+#include "session/vehicles/vehicles_start.h"
 #include "session/world/blast_step.h"
 #include "session/world/bosses_step.h"
 #include "session/world/companion_step.h"
@@ -37,6 +38,7 @@ void LoadSessionRuleFiles(SessionState& s) {
   LoadHordeFiles(s);
   LoadUniqueAndIncursionRules(s);
   StartSculpting(s);
+  LoadVehicleRules(s);  // the last rule files
 }
 
 // 8. The records built from them.
@@ -56,6 +58,7 @@ void BuildSessionRecords(SessionState& s) {
   StartUniques(s);
   StartCompanion(s);
   StartStall(s);
+  StartVehicles(s);
 }
 
 }  // namespace
@@ -78,6 +81,7 @@ void SetUpSession(SessionState& s) {
 
 void LeaveLanAndReleaseSystems(SessionState& s) {
   LeaveLanGame(s);
+  EndVehicles(s);
   ReleaseWeather(s);
   ReleaseSculpting(s);
   ReleaseEffects(s);

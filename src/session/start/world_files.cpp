@@ -86,8 +86,8 @@ void LoadCrops(SessionState& s, World& world) {
   world.placed.crops = std::move(crops);
 }
 
-// The boats wait aside until the session sails them again; every save
-// writes them back as they were.
+// The vehicles saved with the world; the vehicles' start puts them back
+// once their definitions are read, and every save gathers them again.
 void LoadBoats(SessionState& s) {
   if (LoadBoatsJson(s.world.folder, SessionItems(s), s.saving.boats, s.problems, &s.saving.kept) ==
       LoadResult::Refused) {

@@ -14,6 +14,7 @@
 #include "session/actions/sculpting.h"
 #include "session/session_content.h"
 #include "session/session_state.h"
+#include "vehicles/vehicle_saves.h"
 #include "world/keys.h"
 #include "worldgen/biomes.h"
 
@@ -253,31 +254,11 @@ WorldSnapshot SnapshotWorld(const SessionState& s) {
   p.bed[0] = bed.x;
   p.bed[1] = bed.y;
   p.bed[2] = bed.z;
-  if (s.world.world) CollectSaveRecords(out.boats, s.vehicles, s.world.world->placed.objects, s.saving.boats);
+  // The vehicles in play the game does not drive, with their holds, then
+  // the saved ones still waiting or kept aside.
+  const SessionVehicles& v = s.vehicles;
+  if (s.world.world) CollectVehicleRecords(v.system, v.net, *s.world.world, v.saved, out.boats);
   return out;
-}
-
-void CollectSaveRecords(std::vector<BoatRecord>& boats, const SessionVehicles& vehicles, const ObjectIndex& objects,
-                        const std::vector<BoatRecord>& keptAside) {
-  boats.clear();
-  for (const LiveVehicleView& v : vehicles.live) {
-    if (v.aiDriven || v.definition >= vehicles.types.size()) continue;
-    BoatRecord b;
-    b.type = vehicles.types[v.definition];
-    b.x = v.x;
-    b.y = v.y;
-    b.z = v.z;
-    b.yaw = v.yaw;
-    const auto it = vehicles.cargoByVehicle.find(v.id);
-    if (it != vehicles.cargoByVehicle.end()) {
-      const uint32_t key = it->second;
-      const auto c = objects.containers.find(
-          MakeCellKey(static_cast<int32_t>(key & 0xFFFFFFu), 60000, static_cast<int32_t>(key >> 24)));
-      if (c != objects.containers.end()) b.cargo = c->second;
-    }
-    boats.push_back(std::move(b));
-  }
-  boats.insert(boats.end(), keptAside.begin(), keptAside.end());
 }
 
 bool HeroSaveAllowed(const SessionState& s) {

@@ -23,7 +23,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "persist/boats_file.h"
@@ -45,25 +44,6 @@ inline constexpr char kSaveReasonHardcoreDeath[] = "Tu personaje ha caído para 
 inline constexpr char kSaveReasonBackground[] = "Guardado al pasar a segundo plano";
 // Shown instead of saving in a session started with --no-save.
 inline constexpr char kNoSaveNotice[] = "Esta sesión no guarda (arrancada con --no-save)";
-
-// What the save reads of one live vehicle.
-struct LiveVehicleView {
-  uint32_t id = 0;
-  uint32_t definition = 0;  // index into the vehicle definitions
-  float x = 0, y = 0, z = 0;
-  float yaw = 0;
-  bool aiDriven = false;  // raiders' balloons, raid minecarts, travelling carriages: never saved
-};
-
-// The vehicles in play, as boats.json reads them. The vehicle system keeps
-// this record when it arrives.
-struct SessionVehicles {
-  std::vector<LiveVehicleView> live;  // in list order
-  std::vector<std::string> types;     // the definitions' ids by index
-  // Vehicle id -> cargo key: the cargo is the container at
-  // (key & 0xFFFFFF, 60000, key >> 24) of the object index.
-  std::unordered_map<uint32_t, uint32_t> cargoByVehicle;
-};
 
 // An accepted errand in the session's form: kind 0 gather, 1 hunt, else
 // explore.
@@ -92,11 +72,6 @@ struct WorldSnapshot {
 Hero SnapshotHero(const SessionState& state);
 // The world folder's records a save writes, read from the live session.
 WorldSnapshot SnapshotWorld(const SessionState& state);
-
-// The vehicles boats.json keeps: live ones not driven by the game, with
-// their cargo, then the entries kept aside at start.
-void CollectSaveRecords(std::vector<BoatRecord>& boats, const SessionVehicles& vehicles, const ObjectIndex& objects,
-                        const std::vector<BoatRecord>& keptAside);
 
 // Which files the session's saves may write: the hero file when the hero
 // was read (or is new) and the session may save at all, the world folder

@@ -139,6 +139,10 @@ const char* UsePromptFor(uint8_t b, const FurniturePiece* piece) {
 
 void OpenChest(SessionState& s, const Vector3i& cell) { OpenContainerPanel(s, cell, kChestSlots, "Cofre"); }
 
+void OpenVehicleHold(SessionState& s, const Vector3i& cell, const std::string& title) {
+  OpenContainerPanel(s, cell, kChestSlots, title);
+}
+
 bool UseFurniture(SessionState& s, const PlacedObject& o, const FurniturePiece& piece, const BlockRayHit& hit) {
   const ItemDef* def = s.app.itemContent ? s.app.itemContent->items.Get(o.item) : nullptr;
   switch (static_cast<FurnitureUse>(piece.use)) {

@@ -21,6 +21,8 @@ const char* UsePromptFor(uint8_t block, const FurniturePiece* piece);
 
 // The chest's 27 slots open in the container panel.
 void OpenChest(SessionState& state, const Vector3i& cell);
+// A vehicle's hold of 27 slots, stored at a cell above the world.
+void OpenVehicleHold(SessionState& state, const Vector3i& cell, const std::string& title);
 
 // The piece's own use; false when it has none.
 bool UseFurniture(SessionState& state, const PlacedObject& object, const FurniturePiece& piece, const BlockRayHit& hit);

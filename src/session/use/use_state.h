@@ -31,8 +31,6 @@ struct LaterUses {
   // Another player's open stall in sight: its trade panel opens. True when
   // one did.
   std::function<bool(SessionState&)> tradeAtStall;
-  // The held item names a vehicle: it is put down. True when it was.
-  std::function<bool(SessionState&, const std::string& vehicle)> putDownVehicle;
   // An offering at an altar whose point is given.
   std::function<void(SessionState&, const Vector3i& anchor, const Vector3& altarPoint)> offerAtAltar;
 };

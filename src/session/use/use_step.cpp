@@ -11,6 +11,7 @@
 #include "session/frame/key_actions.h"
 #include "session/pastimes/sleep.h"
 #include "session/session_state.h"
+#include "session/vehicles/vehicle_use.h"
 #include "session/use/farming_use.h"
 #include "session/use/furniture_placement.h"
 #include "session/use/furniture_use.h"
@@ -133,8 +134,8 @@ bool RunUseAction(SessionState& s, const BlockRayHit& hit, bool inReach) {
   if (!u.useKeyPressed || u.useSpent) return u.useSpent;
   if (u.later.tradeAtStall && u.later.tradeAtStall(s)) return true;
   if (s.hero.seated) return true;
-  if (const ItemDef* item = HeldItem(s); item != nullptr && !item->vehicle.empty()) {
-    if (u.later.putDownVehicle) u.later.putDownVehicle(s, item->vehicle);
+  if (const ItemDef* item = HeldItem(s); item != nullptr && !item->vehicle.empty() && s.vehicles.riding == 0) {
+    PutDownVehicle(s, item->vehicle);
     return true;
   }
   if (inReach) {

@@ -5,6 +5,7 @@
 #include "session/frame/key_actions.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
+#include "session/vehicles/riding.h"
 #include "session/use/use_step.h"
 #include "session/world/fixed_step.h"
 #include "session/world/pets_step.h"
@@ -173,7 +174,7 @@ void SpendAndEarnVitals(SessionState& s) {
 }  // namespace
 
 void MoveHero(SessionState& s) {
-  if (HoldHeroAtRest(s)) {
+  if (HoldHeroOnSeat(s) || HoldHeroAtRest(s)) {
     SpendAndEarnVitals(s);
     return;
   }
