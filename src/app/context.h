@@ -28,16 +28,25 @@ struct ServerConfig {
   bool pvp = false;
 };
 
-// One LAN game found on the network, as the join screen hands it over.
-// Plain data, copied whole.
-struct LanServerRecord {
-  uint32_t address = 0;  // IPv4, host byte order
-  uint16_t port = 0;
+// One LAN game found on the network, as the join screen heard its
+// announcement and hands it to the session: plain data, copied whole.
+struct ServerModRecord {
+  char name[16] = {};  // at most 15 bytes and a zero
+  uint32_t hash = 0;
+};
+struct ServerEntry {
+  uint32_t ip = 0;    // IPv4 as received: its bytes in memory order are the dotted numbers
+  uint16_t port = 0;  // the game port to join
   uint32_t seed = 0;
-  char name[32] = {};
   uint8_t players = 0;
   uint8_t maxPlayers = 0;
-  uint8_t hasPassword = 0;
+  char name[32] = {};  // UTF-8, at most 31 bytes and a zero; empty when the host gave none
+  float age = 0.0f;    // seconds since its last announcement
+  uint64_t modsHash = 0;
+  uint64_t modelsHash = 0;
+  uint8_t minDifficulty = 0;  // 0 none, 1 to 4
+  uint8_t modCount = 0;       // at most 40
+  ServerModRecord mods[40];
 };
 
 using ScreenshotFn = std::function<std::string(const std::vector<uint8_t>& pixels, uint32_t width, uint32_t height)>;
@@ -64,7 +73,7 @@ enum class StartMode : uint8_t { Alone = 0, Host = 1, Join = 2 };  // Host: the 
 struct GameStart {
   StartMode mode = StartMode::Alone;
   std::wstring worldPath;  // empty for a test world and when joining
-  LanServerRecord joinTarget;
+  ServerEntry joinTarget;
   std::string heroName = "Jugador";
   bool restart = false;  // set when the session asked to run again
   std::string joinPassword;

@@ -75,6 +75,7 @@ void RunDedicatedServer(const GameServices& services, AppContext& app, ServerCon
   start.worldPath = SavesFolder(base) + L"\\" + Utf8ToWide(config.world);
   start.heroName = "Servidor";
   const std::wstring commandsFile = base + L"\\servidor_ordenes.txt";
+  CatchServerStopSignals();
   const bool readerRunning = isatty(0) && services.server.consoleReader;
   if (readerRunning) std::thread(services.server.consoleReader).detach();
   if (DoorFilled(services.server.commandsWatcher, "Servidor", "no lee servidor_ordenes.txt")) {

@@ -1,6 +1,9 @@
 #include "net/server_setup.h"
 
+#include <signal.h>
+
 #include <cmath>
+#include <csignal>
 
 #include "core/files.h"
 #include "core/json.h"
@@ -69,6 +72,21 @@ void PushServerCommand(std::string line) {
   std::lock_guard<std::mutex> lock(q.mutex);
   q.lines.push_back(std::move(line));
 }
+
+namespace {
+volatile std::sig_atomic_t stopRequested = 0;
+void OnStopSignal(int) { stopRequested = 1; }
+}  // namespace
+
+void CatchServerStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = &OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool ServerStopRequested() { return stopRequested != 0; }
 
 std::deque<std::string> TakeServerCommands() {
   ServerCommandQueue& q = ServerCommands();

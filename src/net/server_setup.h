@@ -35,4 +35,10 @@ void PushServerCommand(std::string line);
 // Takes every waiting line out, oldest first.
 std::deque<std::string> TakeServerCommands();
 
+// Ctrl+C or a termination request ends the server the way leaving a game
+// does: the world is saved and the guests are told. The handlers only set
+// a flag the session reads once a frame.
+void CatchServerStopSignals();
+bool ServerStopRequested();
+
 }  // namespace game

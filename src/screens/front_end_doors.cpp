@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "screens/heroes_screen.h"
+#include "screens/join_screen.h"
 #include "screens/loading_screen.h"
 #include "screens/main_menu.h"
 #include "screens/options_screen.h"
@@ -52,6 +53,7 @@ void FillMenuScreenDoors(MenuScreenDoors& screens) {
     return app.settings == nullptr || RunOptionsScreen(screen, *app.settings);
   };
   screens.runWorldsScreen = &RunWorldsScreen;
+  screens.runJoinScreen = &RunJoinScreen;
 }
 
 }  // namespace game

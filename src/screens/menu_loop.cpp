@@ -16,6 +16,7 @@ MainMenuState MenuForPass(const GameServices& services, const MenuScreenDoors& s
   state.shell = app.shell;
   state.heroLine = HeroLine(hero, heroName);
   if (hero.loaded) state.activeHeroName = heroName;
+  state.lanHost = static_cast<bool>(services.session.runGame);
   state.lanJoin = static_cast<bool>(screens.runJoinScreen);
   if (app.noSave) {
     state.worldsLine = "Mundo de prueba, sin guardar";
@@ -42,9 +43,9 @@ bool ChooseWhereToPlay(const MenuScreenDoors& screens, AppContext& app, ScreenCo
       return false;
     }
     const JoinScreenResult r = screens.runJoinScreen(screen, app.modsManifest());
-    closed = r.exit == ScreenExit::WindowClosed;
-    if (r.exit != ScreenExit::Chosen) return false;
-    start.joinTarget = r.target;
+    closed = r.outcome == ScreenExit::WindowClosed;
+    if (r.outcome != ScreenExit::Chosen) return false;
+    start.joinTarget = r.server;
     start.joinPassword = r.password;
     return true;
   }

@@ -18,7 +18,7 @@ struct MainMenuState {
   std::string worldsLine;
   std::string heroLine;
   std::string activeHeroName;  // empty when there is no hero yet
-  // The LAN rows stay greyed out until the game can host and join.
+  // The LAN rows are greyed out where the game cannot host or join.
   bool lanHost = false;
   bool lanJoin = false;
   std::size_t problemCount = 0;
@@ -48,9 +48,9 @@ struct HeroesScreenResult {
 };
 
 struct JoinScreenResult {
-  ScreenExit exit = ScreenExit::Back;  // Chosen: join `target`
-  LanServerRecord target;
-  std::string password;
+  ScreenExit outcome = ScreenExit::Back;  // Chosen: join `server`
+  ServerEntry server;                     // all zero unless chosen
+  std::string password;                   // the password field's text when chosen
 };
 
 struct WorldsScreenResult {

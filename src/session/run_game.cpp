@@ -4,8 +4,9 @@
 #include <ctime>
 
 #include "app/shell.h"
-#include "app/window.h"
 #include "core/log.h"
+#include "persist/world_info.h"
+#include "app/window.h"
 #include "session/frame/frame_loop.h"
 #include "session/session_state.h"
 #include "session/start/session_start.h"
@@ -36,6 +37,17 @@ SessionPlatform ShellPlatform(const AppContext& app) {
   return p;
 }
 
+// Whether a dedicated server's world is there to be served: a server never
+// makes a new world in place of a misspelt one, nor plays one whose
+// description it cannot read.
+bool ServedWorldReadable(const std::wstring& worldFolder) {
+  WorldInfo info;
+  std::string error;
+  if (ReadWorldInfo(worldFolder, info, error) == LoadResult::Loaded) return true;
+  if (!error.empty()) Log("Servidor: %s", error.c_str());
+  return false;
+}
+
 }  // namespace
 
 SessionEnd RunGame(AppContext& app, const GameStart& start) {
@@ -45,14 +57,8 @@ SessionEnd RunGame(AppContext& app, const GameStart& start) {
 }
 
 SessionEnd RunSession(SessionState& s) {
-  // A dedicated server needs the LAN host and the console's commands to be
-  // reached and stopped at all; until they exist it would run a world no
-  // one can join and that only a kill ends. The shell then says the world
-  // could not be opened and waits for Enter.
-  if (s.app.server) {
-    Log("Partida: esta versión todavía no sabe servir una partida en la LAN");
-    return SessionEnd::BackToMenus;
-  }
+  // The shell then says the world could not be opened and waits for Enter.
+  if (s.app.server != nullptr && !ServedWorldReadable(s.start.worldPath)) return SessionEnd::BackToMenus;
   SetUpSession(s);
   if (!s.flags.loadCancelled) {
     PrepareFrameLoop(s);

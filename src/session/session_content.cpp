@@ -22,4 +22,14 @@ const CombatRules& CombatRulesOf(const SessionState& s) {
   return s.app.creatureDefs != nullptr ? s.app.creatureDefs->combat : kDefaults;
 }
 
+const std::vector<CropDef>& SessionCrops(const SessionState& s) {
+  static const std::vector<CropDef> kNone;
+  return s.app.creatureDefs != nullptr ? s.app.creatureDefs->farming.crops : kNone;
+}
+
+const FurnitureCatalog& SessionFurniture(const SessionState& s) {
+  static const FurnitureCatalog kNone;
+  return s.app.itemContent != nullptr ? s.app.itemContent->furniture : kNone;
+}
+
 }  // namespace game

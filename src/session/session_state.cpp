@@ -1,5 +1,7 @@
 #include "session/session_state.h"
 
+#include "session/lan/lan_game.h"
+
 namespace game {
 
 SessionState::SessionState(AppContext& appIn, const GameStart& startIn) : app(appIn), start(startIn) {}

@@ -85,6 +85,7 @@ namespace game {
 
 class PlatformWindow;
 class IRenderDevice;
+class LanGame;
 struct UiBatch;
 struct MenuStar;
 
@@ -352,6 +353,7 @@ struct SessionState {
   SessionHeroStats heroStats;
   HeroVitalsState heroVitals;
   LanStep* lanStep = nullptr;               // the LAN game's side of the step; null: playing alone
+  std::unique_ptr<LanGame> lanGame;         // the LAN game, idle until hosting or joining; null in bare tests
   SessionCompanion companion;               // the companion agent, asleep until woken
   SessionGlows glows;                       // the frame's glow sprites
   std::vector<PeerPosition> peerPositions;  // the other players of a LAN game, on the host; this frame

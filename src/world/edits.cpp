@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/hash.h"
 #include "world/world.h"
 
 namespace game {
@@ -91,6 +92,21 @@ void EditLog::Set(int32_t x, uint32_t y, int32_t z, uint8_t id) {
     words.insert(it, word);
   else
     *it = word;
+}
+
+uint64_t EditLogDigest(const EditLog& log) {
+  std::vector<uint64_t> keys;
+  keys.reserve(log.columns.size());
+  for (const auto& [key, words] : log.columns) {
+    if (!words.empty()) keys.push_back(key);
+  }
+  std::sort(keys.begin(), keys.end());
+  uint64_t h = kFnv1a64Offset;
+  for (uint64_t key : keys) {
+    h = Fnv1a64U64(key, h);
+    for (uint32_t word : log.columns.at(key)) h = Fnv1a64U64(word, h);
+  }
+  return h;
 }
 
 const std::vector<uint32_t>* EditLog::Find(uint64_t columnKey) const {

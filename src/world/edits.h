@@ -23,6 +23,11 @@ struct EditLog {
   const std::vector<uint32_t>* Find(uint64_t columnKey) const;
 };
 
+// A fingerprint of everything the log holds, whatever order its columns
+// sit in: two machines with the same edits give the same value (a LAN
+// game's players compare theirs).
+uint64_t EditLogDigest(const EditLog& log);
+
 inline uint32_t EditWord(uint32_t y, uint32_t lz, uint32_t lx, uint8_t id) { return y << 18 | lz << 13 | lx << 8 | id; }
 
 // A multi-block object such as furniture.

@@ -23,60 +23,24 @@
 #include "player/hero.h"
 #include "screens/game_window.h"
 #include "core/deadline.h"
+#include "screens/play_driving.h"
 
 namespace game {
 namespace {
 
 using test::CaptureOutput;
 using test::GameWindow;
+using test::Hold;
+using test::LastLogValue;
+using test::Occurrences;
+using test::Pause;
+using test::RunShell;
+using test::WaitForTitleStart;
 
 constexpr char kLog[] = "partidas/informes/registro.txt";
 
-void RunShell(const std::string& command) {
-  if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) {
-  }
-}
-
-void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-
-// How many times `text` stands in `log`.
-size_t Occurrences(const std::string& log, const std::string& text) {
-  size_t n = 0;
-  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++n;
-  return n;
-}
-
-// Waits until the game's log holds `text` `times` times.
 bool WaitForLog(GameWindow& game, const std::string& text, int seconds, size_t times = 1) {
-  const auto end = ::game::test::DeadlineIn(std::chrono::seconds(seconds));
-  while (std::chrono::steady_clock::now() < end) {
-    if (Occurrences(game.folder.Read(kLog), text) >= times) return true;
-    if (!game.Running()) return false;
-    Pause(100);
-  }
-  return false;
-}
-
-// Waits until the window's title starts with `start`; returns the title.
-std::string WaitForTitleStart(GameWindow& game, const std::string& start, int seconds) {
-  const auto end = ::game::test::DeadlineIn(std::chrono::seconds(seconds));
-  std::string title;
-  while (std::chrono::steady_clock::now() < end) {
-    title = game.Title();
-    if (title.rfind(start, 0) == 0) return title;
-    if (!game.Running()) break;
-    Pause(100);
-  }
-  return title;
-}
-
-// The text after `marker` on the log's last line that carries it, up to the
-// end of that line.
-std::string LastLogValue(const std::string& log, const std::string& marker) {
-  const size_t at = log.rfind(marker);
-  if (at == std::string::npos) return std::string();
-  const size_t from = at + marker.size();
-  return log.substr(from, log.find('\n', from) - from);
+  return test::WaitForLogIn(game, kLog, text, seconds, times);
 }
 
 // The game window's picture, raw RGB.
@@ -88,12 +52,6 @@ size_t DifferingBytes(const std::string& a, const std::string& b) {
   size_t n = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i] ? 1 : 0;
   return n;
-}
-
-void Hold(const std::string& key, int milliseconds) {
-  RunShell("xdotool keydown " + key);
-  Pause(milliseconds);
-  RunShell("xdotool keyup " + key);
 }
 
 // The close box of the play window, then the exit status (-1 past the
@@ -161,28 +119,6 @@ void SaveWithF5(GameWindow& game) {
   const size_t saves = Occurrences(game.folder.Read(kLog), "Guardar: Partida guardada");
   game.Keys("F5");
   ASSERT_TRUE(WaitForLog(game, "Guardar: Partida guardada", 30, saves + 1)) << game.folder.Read(kLog);
-}
-
-// Clicks a row of the pause menu (eight rows, centred, in interface units
-// scaled to the window as the game scales them): a click cannot be lost to a
-// slow frame the way one of several quick arrow presses can.
-void ClickPauseMenuRow(const GameWindow& game, int row) {
-  const std::string geometry = CaptureOutput("xdotool getwindowgeometry --shell " + game.window);
-  auto value = [&geometry](const std::string& key) {
-    const size_t at = geometry.find(key + "=");
-    return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + key.size() + 1);
-  };
-  const int width = value("WIDTH"), height = value("HEIGHT");
-  ASSERT_GT(width, 0) << geometry;
-  const float scale = UiScaleForWindow(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f);
-  const float rows = 8.0f;
-  const float content = rows * UiList::kRowPitch - (UiList::kRowPitch - UiList::kRowHeight);
-  const float top = (static_cast<float>(height) / scale - content) / 2.0f + 30.0f;
-  const float y = (top + static_cast<float>(row) * UiList::kRowPitch + UiList::kRowHeight / 2.0f) * scale;
-  RunShell("xdotool mousemove --window " + game.window + " " + std::to_string(width / 2) + " " +
-           std::to_string(static_cast<int>(y)));
-  Pause(800);
-  RunShell("xdotool click 1");
 }
 
 // The "edits" number in a world's world.json, or -1.
@@ -336,7 +272,7 @@ TEST(ExecutablePlay, ANewHeroBreaksPicksUpAndPlacesABlockAndFindsItAllAgain) {
   // The row is clicked once a slow frame surely has the menu open.
   game.Keys("Escape");
   Pause(2000);
-  ClickPauseMenuRow(game, 6);
+  ASSERT_TRUE(test::ClickPauseMenuRow(game, 6));
   ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Menú", 60)) << game.Title() << "\n" << game.folder.Read(kLog);
   const std::string log = game.folder.Read(kLog);
   EXPECT_NE(log.find("Partida: fin de la sesión"), std::string::npos) << log;

@@ -31,7 +31,7 @@ TEST(ExecutableMenu, ARebindReachesSettingsJson) {
   GameWindow game;
   ASSERT_TRUE(game.Start());
   ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Menú")) << game.folder.Read(".stderr");
-  game.Keys("Down Down Return");  // the LAN rows are skipped: Personaje, Opciones
+  game.Keys("Down Down Down Down Return");  // Personaje, the two LAN rows, Opciones
   ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Opciones", 10)) << game.Title();
   std::string down;
   for (int i = 0; i < 30; ++i) down += " Down";

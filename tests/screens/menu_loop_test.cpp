@@ -82,9 +82,9 @@ struct Script {
     s.runJoinScreen = [this](game::ScreenContext&, const game::ModsManifest&) {
       ++joinCalls;
       game::JoinScreenResult r;
-      r.exit = joinCode;
+      r.outcome = joinCode;
       r.password = "pw";
-      r.target.port = 27015;
+      r.server.port = 27015;
       return r;
     };
     return s;

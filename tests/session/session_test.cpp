@@ -177,7 +177,7 @@ TEST(Session, EscOnTheLoadingScreenCancelsWithoutSaving) {
   EXPECT_TRUE(rig.device.live.empty());
 }
 
-TEST(Session, ADedicatedServerIsRefusedUntilItCanHostTheLan) {
+TEST(Session, ADedicatedServerWithoutAReadableWorldIsRefused) {
   SessionRig rig;
   ServerConfig server;
   rig.app.server = &server;

@@ -26,6 +26,23 @@ TEST(EditLog, WordsStaySortedWithOnePerCell) {
   EXPECT_LT(EditWord(191, 31, 31, 227), 0x3000000u);
 }
 
+TEST(EditLog, TheDigestFollowsTheEditsNotTheirOrder) {
+  game::EditLog a, b;
+  const int32_t cells[][4] = {{1, 64, 1, 3}, {-40, 70, 900, 5}, {33, 10, -2, 7}, {1, 65, 1, 0}};
+  for (const auto& c : cells) a.Set(c[0], static_cast<uint32_t>(c[1]), c[2], static_cast<uint8_t>(c[3]));
+  for (int i = 3; i >= 0; --i)
+    b.Set(cells[i][0], static_cast<uint32_t>(cells[i][1]), cells[i][2], static_cast<uint8_t>(cells[i][3]));
+  EXPECT_EQ(game::EditLogDigest(a), game::EditLogDigest(b));
+  b.columns[game::MakeColumnKey(500, 500)];  // an empty column changes nothing
+  EXPECT_EQ(game::EditLogDigest(a), game::EditLogDigest(b));
+  b.Set(1, 64, 1, 4);  // one block another kind
+  EXPECT_NE(game::EditLogDigest(a), game::EditLogDigest(b));
+  b.Set(1, 64, 1, 3);
+  b.Set(2, 64, 1, 3);  // one block more
+  EXPECT_NE(game::EditLogDigest(a), game::EditLogDigest(b));
+  EXPECT_NE(game::EditLogDigest(game::EditLog{}), game::EditLogDigest(a));
+}
+
 TEST(EditLog, ApplyWritesIntoTheRightSections) {
   EditLog log;
   log.Set(-1, 64, -1, 3);

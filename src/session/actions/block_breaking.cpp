@@ -124,6 +124,7 @@ void BreakFurtherBlocks(SessionState& s, const ItemDef* held, const BlockRayHit&
     if (!passes) return;
     const uint8_t b = world.GetBlock(c.x, c.y, c.z);
     world.EditBlock(c.x, c.y, c.z, block::kAir, *s.platform.device);
+    LanOf(s).SendBlockChange(c.x, c.y, c.z, 0);
     SpawnBlockParticles(s.debris.debris, CellCentre(c), b, 2);
     DropBlockItem(s, b, c);
     // A unique sleeping in a block wakes however the block was broken.
@@ -144,6 +145,7 @@ void BreakFurtherBlocks(SessionState& s, const ItemDef* held, const BlockRayHit&
 void BreakBlock(SessionState& s, const ItemDef* held, const BlockRayHit& t, const Vector3i& cell,
                 const Vector3& centre) {
   s.world.world->EditBlock(cell.x, cell.y, cell.z, block::kAir, *s.platform.device);
+  LanOf(s).SendBlockChange(cell.x, cell.y, cell.z, 0);
   SpawnBlockParticles(s.debris.debris, centre, t.block, 5);
   GainMiningExperience(s);
   PlayWorldSound(kSoundBlockBreak, centre, 0.85f, 1.0f);

@@ -107,6 +107,7 @@ bool PlaceHeldBlock(SessionState& s) {
   if (!ConsumeSelected(s.inventory)) return false;
   IncrementStatistic(s.counters, "place", itemId);
   world.EditBlock(cell.x, cell.y, cell.z, placed, *s.platform.device);
+  LanOf(s).SendBlockSet(cell.x, cell.y, cell.z, placed);
   SpawnBlockParticles(s.debris.debris, CellCentre(cell), placed, 4);
   PlayWorldSound(kSoundPlace, CellCentre(cell), 0.85f);
   return true;

@@ -48,7 +48,7 @@ uint32_t ItemIndex(const SessionState& s, const char* id) {
 
 void SetCell(SessionState& s, const Vector3i& c, uint8_t block) {
   s.world.world->EditBlock(c.x, c.y, c.z, block, *s.platform.device);
-  LanOf(s).SendBlockChange(c.x, c.y, c.z, block);
+  LanOf(s).SendBlockSet(c.x, c.y, c.z, block);
 }
 
 bool ThrowLever(SessionState& s, const BlockRayHit& hit) {

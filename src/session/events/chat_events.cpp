@@ -1,3 +1,4 @@
+#include "net/server_setup.h"
 #include "session/events/chat_events.h"
 
 #include <algorithm>
@@ -172,6 +173,12 @@ void RunChatAndLanEvents(SessionState& s) {
   DeliverChat(s.events);
   AgeChat(s.events, s.time.frameDtF);
   WatchHost(s);
+  // The console server ends on Ctrl+C or a termination request as leaving
+  // a game does: it saves and tells its guests.
+  if (s.app.server != nullptr && ServerStopRequested() && !s.flags.leaveRequested) {
+    Log("Servidor: se cierra");
+    s.flags.leaveRequested = s.flags.quitRequested = true;
+  }
 }
 
 }  // namespace game

@@ -1,3 +1,4 @@
+#include "session/lan/lan_frame.h"
 #include "session/frame/frame_loop.h"
 
 #include <algorithm>
@@ -78,6 +79,7 @@ void StepSimulation(SessionState& s) {
 
 // 13. The world around the players and the frame's view.
 void PlaceWorldAndView(SessionState& s) {
+  ExchangeLanTraffic(s);
   PlaceCamera(s);
   const int64_t start = s.platform.nowNs();
   StreamWorld(s);

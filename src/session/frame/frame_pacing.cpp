@@ -76,7 +76,8 @@ void PresentAndPace(SessionState& s) {
   const int64_t t2 = s.platform.nowNs();
   FrameStatistics& st = s.stats;
   if (AddFrameStatistics(st, s.time.frameDt, MsBetween(s.time.workStartNs, t1), MsBetween(t1, t2))) {
-    st.lastTitle = SessionTitle(st.shownFps, st.maxFrameMs, kLanIdleStatus, s.flags.menuOpen);
+    const std::string lanStatus = s.events.lan != nullptr ? s.events.lan->StatusText() : kLanIdleStatus;
+    st.lastTitle = SessionTitle(st.shownFps, st.maxFrameMs, lanStatus, s.flags.menuOpen);
     if (window) window->SetTitle(Utf8ToWide(Tr(st.lastTitle)));
     st.maxFrameMs = st.waitMsMax = st.waitMsSum = st.workMsMax = st.workMsSum = st.titleTimer = 0.0;
     st.frameCount = 0;

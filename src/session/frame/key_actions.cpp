@@ -20,6 +20,7 @@
 #include "session/frame/session_save.h"
 #include "session/events/chat_input.h"
 #include "session/events/lan_leave.h"
+#include "session/lan/lan_start.h"
 #include "session/pause/pause_menu.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
@@ -241,6 +242,13 @@ void ViewDistanceKeys(SessionState& s, PlatformWindow& window) {
   s.hud.header.viewDistanceTimer = 2.5f - s.time.frameDtF;
 }
 
+// The host key opens the game to the LAN (again, while hosting); a guest's
+// game is its host's to open.
+void HostLanKey(SessionState& s, PlatformWindow& window) {
+  if (LanRoleOf(s.events.lan) == LanRole::Guest) return;
+  if (Pressed(s, window, keyslot::kHostLan)) OpenGameToLan(s);
+}
+
 // The disconnect key opens the dialog that closes or leaves the LAN game.
 void DisconnectKey(SessionState& s, PlatformWindow& window) {
   if (LanRoleOf(s.events.lan) == LanRole::None || s.events.lanLeaveDialogOpen) return;
@@ -326,6 +334,7 @@ void RunKeyActions(SessionState& s) {
   ViewDistanceKeys(s, *window);
   RunDeveloperKeys(s, *window);
   HotbarKeys(s, *window);
+  HostLanKey(s, *window);
   DisconnectKey(s, *window);
   ReadMovementIntent(s, *window);
   RunStallKey(s, *window);

@@ -53,6 +53,7 @@ inline constexpr int kViewNearer = KeyActionIndex("view_nearer");
 inline constexpr int kSave = KeyActionIndex("save");
 inline constexpr int kReloadMods = KeyActionIndex("reload_mods");
 inline constexpr int kDisconnect = KeyActionIndex("disconnect");
+inline constexpr int kHostLan = KeyActionIndex("host_lan");
 inline constexpr int kSkills = KeyActionIndex("skills");
 inline constexpr int kGuide = KeyActionIndex("guide");
 inline constexpr int kCodex = KeyActionIndex("codex");

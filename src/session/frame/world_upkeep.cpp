@@ -34,6 +34,8 @@ void RunWater(SessionState& s) {
   }
   s.world.waterChanges.clear();
   WaterTick(s.world.water, world, s.platform.device, s.world.waterChanges, s.time.simDtF);
+  // The water flows on the host alone; its guests take its changes.
+  for (const WaterChange& c : s.world.waterChanges) LanOf(s).SendBlockSet(c.x, c.y, c.z, c.block);
 }
 
 // Edited columns show the change on the map (the fixed step makes it grow

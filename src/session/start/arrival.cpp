@@ -4,6 +4,7 @@
 #include "app/shell.h"
 #include "core/log.h"
 #include "screens/loading_screen.h"
+#include "session/lan/lan_start.h"
 #include "session/session_state.h"
 #include "session/start/session_start.h"
 #include "session/start/terrain_loading.h"
@@ -41,7 +42,8 @@ bool PlaceHero(SessionState& s) {
 }  // namespace
 
 void ArriveInWorld(SessionState& s) {
-  if (!ShowFirstLoadingFrame(s) || !PlaceHero(s)) {
+  // A guest takes its host's world before it looks for a place in it.
+  if (!ShowFirstLoadingFrame(s) || (s.flags.isLanGuest && !JoinAndWaitForHostWorld(s)) || !PlaceHero(s)) {
     s.flags.loadCancelled = true;
     Log("Partida: la carga se dejó a medias");
     return;

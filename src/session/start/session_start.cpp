@@ -9,6 +9,7 @@
 #include "session/actions/stall.h"
 #include "session/actions/stall_panel.h"
 #include "session/combat/combat_start.h"
+#include "session/lan/lan_start.h"
 #include "session/session_state.h"
 #include "session/start/horde_start.h"
 #include "session/support/save_game.h"
@@ -86,17 +87,20 @@ void SetUpSession(SessionState& s) {
   LoadWorldFiles(s);      // 4
   StartTuning(s);         // 5
   StartWeather(s);        // 6
+  MakeLanGame(s);
   LoadSavedPlayerAndMap(s);
   ArriveInWorld(s);         // 7
   LoadSessionRuleFiles(s);  // 8
   BuildSessionRecords(s);
   LogSaveTargets(s);
+  StartLanRole(s);  // 9
   // Every problem the set-up met goes to the log too, so a fault report
   // carries what the session's box showed once.
   for (const std::string& problem : s.problems) Log("Partida: problema: %s", problem.c_str());
 }
 
 void LeaveLanAndReleaseSystems(SessionState& s) {
+  LeaveLanGame(s);
   EndVehicles(s);
   ReleaseWeather(s);
   ReleaseSculpting(s);

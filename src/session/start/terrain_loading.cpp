@@ -3,6 +3,7 @@
 #include "app/window.h"
 #include "render/device.h"
 #include "screens/loading_screen.h"
+#include "session/lan/lan_start.h"
 #include "session/session_state.h"
 #include "session/support/terrain_loading.h"
 
@@ -26,6 +27,7 @@ bool ShowTerrainLoading(SessionState& s, const Vector3& position, const char* ti
     return ShowLoadingFrame(s, frameTitle, detail.c_str(), progress);
   };
   context.now = [&s] { return static_cast<double>(s.platform.nowNs()) / 1e9; };
+  context.tickLan = [&s](double dt) { TickLanWhileLoading(s, dt); };
   return ShowTerrainLoading(context, position, title, from, to);
 }
 

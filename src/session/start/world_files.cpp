@@ -23,11 +23,6 @@ namespace {
 
 constexpr uint64_t kWorldJsonFileMaxBytes = 64ull << 20;
 
-const std::vector<CropDef>& SessionCrops(const SessionState& s) {
-  static const std::vector<CropDef> kNone;
-  return s.app.creatureDefs != nullptr ? s.app.creatureDefs->farming.crops : kNone;
-}
-
 // The text of one of the world's JSON files: NoFile when there is none,
 // Refused (with `error`) when it cannot be read.
 LoadResult ReadWorldText(const std::wstring& path, std::string& text, std::string& error) {
@@ -56,8 +51,7 @@ void LoadFurniture(SessionState& s, World& world) {
   if (result == LoadResult::NoFile) return;
   ObjectIndex index;
   if (result == LoadResult::Loaded) {
-    static const FurnitureCatalog kNoFurniture;
-    const FurnitureCatalog& catalog = s.app.itemContent != nullptr ? s.app.itemContent->furniture : kNoFurniture;
+    const FurnitureCatalog& catalog = SessionFurniture(s);
     result = ReadFurniture(text, WideToUtf8(path), SessionItems(s), FindFurnitureById(catalog), index, s.problems,
                            error, &s.saving.kept);
   }

@@ -15,6 +15,7 @@
 #include "persist/world_save.h"
 #include "player/inventory.h"
 #include "session/actions/sculpting.h"
+#include "session/session_content.h"
 #include "session/session_state.h"
 #include "vehicles/vehicle_saves.h"
 #include "world/keys.h"
@@ -27,11 +28,6 @@ namespace {
 constexpr const char* kDifficultyKeys[] = {"peaceful", "normal", "medium", "hard", "hardcore"};
 constexpr float kNoticeSuccessSeconds = 2.5f;
 constexpr float kNoticeFailureSeconds = 8.0f;
-
-const ItemRegistry& ItemsOf(const SessionState& s) {
-  static const ItemRegistry kNone;
-  return s.app.itemContent != nullptr ? s.app.itemContent->items : kNone;
-}
 
 // The held stack and the stall's stacks go into the inventory copy; what
 // finds no room there is kept with the hero instead of being lost.
@@ -149,7 +145,7 @@ bool SaveFurniture(SessionState& s, SaveBatch& batch, std::string& error) {
   }
   if (!MakeWorldFolder(s, error)) return false;
   if (!CopyBeforeFirstSave(path, kept.copyFurnitureBeforeSave, error)) return false;
-  const std::string text = SaveFurnitureJson(index, ItemsOf(s), &kept);
+  const std::string text = SaveFurnitureJson(index, SessionItems(s), &kept);
   return StageFile(batch, path, text.data(), text.size(), error);
 }
 
@@ -178,7 +174,7 @@ bool SaveCrops(SessionState& s, SaveBatch& batch, std::string& error) {
 
 bool SaveBoats(SessionState& s, const std::vector<BoatRecord>& boats, SaveBatch& batch, std::string& error) {
   if (!s.save.boats) return true;
-  const std::string text = WriteBoatsJson(boats, ItemsOf(s));
+  const std::string text = WriteBoatsJson(boats, SessionItems(s));
   if (!MakeWorldFolder(s, error)) return false;
   const std::wstring path = s.world.folder + L"\\boats.json";
   if (!CopyBeforeFirstSave(path, s.saving.kept.copyBoatsBeforeSave, error)) return false;
@@ -256,7 +252,7 @@ Hero SnapshotHero(const SessionState& s) {
   // Work the saved bag must already hold (the open forge's voxels in its
   // weapon) goes into the copy, never into the live bag.
   WriteOpenSculpt(s, hero.inventory);
-  const ItemRegistry& items = ItemsOf(s);
+  const ItemRegistry& items = SessionItems(s);
   CarryStack(hero, s.inventoryScreen.heldStack, items);
   for (const StallListing& offer : s.stall.stallListings) CarryStack(hero, offer.stack, items);
   hero.level = s.experience.level;
@@ -337,7 +333,7 @@ bool SaveGame(SessionState& s, const std::string& reason) {
   std::string error;
   if (heroFile) {
     const Hero snapshot = SnapshotHero(s);
-    Stage(staged, SaveHero(s.charactersFolder, snapshot, ItemsOf(s), error, &staged.bound), error, true);
+    Stage(staged, SaveHero(s.charactersFolder, snapshot, SessionItems(s), error, &staged.bound), error, true);
   }
   if (worldFiles) StageWorldFiles(s, staged);
   const bool heroWritten = heroFile && !staged.boundFailed;

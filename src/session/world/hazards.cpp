@@ -82,7 +82,7 @@ void ShowTrapFeedback(SessionState& s, TrapFeedback& f) {
 
 void ShareChanges(SessionState& s) {
   std::vector<TrapBlockChange>& changes = s.hazards.traps.blockChanges;
-  for (const TrapBlockChange& c : changes) LanOf(s).SendBlockChange(c.x, c.y, c.z, c.block);
+  for (const TrapBlockChange& c : changes) LanOf(s).SendBlockSet(c.x, c.y, c.z, c.block);
   changes.clear();
 }
 

@@ -40,7 +40,10 @@ struct LanStep {
   virtual void PeerPositions(std::vector<PeerPosition>&) const {}
   // A blow for a peer to take: message type 20.
   virtual void SendDamageEvent(uint8_t /*slot*/, float /*damage*/, const Vector3& /*point*/) {}
+  // A cell turned to air, by a blast of this radius in tenths (0: none).
   virtual void SendBlockChange(int32_t, int32_t, int32_t, uint8_t /*explosionByte*/) {}
+  // A cell set to a block.
+  virtual void SendBlockSet(int32_t, int32_t, int32_t, uint8_t /*block*/) {}
   virtual void SendGroundEffect(const GroundEffectRequest&) {}
   virtual void SendGuestHitReports(SessionState&) {}
   // This player's slot in the LAN game (0 for the host).

@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the LAN fuzz targets into corpus/<target>/:
+every message of the protocol (from tests/net/lan_codec.py) framed as the
+targets read their input (a sender byte, a little-endian u16 length, the
+datagram), and a small world blob for world_transfer.
+
+  python3 fuzz/make_lan_seeds.py
+"""
+
+import os
+import struct
+import sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "tests", "net"))
+import lan_codec  # noqa: E402
+
+
+def frame(sender, data):
+    return struct.pack("<BH", sender, len(data)) + data
+
+
+def write(target, name, data):
+    folder = os.path.join(here, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def fnv1a32(data):
+    h = 0x811C9DC5
+    for b in data:
+        h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    return h
+
+
+def main():
+    cases = lan_codec.cases()
+    datagrams = {c["name"]: bytes.fromhex(c["hex"]) for c in cases}
+    for i, (name, data) in enumerate(sorted(datagrams.items())):
+        for target in ("lan_host_packet", "lan_guest_packet"):
+            write(target, f"seed_{i:02d}.bin", frame(1, data) + frame(2, data))
+    write("lan_discovery", "seed_00.bin", frame(7, datagrams["ServerInfo"]))
+    # Three wrappers in the wrong order, and a chunk stream cut in three.
+    wrappers = b""
+    for seq in (2, 1, 3, 3):
+        inner = datagrams["BlockChange"]
+        wrappers += frame(0, b"GLMH" + bytes([47]) + struct.pack("<IH", seq, len(inner)) + inner)
+    write("lan_wrapper", "seed_00.bin", wrappers)
+    blob = bytes(range(256)) * 9
+    chunks = b""
+    for offset in (0, 1100, 2200, 1100):
+        part = blob[offset:offset + 1100]
+        chunks += frame(offset // 1100 % 2, b"GLMH" + bytes([35]) + struct.pack("<IIH", len(blob), offset, len(part)) + part)
+    write("lan_chunk", "seed_00.bin", chunks)
+    # An empty world: the header, no regions, the two texts and the sum.
+    world = b"GLWT" + struct.pack("<HHfII", 1, 0, 9.5, 3, 0)
+    for text in (b'{"formatVersion": 2, "furniture": [], "looted": []}', b'{"formatVersion": 1, "crops": []}'):
+        world += struct.pack("<I", len(text)) + text
+    world += struct.pack("<I", fnv1a32(world))
+    write("world_transfer", "seed_00.bin", world)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,23 @@
+#pragma once
+
+// The LAN exchange of one frame, after the fixed steps: the hero's pose
+// and the tick, the world for guests that just joined (the host) or the
+// host's difficulty (a guest), the host's clock and weather on a guest,
+// the block changes of the other players, and on the host the answers to
+// refused edits and the creature snapshots it owes its guests. Inboxes
+// whose messages nothing handles yet are emptied.
+
+#include <cstdint>
+
+namespace game {
+
+struct SessionState;
+
+void ExchangeLanTraffic(SessionState& state);
+
+// The action bits of this frame's pose: 1 jump held, 2 attack held, 4
+// sprint held, 8 flying, 16 gliding, 32 the stall open, 64 seated, in bed
+// or in a vehicle, 128 lying in bed to sleep.
+uint8_t PoseFlags(const SessionState& state);
+
+}  // namespace game
