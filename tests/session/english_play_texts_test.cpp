@@ -116,8 +116,15 @@ std::string WithNumbersIn(const std::string& format) {
       text += format[i];
       continue;
     }
+    if (format[i + 1] == '%') {
+      text += '%';
+      ++i;
+      continue;
+    }
     size_t j = i + 1;
-    while (j < format.size() && (std::isdigit(static_cast<unsigned char>(format[j])) || format[j] == '.')) ++j;
+    while (j < format.size() && (std::isdigit(static_cast<unsigned char>(format[j])) || format[j] == '.' ||
+                                 format[j] == 'l' || format[j] == 'z' || format[j] == 'h'))
+      ++j;
     if (j < format.size() && std::isalpha(static_cast<unsigned char>(format[j]))) {
       text += '7';
       i = j;
@@ -150,8 +157,8 @@ bool ReadsAsShownText(const std::string& text) {
 // Every text the game's code hands to the screen as one whole literal has
 // its English line: messages pushed onto the HUD, the status line, the
 // loading screen and the chat, what panels and screens draw, what helpers
-// return, and sentences kept in named constants. The walk covers every
-// folder of src/.
+// return, and sentences kept in named constants; then any other whole
+// literal that reads as Spanish. The walk covers every folder of src/.
 TEST_F(EnglishPlayTexts, EveryWholeMessageOfThePlayCode) {
   // Where shown text goes; the first argument of the first group is the
   // screen or the state, so the text is the second.
@@ -188,8 +195,69 @@ TEST_F(EnglishPlayTexts, EveryWholeMessageOfThePlayCode) {
       "precipitación",
       "GL: instancias por anillo mapeado (map)\n",
       "GL: instancias por glBufferData (orphan)\n",
+      // Coordinates on the developer overlay.
+      "X %.0f  Y %.0f  Z %.0f",
       // First line of the save journal file.
       "glimmerholt-diario 1\n",
+  };
+  // Files whose Spanish is still left as it is in English play: the
+  // messages about broken or out-of-range data files that modders read on
+  // the problem list, console-only and start-up failure text, and debugging
+  // lines.
+  const std::set<std::string> filesLeftSpanish = {
+      // Data-file readers: their messages name the file, key and range.
+      "item_def.cpp",
+      "creature_roles.cpp",
+      "farming.cpp",
+      "creature_file.cpp",
+      "fishing.cpp",
+      "vox_file.cpp",
+      "settings.cpp",
+      "furniture.cpp",
+      "wav.cpp",
+      "dungeon_defs.cpp",
+      "creature_rig.cpp",
+      "region_file.cpp",
+      "danger.cpp",
+      "rarity.cpp",
+      "goals.cpp",
+      "water_file.cpp",
+      "merchants.cpp",
+      "equipment_sets.cpp",
+      "boats_file.cpp",
+      "prices.cpp",
+      "model_files.cpp",
+      "gen_settings.cpp",
+      "ores.cpp",
+      "model_registry.cpp",
+      "horde_files.cpp",
+      "creature_type.cpp",
+      "creature_kinds.cpp",
+      "recipes.cpp",
+      "stall_rules.cpp",
+      "hunts.cpp",
+      "death.cpp",
+      "session_tuning.cpp",
+      // Graphics set-up and shader sources: the log only.
+      "shader_sources.cpp",
+      "shaders.cpp",
+      "gl_api.cpp",
+      "device.cpp",
+      "shadow.cpp",
+      // The log, the crash report and the fault report files.
+      "log.cpp",
+      "crash.cpp",
+      "fault_report.cpp",
+      // The dedicated server's console and the failures before any window
+      // (the start-up dialog and the console).
+      "dedicated_server.cpp",
+      "server_setup.cpp",
+      "entry.cpp",
+      "window.cpp",
+      // Names the code compares, not shows: reserved device names, JSON
+      // value kinds.
+      "paths.cpp",
+      "problems.cpp",
   };
   std::vector<std::string> spans;
   for (const auto& entry : fs::recursive_directory_iterator(fs::path(GH_SOURCE_DIR) / "src")) {
@@ -199,16 +267,16 @@ TEST_F(EnglishPlayTexts, EveryWholeMessageOfThePlayCode) {
     std::stringstream whole;
     whole << in.rdbuf();
     const std::string code = whole.str();
-    std::vector<std::string> found;
+    std::set<std::string> found;  // once each, though several doors may find it
     for (const char* marker : afterFirstArgument) {
       for (size_t at = code.find(marker); at != std::string::npos; at = code.find(marker, at + 1)) {
         const size_t comma = code.find(',', at);
-        if (comma != std::string::npos) found.push_back(WholeLiteralAt(code, comma + 1));
+        if (comma != std::string::npos) found.insert(WholeLiteralAt(code, comma + 1));
       }
     }
     for (const char* marker : atOnce) {
       for (size_t at = code.find(marker); at != std::string::npos; at = code.find(marker, at + 1))
-        found.push_back(WholeLiteralAt(code, at + std::string(marker).size()));
+        found.insert(WholeLiteralAt(code, at + std::string(marker).size()));
     }
     // Named constants: `constexpr char kName[] = "..."` and
     // `constexpr const char* kName = "..."`.
@@ -216,7 +284,30 @@ TEST_F(EnglishPlayTexts, EveryWholeMessageOfThePlayCode) {
       for (size_t at = code.find(marker); at != std::string::npos; at = code.find(marker, at + 1)) {
         const size_t equals = code.find(" = ", at);
         const size_t line = code.find('\n', at);
-        if (equals != std::string::npos && equals < line) found.push_back(WholeLiteralAt(code, equals + 3));
+        if (equals != std::string::npos && equals < line) found.insert(WholeLiteralAt(code, equals + 3));
+      }
+    }
+    // Beyond those doors, any whole literal that reads as Spanish, except
+    // log lines and pieces glued to more text.
+    if (filesLeftSpanish.count(path.filename().string()) == 0) {
+      for (size_t at = code.find('"'); at != std::string::npos; at = code.find('"', at + 1)) {
+        const size_t lineStart = code.rfind('\n', at) + 1;
+        const std::string before = code.substr(lineStart, at - lineStart);
+        const size_t close = code.find('"', at + 1);
+        if (before.find("#include") != std::string::npos || before.find("Log(") != std::string::npos ||
+            before.find("//") != std::string::npos || before.find('\'') != std::string::npos) {
+          at = code.find('\n', at);
+          if (at == std::string::npos) break;
+          continue;
+        }
+        size_t back = before.find_last_not_of(' ');
+        const bool glued = back != std::string::npos && before[back] == '+';
+        const std::string literal = WholeLiteralAt(code, at);
+        if (!glued && LooksSpanish(literal)) found.insert(literal);
+        // Step past the literal's closing quote.
+        at = close;
+        while (at != std::string::npos && code[at - 1] == '\\') at = code.find('"', at + 1);
+        if (at == std::string::npos) break;
       }
     }
     for (const std::string& literal : found) {
