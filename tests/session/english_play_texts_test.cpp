@@ -65,6 +65,8 @@ TEST_F(EnglishPlayTexts, DrawnTextsWithTheirNumbers) {
       {"W empujar · S frenar · E bajarse", "W push · S brake · E get off"},
       {"Encargo cumplido: 1 de plata y 40 EXP", "Errand done: 1 silver and 40 XP"},
       {"Tus contratos (2 de 3)", "Your contracts (2 of 3)"},
+      {"Cargando 50%", "Loading 50%"},
+      {"Cargando 50% | FPS: 60", "Loading 50% | FPS: 60"},
       {"¡Una viga! Agáchate (Ctrl) al pasar por debajo", "A beam! Crouch (Ctrl) to pass under it"},
   };
   for (const Case& c : cases) EXPECT_EQ(Tr(c.spanish), c.english) << c.spanish;
