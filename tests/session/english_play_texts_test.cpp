@@ -66,6 +66,7 @@ TEST_F(EnglishPlayTexts, DrawnTextsWithTheirNumbers) {
       {"Encargo cumplido: 1 de plata y 40 EXP", "Errand done: 1 silver and 40 XP"},
       {"Tus contratos (2 de 3)", "Your contracts (2 of 3)"},
       {"Cargando 50%", "Loading 50%"},
+      {"Nuevo bioma: Bosque  +50 EXP", "New biome: Forest  +50 XP"},
       {"Cargando 50% | FPS: 60", "Loading 50% | FPS: 60"},
       {"¡Una viga! Agáchate (Ctrl) al pasar por debajo", "A beam! Crouch (Ctrl) to pass under it"},
   };
