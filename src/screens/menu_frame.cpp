@@ -6,7 +6,6 @@
 
 #include "app/startup_progress.h"
 #include "app/ui/batch.h"
-#include "app/ui/translate.h"
 #include "app/window.h"
 #include "screens/menu_backdrop.h"
 
@@ -82,10 +81,8 @@ float TakeFrameSeconds(int64_t& previousNs, float cap) {
 
 std::wstring ScreenTitle(const char* name) {
   std::wstring title = L"Glimmerholt \u00B7 ";
-  // Screen names are UTF-8 text of the Latin-1 range at most, shown in the
-  // active language like every other text.
-  const std::string shown = UiTr(name);
-  for (const char* p = shown.c_str(); *p != '\0';) title += static_cast<wchar_t>(DecodeUiChar(p));
+  // Screen names are UTF-8 text of the Latin-1 range at most.
+  for (const char* p = name; *p != '\0';) title += static_cast<wchar_t>(DecodeUiChar(p));
   return title;
 }
 

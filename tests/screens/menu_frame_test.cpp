@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/window.h"
-#include "core/translation.h"
 
 namespace game {
 namespace {
@@ -136,16 +135,6 @@ TEST(MenuInput, ConsumeKeyPressTakesTheEdgeOnce) {
 TEST(MenuTitles, HaveTheGameNameInFront) {
   EXPECT_EQ(ScreenTitle("Menú"), L"Glimmerholt \u00B7 Men\u00FA");
   EXPECT_EQ(ScreenTitle("Héroes y Personajes"), L"Glimmerholt \u00B7 H\u00E9roes y Personajes");
-}
-
-TEST(MenuTitles, FollowTheLanguage) {
-  TranslationTable& t = TranslationTable::Instance();
-  t = TranslationTable();
-  t.english = 1;
-  t.exact.emplace("Menú", "Menu");
-  const std::wstring menu = ScreenTitle("Menú");
-  t = TranslationTable();
-  EXPECT_EQ(menu, L"Glimmerholt \u00B7 Menu");
 }
 
 }  // namespace
