@@ -1,11 +1,14 @@
-// What play shows, through the English overlay of mods/lang/en: the texts
-// drawn with their numbers in, and every message the session's code pushes
-// as a whole literal.
+// What the game shows, through the English overlay of mods/lang/en: the
+// texts drawn with their numbers in, and every whole literal the code hands
+// to the screen.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,60 +57,271 @@ TEST_F(EnglishPlayTexts, DrawnTextsWithTheirNumbers) {
       {"Glimmerholt | FPS: 4 (máx 250 ms) | RED: Sin conexion | PAUSA",
        "Glimmerholt | FPS: 4 (max 250 ms) | NET: Not connected | PAUSED"},
       {"Despertando a la fauna", "Waking the wildlife"},
+      {"No se pudo guardar: no se pudo escribir level.dat: el disco está lleno",
+       "Could not save: could not write level.dat: the disk is full"},
+      {"Un guardado de «Valle» se interrumpió; se ha terminado al arrancar y la partida está entera",
+       "A save of «Valle» was interrupted; it was finished on start and the game is whole"},
+      {"Pagas 3 de cobre. A bordo: E te baja", "You pay 3 copper. Aboard: E gets you off"},
+      {"W empujar · S frenar · E bajarse", "W push · S brake · E get off"},
+      {"Encargo cumplido: 1 de plata y 40 EXP", "Errand done: 1 silver and 40 XP"},
+      {"Tus contratos (2 de 3)", "Your contracts (2 of 3)"},
+      {"Cargando 50%", "Loading 50%"},
+      {"Nuevo bioma: Bosque  +50 EXP", "New biome: Forest  +50 XP"},
+      {"Cargando 50% | FPS: 60", "Loading 50% | FPS: 60"},
+      {"¡Una viga! Agáchate (Ctrl) al pasar por debajo", "A beam! Crouch (Ctrl) to pass under it"},
   };
   for (const Case& c : cases) EXPECT_EQ(Tr(c.spanish), c.english) << c.spanish;
 }
 
 // The whole literal at `at` (a '"' after blanks), when nothing is added
-// to it; empty otherwise.
+// to it; empty otherwise. Escapes are read as the compiler reads them.
 std::string WholeLiteralAt(const std::string& code, size_t at) {
   while (at < code.size() && (code[at] == ' ' || code[at] == '\n')) ++at;
   if (at >= code.size() || code[at] != '"') return {};
   std::string text;
   size_t i = at + 1;
   for (; i < code.size() && code[i] != '"'; ++i) {
-    if (code[i] == '\\' && i + 1 < code.size()) ++i;
-    text += code[i];
+    if (code[i] != '\\' || i + 1 >= code.size()) {
+      text += code[i];
+      continue;
+    }
+    ++i;
+    if (code[i] == 'n') {
+      text += '\n';
+    } else if (code[i] == 'u' && i + 4 < code.size()) {
+      const uint32_t c = static_cast<uint32_t>(std::stoul(code.substr(i + 1, 4), nullptr, 16));
+      if (c < 0x80) {
+        text += static_cast<char>(c);
+      } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+      }
+      i += 4;
+    } else {
+      text += code[i];
+    }
   }
   ++i;
   while (i < code.size() && (code[i] == ' ' || code[i] == '\n')) ++i;
-  return i < code.size() && (code[i] == ',' || code[i] == ';' || code[i] == ')') ? text : std::string();
+  const bool ends = i < code.size() && (code[i] == ',' || code[i] == ';' || code[i] == ')' || code[i] == ':');
+  return ends ? text : std::string();
 }
 
-// Every message pushed onto the HUD, the status line or the loading screen
-// as one whole literal has its English line.
-TEST_F(EnglishPlayTexts, EveryWholeMessageOfThePlayCode) {
-  struct Marker {
-    const char* text;
-    bool skipFirstArgument;
-  };
-  const Marker markers[] = {
-      {"PushHudMessage(", true}, {"statusText = ", false}, {"ShowLoadingFrame(s, ", false}, {"Announce(s, ", false}};
-  size_t checked = 0;
-  for (const char* folder : {"session", "player"}) {
-    for (const auto& entry : fs::recursive_directory_iterator(fs::path(GH_SOURCE_DIR) / "src" / folder)) {
-      if (entry.path().extension() != ".cpp") continue;
-      std::ifstream in(entry.path());
-      std::stringstream text;
-      text << in.rdbuf();
-      const std::string code = text.str();
-      for (const Marker& m : markers) {
-        for (size_t at = code.find(m.text); at != std::string::npos; at = code.find(m.text, at + 1)) {
-          size_t from = at + std::string(m.text).size();
-          if (m.skipFirstArgument) {
-            from = code.find(',', from);
-            if (from == std::string::npos) continue;
-            ++from;
-          }
-          const std::string spanish = WholeLiteralAt(code, from);
-          if (spanish.empty()) continue;
-          ++checked;
-          EXPECT_NE(Tr(spanish), spanish) << entry.path().filename().string() << ": " << spanish;
-        }
-      }
+// The text as snprintf hands it over, with a number in each conversion.
+std::string WithNumbersIn(const std::string& format) {
+  std::string text;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%' || i + 1 >= format.size()) {
+      text += format[i];
+      continue;
+    }
+    if (format[i + 1] == '%') {
+      text += '%';
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < format.size() && (std::isdigit(static_cast<unsigned char>(format[j])) || format[j] == '.' ||
+                                 format[j] == 'l' || format[j] == 'z' || format[j] == 'h'))
+      ++j;
+    if (j < format.size() && std::isalpha(static_cast<unsigned char>(format[j]))) {
+      text += '7';
+      i = j;
+    } else {
+      text += format[i];
     }
   }
-  EXPECT_GT(checked, 30u);
+  return text;
+}
+
+// A sentence or a label a player reads, as opposed to ids, file names and
+// pieces glued to other text (those start or end on a blank or a mark).
+bool ReadsAsShownText(const std::string& text) {
+  size_t letters = 0;
+  bool wide = false;
+  for (unsigned char c : text) {
+    if (std::isalpha(c)) ++letters;
+    if (c >= 0x80) wide = true;
+  }
+  if (letters < 2) return false;
+  const char first = text.front();
+  if (first == ' ' || first == ':' || first == ',' || first == '.' || first == ';' || first == '@' || first == '/' ||
+      first == '#')
+    return false;
+  if (text.rfind("' ", 0) == 0 || text.rfind("\xC2\xB7", 0) == 0 || text.back() == ' ' || text.back() == '\'')
+    return false;
+  return wide || text.find(' ') != std::string::npos || std::isupper(static_cast<unsigned char>(first));
+}
+
+// Every text the game's code hands to the screen as one whole literal has
+// its English line: messages pushed onto the HUD, the status line, the
+// loading screen and the chat, what panels and screens draw, what helpers
+// return, and sentences kept in named constants; then any other whole
+// literal that reads as Spanish. The walk covers every folder of src/.
+TEST_F(EnglishPlayTexts, EveryWholeMessageOfThePlayCode) {
+  // Where shown text goes; the first argument of the first group is the
+  // screen or the state, so the text is the second.
+  const char* const afterFirstArgument[] = {"PushHudMessage(", "ShowLoadingFrame(", "Announce(", "SetTradeStatus(",
+                                            "DrawCentredLine("};
+  // The rest hand the text over at once, or choose it with `?:`.
+  const char* const atOnce[] = {
+      "statusText = ",     "message = ", "hint = ", "prompt = ", "notice = ", "title = ", "label = ", "Say(", ".Text(",
+      "DrawTextShadowed(", "DrawText(",  "return ", "Tr(",       "TrC(",      "? ",       " : ",      "] = "};
+  // Whole literals that need no English line.
+  const std::set<std::string> notShown = {
+      // They read the same in English: the game's name, a solo game, "No",
+      // the names of graphics interfaces.
+      "Glimmerholt",
+      "Solo",
+      "No",
+      "OpenGL 3.3",
+      "DirectX 11",
+      // Each language is offered under its own name.
+      "English",
+      "Español",
+      // Default names a player owns once given (a hero, a world): kept in
+      // saves and sent to peers as they are.
+      "Aventurero",
+      "Jugador",
+      "Mundo",
+      "Mundo de prueba",
+      // Lines written only to the log or the crash report.
+      "señal desconocida",
+      "uniéndose a la LAN",
+      "mundo propio",
+      "el personaje",
+      "temporal fuerte",
+      "precipitación",
+      "GL: instancias por anillo mapeado (map)\n",
+      "GL: instancias por glBufferData (orphan)\n",
+      // Coordinates on the developer overlay.
+      "X %.0f  Y %.0f  Z %.0f",
+      // First line of the save journal file.
+      "glimmerholt-diario 1\n",
+  };
+  // Files whose Spanish is still left as it is in English play: the
+  // messages about broken or out-of-range data files that modders read on
+  // the problem list, console-only and start-up failure text, and debugging
+  // lines.
+  const std::set<std::string> filesLeftSpanish = {
+      // Data-file readers: their messages name the file, key and range.
+      "item_def.cpp",
+      "creature_roles.cpp",
+      "farming.cpp",
+      "creature_file.cpp",
+      "fishing.cpp",
+      "vox_file.cpp",
+      "settings.cpp",
+      "furniture.cpp",
+      "wav.cpp",
+      "dungeon_defs.cpp",
+      "creature_rig.cpp",
+      "region_file.cpp",
+      "danger.cpp",
+      "rarity.cpp",
+      "goals.cpp",
+      "water_file.cpp",
+      "merchants.cpp",
+      "equipment_sets.cpp",
+      "boats_file.cpp",
+      "prices.cpp",
+      "model_files.cpp",
+      "gen_settings.cpp",
+      "ores.cpp",
+      "model_registry.cpp",
+      "horde_files.cpp",
+      "creature_type.cpp",
+      "creature_kinds.cpp",
+      "recipes.cpp",
+      "stall_rules.cpp",
+      "hunts.cpp",
+      "death.cpp",
+      "session_tuning.cpp",
+      // Graphics set-up and shader sources: the log only.
+      "shader_sources.cpp",
+      "shaders.cpp",
+      "gl_api.cpp",
+      "device.cpp",
+      "shadow.cpp",
+      // The log, the crash report and the fault report files.
+      "log.cpp",
+      "crash.cpp",
+      "fault_report.cpp",
+      // The dedicated server's console and the failures before any window
+      // (the start-up dialog and the console).
+      "dedicated_server.cpp",
+      "server_setup.cpp",
+      "entry.cpp",
+      "window.cpp",
+      // Names the code compares, not shows: reserved device names, JSON
+      // value kinds.
+      "paths.cpp",
+      "problems.cpp",
+  };
+  std::vector<std::string> spans;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(GH_SOURCE_DIR) / "src")) {
+    const fs::path& path = entry.path();
+    if (path.extension() != ".cpp" && path.extension() != ".h") continue;
+    std::ifstream in(path);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string code = whole.str();
+    std::set<std::string> found;  // once each, though several doors may find it
+    for (const char* marker : afterFirstArgument) {
+      for (size_t at = code.find(marker); at != std::string::npos; at = code.find(marker, at + 1)) {
+        const size_t comma = code.find(',', at);
+        if (comma != std::string::npos) found.insert(WholeLiteralAt(code, comma + 1));
+      }
+    }
+    for (const char* marker : atOnce) {
+      for (size_t at = code.find(marker); at != std::string::npos; at = code.find(marker, at + 1))
+        found.insert(WholeLiteralAt(code, at + std::string(marker).size()));
+    }
+    // Named constants: `constexpr char kName[] = "..."` and
+    // `constexpr const char* kName = "..."`.
+    for (const char* marker : {"constexpr char k", "constexpr const char* k"}) {
+      for (size_t at = code.find(marker); at != std::string::npos; at = code.find(marker, at + 1)) {
+        const size_t equals = code.find(" = ", at);
+        const size_t line = code.find('\n', at);
+        if (equals != std::string::npos && equals < line) found.insert(WholeLiteralAt(code, equals + 3));
+      }
+    }
+    // Beyond those doors, any whole literal that reads as Spanish, except
+    // log lines and pieces glued to more text.
+    if (filesLeftSpanish.count(path.filename().string()) == 0) {
+      for (size_t at = code.find('"'); at != std::string::npos; at = code.find('"', at + 1)) {
+        const size_t lineStart = code.rfind('\n', at) + 1;
+        const std::string before = code.substr(lineStart, at - lineStart);
+        const size_t close = code.find('"', at + 1);
+        if (before.find("#include") != std::string::npos || before.find("Log(") != std::string::npos ||
+            before.find("//") != std::string::npos || before.find('\'') != std::string::npos) {
+          at = code.find('\n', at);
+          if (at == std::string::npos) break;
+          continue;
+        }
+        size_t back = before.find_last_not_of(' ');
+        const bool glued = back != std::string::npos && before[back] == '+';
+        const std::string literal = WholeLiteralAt(code, at);
+        if (!glued && LooksSpanish(literal)) found.insert(literal);
+        // Step past the literal's closing quote.
+        at = close;
+        while (at != std::string::npos && code[at - 1] == '\\') at = code.find('"', at + 1);
+        if (at == std::string::npos) break;
+      }
+    }
+    for (const std::string& literal : found) {
+      if (literal.empty() || notShown.count(literal) != 0) continue;
+      const std::string spanish = WithNumbersIn(literal);
+      if (!ReadsAsShownText(spanish)) continue;
+      spans.push_back(spanish);
+      EXPECT_NE(Tr(spanish), spanish) << path.filename().string() << ": " << spanish;
+    }
+  }
+  EXPECT_GT(spans.size(), 300u);
 }
 
 }  // namespace
