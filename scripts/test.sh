@@ -32,7 +32,7 @@ build_end=$(date +%s)
 xvfb_pids=()
 cleanup() { for p in "${xvfb_pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
-spec="$build/displays.json"
+displays_file="$build/displays.json"
 ids=()
 for ((i = 0; i < jobs; ++i)); do
   fifo="$(mktemp -u)"; mkfifo "$fifo"
@@ -41,7 +41,7 @@ for ((i = 0; i < jobs; ++i)); do
   read -r disp <"$fifo"; rm -f "$fifo"
   ids+=("{\"id\": \"$disp\", \"slots\": 1}")
 done
-printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [%s]}]}\n' "$(IFS=,; echo "${ids[*]}")" >"$spec"
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [%s]}]}\n' "$(IFS=,; echo "${ids[*]}")" >"$displays_file"
 export DISPLAY=":${disp}"
 export LIBGL_ALWAYS_SOFTWARE=1
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
@@ -50,7 +50,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 cd "$build"
 suite_start=$(date +%s)
 status=0
-ctest --output-on-failure -j "$jobs" --resource-spec-file "$spec" --output-junit "$build/suite.xml" "$@" || status=$?
+ctest --output-on-failure -j "$jobs" --resource-spec-file "$displays_file" --output-junit "$build/suite.xml" "$@" || status=$?
 suite_end=$(date +%s)
 
 echo

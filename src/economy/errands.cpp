@@ -31,8 +31,8 @@ void ReadQuestNumbers(const DataWarningContext& context, const data::JsonValue& 
   rules.huntMax = std::max(rules.huntMax, rules.huntMin);
 }
 
-uint32_t ClampedWhole(const data::JsonValue& spec, std::string_view key, double fallback, double lo, double hi) {
-  return static_cast<uint32_t>(std::clamp(spec.GetNumber(key, fallback), lo, hi));
+uint32_t ClampedWhole(const data::JsonValue& element, std::string_view key, double fallback, double lo, double hi) {
+  return static_cast<uint32_t>(std::clamp(element.GetNumber(key, fallback), lo, hi));
 }
 
 void ReadGather(const DataWarningContext& context, const data::JsonValue& root, const ItemRegistry& items,
@@ -40,10 +40,10 @@ void ReadGather(const DataWarningContext& context, const data::JsonValue& root, 
   const data::JsonValue* list = root.Find("gather");
   if (list == nullptr || !list->IsArray()) return;
   for (const data::JsonValue& element : list->items) {
-    GatherSpec spec;
-    spec.zone = ClampedWhole(element, "zone", 1, 1, 6);
-    spec.min = ClampedWhole(element, "min", 10, 1, 999);
-    spec.max = std::max(ClampedWhole(element, "max", 30, 1, 999), spec.min);
+    GatherSpec rule;
+    rule.zone = ClampedWhole(element, "zone", 1, 1, 6);
+    rule.min = ClampedWhole(element, "min", 10, 1, 999);
+    rule.max = std::max(ClampedWhole(element, "max", 30, 1, 999), rule.min);
     const data::JsonValue* ids = element.Find("items");
     if (ids == nullptr || !ids->IsArray()) continue;
     for (const data::JsonValue& v : ids->items) {
@@ -53,9 +53,9 @@ void ReadGather(const DataWarningContext& context, const data::JsonValue& root, 
         FormatDataWarning(context, "'gather': el objeto '" + id + "' no existe; se salta");
         continue;
       }
-      spec.items.push_back(static_cast<uint16_t>(item));
+      rule.items.push_back(static_cast<uint16_t>(item));
     }
-    if (!spec.items.empty()) rules.gather.push_back(std::move(spec));
+    if (!rule.items.empty()) rules.gather.push_back(std::move(rule));
   }
 }
 
@@ -83,12 +83,12 @@ uint32_t OfferSeed(uint32_t bucket, int32_t x, int32_t z) {
   return g ^ (g >> 16);
 }
 
-// The gather spec of the highest zone at or below the board's; the first on
+// The gather rule of the highest zone at or below the board's; the first on
 // equal zones.
-const GatherSpec* BoardGatherSpec(const QuestRules& rules, uint32_t zone) {
+const GatherSpec* BoardGatherRule(const QuestRules& rules, uint32_t zone) {
   const GatherSpec* best = nullptr;
-  for (const GatherSpec& spec : rules.gather)
-    if (spec.zone <= zone && (best == nullptr || spec.zone > best->zone)) best = &spec;
+  for (const GatherSpec& rule : rules.gather)
+    if (rule.zone <= zone && (best == nullptr || rule.zone > best->zone)) best = &rule;
   return best;
 }
 
@@ -130,13 +130,13 @@ std::vector<BoardOffer> MakeBoardOffers(const QuestRules& rules, const ItemRegis
   const auto bucket = static_cast<uint32_t>(static_cast<uint64_t>(window));
   OfferPicks picks{OfferSeed(bucket, x, z)};
   const float L = static_cast<float>(std::max(static_cast<int32_t>(level), 1));
-  const GatherSpec* spec = BoardGatherSpec(rules, zone);
+  const GatherSpec* rule = BoardGatherRule(rules, zone);
   const bool canHunt = !huntTargets.empty();
   std::vector<BoardOffer> offers;
   for (uint32_t i = 0; i < rules.offers; ++i) {
     auto kind = static_cast<ErrandKind>((bucket + i) % 3u);
-    if (kind == ErrandKind::Gather && spec == nullptr) kind = canHunt ? ErrandKind::Hunt : ErrandKind::Explore;
-    if (kind == ErrandKind::Hunt && !canHunt) kind = spec != nullptr ? ErrandKind::Gather : ErrandKind::Explore;
+    if (kind == ErrandKind::Gather && rule == nullptr) kind = canHunt ? ErrandKind::Hunt : ErrandKind::Explore;
+    if (kind == ErrandKind::Hunt && !canHunt) kind = rule != nullptr ? ErrandKind::Gather : ErrandKind::Explore;
     BoardOffer offer;
     offer.kind = static_cast<uint8_t>(kind);
     offer.level = level;
@@ -150,13 +150,13 @@ std::vector<BoardOffer> MakeBoardOffers(const QuestRules& rules, const ItemRegis
       f = static_cast<float>(offer.count) / static_cast<float>(rules.huntMax);
       mult = rules.huntMult;
     } else if (kind == ErrandKind::Gather) {
-      const uint16_t item = spec->items[picks.Pick(static_cast<uint32_t>(spec->items.size()))];
+      const uint16_t item = rule->items[picks.Pick(static_cast<uint32_t>(rule->items.size()))];
       if (const ItemDef* def = items.Get(item)) {
         offer.target = def->id;
         offer.name = def->name;
       }
-      offer.count = spec->min + picks.Pick(spec->max + 1 - spec->min);
-      f = static_cast<float>(offer.count) / static_cast<float>(spec->max);
+      offer.count = rule->min + picks.Pick(rule->max + 1 - rule->min);
+      f = static_cast<float>(offer.count) / static_cast<float>(rule->max);
       mult = rules.gatherMult;
     } else {
       offer.target = "*";

@@ -26,7 +26,7 @@ struct QuestFile : ::testing::Test {
   }
 };
 
-TEST_F(QuestFile, NumbersAndGatherSpecs) {
+TEST_F(QuestFile, NumbersAndGatherRules) {
   Load(R"({"offers": 7, "maxActive": 2.9, "huntMin": 8, "huntMax": 6, "copperExp": "x",
     "gather": [{"zone": 9, "min": 50, "max": 20, "items": ["wood", "roble", "stone"]},
                {"zone": 0, "items": ["nada"]}, {"zone": 2, "items": "wood"}, {"items": ["coal"]}]})");
@@ -74,7 +74,7 @@ TEST(ErrandOffers, KindsRotateFromAStartThatMovesEachWindow) {
   EXPECT_EQ(second[0].kind, 1);
   EXPECT_EQ(second[1].kind, 2);
   EXPECT_EQ(second[2].kind, 0);
-  // Gather takes the spec of the highest zone at or below the board's, the
+  // Gather takes the rule of the highest zone at or below the board's, the
   // first of equal zones: iron in zone 3, wood or stone below.
   for (const BoardOffer& o : MakeBoardOffers(r, m.items, Wolves(), 60, 4, 7, 7, 0))
     if (o.kind == 0) {

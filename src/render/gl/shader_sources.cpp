@@ -625,8 +625,8 @@ void main() {
 #if SUN_REFLECTIONS
   if (!water && !leaves && dot(n, u_LightDirection) > 0.0) {
     vec3 halfV = normalize(u_LightDirection + toEye);
-    float spec = pow(clamp(dot(n, halfV), 0.0, 1.0), 28.0) * 0.22;
-    colour += ToLinear(u_LightColor) * spec * skyLight * clamp(u_LightDirection.y * 4.0, 0.0, 1.0) * shadow;
+    float specular = pow(clamp(dot(n, halfV), 0.0, 1.0), 28.0) * 0.22;
+    colour += ToLinear(u_LightColor) * specular * skyLight * clamp(u_LightDirection.y * 4.0, 0.0, 1.0) * shadow;
   }
 
 #endif
