@@ -35,12 +35,9 @@ void ReadGuestPort(LanSession& s) {
   uint8_t buffer[kMaxDatagram];
   for (uint32_t i = 0; i < kGameReadsPerTick; ++i) {
     LanAddress from;
-    const int32_t n = ReceiveDatagram(s.gameSocket.descriptor, buffer, from, &s.dropped.count);
-    if (n < 1) break;
-    if (!WellFormed(buffer, static_cast<size_t>(n))) {
-      CountDropped(s, from);
-      continue;
-    }
+    const int32_t n = ReceiveGameDatagram(s, buffer, from);
+    if (n < 0) break;
+    if (n == 0) continue;
     if (!s.hostFound) {
       // While searching, the chosen host answers the probes on this port.
       TakeServerInfo(s, buffer, static_cast<size_t>(n), from);

@@ -76,9 +76,13 @@ void StartLanJoin(LanSession& s, const LanAddress& host, uint32_t worldSeed, con
   FormatStatus(s, "Conectando a %s...", s.gameName);
 }
 
-void CountDropped(LanSession& s, const LanAddress& from) {
+int32_t ReceiveGameDatagram(LanSession& s, uint8_t* buffer, LanAddress& from) {
+  const int32_t n = ReceiveDatagram(s.gameSocket.descriptor, buffer, from, &s.dropped.count);
+  if (n < 1) return -1;
+  if (lan::WellFormed(buffer, static_cast<size_t>(n))) return n;
   ++s.dropped.count;
   s.dropped.lastFrom = from;
+  return 0;
 }
 
 namespace lan {

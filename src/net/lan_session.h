@@ -145,8 +145,10 @@ struct DroppedDatagrams {
 };
 
 struct LanSession;
-// One more datagram thrown away, from `from`.
-void CountDropped(LanSession& session, const LanAddress& from);
+// Reads one datagram of the game port into `buffer` (kMaxDatagram bytes):
+// its length; 0 when it was malformed, which is counted as dropped and
+// thrown away; below 0 when none is waiting.
+int32_t ReceiveGameDatagram(LanSession& session, uint8_t* buffer, LanAddress& from);
 
 struct LanSession {
   ReliableChannel hostChannel;  // guest: the link to the host
