@@ -113,13 +113,20 @@ void ExchangeLanTraffic(SessionState& s) {
   const float dt = LanSeconds(s, game);
   TickLan(s, lan, dt);
   if (lan.role == LanRole::Host) ServeNewGuests(s, game);
+  ExchangeContainers(s, game);
+  ReceiveStallTraffic(s, game);
+  ReceivePeerLooks(s, game);
+  ExchangeVehicles(s, game);
+  ReceivePeerEffects(s, game);
+  ExchangeGroundObjects(s, game);
+  SendOwnLooks(s, game);
+  AnnounceOwnStall(s, game);
+  ExchangeWorldUse(s, game);
   TakeHostSky(s, lan);
   ApplyOtherPlayersEdits(s, lan);
-  if (lan.role == LanRole::Host) {
-    if (s.world.world) AnswerRefusedEdits(lan, *s.world.world);
-    lan::SendSnapshots(lan, game.snapshots, s.creatures, dt);
-  }
-  EmptyUnhandledInboxes(lan.inbox);
+  if (lan.role == LanRole::Host && s.world.world) AnswerRefusedEdits(lan, *s.world.world);
+  ExchangeCreatures(s, game);
+  if (lan.role == LanRole::Host) lan::SendSnapshots(lan, game.snapshots, s.creatures, dt);
   LogRefusedTraffic(game, dt);
 }
 

@@ -2,10 +2,10 @@
 
 // The LAN exchange of one frame, after the fixed steps: the hero's pose
 // and the tick, the world for guests that just joined (the host) or the
-// host's difficulty (a guest), the host's clock and weather on a guest,
-// the block changes of the other players, and on the host the answers to
-// refused edits and the creature snapshots it owes its guests. Inboxes
-// whose messages nothing handles yet are emptied.
+// host's difficulty (a guest), then every inbox in a fixed order:
+// containers, stalls, the other players' looks, vehicles, effects, ground
+// items, this player's own looks and stall, world use, the host's clock
+// and weather on a guest, block changes, and creatures and combat.
 
 #include <cstdint>
 

@@ -9,6 +9,12 @@
 
 #include "net/lan_session.h"
 #include "net/snapshots.h"
+#include "session/lan/lan_avatars.h"
+#include "session/lan/lan_containers.h"
+#include "session/lan/lan_creatures.h"
+#include "session/lan/lan_ground.h"
+#include "session/lan/lan_stall.h"
+#include "session/lan/lan_vehicles.h"
 #include "session/events/lan_door.h"
 #include "session/world/lan_step.h"
 
@@ -40,6 +46,12 @@ class LanGame final : public SessionLanDoor {
   LanSession net;
   LanStepOf step;
   lan::SnapshotSender snapshots;
+  LanContainerSync containers;
+  LanStallSync stalls;
+  LanAvatarSync avatars;
+  LanVehicleSync vehicles;
+  LanGroundSync ground;
+  LanCreatureSync creatures;
   bool modsFetched = false;     // the mods listing is fetched once a session
   float droppedLogWait = 0.0f;  // seconds until thrown-away datagrams may be logged again
   int64_t lastTickNs = 0;       // when the LAN was last ticked, 0 before the first tick

@@ -53,26 +53,6 @@ uint32_t GiveWorldToNewGuests(LanSession& lan, const World& world, const ItemReg
   return given;
 }
 
-void EmptyUnhandledInboxes(LanInboxes& in) {
-  in.containers.clear();
-  in.stallListings.clear();
-  in.stallTrades.clear();
-  in.appearances.clear();
-  in.petStates.clear();
-  in.entityStates.clear();
-  in.sharedObjects.clear();
-  in.uniqueDefeats.clear();
-  in.playerEffects.clear();
-  in.blockUses.clear();
-  in.hordeUnits.clear();
-  in.altarOfferings.clear();
-  in.explosions.clear();
-  in.sculptures.clear();
-  in.hitReports.clear();
-  in.statusReports.clear();
-  in.guestEvents.clear();
-}
-
 bool InstallHostWorld(LanSession& lan, World& world, const ItemRegistry& items, const FurnitureCatalog& furniture,
                       const std::vector<CropDef>& cropDefs, HostClock& clock, std::vector<std::string>& problems) {
   const std::vector<uint8_t> blob = lan::TakeReceivedWorld(lan);

@@ -32,10 +32,6 @@ void AnswerRefusedEdits(LanSession& lan, const World& world);
 uint32_t GiveWorldToNewGuests(LanSession& lan, const World& world, const ItemRegistry& items,
                               const std::vector<CropDef>& cropDefs, float timeOfDay, uint32_t day);
 
-// The inboxes whose messages no part of the game handles yet: emptied, so
-// that nothing piles up.
-void EmptyUnhandledInboxes(LanInboxes& inbox);
-
 // Guest: the host's world, once the whole blob is in, read into the world
 // while none of its columns is built yet. False while it has not arrived;
 // `problems` gets the message when it could not be used.

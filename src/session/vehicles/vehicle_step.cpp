@@ -1,5 +1,6 @@
 #include "session/vehicles/vehicle_step.h"
 
+#include <numbers>
 #include <cmath>
 
 #include "app/window.h"
@@ -29,7 +30,6 @@ namespace game {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr float kAmbushCombatSeconds = 8.0f;
 
 bool CrouchHeld(const SessionState& s) {
@@ -111,7 +111,8 @@ void TurnCameraWithVehicle(SessionState& s) {
   SessionVehicles& v = s.vehicles;
   const Vehicle* vehicle = v.system.Find(v.riding);
   if (vehicle == nullptr) return;
-  s.view.camera.yaw += static_cast<float>(std::remainder(static_cast<double>(vehicle->yaw - v.yawSeen), 2.0 * kPi));
+  s.view.camera.yaw +=
+      static_cast<float>(std::remainder(static_cast<double>(vehicle->yaw - v.yawSeen), 2.0 * std::numbers::pi));
   v.yawSeen = vehicle->yaw;
 }
 
