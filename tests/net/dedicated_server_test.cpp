@@ -98,7 +98,7 @@ TEST(DedicatedServer, RunsTheWorldAsHostWithTheServerHero) {
     std::string seen;
     services.session.runGame = [&seen](game::AppContext& app, const game::GameStart& start) {
       if (app.server && app.server->world == "Valle" && start.mode == game::StartMode::Host &&
-          start.heroName == "Servidor" && game::WideToUtf8(start.worldPath) == "\\srv\\saves\\Valle") {
+          start.heroName == "Servidor" && game::NativePath(start.worldPath) == "/srv/saves/Valle") {
         seen = "ok";
       }
       return game::SessionEnd::Quit;
