@@ -24,6 +24,7 @@
 #include "net/udp_socket.h"
 #include "core/paths.h"
 #include "core/problems.h"
+#include "game_port_lock.h"
 #include "persist/world_info.h"
 #include "player/hero.h"
 #include "raw_udp.h"
@@ -41,16 +42,7 @@ constexpr char kLog[] = "partidas/informes/registro.txt";
 constexpr char kPassword[] = "secreto";
 constexpr char kDigest[] = "Mundo: huella de lo construido ";
 
-// The game port is fixed: one run of this test at a time on the machine.
-struct GamePortLock {
-  int fd = ::open("/tmp/glimmerholt-lan-27015.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  GamePortLock() {
-    if (fd >= 0) ::flock(fd, LOCK_EX);
-  }
-  ~GamePortLock() {
-    if (fd >= 0) ::close(fd);
-  }
-};
+using test::GamePortLock;
 
 // Starts the game like GameWindow::Start, without taking the display's
 // input lock: the test holds it once for its three processes.

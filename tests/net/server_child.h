@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,8 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,8 +50,8 @@ struct Folder {
 // Runs body in a child with standard input reading `input` from a pipe (the
 // end of input after it) and standard output going to a file; answers the
 // child's exit code and what it printed.
-template <typename F>
-std::pair<int, std::string> InChild(const Folder& f, F body, const std::string& input = std::string()) {
+template <typename Dir, typename F>
+std::pair<int, std::string> InChild(const Dir& f, F body, const std::string& input = std::string()) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return {-1, std::string()};
   const pid_t child = fork();
@@ -71,56 +74,130 @@ std::pair<int, std::string> InChild(const Folder& f, F body, const std::string& 
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, f.Read(".out")};
 }
 
-// One exchange on the terminal: when `prompt` has appeared in the output
-// since the last answer, `answer` is typed with Enter.
+// A child process whose standard input and output are a pseudo-terminal
+// that the test reads and types on, as an operator would. What it showed
+// is kept with its CR LF line ends made LF.
+class TerminalChild {
+ public:
+  TerminalChild() = default;
+  TerminalChild(const TerminalChild&) = delete;
+  TerminalChild& operator=(const TerminalChild&) = delete;
+  ~TerminalChild() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+
+  // Runs body in the child; its return value is the exit code.
+  template <typename F>
+  bool Start(F body) {
+    pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+    if (pid_ == 0) {
+      const int code = body();
+      std::fflush(stdout);
+      _exit(code);
+    }
+    return pid_ > 0;
+  }
+
+  // Reads until `text` shows after the last answer typed (true), the child
+  // closes the terminal or the deadline passes (false). `meanwhile` runs
+  // between reads.
+  bool WaitFor(const std::string& text, int seconds, const std::function<void()>& meanwhile = {}) {
+    const auto end = DeadlineIn(std::chrono::seconds(seconds));
+    while (std::chrono::steady_clock::now() < end) {
+      if (shown_.find(text, mark_) != std::string::npos) return true;
+      if (!ReadSome(50)) return shown_.find(text, mark_) != std::string::npos;
+      if (meanwhile) meanwhile();
+    }
+    return false;
+  }
+
+  // Reads the child's output until `done` (true) or the deadline (false);
+  // `done` runs between reads.
+  bool PumpUntil(int seconds, const std::function<bool()>& done) {
+    const auto end = DeadlineIn(std::chrono::seconds(seconds));
+    while (std::chrono::steady_clock::now() < end) {
+      if (done()) return true;
+      ReadSome(20);
+    }
+    return done();
+  }
+
+  void Type(const std::string& line) {
+    const std::string typed = line + "\n";
+    if (write(master_, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) {
+    }
+    mark_ = shown_.size();
+  }
+
+  // Reads to the end of the child's output; its exit code, or -1 when it
+  // was still running at the deadline (it is then killed).
+  int Finish(int seconds) {
+    const auto end = DeadlineIn(std::chrono::seconds(seconds));
+    while (std::chrono::steady_clock::now() < end && ReadSome(50)) {
+    }
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > end) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string Shown() const {
+    std::string text;
+    for (char c : shown_)
+      if (c != '\r') text.push_back(c);
+    return text;
+  }
+  const std::string& Raw() const { return shown_; }
+
+ private:
+  // False once the child closed the terminal.
+  bool ReadSome(int waitMs) {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, waitMs) <= 0) return true;
+    char buffer[4096];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    shown_.append(buffer, static_cast<size_t>(n));
+    return true;
+  }
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string shown_;
+  size_t mark_ = 0;
+};
+
+// One exchange on the terminal: when `prompt` has shown since the last
+// answer, `answer` is typed with Enter.
 struct TerminalStep {
   std::string prompt;
   std::string answer;
 };
 
-// Runs body in a child whose standard input and output are a pseudo-terminal
-// that the test types on, as an operator would. Answers the exit code and
-// everything the terminal showed, its CR LF line ends made LF.
+// Runs body on a terminal through the steps; its exit code and what the
+// terminal showed. A prompt that never shows leaves its step unanswered.
 template <typename F>
 std::pair<int, std::string> InChildOnTerminal(const std::vector<TerminalStep>& steps, F body, int seconds = 60) {
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-  if (child == 0) {
-    const int code = body();
-    std::fflush(stdout);
-    _exit(code);
+  TerminalChild child;
+  if (!child.Start(body)) return {-1, std::string()};
+  for (const TerminalStep& step : steps) {
+    if (!child.WaitFor(step.prompt, seconds)) break;
+    child.Type(step.answer);
   }
-  if (child < 0) return {-1, std::string()};
-  std::string shown;
-  size_t step = 0;
-  size_t answeredAt = 0;
-  const auto end = DeadlineIn(std::chrono::seconds(seconds));
-  while (std::chrono::steady_clock::now() < end) {
-    pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 100) > 0) {
-      char buffer[4096];
-      const ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;  // the child closed the terminal
-      shown.append(buffer, static_cast<size_t>(n));
-    }
-    if (step < steps.size() && shown.find(steps[step].prompt, answeredAt) != std::string::npos) {
-      const std::string typed = steps[step].answer + "\n";
-      if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) {
-      }
-      answeredAt = shown.size();
-      ++step;
-    }
-  }
-  int status = 0;
-  if (waitpid(child, &status, WNOHANG) == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-  }
-  close(master);
-  std::string text;
-  for (char c : shown)
-    if (c != '\r') text.push_back(c);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+  const int code = child.Finish(seconds);
+  return {code, child.Shown()};
 }
 
 // How many times `text` holds `part`.
