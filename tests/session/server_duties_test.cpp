@@ -19,6 +19,7 @@
 #include "hand_fixture.h"
 #include "net/lan_fixture.h"
 #include "net/server_setup.h"
+#include "session/events/chat_events.h"
 #include "session/frame/server_orders.h"
 #include "session/lan/lan_game.h"
 #include "session/lan/lan_start.h"
@@ -233,6 +234,21 @@ TEST(ServerDuties, AKickInCapitalsReachesItsGuest) {
   EXPECT_EQ(host.slots[1].inUse, 0);
   EXPECT_TRUE(test::TickUntil(host, {&guest}, [&] { return std::string(guest.status) == "El servidor te ha echado"; }))
       << guest.status;
+}
+
+TEST(ServerDuties, APeersChatReachesTheTerminalAndTheLogWithoutControls) {
+  ServerRig r;
+  StdoutCapture out;
+  HandleChatLine(r.S().events, 0, 1,
+                 "Ana\xc2\x9b"
+                 "31m",
+                 "hola\x1b[2J\xc2\x9b"
+                 "0m\x9b");
+  EXPECT_EQ(out.Take(), "<Ana?31m> hola[2J?0m\xef\xbf\xbd\n");
+  const int line = LastLogLine("Chat: <Ana");
+  ASSERT_GE(line, 0);
+  EXPECT_EQ(RecentLogLines()[static_cast<size_t>(line)].substr(11),
+            "Chat: <Ana\\xC2\\x9B31m> hola\\x1B[2J\\xC2\\x9B0m\\x9B");
 }
 
 TEST(ServerDuties, NothingButTheFocusWithoutAServer) {
