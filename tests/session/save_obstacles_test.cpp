@@ -10,6 +10,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "core/set_aside.h"
 #include "log_lines.h"
 #include "saving_session.h"
 #include "session/frame/session_save.h"
