@@ -95,6 +95,7 @@ void SetUpSession(SessionState& s) {
   BuildSessionRecords(s);
   LogSaveTargets(s);
   StartLanRole(s);  // 9
+  TakeStartupProblems(s);
   LogNewProblems(s);
 }
 

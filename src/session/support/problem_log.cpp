@@ -11,4 +11,9 @@ void LogNewProblems(SessionState& s) {
   }
 }
 
+void TakeStartupProblems(SessionState& s) {
+  if (s.app.problems == nullptr) return;
+  s.problems.insert(s.problems.end(), s.app.problems->begin(), s.app.problems->end());
+}
+
 }  // namespace game

@@ -11,4 +11,9 @@ struct SessionState;
 // use) are kept too.
 void LogNewProblems(SessionState& state);
 
+// The problems met at the program's start (settings, language, mods, models)
+// join the session's, after its own: the main menu promises the player he
+// will see them in the game.
+void TakeStartupProblems(SessionState& state);
+
 }  // namespace game

@@ -1,7 +1,8 @@
-// Something other than a file in a save file's place when a session starts
-// (a folder, a FIFO): the session says so by the file's name, on screen and
-// in the log, and what stood there is never replaced unseen by the next
-// save (it stays, or is set aside under a dated name).
+// The problems a session shows and logs. Something other than a file in a
+// save file's place when a session starts (a folder, a FIFO): the session
+// says so by the file's name, on screen and in the log, and what stood there
+// is never replaced unseen by the next save (it stays, or is set aside under
+// a dated name).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -44,7 +45,7 @@ bool StillThere(const std::wstring& path, bool fifo) {
   return false;
 }
 
-TEST(SaveObstacles, WhatIsNotAFileIsToldLoggedAndNeverReplacedUnseen) {
+TEST(SessionProblems, WhatIsNotAFileIsToldLoggedAndNeverReplacedUnseen) {
   struct Row {
     const wchar_t* file;  // under the world's folder
     const char* named;    // the problem that names it begins with or holds this
@@ -85,7 +86,7 @@ TEST(SaveObstacles, WhatIsNotAFileIsToldLoggedAndNeverReplacedUnseen) {
 
 // Problems met after the start (a panel's rules read on first use) reach
 // the log once each, as the start's do.
-TEST(SaveObstacles, EveryProblemOfTheSessionReachesTheLogOnce) {
+TEST(SessionProblems, EveryProblemOfTheSessionReachesTheLogOnce) {
   SaveFolder folder;
   SavingSession session(folder);
   session.Start();
@@ -97,6 +98,24 @@ TEST(SaveObstacles, EveryProblemOfTheSessionReachesTheLogOnce) {
   int count = 0;
   for (const std::string& l : RecentLogLines()) count += l.find("Partida: problema: " + late) != std::string::npos;
   EXPECT_EQ(count, 1);
+}
+
+// The problems of the program's start (settings, mods, models) show in the
+// session's box after its own, and reach the log with the session's: the
+// main menu told the player he would see them in the game.
+TEST(SessionProblems, TheStartsProblemsShowInTheSession) {
+  SaveFolder folder;
+  std::vector<std::string> startup = {"settings.json: 'fov' debe ser un número de 30 a 120; se usa 70",
+                                      "/mods/models/items/arrow.vox: cabecera truncada; se usa el modelo integrado"};
+  SavingSession session(folder);
+  session.rig.app.problems = &startup;
+  session.Start();
+  const SessionState& s = session.State();
+  ASSERT_GE(s.problems.size(), 2u);
+  EXPECT_EQ(s.problems[s.problems.size() - 2], startup[0]);
+  EXPECT_EQ(s.problems.back(), startup[1]);
+  for (const std::string& p : startup) EXPECT_TRUE(Logged("Partida: problema: " + p)) << p;
+  EXPECT_EQ(startup.size(), 2u);  // the start's own list stays as it was
 }
 
 }  // namespace
