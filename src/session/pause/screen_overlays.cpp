@@ -68,6 +68,11 @@ void DrawCloseDialog(SessionState& s, const OverlayFrame& f) {
   const float top = CloseDialogListTop(s, f.height);
   const float width = std::min(f.width - 40.0f, 720.0f);
   const float y = top - 190.0f;
+  // A panel of its own, so that nothing the HUD shows reads through it.
+  const float panelX = (f.width - width) / 2.0f - 20.0f, panelY = y - 16.0f;
+  const float panelH = top + s.screens.closeDialog.ContentHeight() + 16.0f - panelY;
+  f.batch.FillRect(0xF0120E0Cu, panelX, panelY, width + 40.0f, panelH);
+  f.batch.DrawFrame(0xFF5050DCu, panelX, panelY, width + 40.0f, panelH, 1.0f);
   f.Centred("NO SE PUDO GUARDAR LA PARTIDA", 0xFF6E78F0u, y);
   DrawWrappedText(f.batch, s.saving.failure.c_str(), 0xFFE6E6FFu, (f.width - width) / 2.0f, y + 30.0f, width,
                   f.batch.LineHeight() + 2.0f);
