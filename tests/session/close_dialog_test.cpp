@@ -59,9 +59,12 @@ TEST(CloseDialog, AFailedSaveKeepsTheWindowAndAsksUntilAnswered) {
   ASSERT_TRUE(c.CloseWindow());
   EXPECT_TRUE(s.screens.closeDialogOpen);
   EXPECT_EQ(s.savesRun, savesBefore + 1);
-  // Esc: back to the game; the next close saves and asks again.
+  // Esc: back to the game; the next close saves and asks again. Had the
+  // close come from "Salir del juego", the game no longer means to quit.
+  s.flags.quitRequested = true;
   ASSERT_TRUE(c.Press(kUiKeyEscape));
   EXPECT_FALSE(s.screens.closeDialogOpen);
+  EXPECT_FALSE(s.flags.quitRequested);
   ASSERT_TRUE(c.session.rig.Frame());
   ASSERT_TRUE(c.CloseWindow());
   EXPECT_TRUE(s.screens.closeDialogOpen);

@@ -73,7 +73,8 @@ void ServeCloseDialog(SessionState& s, PlatformWindow& window) {
       sc.closeDialog.UpdateMouse(input, HudWidth(window) / 2.0f, CloseDialogListTop(s, HudHeight(window)));
   if (input.back || row == closerow::kBackToGame) {
     sc.closeDialogOpen = false;
-    sc.closingSaveDone = false;  // the game goes on: the next close saves again
+    sc.closingSaveDone = false;     // the game goes on: the next close saves again
+    s.flags.quitRequested = false;  // "Salir del juego" closes the window the same way
   } else if (row == closerow::kRetry) {
     if (SaveForClose(s)) EndWithClosedWindow(s);
   } else if (row == closerow::kCloseWithoutSave) {

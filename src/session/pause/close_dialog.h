@@ -1,6 +1,7 @@
 #pragma once
 
-// Closing the window saves the game first. When that save fails the window
+// Closing the window (its close box, or "Salir del juego" in the pause
+// menu) saves the game first. When that save fails the window
 // stays: a dialog shows which file could not be written and why, and asks
 // before closing without a save ("Reintentar", "Cerrar sin guardar",
 // "Volver a la partida"). The frame head serves it in the place of the
