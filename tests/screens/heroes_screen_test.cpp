@@ -288,6 +288,10 @@ TEST_F(HeroesScreenTest, AHeroWhoseFileCannotBeReadIsMarkedDamagedAndNotPlayed) 
     // Down to Bea, Enter: refused, the screen stays.
     EXPECT_FALSE(Key(&UiInput::down));
     ASSERT_EQ(screen.selected, 1);
+    // Beside the figure, what is wrong instead of a new hero's figures.
+    const auto selected = DrawnTexts();
+    EXPECT_NE(uirecord::FindText(selected, "SU ARCHIVO NO SE PUEDE ABRIR"), nullptr);
+    EXPECT_EQ(uirecord::FindText(selected, "DATOS DEL HÉROE"), nullptr);
     EXPECT_FALSE(Key(&UiInput::confirm));
     EXPECT_FALSE(screen.result.chosen);
     EXPECT_EQ(screen.message, "No se puede jugar con «Bea»: su archivo está dañado");
