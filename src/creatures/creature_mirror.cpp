@@ -86,7 +86,7 @@ void Follow(Creature& c, const Vector3& to, float dt) {
 
 void CreatureSystem::ApplyCreatureSnapshot(const CreatureSnapshotRecord* records, uint32_t count, float dt,
                                            const std::vector<CreatureType>& list) {
-  if (!guestMode || records == nullptr) return;
+  if (!guestMode || (records == nullptr && count != 0)) return;
   types = &list;
   mirrorSeen.clear();
   const CombatRules& rules = Rules();
@@ -94,7 +94,8 @@ void CreatureSystem::ApplyCreatureSnapshot(const CreatureSnapshotRecord* records
     const CreatureSnapshotRecord& r = records[n];
     const Reported d = Decode(r);
     if (!Finite(d.position)) continue;  // nothing sane to draw
-    mirrorSeen.push_back(r.id);
+    const uint32_t reportedId = r.id;  // a copy: the record is packed
+    mirrorSeen.push_back(reportedId);
     const CreatureType* type = r.typeIndex < list.size() ? &list[r.typeIndex] : nullptr;
     const int32_t id = static_cast<int32_t>(r.id);
 

@@ -10,12 +10,16 @@ void PickHordeRecords(const std::vector<HordeSnapshotEntry>& nearestFirst, uint3
   shown.clear();
   if (nearestFirst.size() <= kHordeUnitsAlwaysSent) {
     out = nearestFirst;
-    for (const HordeSnapshotEntry& e : nearestFirst) shown.push_back(e.id);
+    for (const HordeSnapshotEntry& e : nearestFirst) {
+      const int32_t id = e.id;  // a copy: the record is packed
+      shown.push_back(id);
+    }
   } else {
     const size_t shownCount = std::min<size_t>(nearestFirst.size(), kHordeUnitsNearest + kHordeUnitsTakingTurns);
     for (size_t i = 0; i < shownCount; ++i) {
       const HordeSnapshotEntry& e = nearestFirst[i];
-      shown.push_back(e.id);
+      const int32_t id = e.id;
+      shown.push_back(id);
       // Turns go by the unit's index, which stays while the order of
       // distances shifts: each of them comes up every kHordeTurns times.
       const uint32_t index = static_cast<uint32_t>(e.id) & 0xFFFFu;

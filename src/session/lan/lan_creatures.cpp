@@ -86,7 +86,8 @@ void ApplyHitReport(SessionState& s, LanGame& game, const lan::HitReport& r) {
   context.kills = &kills;
   context.critChance = 0.0f;
   context.useSourcePoint = 0;  // the blow came from the guest, not from the host's hero
-  context.extraPierce = std::clamp(r.extra, 0.0f, 1.0f);
+  const float strength = r.extra;
+  context.extraPierce = std::clamp(strength, 0.0f, 1.0f);
   HitCreature(context, r.target, hit->amount, hit->attackerLevel, hit->kind, point);
   for (const KillRecord& kill : kills) AnnounceGuestKill(s, lan, kill, r.slot);
   kills.clear();
@@ -96,8 +97,9 @@ void ApplyStatus(const SessionState& s, CreatureSystem& creatures, const lan::St
   const int32_t id = static_cast<int32_t>(r.target);
   CombatStats* stats = creatures.CombatStatsOf(id);
   if (stats == nullptr || !(stats->health > 0.0f)) return;
-  const float seconds = std::isfinite(r.first) ? std::clamp(r.first, 0.0f, kMaxStatusSeconds) : 0.0f;
-  const float strength = std::isfinite(r.second) ? std::clamp(r.second, 0.0f, 1.0f) : 1.0f;
+  const float first = r.first, second = r.second;  // copies: the record is packed
+  const float seconds = std::isfinite(first) ? std::clamp(first, 0.0f, kMaxStatusSeconds) : 0.0f;
+  const float strength = std::isfinite(second) ? std::clamp(second, 0.0f, 1.0f) : 1.0f;
   const CombatRules& rules = CombatRulesOf(s);
   switch (r.status) {
     case kChill:
@@ -167,7 +169,8 @@ void TakeKillReports(SessionState& s, LanCreatureSync& sync, std::vector<lan::Un
                      uint8_t ownSlot, float dt) {
   const size_t typeCount = TypesOf(s).size();
   for (const lan::UniqueDefeated& r : reports) {
-    if (!sync.killReportsSeen.emplace(r.id, 0.0f).second) continue;  // its second copy
+    const uint32_t id = r.id;  // a copy: the record is packed
+    if (!sync.killReportsSeen.emplace(id, 0.0f).second) continue;  // its second copy
     const Vector3 centre{r.x, r.y, r.z};
     if (!Finite(centre) || r.kind >= typeCount || s.flags.dead) continue;
     const bool mine = r.first == ownSlot;
