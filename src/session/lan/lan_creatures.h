@@ -12,6 +12,7 @@
 
 #include "content/creature_defs/hit_resolution.h"
 #include "core/vector.h"
+#include "net/lan_session.h"
 #include "net/messages.h"
 
 namespace game {
