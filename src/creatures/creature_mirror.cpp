@@ -12,11 +12,11 @@ namespace game {
 
 namespace {
 
-constexpr float kSnapDistance = 16.0f;   // farther than this the mirror jumps
-constexpr float kFollowRate = 15.0f;     // share of the gap closed per second
-constexpr float kForgetSeconds = 2.0f;   // unnamed this long: inactive
-constexpr float kActionSeconds = 0.5f;   // the action timer a running action shows
-constexpr float kStandingSpeed = 0.2f;   // below this a walker gets its stride speed
+constexpr float kSnapDistance = 16.0f;  // farther than this the mirror jumps
+constexpr float kFollowRate = 15.0f;    // share of the gap closed per second
+constexpr float kForgetSeconds = 2.0f;  // unnamed this long: inactive
+constexpr float kActionSeconds = 0.5f;  // the action timer a running action shows
+constexpr float kStandingSpeed = 0.2f;  // below this a walker gets its stride speed
 constexpr float kMirrorAngleScale = 5000.0f;
 constexpr int32_t kMirrorMaxLevel = 500;
 constexpr uint8_t kMirrorRanks = 5;
@@ -94,7 +94,7 @@ void CreatureSystem::ApplyCreatureSnapshot(const CreatureSnapshotRecord* records
     const CreatureSnapshotRecord& r = records[n];
     const Reported d = Decode(r);
     if (!Finite(d.position)) continue;  // nothing sane to draw
-    const uint32_t reportedId = r.id;  // a copy: the record is packed
+    const uint32_t reportedId = r.id;   // a copy: the record is packed
     mirrorSeen.push_back(reportedId);
     const CreatureType* type = r.typeIndex < list.size() ? &list[r.typeIndex] : nullptr;
     const int32_t id = static_cast<int32_t>(r.id);

@@ -299,7 +299,7 @@ struct CreatureSystem final : CreatureHitTargets {
   // Live ids to their vector index, rebuilt when it no longer answers.
   std::unordered_map<int32_t, uint32_t> idIndex;
   uint32_t nextSerial = 1;
-  HordeSystem hordes;  // the horde units; their ids are negative
+  HordeSystem hordes;                // the horde units; their ids are negative
   std::vector<uint32_t> mirrorSeen;  // a guest: the ids of the snapshot being applied
 
   // --- Random numbers: one xorshift32 draw, as a fraction in [0, 1].

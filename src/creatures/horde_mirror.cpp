@@ -12,7 +12,7 @@ namespace game {
 namespace {
 
 constexpr float kYawByteStep = 6.28318530717958647692f / 256.0f;  // a 256th of a turn
-constexpr float kSameSnapshotSeconds = 0.02f;  // two reports closer than this give no speed
+constexpr float kSameSnapshotSeconds = 0.02f;                     // two reports closer than this give no speed
 constexpr float kShownActionSeconds = 0.15f;
 constexpr int32_t kUnitMaxLevel = 500;
 constexpr uint8_t kUnitRanks = 5;
@@ -30,8 +30,8 @@ void FillUnit(HordeUnit& u, const HordeSnapshotEntry& e, const CreatureType& typ
   u.typeIndex = e.typeIndex;
   const int32_t level = std::clamp<int32_t>(e.level, 1, kUnitMaxLevel);
   const uint32_t rank = e.rank < kUnitRanks ? e.rank : 0;
-  u.stats = ScaleCreatureStats(level, rank, rules, type.stats.health, type.stats.armor, type.stats.damage,
-                               type.stats.regen);
+  u.stats =
+      ScaleCreatureStats(level, rank, rules, type.stats.health, type.stats.armor, type.stats.damage, type.stats.regen);
   u.scale = static_cast<float>(e.scale) / 50.0f;
   u.width = u.scale * type.width;
   u.height = u.scale * type.height;

@@ -15,8 +15,8 @@
 
 namespace game::lan {
 
-inline constexpr uint32_t kHordeUnitsAlwaysSent = 135;  // this many or fewer: all, every time
-inline constexpr uint32_t kHordeUnitsNearest = 90;      // sent every time when over the budget
+inline constexpr uint32_t kHordeUnitsAlwaysSent = 135;   // this many or fewer: all, every time
+inline constexpr uint32_t kHordeUnitsNearest = 90;       // sent every time when over the budget
 inline constexpr uint32_t kHordeUnitsTakingTurns = 200;  // the next ones, a quarter each time
 inline constexpr uint32_t kHordeTurns = 4;
 
@@ -33,8 +33,8 @@ void ChooseHordeRecords(const std::vector<HordeSnapshotEntry>& nearestFirst, Hor
                         std::vector<HordeSnapshotEntry>& out);
 
 // The ids shown this time (sorted) and the records to send.
-void PickHordeRecords(const std::vector<HordeSnapshotEntry>& nearestFirst, uint32_t turn,
-                      std::vector<int32_t>& shown, std::vector<HordeSnapshotEntry>& out);
+void PickHordeRecords(const std::vector<HordeSnapshotEntry>& nearestFirst, uint32_t turn, std::vector<int32_t>& shown,
+                      std::vector<HordeSnapshotEntry>& out);
 
 template <typename StillLive>
 void ChooseHordeRecords(const std::vector<HordeSnapshotEntry>& nearestFirst, HordeView& view, StillLive&& stillLive,

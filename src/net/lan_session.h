@@ -126,7 +126,7 @@ inline constexpr size_t kSculpturesKept = 32;      // 8153 bytes
 inline constexpr size_t kChatLinesKept = 64;       // 9891 bytes
 inline constexpr size_t kHitReportsKept = 512;
 inline constexpr uint32_t kHitReportsPerGuestKept = 128;  // so that one guest cannot crowd out the others
-inline constexpr size_t kStatusReportsKept = 512;  // 9198 bytes
+inline constexpr size_t kStatusReportsKept = 512;         // 9198 bytes
 inline constexpr size_t kGuestEventsKept = 64;
 inline constexpr size_t kChallengesKept = 16;
 

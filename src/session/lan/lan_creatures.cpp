@@ -165,11 +165,11 @@ float RemoteHitCeiling(const ItemRegistry* items, uint16_t heldItem, float bareH
   return base * kRemoteHitHeadroom;
 }
 
-void TakeKillReports(SessionState& s, LanCreatureSync& sync, std::vector<lan::UniqueDefeated>& reports,
-                     uint8_t ownSlot, float dt) {
+void TakeKillReports(SessionState& s, LanCreatureSync& sync, std::vector<lan::UniqueDefeated>& reports, uint8_t ownSlot,
+                     float dt) {
   const size_t typeCount = TypesOf(s).size();
   for (const lan::UniqueDefeated& r : reports) {
-    const uint32_t id = r.id;  // a copy: the record is packed
+    const uint32_t id = r.id;                                      // a copy: the record is packed
     if (!sync.killReportsSeen.emplace(id, 0.0f).second) continue;  // its second copy
     const Vector3 centre{r.x, r.y, r.z};
     if (!Finite(centre) || r.kind >= typeCount || s.flags.dead) continue;
@@ -235,8 +235,8 @@ void FlushGuestAreaHits(SessionState& s, float dt) {
   const Vector3 look = DirectionFromYawPitch(s.view.camera.yaw, s.view.camera.pitch);
   for (const auto& [key, hit] : pending) {
     const uint32_t target = static_cast<uint32_t>(key >> 8);
-    lan.SendToHost(EncodeHitReport(target, hit.amount, hit.point, look, hit.attackerLevel, hit.kind, lan.OwnSlot(),
-                                   hit.extra));
+    lan.SendToHost(
+        EncodeHitReport(target, hit.amount, hit.point, look, hit.attackerLevel, hit.kind, lan.OwnSlot(), hit.extra));
   }
   pending.clear();
 }
