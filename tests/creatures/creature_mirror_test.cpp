@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "creatures/creature_system.h"
+#include "test_world.h"
 
 namespace {
 
@@ -319,6 +320,27 @@ TEST(HordeMirror, AUnitThatLeftTheViewGoesQuietlyAndAnotherIdTakesItsPlace) {
   EXPECT_EQ(m.At(4).removed, 0);
   EXPECT_EQ(m.At(4).id, static_cast<int32_t>(0x80020004u));
   EXPECT_EQ(m.cs.hordes.liveUnits, 1u);
+}
+
+TEST(HordeMirror, AUnitMissingOneTurnLivesOnAndOneSilentForASecondDies) {
+  auto world = creature_test::MakeWorld();
+  HordeMirror m;
+  int puffs = 0;
+  m.cs.outlets.debris = [&puffs](const Vector3&, uint8_t, int32_t, float) { ++puffs; };
+  const Vector3 player{0, 65, 0};
+  m.Apply({Unit(UnitId(0), {2, 65, 2})});
+  // Named every 0.4 s, once skipped: 0.8 s without it.
+  for (int step = 1; step <= 24 * 4; ++step) {
+    m.cs.UpdateAI(*world, m.types, player, 12.0f);
+    if (step % 24 == 0 && step != 48) m.Apply({Unit(UnitId(0), {2, 65, 2})});
+  }
+  EXPECT_EQ(m.At(0).removed, 0);
+  EXPECT_EQ(puffs, 0);
+  // A second and a step without it: it dies where the player sees it.
+  for (int step = 0; step < 61; ++step) m.cs.UpdateAI(*world, m.types, player, 12.0f);
+  EXPECT_EQ(m.At(0).removed, 1);
+  EXPECT_EQ(m.cs.hordes.liveUnits, 0u);
+  EXPECT_GT(puffs, 0);
 }
 
 }  // namespace
