@@ -1,13 +1,15 @@
 #pragma once
 
 // A big horde near a guest would cost half a megabyte a second if every unit
-// went out ten times a second. When more units are near than fit in the
-// budget, the nearest go every time, the next ones take turns (each at least
-// every 0.4 s, well before a guest gives a silent unit up), and the farthest
-// are not shown. A unit that drops out of a guest's view while it lives gets
-// one last record marked as leaving, so that the guest lets it go quietly
-// instead of playing a death.
+// went out ten times a second. Each guest gets about 40 KB a second in all:
+// the horde has what the creature snapshots and the poses leave of it. When
+// more units are near than fit, the nearest half of the budget goes every
+// time, the next ones take turns (each at least every 0.4 s, well before a
+// guest gives a silent unit up), and the farthest are not shown. A unit that
+// drops out of a guest's view while it lives gets one last record marked as
+// leaving, so that the guest lets it go quietly instead of playing a death.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,10 +17,14 @@
 
 namespace game::lan {
 
-inline constexpr uint32_t kHordeUnitsAlwaysSent = 135;   // this many or fewer: all, every time
-inline constexpr uint32_t kHordeUnitsNearest = 90;       // sent every time when over the budget
-inline constexpr uint32_t kHordeUnitsTakingTurns = 200;  // the next ones, a quarter each time
+inline constexpr uint32_t kGuestBytesPerSecond = 40000;  // everything a guest receives
+inline constexpr uint32_t kOtherBytesPerSecond = 2000;   // poses, the sky and the rest
+inline constexpr uint32_t kLeastHordeRecords = 45;       // one datagram, however busy the guest
 inline constexpr uint32_t kHordeTurns = 4;
+
+// The horde records one guest may get every 0.1 s beside `creatureRecords`
+// creatures 20 times a second.
+uint32_t HordeRecordsPerTurn(size_t creatureRecords);
 
 // What one guest was last shown.
 struct HordeView {
@@ -27,20 +33,21 @@ struct HordeView {
 };
 
 // From every unit near the guest, nearest first, the records of this time
-// into `out`; `stillLive` tells whether a unit that dropped out still lives.
+// into `out`, at most `budget` besides the leaving ones; `stillLive` tells
+// whether a unit that dropped out still lives.
 template <typename StillLive>
-void ChooseHordeRecords(const std::vector<HordeSnapshotEntry>& nearestFirst, HordeView& view, StillLive&& stillLive,
-                        std::vector<HordeSnapshotEntry>& out);
+void ChooseHordeRecords(const std::vector<HordeSnapshotEntry>& nearestFirst, uint32_t budget, HordeView& view,
+                        StillLive&& stillLive, std::vector<HordeSnapshotEntry>& out);
 
 // The ids shown this time (sorted) and the records to send.
-void PickHordeRecords(const std::vector<HordeSnapshotEntry>& nearestFirst, uint32_t turn, std::vector<int32_t>& shown,
-                      std::vector<HordeSnapshotEntry>& out);
+void PickHordeRecords(const std::vector<HordeSnapshotEntry>& nearestFirst, uint32_t budget, uint32_t turn,
+                      std::vector<int32_t>& shown, std::vector<HordeSnapshotEntry>& out);
 
 template <typename StillLive>
-void ChooseHordeRecords(const std::vector<HordeSnapshotEntry>& nearestFirst, HordeView& view, StillLive&& stillLive,
-                        std::vector<HordeSnapshotEntry>& out) {
+void ChooseHordeRecords(const std::vector<HordeSnapshotEntry>& nearestFirst, uint32_t budget, HordeView& view,
+                        StillLive&& stillLive, std::vector<HordeSnapshotEntry>& out) {
   thread_local std::vector<int32_t> shown;
-  PickHordeRecords(nearestFirst, view.turn, shown, out);
+  PickHordeRecords(nearestFirst, budget, view.turn, shown, out);
   view.turn = (view.turn + 1) % kHordeTurns;
   size_t k = 0;
   for (int32_t id : view.shown) {

@@ -136,10 +136,12 @@ void SendSnapshots(LanSession& s, SnapshotSender& sender, const CreatureSystem& 
     const LanPeerSlot& slot = s.slots[i];
     if (!player.inUse || !slot.inUse) {
       sender.hordeViews[i] = HordeView{};
+      sender.creaturesShown[i] = 0;
       continue;
     }
     if (creaturesDue) {
       SnapshotCreatures(system, player.position, sender.creatures);
+      sender.creaturesShown[i] = static_cast<uint32_t>(sender.creatures.size());
       CreatureSnapshot head = Make<CreatureSnapshot>();
       head.poseSequence = s.poseSequence;
       head.count = static_cast<uint8_t>(sender.creatures.size());
@@ -158,7 +160,8 @@ void SendSnapshots(LanSession& s, SnapshotSender& sender, const CreatureSystem& 
         if (unit != nullptr) record = PackHordeUnit(*unit);
         return unit != nullptr;
       };
-      ChooseHordeRecords(sender.hordeUnits, sender.hordeViews[i], stillLive, sender.hordeSent);
+      const uint32_t budget = HordeRecordsPerTurn(sender.creaturesShown[i]);
+      ChooseHordeRecords(sender.hordeUnits, budget, sender.hordeViews[i], stillLive, sender.hordeSent);
       const std::vector<HordeSnapshotEntry>& sent = sender.hordeSent;
       for (size_t from = 0; from < sent.size(); from += kHordeUnitsPerSnapshot) {
         const size_t n = std::min<size_t>(kHordeUnitsPerSnapshot, sent.size() - from);

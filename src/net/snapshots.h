@@ -39,8 +39,9 @@ struct SnapshotSender {
   float hordeTimer = 0.0f;
   std::vector<CreatureSnapshotRecord> creatures;
   std::vector<HordeSnapshotEntry> hordeUnits;
-  std::vector<HordeSnapshotEntry> hordeSent;  // this time's share of them
-  std::array<HordeView, kSlots> hordeViews;   // per guest slot
+  std::vector<HordeSnapshotEntry> hordeSent;      // this time's share of them
+  std::array<HordeView, kSlots> hordeViews;       // per guest slot
+  std::array<uint32_t, kSlots> creaturesShown{};  // in each guest's last creature snapshot
 };
 
 // Host, once a frame: the snapshots that are due, to every guest in the

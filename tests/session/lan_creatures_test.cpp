@@ -490,7 +490,10 @@ TEST(LanCreaturesOverLoopback, MirrorsEqualTheHostsNearestCreaturesAndHordeUnits
   }
   std::sort(units.begin(), units.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   const HordeSystem& mirror = p.guest.S().creatures.hordes;
-  const size_t shown = std::min<size_t>(units.size(), 290);
+  // Beside 40 creatures a second, about 140 units fit in the guest's 40 KB.
+  const size_t shown = p.host.Game().snapshots.hordeViews[1].shown.size();
+  EXPECT_GT(shown, 100u);
+  EXPECT_LT(shown, 200u);
   EXPECT_EQ(mirror.liveUnits, shown);
   for (size_t i = 0; i < shown; ++i) {
     const HordeUnit& h = *units[i].second;
