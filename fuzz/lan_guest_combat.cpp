@@ -12,7 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t half = size / 2;
   std::vector<game::lan::UniqueDefeated> kills = fuzz_lan::Records<game::lan::UniqueDefeated>(data, half);
   std::unordered_set<uint32_t> ids;
-  for (const auto& k : kills) ids.insert(k.id);
+  for (const auto& k : kills) {
+    const uint32_t id = k.id;  // a copy: the record is packed
+    ids.insert(id);
+  }
   game::TakeKillReports(s, guest.Game().creatures, kills, 2, 0.25f);
   if (s.combat.sharedKillList.size() > ids.size() || !kills.empty()) std::abort();
   std::vector<game::lan::GuestHit> blows = fuzz_lan::Records<game::lan::GuestHit>(data + half, size - half);

@@ -67,11 +67,10 @@ void CreatureSystem::ApplyHordeSnapshot(const HordeSnapshotEntry* entries, uint3
       FillUnit(u, e, list[e.typeIndex], *hs.rules);
       if (wasRemoved) hs.liveUnits += 1;
     } else if (u.netAge > kSameSnapshotSeconds) {
-      if (e.flags & kUnitMoving) {
-        u.velocity = Vector3{(at.x - u.netTarget.x) / u.netAge, 0.0f, (at.z - u.netTarget.z) / u.netAge};
-      } else {
-        u.velocity = Vector3{};
-      }
+      u.velocity = Vector3{};
+      // Far-flung reports can overflow the speed: such a unit stands.
+      const Vector3 speed{(at.x - u.netTarget.x) / u.netAge, 0.0f, (at.z - u.netTarget.z) / u.netAge};
+      if ((e.flags & kUnitMoving) && std::isfinite(speed.x) && std::isfinite(speed.z)) u.velocity = speed;
     }
     u.netTarget = at;
     u.netAge = 0.0f;

@@ -258,6 +258,14 @@ TEST(HordeMirror, AFirstReportPlacesTheUnitLaterOnesSetItsTargetAndSpeed) {
   e.x = 12;
   m.Apply({e});
   EXPECT_NEAR(u.velocity.x, 10.0f, 1e-4f);
+  // Reports far apart at the ends of the float range give no endless speed.
+  u.netAge = 0.1f;
+  e.x = -3e38f;
+  m.Apply({e});
+  u.netAge = 0.1f;
+  e.x = 3e38f;
+  m.Apply({e});
+  EXPECT_TRUE(Same(u.velocity, Vector3{}));
   u.netAge = 0.1f;
   e.flags = kUnitWindingUp | kUnitAttacking;
   m.Apply({e});
