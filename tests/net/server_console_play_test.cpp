@@ -15,7 +15,7 @@
 
 #include "core/manifest.h"
 #include "core/paths.h"
-#include "game_port_lock.h"
+#include "net/lan_play.h"
 #include "lan_fixture.h"
 #include "net/lan_identity.h"
 #include "persist/world_info.h"
