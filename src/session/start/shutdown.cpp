@@ -3,6 +3,7 @@
 #include "app/window.h"
 #include "core/log.h"
 #include "render/device.h"
+#include "session/actions/peer_stall.h"
 #include "session/draw/far_terrain.h"
 #include "session/frame/session_save.h"
 #include "session/session_state.h"
@@ -39,6 +40,7 @@ SessionEnd SessionResult(const SessionState& s) {
 SessionEnd ShutDownSession(SessionState& s) {
   ReleasePointer(s);   // 1
   FinishSculpting(s);  // an open forge writes its voxels into the weapon first
+  SettlePeerStalls(s, true);  // purchases still unanswered are paid back before the save
   if (!s.flags.loadCancelled) SaveSession(s, kSaveReasonPlayer);  // 2
   // A save that failed is still said on the menu the player goes back to.
   if (!s.saving.failure.empty()) s.app.notice = s.saving.failure;
