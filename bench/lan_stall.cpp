@@ -66,7 +66,8 @@ struct HostStall {
     for (StallListing& offer : s.stall.stallListings) offer = {ItemStack{}, 10};
     for (StallListing& offer : s.stall.stallListings) offer.stack.id = 0, offer.stack.count = 99;
     s.stall.pendingPurchases.clear();
-    for (uint32_t slot = 1; slot < lan::kSlots; ++slot) host.slots[slot].channel = ReliableChannel{};  // nobody acks here
+    for (uint32_t slot = 1; slot < lan::kSlots; ++slot)
+      host.slots[slot].channel = ReliableChannel{};  // nobody acks here
     ItemStack wheat;
     wheat.id = 0;
     wheat.count = 1;

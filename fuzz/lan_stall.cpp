@@ -112,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   st.stallListings = {{Stack(rig.wheat, 5), 10}, {Stack(rig.axe, 1), 0xFFFFFFFFu}, {Stack(rig.wheat, 2, 3), 7}};
   st.peerStalls.clear();
   st.pendingPurchases.clear();
-  for (const auto& [seller, listing, price] : {std::tuple<uint8_t, uint8_t, uint64_t>{1, 0, 10}, {2, 1, 5}, {3, 0, 10}}) {
+  for (const auto& [seller, listing, price] :
+       {std::tuple<uint8_t, uint8_t, uint64_t>{1, 0, 10}, {2, 1, 5}, {3, 0, 10}}) {
     game::PendingPurchase p;
     p.seller = seller;
     p.listing = listing;

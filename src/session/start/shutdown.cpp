@@ -38,8 +38,8 @@ SessionEnd SessionResult(const SessionState& s) {
 }
 
 SessionEnd ShutDownSession(SessionState& s) {
-  ReleasePointer(s);   // 1
-  FinishSculpting(s);  // an open forge writes its voxels into the weapon first
+  ReleasePointer(s);          // 1
+  FinishSculpting(s);         // an open forge writes its voxels into the weapon first
   SettlePeerStalls(s, true);  // purchases still unanswered are paid back before the save
   if (!s.flags.loadCancelled) SaveSession(s, kSaveReasonPlayer);  // 2
   // A save that failed is still said on the menu the player goes back to.
