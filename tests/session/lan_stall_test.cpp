@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "content/items/recipes.h"
+#include "core/vector_math.h"
 #include "economy/money.h"
 #include "economy/prices.h"
 #include "economy/trade.h"
@@ -23,6 +26,12 @@
 #include "session/lan/lan_frame.h"
 #include "session/lan/lan_game.h"
 #include "session/lan/lan_start.h"
+#include "session/actions/stall_panel.h"
+#include "session/draw/hud.h"
+#include "session/draw/inventory_screen.h"
+#include "session/start/shutdown.h"
+#include "screens/batch_quads.h"
+#include "shipped_play.h"
 
 namespace game {
 namespace {
@@ -577,6 +586,101 @@ TEST(LanStall, AGuestBuysAtTheHostsStallOverLoopbackAndBothPursesAgree) {
   guest.S().hero.body.position = Vector3{16.5f, 65.0f, 30.0f};
   CloseOutOfReachPeerStall(guest.S());
   EXPECT_EQ(guest.S().stall.tradePartner, -1);
+}
+
+// Through whole frames on the shipped content: the use key aimed at a
+// player with an open stall opens it beside the inventory, a click on the
+// offer's button pays and asks for one item on the reliable link, the
+// seller's answer brings it, and walking away closes the panel.
+TEST(LanStallPlay, TheUseKeyOpensAnotherPlayersStallAndItsButtonBuysOne) {
+  constexpr uint8_t kUseKey = 69;  // E
+  test::ShippedPlay play;
+  ASSERT_TRUE(play.Start());
+  SessionRig& rig = play.rig;
+  SessionState& s = *rig.state;
+  const ItemRegistry& items = play.items.items;
+  const uint16_t wheat = static_cast<uint16_t>(items.FindById("wheat"));
+  ASSERT_TRUE(s.lanGame);
+  LanSession& lan = s.lanGame->net;
+  test::Host(lan);
+  test::RawUdp guest;
+  LanPeerSlot& seller = lan.slots[1];
+  seller.inUse = 1;
+  seller.hasPose = 1;
+  seller.address = LanAddress{LoopbackIp(), guest.port};
+  seller.actionFlags = 0x20;  // the stall is open
+  CopyNameField(seller.name, "Ana");
+  s.inventory.slots = {};
+  ReceiveMoney(s.inventory, 100, s.priceBook, items);
+  // The seller stands three blocks ahead of the eye, facing nothing in
+  // particular; he stays in the game however slow the frames.
+  auto standAhead = [&](float distance) {
+    const Vector3 look = DirectionFromYawPitch(s.view.camera.yaw, s.view.camera.pitch);
+    const Vector3& eye = s.view.eyePosition;
+    seller.position = Vector3{eye.x + distance * look.x, eye.y + distance * look.y - 0.9f, eye.z + distance * look.z};
+    seller.silence = 0.0f;
+  };
+  standAhead(3.0f);
+  lan.inbox.stallListings.push_back(Listing(1, {Entry(wheat, 5, 12)}));
+  ASSERT_TRUE(rig.Frame());
+  ASSERT_EQ(s.stall.peerStalls.count(1), 1u);
+
+  standAhead(3.0f);
+  rig.presses.push_back(kUseKey);
+  ASSERT_TRUE(rig.Frame());
+  ASSERT_EQ(s.stall.tradePartner, 1);
+  ASSERT_TRUE(s.inventoryScreen.open);
+  ASSERT_EQ(SessionTradeMode(s), 3);
+
+  UiBatch batch;
+  test::UseBlankFont(batch);
+  BeginHudFrame(s.panels.lastHud, batch, rig.window, s.inventory, s.inventoryScreen.bagPage);
+  ASSERT_TRUE(DrawSessionTradePanel(s, s.panels.lastHud, InventoryAnchor(s.panels.lastHud)));
+  const TradePanel& panel = s.stall.tradePanel;
+  ASSERT_EQ(panel.tab, kStallTabPutUp);
+  ASSERT_EQ(s.stall.tradeRows.size(), 1u);
+  EXPECT_EQ(s.stall.tradeRows[0].count, 5u);
+  EXPECT_EQ(s.stall.tradeRows[0].enabled, 1);
+
+  const float perPixel = HudUnitsPerPixel(rig.window);
+  rig.window.mouseX = static_cast<int32_t>(std::lround((panel.x + panel.width - 102.0f + 30.0f) / perPixel));
+  rig.window.mouseY = static_cast<int32_t>(std::lround((panel.y + 86.0f + 8.0f + 14.0f) / perPixel));
+  rig.window.leftClicked = true;
+  standAhead(3.0f);
+  ASSERT_TRUE(rig.Frame());
+  ASSERT_EQ(s.stall.pendingPurchases.size(), 1u);
+  EXPECT_EQ(s.stall.tradeStatusText, "Esperando al vendedor...");
+  EXPECT_EQ(CountMoney(s.inventory, s.priceBook), 88u);
+
+  standAhead(3.0f);
+  ASSERT_TRUE(rig.Frame());
+  const Trades sent = TradesIn(guest.Drain());
+  ASSERT_EQ(sent.reliable.size(), 1u);
+  const lan::StallTrade request = sent.reliable[0];
+  EXPECT_EQ(request.result, 0);
+  EXPECT_EQ(request.seller, 1);
+  EXPECT_EQ(uint32_t{request.price}, 12u);
+  EXPECT_EQ(uint16_t{request.stack.count}, 1);
+
+  lan::StallTrade answer = request;
+  answer.result = kStallSold;
+  lan.inbox.stallTrades.push_back(answer);
+  standAhead(3.0f);
+  ASSERT_TRUE(rig.Frame());
+  EXPECT_TRUE(s.stall.pendingPurchases.empty());
+  EXPECT_EQ(CountPlainItems(s.inventory, wheat), 1u);
+  EXPECT_EQ(CountMoney(s.inventory, s.priceBook), 88u);
+
+  // The reach check sees where the LAN's last tick put him: a frame later.
+  for (int i = 0; i < 2; ++i) {
+    standAhead(12.0f);
+    ASSERT_TRUE(rig.Frame());
+  }
+  EXPECT_EQ(s.stall.tradePartner, -1);
+
+  rig.window.open = false;
+  EXPECT_FALSE(rig.Frame());
+  ShutDownSession(s);
 }
 
 }  // namespace
