@@ -63,11 +63,12 @@ bool Lies(const SessionState& s, uint32_t sharedId) {
 // 0: an item another player dropped or announces again.
 void TakeOnGround(SessionState& s, LanGame& game, const lan::SharedObject& r) {
   LanGroundSync& g = game.ground;
-  if (g.taken.count(r.id) != 0) {
-    if (game.net.role == LanRole::Host) TakeSharedObject(s, game, r.id, r.slot);
+  const uint32_t id = r.id;  // the record is packed: fields are read by value
+  if (g.taken.count(id) != 0) {
+    if (game.net.role == LanRole::Host) TakeSharedObject(s, game, id, r.slot);
     return;
   }
-  if (r.id == 0 || Lies(s, r.id)) return;
+  if (id == 0 || Lies(s, id)) return;
   const ItemRegistry* items = ItemsOf(s);
   if (items == nullptr || r.stack.id == kNoItem || r.stack.count == 0) return;
   for (const float v : {r.x, r.y, r.z, r.vx, r.vy, r.vz, r.life, r.pickupDelay})
@@ -78,30 +79,32 @@ void TakeOnGround(SessionState& s, LanGame& game, const lan::SharedObject& r) {
   const ItemStack stack = MakeItemStack(*items, &s.app.itemContent->rarity, lan::UnpackStack(r.stack));
   if (stack.IsEmpty()) return;
   const auto speed = [](float v) { return std::clamp(v, -kLargestSpeed, kLargestSpeed); };
-  GroundItem* item = DropItemStackAt(s.groundItems, Vector3{r.x, r.y, r.z},
-                                     Vector3{speed(r.vx), speed(r.vy), speed(r.vz)}, stack,
-                                     std::clamp(r.pickupDelay, 0.0f, kLongestDelay));
+  const float delay = r.pickupDelay, life = r.life;
+  GroundItem* item =
+      DropItemStackAt(s.groundItems, Vector3{r.x, r.y, r.z}, Vector3{speed(r.vx), speed(r.vy), speed(r.vz)}, stack,
+                      std::clamp(delay, 0.0f, kLongestDelay));
   if (item == nullptr) return;
-  item->sharedId = r.id;
-  item->lifetime = std::clamp(r.life, kSharedLifeMin, kSharedLifeMax);
+  item->sharedId = id;
+  item->lifetime = std::clamp(life, kSharedLifeMin, kSharedLifeMax);
   g.shared = true;
-  Log("Objeto compartido de otro jugador en el suelo: %u x%u (id %08x)", item->id, item->count, r.id);
+  Log("Objeto compartido de otro jugador en el suelo: %u x%u (id %08x)", item->id, item->count, id);
 }
 
 // 2: the host's verdict, on a guest.
 void TakeVerdict(SessionState& s, LanGame& game, const lan::SharedObject& r) {
   LanGroundSync& g = game.ground;
-  if (g.taken.count(r.id) != 0) return;
-  g.taken[r.id] = SharedTake{r.slot, r.stack, 0.0f};
+  const uint32_t id = r.id;
+  if (g.taken.count(id) != 0) return;
+  g.taken[id] = SharedTake{r.slot, r.stack, 0.0f};
   ItemStack here;
-  const bool lay = TakeGroundItem(s.groundItems, r.id, &here);
+  const bool lay = TakeGroundItem(s.groundItems, id, &here);
   const bool mine = r.slot == game.OwnSlot();
-  Log("Objeto compartido %08x: se lo lleva el jugador %u%s", r.id, r.slot, mine ? " (yo)" : "");
+  Log("Objeto compartido %08x: se lo lleva el jugador %u%s", id, r.slot, mine ? " (yo)" : "");
   const ItemRegistry* items = ItemsOf(s);
   if (!mine || items == nullptr) return;
   ItemStack stack = MakeItemStack(*items, &s.app.itemContent->rarity, lan::UnpackStack(r.stack));
   // The host gives back an item of ours it never held with no stack: ours is the copy here.
-  if (stack.IsEmpty() && lay && lan::NetIdTag(r.id) == OwnTag(game)) stack = here;
+  if (stack.IsEmpty() && lay && lan::NetIdTag(id) == OwnTag(game)) stack = here;
   CollectItemStack(s, game, stack);
 }
 

@@ -66,7 +66,8 @@ uint32_t PlaceAnnounced(SessionState& s, LanVehicleSync& sync, const lan::Entity
   SessionVehicles& v = s.vehicles;
   if (e.definition >= v.system.defs.size()) return 0;
   if (VehiclesTagged(v, lan::NetIdTag(e.netId)) >= kMaxVehiclesPerPlayer) return 0;
-  const uint32_t id = v.system.Spawn(e.definition, Vector3{e.x, e.y, e.z}, s.world.world.get(), VehicleYawOfByte(e.yaw));
+  const uint32_t id =
+      v.system.Spawn(e.definition, Vector3{e.x, e.y, e.z}, s.world.world.get(), VehicleYawOfByte(e.yaw));
   if (id == 0) return 0;
   VehicleNetRecord record;
   record.netId = e.netId;
@@ -160,9 +161,7 @@ void AgeTombstones(LanVehicleSync& sync, float dt) {
 
 }  // namespace
 
-float VehicleYawOfByte(uint8_t yaw) {
-  return static_cast<float>(static_cast<double>(yaw) / 256.0 * kTwoPi);
-}
+float VehicleYawOfByte(uint8_t yaw) { return static_cast<float>(static_cast<double>(yaw) / 256.0 * kTwoPi); }
 
 lan::EntityState EncodeVehicleState(const VehicleSystem& system, uint32_t netId, uint32_t vehicleId, uint8_t flags,
                                     uint8_t slot) {
@@ -196,12 +195,13 @@ uint32_t VehiclesTagged(const SessionVehicles& v, uint8_t tag) {
 }
 
 bool GuestMayTell(const SessionVehicles& v, const LanVehicleSync& sync, const lan::EntityState& e, uint8_t sender) {
-  const uint32_t id = LocalIdOf(v.net, e.netId);
-  const bool ownTag = lan::NetIdTag(e.netId) == sender + 1u;
+  const uint32_t netId = e.netId;
+  const uint32_t id = LocalIdOf(v.net, netId);
+  const bool ownTag = lan::NetIdTag(netId) == sender + 1u;
   if (id == 0) {
     if (e.flags & kVehicleRemoved) return ownTag;
-    return ownTag && sync.tombstones.count(e.netId) == 0 &&
-           VehiclesTagged(v, lan::NetIdTag(e.netId)) < kMaxVehiclesPerPlayer;
+    return ownTag && sync.tombstones.count(netId) == 0 &&
+           VehiclesTagged(v, lan::NetIdTag(netId)) < kMaxVehiclesPerPlayer;
   }
   const VehicleNetRecord& record = v.net.records.at(id);
   if (e.flags & kVehicleRemoved) return record.owner == sender || record.driver == sender;
@@ -212,16 +212,17 @@ bool GuestMayTell(const SessionVehicles& v, const LanVehicleSync& sync, const la
 VehicleArrival ApplyVehicleState(SessionState& s, LanVehicleSync& sync, const lan::EntityState& e, uint8_t ownSlot) {
   SessionVehicles& v = s.vehicles;
   VehicleArrival out;
+  const uint32_t netId = e.netId;  // the record is packed: fields are read by value
   if (e.flags & kVehicleRemoved) {
-    const uint32_t id = LocalIdOf(v.net, e.netId);
-    if (id != 0) RemoveNetworked(s, sync, id, e.netId, out);
-    float& timer = sync.tombstones[e.netId];
+    const uint32_t id = LocalIdOf(v.net, netId);
+    if (id != 0) RemoveNetworked(s, sync, id, netId, out);
+    float& timer = sync.tombstones[netId];
     timer = std::max(timer, 0.0f);
     out.accepted = true;
     return out;
   }
-  if (sync.tombstones.count(e.netId) != 0 || !Finite(e.x, e.y, e.z)) return out;
-  uint32_t id = LocalIdOf(v.net, e.netId);
+  if (sync.tombstones.count(netId) != 0 || !Finite(e.x, e.y, e.z)) return out;
+  uint32_t id = LocalIdOf(v.net, netId);
   if (id == 0) id = PlaceAnnounced(s, sync, e);
   if (id == 0) return out;
   VehicleNetRecord& record = v.net.records[id];
