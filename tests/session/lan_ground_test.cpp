@@ -252,6 +252,23 @@ TEST(LanGround, AHundredSharedItemsAreAnnouncedFortyEightEveryThreeSecondsInTurn
   EXPECT_EQ(heard.size(), 100u) << "every item in turn";
 }
 
+TEST(LanGround, TheHostTakesWhatItsPlayerTouchesButADedicatedServerNothing) {
+  for (const bool dedicated : {false, true}) {
+    LanShareRig rig;
+    SessionState& s = rig.S();
+    ServerConfig config;
+    if (dedicated) rig.app.server = &config;
+    const uint16_t item = StackingItem(s);
+    DropItemStack(s.groundItems, Vector3{1, 65, 1}, Plain(item, 2));
+    ExchangeGroundObjects(s, rig.game);
+    s.groundItems.takeRequests.push_back(s.groundItems.items[0].sharedId);
+    ExchangeGroundObjects(s, rig.game);
+    EXPECT_EQ(Count(s.inventory, item), dedicated ? 0u : 2u) << dedicated;
+    EXPECT_EQ(s.groundItems.items.size(), dedicated ? 1u : 0u) << dedicated;
+    EXPECT_TRUE(s.groundItems.takeRequests.empty());
+  }
+}
+
 TEST(LanGround, WhenTheGameEndsSharedItemsBecomeOrdinary) {
   LanShareRig rig(1);
   SessionState& s = rig.S();

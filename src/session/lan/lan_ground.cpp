@@ -111,6 +111,7 @@ void TakeVerdict(SessionState& s, LanGame& game, const lan::SharedObject& r) {
 void AskForTouched(SessionState& s, LanGame& game) {
   std::vector<uint32_t> wanted;
   wanted.swap(s.groundItems.takeRequests);
+  if (s.app.server != nullptr) return;  // a dedicated server's player is nobody: it takes nothing
   for (const uint32_t id : wanted) {
     if (game.net.role == LanRole::Host) {
       TakeSharedObject(s, game, id, 0);

@@ -20,6 +20,7 @@ namespace game {
 namespace {
 
 constexpr char kOtherDriverText[] = "Otro jugador lleva ya esta barca";
+constexpr uint8_t kHostTag = 1;  // the host's vehicles, the save's among them, are not counted
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 uint8_t YawByte(float yaw) {
@@ -65,7 +66,8 @@ void RemoveNetworked(SessionState& s, LanVehicleSync& sync, uint32_t id, uint32_
 uint32_t PlaceAnnounced(SessionState& s, LanVehicleSync& sync, const lan::EntityState& e) {
   SessionVehicles& v = s.vehicles;
   if (e.definition >= v.system.defs.size()) return 0;
-  if (VehiclesTagged(v, lan::NetIdTag(e.netId)) >= kMaxVehiclesPerPlayer) return 0;
+  const uint8_t tag = lan::NetIdTag(e.netId);
+  if (tag != kHostTag && VehiclesTagged(v, tag) >= kMaxVehiclesPerPlayer) return 0;
   const uint32_t id =
       v.system.Spawn(e.definition, Vector3{e.x, e.y, e.z}, s.world.world.get(), VehicleYawOfByte(e.yaw));
   if (id == 0) return 0;
@@ -235,6 +237,7 @@ VehicleArrival ApplyVehicleState(SessionState& s, LanVehicleSync& sync, const la
       out.heroPutOff = true;
       heroDrives = false;
     }
+    if (record.driver != e.slot) Log("Barca %08x: la conduce el jugador %u", netId, e.slot);
     record.owner = record.driver = e.slot;
   } else {
     record.driver = kNoDriver;

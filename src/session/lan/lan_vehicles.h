@@ -9,7 +9,7 @@
 //
 // The host checks what a guest says before anyone acts on it or it is
 // passed on: a new vehicle only under the guest's own tag and while that
-// player has fewer than 32, a removal only from its owner or its driver,
+// guest has fewer than 32, a removal only from its owner or its driver,
 // a plain state only from its owner. Claims (flag 2) are how a player
 // takes the driver's seat; of two drivers the lower slot keeps the vehicle.
 
