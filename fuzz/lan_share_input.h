@@ -20,7 +20,7 @@ namespace fuzz_lan {
 inline const game::ItemContent& ShippedItems() {
   static const game::ItemContent& content = *[] {
     auto* c = new game::ItemContent;
-    game::data::ProblemList problems;
+    data::ProblemList problems;
     game::LoadItemContent(game::Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), *c, problems);
     return c;
   }();

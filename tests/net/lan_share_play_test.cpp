@@ -84,7 +84,9 @@ TEST(LanSharePlay, AThrownPlankGoesToOnePlayerAndACartPlacedByOneIsDrivenAndTake
     RunShell("xdotool mousemove_relative -- 0 100");
     Pause(300);
   }
-  ana.game.Keys("1 q");
+  ana.game.Keys("1");
+  Pause(1000);
+  ana.game.Keys("q");
   const std::string taken = "se lo lleva el jugador ";
   ASSERT_TRUE(WaitForLog(server, taken, 120)) << server.folder.Read(kLog);
   ASSERT_TRUE(WaitForLog(ana.game, taken, 60)) << ana.game.folder.Read(kLog);
@@ -93,12 +95,18 @@ TEST(LanSharePlay, AThrownPlankGoesToOnePlayerAndACartPlacedByOneIsDrivenAndTake
   EXPECT_EQ(test::Occurrences(anaLog, " (yo)") + test::Occurrences(betoLog, " (yo)"), 1u) << anaLog << betoLog;
   EXPECT_EQ(test::Occurrences(server.folder.Read(kLog), taken), 1u) << server.folder.Read(kLog);
 
-  // Ana lays a rail and puts her cart on it.
+  // Ana lays a rail and puts her cart on it; each key in a frame of its
+  // own, again while a slow frame lost one.
   Raise(ana.game);
-  ana.game.Keys("2 e");
-  Pause(1000);
-  ana.game.Keys("3 e");
-  ASSERT_TRUE(WaitForLog(ana.game, "Vehículo: Vagoneta puesto en", 30)) << ana.game.folder.Read(kLog);
+  bool placed = false;
+  for (int attempt = 0; attempt < 4 && !placed; ++attempt) {
+    for (const char* key : {"2", "e", "3", "e"}) {
+      ana.game.Keys(key);
+      Pause(1200);
+    }
+    placed = WaitForLog(ana.game, "Vehículo: Vagoneta puesto en", 30);
+  }
+  ASSERT_TRUE(placed) << ana.game.folder.Read(kLog);
   const std::string seen = "Barca de otro jugador: Vagoneta (id 02000001, dueño 2)";
   ASSERT_TRUE(WaitForLog(server, seen, 60)) << server.folder.Read(kLog);
   ASSERT_TRUE(WaitForLog(beto.game, seen, 60)) << beto.game.folder.Read(kLog);
