@@ -70,7 +70,7 @@ TEST(LanSharePlay, AThrownPlankGoesToOnePlayerAndACartPlacedByOneIsDrivenAndTake
   GameWindow server;
   StartCreativeServer(server);
   if (HasFatalFailure()) return;
-  Guest ana("Ana", {{"planks", kAnaPlanks}, {"rail", 4}, {"minecart", 1}});
+  Guest ana("Ana", {{"planks", kAnaPlanks}, {"rail", 8}, {"minecart", 1}});
   JoinAs(ana, 1);
   if (HasFatalFailure()) return;
   Guest beto("Beto", {{"planks", kBetoPlanks}});
@@ -95,16 +95,21 @@ TEST(LanSharePlay, AThrownPlankGoesToOnePlayerAndACartPlacedByOneIsDrivenAndTake
   EXPECT_EQ(test::Occurrences(anaLog, " (yo)") + test::Occurrences(betoLog, " (yo)"), 1u) << anaLog << betoLog;
   EXPECT_EQ(test::Occurrences(server.folder.Read(kLog), taken), 1u) << server.folder.Read(kLog);
 
-  // Ana lays a rail and puts her cart on it; each key in a frame of its
-  // own, again while a slow frame lost one.
+  // Ana lays a rail and puts her cart on it, each key in a frame of its
+  // own; where a slope ahead takes no rail she turns and tries again.
   Raise(ana.game);
   bool placed = false;
-  for (int attempt = 0; attempt < 4 && !placed; ++attempt) {
+  for (int attempt = 0; attempt < 6 && !placed; ++attempt) {
+    if (attempt > 0) RunShell("xdotool mousemove_relative -- 250 0");
+    if (attempt < 3) RunShell("xdotool mousemove_relative -- 0 60");
+    RunShell("xdotool mousedown 1");  // the block ahead goes: a step or grass takes no rail
+    Pause(1500);
+    RunShell("xdotool mouseup 1");
     for (const char* key : {"2", "e", "3", "e"}) {
       ana.game.Keys(key);
       Pause(1200);
     }
-    placed = WaitForLog(ana.game, "Vehículo: Vagoneta puesto en", 30);
+    placed = WaitForLog(ana.game, "Vehículo: Vagoneta puesto en", 20);
   }
   ASSERT_TRUE(placed) << ana.game.folder.Read(kLog);
   const std::string seen = "Barca de otro jugador: Vagoneta (id 02000001, dueño 2)";
