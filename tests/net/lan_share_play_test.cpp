@@ -126,7 +126,13 @@ TEST(LanSharePlay, AThrownPlankGoesToOnePlayerAndACartPlacedByOneIsDrivenAndTake
   // He gets off and takes it away: gone everywhere.
   beto.game.Keys("r");
   Pause(2500);
-  beto.game.Keys("shift+r");
+  // Shift held down over several frames, so that the frame that sees R
+  // still sees it.
+  RunShell("xdotool keydown shift");
+  Pause(1000);
+  beto.game.Keys("r");
+  Pause(1000);
+  RunShell("xdotool keyup shift");
   ASSERT_TRUE(WaitForLog(beto.game, "Barca recogida (id 02000001)", 60)) << beto.game.folder.Read(kLog);
   const std::string gone = "Barca recogida por otro jugador (id 02000001)";
   EXPECT_TRUE(WaitForLog(server, gone, 60)) << server.folder.Read(kLog);
