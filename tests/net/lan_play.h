@@ -1,30 +1,29 @@
 #pragma once
 
-// The real executable in a LAN game on loopback, for the play-through
-// tests: a dedicated server with a creative world and a password, and
-// guests with their own save folders and heroes, each behind a UDP proxy of
-// the test that loses, repeats and reorders datagrams. The helpers start
-// the processes, join from the main menu and leave by the pause menu.
+// The real executable in a LAN game on loopback under the test display: a
+// dedicated server and guests with their own save folders, each guest
+// behind a UDP proxy of the test that loses, repeats and reorders
+// datagrams. What the LAN play-throughs share.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "content/items/item_content.h"
+#include "net/udp_socket.h"
 #include "core/paths.h"
 #include "core/problems.h"
-#include "net/udp_socket.h"
 #include "persist/world_info.h"
 #include "player/hero.h"
-#include "raw_udp.h"
+#include "net/raw_udp.h"
 #include "screens/game_window.h"
 #include "screens/play_driving.h"
 
@@ -32,6 +31,7 @@ namespace game::test {
 
 inline constexpr char kLog[] = "partidas/informes/registro.txt";
 inline constexpr char kPassword[] = "secreto";
+inline constexpr char kDigest[] = "Mundo: huella de lo construido ";
 
 // The game port is fixed: one run of this test at a time on the machine.
 struct GamePortLock {
@@ -74,23 +74,32 @@ inline bool WaitForLog(GameWindow& g, const std::string& text, int seconds, size
   return test::WaitForLogIn(g, kLog, text, seconds, times);
 }
 
-// What a hero carries into the game: item ids and counts, from slot 0 on.
-using HeroItems = std::vector<std::pair<std::string, uint16_t>>;
+// The shipped items, read once.
+inline const ItemContent& ShippedItems() {
+  static const ItemContent content = [] {
+    ItemContent c;
+    data::ProblemList problems;
+    LoadItemContent(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), c, problems);
+    return c;
+  }();
+  return content;
+}
 
-// A hero of its own for each guest, with planks to build with unless told
-// otherwise.
-inline void WriteHero(const std::string& base, const std::string& name, const HeroItems& carried = {{"planks", 64}}) {
-  ItemContent content;
-  data::ProblemList problems;
-  LoadItemContent(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), content, problems);
+// A hero of its own for each guest, with planks to build with in its first
+// slot and, after them, the stacks given (item id and count).
+inline void WriteHero(const std::string& base, const std::string& name,
+                      const std::vector<std::pair<std::string, uint16_t>>& more = {}) {
+  const ItemContent& content = ShippedItems();
   Hero hero;
   hero.name = name;
   hero.race = "human";
-  for (size_t i = 0; i < carried.size(); ++i) {
-    const uint32_t item = content.items.FindById(carried[i].first);
-    ASSERT_NE(item, kNoItemIndex) << carried[i].first;
-    hero.inventory.slots[i].id = static_cast<uint16_t>(item);
-    hero.inventory.slots[i].count = carried[i].second;
+  std::vector<std::pair<std::string, uint16_t>> stacks = {{"planks", 64}};
+  stacks.insert(stacks.end(), more.begin(), more.end());
+  for (size_t i = 0; i < stacks.size(); ++i) {
+    const uint32_t id = content.items.FindById(stacks[i].first);
+    ASSERT_NE(id, kNoItemIndex) << stacks[i].first;
+    hero.inventory.slots[i].id = static_cast<uint16_t>(id);
+    hero.inventory.slots[i].count = stacks[i].second;
   }
   mkdir((base + "/characters").c_str(), 0775);
   std::string error;
@@ -101,11 +110,11 @@ struct Guest {
   GameWindow game;
   std::string base;
   std::unique_ptr<test::UdpProxy> proxy;
-  explicit Guest(const std::string& name, const HeroItems& carried = {{"planks", 64}}) {
+  explicit Guest(const std::string& name, const std::vector<std::pair<std::string, uint16_t>>& stacks = {}) {
     base = game.folder.path + "/partidas";
     mkdir(base.c_str(), 0775);
     game.folder.Write("partidas/settings.json", "{\"formatVersion\": 1, \"viewDistance\": 3}\n");
-    WriteHero(base, name, carried);
+    WriteHero(base, name, stacks);
     proxy = std::make_unique<test::UdpProxy>(27015);
     proxy->drop = 0.10;
     proxy->duplicate = 0.05;
@@ -143,27 +152,14 @@ inline void JoinFromTheMenu(Guest& g, const std::string& password) {
   g.game.Keys("Return");
 }
 
-// The dedicated server on a creative world "Prueba" with the password,
-// up to 4 players, open once its log says so.
-inline void StartCreativeServer(GameWindow& server) {
-  const std::string serverBase = server.folder.path + "/partidas";
-  mkdir(serverBase.c_str(), 0775);
-  server.folder.Write("partidas/settings.json", "{\"formatVersion\": 1, \"viewDistance\": 3}\n");
-  server.folder.Write("partidas/servidor.json",
-                      std::string("{\"world\": \"Prueba\", \"maxPlayers\": 4, \"password\": \"") + kPassword +
-                          "\", \"difficulty\": \"normal\", \"pvp\": false}\n");
-  WorldInfo info;
-  info.name = "Prueba";
-  info.seed = 12345;
-  info.generatorVersion = 22;
-  info.creative = true;
-  std::wstring worldFolder;
-  std::string error;
-  ASSERT_TRUE(CreateWorld(Utf8ToWide(serverBase + "/saves"), info, worldFolder, error)) << error;
-  ASSERT_TRUE(Launch(server, {"--server", "--save-dir", serverBase}));
-  ASSERT_TRUE(
-      WaitForLog(server, "Servidor: «Prueba» abierto en el puerto 27015, hasta 4 jugadores, con contraseña", 180))
-      << server.folder.Read(kLog) << server.folder.Read(".stdout");
+// The "vox env" and "rec" numbers of a guest's title, -1 without them.
+inline void EditCounts(const std::string& title, long& sent, long& received) {
+  sent = received = -1;
+  const size_t env = title.find("vox env ");
+  const size_t rec = title.find(" rec ");
+  if (env == std::string::npos || rec == std::string::npos) return;
+  sent = std::atol(title.c_str() + env + 8);
+  received = std::atol(title.c_str() + rec + 5);
 }
 
 // Waits for a guest's title to name its slot and count edits.
@@ -179,6 +175,29 @@ inline std::string WaitForClientTitle(Guest& g, uint32_t slot, int seconds) {
   return title;
 }
 
+// A few blocks broken at the ground ahead and planks placed, until the
+// title counts at least `edits` sent.
+inline long BuildSomething(Guest& g, long edits) {
+  Raise(g.game);
+  for (int i = 0; i < 3; ++i) {
+    RunShell("xdotool mousemove_relative -- 0 100");
+    Pause(300);
+  }
+  g.game.Keys("1");
+  long sent = 0, received = 0;
+  for (int round = 0; round < 12; ++round) {
+    RunShell("xdotool mousedown 1");
+    Pause(1500);
+    RunShell("xdotool mouseup 1");
+    g.game.Keys("e");
+    Pause(1500);
+    EditCounts(g.game.Title(), sent, received);
+    if (sent >= edits) break;
+    RunShell("xdotool mousemove_relative -- 150 0");
+  }
+  return sent;
+}
+
 // Leaves the session for the main menu by the pause menu.
 inline void LeaveToTheMenu(Guest& g) {
   Raise(g.game);
@@ -186,6 +205,37 @@ inline void LeaveToTheMenu(Guest& g) {
   Pause(2000);
   ASSERT_TRUE(test::ClickPauseMenuRow(g.game, 6));
   ASSERT_TRUE(g.game.WaitForTitle("Glimmerholt · Menú", 120)) << g.game.Title() << "\n" << g.game.folder.Read(kLog);
+}
+
+inline std::string LastDigest(GameWindow& g) { return test::LastLogValue(g.folder.Read(kLog), kDigest); }
+
+// Someone else's game on the fixed port: nothing to test here.
+inline bool GamePortTaken() {
+  UdpSocket probe;
+  return !probe.Open(27015, false);
+}
+
+// A dedicated server on a world of its own, "Prueba", with the password,
+// up to four players; creative or not.
+inline void StartServer(GameWindow& server, bool creative) {
+  const std::string serverBase = server.folder.path + "/partidas";
+  mkdir(serverBase.c_str(), 0775);
+  server.folder.Write("partidas/settings.json", "{\"formatVersion\": 1, \"viewDistance\": 3}\n");
+  server.folder.Write("partidas/servidor.json",
+                      std::string("{\"world\": \"Prueba\", \"maxPlayers\": 4, \"password\": \"") + kPassword +
+                          "\", \"difficulty\": \"normal\", \"pvp\": false}\n");
+  WorldInfo info;
+  info.name = "Prueba";
+  info.seed = 12345;
+  info.generatorVersion = 22;
+  info.creative = creative;
+  std::wstring worldFolder;
+  std::string error;
+  ASSERT_TRUE(CreateWorld(Utf8ToWide(serverBase + "/saves"), info, worldFolder, error)) << error;
+  ASSERT_TRUE(Launch(server, {"--server", "--save-dir", serverBase}));
+  ASSERT_TRUE(
+      WaitForLog(server, "Servidor: «Prueba» abierto en el puerto 27015, hasta 4 jugadores, con contraseña", 180))
+      << server.folder.Read(kLog) << server.folder.Read(".stdout");
 }
 
 }  // namespace game::test

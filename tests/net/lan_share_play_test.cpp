@@ -27,17 +27,15 @@ using test::LeaveToTheMenu;
 using test::Pause;
 using test::Raise;
 using test::RunShell;
-using test::StartCreativeServer;
+using test::StartServer;
 using test::WaitForClientTitle;
 using test::WaitForLog;
 
 constexpr uint16_t kAnaPlanks = 64;
-constexpr uint16_t kBetoPlanks = 5;
+constexpr uint16_t kBetoPlanks = 64;
 
 uint32_t PlanksOf(const Guest& g, const std::string& name) {
-  ItemContent content;
-  data::ProblemList problems;
-  LoadItemContent(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), content, problems);
+  const ItemContent& content = test::ShippedItems();
   const uint32_t planks = content.items.FindById("planks");
   Hero hero;
   std::vector<std::string> warnings;
@@ -62,18 +60,15 @@ void JoinAs(Guest& g, uint32_t slot) {
 TEST(LanSharePlay, AThrownPlankGoesToOnePlayerAndACartPlacedByOneIsDrivenAndTakenAwayByTheOther) {
   GH_NEED_GAME_DISPLAY();
   GamePortLock portLock;
-  {
-    UdpSocket probe;  // someone else's game on the port: nothing to test here
-    if (!probe.Open(27015, false)) GTEST_SKIP() << "el puerto 27015 está ocupado";
-  }
+  if (test::GamePortTaken()) GTEST_SKIP() << "el puerto 27015 está ocupado";
   const int inputLock = test::LockDisplayInput();
   GameWindow server;
-  StartCreativeServer(server);
+  StartServer(server, true);
   if (HasFatalFailure()) return;
-  Guest ana("Ana", {{"planks", kAnaPlanks}, {"rail", 8}, {"minecart", 1}});
+  Guest ana("Ana", {{"rail", 8}, {"minecart", 1}});  // after her planks
   JoinAs(ana, 1);
   if (HasFatalFailure()) return;
-  Guest beto("Beto", {{"planks", kBetoPlanks}});
+  Guest beto("Beto");
   JoinAs(beto, 2);
   if (HasFatalFailure()) return;
   Pause(3000);  // both stand at the spawn
