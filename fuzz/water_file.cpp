@@ -1,8 +1,8 @@
 // Feeds one agua.bin to the water reader. A refused file says why, leaves
 // no water behind and is moved aside (or, when that fails, guarded against
 // the next save). A read one holds exactly the cells of its records that
-// can flow (level 1 to 8, inside the world's height), each at the place the
-// record names, and saving and reading it again gives the same cells.
+// can flow (level 1 to 8, inside the world's height and reach), each at the
+// place the record names, and saving and reading it again gives the same cells.
 
 #include <cstdint>
 #include <cstdlib>
@@ -31,8 +31,10 @@ std::map<Cell, uint8_t> CellsOf(const uint8_t* bytes, std::size_t size) {
   for (uint64_t i = 0; i < count && 12 + 13 * (i + 1) <= size; ++i) {
     const uint8_t* r = bytes + 12 + 13 * i;
     const uint32_t y = U32(r + 4);
-    if (r[12] < 1 || r[12] > 8 || y > 191) continue;
-    cells[{static_cast<int32_t>(U32(r)), static_cast<int32_t>(y), static_cast<int32_t>(U32(r + 8))}] = r[12];
+    const int32_t x = static_cast<int32_t>(U32(r)), z = static_cast<int32_t>(U32(r + 8));
+    // Past 2^20 out from the centre a cell is nowhere the world can reach.
+    if (r[12] < 1 || r[12] > 8 || y > 191 || x < -1048576 || x > 1048575 || z < -1048576 || z > 1048575) continue;
+    cells[{x, static_cast<int32_t>(y), z}] = r[12];
   }
   return cells;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "core/files.h"
@@ -198,6 +199,30 @@ TEST(FurnitureFile, RoundTripAndRepairs) {
       "picar",
       "Muebles: 1 solapados con otro; se han saltado"};
   EXPECT_EQ(warnings, want);
+}
+
+// The reader takes a looted cell's y from -32768 to 32767; each one read
+// stays looted through a save and a second read, so the chest does not
+// fill again.
+TEST(FurnitureFile, EveryLootedCellReadStaysLootedAfterASave) {
+  const game::ItemRegistry items = Items();
+  const std::string text = R"({"looted": [[1, -64, 1], [-5, 61, 7], [0, -32768, 0], [0, 32767, 0], [0, -1, 0],
+                                          [8000000, 0, -8000000], [2, 0.9, 2], [3, -0.9, 3]]})";
+  game::ObjectIndex index;
+  std::vector<std::string> warnings;
+  std::string error;
+  ASSERT_EQ(game::ReadFurniture(text, "muebles", items, Pieces(), index, warnings, error), LoadResult::Loaded);
+  EXPECT_EQ(index.looted.size(), 8u);  // 0.9 and -0.9 both truncate to 0
+  const std::array<int32_t, 3> cells[] = {{1, -64, 1}, {-5, 61, 7}, {0, -32768, 0},         {0, 32767, 0},
+                                          {0, -1, 0},  {2, 0, 2},   {8000000, 0, -8000000}, {3, 0, 3}};
+  for (const auto& [x, y, z] : cells) {
+    EXPECT_EQ(index.looted.count(game::MakeCellKey(x, y, z)), 1u) << x << " " << y << " " << z;
+  }
+  const std::string saved = game::SaveFurnitureJson(index, items);
+  EXPECT_NE(saved.find("[1, -64, 1]"), std::string::npos) << saved;
+  game::ObjectIndex back;
+  ASSERT_EQ(game::ReadFurniture(saved, "muebles", items, Pieces(), back, warnings, error), LoadResult::Loaded);
+  EXPECT_EQ(back.looted, index.looted);
 }
 
 TEST(FurnitureFile, RefusalsLeaveTheIndexAlone) {
