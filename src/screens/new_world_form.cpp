@@ -93,7 +93,7 @@ void NewWorldForm::UpdatePreviews(const std::wstring& savesFolder) {
     // up to 999 folders, too many for every typed character. Creating the
     // world works it out again.
     const std::string shown = HasText(name.text) ? name.text : defaultName;
-    pathLine = "Se guardará en saves\\" + LeafNameUtf8(MakeUniqueSaveFolder(savesFolder, shown));
+    pathLine = "Se guardará en saves/" + LeafNameUtf8(MakeUniqueSaveFolder(savesFolder, shown));
   }
 }
 

@@ -223,7 +223,7 @@ TEST_F(WorldsScreenTest, AWorldCreatedTwiceGetsASecondFolderAndBothParse) {
   Frame(Key(&UiInput::confirm));
   Frame(UiInput(), std::wstring(screen.form.name.text.size(), L'\b') + L"Mundo");
   screen.form.UpdatePreviews(wideSaves);
-  EXPECT_EQ(screen.form.pathLine, "Se guardará en saves\\Mundo (2)");
+  EXPECT_EQ(screen.form.pathLine, "Se guardará en saves/Mundo (2)");
   EXPECT_EQ(screen.form.seedLine, "Semilla: al azar");
   Frame(Key(&UiInput::back));
   EXPECT_EQ(screen.page, kWorldsListPage);
@@ -267,7 +267,7 @@ TEST_F(WorldsScreenTest, ModeAndDifficultyCycleAndBlankNamesTakeTheDefault) {
   }
   EXPECT_EQ(screen.form.optionsList.rows[2].detail, "Los personajes más suaves juegan aquí con ésta");
   screen.form.UpdatePreviews(wideSaves);
-  EXPECT_EQ(screen.form.pathLine, "Se guardará en saves\\Mundo 3 (2)");
+  EXPECT_EQ(screen.form.pathLine, "Se guardará en saves/Mundo 3 (2)");
   screen.form.optionsList.SetSelection(0);
   ASSERT_TRUE(Frame(Key(&UiInput::confirm)));
   WorldInfo info;
@@ -316,7 +316,7 @@ TEST_F(WorldsScreenTest, TheFormDrawsItsFieldsPreviewsAndOptionsInPlace) {
   EXPECT_FLOAT_EQ(seedLine->x, layout.columnLeft);
   EXPECT_FLOAT_EQ(seedLine->y, layout.listTop + 150);
   EXPECT_EQ(seedLine->colour, Rgba(200, 230, 200));
-  const test::DrawnText* pathLine = FindText(texts, "Se guardará en saves\\Isla");
+  const test::DrawnText* pathLine = FindText(texts, "Se guardará en saves/Isla");
   ASSERT_NE(pathLine, nullptr);
   EXPECT_FLOAT_EQ(pathLine->y, layout.listTop + 150 + 18 + 4);
   EXPECT_EQ(pathLine->colour, Rgba(180, 190, 200));
@@ -329,7 +329,7 @@ TEST_F(WorldsScreenTest, TheFormDrawsItsFieldsPreviewsAndOptionsInPlace) {
   // unchanged name keeps its preview even when the folder appears later.
   ::mkdir((saves + "/Isla").c_str(), 0755);
   screen.form.UpdatePreviews(wideSaves);
-  EXPECT_EQ(screen.form.pathLine, "Se guardará en saves\\Isla");
+  EXPECT_EQ(screen.form.pathLine, "Se guardará en saves/Isla");
   Frame(UiInput(), L"\b");
   Frame(UiInput(), L"a");
   EXPECT_EQ(screen.form.name.text, "Isla");
