@@ -89,6 +89,39 @@ TEST(PlayersFile, TheSavingPlayerMovesToTheEnd) {
   EXPECT_EQ(back.pitch, 0.35f);
 }
 
+// A hero named twice is read from his first entry. Another hero's save
+// keeps what the reader saw: the first entry, readable or not, and never a
+// later one in its place.
+TEST(PlayersFile, AHeroNamedTwiceKeepsThePlaceHeWasReadAt) {
+  struct Row {
+    const char* players;
+    bool found;
+    float x;
+  };
+  const Row rows[] = {
+      {R"("B": {"positzon": [1, 2, 3]}, "B": {"position": [4, 5, 6]})", false, 0},
+      {R"("B": {"position": [1, 2, 3]}, "B": {"position": [4, 5, 6]})", true, 1},
+      {R"("B": {"position": [1, 2, 3], "yaw": 1e300}, "C": {"position": [7, 7, 7]}, "B": {"position": [4, 5, 6]})",
+       false, 0},
+  };
+  for (const Row& row : rows) {
+    TempFolder t;
+    const std::wstring world = t / L"mundo";
+    game::CreateDirectories(world);
+    ASSERT_TRUE(WorldFilesPut(world + L"\\players.json",
+                              std::string(R"({"formatVersion": 1, "players": {)") + row.players + "}}"));
+    for (int save = 0; save < 2; ++save) {
+      game::PlayerWorldState b;
+      std::vector<std::string> problems;
+      EXPECT_EQ(game::LoadPlayerState(world, "B", b, problems), row.found) << row.players << " save " << save;
+      EXPECT_EQ(b.position[0], row.x) << row.players << " save " << save;
+      EXPECT_TRUE(problems.empty());
+      std::string error;
+      ASSERT_TRUE(game::SavePlayersJson(world, "A", game::PlayerWorldState{}, error)) << error;
+    }
+  }
+}
+
 TEST(PlayersFile, EntryRepairs) {
   struct Case {
     const char* json;
