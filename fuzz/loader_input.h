@@ -59,6 +59,16 @@ inline std::wstring WriteInput(const std::string& relative, const uint8_t* bytes
   return ScratchWide(relative);
 }
 
+// An empty folder at `relative` (whatever the last input left there is
+// removed first), as the loaders take it: a save reader moves a damaged file
+// aside under a dated name, and those must not pile up over a long run.
+inline std::wstring FreshFolder(const std::string& relative) {
+  std::string error;
+  game::RemoveDirectoryTree(ScratchRoot() + "/" + relative, error);
+  game::CreateDirectories(game::Utf8ToWide(ScratchRoot() + "/" + relative));
+  return ScratchWide(relative);
+}
+
 // The items the game ships, read once; recipes, crops, catches and loot name
 // them, and a target without them would only ever see "unknown item".
 inline const game::ItemRegistry& ShippedItems() {

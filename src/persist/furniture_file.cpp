@@ -191,7 +191,10 @@ std::string SaveFurnitureJson(const ObjectIndex& index, const ItemRegistry& item
   for (const uint64_t cell : index.looted) {
     w.BeginArray(true);
     w.Int(CellKeyX(cell));
-    w.Int(CellKeyY(cell));
+    // The reader takes y as a signed 16-bit number: a cell read below zero
+    // goes back as it came, not as the unsigned value the key holds (which
+    // the reader refuses, so the chest would fill again after the next save).
+    w.Int(static_cast<int16_t>(CellKeyY(cell)));
     w.Int(CellKeyZ(cell));
     w.EndArray();
   }

@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <unordered_set>
 
 #include "core/files.h"
 #include "core/log.h"
@@ -184,8 +186,11 @@ bool SavePlayersJson(const std::wstring& worldFolder, const std::string& name, c
   if (!moved.empty()) Log("Guardar: %s", moved.c_str());
   std::vector<PlayerEntry> entries;
   if (const data::JsonValue* players = root.Find("players"); players != nullptr && players->IsObject()) {
+    // A hero named twice is read from the first entry only; a later one
+    // kept here would become his place after this save.
+    std::unordered_set<std::string_view> seen;
     for (std::size_t i = 0; i < players->items.size(); ++i) {
-      if (players->keys[i] == name) continue;
+      if (players->keys[i] == name || !seen.insert(players->keys[i]).second) continue;
       PlayerEntry e;
       e.name = players->keys[i];
       if (ReadPlayerEntry(players->items[i], e.state)) entries.push_back(std::move(e));

@@ -81,7 +81,8 @@ bool LoadWater(WaterState& state, const std::wstring& path, std::string& error, 
     const uint32_t y = GetU32(r + 4);
     const int32_t z = static_cast<int32_t>(GetU32(r + 8));
     const uint8_t level = r[12];
-    if (level < 1 || level > 8 || y > 191) continue;
+    // A cell the key cannot hold would come back as another, far away.
+    if (level < 1 || level > 8 || y > 191 || !WaterKeyHolds(x, z)) continue;
     state.levels[MakeWaterCellKey(x, static_cast<int32_t>(y), z)] = level;
   }
   return true;

@@ -18,6 +18,11 @@ inline uint64_t MakeWaterCellKey(int32_t x, int32_t y, int32_t z) {
 inline int32_t WaterKeyX(uint64_t k) { return static_cast<int32_t>((k >> 29) & 0x1FFFFF) - (1 << 20); }
 inline int32_t WaterKeyZ(uint64_t k) { return static_cast<int32_t>((k >> 8) & 0x1FFFFF) - (1 << 20); }
 inline int32_t WaterKeyY(uint64_t k) { return static_cast<int32_t>(k & 0xFF); }
+// Whether a key keeps x and z as they are (in [-2^20, 2^20)); farther out
+// they would wrap round onto another cell.
+inline bool WaterKeyHolds(int32_t x, int32_t z) {
+  return x >= -(1 << 20) && x < (1 << 20) && z >= -(1 << 20) && z < (1 << 20);
+}
 
 // Flowing water: levels of the cells that flow, and the cells waiting to be
 // looked at, each at most once.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,41 @@ TEST(WaterFile, BadRecordsSkippedLaterRecordsWin) {
   EXPECT_EQ(s.levels.size(), 2u);
   EXPECT_EQ(s.levels[MakeWaterCellKey(5, 10, 5)], 6);
   EXPECT_EQ(s.levels[MakeWaterCellKey(6, 0, 6)], 8);
+}
+
+// A record farther out than the key reaches (2^20 cells from the centre)
+// would wrap round onto a cell at the other end of the world: it is left
+// out like a record of a bad level, and the cells at the edge stay where
+// they are.
+TEST(WaterFile, CellsBeyondTheKeysReachAreLeftOutNotWrapped) {
+  struct Row {
+    int32_t x, z;
+    bool kept;
+  };
+  const Row rows[] = {
+      {-1048576, 0, true},   {1048575, 0, true},
+      {0, -1048576, true},   {0, 1048575, true},
+      {1048576, 0, false},   {-1048577, 0, false},
+      {0, 1048576, false},   {0, -1048577, false},
+      {2097152, 0, false},   {0x7FFFFFFF, 0x7FFFFFFF, false},
+      {INT32_MIN, 5, false}, {3, -2097152, false},
+  };
+  for (const Row& row : rows) {
+    TempFolder t;
+    auto b = Header("GLWF", 1, 2);
+    Record(b, 0, 50, 0, 2);  // a wrapped 2^21 would land here and win
+    Record(b, row.x, 50, row.z, 4);
+    WriteBytes(t.dir / "agua.bin", b);
+    WaterState s;
+    std::string error;
+    ASSERT_TRUE(LoadWater(s, t.Wide("agua.bin"), error)) << error;
+    ASSERT_EQ(s.levels.size(), row.kept ? 2u : 1u) << row.x << ", " << row.z;
+    for (const auto& [key, level] : s.levels) {
+      EXPECT_EQ(WaterKeyY(key), 50);
+      EXPECT_EQ(WaterKeyX(key), level == 2 ? 0 : row.x);
+      EXPECT_EQ(WaterKeyZ(key), level == 2 ? 0 : row.z);
+    }
+  }
 }
 
 TEST(WaterFile, DamagedFilesAreRefusedAndMovedAside) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "core/files.h"
@@ -86,6 +87,39 @@ TEST(PlayersFile, TheSavingPlayerMovesToTheEnd) {
   ASSERT_EQ(back.bounties.size(), 1u);
   EXPECT_TRUE(back.bounties[0].done);
   EXPECT_EQ(back.pitch, 0.35f);
+}
+
+// A hero named twice is read from his first entry. Another hero's save
+// keeps what the reader saw: the first entry, readable or not, and never a
+// later one in its place.
+TEST(PlayersFile, AHeroNamedTwiceKeepsThePlaceHeWasReadAt) {
+  struct Row {
+    const char* players;
+    bool found;
+    float x;
+  };
+  const Row rows[] = {
+      {R"("B": {"positzon": [1, 2, 3]}, "B": {"position": [4, 5, 6]})", false, 0},
+      {R"("B": {"position": [1, 2, 3]}, "B": {"position": [4, 5, 6]})", true, 1},
+      {R"("B": {"position": [1, 2, 3], "yaw": 1e300}, "C": {"position": [7, 7, 7]}, "B": {"position": [4, 5, 6]})",
+       false, 0},
+  };
+  for (const Row& row : rows) {
+    TempFolder t;
+    const std::wstring world = t / L"mundo";
+    game::CreateDirectories(world);
+    ASSERT_TRUE(WorldFilesPut(world + L"\\players.json",
+                              std::string(R"({"formatVersion": 1, "players": {)") + row.players + "}}"));
+    for (int save = 0; save < 2; ++save) {
+      game::PlayerWorldState b;
+      std::vector<std::string> problems;
+      EXPECT_EQ(game::LoadPlayerState(world, "B", b, problems), row.found) << row.players << " save " << save;
+      EXPECT_EQ(b.position[0], row.x) << row.players << " save " << save;
+      EXPECT_TRUE(problems.empty());
+      std::string error;
+      ASSERT_TRUE(game::SavePlayersJson(world, "A", game::PlayerWorldState{}, error)) << error;
+    }
+  }
 }
 
 TEST(PlayersFile, EntryRepairs) {
@@ -198,6 +232,30 @@ TEST(FurnitureFile, RoundTripAndRepairs) {
       "picar",
       "Muebles: 1 solapados con otro; se han saltado"};
   EXPECT_EQ(warnings, want);
+}
+
+// The reader takes a looted cell's y from -32768 to 32767; each one read
+// stays looted through a save and a second read, so the chest does not
+// fill again.
+TEST(FurnitureFile, EveryLootedCellReadStaysLootedAfterASave) {
+  const game::ItemRegistry items = Items();
+  const std::string text = R"({"looted": [[1, -64, 1], [-5, 61, 7], [0, -32768, 0], [0, 32767, 0], [0, -1, 0],
+                                          [8000000, 0, -8000000], [2, 0.9, 2], [3, -0.9, 3]]})";
+  game::ObjectIndex index;
+  std::vector<std::string> warnings;
+  std::string error;
+  ASSERT_EQ(game::ReadFurniture(text, "muebles", items, Pieces(), index, warnings, error), LoadResult::Loaded);
+  EXPECT_EQ(index.looted.size(), 8u);  // 0.9 and -0.9 both truncate to 0
+  const std::array<int32_t, 3> cells[] = {{1, -64, 1}, {-5, 61, 7}, {0, -32768, 0},         {0, 32767, 0},
+                                          {0, -1, 0},  {2, 0, 2},   {8000000, 0, -8000000}, {3, 0, 3}};
+  for (const auto& [x, y, z] : cells) {
+    EXPECT_EQ(index.looted.count(game::MakeCellKey(x, y, z)), 1u) << x << " " << y << " " << z;
+  }
+  const std::string saved = game::SaveFurnitureJson(index, items);
+  EXPECT_NE(saved.find("[1, -64, 1]"), std::string::npos) << saved;
+  game::ObjectIndex back;
+  ASSERT_EQ(game::ReadFurniture(saved, "muebles", items, Pieces(), back, warnings, error), LoadResult::Loaded);
+  EXPECT_EQ(back.looted, index.looted);
 }
 
 TEST(FurnitureFile, RefusalsLeaveTheIndexAlone) {
