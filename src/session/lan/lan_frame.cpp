@@ -5,6 +5,7 @@
 #include "app/window.h"
 #include "core/log.h"
 #include "net/lan_session.h"
+#include "session/lan/lan_edits.h"
 #include "session/lan/lan_game.h"
 #include "session/lan/lan_world.h"
 #include "session/session_state.h"
@@ -58,14 +59,6 @@ void TakeHostSky(SessionState& s, LanSession& lan) {
   ReceiveHostSky(s.sky, lan.receivedTimeOfDay, static_cast<int32_t>(lan.receivedDayCount), lan.receivedWeather);
 }
 
-// 13: what the other players built and broke.
-void ApplyOtherPlayersEdits(SessionState& s, LanSession& lan) {
-  if (s.world.world && s.platform.device) {
-    ApplyReceivedBlockChanges(lan.inbox.edits, *s.world.world, *s.platform.device);
-  }
-  lan.inbox.edits.clear();
-}
-
 // Thrown-away datagrams and wrong passwords go to the log, at most one line
 // of each every ten seconds however many arrive.
 void LogRefusedTraffic(LanGame& game, float dt) {
@@ -109,7 +102,10 @@ void ExchangeLanTraffic(SessionState& s) {
   if (!s.lanGame) return;
   LanGame& game = *s.lanGame;
   LanSession& lan = game.net;
-  if (lan.role == LanRole::None) return;
+  if (lan.role == LanRole::None) {
+    ForgetContainerClaims(game.containers);
+    return;
+  }
   const float dt = LanSeconds(s, game);
   TickLan(s, lan, dt);
   if (lan.role == LanRole::Host) ServeNewGuests(s, game);
