@@ -128,10 +128,14 @@ void ExchangeAltarOfferings(SessionState& s, LanGame& game) {
 // here, and the guest is sent the host's contents, so that it opens what
 // the host has.
 void GrantContainer(SessionState& s, LanGame& game, const lan::BlockUse& use) {
+  World& world = *s.world.world;
   const Vector3i cell = CellOf(use);
+  const uint32_t slots = ContainerSlotsAt(world, FurnitureOf(s), cell);
+  if (slots == 0) return;
   ChestLootContext loot = ChestLootOf(s);
-  if (FillChestLootOnce(loot, cell) > 0) QueueContainerMessage(*s.world.world, game.net, cell);
-  SendContainerToGuest(game.net, use.slot, *s.world.world, cell);
+  if (FillChestLootOnce(loot, cell) > 0) QueueContainerMessage(world, game.net, cell);
+  ContainerWithSlotsAt(world.placed.objects, cell.x, cell.y, cell.z, slots);
+  SendContainerToGuest(game.net, use.slot, world, cell);
 }
 
 // 11, second: block-use claims on the host, the answers on a guest.
