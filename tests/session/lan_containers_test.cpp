@@ -17,6 +17,7 @@
 #include "session/lan/lan_frame.h"
 #include "session/lan/lan_game.h"
 #include "session/lan/lan_start.h"
+#include "core/vector_math.h"
 #include "session/use/furniture_use.h"
 #include "world/keys.h"
 
@@ -277,6 +278,108 @@ TEST(LanEdits, AGrowthUpdateSetsTheStageCutToTheLast) {
     const CropRecord& r = world->placed.crops[MakeCellKey(c.x, 65, 1)];
     EXPECT_FLOAT_EQ(r.growth, c.growth);
     EXPECT_EQ(r.lastUpdate, 500u);
+  }
+}
+
+lan::EditRecord Edit(int32_t x, int32_t y, int32_t z) {
+  lan::EditRecord e;
+  e.x = x, e.y = y, e.z = z;
+  return e;
+}
+
+TEST(LanEdits, OtherPlayersBlastsFurnitureAndCropsAreMadeAsTheyMadeThem) {
+  ContainerWorld w;
+  SessionState& s = w.rig.S();
+  World& world = w.rig.W();
+  MakeLanGame(s);
+  s.platform.wallSeconds = [] { return int64_t{1700000000}; };
+  LanSession& net = s.lanGame->net;
+  w.rig.defs.farming.crops.resize(1);
+  std::vector<lan::EditRecord>& edits = net.inbox.edits;
+  lan::EditRecord blast = Edit(40, 64, 16);  // 2.5 blocks of radius, 23.5 blocks from the hero
+  blast.radiusTenths = 25;
+  lan::EditRecord set = Edit(16, 66, 20);
+  set.block = block::kStone;
+  lan::EditRecord chair = Edit(20, 65, 16);
+  chair.objectItem = w.storage;
+  chair.facingOrStage = 2;
+  lan::EditRecord unknownPiece = Edit(22, 65, 16);
+  unknownPiece.objectItem = w.gem;
+  lan::EditRecord planted = Edit(24, 65, 16);
+  planted.crop = 0;
+  lan::EditRecord unknownCrop = Edit(26, 65, 16);
+  unknownCrop.crop = 1;
+  edits = {blast, set, chair, unknownPiece, planted, unknownCrop};
+  ApplyOtherPlayersEdits(s, net);
+  EXPECT_TRUE(edits.empty());
+  EXPECT_EQ(world.GetBlock(40, 64, 16), block::kAir);
+  EXPECT_EQ(world.GetBlock(42, 64, 16), block::kAir);  // within 2.5
+  EXPECT_NE(world.GetBlock(44, 64, 16), block::kAir);  // past it
+  // The shake of a blast 23.5 blocks away: (1 - 23.5 / 32) of the full one.
+  const Vector3 away = s.hero.body.position - Vector3{40.5f, 64.5f, 16.5f};
+  EXPECT_NEAR(s.view.shakeStrength, s.combat.juice.shakeExplosion * (1.0f - Length(away) / 32.0f), 1e-5f);
+  EXPECT_EQ(world.GetBlock(16, 66, 20), block::kStone);
+  const PlacedObject* placed = world.ObjectAt(20, 65, 16);
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->item, w.storage);
+  EXPECT_EQ(placed->facing, 2);
+  EXPECT_EQ(world.ObjectAt(22, 65, 16), nullptr);
+  EXPECT_EQ(world.GetBlock(24, 65, 16), block::kCrop);
+  ASSERT_EQ(world.placed.crops.count(MakeCellKey(24, 65, 16)), 1u);
+  EXPECT_EQ(world.placed.crops[MakeCellKey(24, 65, 16)].lastUpdate, 1700000000u);
+  EXPECT_EQ(world.GetBlock(26, 65, 16), block::kAir);
+
+  // A blast 32 blocks away or more does not shake.
+  s.view.shakeStrength = 0.0f;
+  s.view.shakeTime = 0.0f;
+  blast.x = 16 - 33;
+  edits = {blast};
+  ApplyOtherPlayersEdits(s, net);
+  EXPECT_EQ(s.view.shakeTime, 0.0f);
+}
+
+TEST(LanWorldUse, AGuestPaysForAWokenUniqueOnlyWithTheOfferingStillInHand) {
+  ContainerWorld w;
+  SessionState& s = w.rig.S();
+  MakeLanGame(s);
+  s.lanGame->net.role = LanRole::Guest;
+  w.rig.defs.creatureTypes.resize(2);
+  w.rig.defs.creatureTypes[1].name = "Rey Gusano";
+  s.inventory.selectedSlot = 2;
+  struct Case {
+    uint8_t result;
+    uint16_t item;
+    uint16_t type;
+    uint16_t countAfter;
+    const char* message;
+  };
+  const std::string slain = "El altar no responde: Rey Gusano cayó hace poco por aquí";
+  const std::string refused = "El altar no acepta esa ofrenda aquí (o ya hay un único cerca)";
+  const Case kCases[] = {
+      {1, w.gem, 1, 1, nullptr},       {1, w.storage, 1, 3, nullptr},  // another item in hand now
+      {2, w.gem, 1, 3, slain.c_str()}, {2, w.gem, 7, 3, refused.c_str()}, {0, w.gem, 65535, 3, refused.c_str()},
+  };
+  for (const Case& c : kCases) {
+    s.inventory.slots[2] = Stack(w.gem, 3);
+    s.hudMessages.clear();
+    lan::AltarOffering a = lan::Make<lan::AltarOffering>();
+    a.phase = 1;
+    a.result = c.result;
+    a.item = c.item;
+    a.uniqueType = c.type;
+    s.lanGame->net.inbox.altarOfferings = {a, a};
+    a.phase = 0;  // a request reaching a guest is no business of its
+    s.lanGame->net.inbox.altarOfferings.push_back(a);
+    ExchangeWorldUse(s, *s.lanGame);
+    EXPECT_TRUE(s.lanGame->net.inbox.altarOfferings.empty());
+    // Two answers: a woken unique takes one each time.
+    EXPECT_EQ(s.inventory.slots[2].count, c.countAfter) << int{c.result};
+    if (c.message == nullptr) {
+      EXPECT_TRUE(s.hudMessages.empty());
+    } else {
+      ASSERT_FALSE(s.hudMessages.empty());
+      EXPECT_EQ(s.hudMessages.back().text, c.message);
+    }
   }
 }
 
