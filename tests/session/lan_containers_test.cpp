@@ -329,6 +329,19 @@ TEST(LanEdits, OtherPlayersBlastsFurnitureAndCropsAreMadeAsTheyMadeThem) {
   EXPECT_EQ(world.placed.crops[MakeCellKey(24, 65, 16)].lastUpdate, 1700000000u);
   EXPECT_EQ(world.GetBlock(26, 65, 16), block::kAir);
 
+  // Cells no player could have edited are left out, blasts there too.
+  lan::EditRecord far = Edit(INT32_MIN, 64, 16);
+  far.radiusTenths = 26;
+  lan::EditRecord high = Edit(16, 192, 16);
+  high.block = block::kStone;
+  lan::EditRecord low = Edit(16, -1, 16);
+  low.radiusTenths = 30;
+  edits = {far, high, low};
+  s.view.shakeTime = 0.0f;
+  ApplyOtherPlayersEdits(s, net);
+  EXPECT_EQ(s.view.shakeTime, 0.0f);
+  EXPECT_EQ(world.GetBlock(16, 63, 16), test::kDirt);
+
   // A blast 32 blocks away or more does not shake.
   s.view.shakeStrength = 0.0f;
   s.view.shakeTime = 0.0f;

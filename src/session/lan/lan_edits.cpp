@@ -4,6 +4,7 @@
 
 #include "content/items/furniture.h"
 #include "core/vector_math.h"
+#include "net/guest_checks.h"
 #include "net/lan_session.h"
 #include "player/death.h"
 #include "session/combat/combat_feel.h"
@@ -62,7 +63,14 @@ uint64_t WallSeconds(const SessionState& s) {
   return static_cast<uint64_t>(std::max<int64_t>(now, 0));
 }
 
+// A cell a player could have edited: in the world's height, and short of
+// where coordinates stop fitting the world's arithmetic.
+bool CellInsideWorld(const lan::EditRecord& e) {
+  return e.y >= 0 && e.y <= lan::kHighestBlockY && lan::PoseInsideWorld(CellCentre(CellOf(e)));
+}
+
 void ReplayEdit(SessionState& s, LanRole role, const lan::EditRecord& e, IMeshDevice& device) {
+  if (!CellInsideWorld(e)) return;
   if (e.radiusTenths > 0) {
     ReplayExplosion(s, e);
   } else if (e.crop == lan::kNoItemId && e.objectItem == lan::kNoItemId) {
