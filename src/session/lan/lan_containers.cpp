@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "content/items/furniture.h"
+#include "core/log.h"
 #include "content/items/item_content.h"
 #include "content/creature_defs/creature_type.h"
 #include "net/lan_senders.h"
@@ -153,10 +154,12 @@ void ExchangeBlockUses(SessionState& s, LanGame& game) {
     PendingContainerOpen& pending = sync.pending;
     if (!pending.active || !(pending.cell == cell)) continue;
     if (use.action == static_cast<uint8_t>(BlockUseAction::Granted) && s.world.world) {
+      Log("LAN: el anfitrión te deja usar el contenedor en (%d, %d, %d)", cell.x, cell.y, cell.z);
       ShowContainer(s.world.world->placed.objects, s.inventoryScreen.container, pending.cell, pending.slotCount,
                     pending.title);
       ShowContainerPanel(s);
     } else if (use.action == static_cast<uint8_t>(BlockUseAction::Busy)) {
+      Log("LAN: contenedor en (%d, %d, %d): %s", cell.x, cell.y, cell.z, kContainerInUse);
       PushHudMessage(s.hudMessages, kContainerInUse);
     }
     pending.active = false;
@@ -182,13 +185,28 @@ void WaitForBlockUseAnswer(SessionState& s, LanGame& game) {
   }
 }
 
+// A guest's last contents travel reliably, its release does not: it waits
+// until the host has acknowledged everything sent before it (2 s at most),
+// or the host would refuse the last change as one from a player who no
+// longer holds the container, and the items moved with it would be lost.
+bool GuestMayRelease(SessionState& s, LanGame& game) {
+  LanContainerSync& sync = game.containers;
+  if (game.net.role != LanRole::Guest || game.net.hostChannel.resendQueue.empty() ||
+      sync.releaseWait >= kReleaseWaitSeconds) {
+    sync.releaseWait = 0.0f;
+    return true;
+  }
+  sync.releaseWait += s.time.frameDt;
+  return false;
+}
+
 // 11, fourth: the claim follows the open panel; the host forgets the claims
 // of players who walked away.
 void KeepOwnClaim(SessionState& s, LanGame& game) {
   LanContainerSync& sync = game.containers;
   const OpenContainerState& panel = s.inventoryScreen.container;
   const bool open = panel.open && s.inventoryScreen.open;
-  if (sync.claimed && (!open || !(panel.cell == sync.claimedCell))) {
+  if (sync.claimed && (!open || !(panel.cell == sync.claimedCell)) && GuestMayRelease(s, game)) {
     if (game.net.role == LanRole::Host) {
       const auto own = sync.users.find(KeyOf(sync.claimedCell));
       if (own != sync.users.end() && own->second == 0) sync.users.erase(own);

@@ -41,6 +41,9 @@ struct LanContainerSync {
   // The open container as last sent or received: a change shows against
   // it, and what arrived from the others is not sent back.
   ContainerItems sent;
+  // Guest: seconds a release has waited for the host to acknowledge the
+  // contents sent before it.
+  float releaseWait = 0.0f;
 };
 
 // How far a guest may walk from a container it holds before the host lets
@@ -48,6 +51,7 @@ struct LanContainerSync {
 inline constexpr float kContainerUserReach = 11.5f;
 inline constexpr float kUseRequestResendSeconds = 0.4f;
 inline constexpr float kUseRequestWaitSeconds = 3.0f;
+inline constexpr float kReleaseWaitSeconds = 2.0f;
 inline constexpr const char* kHostSilent = "El anfitrión no contesta: prueba otra vez";
 
 // Block-use actions.
