@@ -166,22 +166,34 @@ TEST(LanContainersPlay, TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   ASSERT_NE(WaitForClientTitle(beto, 2, 240).find("CLIENTE id 2 "), std::string::npos)
       << beto.game.folder.Read(kLog);
 
-  // Ana puts her chest down on the ground ahead and opens it.
+  // Ana puts her chest down on the ground ahead (turning a little further
+  // each time nothing could be placed there) and opens it.
   LookDown(ana);
   ana.game.Keys("2");
-  ana.game.Keys("e");
   long sent = 0, received = 0;
+  int turns = 0;
+  for (; turns < 12; ++turns) {
+    ana.game.Keys("e");
+    for (int i = 0; i < 25 && sent < 1; ++i) {
+      EditCounts(ana.game.Title(), sent, received);
+      Pause(200);
+    }
+    if (sent >= 1) break;
+    RunShell("xdotool mousemove_relative -- 150 0");
+  }
+  ASSERT_GE(sent, 1) << ana.game.Title() << "\n" << ana.game.folder.Read(kLog);
   for (int i = 0; i < 150 && received < 1; ++i) {
     EditCounts(beto.game.Title(), sent, received);
     Pause(200);
   }
-  ASSERT_GE(received, 1) << beto.game.Title() << "\n" << ana.game.Title();
+  ASSERT_GE(received, 1) << beto.game.Title();
   const std::string granted = "LAN: el anfitrión te deja usar el contenedor en ";
   for (int attempt = 0; attempt < 5 && !WaitForLog(ana.game, granted, 6); ++attempt) ana.game.Keys("e");
   ASSERT_TRUE(WaitForLog(ana.game, granted, 1)) << ana.game.folder.Read(kLog);
 
   // Beto, standing where she stood and looking the same way, asks for it.
   LookDown(beto);
+  for (int i = 0; i < turns; ++i) RunShell("xdotool mousemove_relative -- 150 0");
   const std::string busy = std::string(": ") + kContainerInUse;
   for (int attempt = 0; attempt < 5 && !WaitForLog(beto.game, busy, 6); ++attempt) beto.game.Keys("e");
   ASSERT_TRUE(WaitForLog(beto.game, busy, 1)) << beto.game.folder.Read(kLog);

@@ -396,6 +396,86 @@ TEST(LanWorldUse, AGuestPaysForAWokenUniqueOnlyWithTheOfferingStillInHand) {
   }
 }
 
+TEST(LanWorldUse, ContentsForTheOpenPanelAreNotSentBackButAChangeIs) {
+  ContainerWorld w;
+  SessionState& s = w.rig.S();
+  MakeLanGame(s);
+  LanSession& net = s.lanGame->net;
+  net.role = LanRole::Guest;
+  net.guestState = GuestState::Connected;
+  net.mySlot = 2;
+  ShowContainer(w.rig.W().placed.objects, s.inventoryScreen.container, Vector3i{4, 65, 4}, kChestSlots, "Cofre");
+  s.inventoryScreen.open = true;
+  ExchangeWorldUse(s, *s.lanGame);  // the claim, and the copy of what it shows
+  EXPECT_TRUE(s.lanGame->containers.claimed);
+  EXPECT_TRUE(net.hostChannel.resendQueue.empty());
+
+  lan::ContainerRecord r;
+  r.x = 4, r.y = 65, r.z = 4;
+  r.slots.assign(kChestSlots, lan::PackItemStack(ItemStack{}));
+  r.slots[5] = lan::PackItemStack(Stack(w.gem, 9));
+  net.inbox.containers = {r};
+  ExchangeContainers(s, *s.lanGame);
+  ExchangeWorldUse(s, *s.lanGame);
+  EXPECT_EQ((*World::ContainerItemsAt(w.rig.W().placed.objects, 4, 65, 4))[5].count, 9);
+  EXPECT_TRUE(net.hostChannel.resendQueue.empty());
+
+  (*World::ContainerItemsAt(w.rig.W().placed.objects, 4, 65, 4))[5].count = 8;
+  ExchangeWorldUse(s, *s.lanGame);
+  ASSERT_EQ(net.hostChannel.resendQueue.size(), 1u);
+  ExchangeWorldUse(s, *s.lanGame);
+  EXPECT_EQ(net.hostChannel.resendQueue.size(), 1u);
+}
+
+TEST(LanWorldUse, LeavingLanPlayForgetsClaimsAndTheWaitingRequest) {
+  ContainerWorld w;
+  SessionState& s = w.rig.S();
+  MakeLanGame(s);
+  LanContainerSync& sync = s.lanGame->containers;
+  sync.users[MakeCellKey(1, 2, 3)] = 4;
+  sync.pending.active = true;
+  sync.claimed = true;
+  ExchangeLanTraffic(s);  // no role
+  EXPECT_TRUE(sync.users.empty());
+  EXPECT_FALSE(sync.pending.active);
+  EXPECT_FALSE(sync.claimed);
+}
+
+TEST(LanWorldUse, TheHostAnswersAnOfferingToTheGuestThatMadeIt) {
+  ContainerWorld w;
+  SessionState& s = w.rig.S();
+  MakeLanGame(s);
+  LanSession& net = s.lanGame->net;
+  test::Host(net);
+  test::RawUdp guest;
+  net.slots[3].inUse = 1;
+  net.slots[3].address = LanAddress{LoopbackIp(), guest.port};
+  lan::AltarOffering request = lan::Make<lan::AltarOffering>();
+  request.phase = 0;
+  request.slot = 3;
+  request.item = w.gem;
+  request.uniqueType = 65535;
+  request.x = 6, request.y = 65, request.z = 6;  // the chest of drawers: no altar
+  lan::AltarOffering answer = request;
+  answer.phase = 1;  // an answer reaching the host is no business of its
+  net.inbox.altarOfferings = {request, answer};
+  ExchangeWorldUse(s, *s.lanGame);
+  EXPECT_TRUE(net.inbox.altarOfferings.empty());
+  const auto got = guest.Drain();
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].size(), 25u);
+  lan::AltarOffering sent;
+  std::memcpy(&sent, got[0].data(), sizeof sent);
+  EXPECT_EQ(static_cast<int>(sent.phase), 1);
+  EXPECT_EQ(static_cast<int>(sent.slot), 3);
+  EXPECT_EQ(static_cast<int>(sent.result), 0);
+  EXPECT_EQ(static_cast<int>(sent.item), w.gem);
+  EXPECT_EQ(static_cast<int>(sent.uniqueType), 65535);
+  EXPECT_EQ(static_cast<int>(sent.x), 6);
+  EXPECT_EQ(static_cast<int>(sent.y), 65);
+  EXPECT_EQ(static_cast<int>(sent.z), 6);
+}
+
 // --- Three sessions over loopback: a host and two guests at one chest.
 
 struct Player {
