@@ -75,7 +75,9 @@ bool ShiftClickInventorySlot(const GameWindow& g, int32_t slot) {
   WindowOf(g, w);
   const HudFrame f = FrameOf(w);
   int px = 0, py = 0;
-  if (!PixelOf(w, [&](float x, float y) { return HudPanelHitTest(f.layout, x, y) == slot; }, px, py)) return false;
+  if (!PixelOf(
+          w, [&](float x, float y) { return HudPanelHitTest(f.layout, x, y) == slot; }, px, py))
+    return false;
   ShiftClick(g, px, py);
   return true;
 }
@@ -86,7 +88,8 @@ bool ShiftClickChestSlot(const GameWindow& g, int32_t slot) {
   WindowOf(g, w);
   const ContainerPanelLayout c = ContainerPanelFor(FrameOf(w), kChestSlots);
   int px = 0, py = 0;
-  if (!PixelOf(w, [&](float x, float y) { return SlotGridAt(kChestSlots, c.gridX, c.gridY, x, y) == slot; }, px, py))
+  if (!PixelOf(
+          w, [&](float x, float y) { return SlotGridAt(kChestSlots, c.gridX, c.gridY, x, y) == slot; }, px, py))
     return false;
   ShiftClick(g, px, py);
   return true;
@@ -163,8 +166,7 @@ TEST(LanContainersPlay, TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   Guest beto("Beto");
   ASSERT_TRUE(Launch(beto.game, {"--save-dir", beto.base}));
   JoinFromTheMenu(beto, kPassword);
-  ASSERT_NE(WaitForClientTitle(beto, 2, 240).find("CLIENTE id 2 "), std::string::npos)
-      << beto.game.folder.Read(kLog);
+  ASSERT_NE(WaitForClientTitle(beto, 2, 240).find("CLIENTE id 2 "), std::string::npos) << beto.game.folder.Read(kLog);
 
   // Ana puts her chest down on the ground ahead (turning a little further
   // each time nothing could be placed there) and opens it.

@@ -15,7 +15,6 @@ void ReceivePeerEffects(SessionState&, LanGame& game) {
   game.net.inbox.explosions.clear();
 }
 
-void SendOwnLooks(SessionState&, LanGame&) {
-}
+void SendOwnLooks(SessionState&, LanGame&) {}
 
 }  // namespace game
