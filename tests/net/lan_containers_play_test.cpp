@@ -65,7 +65,12 @@ HudFrame FrameOf(const PlatformWindow& w) {
 void ShiftClick(const GameWindow& g, int px, int py) {
   RunShell("xdotool mousemove --window " + g.window + " " + std::to_string(px) + " " + std::to_string(py));
   Pause(600);
-  RunShell("xdotool keydown shift click 1 keyup shift");
+  // Shift stays down over a few frames: the game reads it with the click.
+  RunShell("xdotool keydown shift");
+  Pause(800);
+  RunShell("xdotool click 1");
+  Pause(800);
+  RunShell("xdotool keyup shift");
   Pause(600);
 }
 
