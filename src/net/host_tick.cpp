@@ -268,7 +268,8 @@ void QueueStallRequest(LanSession& s, StallTrade record, uint8_t senderSlot) {
     return;
   }
   if (addressee < kSlots && s.slots[addressee].inUse) {
-    SendToPeers(s, BytesOf(record), sizeof record, senderSlot);
+    LanPeerSlot& to = s.slots[addressee];
+    SendReliable(s, to.channel, to.address, BytesOf(record), sizeof record);
   }
 }
 
@@ -299,7 +300,8 @@ void HandleHostPacket(LanSession& s, const uint8_t* d, size_t n, const LanAddres
       if (!ReadRecord(d, n, report)) return;
       slot.silence = 0.0f;
       report.slot = static_cast<uint8_t>(index);
-      PushCapped(s.inbox.hitReports, report, kHitReportsKept);
+      if (slot.hitReportsQueued >= kHitReportsPerGuestKept) return;
+      if (PushCapped(s.inbox.hitReports, report, kHitReportsKept)) ++slot.hitReportsQueued;
       break;
     }
     case kStatusEffectReport: {

@@ -53,6 +53,7 @@ struct LanPeerSlot {
   uint8_t hasPose = 0;
   float poseAge = 0.0f;  // seconds since its last pose
   float explosionAllowance = 10.0f;
+  uint32_t hitReportsQueued = 0;  // in the inbox, until the session drains it
 };
 
 struct LanPlayerEntry {
@@ -124,7 +125,8 @@ inline constexpr size_t kExplosionsKept = 64;      // 1575 bytes
 inline constexpr size_t kSculpturesKept = 32;      // 8153 bytes
 inline constexpr size_t kChatLinesKept = 64;       // 9891 bytes
 inline constexpr size_t kHitReportsKept = 512;
-inline constexpr size_t kStatusReportsKept = 512;  // 9198 bytes
+inline constexpr uint32_t kHitReportsPerGuestKept = 128;  // so that one guest cannot crowd out the others
+inline constexpr size_t kStatusReportsKept = 512;         // 9198 bytes
 inline constexpr size_t kGuestEventsKept = 64;
 inline constexpr size_t kChallengesKept = 16;
 
@@ -280,8 +282,9 @@ void BroadcastReliable(LanSession& session, const uint8_t* payload, size_t n, in
 void ServiceLink(LanSession& session, ReliableChannel& channel, const LanAddress& to, float dt);
 
 // Host: a stall trade from `senderSlot` (0 the host itself) to its
-// addressee: the host's own queue, or every guest but the sender (only the
-// addressee keeps it).
+// addressee: the host's own queue, or that guest alone on its reliable
+// link. The sender's slot is written in as the buyer of a request and the
+// seller of an answer.
 void QueueStallRequest(LanSession& session, StallTrade record, uint8_t senderSlot);
 
 // Whether this side is a host, or a guest connected to its host.

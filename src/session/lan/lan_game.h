@@ -33,6 +33,7 @@ class LanStepOf final : public LanStep {
   uint8_t OwnSlot() const override { return net.role == LanRole::Guest ? net.mySlot : 0; }
   void SendToPeers(const std::vector<uint8_t>& message) override;
   void SendToHost(const std::vector<uint8_t>& message) override;
+  void SendGuestHitReports(SessionState& state) override;
 
  private:
   LanSession& net;  // the LAN game's own, beside it
