@@ -111,6 +111,8 @@ void ExchangeLanTraffic(SessionState& s) {
   LanSession& lan = game.net;
   if (lan.role == LanRole::None) {
     ForgetContainerClaims(game.containers);
+    ForgetSharedVehicles(s, game);
+    ForgetSharedGround(s, game);
     return;
   }
   const float dt = LanSeconds(s, game);
