@@ -41,6 +41,31 @@ def main():
         for target in ("lan_host_packet", "lan_guest_packet"):
             write(target, f"seed_{i:02d}.bin", frame(1, data) + frame(2, data))
     write("lan_discovery", "seed_00.bin", frame(7, datagrams["ServerInfo"]))
+    # The world-use targets: a role byte (1 host, 0 guest), then messages
+    # about the cells their sessions hold (the chest at (4, 65, 4), the
+    # drawers at (6, 65, 6), the altar at (8, 65, 8)).
+    def cell(x, y, z):
+        return struct.pack("<iii", x, y, z)
+
+    gem = struct.pack("<HHBB5s5s", 0, 7, 0, 0, bytes(5), bytes(5))
+    empty = struct.pack("<HHBB5s5s", 65535, 0, 0, 0, bytes(5), bytes(5))
+    chest = b"GLMH" + bytes([37]) + cell(4, 65, 4) + bytes([27]) + gem + empty * 26
+    drawers = b"GLMH" + bytes([37]) + cell(6, 65, 6) + bytes([9]) + gem * 9
+    for role in (0, 1):
+        write("lan_container_contents", f"seed_{role}.bin", bytes([role]) + frame(1, chest) + frame(2, drawers))
+        uses = b"".join(frame(s, b"GLMH" + bytes([51, a, s]) + cell(4, 65, 4)) for a, s in ((0, 1), (0, 2), (3, 2), (1, 2), (3, 1)))
+        altar = b"GLMH" + bytes([53, 1 - role, 2, 1, 0]) + struct.pack("<HH", 0, 65535) + cell(8, 65, 8)
+        write("lan_world_use", f"seed_{role}.bin", bytes([role]) + uses + frame(1, altar))
+        edits = b"".join(
+            frame(1, m)
+            for m in (
+                b"GLMH" + bytes([32]) + cell(10, 64, 10) + bytes([0, 25]),
+                b"GLMH" + bytes([33]) + cell(12, 65, 12) + struct.pack("<HB", 1, 2),
+                b"GLMH" + bytes([34]) + cell(14, 65, 14) + struct.pack("<HB", 0, 0),
+                b"GLMH" + bytes([38]) + cell(14, 65, 14) + struct.pack("<HB", 0, 9),
+            )
+        )
+        write("lan_edits", f"seed_{role}.bin", bytes([role]) + edits)
     # At a host's stall (wheat is item 0): a listing of two offers, two
     # requests for the first offer, and a sold and a refused answer to the
     # host's own purchases.

@@ -154,15 +154,15 @@ void HandleGuestEdit(LanSession& s, uint32_t index, const uint8_t* d, size_t n) 
   BroadcastReliable(s, d, size, static_cast<int32_t>(index));
 }
 
+// A guest's container contents are only queued: the session takes them
+// from the container's holder alone, and relays what it took.
 void HandleContainer(LanSession& s, uint32_t index, const uint8_t* d, size_t n) {
   ContainerRecord record;
   size_t size = 0;
   if (!DecodeContainer(d, n, record, size)) return;
   s.slots[index].silence = 0.0f;
   record.fromSlot = static_cast<uint8_t>(index);
-  if (PushCapped(s.inbox.containers, std::move(record), kContainersKept)) {
-    BroadcastReliable(s, d, size, static_cast<int32_t>(index));
-  }
+  PushCapped(s.inbox.containers, std::move(record), kContainersKept);
 }
 
 void HandleStallListing(LanSession& s, uint32_t index, const uint8_t* d, size_t n) {

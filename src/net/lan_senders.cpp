@@ -73,6 +73,15 @@ void SendCropPlanted(LanSession& s, int32_t x, int32_t y, int32_t z, uint16_t cr
   SendEdit(s, e, kCropPlanted);
 }
 
+void SendCropHarvested(LanSession& s, int32_t x, int32_t y, int32_t z, uint16_t crop, uint8_t stage) {
+  EditRecord e;
+  e.x = x, e.y = y, e.z = z;
+  e.crop = crop;
+  e.facingOrStage = stage;
+  e.harvested = 1;
+  SendEdit(s, e, kCropHarvested);
+}
+
 void SendBlockCorrection(LanSession& s, uint8_t index, int32_t x, int32_t y, int32_t z, uint8_t block) {
   if (s.role != LanRole::Host || index == 0 || index >= kSlots || !s.slots[index].inUse) return;
   BlockChange m = Make<BlockChange>();

@@ -19,6 +19,8 @@ void SendBlockRemoval(LanSession& session, int32_t x, int32_t y, int32_t z, uint
 // 33 and 34.
 void SendBlockChangeFacing(LanSession& session, int32_t x, int32_t y, int32_t z, uint16_t item, uint8_t facing);
 void SendCropPlanted(LanSession& session, int32_t x, int32_t y, int32_t z, uint16_t crop);
+// 38: a harvested crop that stays, fallen back to `stage`.
+void SendCropHarvested(LanSession& session, int32_t x, int32_t y, int32_t z, uint16_t crop, uint8_t stage);
 // The host's answer to an edit it refused: its own block there, to that
 // guest alone.
 void SendBlockCorrection(LanSession& session, uint8_t slot, int32_t x, int32_t y, int32_t z, uint8_t block);

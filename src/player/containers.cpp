@@ -122,13 +122,18 @@ bool OpenContainer(ChestLootContext& loot, ContainerLan& lan, OpenContainerState
   }
   const uint32_t placed = FillChestLootOnce(loot, cell);
   if (placed > 0 && lan.role == LanRole::Host && lan.sendContainerContents) lan.sendContainerContents(cell);
-  ContainerWithSlotsAt(loot.world->placed.objects, cell.x, cell.y, cell.z, slots);
+  ShowContainer(loot.world->placed.objects, state, cell, slots, title);
+  return true;
+}
+
+void ShowContainer(ObjectIndex& objects, OpenContainerState& state, const Vector3i& cell, uint32_t slots,
+                   const std::string& title) {
+  ContainerWithSlotsAt(objects, cell.x, cell.y, cell.z, slots);
   state.open = true;
   state.cell = cell;
   state.slotCount = slots;
   state.title = title;
   state.justOpened = true;
-  return true;
 }
 
 }  // namespace game

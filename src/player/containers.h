@@ -80,6 +80,8 @@ struct PendingContainerOpen {
   Vector3i cell;
   uint32_t slotCount = 0;
   std::string title;
+  float resendTimer = 0.0f;  // seconds since it was last sent
+  float waitTimer = 0.0f;    // seconds since it was first sent
 };
 
 inline constexpr uint32_t kContainerOpenRequestBytes = 19;
@@ -105,5 +107,8 @@ void PackContainerOpenRequest(uint8_t slot, const Vector3i& cell, uint8_t out[kC
 // panel did not open (refused, or waiting for the host).
 bool OpenContainer(ChestLootContext& loot, ContainerLan& lan, OpenContainerState& state, const Vector3i& cell,
                    uint32_t slots, const std::string& title);
+// The panel's state on a container, made with at least `slots` slots.
+void ShowContainer(ObjectIndex& objects, OpenContainerState& state, const Vector3i& cell, uint32_t slots,
+                   const std::string& title);
 
 }  // namespace game

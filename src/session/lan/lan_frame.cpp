@@ -5,6 +5,7 @@
 #include "app/window.h"
 #include "core/log.h"
 #include "net/lan_session.h"
+#include "session/lan/lan_edits.h"
 #include "session/lan/lan_game.h"
 #include "session/lan/lan_world.h"
 #include "session/session_state.h"
@@ -65,14 +66,6 @@ void TakeHostSky(SessionState& s, LanSession& lan) {
   ReceiveHostSky(s.sky, lan.receivedTimeOfDay, static_cast<int32_t>(lan.receivedDayCount), lan.receivedWeather);
 }
 
-// 13: what the other players built and broke.
-void ApplyOtherPlayersEdits(SessionState& s, LanSession& lan) {
-  if (s.world.world && s.platform.device) {
-    ApplyReceivedBlockChanges(lan.inbox.edits, *s.world.world, *s.platform.device);
-  }
-  lan.inbox.edits.clear();
-}
-
 // Thrown-away datagrams and wrong passwords go to the log, at most one line
 // of each every ten seconds however many arrive.
 void LogRefusedTraffic(LanGame& game, float dt) {
@@ -117,6 +110,7 @@ void ExchangeLanTraffic(SessionState& s) {
   LanGame& game = *s.lanGame;
   LanSession& lan = game.net;
   if (lan.role == LanRole::None) {
+    ForgetContainerClaims(game.containers);
     ForgetSharedVehicles(s, game);
     ForgetSharedGround(s, game);
     return;

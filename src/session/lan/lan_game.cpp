@@ -66,6 +66,10 @@ void LanStepOf::SendBlockSet(int32_t x, int32_t y, int32_t z, uint8_t block) {
   lan::SendBlockChange(net, x, y, z, block);
 }
 
+void LanStepOf::SendCropHarvested(int32_t x, int32_t y, int32_t z, uint16_t crop, uint8_t stage) {
+  lan::SendCropHarvested(net, x, y, z, crop, stage);
+}
+
 void LanStepOf::SendToPeers(const std::vector<uint8_t>& message) {
   if (net.role == LanRole::Host) lan::SendToPeers(net, message.data(), message.size(), -1);
 }

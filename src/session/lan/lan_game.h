@@ -29,6 +29,7 @@ class LanStepOf final : public LanStep {
   void SendDamageEvent(uint8_t slot, float damage, const Vector3& point) override;
   void SendBlockChange(int32_t x, int32_t y, int32_t z, uint8_t explosionByte) override;
   void SendBlockSet(int32_t x, int32_t y, int32_t z, uint8_t block) override;
+  void SendCropHarvested(int32_t x, int32_t y, int32_t z, uint16_t crop, uint8_t stage) override;
   uint8_t OwnSlot() const override { return net.role == LanRole::Guest ? net.mySlot : 0; }
   void SendToPeers(const std::vector<uint8_t>& message) override;
   void SendToHost(const std::vector<uint8_t>& message) override;

@@ -178,6 +178,7 @@ void HarvestCrop(SessionState& s, const Vector3i& c) {
     if (found->second.growth < def.minutes) {
       SpawnItemDrop(s.groundItems, at, def.seed);
     } else if (GatherRipeCrop(s, def, found->second, at)) {
+      LanOf(s).SendCropHarvested(c.x, c.y, c.z, found->second.crop, static_cast<uint8_t>(def.regrow));
       SpawnBlockParticles(s.debris.debris, at, block::kCrop, kCropParticlesRegrown);
       return;
     }

@@ -7,6 +7,7 @@
 #include "player/containers.h"
 #include "player/inventory.h"
 #include "session/actions/economy_panels.h"
+#include "session/lan/lan_containers.h"
 #include "session/pastimes/sleep.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
@@ -25,24 +26,14 @@ constexpr const char* kUsePrompts[8] = {
 
 Vector3i AnchorOf(const PlacedObject& o) { return Vector3i{o.x, o.y, o.z}; }
 
-// Opens a container in the panel beside the inventory.
+// Opens a container in the panel beside the inventory: a LAN guest asks
+// its host first and opens it when the host grants it.
 void OpenContainerPanel(SessionState& s, const Vector3i& cell, uint32_t slots, const std::string& title) {
-  ChestLootContext loot;
-  loot.world = s.world.world.get();
-  loot.randomState = &s.randomState;
-  loot.rules = &s.dungeons.chestLoot;
-  loot.site = [&s](const Vector3i& c, ChestLootSite& site) { return ChestSiteAt(s, c, site); };
-  if (s.app.itemContent) {
-    loot.items = &s.app.itemContent->items;
-    loot.rarity = &s.app.itemContent->rarity;
-  }
-  ContainerLan lan;
-  lan.role = LanRoleOf(s.events.lan);
+  ChestLootContext loot = ChestLootOf(s);
+  ContainerLan lan = ContainerLanOf(s);
   lan.refuse = [&s](const char* message) { PushHudMessage(s.hudMessages, message); };
-  InventoryScreenState& panel = s.inventoryScreen;
-  if (!OpenContainer(loot, lan, panel.container, cell, slots, title)) return;
-  s.use.bountyBoardOpen = s.use.merchantOpen = false;
-  panel.open = true;
+  if (!OpenContainer(loot, lan, s.inventoryScreen.container, cell, slots, title)) return;
+  ShowContainerPanel(s);
 }
 
 // A rider gets off his mount before he sits or lies down: the refusal, or
@@ -133,6 +124,24 @@ bool StowWhole(Inventory& inventory, ItemStack& stack) {
 }
 
 }  // namespace
+
+ChestLootContext ChestLootOf(SessionState& s) {
+  ChestLootContext loot;
+  loot.world = s.world.world.get();
+  loot.randomState = &s.randomState;
+  loot.rules = &s.dungeons.chestLoot;
+  loot.site = [&s](const Vector3i& c, ChestLootSite& site) { return ChestSiteAt(s, c, site); };
+  if (s.app.itemContent) {
+    loot.items = &s.app.itemContent->items;
+    loot.rarity = &s.app.itemContent->rarity;
+  }
+  return loot;
+}
+
+void ShowContainerPanel(SessionState& s) {
+  s.use.bountyBoardOpen = s.use.merchantOpen = false;
+  s.inventoryScreen.open = true;
+}
 
 const char* UsePromptFor(uint8_t b, const FurniturePiece* piece) {
   if (b == block::kChest) return "abrir";

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/vector.h"
+#include "player/containers.h"
 #include "world/raycast.h"
 
 namespace game {
@@ -18,6 +19,12 @@ struct SessionState;
 // The verb shown beside the crosshair for a block and, for furniture, its
 // piece; null for none.
 const char* UsePromptFor(uint8_t block, const FurniturePiece* piece);
+
+// What a chest's first opening reads its loot from.
+ChestLootContext ChestLootOf(SessionState& state);
+// The inventory screen with the container panel that OpenContainer filled
+// in, instead of the other side panels.
+void ShowContainerPanel(SessionState& state);
 
 // The chest's 27 slots open in the container panel.
 void OpenChest(SessionState& state, const Vector3i& cell);

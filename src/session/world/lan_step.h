@@ -44,6 +44,8 @@ struct LanStep {
   virtual void SendBlockChange(int32_t, int32_t, int32_t, uint8_t /*explosionByte*/) {}
   // A cell set to a block.
   virtual void SendBlockSet(int32_t, int32_t, int32_t, uint8_t /*block*/) {}
+  // A harvested crop that stays, fallen back to a stage.
+  virtual void SendCropHarvested(int32_t, int32_t, int32_t, uint16_t /*crop*/, uint8_t /*stage*/) {}
   virtual void SendGroundEffect(const GroundEffectRequest&) {}
   virtual void SendGuestHitReports(SessionState&) {}
   // This player's slot in the LAN game (0 for the host).

@@ -16,6 +16,7 @@
 #include "player/counters.h"
 #include "player/inventory.h"
 #include "session/combat/combat_feel.h"
+#include "session/lan/lan_containers.h"
 #include "session/session_state.h"
 #include "session/support/loot_rolls.h"
 #include "world/light.h"
@@ -87,10 +88,13 @@ TriggerResult WakeAt(SessionState& s, uint8_t kind, uint16_t what, const Vector3
 }
 
 // An offering at an altar costs one item only when a unique answers it.
-void OfferAtAltar(SessionState& s, const Vector3i&, const Vector3& point) {
-  if (s.flags.isLanGuest) return;
+void OfferAtAltar(SessionState& s, const Vector3i& anchor, const Vector3& point) {
   ItemStack& held = s.inventory.slots[s.inventory.selectedSlot];
   if (held.IsEmpty()) return;
+  if (s.flags.isLanGuest) {
+    AskHostForAltar(s, anchor, held.id);
+    return;
+  }
   const TriggerResult r = WakeAt(s, static_cast<uint8_t>(UniqueTriggerKind::Altar), held.id, point);
   const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (r.status == static_cast<uint8_t>(TriggerStatus::Wake)) {
@@ -335,6 +339,10 @@ void StartUniques(SessionState& s) {
   }
   if (CreatureTypesOf(s) != nullptr && s.app.itemContent != nullptr)
     ResolveUniqueTriggers(u.tracker, *CreatureTypesOf(s), s.app.itemContent->items, s.problems);
+}
+
+TriggerResult WakeUniqueByOffering(SessionState& s, uint16_t item, const Vector3& point) {
+  return WakeAt(s, static_cast<uint8_t>(UniqueTriggerKind::Altar), item, point);
 }
 
 void WakeUniqueNoItem(SessionState& s, const Vector3& centre) {

@@ -73,6 +73,9 @@ void RunIncursions(SessionState& state);
 void WakeUniqueNoItem(SessionState& state, const Vector3& centre);
 void WakeUnique(SessionState& state, uint16_t item, const Vector3& position);
 void WakeUniqueByBlock(SessionState& state, uint8_t block, const Vector3& position);
+// An offering at an altar: what the wake answered (the host decides a
+// guest's offering with it).
+TriggerResult WakeUniqueByOffering(SessionState& state, uint16_t item, const Vector3& point);
 // A unique creature fell at `centre`: it rests for `returnDays`. False
 // when the type is no unique or the session keeps no uniques (nothing to
 // announce then).
