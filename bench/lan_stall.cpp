@@ -14,6 +14,7 @@
 #include "content/items/item_content.h"
 #include "economy/prices.h"
 #include "net/lan_fixture.h"
+#include "net/packed_stack.h"
 #include "session/lan/lan_game.h"
 #include "session/lan/lan_stall.h"
 #include "session/lan/lan_start.h"
@@ -74,12 +75,12 @@ struct HostStall {
     for (size_t i = 0; i < lan::kStallListingsKept; ++i) {
       lan::StallListingRecord r;
       r.slot = static_cast<uint8_t>(1 + i % 7);
-      r.entries.assign(8, lan::StallEntry{StackToWire(wheat), 12});
+      r.entries.assign(8, lan::StallEntry{lan::PackItemStack(wheat), 12});
       host.inbox.stallListings.push_back(std::move(r));
     }
     for (size_t i = 0; i < lan::kStallTradesKept; ++i) {
       lan::StallTrade t = lan::Make<lan::StallTrade>();
-      t.stack = StackToWire(wheat);
+      t.stack = lan::PackItemStack(wheat);
       t.listing = static_cast<uint8_t>(i % 8);
       t.price = 10;
       if (i % 2 == 0) {

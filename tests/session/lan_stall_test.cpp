@@ -19,6 +19,7 @@
 #include "economy/trade.h"
 #include "hand_fixture.h"
 #include "net/lan_fixture.h"
+#include "net/packed_stack.h"
 #include "player/counters.h"
 #include "net/raw_udp.h"
 #include "player/inventory.h"
@@ -116,7 +117,7 @@ lan::StallTrade Trade(uint8_t result, uint8_t buyer, uint8_t seller, uint8_t lis
   t.seller = seller;
   t.listing = listing;
   t.price = price;
-  t.stack = StackToWire(item);
+  t.stack = lan::PackItemStack(item);
   return t;
 }
 
@@ -172,7 +173,7 @@ lan::StallEntry Entry(uint16_t id, uint16_t count, uint32_t price) {
   ItemStack st;
   st.id = id;
   st.count = count;
-  return lan::StallEntry{StackToWire(st), price};
+  return lan::StallEntry{lan::PackItemStack(st), price};
 }
 
 TEST(LanStall, ListingsAreKeptPerSellerAndAnEmptyOneRemovesTheStall) {
@@ -288,7 +289,7 @@ TEST(LanStall, ARequestIsSoldOnlyWhenTheOfferStillMatchesIt) {
     ASSERT_EQ(to1.reliable.size(), 1u);
     EXPECT_EQ(to1.reliable[0].result, c.result);
     // The answer carries the request's item bytes unchanged.
-    const lan::PackedItemStack sent = StackToWire(item);
+    const lan::PackedItemStack sent = lan::PackItemStack(item);
     EXPECT_EQ(std::memcmp(&to1.reliable[0].stack, &sent, sizeof sent), 0);
     const uint32_t left = static_cast<uint32_t>(st.stallListings[0].stack.count) +
                           (st.stallListings.size() > 1 ? st.stallListings[1].stack.count : 0);

@@ -11,8 +11,10 @@
 #include "core/log.h"
 #include "net/lan_senders.h"
 #include "net/net_ids.h"
+#include "net/packed_stack.h"
 #include "player/ground_items.h"
 #include "session/lan/lan_game.h"
+#include "session/session_content.h"
 #include "session/session_state.h"
 
 namespace game {
@@ -40,7 +42,7 @@ lan::SharedObject OnGroundRecord(const GroundItem& item) {
   ItemStack stack = item.stack;
   stack.id = item.id;
   stack.count = item.count;
-  r.stack = lan::PackStack(stack);
+  r.stack = lan::PackItemStack(stack);
   return r;
 }
 
@@ -76,7 +78,7 @@ void TakeOnGround(SessionState& s, LanGame& game, const lan::SharedObject& r) {
   const Vector3& me = s.hero.body.position;
   const float dx = r.x - me.x, dz = r.z - me.z;
   if (dx * dx + dz * dz > kSharedReachSquared) return;
-  const ItemStack stack = MakeItemStack(*items, &s.app.itemContent->rarity, lan::UnpackStack(r.stack));
+  const ItemStack stack = lan::UnpackItemStack(*items, &s.app.itemContent->rarity, r.stack);
   if (stack.IsEmpty()) return;
   const auto speed = [](float v) { return std::clamp(v, -kLargestSpeed, kLargestSpeed); };
   const float delay = r.pickupDelay, life = r.life;
@@ -102,7 +104,7 @@ void TakeVerdict(SessionState& s, LanGame& game, const lan::SharedObject& r) {
   Log("Objeto compartido %08x: se lo lleva el jugador %u%s", id, r.slot, mine ? " (yo)" : "");
   const ItemRegistry* items = ItemsOf(s);
   if (!mine || items == nullptr) return;
-  ItemStack stack = MakeItemStack(*items, &s.app.itemContent->rarity, lan::UnpackStack(r.stack));
+  ItemStack stack = lan::UnpackItemStack(*items, &s.app.itemContent->rarity, r.stack);
   // The host gives back an item of ours it never held with no stack: ours is the copy here.
   if (stack.IsEmpty() && lay && lan::NetIdTag(id) == OwnTag(game)) stack = here;
   CollectItemStack(s, game, stack);
@@ -185,7 +187,7 @@ void TakeSharedObject(SessionState& s, LanGame& game, uint32_t sharedId, uint8_t
   ItemStack took;
   if (TakeGroundItem(s.groundItems, sharedId, &took)) {
     r.slot = slot;
-    r.stack = lan::PackStack(took);
+    r.stack = lan::PackItemStack(took);
     g.taken[sharedId] = SharedTake{slot, r.stack, 0.0f};
     lan::SendSharedItem(game.net, r);
     Log("Objeto compartido %08x: se lo lleva el jugador %u", sharedId, slot);

@@ -5,6 +5,7 @@
 
 #include "content/items/item_content.h"
 #include "economy/trade.h"
+#include "net/packed_stack.h"
 #include "player/inventory.h"
 #include "session/actions/peer_stall.h"
 #include "session/actions/stall_panel.h"
@@ -29,7 +30,7 @@ void TakeStallListings(SessionStall& st, const std::vector<lan::StallListingReco
     std::vector<StallListing>& offers = st.peerStalls[record.slot];
     offers.clear();
     for (const lan::StallEntry& entry : record.entries) {
-      offers.push_back({StackFromWire(entry.stack, items, rarity), entry.price});
+      offers.push_back({lan::UnpackItemStack(items, rarity, entry.stack), entry.price});
     }
   }
 }
@@ -49,7 +50,7 @@ void TakeStallTrades(SessionState& s, LanSession& lan, const ItemContent& conten
   PeerTrade trade;
   MakePeerTrade(s, trade);
   for (const lan::StallTrade& t : lan.inbox.stallTrades) {
-    const ItemStack item = StackFromWire(t.stack, content.items, &content.rarity);
+    const ItemStack item = lan::UnpackItemStack(content.items, &content.rarity, t.stack);
     if (t.result == 0) {
       AnswerRequest(s, lan, trade.context, t, item);
     } else {
@@ -70,26 +71,13 @@ void SendPurchaseRequests(SessionState& s, LanSession& lan) {
     request.seller = p.seller;
     request.listing = p.listing;
     request.price = static_cast<uint32_t>(std::min(p.price, kHighestStallPrice));
-    request.stack = StackToWire(p.stack);
+    request.stack = lan::PackItemStack(p.stack);
     SendStallTrade(lan, request);
     p.requested = true;
   }
 }
 
 }  // namespace
-
-lan::PackedItemStack StackToWire(const ItemStack& stack) {
-  uint8_t bytes[kCompactItemStackBytes];
-  PackCompactItemStack(ToCompactItemStack(stack), bytes);
-  lan::PackedItemStack wire;
-  static_assert(sizeof wire == sizeof bytes);
-  std::memcpy(&wire, bytes, sizeof wire);
-  return wire;
-}
-
-ItemStack StackFromWire(const lan::PackedItemStack& wire, const ItemRegistry& items, const RarityRules* rarity) {
-  return MakeItemStack(items, rarity, UnpackCompactItemStack(lan::BytesOf(wire)));
-}
 
 std::vector<uint8_t> StallListingMessage(uint8_t ownSlot, const std::vector<StallListing>& offers) {
   lan::StallListing head = lan::Make<lan::StallListing>();
@@ -98,7 +86,7 @@ std::vector<uint8_t> StallListingMessage(uint8_t ownSlot, const std::vector<Stal
   std::vector<uint8_t> out(lan::BytesOf(head), lan::BytesOf(head) + sizeof head);
   for (size_t i = 0; i < head.count; ++i) {
     lan::StallEntry entry;
-    entry.stack = StackToWire(offers[i].stack);
+    entry.stack = lan::PackItemStack(offers[i].stack);
     entry.price = static_cast<uint32_t>(std::min(offers[i].price, kHighestStallPrice));
     out.insert(out.end(), lan::BytesOf(entry), lan::BytesOf(entry) + sizeof entry);
   }

@@ -32,12 +32,6 @@ void ReceiveStallTraffic(SessionState& state, LanGame& game);
 // The own stall, when it changed or its time came again.
 void AnnounceOwnStall(SessionState& state, LanGame& game);
 
-// An item as it travels (its first sixteen bytes) and back: an unknown
-// item, or a count of 0, arrives as the empty stack; the rest is clamped
-// to what the game holds.
-lan::PackedItemStack StackToWire(const ItemStack& stack);
-ItemStack StackFromWire(const lan::PackedItemStack& wire, const ItemRegistry& items, const RarityRules* rarity);
-
 // The type-39 message of a stall: the first eight offers, prices in 32 bits.
 std::vector<uint8_t> StallListingMessage(uint8_t ownSlot, const std::vector<StallListing>& offers);
 
