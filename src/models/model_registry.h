@@ -23,6 +23,7 @@
 #include "core/voxel_model.h"
 #include "models/avatar_records.h"
 #include "models/item_model_row.h"
+#include "models/peer_records.h"
 #include "world/mesh_device.h"
 
 namespace game {
@@ -101,6 +102,8 @@ struct ModelRegistry {
   std::array<MeshHandle, 3> auxBlockMeshes{};
   // The local hero as last drawn.
   LocalAvatarState local;
+  // The other players of a LAN game, by slot.
+  PeerAvatars peers;
   // Stand-alone variants given back, whose ids AddVariantFromModel hands
   // out again before it grows the list.
   std::vector<uint16_t> freeIds;

@@ -26,7 +26,7 @@ uint32_t Shaded(uint32_t chosen, uint32_t original, uint32_t reference) {
 }  // namespace
 
 uint32_t EnsureTypeModels(ModelRegistry& registry, IRenderDevice* device, uint32_t raceIndex,
-                          const std::vector<uint8_t>& choices) {
+                          const std::vector<uint8_t>& choices, bool mayBuild) {
   if (!registry.races || raceIndex >= registry.races->size()) return 0;
   CreatureType& race = (*registry.races)[raceIndex];
   if (race.appearance.empty()) return 0;
@@ -39,6 +39,7 @@ uint32_t EnsureTypeModels(ModelRegistry& registry, IRenderDevice* device, uint32
   if (!any) return 0;
   auto key = std::make_pair(raceIndex, values);
   if (auto found = registry.typeVariants.find(key); found != registry.typeVariants.end()) return found->second;
+  if (!mayBuild) return 0;
 
   if (race.variantModels.empty()) {
     std::vector<uint16_t> defaults;
