@@ -10,6 +10,7 @@
 #include "content/items/rarity.h"
 #include "core/log.h"
 #include "core/vector_math.h"
+#include "effects/shots.h"
 #include "models/avatar.h"
 #include "models/model_registry.h"
 #include "models/peer_avatars.h"
@@ -43,8 +44,6 @@ constexpr uint8_t kHighestEffect = 23;
 constexpr uint8_t kMaxSculptMaterial = 8;
 constexpr uint8_t kMaxItemLevel = 20;
 constexpr uint8_t kMaxShownRarity = 5;
-constexpr float kMaxShotSpeed = 300.0f;
-constexpr float kMaxShotGravity = 100.0f;
 
 // Emitters that stand in the world (whirls, novas, storms).
 constexpr bool IsPlacedEmitter(uint8_t id) {
@@ -149,8 +148,8 @@ void ReplayPeerEffect(SessionState& s, const PeerEffect& e) {
     case 3:
       if (!(Length(e.c) >= 0.0001f)) return;
       // Another player's arrow: seen flying, hurting nobody here.
-      AddShot(s.debris.remoteShots, e.a, Normalize(e.c), 1, 0, std::clamp(e.first, 0.0f, kMaxShotSpeed), 0.0f,
-              std::clamp(e.second, 0.0f, kMaxShotGravity), 0.0f);
+      AddShot(s.debris.remoteShots, e.a, Normalize(e.c), 1, 0, std::clamp(e.first, 0.0f, kMaxReceivedShotSpeed), 0.0f,
+              std::clamp(e.second, 0.0f, kMaxReceivedShotGravity), 0.0f);
       PlayAt("shoot_bow", e.a, 0.9f, 1.0f, 2.0f, 40.0f);
       return;
     default:
@@ -237,13 +236,6 @@ void SendPetState(SessionState& s, LanGame& game, float dt) {
 
 }  // namespace
 
-size_t TitleCut(std::string_view title, size_t room) {
-  if (title.size() <= room) return title.size();
-  size_t cut = room;
-  while (cut > 0 && (static_cast<uint8_t>(title[cut]) & 0xC0) == 0x80) --cut;
-  return cut;
-}
-
 AppearanceBytes ComposeAppearance(const std::vector<uint8_t>& choices, const Inventory& inventory, const PetLooks& pet,
                                   std::string_view title) {
   AppearanceBytes m{};
@@ -261,7 +253,7 @@ AppearanceBytes ComposeAppearance(const std::vector<uint8_t>& choices, const Inv
     PutF32(m, kPetScale, pet.scale);
     PutF32(m, kPetSeat, pet.ridden ? pet.seatHeight : 0.0f);
   }
-  std::copy_n(title.begin(), TitleCut(title, kTitleRoom), m.begin() + kTitle);
+  std::copy_n(title.begin(), Utf8CutLength(title.data(), title.size(), kTitleRoom), m.begin() + kTitle);
   return m;
 }
 
@@ -335,8 +327,8 @@ bool ReadPeerEffect(const lan::PlayerEffect& r, const Vector3& hero, PeerEffect&
   out.id = r.effect;
   out.b = Vector3{r.secondX, r.secondY, r.secondZ};
   out.c = Vector3{r.thirdX, r.thirdY, r.thirdZ};
-  out.power = std::clamp(r.thirdZ, 0.0f, 300.0f);
-  out.strength = std::clamp(r.valueB, 0.0f, 1.0f);
+  out.power = std::clamp(values[8], 0.0f, 300.0f);
+  out.strength = std::clamp(values[10], 0.0f, 1.0f);
   out.first = r.valueA;
   out.second = r.valueB;
   return true;
@@ -370,8 +362,10 @@ void ReceivePeerEffects(SessionState& s, LanGame& game) {
   // The host's meteors fall here as they fall there; their craters come as
   // block changes.
   if (game.net.role == LanRole::Guest) {
-    for (const lan::ExplosionEffect& m : inbox.explosions)
-      s.debris.meteors.Spawn(Vector3{m.x, m.y, m.z}, m.radius, m.strength);
+    for (const lan::ExplosionEffect& m : inbox.explosions) {
+      const float radius = m.radius, fall = m.strength;
+      s.debris.meteors.Spawn(Vector3{m.x, m.y, m.z}, radius, fall);
+    }
   }
   inbox.playerEffects.clear();
   inbox.explosions.clear();

@@ -46,8 +46,8 @@ struct PetLooks {
   float seatHeight = 0.0f;
 };
 
-// The bytes of a title that fit in `room` without cutting a character.
-size_t TitleCut(std::string_view title, size_t room);
+// The title keeps at most 47 bytes, cut before a character that would not
+// fit whole.
 AppearanceBytes ComposeAppearance(const std::vector<uint8_t>& choices, const Inventory& inventory, const PetLooks& pet,
                                   std::string_view title);
 

@@ -77,8 +77,8 @@ void LanStepOf::SendGroundEffect(const GroundEffectRequest& g) {
   lan::SendPlayerEffectAt(net, 1, g.kind, g.position, g.position, g.direction, 0.0f, 1.0f);
 }
 
-void LanStepOf::SendEffect(uint8_t kind, uint8_t id, const Vector3& a, const Vector3& b, const Vector3& c,
-                           float first, float second) {
+void LanStepOf::SendEffect(uint8_t kind, uint8_t id, const Vector3& a, const Vector3& b, const Vector3& c, float first,
+                           float second) {
   lan::SendPlayerEffectAt(net, kind, id, a, b, c, first, second);
 }
 
