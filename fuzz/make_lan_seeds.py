@@ -41,6 +41,8 @@ def main():
         for target in ("lan_host_packet", "lan_guest_packet"):
             write(target, f"seed_{i:02d}.bin", frame(1, data) + frame(2, data))
     write("lan_discovery", "seed_00.bin", frame(7, datagrams["ServerInfo"]))
+    looks = ("PlayerAppearance", "PetState", "PlayerSculpture", "PlayerEffect", "ExplosionEffect")
+    write("lan_avatars", "seed_00.bin", b"".join(frame(s, datagrams[n]) for s, n in enumerate(looks)))
     # Three wrappers in the wrong order, and a chunk stream cut in three.
     wrappers = b""
     for seq in (2, 1, 3, 3):

@@ -44,9 +44,33 @@ const CreatureType* PetTypeOf(const ModelRegistry& registry, uint16_t type) {
   return &(*registry.creatures)[type];
 }
 
-// The variant of the peer's colour choices. A player gets a few new
-// variants while connected; past them, choices nobody wore before show the
-// race's own colours, so that no player can use up the model ids.
+bool Wears(const PeerAvatar& peer, uint32_t race, uint32_t variant) {
+  return peer.variantRace == race && peer.variant == variant;
+}
+
+// The variant a player made goes back to the registry, unless the hero or
+// another player wears it too: then it is kept, and the other player gives
+// it back in his turn.
+void GiveBackVariant(ModelRegistry& registry, PeerAvatar& owner) {
+  const uint32_t race = owner.ownedRace, variant = owner.ownedVariant;
+  owner.ownedVariant = 0;
+  if (variant == 0) return;
+  const LocalAvatarState& local = registry.local;
+  if (local.variantRace == race && local.variant == variant) return;
+  for (PeerAvatar& other : registry.peers) {
+    if (&other == &owner || !Wears(other, race, variant)) continue;
+    if (other.ownedVariant == 0) {
+      other.ownedVariant = variant;
+      other.ownedRace = race;
+    }
+    return;
+  }
+  ReleaseTypeModels(registry, race, variant);
+}
+
+// The variant of the peer's colour choices. A player makes a few new
+// variants while connected, and keeps one at a time; past the few, choices
+// nobody wore before show the race's own colours.
 void UpdateVariant(ModelRegistry& registry, IRenderDevice* device, PeerAvatar& peer, uint32_t raceIndex) {
   if (!peer.rebuildVariant && peer.variantRace == raceIndex) return;
   peer.rebuildVariant = 0;
@@ -57,7 +81,14 @@ void UpdateVariant(ModelRegistry& registry, IRenderDevice* device, PeerAvatar& p
   }
   const size_t before = registry.typeVariants.size();
   peer.variant = EnsureTypeModels(registry, device, raceIndex, peer.options, peer.variantsBuilt < kPeerVariantBudget);
-  if (registry.typeVariants.size() != before) ++peer.variantsBuilt;
+  const bool built = registry.typeVariants.size() != before;
+  if (built) ++peer.variantsBuilt;
+  // A player owns only the variant he wears.
+  if (peer.ownedVariant != 0 && !(peer.ownedRace == raceIndex && peer.ownedVariant == peer.variant))
+    GiveBackVariant(registry, peer);
+  if (!built) return;
+  peer.ownedVariant = peer.variant;
+  peer.ownedRace = raceIndex;
 }
 
 // The peer's sculpted weapon: at most two models per slot, and the old
@@ -238,6 +269,9 @@ void DrawPeerShadows(const ModelRegistry& registry, IRenderDevice* device) {
 void ResetPeerAvatar(ModelRegistry& registry, uint32_t slot, IRenderDevice* device) {
   if (slot >= kPeerSlots) return;
   PeerAvatar& peer = registry.peers[slot];
+  peer.variant = 0;
+  peer.variantRace = 0xFFFFFFFFu;
+  GiveBackVariant(registry, peer);
   ReleaseSculptedModels(peer.sculptCache, registry, device);
   SculptModelCache cache = std::move(peer.sculptCache);  // keeps the ids still owed to a device
   peer = PeerAvatar{};

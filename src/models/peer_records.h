@@ -20,7 +20,8 @@ struct CreatureType;
 
 inline constexpr uint32_t kPeerSlots = 8;
 // New colour variants one player may have built while connected: a few
-// changes of mind at the mirror, not a flood of invented choices.
+// changes of mind at the mirror, not a flood of invented choices (each
+// takes a palette, and palettes are never given back).
 inline constexpr uint32_t kPeerVariantBudget = 4;
 inline constexpr uint16_t kNoPeerPet = 65535;
 
@@ -80,6 +81,10 @@ struct PeerAvatar {
   uint32_t variant = 0;
   uint32_t variantRace = 0xFFFFFFFFu;
   uint32_t variantsBuilt = 0;  // against kPeerVariantBudget
+  // The colour variant this player's choices made, given back when he
+  // changes them or leaves, unless someone else wears it too. 0: none.
+  uint32_t ownedVariant = 0;
+  uint32_t ownedRace = 0;
   uint32_t petType = 0xFFFFFFFFu;
   AvatarSnapshot snapshot;
   PetSnapshot petSnapshot;

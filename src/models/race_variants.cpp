@@ -75,4 +75,17 @@ uint32_t EnsureTypeModels(ModelRegistry& registry, IRenderDevice* device, uint32
   return index;
 }
 
+void ReleaseTypeModels(ModelRegistry& registry, uint32_t raceIndex, uint32_t variant) {
+  if (variant == 0 || !registry.races || raceIndex >= registry.races->size()) return;
+  CreatureType& race = (*registry.races)[raceIndex];
+  if (variant >= race.variantModels.size()) return;
+  std::erase_if(registry.typeVariants,
+                [&](const auto& entry) { return entry.first.first == raceIndex && entry.second == variant; });
+  std::vector<uint16_t>& list = race.variantModels[variant];
+  for (std::size_t i = 0; i < list.size() && i < race.parts.size(); ++i) {
+    if (list[i] != race.parts[i].model) registry.ReleaseRecolour(list[i]);
+    list[i] = race.parts[i].model;
+  }
+}
+
 }  // namespace game

@@ -19,4 +19,9 @@ struct ModelRegistry;
 uint32_t EnsureTypeModels(ModelRegistry& registry, IRenderDevice* device, uint32_t raceIndex,
                           const std::vector<uint8_t>& choices, bool mayBuild = true);
 
+// Gives back a list EnsureTypeModels made: its recoloured models go back to
+// the registry, its choices are made again when next asked for, and the
+// list draws the race's own parts from now on.
+void ReleaseTypeModels(ModelRegistry& registry, uint32_t raceIndex, uint32_t variant);
+
 }  // namespace game

@@ -94,6 +94,12 @@ struct PeerRig : ::testing::Test {
     p.pet.scale = 1.5f;
     p.pet.rideHeight = rideHeight;
   }
+  // Recoloured lists alive: both parts of the race wear the skin colour.
+  uint32_t LiveLists() const {
+    uint32_t n = 0;
+    for (const ModelEntry& e : registry.entries) n += e.baseId != kNoModelId ? 1 : 0;
+    return n / 2;
+  }
   uint32_t LiveSculptModels() const {
     uint32_t n = 0;
     for (const ModelEntry& e : registry.entries) n += e.name.rfind("#sculpt", 0) == 0 ? 1 : 0;
@@ -222,23 +228,63 @@ TEST_F(PeerRig, OnePlayerCannotUseUpTheModelIds) {
     p.rebuildVariant = 1;
     Draw();
     ASSERT_LE(LiveSculptModels(), 2u) << i;
+    ASSERT_LE(LiveLists(), 1u) << i;
+    ASSERT_LE(registry.typeVariants.size(), variantsBefore + 1) << i;
+    if (i < static_cast<int>(kPeerVariantBudget)) {
+      ASSERT_NE(p.variant, 0u) << i;
+    }
   }
   EXPECT_EQ(LiveSculptModels(), 1u);
   EXPECT_NE(Peer(6).snapshot.held.modelId, registry.itemModels[sword].modelId);  // the sculpted one
-  EXPECT_EQ(registry.typeVariants.size(), variantsBefore + kPeerVariantBudget);
-  // Choices past the budget show the race's own colours; ones made before
-  // are still found.
+  // Past his few new variants, new choices show the race's own colours.
   EXPECT_EQ(p.variant, 0u);
-  p.options = {1};
-  p.rebuildVariant = 1;
-  Draw();
-  EXPECT_NE(p.variant, 0u);
+  EXPECT_EQ(LiveLists(), 0u);
 
   poses[6].active = 0;
   ResetPeerAvatar(registry, 6, &device);
   EXPECT_EQ(LiveSculptModels(), 0u);
   EXPECT_EQ(Peer(6).appearanceReceived, 0);
   EXPECT_EQ(Peer(6).variantsBuilt, 0u);
+  // The ids given back are handed out again before the registry grows.
+  const uint32_t count = registry.Count();
+  Stand(6);
+  p.appearanceReceived = 1;
+  p.options = {7};
+  p.rebuildVariant = 1;
+  Draw();
+  EXPECT_EQ(registry.Count(), count);
+  EXPECT_EQ(LiveLists(), 1u);
+}
+
+TEST_F(PeerRig, AVariantWornByAnotherStaysUntilNobodyWearsIt) {
+  for (uint32_t slot : {1u, 2u}) {
+    Stand(slot);
+    Peer(slot).appearanceReceived = 1;
+    Peer(slot).options = {5};
+  }
+  Draw();
+  ASSERT_NE(Peer(1).variant, 0u);
+  EXPECT_EQ(Peer(2).variant, Peer(1).variant);
+  EXPECT_EQ(LiveLists(), 1u);
+  poses[1].active = 0;
+  ResetPeerAvatar(registry, 1, &device);
+  Draw();
+  EXPECT_EQ(LiveLists(), 1u);  // still worn in slot 2
+  EXPECT_NE(Peer(2).variant, 0u);
+  // The hero's own look is never taken from under him.
+  registry.local.variant = Peer(2).variant;
+  registry.local.variantRace = 0;
+  poses[2].active = 0;
+  ResetPeerAvatar(registry, 2, &device);
+  EXPECT_EQ(LiveLists(), 1u);
+  registry.local.variantRace = 0xFFFFFFFFu;
+  Stand(3);
+  Peer(3).appearanceReceived = 1;
+  Peer(3).options = {6};
+  Draw();
+  poses[3].active = 0;
+  ResetPeerAvatar(registry, 3, &device);
+  EXPECT_EQ(LiveLists(), 1u);  // the hero's kept, slot 3's given back
 }
 
 }  // namespace
