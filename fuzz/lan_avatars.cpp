@@ -12,9 +12,17 @@
 #include "models/peer_avatars.h"
 #include "net/inbox_records.h"
 #include "session/lan/lan_avatars.h"
+#include "world/terrain_source.h"
 #include "world/world.h"
 
 namespace {
+
+// No land at all: every figure stands in the air.
+class NoLand final : public game::TerrainSource {
+ public:
+  void Configure(const game::GeneratorParams&) override {}
+  void GenerateColumn(int32_t, int32_t, game::VoxelGrid32*[6]) override {}
+};
 
 struct Looks {
   game::ModelRegistry models;
@@ -51,7 +59,7 @@ struct Looks {
     models.creatures = &creatures;
     models.itemModels.resize(items.Count());
     models.itemModels[1].modelId = models.AddVariantFromModel("sword", m);
-    world = std::make_unique<game::World>(1u, nullptr, 0);
+    world = std::make_unique<game::World>(1u, [](uint32_t) { return std::make_unique<NoLand>(); }, 0);
   }
 };
 

@@ -1,0 +1,139 @@
+// Two players of the real executable on a dedicated server, as the other
+// one sees them: Beto, in iron armour with his wolf at his side and a fire
+// staff in hand, walks ahead of Ana; her game logs his looks, draws him,
+// shows his spell, and puts what he says and the sticker he sends over his
+// head. Her window is captured at each step (GH_LAN_SHOTS: a folder to copy
+// the captures to, for a person to look at).
+
+#include <cstdlib>
+
+#include "lan_play.h"
+
+namespace game {
+namespace {
+
+using test::GameWindow;
+using test::Guest;
+using test::kLog;
+using test::kPassword;
+using test::Pause;
+using test::RunShell;
+
+// Ana's window as RGB bytes.
+std::string Capture(const GameWindow& g) {
+  return test::CaptureOutput("import -window " + g.window + " -depth 8 rgb:- 2>/dev/null");
+}
+
+// Pixels of the speech bubbles' pale panel.
+size_t PalePixels(const std::string& rgb) {
+  size_t n = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    const auto r = static_cast<uint8_t>(rgb[i]), g = static_cast<uint8_t>(rgb[i + 1]),
+               b = static_cast<uint8_t>(rgb[i + 2]);
+    if (r >= 225 && g >= 220 && b >= 205 && r >= b + 8) ++n;
+  }
+  return n;
+}
+
+void KeepShot(const GameWindow& g, const std::string& name) {
+  const char* folder = std::getenv("GH_LAN_SHOTS");
+  if (folder == nullptr || *folder == 0) return;
+  RunShell("import -window " + g.window + " '" + std::string(folder) + "/" + name + ".png'");
+}
+
+void DressBeto(Hero& hero, const ItemRegistry& items) {
+  const char* worn[] = {"iron_helmet", "iron_chest", "iron_legs", "iron_boots"};
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t id = items.FindById(worn[i]);
+    ASSERT_NE(id, kNoItemIndex) << worn[i];
+    hero.inventory.equipment[i].id = static_cast<uint16_t>(id);
+    hero.inventory.equipment[i].count = 1;
+  }
+  const uint32_t staff = items.FindById("fire_staff");
+  ASSERT_NE(staff, kNoItemIndex);
+  hero.inventory.slots[1].id = static_cast<uint16_t>(staff);
+  hero.inventory.slots[1].count = 1;
+  hero.inventory.selectedSlot = 1;
+  hero.pet.hasPet = true;
+  hero.pet.species = "wolf";
+  hero.pet.name = "Niebla";
+  hero.pet.level = 60;
+  hero.level = 30;
+  hero.title = "Campeón de la Forja";
+}
+
+TEST(LanAvatarsPlay, AnotherPlayersGearPetSpellWordsAndStickerShowOnTheOtherScreen) {
+  GH_NEED_GAME_DISPLAY();
+  test::GamePortLock portLock;
+  {
+    UdpSocket probe;
+    if (!probe.Open(27015, false)) GTEST_SKIP() << "el puerto 27015 está ocupado";
+  }
+  const int inputLock = test::LockDisplayInput();
+  GameWindow server;
+  ASSERT_NO_FATAL_FAILURE(test::StartServer(server));
+
+  Guest ana("Ana");
+  ASSERT_TRUE(test::Launch(ana.game, {"--save-dir", ana.base}));
+  test::JoinFromTheMenu(ana, kPassword);
+  std::string title = test::WaitForClientTitle(ana, 1, 240);
+  ASSERT_NE(title.find("CLIENTE id 1 "), std::string::npos) << title << "\n" << ana.game.folder.Read(kLog);
+  Guest beto("Beto", DressBeto);
+  ASSERT_TRUE(test::Launch(beto.game, {"--save-dir", beto.base}));
+  test::JoinFromTheMenu(beto, kPassword);
+  title = test::WaitForClientTitle(beto, 2, 240);
+  ASSERT_NE(title.find("CLIENTE id 2 "), std::string::npos) << title << "\n" << beto.game.folder.Read(kLog);
+
+  // His looks reach Ana: four pieces of iron, his title, his wolf.
+  ASSERT_TRUE(test::WaitForLog(ana.game, "Aspecto del jugador 3: 4 piezas", 120)) << ana.game.folder.Read(kLog);
+  const std::string log = ana.game.folder.Read(kLog);
+  EXPECT_NE(log.find("título «Campeón de la Forja», mascota suelta"), std::string::npos) << log;
+
+  // He walks a few blocks ahead of her, the way they both look.
+  test::Raise(beto.game);
+  test::Hold("w", 1200);
+  Pause(1500);
+  const std::string before = Capture(ana.game);
+  KeepShot(ana.game, "1_beto_armadura_mascota");
+
+  // His spell, seen on her screen.
+  RunShell("xdotool mousemove_relative -- 0 -60");
+  RunShell("xdotool mousedown 1");
+  Pause(250);
+  RunShell("xdotool mouseup 1");
+  Pause(400);
+  KeepShot(ana.game, "2_beto_hechizo");
+
+  // A line said: over his head on her screen.
+  beto.game.Keys("Return");
+  beto.game.Type("Hola Ana");
+  beto.game.Keys("Return");
+  ASSERT_TRUE(test::WaitForLog(ana.game, "Chat: <Beto> Hola Ana", 60)) << ana.game.folder.Read(kLog);
+  Pause(600);
+  const std::string withBubble = Capture(ana.game);
+  KeepShot(ana.game, "3_beto_dice");
+  ASSERT_FALSE(before.empty()) << "import no devolvió imagen";
+  EXPECT_GT(PalePixels(withBubble), PalePixels(before) + 300);
+
+  // A sticker: the wheel held, pointed up, let go.
+  test::Raise(beto.game);
+  RunShell("xdotool keydown z");
+  Pause(500);
+  RunShell("xdotool mousemove_relative -- 0 -120");
+  Pause(500);
+  RunShell("xdotool keyup z");
+  ASSERT_TRUE(test::WaitForLog(ana.game, "Chat: sticker ", 60)) << beto.game.folder.Read(kLog);
+  Pause(500);
+  KeepShot(ana.game, "4_beto_sticker");
+
+  kill(ana.game.pid, SIGTERM);
+  kill(beto.game.pid, SIGTERM);
+  kill(server.pid, SIGTERM);
+  ana.game.Finish(120);
+  beto.game.Finish(120);
+  server.Finish(120);
+  if (inputLock >= 0) ::close(inputLock);
+}
+
+}  // namespace
+}  // namespace game
