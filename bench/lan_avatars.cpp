@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "models/avatar.h"
 #include "models/peer_avatars.h"
 #include "shipped_models.h"
 #include "world/world_fixture.h"
@@ -56,6 +57,7 @@ void BM_DrawPeerAvatars(benchmark::State& state) {
     poses[slot].heldItem = sword;
   }
   float t = 0;
+  const uint64_t drawnBefore = s.device.models;
   for (auto _ : state) {
     t += 1.0f / 60.0f;
     for (uint32_t slot = 1; slot < kPeerSlots; ++slot) {
@@ -67,6 +69,8 @@ void BM_DrawPeerAvatars(benchmark::State& state) {
     DrawPeerAvatars(s.models, &s.device, poses, *world, items, 1.0f / 60.0f);
     benchmark::DoNotOptimize(s.device.models);
   }
+  state.counters["modelos"] =
+      benchmark::Counter(static_cast<double>(s.device.models - drawnBefore) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_DrawPeerAvatars)->Unit(benchmark::kMicrosecond);
 
