@@ -21,7 +21,7 @@ namespace {
 class NoLand final : public game::TerrainSource {
  public:
   void Configure(const game::GeneratorParams&) override {}
-  void GenerateColumn(int32_t, int32_t, game::VoxelGrid32*[6]) override {}
+  void GenerateColumn(int32_t, int32_t, game::VoxelGrid32* [6]) override {}
 };
 
 struct Looks {
@@ -59,7 +59,8 @@ struct Looks {
     models.creatures = &creatures;
     models.itemModels.resize(items.Count());
     models.itemModels[1].modelId = models.AddVariantFromModel("sword", m);
-    world = std::make_unique<game::World>(1u, [](uint32_t) { return std::make_unique<NoLand>(); }, 0);
+    world = std::make_unique<game::World>(
+        1u, [](uint32_t) { return std::make_unique<NoLand>(); }, 0);
   }
 };
 
