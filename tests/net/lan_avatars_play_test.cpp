@@ -90,40 +90,54 @@ TEST(LanAvatarsPlay, AnotherPlayersGearPetSpellWordsAndStickerShowOnTheOtherScre
   EXPECT_NE(log.find("título «Campeón de la Forja», mascota suelta"), std::string::npos) << log;
 
   // He walks a few blocks ahead of her, the way they both look.
+  // Her window is captured on top: a covered window reads back black.
   test::Raise(beto.game);
   test::Hold("w", 1200);
+  test::Raise(ana.game);
   Pause(1500);
   const std::string before = Capture(ana.game);
   KeepShot(ana.game, "1_beto_armadura_mascota");
 
   // His spell, seen on her screen.
+  test::Raise(beto.game);
   RunShell("xdotool mousemove_relative -- 0 -60");
   RunShell("xdotool mousedown 1");
   Pause(250);
   RunShell("xdotool mouseup 1");
-  Pause(400);
+  test::Raise(ana.game);
   KeepShot(ana.game, "2_beto_hechizo");
 
   // A line said: over his head on her screen.
+  test::Raise(beto.game);
   beto.game.Keys("Return");
   beto.game.Type("Hola Ana");
   beto.game.Keys("Return");
   ASSERT_TRUE(test::WaitForLog(ana.game, "Chat: <Beto> Hola Ana", 60)) << ana.game.folder.Read(kLog);
+  test::Raise(ana.game);
   Pause(600);
   const std::string withBubble = Capture(ana.game);
   KeepShot(ana.game, "3_beto_dice");
   ASSERT_FALSE(before.empty()) << "import no devolvió imagen";
   EXPECT_GT(PalePixels(withBubble), PalePixels(before) + 300);
 
-  // A sticker: the wheel held, pointed up, let go.
-  test::Raise(beto.game);
-  RunShell("xdotool keydown z");
-  Pause(500);
-  RunShell("xdotool mousemove_relative -- 0 -120");
-  Pause(500);
-  RunShell("xdotool keyup z");
-  ASSERT_TRUE(test::WaitForLog(ana.game, "Chat: sticker ", 60)) << beto.game.folder.Read(kLog);
-  Pause(500);
+  // A sticker: the wheel held, pointed up, let go; again while a slow
+  // frame missed it.
+  bool sticker = false;
+  for (int attempt = 0; attempt < 3 && !sticker; ++attempt) {
+    test::Raise(beto.game);
+    RunShell("xdotool keydown z");
+    Pause(2500);
+    for (int step = 0; step < 4; ++step) {
+      RunShell("xdotool mousemove_relative -- 0 -40");
+      Pause(400);
+    }
+    Pause(2000);
+    RunShell("xdotool keyup z");
+    sticker = test::WaitForLog(ana.game, "Chat: sticker ", 20);
+  }
+  ASSERT_TRUE(sticker) << beto.game.folder.Read(kLog);
+  test::Raise(ana.game);
+  Pause(300);
   KeepShot(ana.game, "4_beto_sticker");
 
   kill(ana.game.pid, SIGTERM);

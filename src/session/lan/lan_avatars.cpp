@@ -376,7 +376,8 @@ void SendOwnLooks(SessionState& s, LanGame& game) {
     for (uint32_t slot = 0; slot < kPeerSlots; ++slot)
       if (!game.net.players[slot].inUse) ResetPeerAvatar(*models, slot, s.platform.device);
   }
-  if (game.net.role == LanRole::None) return;
+  // A dedicated server has no hero to show.
+  if (game.net.role == LanRole::None || s.app.server != nullptr) return;
   const float dt = static_cast<float>(s.time.frameDt);
   SendAppearance(s, game, dt);
   SendSculpture(s, game, dt);
