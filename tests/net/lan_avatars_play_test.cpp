@@ -33,11 +33,7 @@ void DressBeto(Hero& hero, const ItemRegistry& items) {
     hero.inventory.equipment[i].id = static_cast<uint16_t>(id);
     hero.inventory.equipment[i].count = 1;
   }
-  const uint32_t staff = items.FindById("fire_staff");
-  ASSERT_NE(staff, kNoItemIndex);
-  hero.inventory.slots[1].id = static_cast<uint16_t>(staff);
-  hero.inventory.slots[1].count = 1;
-  hero.inventory.selectedSlot = 1;
+  hero.inventory.selectedSlot = 1;  // the staff
   hero.pet.hasPet = true;
   hero.pet.species = "wolf";
   hero.pet.name = "Niebla";
@@ -49,20 +45,17 @@ void DressBeto(Hero& hero, const ItemRegistry& items) {
 TEST(LanAvatarsPlay, AnotherPlayersGearPetSpellWordsAndStickerShowOnTheOtherScreen) {
   GH_NEED_GAME_DISPLAY();
   test::GamePortLock portLock;
-  {
-    UdpSocket probe;
-    if (!probe.Open(27015, false)) GTEST_SKIP() << "el puerto 27015 está ocupado";
-  }
+  if (test::GamePortTaken()) GTEST_SKIP() << "el puerto 27015 está ocupado";
   const int inputLock = test::LockDisplayInput();
   GameWindow server;
-  ASSERT_NO_FATAL_FAILURE(test::StartServer(server));
+  ASSERT_NO_FATAL_FAILURE(test::StartServer(server, true));
 
   Guest ana("Ana");
   ASSERT_TRUE(test::Launch(ana.game, {"--save-dir", ana.base}));
   test::JoinFromTheMenu(ana, kPassword);
   std::string title = test::WaitForClientTitle(ana, 1, 240);
   ASSERT_NE(title.find("CLIENTE id 1 "), std::string::npos) << title << "\n" << ana.game.folder.Read(kLog);
-  Guest beto("Beto", DressBeto);
+  Guest beto("Beto", {{"fire_staff", 1}}, DressBeto);
   ASSERT_TRUE(test::Launch(beto.game, {"--save-dir", beto.base}));
   test::JoinFromTheMenu(beto, kPassword);
   title = test::WaitForClientTitle(beto, 2, 240);

@@ -1,9 +1,9 @@
 #pragma once
 
 // The real executable in a LAN game on loopback under the test display: a
-// dedicated server with a creative world and a password, and guests with
-// save folders of their own, each behind a UDP proxy of the test, that join
-// it from the main menu.
+// dedicated server and guests with their own save folders, each guest
+// behind a UDP proxy of the test that loses, repeats and reorders
+// datagrams. What the LAN play-throughs share.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "content/items/item_content.h"
+#include "net/udp_socket.h"
 #include "core/paths.h"
 #include "core/problems.h"
-#include "net/udp_socket.h"
 #include "persist/world_info.h"
 #include "player/hero.h"
-#include "raw_udp.h"
+#include "net/raw_udp.h"
 #include "screens/game_window.h"
 #include "screens/play_driving.h"
 
@@ -72,23 +72,39 @@ inline bool Launch(GameWindow& g, std::vector<std::string> args) {
 }
 
 inline bool WaitForLog(GameWindow& g, const std::string& text, int seconds, size_t times = 1) {
-  return WaitForLogIn(g, kLog, text, seconds, times);
+  return test::WaitForLogIn(g, kLog, text, seconds, times);
 }
 
-// A hero of its own for each guest, with planks to build with, and what
-// else `dress` gives him.
+// The shipped items, read once.
+inline const ItemContent& ShippedItems() {
+  static const ItemContent content = [] {
+    ItemContent c;
+    data::ProblemList problems;
+    LoadItemContent(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), c, problems);
+    return c;
+  }();
+  return content;
+}
+
+// What else a guest's hero wears, carries or keeps beside him.
+using DressHero = std::function<void(Hero&, const ItemRegistry&)>;
+
+// A hero of its own for each guest, with planks to build with in its first
+// slot and, after them, the stacks given (item id and count).
 inline void WriteHero(const std::string& base, const std::string& name,
-                      const std::function<void(Hero&, const ItemRegistry&)>& dress = {}) {
-  ItemContent content;
-  data::ProblemList problems;
-  LoadItemContent(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), content, problems);
+                      const std::vector<std::pair<std::string, uint16_t>>& more = {}, const DressHero& dress = {}) {
+  const ItemContent& content = ShippedItems();
   Hero hero;
   hero.name = name;
   hero.race = "human";
-  const uint32_t planks = content.items.FindById("planks");
-  ASSERT_NE(planks, kNoItemIndex);
-  hero.inventory.slots[0].id = static_cast<uint16_t>(planks);
-  hero.inventory.slots[0].count = 64;
+  std::vector<std::pair<std::string, uint16_t>> stacks = {{"planks", 64}};
+  stacks.insert(stacks.end(), more.begin(), more.end());
+  for (size_t i = 0; i < stacks.size(); ++i) {
+    const uint32_t id = content.items.FindById(stacks[i].first);
+    ASSERT_NE(id, kNoItemIndex) << stacks[i].first;
+    hero.inventory.slots[i].id = static_cast<uint16_t>(id);
+    hero.inventory.slots[i].count = stacks[i].second;
+  }
   if (dress) dress(hero, content.items);
   mkdir((base + "/characters").c_str(), 0775);
   std::string error;
@@ -98,13 +114,14 @@ inline void WriteHero(const std::string& base, const std::string& name,
 struct Guest {
   GameWindow game;
   std::string base;
-  std::unique_ptr<UdpProxy> proxy;
-  explicit Guest(const std::string& name, const std::function<void(Hero&, const ItemRegistry&)>& dress = {}) {
+  std::unique_ptr<test::UdpProxy> proxy;
+  explicit Guest(const std::string& name, const std::vector<std::pair<std::string, uint16_t>>& stacks = {},
+                 const DressHero& dress = {}) {
     base = game.folder.path + "/partidas";
     mkdir(base.c_str(), 0775);
     game.folder.Write("partidas/settings.json", "{\"formatVersion\": 1, \"viewDistance\": 3}\n");
-    WriteHero(base, name, dress);
-    proxy = std::make_unique<UdpProxy>(27015);
+    WriteHero(base, name, stacks, dress);
+    proxy = std::make_unique<test::UdpProxy>(27015);
     proxy->drop = 0.10;
     proxy->duplicate = 0.05;
     proxy->reorder = 0.10;
@@ -130,7 +147,7 @@ inline void JoinFromTheMenu(Guest& g, const std::string& password) {
   g.game.Keys("Down Down Down Return");  // Personaje, Crear partida en LAN, Unirse a partida en LAN
   ASSERT_TRUE(g.game.WaitForTitle("Glimmerholt · Unirse", 30)) << g.game.Title();
   const std::string found = "LAN: partida «Prueba» en " + g.Address();
-  const size_t before = Occurrences(g.game.folder.Read(kLog), found);
+  const size_t before = test::Occurrences(g.game.folder.Read(kLog), found);
   g.game.Keys("Tab");
   g.game.Type(g.Address());
   g.game.Keys("Return");
@@ -141,10 +158,20 @@ inline void JoinFromTheMenu(Guest& g, const std::string& password) {
   g.game.Keys("Return");
 }
 
+// The "vox env" and "rec" numbers of a guest's title, -1 without them.
+inline void EditCounts(const std::string& title, long& sent, long& received) {
+  sent = received = -1;
+  const size_t env = title.find("vox env ");
+  const size_t rec = title.find(" rec ");
+  if (env == std::string::npos || rec == std::string::npos) return;
+  sent = std::atol(title.c_str() + env + 8);
+  received = std::atol(title.c_str() + rec + 5);
+}
+
 // Waits for a guest's title to name its slot and count edits.
 inline std::string WaitForClientTitle(Guest& g, uint32_t slot, int seconds) {
   const std::string want = "CLIENTE id " + std::to_string(slot) + " ";
-  const auto end = DeadlineIn(std::chrono::seconds(seconds));
+  const auto end = test::DeadlineIn(std::chrono::seconds(seconds));
   std::string title;
   while (std::chrono::steady_clock::now() < end && g.game.Running()) {
     title = g.game.Title();
@@ -154,9 +181,49 @@ inline std::string WaitForClientTitle(Guest& g, uint32_t slot, int seconds) {
   return title;
 }
 
-// The server: a creative world named "Prueba" and a password, open on the
-// game port.
-inline void StartServer(GameWindow& server) {
+// A few blocks broken at the ground ahead and planks placed, until the
+// title counts at least `edits` sent.
+inline long BuildSomething(Guest& g, long edits) {
+  Raise(g.game);
+  for (int i = 0; i < 3; ++i) {
+    RunShell("xdotool mousemove_relative -- 0 100");
+    Pause(300);
+  }
+  g.game.Keys("1");
+  long sent = 0, received = 0;
+  for (int round = 0; round < 12; ++round) {
+    RunShell("xdotool mousedown 1");
+    Pause(1500);
+    RunShell("xdotool mouseup 1");
+    g.game.Keys("e");
+    Pause(1500);
+    EditCounts(g.game.Title(), sent, received);
+    if (sent >= edits) break;
+    RunShell("xdotool mousemove_relative -- 150 0");
+  }
+  return sent;
+}
+
+// Leaves the session for the main menu by the pause menu.
+inline void LeaveToTheMenu(Guest& g) {
+  Raise(g.game);
+  g.game.Keys("Escape");
+  Pause(2000);
+  ASSERT_TRUE(test::ClickPauseMenuRow(g.game, 6));
+  ASSERT_TRUE(g.game.WaitForTitle("Glimmerholt · Menú", 120)) << g.game.Title() << "\n" << g.game.folder.Read(kLog);
+}
+
+inline std::string LastDigest(GameWindow& g) { return test::LastLogValue(g.folder.Read(kLog), kDigest); }
+
+// Someone else's game on the fixed port: nothing to test here.
+inline bool GamePortTaken() {
+  UdpSocket probe;
+  return !probe.Open(27015, false);
+}
+
+// A dedicated server on a world of its own, "Prueba", with the password,
+// up to four players; creative or not.
+inline void StartServer(GameWindow& server, bool creative) {
   const std::string serverBase = server.folder.path + "/partidas";
   mkdir(serverBase.c_str(), 0775);
   server.folder.Write("partidas/settings.json", "{\"formatVersion\": 1, \"viewDistance\": 3}\n");
@@ -167,7 +234,7 @@ inline void StartServer(GameWindow& server) {
   info.name = "Prueba";
   info.seed = 12345;
   info.generatorVersion = 22;
-  info.creative = true;
+  info.creative = creative;
   std::wstring worldFolder;
   std::string error;
   ASSERT_TRUE(CreateWorld(Utf8ToWide(serverBase + "/saves"), info, worldFolder, error)) << error;

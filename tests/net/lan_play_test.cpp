@@ -8,81 +8,31 @@
 // fingerprint of the built world on leaving, a guest that leaves and comes
 // back still matches, and a guest that was killed gets its slot back.
 
-#include "lan_play.h"
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "net/lan_play.h"
 
 namespace game {
 namespace {
 
-using test::GamePortLock;
-using test::GameWindow;
-using test::Guest;
-using test::JoinFromTheMenu;
-using test::kDigest;
-using test::kLog;
-using test::kPassword;
-using test::Launch;
-using test::Pause;
-using test::Raise;
-using test::RunShell;
-using test::StartServer;
-using test::WaitForClientTitle;
-using test::WaitForLog;
-
-// The "vox env" and "rec" numbers of a guest's title, -1 without them.
-void EditCounts(const std::string& title, long& sent, long& received) {
-  sent = received = -1;
-  const size_t env = title.find("vox env ");
-  const size_t rec = title.find(" rec ");
-  if (env == std::string::npos || rec == std::string::npos) return;
-  sent = std::atol(title.c_str() + env + 8);
-  received = std::atol(title.c_str() + rec + 5);
-}
-
-// A few blocks broken at the ground ahead and planks placed, until the
-// title counts at least `edits` sent.
-long BuildSomething(Guest& g, long edits) {
-  Raise(g.game);
-  for (int i = 0; i < 3; ++i) {
-    RunShell("xdotool mousemove_relative -- 0 100");
-    Pause(300);
-  }
-  g.game.Keys("1");
-  long sent = 0, received = 0;
-  for (int round = 0; round < 12; ++round) {
-    RunShell("xdotool mousedown 1");
-    Pause(1500);
-    RunShell("xdotool mouseup 1");
-    g.game.Keys("e");
-    Pause(1500);
-    EditCounts(g.game.Title(), sent, received);
-    if (sent >= edits) break;
-    RunShell("xdotool mousemove_relative -- 150 0");
-  }
-  return sent;
-}
-
-// Leaves the session for the main menu by the pause menu.
-void LeaveToTheMenu(Guest& g) {
-  Raise(g.game);
-  g.game.Keys("Escape");
-  Pause(2000);
-  ASSERT_TRUE(test::ClickPauseMenuRow(g.game, 6));
-  ASSERT_TRUE(g.game.WaitForTitle("Glimmerholt · Menú", 120)) << g.game.Title() << "\n" << g.game.folder.Read(kLog);
-}
-
-std::string LastDigest(GameWindow& g) { return test::LastLogValue(g.folder.Read(kLog), kDigest); }
+using namespace test;
 
 TEST(LanPlay, ADedicatedServerAndTwoGuestsBehindLossyProxiesBuildTheSameWorld) {
   GH_NEED_GAME_DISPLAY();
   GamePortLock portLock;
-  {
-    UdpSocket probe;  // someone else's game on the port: nothing to test here
-    if (!probe.Open(27015, false)) GTEST_SKIP() << "el puerto 27015 está ocupado";
-  }
+  if (GamePortTaken()) GTEST_SKIP() << "el puerto 27015 está ocupado";
   const int inputLock = test::LockDisplayInput();
 
+  // The server: a creative world and a password.
   GameWindow server;
-  ASSERT_NO_FATAL_FAILURE(StartServer(server));
+  StartServer(server, true);
+  if (HasFatalFailure()) return;
 
   // Guest 1: a wrong password first, then the right one.
   Guest ana("Ana");

@@ -4,9 +4,7 @@
 
 namespace game {
 
-void ExchangeContainers(SessionState&, LanGame& game) {
-  game.net.inbox.containers.clear();
-}
+void ExchangeContainers(SessionState&, LanGame& game) { game.net.inbox.containers.clear(); }
 
 void ExchangeWorldUse(SessionState&, LanGame& game) {
   game.net.inbox.altarOfferings.clear();

@@ -4,8 +4,6 @@
 
 namespace game {
 
-void ExchangeGroundObjects(SessionState&, LanGame& game) {
-  game.net.inbox.sharedObjects.clear();
-}
+void ExchangeGroundObjects(SessionState&, LanGame& game) { game.net.inbox.sharedObjects.clear(); }
 
 }  // namespace game

@@ -9,7 +9,6 @@ void ReceiveStallTraffic(SessionState&, LanGame& game) {
   game.net.inbox.stallTrades.clear();
 }
 
-void AnnounceOwnStall(SessionState&, LanGame&) {
-}
+void AnnounceOwnStall(SessionState&, LanGame&) {}
 
 }  // namespace game

@@ -4,8 +4,6 @@
 
 namespace game {
 
-void ExchangeVehicles(SessionState&, LanGame& game) {
-  game.net.inbox.entityStates.clear();
-}
+void ExchangeVehicles(SessionState&, LanGame& game) { game.net.inbox.entityStates.clear(); }
 
 }  // namespace game
