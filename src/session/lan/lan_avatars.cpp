@@ -70,7 +70,6 @@ void PutStack(AppearanceBytes& m, size_t at, const ItemStack& stack) {
   m[at + 3] = none ? 0 : stack.rarity;
 }
 
-<<<<<<< HEAD
 // A worn or held entry of a message as a stack of one; nothing for an id
 // the registry does not have.
 ItemStack StackOfEntry(const AppearanceBytes& m, size_t at, const ItemRegistry& items) {
@@ -384,8 +383,5 @@ void SendOwnLooks(SessionState& s, LanGame& game) {
   SendSculpture(s, game, dt);
   SendPetState(s, game, dt);
 }
-=======
-void SendOwnLooks(SessionState&, LanGame&) {}
->>>>>>> main
 
 }  // namespace game
