@@ -87,6 +87,7 @@ TEST(LanAvatarsPlay, AnotherPlayersGearPetSpellWordsAndStickerShowOnTheOtherScre
   // A line said: over his head on her screen.
   test::Raise(beto.game);
   beto.game.Keys("Return");
+  Pause(1500);  // the chat box opens in the next frame, however slow
   beto.game.Type("Hola Ana");
   beto.game.Keys("Return");
   ASSERT_TRUE(test::WaitForLog(ana.game, "Chat: <Beto> Hola Ana", 60)) << ana.game.folder.Read(kLog);
