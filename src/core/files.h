@@ -43,6 +43,9 @@ bool IsRegularFile(const std::wstring& path) noexcept;
 // file yet" from "something else in the file's place".
 enum class PathKind : uint8_t { Missing, File, Other, ParentNotFolder };
 PathKind KindOfPath(const std::wstring& path) noexcept;
+// What a save reader says of something other than a file in its file's place
+// (a folder, a FIFO, a device): never taken for "no file yet".
+inline constexpr const char* kNotAFileText = "no es un archivo (una carpeta u otra cosa ocupa su sitio)";
 bool IsDirectory(const std::wstring& path) noexcept;
 bool CreateDirectory(const std::wstring& path) noexcept;
 bool CreateDirectories(const std::wstring& path);

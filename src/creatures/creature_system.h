@@ -26,6 +26,7 @@
 #include "creatures/horde_system.h"
 #include "creatures/motion_body.h"
 #include "creatures/sites.h"
+#include "creatures/snapshot_records.h"
 #include "models/rig_pose.h"
 #include "render/sprite_meshes.h"
 
@@ -125,6 +126,8 @@ struct Creature {
   // records move.
   uint32_t serial = 0;
   uint32_t followSerial = 0;
+  // A LAN guest's mirror: seconds of snapshots that no longer named it.
+  float sinceReported = 0.0f;
 
   Creature() { camera = MakeCreatureCamera(); }
   static Camera MakeCreatureCamera() {
@@ -296,7 +299,8 @@ struct CreatureSystem final : CreatureHitTargets {
   // Live ids to their vector index, rebuilt when it no longer answers.
   std::unordered_map<int32_t, uint32_t> idIndex;
   uint32_t nextSerial = 1;
-  HordeSystem hordes;  // the horde units; their ids are negative
+  HordeSystem hordes;                // the horde units; their ids are negative
+  std::vector<uint32_t> mirrorSeen;  // a guest: the ids of the snapshot being applied
 
   // --- Random numbers: one xorshift32 draw, as a fraction in [0, 1].
   float Random();
@@ -357,6 +361,12 @@ struct CreatureSystem final : CreatureHitTargets {
   void PopulateSite(const SettlementPlacement& placement, const std::vector<CreatureType>& list, const World& world);
   // A debugging aid: one group of every kind in rows in front of a point.
   void LineUpTypes(const std::vector<CreatureType>& list, const World& world, const Vector3& position, float yaw);
+
+  // --- A LAN guest's mirror of the host's creatures and horde units
+  // (creature_mirror.cpp, horde_mirror.cpp); nothing on a host.
+  void ApplyCreatureSnapshot(const CreatureSnapshotRecord* records, uint32_t count, float dt,
+                             const std::vector<CreatureType>& list);
+  void ApplyHordeSnapshot(const HordeSnapshotEntry* entries, uint32_t count, const std::vector<CreatureType>& list);
 
   // --- Queries, pushes, shots and death bursts (creature_queries.cpp).
   bool Raycast(const Vector3& origin, const Vector3& direction, int32_t& outId, float& outDistance, float maxDistance);

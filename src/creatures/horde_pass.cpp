@@ -80,6 +80,11 @@ void CreatureSystem::UpdateHordes(const World& world, const std::vector<Creature
   }
 }
 
+// A big horde names its farther units only every 0.4 s (net/horde_throttle.h):
+// a unit is given up once a whole second passed without it, so that one lost
+// datagram does not kill it on the guest's screen.
+constexpr float kGuestUnitSilence = 1.0f;
+
 void CreatureSystem::UpdateGuestHordes(const World& world) {
   HordeSystem& hs = hordes;
   if (hs.liveUnits == 0) return;
@@ -87,7 +92,7 @@ void CreatureSystem::UpdateGuestHordes(const World& world) {
   for (HordeUnit& u : hs.units) {
     if (u.removed) continue;
     u.netAge += kSimStep;
-    if (u.netAge > 0.6f) {
+    if (u.netAge > kGuestUnitSilence) {
       // The host stopped mentioning it: near ones die where the player
       // sees them, far ones just go.
       if (HorizontalSq(u.position, playerPosition) < 2304.0f)

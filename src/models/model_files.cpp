@@ -1,6 +1,7 @@
 #include "models/model_files.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/files.h"
@@ -33,6 +34,40 @@ std::wstring ModelFilePath(const std::wstring& folder, std::string_view name) {
   return path + L".vox";
 }
 
+namespace {
+
+// The model in the file at `path`: true when it was read and holds a voxel.
+// False with `problem` empty when there is no file; with what is wrong with
+// it ("<path>: why") otherwise.
+bool ReadModelFile(const std::wstring& path, VoxelModel& model, std::string& problem) {
+  std::string why;
+  switch (KindOfPath(path)) {
+    case PathKind::Missing:
+    case PathKind::ParentNotFolder:
+      return false;
+    case PathKind::Other:
+      why = kNotAFileText;
+      break;
+    case PathKind::File: {
+      std::vector<uint8_t> bytes;
+      if (!ReadFileBytes(path, bytes, kMaxModelFileBytes)) {
+        why = "no se pudo leer (¿más de " + std::to_string(kMaxModelFileBytes >> 20) + " MiB?)";
+      } else if (!ReadVoxFile(bytes.size(), bytes.data(), model, why)) {
+        if (why.empty()) why = "no se pudo leer el modelo";
+      } else if (model.SolidCount() == 0) {
+        why = "modelo vacío";
+      } else {
+        return true;
+      }
+      break;
+    }
+  }
+  problem = WideToUtf8(path) + ": " + why;
+  return false;
+}
+
+}  // namespace
+
 uint16_t ModelRegistry::LoadModel(std::string_view name, uint8_t mirror, data::ProblemList& problems) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].name == name) {
@@ -49,25 +84,25 @@ uint16_t ModelRegistry::LoadModel(std::string_view name, uint8_t mirror, data::P
   entry.name = std::string(name);
   entry.mirrorWanted = mirror;
   bool fromFile = false;
+  std::string fileProblem;  // what is wrong with the model's file, when one is there
   if (!modelsFolder.empty()) {
     const std::wstring path = ModelFilePath(modelsFolder, name);
     // Model files are bytes: the language overlay of data files never sees
     // them, but each read still moves the loading bar.
     CountPulse();
-    std::vector<uint8_t> bytes;
-    if (ReadFileBytes(path, bytes, kMaxModelFileBytes)) {
-      std::string error;
-      if (ReadVoxFile(bytes.size(), bytes.data(), entry.model, error) && entry.model.SolidCount() > 0) {
-        fromFile = true;
-      } else {
-        problems.push_back(WideToUtf8(path) + ": " + (error.empty() ? std::string("modelo vacío") : error));
-      }
-    }
+    fromFile = ReadModelFile(path, entry.model, fileProblem);
   }
-  if (!fromFile && !FindBuiltinModel(name, entry.model)) {
-    problems.push_back("Modelo '" + std::string(name) + "': no existe mods/models/" + std::string(name) +
-                       ".vox ni un modelo integrado con ese nombre");
-    return kNoModelId;
+  if (!fromFile) {
+    const bool builtin = FindBuiltinModel(name, entry.model);
+    // A damaged file is told as such, never as a file that is not there.
+    if (!fileProblem.empty()) {
+      problems.push_back(fileProblem + (builtin ? "; se usa el modelo integrado con ese nombre"
+                                                : "; no hay un modelo integrado con ese nombre"));
+    } else if (!builtin) {
+      problems.push_back("Modelo '" + std::string(name) + "': no existe mods/models/" + std::string(name) +
+                         ".vox ni un modelo integrado con ese nombre");
+    }
+    if (!builtin) return kNoModelId;
   }
   entry.paletteSlot = AddPalette(entry.model, &problems);
   entries.push_back(std::move(entry));

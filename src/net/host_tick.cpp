@@ -299,7 +299,8 @@ void HandleHostPacket(LanSession& s, const uint8_t* d, size_t n, const LanAddres
       if (!ReadRecord(d, n, report)) return;
       slot.silence = 0.0f;
       report.slot = static_cast<uint8_t>(index);
-      PushCapped(s.inbox.hitReports, report, kHitReportsKept);
+      if (slot.hitReportsQueued >= kHitReportsPerGuestKept) return;
+      if (PushCapped(s.inbox.hitReports, report, kHitReportsKept)) ++slot.hitReportsQueued;
       break;
     }
     case kStatusEffectReport: {

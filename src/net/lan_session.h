@@ -53,6 +53,7 @@ struct LanPeerSlot {
   uint8_t hasPose = 0;
   float poseAge = 0.0f;  // seconds since its last pose
   float explosionAllowance = 10.0f;
+  uint32_t hitReportsQueued = 0;  // in the inbox, until the session drains it
 };
 
 struct LanPlayerEntry {
@@ -124,7 +125,8 @@ inline constexpr size_t kExplosionsKept = 64;      // 1575 bytes
 inline constexpr size_t kSculpturesKept = 32;      // 8153 bytes
 inline constexpr size_t kChatLinesKept = 64;       // 9891 bytes
 inline constexpr size_t kHitReportsKept = 512;
-inline constexpr size_t kStatusReportsKept = 512;  // 9198 bytes
+inline constexpr uint32_t kHitReportsPerGuestKept = 128;  // so that one guest cannot crowd out the others
+inline constexpr size_t kStatusReportsKept = 512;         // 9198 bytes
 inline constexpr size_t kGuestEventsKept = 64;
 inline constexpr size_t kChallengesKept = 16;
 

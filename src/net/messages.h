@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "creatures/snapshot_records.h"
 #include "net/wire.h"
 
 namespace game::lan {
@@ -137,27 +138,13 @@ struct PoseRecord {
 };
 static_assert(sizeof(PoseRecord) == 21);
 
-// One creature as a guest draws it.
-struct CreatureSnapshotRecord {
-  uint32_t id;
-  uint16_t typeIndex;
-  uint8_t variant;  // the model variant
-  uint8_t health;   // health / maximum x 255
-  uint8_t flags;    // 1 walking, 2 and 4 the host's own, 8 dead, 16 acting
-  float x, y, z;
-  int16_t yaw;            // x 5000
-  int16_t pitch;          // x 5000
-  uint8_t animationRate;  // x 50, 1..255
-  uint16_t level;         // 1..500
-  uint8_t rank;           // 0..4
-};
-static_assert(sizeof(CreatureSnapshotRecord) == 29);
-
-inline constexpr uint8_t kCreatureWalking = 1;
-inline constexpr uint8_t kCreatureAirOrWater = 2;
-inline constexpr uint8_t kCreatureReady = 4;
-inline constexpr uint8_t kCreatureDead = 8;
-inline constexpr uint8_t kCreatureActing = 16;
+// The records themselves belong to the creatures that read them.
+using game::CreatureSnapshotRecord;
+using game::kCreatureActing;
+using game::kCreatureAirOrWater;
+using game::kCreatureDead;
+using game::kCreatureReady;
+using game::kCreatureWalking;
 
 // 18, H to one G, 20 a second: the header, then n creature records.
 struct CreatureSnapshot {
@@ -169,20 +156,7 @@ struct CreatureSnapshot {
 static_assert(sizeof(CreatureSnapshot) == 10);
 inline constexpr uint32_t kCreaturesPerSnapshot = 40;
 
-// One horde unit as a guest draws it.
-struct HordeSnapshotEntry {
-  int32_t id;  // negative; the low 16 bits are its index
-  uint16_t typeIndex;
-  uint16_t level;  // 1..500
-  uint8_t variantSeed;
-  uint8_t flags;   // 1 moving, 2 winding up, 4 attacking
-  uint8_t health;  // 1..255
-  uint8_t yaw;     // 1/256 turns
-  uint8_t scale;   // x 50
-  uint8_t rank;
-  float x, y, z;
-};
-static_assert(sizeof(HordeSnapshotEntry) == 26);
+using game::HordeSnapshotEntry;
 
 // 52, H to one G, 10 a second: the header, then n entries.
 struct HordeSnapshot {

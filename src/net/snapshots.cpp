@@ -134,9 +134,14 @@ void SendSnapshots(LanSession& s, SnapshotSender& sender, const CreatureSystem& 
   for (uint32_t i = 1; i < kSlots; ++i) {
     const LanPlayerEntry& player = s.players[i];
     const LanPeerSlot& slot = s.slots[i];
-    if (!player.inUse || !slot.inUse) continue;
+    if (!player.inUse || !slot.inUse) {
+      sender.hordeViews[i] = HordeView{};
+      sender.creaturesShown[i] = 0;
+      continue;
+    }
     if (creaturesDue) {
       SnapshotCreatures(system, player.position, sender.creatures);
+      sender.creaturesShown[i] = static_cast<uint32_t>(sender.creatures.size());
       CreatureSnapshot head = Make<CreatureSnapshot>();
       head.poseSequence = s.poseSequence;
       head.count = static_cast<uint8_t>(sender.creatures.size());
@@ -150,12 +155,20 @@ void SendSnapshots(LanSession& s, SnapshotSender& sender, const CreatureSystem& 
     }
     if (hordeDue && system.hordes.liveUnits != 0) {
       SnapshotHordeUnits(system.hordes, player.position, sender.hordeUnits);
-      for (size_t from = 0; from < sender.hordeUnits.size(); from += kHordeUnitsPerSnapshot) {
-        const size_t n = std::min<size_t>(kHordeUnitsPerSnapshot, sender.hordeUnits.size() - from);
+      const auto stillLive = [&system](int32_t id, HordeSnapshotEntry& record) {
+        const HordeUnit* unit = system.hordes.FindUnit(id);
+        if (unit != nullptr) record = PackHordeUnit(*unit);
+        return unit != nullptr;
+      };
+      const uint32_t budget = HordeRecordsPerTurn(sender.creaturesShown[i]);
+      ChooseHordeRecords(sender.hordeUnits, budget, sender.hordeViews[i], stillLive, sender.hordeSent);
+      const std::vector<HordeSnapshotEntry>& sent = sender.hordeSent;
+      for (size_t from = 0; from < sent.size(); from += kHordeUnitsPerSnapshot) {
+        const size_t n = std::min<size_t>(kHordeUnitsPerSnapshot, sent.size() - from);
         HordeSnapshot head = Make<HordeSnapshot>();
         head.count = static_cast<uint8_t>(n);
         std::memcpy(out, &head, sizeof head);
-        std::memcpy(out + sizeof head, sender.hordeUnits.data() + from, n * sizeof(HordeSnapshotEntry));
+        std::memcpy(out + sizeof head, sent.data() + from, n * sizeof(HordeSnapshotEntry));
         SendDatagram(s.gameSocket.descriptor, out, sizeof head + n * sizeof(HordeSnapshotEntry), slot.address);
       }
     }

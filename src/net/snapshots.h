@@ -5,9 +5,11 @@
 // nearest) 20 times a second and the horde units within 96 blocks 10 times
 // a second, around the position that guest last reported.
 
+#include <array>
 #include <vector>
 
 #include "core/vector.h"
+#include "net/horde_throttle.h"
 #include "net/lan_session.h"
 
 namespace game {
@@ -37,10 +39,13 @@ struct SnapshotSender {
   float hordeTimer = 0.0f;
   std::vector<CreatureSnapshotRecord> creatures;
   std::vector<HordeSnapshotEntry> hordeUnits;
+  std::vector<HordeSnapshotEntry> hordeSent;      // this time's share of them
+  std::array<HordeView, kSlots> hordeViews;       // per guest slot
+  std::array<uint32_t, kSlots> creaturesShown{};  // in each guest's last creature snapshot
 };
 
 // Host, once a frame: the snapshots that are due, to every guest in the
-// player list.
+// player list. Horde units go within the budget of horde_throttle.h.
 void SendSnapshots(LanSession& session, SnapshotSender& sender, const CreatureSystem& creatures, float dt);
 
 }  // namespace lan

@@ -47,7 +47,16 @@ LoadResult LoadBoatsJson(const std::wstring& worldFolder, const ItemRegistry& it
                          std::vector<std::string>& problems, KeptWorldEntries* kept) {
   boats.clear();
   const std::wstring path = worldFolder + L"\\boats.json";
-  if (!IsRegularFile(path)) return LoadResult::NoFile;
+  switch (KindOfPath(path)) {
+    case PathKind::Missing:
+    case PathKind::ParentNotFolder:
+      return LoadResult::NoFile;
+    case PathKind::Other:
+      problems.push_back(std::string("boats.json: ") + kNotAFileText + "; las barcas no se cargan");
+      return LoadResult::Refused;
+    case PathKind::File:
+      break;
+  }
   data::JsonValue root;
   std::string error;
   if (!data::ReadJsonObjectFile(path, root, error)) {

@@ -203,6 +203,16 @@ bool SavePlayersJson(const std::wstring& worldFolder, const std::string& name, c
 bool LoadPlayerState(const std::wstring& worldFolder, const std::string& name, PlayerWorldState& state,
                      std::vector<std::string>& problems) {
   const std::wstring path = worldFolder + L"\\players.json";
+  if (KindOfPath(path) == PathKind::Other) {
+    // Not "no players yet": told, and set aside so that the save writes a
+    // fresh file beside it rather than over it.
+    std::string line = WideToUtf8(path) + ": " + kNotAFileText;
+    std::wstring moved;
+    line += MoveAsideDated(path, path + L".damaged-", L"", moved) ? "; se ha apartado como " + LeafNameUtf8(moved)
+                                                                  : std::string("; no se pudo apartar");
+    problems.push_back(std::move(line));
+    return false;
+  }
   data::JsonValue root;
   std::string error, moved;
   if (!ReadOrSetAside(path, root, error, &moved)) {

@@ -43,8 +43,6 @@ bool LoadWater(WaterState& state, const std::wstring& path, std::string& error, 
   state.queued.clear();
   state.accumulator = 0.0f;
   state.damagedFileKept = 0;
-  if (!IsRegularFile(path)) return true;
-
   auto refuse = [&](std::string message) {
     error = std::move(message);
     // "agua.bin" becomes "agua.bin.roto-20261213-154005": the bad file stays
@@ -57,6 +55,17 @@ bool LoadWater(WaterState& state, const std::wstring& path, std::string& error, 
     }
     return false;
   };
+  switch (KindOfPath(path)) {
+    case PathKind::Missing:
+    case PathKind::ParentNotFolder:
+      return true;
+    case PathKind::Other:
+      // A folder or a FIFO is no water yet only in appearance: it is told
+      // and set aside like a damaged file, never replaced in silence.
+      return refuse(std::string("agua.bin: ") + kNotAFileText);
+    case PathKind::File:
+      break;
+  }
 
   std::vector<uint8_t> bytes;
   if (!ReadFileBytes(path, bytes, kMaxFileSize)) return refuse("agua.bin: no se pudo leer");

@@ -179,7 +179,7 @@ LoadResult ReadWorldInfo(const std::wstring& worldFolder, WorldInfo& info, std::
     case PathKind::ParentNotFolder:
       return LoadResult::NoFile;
     case PathKind::Other:
-      error = "world.json no es un archivo (una carpeta u otra cosa ocupa su sitio)";
+      error = std::string("world.json ") + kNotAFileText;
       return LoadResult::Refused;
   }
   data::JsonValue root;

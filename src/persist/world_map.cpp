@@ -225,10 +225,13 @@ bool LoadMapFile(WorldMap& map, const std::wstring& path, std::string& error, bo
   map.tiles.clear();
   map.markers.clear();
   if (keptInPlace != nullptr) *keptInPlace = false;
-  if (!IsRegularFile(path)) return true;
+  const PathKind kind = KindOfPath(path);
+  if (kind == PathKind::Missing || kind == PathKind::ParentNotFolder) return true;
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!ReadFileBytes(path, bytes, kReadLimit)) {
+  if (kind == PathKind::Other) {
+    why = kNotAFileText;
+  } else if (!ReadFileBytes(path, bytes, kReadLimit)) {
     why = "no se pudo leer el mapa";
   } else if (ReadMapFile(map, bytes, why)) {
     return true;

@@ -11,7 +11,13 @@ namespace game {
 std::vector<HeroEntry> ListHeroes(const std::wstring& charactersFolder, const ItemRegistry& items) {
   std::vector<HeroEntry> list;
   if (!IsDirectory(charactersFolder)) return list;
-  for (const std::wstring& path : ListFiles(charactersFolder, L"*.json")) {
+  // A folder under a hero file's name is listed too: its hero is shown as
+  // damaged rather than missing.
+  std::vector<std::wstring> paths = ListFiles(charactersFolder, L"*.json");
+  for (const std::wstring& folder : ListSubdirectories(charactersFolder)) {
+    if (LeafNameUtf8(folder).ends_with(".json")) paths.push_back(folder);
+  }
+  for (const std::wstring& path : paths) {
     std::string stem = LeafNameUtf8(path);
     if (stem.size() > 5 && stem.ends_with(".json")) stem.resize(stem.size() - 5);
     Hero hero;
@@ -46,6 +52,14 @@ bool HeroFallenNotice(const std::vector<HeroEntry>& list, std::string& notice, f
   if (index < 0 || static_cast<std::size_t>(index) >= list.size() || !list[index].fallen) return true;
   notice = "«" + list[index].name + "» cayó en hardcore: ya no se puede jugar";
   noticeSeconds = 4.0f;
+  return false;
+}
+
+bool HeroDamagedNotice(const std::vector<HeroEntry>& list, std::string& notice, float& noticeSeconds, int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return true;
+  if (list[index].loadResult != LoadResult::Refused) return true;
+  notice = "No se puede jugar con «" + list[index].name + "»: su archivo está dañado";
+  noticeSeconds = 5.0f;
   return false;
 }
 

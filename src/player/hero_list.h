@@ -40,4 +40,8 @@ std::string FirstHeroName(const std::vector<HeroEntry>& list);
 // too). A hero who fell in hardcore may not: the notice says so for 4 s.
 bool HeroFallenNotice(const std::vector<HeroEntry>& list, std::string& notice, float& noticeSeconds, int32_t index);
 
+// The same for a hero whose file cannot be read: playing him would start a
+// new hero under his name, so he may not; the notice says so for 5 s.
+bool HeroDamagedNotice(const std::vector<HeroEntry>& list, std::string& notice, float& noticeSeconds, int32_t index);
+
 }  // namespace game

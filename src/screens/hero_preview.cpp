@@ -5,6 +5,7 @@
 
 #include "app/ui/batch.h"
 #include "app/ui/draw.h"
+#include "app/ui/widgets.h"
 #include "content/creature_defs/creature_type.h"
 #include "content/creature_defs/progression.h"
 #include "models/model_registry.h"
@@ -62,6 +63,23 @@ Matrix4 PreviewProjection(float aspect) {
   p.m[14] = -kNearPlane * kFarPlane / (kFarPlane - kNearPlane);
   p.m[15] = 0.0f;
   return p;
+}
+
+// A hero whose file cannot be read has no details to show: the panel says
+// so, with the reader's whole message (the file and why), instead of the
+// figures of the new hero the figure stands in for.
+void DrawDamagedDetails(const HeroEntry& entry, UiBatch& batch, const HeroesLayout& l, float pedestalY) {
+  const float py = pedestalY + 38;
+  const float dx = l.previewX + 28;
+  const float tw = l.previewW - 56;
+  const float ph = l.panelH - (py - l.top) - 16;
+  batch.FillRect(Rgba(28, 16, 20, 215), l.previewX + 16, py, l.previewW - 32, ph);
+  batch.DrawFrameChecked(Rgba(220, 80, 80, 200), l.previewX + 16, py, l.previewW - 32, ph, 1.0f);
+  batch.DrawTextShadowed("SU ARCHIVO NO SE PUEDE ABRIR", Rgba(235, 120, 110), dx, py + 10, 1.0f);
+  const float gap = 3.0f;
+  const float next = DrawWrappedText(batch, entry.loadError.c_str(), Rgba(230, 215, 215), dx, py + 32, tw, gap);
+  DrawWrappedText(batch, "El juego no lo toca: arréglalo o apártalo de la carpeta characters.", Rgba(190, 200, 210), dx,
+                  next + 10, tw, gap);
 }
 
 void DrawDetails(const HeroesScreen& s, const HeroScreenContext& ctx, UiBatch& batch, const HeroesLayout& l,
@@ -210,7 +228,13 @@ void DrawHeroPreviewTexts(const HeroesScreen& s, const HeroScreenContext& ctx, U
     batch.DrawTextShadowed(hint, colour, l.previewX + (l.previewW - batch.MeasureText(hint, 1.0f)) / 2, pedestalY + 18,
                            1.0f);
   }
-  if (s.mode == HeroScreenMode::List && HasSelectedHero(s)) DrawDetails(s, ctx, batch, l, pedestalY);
+  if (s.mode != HeroScreenMode::List || !HasSelectedHero(s)) return;
+  const HeroEntry& entry = s.heroes[static_cast<size_t>(s.selected)];
+  if (entry.loadResult == LoadResult::Refused) {
+    DrawDamagedDetails(entry, batch, l, pedestalY);
+  } else {
+    DrawDetails(s, ctx, batch, l, pedestalY);
+  }
 }
 
 }  // namespace game

@@ -19,6 +19,7 @@
 #include "player/race_text.h"
 #include "render/device.h"
 #include "render/ui_flush.h"
+#include "screens/damaged_row.h"
 #include "screens/hero_form.h"
 #include "screens/hero_preview.h"
 #include "screens/menu_backdrop.h"
@@ -34,6 +35,8 @@ enum DeleteButton : int32_t { kKeepButton = 0, kTrashButton = 1 };
 
 constexpr uint32_t kMoreColour = Rgba(140, 160, 180);
 constexpr float kDoubleClickSeconds = 0.35f;
+constexpr uint32_t kDamagedColour = Rgba(235, 120, 110);
+constexpr const char* kDamagedHeroLine = "Su archivo se deja tal cual: no se juega ni se guarda encima";
 
 void BuildButtons(HeroesScreen& s) {
   s.heroButtons.Assign({
@@ -186,30 +189,36 @@ void DrawHeroRow(const HeroesScreen& s, const HeroScreenContext& ctx, UiBatch& b
       mouseX >= l.left && mouseX < l.left + l.listW && mouseY >= rowTop && mouseY < rowTop + kHeroRowHeight;
   uint32_t fill = Rgba(18, 22, 30, 195);
   uint32_t outline = Rgba(70, 85, 105, 160);
-  uint32_t nameColour = palette::kWhite;
+  const bool damaged = e.loadResult == LoadResult::Refused;
+  uint32_t nameColour = damaged ? kDamagedColour : palette::kWhite;
   if (selected) {
     fill = Rgba(32, 54, 42, 235);
     outline = palette::kAccent;
-    nameColour = palette::kAccent;
+    nameColour = damaged ? kDamagedColour : palette::kAccent;
   } else if (hovered) {
     fill = Rgba(28, 34, 46, 220);
   }
   batch.FillRect(fill, l.left, rowTop, l.listW, kHeroRowHeight);
   batch.DrawFrameChecked(outline, l.left, rowTop, l.listW, kHeroRowHeight, 1.0f);
   batch.DrawTextShadowed(e.name.c_str(), nameColour, l.left + 12, rowTop + 8, 1.0f);
-  if (!s.activeName.empty() && e.name == s.activeName) {
-    batch.DrawTextShadowed("[ACTIVO]", palette::kAccent, l.left + 12 + batch.MeasureText(e.name.c_str(), 1.0f) + 4,
-                           rowTop + 8, 1.0f);
+  const float afterName = l.left + 12 + batch.MeasureText(e.name.c_str(), 1.0f) + 4;
+  if (damaged) {
+    batch.DrawTextShadowed("[DAÑADO]", kDamagedColour, afterName, rowTop + 8, 1.0f);
+  } else if (!s.activeName.empty() && e.name == s.activeName) {
+    batch.DrawTextShadowed("[ACTIVO]", palette::kAccent, afterName, rowTop + 8, 1.0f);
   }
   if (!e.lastSaved.empty()) {
     batch.DrawTextShadowed(e.lastSaved.c_str(), Rgba(150, 165, 185),
                            l.left + l.listW - 12 - batch.MeasureText(e.lastSaved.c_str(), 1.0f), rowTop + 8, 1.0f);
   }
   const std::string detail = FitTextWithEllipsis(batch, HeroRowDetail(e, ctx.models), l.listW - 24);
-  batch.DrawTextShadowed(detail.c_str(), Rgba(190, 205, 220), l.left + 12, rowTop + 26, 1.0f);
-  const std::string kit = FitTextWithEllipsis(
-      batch, std::to_string(e.itemCount) + " objetos en mochila · " + std::to_string(e.biomeCount) + " biomas pisados",
-      l.listW - 24);
+  batch.DrawTextShadowed(detail.c_str(), damaged ? kDamagedColour : Rgba(190, 205, 220), l.left + 12, rowTop + 26,
+                         1.0f);
+  const std::string kit = FitTextWithEllipsis(batch,
+                                              damaged ? std::string(kDamagedHeroLine)
+                                                      : std::to_string(e.itemCount) + " objetos en mochila · " +
+                                                            std::to_string(e.biomeCount) + " biomas pisados",
+                                              l.listW - 24);
   batch.DrawTextShadowed(kit.c_str(), Rgba(120, 220, 150), l.left + 12, rowTop + 44, 1.0f);
 }
 
@@ -324,6 +333,7 @@ bool UpdateHeroesScreen(HeroesScreen& s, const HeroScreenContext& ctx, const Her
 void ChooseHero(HeroesScreen& s, int32_t index) {
   if (index < 0 || index >= HeroCount(s)) return;
   if (!HeroFallenNotice(s.heroes, s.message, s.messageTimer, index)) return;
+  if (!HeroDamagedNotice(s.heroes, s.message, s.messageTimer, index)) return;
   s.result.chosen = true;
   s.activeName = s.heroes[static_cast<size_t>(index)].name;
   Leave(s);
@@ -375,6 +385,7 @@ void DeleteHero(HeroesScreen& s, const HeroScreenContext& ctx, int32_t index) {
 }
 
 std::string HeroRowDetail(const HeroEntry& e, const ModelRegistry* models) {
+  if (e.loadResult == LoadResult::Refused) return DamagedRowDetail(e.loadError);
   const BuiltinRace* race = FindRace(e.race);
   const std::string raceName = race != nullptr ? std::string(race->name) : e.race;
   const CreatureType* type = nullptr;

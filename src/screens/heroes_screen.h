@@ -35,7 +35,8 @@ void ChooseHero(HeroesScreen& screen, int32_t index);
 void DeleteHero(HeroesScreen& screen, const HeroScreenContext& ctx, int32_t index);
 
 // The second line of a hero row: "Nv. 3 · Elfo Silvano · Piel: Pálida ·
-// Normal".
+// Normal"; for a hero whose file cannot be read, "Dañado: no se puede abrir
+// (why)".
 std::string HeroRowDetail(const HeroEntry& entry, const ModelRegistry* models);
 
 // The two passes around the figure, into the emptied menu batch.

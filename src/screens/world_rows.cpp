@@ -1,5 +1,7 @@
 #include "screens/world_rows.h"
 
+#include "screens/damaged_row.h"
+
 #include "core/files.h"
 #include "core/paths.h"
 
@@ -31,13 +33,7 @@ std::string DefaultWorldName(const std::wstring& savesFolder) {
 }
 
 std::string WorldRowDetail(const SavedWorldEntry& entry) {
-  if (entry.status != LoadResult::Loaded) {
-    // The reason, without the path the message may start with.
-    const std::string file = "world.json: ";
-    const std::size_t cut = entry.error.find(file);
-    const std::string why = cut == std::string::npos ? entry.error : entry.error.substr(cut + file.size());
-    return why.empty() ? "Dañado: no se puede abrir" : "Dañado: no se puede abrir (" + why + ")";
-  }
+  if (entry.status != LoadResult::Loaded) return DamagedRowDetail(entry.error);
   const WorldInfo& info = entry.info;
   std::string detail = info.creative ? "creativo · " : "";
   const std::string number = std::to_string(info.seed);

@@ -290,6 +290,7 @@ struct SessionState {
   SessionFlags flags;
   SaveFlags save;
   std::vector<std::string> problems;  // messages of the session start, for the HUD
+  std::size_t problemsLogged = 0;     // how many of them the log has (support/problem_log.h)
   std::string heroName = "Jugador";
   std::wstring charactersFolder;
   SessionWorld world;

@@ -29,29 +29,20 @@ namespace game {
 namespace {
 
 using test::CaptureOutput;
+using test::DifferingBytes;
 using test::GameWindow;
 using test::Hold;
 using test::LastLogValue;
 using test::Occurrences;
 using test::Pause;
 using test::RunShell;
+using test::Screenshot;
 using test::WaitForTitleStart;
 
 constexpr char kLog[] = "partidas/informes/registro.txt";
 
 bool WaitForLog(GameWindow& game, const std::string& text, int seconds, size_t times = 1) {
   return test::WaitForLogIn(game, kLog, text, seconds, times);
-}
-
-// The game window's picture, raw RGB.
-std::string Screenshot(const GameWindow& game) {
-  return CaptureOutput("import -window " + game.window + " -depth 8 rgb:- 2>/dev/null");
-}
-
-size_t DifferingBytes(const std::string& a, const std::string& b) {
-  size_t n = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i] ? 1 : 0;
-  return n;
 }
 
 // The close box of the play window, then the exit status (-1 past the

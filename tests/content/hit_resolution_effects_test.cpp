@@ -214,7 +214,8 @@ TEST(RemoteHitCheckTest, GuestReportsAreBoundedByTheirGear) {
       {5, 0, 40, 0, true, 5, 1, DamageKind::Physical},
       {5, -7, 40, 0, true, 5, 1, DamageKind::Physical},
       {5, 501, 40, 0, true, 5, 500, DamageKind::Physical},
-      {5, 500, 40, 7, true, 5, 500, static_cast<DamageKind>(7)},
+      {5, 500, 40, 6, true, 5, 500, DamageKind::Shadow},
+      {5, 500, 40, 7, true, 5, 500, DamageKind::Physical},  // past the kinds the game knows
       {5, 1, 40, 8, true, 5, 1, DamageKind::Physical},
       {5, 1, 40, 255, true, 5, 1, DamageKind::Physical},
       {3e6f, 1, 1e7f, 2, true, 1000000, 1, DamageKind::True},

@@ -249,18 +249,25 @@ TEST_F(ModsFixture, LoadModelFailures) {
   const uint16_t dart = r.LoadModel("items/dart", 0, problems);
   EXPECT_EQ(r.LoadModel("items/hollow", 0, problems), kNoModelId);
   EXPECT_EQ(r.LoadModel("items/missing", 0, problems), kNoModelId);
+  // Something other than a file in a model file's place is told as such,
+  // and the built-in model of that name stands in.
+  ASSERT_TRUE(CreateDirectories(models + L"\\items\\arrow.vox\\dentro"));
+  const uint16_t arrow = r.LoadModel("items/arrow", 0, problems);
+  EXPECT_TRUE(r.IsModel(arrow));
   const std::string folder = WideToUtf8(models);
-  ASSERT_EQ(problems.size(), 7u);
+  // A damaged file is said once, with what is wrong with it, never as a
+  // file that does not exist.
+  ASSERT_EQ(problems.size(), 6u);
   EXPECT_EQ(problems[0], "Modelo 'items/Broken': nombre inválido (a-z, 0-9, _ y /)");
-  EXPECT_EQ(problems[1], folder + "\\items\\broken.vox: cabecera truncada");
+  EXPECT_EQ(problems[1], folder + "\\items\\broken.vox: cabecera truncada; no hay un modelo integrado con ese nombre");
   EXPECT_EQ(problems[2],
-            "Modelo 'items/broken': no existe mods/models/items/broken.vox ni un modelo integrado con ese nombre");
-  EXPECT_EQ(problems[3], folder + "\\items\\dart.vox: no es un archivo .vox");
-  EXPECT_EQ(problems[4], folder + "\\items\\hollow.vox: modelo vacío");
-  EXPECT_EQ(problems[5],
-            "Modelo 'items/hollow': no existe mods/models/items/hollow.vox ni un modelo integrado con ese nombre");
-  EXPECT_EQ(problems[6],
+            folder + "\\items\\dart.vox: no es un archivo .vox; se usa el modelo integrado con ese nombre");
+  EXPECT_EQ(problems[3], folder + "\\items\\hollow.vox: modelo vacío; no hay un modelo integrado con ese nombre");
+  EXPECT_EQ(problems[4],
             "Modelo 'items/missing': no existe mods/models/items/missing.vox ni un modelo integrado con ese nombre");
+  EXPECT_EQ(problems[5], folder +
+                             "\\items\\arrow.vox: no es un archivo (una carpeta u otra cosa ocupa su sitio); se usa "
+                             "el modelo integrado con ese nombre");
   // The broken file fell back on the built-in dart.
   ASSERT_TRUE(r.IsModel(dart));
   EXPECT_EQ(r.entries[dart].model.d2, 9);
@@ -284,9 +291,12 @@ TEST_F(ModsFixture, FilesUpToFourMebibytes) {
   EXPECT_EQ(r.entries.size(), 0u);
   const uint16_t arrow = r.LoadModel("items/arrow", 0, problems);
   const uint16_t dart = r.LoadModel("items/dart", 0, problems);
-  EXPECT_TRUE(problems.empty());
   EXPECT_EQ(r.entries[arrow].model.d0, 2);  // the file
-  EXPECT_EQ(r.entries[dart].model.d2, 9);   // one byte over: the built-in, silently
+  EXPECT_EQ(r.entries[dart].model.d2, 9);   // one byte over: the built-in, and a word on the file
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0], WideToUtf8(models) +
+                             "\\items\\dart.vox: no se pudo leer (¿más de 4 MiB?); se usa el modelo integrado con ese "
+                             "nombre");
 }
 
 // --- Meshes and draws.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -39,15 +40,48 @@ void WriteBytes(const fs::path& p, const std::vector<uint8_t>& b) {
   std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
-TEST(WaterFile, MissingFileOrFolderIsAnEmptyState) {
+TEST(WaterFile, AMissingFileIsAnEmptyState) {
   TempFolder t;
   WaterState s;
   s.levels[5] = 3;
   std::string error;
   EXPECT_TRUE(LoadWater(s, t.Wide("agua.bin"), error));
   EXPECT_TRUE(s.levels.empty());
-  fs::create_directory(t.dir / "agua.bin");
-  EXPECT_TRUE(LoadWater(s, t.Wide("agua.bin"), error));
+  EXPECT_TRUE(error.empty());
+}
+
+// A folder or a FIFO in the water file's place is not "no water yet": it is
+// told, set aside as it is (so the next save never replaces it unseen), and
+// the save after it writes a fresh file beside it.
+TEST(WaterFile, WhatIsNotAFileIsToldAndSetAside) {
+  struct Case {
+    const char* what;
+    bool fifo;
+  };
+  for (const Case& c : {Case{"a folder", false}, Case{"a FIFO", true}}) {
+    TempFolder t;
+    const fs::path at = t.dir / "agua.bin";
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo(at.c_str(), 0600), 0) << c.what;
+    } else {
+      fs::create_directories(at / "dentro");
+    }
+    WaterState s;
+    s.levels[5] = 3;
+    std::string error;
+    std::wstring moved;
+    EXPECT_FALSE(LoadWater(s, t.Wide("agua.bin"), error, &moved)) << c.what;
+    EXPECT_EQ(error, "agua.bin: no es un archivo (una carpeta u otra cosa ocupa su sitio)") << c.what;
+    EXPECT_TRUE(s.levels.empty()) << c.what;
+    ASSERT_FALSE(moved.empty()) << c.what;
+    const fs::path kept = WideToUtf8(moved);
+    EXPECT_EQ(kept.filename().string().rfind("agua.bin.roto-", 0), 0u) << c.what;
+    EXPECT_EQ(fs::is_fifo(kept), c.fifo) << c.what;
+    EXPECT_EQ(fs::is_directory(kept / "dentro"), !c.fifo) << c.what;
+    ASSERT_TRUE(SaveWater(s, t.Wide("agua.bin"), error)) << c.what << ": " << error;
+    EXPECT_TRUE(fs::is_regular_file(at)) << c.what;
+    EXPECT_TRUE(fs::exists(kept)) << c.what;
+  }
 }
 
 TEST(WaterFile, RoundTrip) {

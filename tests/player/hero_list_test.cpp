@@ -1,6 +1,7 @@
 #include "player/hero_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/files.h"
 #include "core/paths.h"
@@ -77,6 +78,33 @@ TEST_F(HeroList, FallenNotice) {
   EXPECT_FALSE(game::HeroFallenNotice(list, notice, seconds, 1));
   EXPECT_EQ(notice, "«Ana» cayó en hardcore: ya no se puede jugar");
   EXPECT_EQ(seconds, 4.0f);
+}
+
+// What is not a readable file under a hero file's name (a folder, a FIFO)
+// stays on the list as a hero who cannot be opened, with the reason, after
+// the readable ones; such a hero may not be played.
+TEST_F(HeroList, WhatIsNotAFileIsListedAsADamagedHero) {
+  Put(L"Ana.json", R"({"name": "Ana", "lastSaved": "2024-05-01 10:00"})");
+  ASSERT_TRUE(game::CreateDirectories(characters + L"\\Carpeta.json\\dentro"));
+  ASSERT_EQ(mkfifo(game::NativePath(characters + L"\\Tubo.json").c_str(), 0600), 0);
+  const std::vector<game::HeroEntry> list = game::ListHeroes(characters, items);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].name, "Ana");
+  EXPECT_EQ(game::FirstHeroName(list), "Ana");
+  for (std::size_t i = 1; i < 3; ++i) {
+    EXPECT_TRUE(list[i].name == "Carpeta" || list[i].name == "Tubo") << list[i].name;
+    EXPECT_EQ(list[i].loadResult, LoadResult::Refused) << list[i].name;
+    EXPECT_NE(list[i].loadError.find(": no es un archivo de personaje"), std::string::npos) << list[i].loadError;
+    std::string notice;
+    float seconds = 0;
+    EXPECT_FALSE(game::HeroDamagedNotice(list, notice, seconds, static_cast<int32_t>(i)));
+    EXPECT_EQ(notice, "No se puede jugar con «" + list[i].name + "»: su archivo está dañado");
+    EXPECT_EQ(seconds, 5.0f);
+  }
+  std::string notice = "antes";
+  float seconds = 1;
+  for (const int32_t index : {-1, 0, 3}) EXPECT_TRUE(game::HeroDamagedNotice(list, notice, seconds, index)) << index;
+  EXPECT_EQ(notice, "antes");
 }
 
 }  // namespace

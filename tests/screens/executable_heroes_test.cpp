@@ -65,5 +65,34 @@ TEST(ExecutableHeroes, AHeroMadeThroughTheFormIsAFileThatReadsBack) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// A hero whose file cannot be read stays on the list, marked; Enter on him
+// is refused and the screen stays, while the readable hero is played. His
+// file is never written.
+TEST(ExecutableHeroes, AHeroWhoseFileCannotBeReadIsShownAndNotPlayed) {
+  GH_NEED_GAME_DISPLAY();
+  GameWindow game;
+  const std::string base = game.folder.path + "/partidas";
+  mkdir(base.c_str(), 0775);
+  mkdir((base + "/characters").c_str(), 0775);
+  game.folder.Write("partidas/characters/Ana.json",
+                    "{\"name\": \"Ana\", \"race\": \"human\", \"lastSaved\": \"2026-01-02 10:00\"}\n");
+  const std::string broken = "{\"name\": \"Bea\", \"inventory\": [";
+  game.folder.Write("partidas/characters/Bea.json", broken);
+  ASSERT_TRUE(game.Start({"--save-dir", base}));
+  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Menú")) << game.folder.Read(".stderr");
+  game.Keys("Down Return");  // Personaje
+  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Héroes y Personajes", 20)) << game.Title();
+  game.Keys("Down Return");  // Bea, refused
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(game.Running());
+  EXPECT_EQ(game.Title(), "Glimmerholt · Héroes y Personajes");
+  game.Keys("Up Return");  // Ana
+  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Menú", 20)) << game.Title();
+  game.Keys("Escape Return");
+  const int status = game.Finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(game.folder.Read("partidas/characters/Bea.json"), broken);
+}
+
 }  // namespace
 }  // namespace game

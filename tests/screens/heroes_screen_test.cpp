@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -238,6 +239,71 @@ TEST_F(HeroesScreenTest, AFallenHeroIsRefusedAndTheScreenStays) {
   EXPECT_FLOAT_EQ(screen.messageTimer, 4.0f);
   const auto texts = DrawnTexts();
   EXPECT_NE(uirecord::FindText(texts, "Nv. 1 · Humano · aspecto original · Hardcore · CAÍDO"), nullptr);
+}
+
+// A hero whose file cannot be read stays on the list marked damaged, with
+// the reason and without the path; choosing him is refused with a word
+// (playing him would start a new hero under his name), and his file stays
+// byte for byte.
+TEST_F(HeroesScreenTest, AHeroWhoseFileCannotBeReadIsMarkedDamagedAndNotPlayed) {
+  struct Case {
+    const char* what;
+    const char* file;  // written as Bea.json; empty: a folder there
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"a folder", "",
+       "Dañado: no se puede abrir (no es un archivo de personaje (una carpeta u otra cosa ocupa su sitio))"},
+      {"a newer format", "{\"formatVersion\": 999, \"name\": \"Bea\", \"inventory\": []}",
+       "Dañado: no se puede abrir ("},
+      {"cut short", "{\"name\": \"Bea\", \"inventory\": [", "Dañado: no se puede abrir ("},
+      {"no inventory list", "{\"name\": \"Bea\", \"inventory\": 3}",
+       "Dañado: no se puede abrir ('inventory' debe ser una lista)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    RemoveDirectoryTree(charactersNative, error);
+    CreateDirectories(characters);
+    Put("Ana", 1);
+    const std::string bea = charactersNative + "/Bea.json";
+    if (c.file[0] == '\0') {
+      ASSERT_TRUE(CreateDirectories(characters + L"\\Bea.json\\dentro"));
+    } else {
+      ASSERT_TRUE(WriteFileBytes(Utf8ToWide(bea), c.file, std::strlen(c.file), false, false, nullptr));
+    }
+    Open();
+    ASSERT_EQ(screen.heroes.size(), 2u);
+    ASSERT_EQ(screen.heroes[1].name, "Bea");  // the readable hero first
+    const std::string detail = HeroRowDetail(screen.heroes[1], ctx.models);
+    EXPECT_EQ(detail.rfind(c.detail, 0), 0u) << detail;
+    EXPECT_EQ(detail.find(charactersNative), std::string::npos) << detail;
+    EXPECT_EQ(detail.back(), ')') << detail;
+    const auto texts = DrawnTexts();
+    const uirecord::TextRun* mark = uirecord::FindText(texts, "[DAÑADO]");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_FLOAT_EQ(mark->y, layout.rowsTop + kHeroRowPitch + 8);
+    EXPECT_NE(uirecord::FindText(texts, "Su archivo se deja tal cual: no se juega ni se guarda encima"), nullptr);
+    EXPECT_EQ(uirecord::FindText(texts, "[ACTIVO]"), nullptr);
+    // Down to Bea, Enter: refused, the screen stays.
+    EXPECT_FALSE(Key(&UiInput::down));
+    ASSERT_EQ(screen.selected, 1);
+    // Beside the figure, what is wrong instead of a new hero's figures.
+    const auto selected = DrawnTexts();
+    EXPECT_NE(uirecord::FindText(selected, "SU ARCHIVO NO SE PUEDE ABRIR"), nullptr);
+    EXPECT_EQ(uirecord::FindText(selected, "DATOS DEL HÉROE"), nullptr);
+    EXPECT_FALSE(Key(&UiInput::confirm));
+    EXPECT_FALSE(screen.result.chosen);
+    EXPECT_EQ(screen.message, "No se puede jugar con «Bea»: su archivo está dañado");
+    EXPECT_GT(screen.messageTimer, 0.0f);
+    if (c.file[0] != '\0') {
+      EXPECT_EQ(ReadAll(bea), c.file);
+    }
+    // The readable one is still played.
+    EXPECT_FALSE(Key(&UiInput::up));
+    EXPECT_TRUE(Key(&UiInput::confirm));
+    EXPECT_EQ(screen.result.heroName, "Ana");
+  }
 }
 
 TEST_F(HeroesScreenTest, SevenHeroesScrollFiveRowsWithTheirMarks) {

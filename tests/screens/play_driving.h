@@ -23,6 +23,17 @@ inline void RunShell(const std::string& command) {
 
 inline void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
+// The game window's picture, raw RGB.
+inline std::string Screenshot(const GameWindow& game) {
+  return CaptureOutput("import -window " + game.window + " -depth 8 rgb:- 2>/dev/null");
+}
+
+inline size_t DifferingBytes(const std::string& a, const std::string& b) {
+  size_t n = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i] ? 1 : 0;
+  return n;
+}
+
 // How many times `text` stands in `log`.
 inline size_t Occurrences(const std::string& log, const std::string& text) {
   size_t n = 0;

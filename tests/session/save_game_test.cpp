@@ -18,6 +18,7 @@
 #include "core/save_batch.h"
 #include "core/set_aside.h"
 #include "core/temp_folder.h"
+#include "log_lines.h"
 #include "content/creature_defs/creature_content.h"
 #include "content/items/item_content.h"
 #include "session/session_state.h"
@@ -151,21 +152,8 @@ std::set<std::string> Union(const std::set<std::string>& a, const std::set<std::
   return u;
 }
 
-bool Logged(const std::string& line) {
-  for (const std::string& l : game::RecentLogLines()) {
-    if (l.find(line) != std::string::npos) return true;
-  }
-  return false;
-}
-
-// The log lines that end with `line`.
-int CountLogged(const std::string& line) {
-  int n = 0;
-  for (const std::string& l : game::RecentLogLines()) {
-    n += l.size() >= line.size() && l.compare(l.size() - line.size(), line.size(), line) == 0;
-  }
-  return n;
-}
+using game::test::CountLogged;
+using game::test::Logged;
 
 // Each row of the save flags writes exactly its files.
 TEST(SaveGame, EachRowWritesExactlyItsFiles) {

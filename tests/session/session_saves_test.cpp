@@ -128,7 +128,8 @@ TEST(SessionSaves, AnUnreadableHeroFileIsReportedAndNeverWrittenOver) {
   SavingSession session(folder);
   session.Start();
   SessionState& s = session.State();
-  EXPECT_TRUE(HasProblemStartingWith(s, "Personaje: ")) << (s.problems.empty() ? "" : s.problems.front());
+  EXPECT_TRUE(HasProblemStartingWith(s, "Personaje: no se pudo abrir «Jugador»: "))
+      << (s.problems.empty() ? "" : s.problems.front());
   EXPECT_NE(s.problems.front().find(". No se guardará encima; empiezas con el kit inicial"), std::string::npos);
   EXPECT_FALSE(s.save.hero);
   EXPECT_NE(s.inventory.slots[0].id, kNoItem);  // the kit

@@ -198,7 +198,7 @@ std::optional<CheckedRemoteHit> CheckRemoteHit(float amount, int32_t level, floa
   CheckedRemoteHit hit;
   hit.amount = std::min(amount, kRemoteHitAmountCap);
   hit.attackerLevel = std::clamp(level, 1, kMaxAttackerLevel);
-  constexpr uint8_t kKnownKinds = 8;
+  constexpr uint8_t kKnownKinds = 7;
   hit.kind = kind < kKnownKinds ? static_cast<DamageKind>(kind) : DamageKind::Physical;
   return hit;
 }

@@ -28,6 +28,7 @@ struct SessionCombat {
   HitFeedback feedback;                     // the struck target's label and the step's two sums
   PendingDamageMap pendingAreaHits;         // a guest's area ticks, sent twice a second
   float areaFlushTimer = 0.0f;
+  float dodgeLabelTimer = 0.0f;  // "¡Esquivado!" shows while above 0
 
   float weaponCooldown = 0.0f;  // seconds until the next weapon attack
   bool blocking = false;        // the right button raises the off-hand shield

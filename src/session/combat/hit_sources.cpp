@@ -2,9 +2,11 @@
 
 #include "content/creature_defs/creature_content.h"
 #include "content/items/item_content.h"
+#include "core/vector_math.h"
 #include "player/ground_items.h"
 #include "session/session_state.h"
 #include "session/support/loot_rolls.h"
+#include "session/world/lan_step.h"
 
 namespace game {
 
@@ -23,6 +25,18 @@ HeroHitValues HeroValues(const SessionState& s) {
   const ItemDef* held = HeldDef(s);
   if (held != nullptr && !held->effects.empty()) v.weaponEffects = &held->effects;
   return v;
+}
+
+// Where a guest's reports go: straight to its host, area ticks gathered
+// until the next flush (FlushGuestAreaHits).
+HitReportContext ReportContextOf(SessionState& s) {
+  HitReportContext report;
+  report.connectedGuest = s.events.lan != nullptr && s.events.lan->GuestConnected();
+  report.slot = LanOf(s).OwnSlot();
+  report.viewDirection = DirectionFromYawPitch(s.view.camera.yaw, s.view.camera.pitch);
+  report.pending = &s.combat.pendingAreaHits;
+  report.sendUnreliable = [&s](const std::vector<uint8_t>& message) { LanOf(s).SendToHost(message); };
+  return report;
 }
 
 // What a context points at, read from the live session each time one is
@@ -64,10 +78,12 @@ HitSources SourcesOf(SessionState& s) {
   // twice a second; its single blows and stuns go at once.
   h.reportHit = [&s](uint32_t target, float amount, int32_t level, DamageKind kind, float pierce, Vector3 point,
                      bool areaHit) {
-    HitReportContext report;
-    report.connectedGuest = s.events.lan != nullptr && s.events.lan->GuestConnected();
-    report.pending = &s.combat.pendingAreaHits;
+    HitReportContext report = ReportContextOf(s);
     ReportDamage(report, target, amount, level, static_cast<uint8_t>(kind), pierce, point, areaHit);
+  };
+  h.reportStatus = [&s](uint32_t target, StatusKind kind, float first, float second) {
+    HitReportContext report = ReportContextOf(s);
+    ReportStatus(report, target, static_cast<uint8_t>(kind), first, second);
   };
   return h;
 }

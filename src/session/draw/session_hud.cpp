@@ -139,6 +139,7 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   hints.usePrompt = s.use.usePrompt != nullptr ? s.use.usePrompt : "";
   hints.mineHits = s.hand.mine.hits;
   hints.mineHitsNeeded = s.hand.mine.needed;
+  hints.dodgeLabelTimer = &s.combat.dodgeLabelTimer;
   FillVehiclePrompts(s, hints);
   FillFishingHudView(s, hints.fishing);
 

@@ -18,6 +18,7 @@
 #include "session/pastimes/fishing_frame.h"
 #include "session/pause/death_screen.h"
 #include "session/pause/captures.h"
+#include "session/pause/close_dialog.h"
 #include "session/pause/modal_screens.h"
 #include "session/pause/screen_overlays.h"
 #include "session/session_state.h"
@@ -35,11 +36,13 @@ namespace game {
 
 namespace {
 
-// 1. The window's events; false ends the loop with the window closed.
+// 1. The window's events; false ends the loop with the window closed (and
+// the game saved for it, or the player's leave to close without a save).
 bool PumpWindowEvents(SessionState& s) {
   PlatformWindow* window = s.platform.window;
   const bool open = s.platform.pumpEvents ? s.platform.pumpEvents() : (window && window->PumpEvents());
   if (open) return true;
+  if (KeepWindowForFailedSave(s)) return true;  // the save for the close failed: the player is asked
   s.flags.windowClosed = true;
   return false;
 }

@@ -2,6 +2,7 @@
 
 #include "session/frame/play_settings.h"
 #include "session/frame/session_save.h"
+#include "session/support/problem_log.h"
 #include "session/session_state.h"
 #include "session/support/save_game.h"
 #include "session/world/ground_items_step.h"
@@ -66,6 +67,7 @@ void KeepWorldUp(SessionState& s) {
   RunAutosave(s);
   CountDownTimers(s);
   ApplyPlaySettings(s);
+  LogNewProblems(s);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "session/lan/lan_game.h"
 
 #include "core/log.h"
+#include "core/sim_step.h"
 #include "net/lan_senders.h"
 #include "session/events/chat_payload.h"
 
@@ -68,6 +69,8 @@ void LanStepOf::SendBlockSet(int32_t x, int32_t y, int32_t z, uint8_t block) {
 void LanStepOf::SendToPeers(const std::vector<uint8_t>& message) {
   if (net.role == LanRole::Host) lan::SendToPeers(net, message.data(), message.size(), -1);
 }
+
+void LanStepOf::SendGuestHitReports(SessionState& state) { FlushGuestAreaHits(state, kSimStep); }
 
 void LanStepOf::SendToHost(const std::vector<uint8_t>& message) {
   lan::SendToHost(net, message.data(), message.size());

@@ -36,6 +36,7 @@ class LanStepOf final : public LanStep {
   void SendEffect(uint8_t kind, uint8_t id, const Vector3& a, const Vector3& b, const Vector3& c, float first,
                   float second) override;
   void SendMeteor(const Vector3& target, float radius, float fallSeconds) override;
+  void SendGuestHitReports(SessionState& state) override;
 
  private:
   LanSession& net;  // the LAN game's own, beside it

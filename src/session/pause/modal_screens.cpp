@@ -3,6 +3,7 @@
 #include "app/window.h"
 #include "screens/options_screen.h"
 #include "session/events/lan_leave.h"
+#include "session/pause/close_dialog.h"
 #include "session/pause/death_screen.h"
 #include "session/pause/pause_menu.h"
 #include "session/session_state.h"
@@ -31,6 +32,8 @@ void RunMenusAndDeathScreen(SessionState& s) {
   if (window == nullptr) {
     s.flags.leaveRequested = s.flags.menuOpenLastFrame = false;
     PlayFrame(s);
+  } else if (s.screens.closeDialogOpen) {
+    ServeCloseDialog(s, *window);
   } else if (s.screens.optionsOpen && menuWasOpen) {
     ServeOptions(s, *window);
   } else if (s.flags.dead && !menuWasOpen) {

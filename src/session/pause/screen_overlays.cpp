@@ -6,9 +6,11 @@
 #include "app/shell.h"
 #include "app/ui/batch.h"
 #include "app/ui/font.h"
+#include "app/ui/widgets.h"
 #include "app/window.h"
 #include "screens/options_screen.h"
 #include "session/events/lan_leave.h"
+#include "session/pause/close_dialog.h"
 #include "session/pause/death_screen.h"
 #include "session/pastimes/sleep.h"
 #include "session/pause/pause_menu.h"
@@ -57,6 +59,25 @@ void DrawDeathScreen(const SessionState& s, const OverlayFrame& f) {
   const float spacing = f.batch.LineHeight() + 2.0f;
   f.Centred(fallen ? "Intro o clic: volver al menú" : "Intro o clic: reaparecer   ·   Esc: pausa", 0xFF28C8F0u,
             y + 88.0f + 2.0f * spacing);
+}
+
+// The save for the window's close failed: which file and why, then the
+// question and its three answers.
+void DrawCloseDialog(SessionState& s, const OverlayFrame& f) {
+  f.Veil(0xC00C0806u);
+  const float top = CloseDialogListTop(s, f.height);
+  const float width = std::min(f.width - 40.0f, 720.0f);
+  const float y = top - 190.0f;
+  // A panel of its own, so that nothing the HUD shows reads through it.
+  const float panelX = (f.width - width) / 2.0f - 20.0f, panelY = y - 16.0f;
+  const float panelH = top + s.screens.closeDialog.ContentHeight() + 16.0f - panelY;
+  f.batch.FillRect(0xF0120E0Cu, panelX, panelY, width + 40.0f, panelH);
+  f.batch.DrawFrame(0xFF5050DCu, panelX, panelY, width + 40.0f, panelH, 1.0f);
+  f.Centred("NO SE PUDO GUARDAR LA PARTIDA", 0xFF6E78F0u, y);
+  DrawWrappedText(f.batch, s.saving.failure.c_str(), 0xFFE6E6FFu, (f.width - width) / 2.0f, y + 30.0f, width, 3.0f);
+  f.Centred("¿Cerrar el juego sin guardar? Lo hecho desde el último guardado se perdería", 0xFFFFFFFFu, top - 34.0f);
+  PlaceList(s.screens.closeDialog, f.width / 2.0f, top);
+  s.screens.closeDialog.Draw(f.batch, true);
 }
 
 void DrawLanLeaveDialog(SessionState& s, const OverlayFrame& f) {
@@ -122,7 +143,9 @@ void DrawOverlays(SessionState& s) {
     screens.hurtFlash -= s.time.frameDtF;
   }
   if (s.flags.dead && !s.flags.menuOpen) DrawDeathScreen(s, f);
-  if (s.events.lanLeaveDialogOpen) {
+  if (screens.closeDialogOpen) {
+    DrawCloseDialog(s, f);
+  } else if (s.events.lanLeaveDialogOpen) {
     DrawLanLeaveDialog(s, f);
   } else if (s.flags.menuOpen && screens.optionsOpen) {
     f.Veil(0xAA0C0806u);

@@ -26,6 +26,11 @@ struct SessionScreens {
   float deathScreenTime = 0.0f;  // grows only while the death screen shows
   std::string deathText;         // what the death cost, shown under the title
   float hurtFlash = 0.0f;        // seconds left of the red flash of a hit
+  // The window asked to close and the save before it failed: the question
+  // of close_dialog.h stays up until the player answers it.
+  bool closeDialogOpen = false;
+  UiList closeDialog;
+  bool closingSaveDone = false;  // saved (or given up) for the close: the shutdown saves no more
 };
 
 // Where the hero comes back after a death: the bed he last used, else the

@@ -50,8 +50,10 @@ bool LoadSessionHero(SessionState& s, std::vector<std::string>& repairs) {
       Log("Partida: personaje «%s» leído, nivel %d", s.heroName.c_str(), s.saving.hero.level);
       return true;
     case LoadResult::Refused:
-      s.problems.push_back("Personaje: " + error + ". No se guardará encima; empiezas con el kit inicial");
-      Log("Partida: %s", s.problems.back().c_str());
+      // Which hero could not be opened, and why: the player who picked him
+      // must not take the new one for him.
+      s.problems.push_back("Personaje: no se pudo abrir «" + s.heroName + "»: " + error +
+                           ". No se guardará encima; empiezas con el kit inicial");
       s.save.hero = false;
       return false;
     case LoadResult::NoFile:

@@ -12,6 +12,7 @@
 #include "session/lan/lan_start.h"
 #include "session/session_state.h"
 #include "session/start/horde_start.h"
+#include "session/support/problem_log.h"
 #include "session/support/save_game.h"
 #include "session/vehicles/vehicles_start.h"
 #include "session/world/blast_step.h"
@@ -94,9 +95,8 @@ void SetUpSession(SessionState& s) {
   BuildSessionRecords(s);
   LogSaveTargets(s);
   StartLanRole(s);  // 9
-  // Every problem the set-up met goes to the log too, so a fault report
-  // carries what the session's box showed once.
-  for (const std::string& problem : s.problems) Log("Partida: problema: %s", problem.c_str());
+  TakeStartupProblems(s);
+  LogNewProblems(s);
 }
 
 void LeaveLanAndReleaseSystems(SessionState& s) {

@@ -7,6 +7,7 @@
 #include "session/frame/session_save.h"
 #include "session/session_state.h"
 #include "session/start/session_start.h"
+#include "session/support/problem_log.h"
 #include "session/support/save_game.h"
 
 namespace game {
@@ -39,7 +40,10 @@ SessionEnd SessionResult(const SessionState& s) {
 SessionEnd ShutDownSession(SessionState& s) {
   ReleasePointer(s);   // 1
   FinishSculpting(s);  // an open forge writes its voxels into the weapon first
-  if (!s.flags.loadCancelled) SaveSession(s, kSaveReasonPlayer);  // 2
+  // 2, unless the window's close saved already or the player chose to close
+  // without a save.
+  if (!s.flags.loadCancelled && !s.screens.closingSaveDone) SaveSession(s, kSaveReasonPlayer);
+  LogNewProblems(s);
   // A save that failed is still said on the menu the player goes back to.
   if (!s.saving.failure.empty()) s.app.notice = s.saving.failure;
   LeaveLanAndReleaseSystems(s);  // 3 to 6

@@ -7,6 +7,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "core/set_aside.h"
 #include "persist/boats_file.h"
 #include "persist/furniture_file.h"
 #include "persist/players_file.h"
@@ -26,7 +27,16 @@ constexpr uint64_t kWorldJsonFileMaxBytes = 64ull << 20;
 // The text of one of the world's JSON files: NoFile when there is none,
 // Refused (with `error`) when it cannot be read.
 LoadResult ReadWorldText(const std::wstring& path, std::string& text, std::string& error) {
-  if (!IsRegularFile(path)) return LoadResult::NoFile;
+  switch (KindOfPath(path)) {
+    case PathKind::Missing:
+    case PathKind::ParentNotFolder:
+      return LoadResult::NoFile;
+    case PathKind::Other:
+      error = WideToUtf8(path) + ": " + kNotAFileText;
+      return LoadResult::Refused;
+    case PathKind::File:
+      break;
+  }
   if (ReadFileText(path, text, kWorldJsonFileMaxBytes)) return LoadResult::Loaded;
   error = WideToUtf8(path) + ": no se pudo leer";
   return LoadResult::Refused;
@@ -65,7 +75,10 @@ void LoadFurniture(SessionState& s, World& world) {
 
 void LoadWaterState(SessionState& s) {
   std::string error;
-  if (!LoadWater(s.world.water, s.world.folder + L"\\agua.bin", error)) s.problems.push_back(error);
+  std::wstring moved;
+  if (LoadWater(s.world.water, s.world.folder + L"\\agua.bin", error, &moved)) return;
+  s.problems.push_back(error + (moved.empty() ? "; no se pudo apartar y no se guardará encima"
+                                              : "; se ha apartado como " + LeafNameUtf8(moved)));
 }
 
 void LoadCrops(SessionState& s, World& world) {

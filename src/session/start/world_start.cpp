@@ -51,7 +51,6 @@ void DescribeWorld(SessionState& s) {
         break;
       case LoadResult::Refused:
         s.problems.push_back("Mundo: " + error + ". No se guardará encima; esta sesión no se guarda");
-        Log("Partida: %s", s.problems.back().c_str());
         s.save.world = false;
         break;
       case LoadResult::NoFile:

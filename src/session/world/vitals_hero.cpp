@@ -94,7 +94,12 @@ void Recompute(SessionState& s, bool keepShares) {
 void BuildHeroStats(SessionState& s) {
   SessionHeroStats& h = s.heroStats;
   h = SessionHeroStats{};
-  if (s.app.creatureDefs == nullptr) return;
+  if (s.app.creatureDefs == nullptr) {
+    // No trees to check the saved ranks against: they are kept as they came,
+    // or the next save would write the hero without them.
+    s.saving.unknownSkills = s.saving.hero.skills;
+    return;
+  }
   const CreatureDefs& defs = *s.app.creatureDefs;
   h.rules.combat = &defs.combat;
   h.rules.base = defs.playerStats;
