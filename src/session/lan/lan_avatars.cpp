@@ -121,7 +121,7 @@ void SendToOthers(LanSession& net, const uint8_t* bytes, size_t n) {
   }
 }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool FinitePoint(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Within(float v) { return std::isfinite(v) && std::fabs(v) < kEffectLimit; }
 
 void PlayAt(const char* name, const Vector3& at, float gain, float pitch, float near, float far) {
@@ -314,7 +314,7 @@ void ApplyPeerPetState(ModelRegistry& models, const lan::PetState& state) {
   peer.petPose.flags = state.state;
   peer.petPose.yaw = state.heading;
   peer.petPose.position = Vector3{state.x, state.y, state.z};
-  peer.petPoseReceived = Finite(peer.petPose.position) ? 1 : 0;
+  peer.petPoseReceived = FinitePoint(peer.petPose.position) ? 1 : 0;
 }
 
 bool ReadPeerEffect(const lan::PlayerEffect& r, const Vector3& hero, PeerEffect& out) {
