@@ -43,6 +43,17 @@ def main():
     write("lan_discovery", "seed_00.bin", frame(7, datagrams["ServerInfo"]))
     looks = ("PlayerAppearance", "PetState", "PlayerSculpture", "PlayerEffect", "ExplosionEffect")
     write("lan_avatars", "seed_00.bin", b"".join(frame(s, datagrams[n]) for s, n in enumerate(looks)))
+    # At a host's stall (wheat is item 0): a listing of two offers, two
+    # requests for the first offer, and a sold and a refused answer to the
+    # host's own purchases.
+    wheat = struct.pack("<HHBB5s5s", 0, 1, 0, 0, bytes(5), bytes(5))
+    listing = b"GLMH" + bytes([39, 1, 2]) + wheat + struct.pack("<I", 10) + wheat + struct.pack("<I", 12)
+    def trade(result, buyer, seller, index, price):
+        return b"GLMH" + bytes([40, result, buyer, seller, index]) + struct.pack("<I", price) + wheat
+    write("lan_stall", "seed_00.bin",
+          b"\x01" + frame(0, listing) + frame(1, trade(0, 1, 0, 0, 10)) + frame(2, trade(0, 2, 0, 0, 10)) +
+          frame(0, trade(1, 0, 1, 0, 10)) + frame(1, trade(2, 0, 2, 1, 5)) + frame(2, datagrams["StallTrade"]) +
+          frame(0, datagrams["StallListing"]))
     # Three wrappers in the wrong order, and a chunk stream cut in three.
     wrappers = b""
     for seq in (2, 1, 3, 3):

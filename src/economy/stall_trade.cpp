@@ -13,8 +13,10 @@ namespace game {
 
 namespace {
 
+// Capped where the LAN's 32 bits end, so that the price another player
+// sees is the price the stall asks.
 uint64_t ListingPrice(const PriceBook& book, const ItemStack& stack, float markup) {
-  return static_cast<uint64_t>(std::max<int64_t>(0, book.BuyPrice(stack, markup)));
+  return std::min(kHighestStallPrice, static_cast<uint64_t>(std::max<int64_t>(0, book.BuyPrice(stack, markup))));
 }
 
 std::string PerUnit(const TradeContext& c, uint64_t price) {

@@ -39,12 +39,17 @@ void SetTradeStatus(TradeContext& c, const char* text) {
 std::string DrawMerchantPanel(TradeContext& c) {
   c.rows->clear();
   c.rowSource->clear();
-  return c.merchant != nullptr ? FillMerchantRows(c) : FillStallRows(c);
+  if (c.merchant != nullptr) return FillMerchantRows(c);
+  return c.partner >= 0 ? FillPeerStallRows(c) : FillStallRows(c);
 }
 
 void TradeAtPlayerStall(TradeContext& c, const TradeAction& action) {
   if (c.merchant != nullptr) {
     if (action.kind == 1) TradeOneLine(c, action);
+    return;
+  }
+  if (c.partner >= 0) {
+    BuyAtPeerStall(c, action);
     return;
   }
   TradeAtOwnStall(c, action);

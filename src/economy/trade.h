@@ -21,11 +21,22 @@ struct ItemRegistry;
 struct RarityRules;
 struct PriceBook;
 struct PlayerCounters;
+struct ItemDeliveryContext;
 
 // One offer of a stall: the whole stack put up and the price of one item.
 struct StallListing {
   ItemStack stack;
   uint64_t price = 0;  // copper
+};
+
+// A purchase at another player's stall: paid at once, waiting for the
+// seller's answer. The stack is the one item bought.
+struct PendingPurchase {
+  uint8_t seller = 0;   // the seller's LAN slot
+  uint8_t listing = 0;  // the offer's index on the seller's stall
+  uint64_t price = 0;   // copper, as paid
+  ItemStack stack;
+  bool requested = false;  // the request has gone out to the seller
 };
 
 // The panel's tabs at the own stall: what is on sale (taken down with
@@ -55,6 +66,14 @@ struct TradeContext {
   std::vector<StallListing>* listings = nullptr;
   float* markup = nullptr;
   bool* changed = nullptr;  // the offers changed since they were last announced
+  // Another player's stall being browsed: its LAN slot (-1 none), its
+  // offers as last announced, and the purchases waiting for an answer.
+  int32_t partner = -1;
+  const std::vector<StallListing>* partnerListings = nullptr;
+  std::vector<PendingPurchase>* pending = nullptr;
+  // Where coins and goods that do not fit in the bags go: the ground at
+  // the hero's feet.
+  const ItemDeliveryContext* delivery = nullptr;
 };
 
 // The rarity's name and the affix lines of a stack, joined by " · ";
@@ -83,5 +102,33 @@ std::string FillStallRows(TradeContext& context);
 void TradeAtOwnStall(TradeContext& context, const TradeAction& action);
 // A villager buys one item of offer `listingIndex`.
 void VillagerBuysItem(TradeContext& context, size_t listingIndex);
+// The highest price an offer may ask: prices travel to the other players
+// in 32 bits.
+inline constexpr uint64_t kHighestStallPrice = 0xFFFFFFFFu;
+
+// Another player's stall (peer_stall_trade.cpp): its rows, and buying one
+// item of an offer.
+std::string FillPeerStallRows(TradeContext& context);
+void BuyAtPeerStall(TradeContext& context, const TradeAction& action);
+
+// The results a stall request is answered with.
+inline constexpr uint8_t kStallSold = 1;
+inline constexpr uint8_t kStallRefused = 2;
+
+// Another player asks for one item of the own offer `listing` at `price`:
+// sold only while the stall is open and that offer still holds the item
+// (id, level and rarity) at that price. Returns kStallSold or
+// kStallRefused.
+uint8_t SellToPlayer(TradeContext& context, bool stallOpen, uint8_t buyer, uint8_t listing, uint64_t price,
+                     const ItemStack& item);
+
+// The seller's answer to one of the own purchases. It acts only on the
+// first pending purchase with that seller, offer and price (false when
+// there is none): sold, the item comes; refused, the money goes back.
+bool TakeStallAnswer(TradeContext& context, uint8_t seller, uint8_t listing, uint64_t price, uint8_t result);
+
+// The money of every pending purchase whose seller is no longer there
+// (`sellerHere` false for its slot) goes back; returns how many.
+size_t RefundPurchasesOfGoneSellers(TradeContext& context, const bool sellerHere[8]);
 
 }  // namespace game

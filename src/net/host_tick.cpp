@@ -268,7 +268,8 @@ void QueueStallRequest(LanSession& s, StallTrade record, uint8_t senderSlot) {
     return;
   }
   if (addressee < kSlots && s.slots[addressee].inUse) {
-    SendToPeers(s, BytesOf(record), sizeof record, senderSlot);
+    LanPeerSlot& to = s.slots[addressee];
+    SendReliable(s, to.channel, to.address, BytesOf(record), sizeof record);
   }
 }
 

@@ -282,8 +282,9 @@ void BroadcastReliable(LanSession& session, const uint8_t* payload, size_t n, in
 void ServiceLink(LanSession& session, ReliableChannel& channel, const LanAddress& to, float dt);
 
 // Host: a stall trade from `senderSlot` (0 the host itself) to its
-// addressee: the host's own queue, or every guest but the sender (only the
-// addressee keeps it).
+// addressee: the host's own queue, or that guest alone on its reliable
+// link. The sender's slot is written in as the buyer of a request and the
+// seller of an answer.
 void QueueStallRequest(LanSession& session, StallTrade record, uint8_t senderSlot);
 
 // Whether this side is a host, or a guest connected to its host.

@@ -27,6 +27,7 @@ bool IsReliableType(uint8_t type) {
     case kCropHarvested:
     case kExplosionEffect:
     case kChatLine:
+    case kStallTrade:
       return true;
     default:
       return false;

@@ -195,8 +195,14 @@ TEST(HostRelay, StallTradesReachOnlyTheirAddressee) {
   t.seller = 3;
   h.From(2, Bytes(&t, sizeof t));
   h.Tick();
-  EXPECT_EQ(h.Got(1).size(), 1u);
-  EXPECT_EQ(h.Got(3).size(), 1u);
+  // To the seller alone, on its reliable link.
+  EXPECT_TRUE(h.Got(1).empty());
+  const auto toSeller = h.Got(3);
+  ASSERT_EQ(toSeller.size(), 1u);
+  ASSERT_EQ(toSeller[0].size(), sizeof(lan::ReliableWrapper) + sizeof t);
+  EXPECT_EQ(toSeller[0][4], lan::kReliableWrapper);
+  EXPECT_EQ(toSeller[0][sizeof(lan::ReliableWrapper) + 4], lan::kStallTrade);
+  EXPECT_EQ(toSeller[0][sizeof(lan::ReliableWrapper) + 6], 2);  // the buyer, as the host saw him
   EXPECT_TRUE(h.Got(2).empty());
   t.seller = 6;  // a free slot
   h.From(2, Bytes(&t, sizeof t));

@@ -69,6 +69,11 @@ TEST_F(EnglishPlayTexts, DrawnTextsWithTheirNumbers) {
       {"Nuevo bioma: Bosque  +50 EXP", "New biome: Forest  +50 XP"},
       {"Cargando 50% | FPS: 60", "Loading 50% | FPS: 60"},
       {"¡Una viga! Agáchate (Ctrl) al pasar por debajo", "A beam! Crouch (Ctrl) to pass under it"},
+      {"Puesto del jugador 3", "Player 3's stall"},
+      {"El jugador 2 te compra Pan por 40 de cobre", "Player 2 buys Pan from you for 40 copper"},
+      {"Compras Pan por 15 de cobre", "You buy Pan for 15 copper"},
+      {"Esperando al vendedor...", "Waiting for the seller..."},
+      {"El vendedor ya no está: te devuelven el dinero", "The seller has gone: you get your money back"},
   };
   for (const Case& c : cases) EXPECT_EQ(Tr(c.spanish), c.english) << c.spanish;
 }

@@ -88,6 +88,10 @@ TradeContext SessionTradeContext(SessionState& s, EconomyFeedback& feedback, con
   c.counters = &s.counters;
   c.feedback = &feedback;
   c.merchant = merchant;
+  c.partner = st.tradePartner;
+  const auto partner = st.peerStalls.find(static_cast<uint8_t>(st.tradePartner));
+  c.partnerListings = st.tradePartner >= 0 && partner != st.peerStalls.end() ? &partner->second : nullptr;
+  c.pending = &st.pendingPurchases;
   return c;
 }
 
@@ -99,11 +103,8 @@ void ShowEconomyFeedback(SessionState& s, const EconomyFeedback& feedback) {
 }
 
 int32_t SessionTradeMode(const SessionState& s) {
-  // Other players' stalls come with the LAN game: only a merchant counter
-  // and the own stall take the side.
-  const int32_t mode = HudPanelMode(s.use.merchantOpen, -1, s.stall.stallOpen, s.inventoryScreen.open,
-                                    s.inventoryScreen.container.open, s.use.bountyBoardOpen);
-  return mode == 1 || mode == 2 ? mode : 0;
+  return HudPanelMode(s.use.merchantOpen, s.stall.tradePartner, s.stall.stallOpen, s.inventoryScreen.open,
+                      s.inventoryScreen.container.open, s.use.bountyBoardOpen);
 }
 
 bool DrawSessionTradePanel(SessionState& s, const HudFrame& f, const SidePanelAnchor& anchor) {

@@ -32,7 +32,7 @@ TradeContext SessionTradeContext(SessionState& state, EconomyFeedback& feedback,
 void ShowEconomyFeedback(SessionState& state, const EconomyFeedback& feedback);
 
 // Which trade panel stands beside the inventory (0 none, 1 a merchant
-// counter, 2 the own stall).
+// counter, 2 the own stall, 3 another player's stall).
 int32_t SessionTradeMode(const SessionState& state);
 
 // True when the panel took the side of the inventory and was drawn.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "content/items/item_stack.h"
@@ -37,6 +38,14 @@ struct SessionStall {
   TradePanel tradePanel;
   std::vector<TradeRow> tradeRows;
   std::vector<uint32_t> tradeRowSource;
+  // Over the LAN: the seconds until the own offers are announced again;
+  // the other players' stalls as each last announced them (by LAN slot);
+  // the one browsed (its slot, -1 none); the own purchases there that wait
+  // for the seller's answer.
+  float stallResendTimer = 0.0f;
+  std::unordered_map<uint8_t, std::vector<StallListing>> peerStalls;
+  int32_t tradePartner = -1;
+  std::vector<PendingPurchase> pendingPurchases;
 };
 
 }  // namespace game

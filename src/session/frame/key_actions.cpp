@@ -12,6 +12,7 @@
 #include "session/actions/developer_keys.h"
 #include "session/actions/economy_panels.h"
 #include "session/actions/inventory_panel.h"
+#include "session/actions/peer_stall.h"
 #include "session/draw/camera_placement.h"
 #include "session/actions/skill_panel.h"
 #include "session/actions/sticker_wheel.h"
@@ -322,6 +323,8 @@ void RunKeyActions(SessionState& s) {
   p.uiOpen = InventoryOpen(s) || p.skillsOpen || p.petNaming.open || p.codex.open || p.map.open ||
              s.sculpting.sculptMode || s.events.chatOpen;
   CloseOutOfReachPanels(s);
+  SettlePeerStalls(s, false);
+  CloseOutOfReachPeerStall(s);
   RunStallCustomers(s);
   CloseOutOfReachMerchant(s);
   OpenChatOnEnter(s, *window);

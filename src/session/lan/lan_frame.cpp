@@ -51,6 +51,13 @@ void ServeNewGuests(SessionState& s, LanGame& game) {
   GiveWorldToNewGuests(game.net, *s.world.world, SessionItems(s), SessionCrops(s), s.clock.hours, s.clock.day);
 }
 
+// 2: a connected guest plays with its host's difficulty, hardcore (4) at
+// most, whatever the host announced.
+void FollowHostDifficulty(SessionState& s, const LanSession& lan) {
+  constexpr uint8_t kHardest = 4;
+  if (lan.guestState == GuestState::Connected) s.worldDifficulty = std::min(lan.hostDifficulty, kHardest);
+}
+
 // 12: a guest keeps the host's clock and weather.
 void TakeHostSky(SessionState& s, LanSession& lan) {
   if (!lan.timeReceived) return;
@@ -113,6 +120,7 @@ void ExchangeLanTraffic(SessionState& s) {
   const float dt = LanSeconds(s, game);
   TickLan(s, lan, dt);
   if (lan.role == LanRole::Host) ServeNewGuests(s, game);
+  if (lan.role == LanRole::Guest) FollowHostDifficulty(s, lan);
   ExchangeContainers(s, game);
   ReceiveStallTraffic(s, game);
   ReceivePeerLooks(s, game);

@@ -2,6 +2,7 @@
 
 #include "app/window.h"
 #include "core/log.h"
+#include "session/actions/peer_stall.h"
 #include "session/frame/session_save.h"
 #include "session/pause/pause_menu.h"
 #include "session/session_state.h"
@@ -33,6 +34,7 @@ void OpenCloseDialog(SessionState& s, PlatformWindow& window) {
 
 // The save made for the close; true when the window may go.
 bool SaveForClose(SessionState& s) {
+  SettlePeerStalls(s, true);  // purchases still unanswered are paid back before the save
   SaveSession(s, kSaveReasonPlayer);
   s.screens.closingSaveDone = true;
   return s.saving.failure.empty();

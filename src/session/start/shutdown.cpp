@@ -3,6 +3,7 @@
 #include "app/window.h"
 #include "core/log.h"
 #include "render/device.h"
+#include "session/actions/peer_stall.h"
 #include "session/draw/far_terrain.h"
 #include "session/frame/session_save.h"
 #include "session/session_state.h"
@@ -38,8 +39,9 @@ SessionEnd SessionResult(const SessionState& s) {
 }
 
 SessionEnd ShutDownSession(SessionState& s) {
-  ReleasePointer(s);   // 1
-  FinishSculpting(s);  // an open forge writes its voxels into the weapon first
+  ReleasePointer(s);          // 1
+  FinishSculpting(s);         // an open forge writes its voxels into the weapon first
+  SettlePeerStalls(s, true);  // purchases still unanswered are paid back before the save
   // 2, unless the window's close saved already or the player chose to close
   // without a save.
   if (!s.flags.loadCancelled && !s.screens.closingSaveDone) SaveSession(s, kSaveReasonPlayer);

@@ -28,9 +28,6 @@ struct FurniturePlacement {
 // The uses whose systems come later answer through these; with nothing
 // behind a door the use does nothing and the next one is tried.
 struct LaterUses {
-  // Another player's open stall in sight: its trade panel opens. True when
-  // one did.
-  std::function<bool(SessionState&)> tradeAtStall;
   // An offering at an altar whose point is given.
   std::function<void(SessionState&, const Vector3i& anchor, const Vector3& altarPoint)> offerAtAltar;
 };

@@ -7,6 +7,7 @@
 #include "content/items/item_content.h"
 #include "player/death.h"
 #include "player/standing_spot.h"
+#include "session/actions/peer_stall.h"
 #include "session/use/use_step.h"
 #include "session/frame/key_actions.h"
 #include "session/pastimes/sleep.h"
@@ -132,7 +133,7 @@ bool UseHeldItemOn(SessionState& s, const BlockRayHit& hit) {
 bool RunUseAction(SessionState& s, const BlockRayHit& hit, bool inReach) {
   SessionUse& u = s.use;
   if (!u.useKeyPressed || u.useSpent) return u.useSpent;
-  if (u.later.tradeAtStall && u.later.tradeAtStall(s)) return true;
+  if (OpenPeerStallInSight(s)) return true;
   if (s.hero.seated) return true;
   if (const ItemDef* item = HeldItem(s); item != nullptr && !item->vehicle.empty() && s.vehicles.riding == 0) {
     PutDownVehicle(s, item->vehicle);
