@@ -72,6 +72,20 @@ def main():
         world += struct.pack("<I", len(text)) + text
     world += struct.pack("<I", fnv1a32(world))
     write("world_transfer", "seed_00.bin", world)
+    # Vehicles and ground items: a role byte (0 the host, else the guest's
+    # slot), then a new boat under slot 2's tag, its driver's claim and its
+    # removal; an item on the ground, a pickup request and the verdict.
+    def vehicle(net_id, flags, slot, x):
+        return b"GLMH" + bytes([43]) + struct.pack("<IHBBfffhhhBB", net_id, 0, flags, slot, x, 64.0, 3.0, 500, 0, -500, 192, 127)
+    boats = frame(1, vehicle(0x03000001, 0, 0, 4.0)) + frame(3, vehicle(0x03000001, 2, 4, 5.0))
+    boats += frame(1, vehicle(0x03000001, 1, 0, 0.0))
+    for role in (0, 2):
+        write("lan_vehicle_states", f"seed_{role:02d}.bin", bytes([role]) + boats)
+    def item(action, slot, item_id, x):
+        return b"GLMH" + bytes([44]) + struct.pack("<BBIffffffff", action, slot, item_id, x, 65.0, 2.0, 0.5, 2.0, 0.0, 300.0, 0.35) + struct.pack("<HHBB5s5s", 1, 3, 0, 0, bytes(5), bytes(5))
+    ground = frame(1, item(0, 2, 0x03000001, 2.0)) + frame(1, item(1, 2, 0x03000001, 0.0)) + frame(0, item(2, 1, 0x03000001, 0.0))
+    for role in (0, 1):
+        write("lan_shared_objects", f"seed_{role:02d}.bin", bytes([role]) + ground)
     return 0
 
 

@@ -371,8 +371,11 @@ std::string FirstHero(const SessionDoors& session, AppContext& app, const std::w
   s.running.Shutdown();
   // The console reader and the commands-file watcher are detached and may
   // still be waiting for a line: end here without destroying the
-  // process-wide objects they could touch.
-  std::fflush(nullptr);
+  // process-wide objects they could touch. Only the output streams are
+  // flushed: the reader holds standard input's lock while it waits, and a
+  // flush of every stream would wait for it forever.
+  std::fflush(stdout);
+  std::fflush(stderr);
   std::_Exit(0);
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/settings.h"
 #include "app/shell.h"
+#include "net/server_console.h"
 #include "net/server_setup.h"
 #include "core/files.h"
 #include "core/log.h"
@@ -35,7 +36,7 @@ void WaitForEnter(bool readerRunning) {
 bool SetUpDedicatedServer(const GameServices& services, const std::wstring& baseFolder, ServerConfig& config) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   SetLogConsoleEcho(true);
-  const std::wstring path = baseFolder + L"\\servidor.json";
+  const std::wstring path = baseFolder + L"/servidor.json";
   std::string text;
   bool usable = ReadFileText(path, text) && ReadServerConfig(text, config);
   if (usable) {
@@ -72,9 +73,9 @@ void RunDedicatedServer(const GameServices& services, AppContext& app, ServerCon
   app.server = &config;
   GameStart start;
   start.mode = StartMode::Host;
-  start.worldPath = SavesFolder(base) + L"\\" + Utf8ToWide(config.world);
+  start.worldPath = SavesFolder(base) + L"/" + Utf8ToWide(config.world);
   start.heroName = "Servidor";
-  const std::wstring commandsFile = base + L"\\servidor_ordenes.txt";
+  const std::wstring commandsFile = base + L"/servidor_ordenes.txt";
   CatchServerStopSignals();
   const bool readerRunning = isatty(0) && services.server.consoleReader;
   if (readerRunning) std::thread(services.server.consoleReader).detach();
@@ -96,6 +97,9 @@ void RunDedicatedServer(const GameServices& services, AppContext& app, ServerCon
 void FillServerDoors(ServerDoors& doors) {
   doors.setUp = &SetUpDedicatedServer;
   doors.run = &RunDedicatedServer;
+  doors.firstTimeSetup = &server::RunFirstTimeSetup;
+  doors.consoleReader = &server::ReadStdinCommands;
+  doors.commandsWatcher = &server::WatchCommandsFile;
 }
 
 }  // namespace game

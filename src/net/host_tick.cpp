@@ -351,10 +351,10 @@ void HandleHostPacket(LanSession& s, const uint8_t* d, size_t n, const LanAddres
       EntityState e;
       if (!ReadRecord(d, n, e)) return;
       slot.silence = 0.0f;
-      if (e.flags & 2) e.slot = static_cast<uint8_t>(index);
-      if (PushCapped(s.inbox.entityStates, e, kEntityStatesKept)) {
-        SendToPeers(s, BytesOf(e), sizeof e, static_cast<int32_t>(index));
-      }
+      // The game checks who may place, move or take away a vehicle, and
+      // passes on what it accepted: the sender goes with the record.
+      e.slot = static_cast<uint8_t>(index);
+      PushCapped(s.inbox.entityStates, e, kEntityStatesKept);
       break;
     }
     case kSharedObject: {

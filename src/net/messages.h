@@ -327,7 +327,7 @@ struct EntityState {
   uint8_t flags;  // 2: the sender claims it
   uint8_t slot;
   float x, y, z;
-  int16_t vx, vy, vz;
+  int16_t vx, vy, vz;  // x 500
   uint8_t yaw;
   uint8_t pitch;
 };

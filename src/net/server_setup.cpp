@@ -96,4 +96,13 @@ std::deque<std::string> TakeServerCommands() {
   return out;
 }
 
+bool TakeServerCommand(std::string& line) {
+  ServerCommandQueue& q = ServerCommands();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  if (q.lines.empty()) return false;
+  line = std::move(q.lines.front());
+  q.lines.pop_front();
+  return true;
+}
+
 }  // namespace game

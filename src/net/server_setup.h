@@ -34,6 +34,8 @@ ServerCommandQueue& ServerCommands();
 void PushServerCommand(std::string line);
 // Takes every waiting line out, oldest first.
 std::deque<std::string> TakeServerCommands();
+// Takes the oldest waiting line out; false when none waits.
+bool TakeServerCommand(std::string& line);
 
 // Ctrl+C or a termination request ends the server the way leaving a game
 // does: the world is saved and the guests are told. The handlers only set

@@ -51,6 +51,7 @@
 #include "session/draw/labels_state.h"
 #include "session/events/events_state.h"
 #include "session/frame/panel_state.h"
+#include "session/frame/server_duties.h"
 #include "session/pastimes/pastimes_state.h"
 #include "session/pause/captures.h"
 #include "session/pause/screens_state.h"
@@ -357,6 +358,7 @@ struct SessionState {
   std::unique_ptr<LanGame> lanGame;         // the LAN game, idle until hosting or joining; null in bare tests
   SessionCompanion companion;               // the companion agent, asleep until woken
   SessionGlows glows;                       // the frame's glow sprites
+  ServerDuties serverDuties;                // the dedicated server's own work each frame
   std::vector<PeerPosition> peerPositions;  // the other players of a LAN game, on the host; this frame
   SessionBosses bosses;                     // the boss fights near the hero
   SessionHazards hazards;                   // the traps around the hero

@@ -78,4 +78,10 @@ bool RiddenByOther(const VehicleNetState& net, uint32_t vehicleId, uint8_t ownSl
          it->second.age < 1.5f;
 }
 
+bool OthersVehicle(const VehicleNetState& net, uint32_t vehicleId, uint8_t ownSlot) {
+  if (!net.inSession || ownSlot == 0) return false;
+  const auto it = net.records.find(vehicleId);
+  return it != net.records.end() && it->second.owner != ownSlot && it->second.driver != ownSlot;
+}
+
 }  // namespace game

@@ -41,4 +41,9 @@ Vector3 DismountSpot(const World& world, const VehicleDef& def, const Vehicle& v
 // not this machine's slot, and that player's state arrived within 1.5 s.
 bool RiddenByOther(const VehicleNetState& net, uint32_t vehicleId, uint8_t ownSlot);
 
+// In a LAN game a guest takes back only a vehicle it owns or drives (the
+// others would keep theirs, and the item would be twice in the world); the
+// host, and a player alone, take any.
+bool OthersVehicle(const VehicleNetState& net, uint32_t vehicleId, uint8_t ownSlot);
+
 }  // namespace game

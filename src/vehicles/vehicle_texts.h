@@ -45,6 +45,7 @@ std::string CartPlacedText(std::string_view itemName, const VehicleDef& def, con
 std::string BoatPlacedText(std::string_view itemName, const VehicleKeys& keys);
 inline constexpr char kEmptyTheCartText[] = "Vacía la vagoneta antes de recogerla";
 inline constexpr char kSomeoneDrivesItText[] = "Alguien va en esa barca";
+inline constexpr char kOthersVehicleText[] = "Esa barca es de otro jugador";
 inline constexpr char kNothingPlacesItText[] = "Esa barca no se puede recoger: ningún objeto la echa al agua";
 std::string PickedUpText(std::string_view itemName);
 

@@ -188,12 +188,17 @@ TEST(Entry, ServerReadsItsFileAndNeverShowsThePassword) {
 TEST(Entry, ServerRefusesAWorldThatLeavesTheSavesFolder) {
   GameFolder game;
   game.AddMods();
+  // No world can be made here: "saves" is a file.
+  game.Write("saves", "no es una carpeta");
   for (const char* world : {"../fuera", "", "a/b", "..", "a\\\\b"}) {
     game.Write("servidor.json", std::string("{\"world\": \"") + world + "\"}");
     const GameRun run = RunGameProgram(game, {"--server"});
-    // Not usable: the set-up questions would run; this build has none, so
-    // the server says how to write the file and ends with 1.
+    // Not usable: the set-up questions run instead, on their defaults (the
+    // input is empty), and the new world they ask for cannot be made, so
+    // the server ends with 1 without ever touching the named folder.
     EXPECT_TRUE(run.Exited(1)) << world;
+    EXPECT_NE(run.out.find("Primera vez: unas preguntas."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("No se pudo crear el mundo: "), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Arrancando"), std::string::npos) << world;
   }
 }

@@ -12,41 +12,12 @@
 
 #include "app/shell.h"
 #include "core/paths.h"
+#include "server_child.h"
 
 namespace {
 
-struct Folder {
-  std::string path;
-  Folder() {
-    char pattern[] = "/tmp/gh_server_XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~Folder() {
-    if (std::system(("rm -rf '" + path + "'").c_str()) != 0) {
-    }
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-};
-
-// Runs body in a child with standard output going to a file; answers the
-// child's exit code and what it printed.
-template <typename F>
-std::pair<int, std::string> InChild(const Folder& f, F body) {
-  const pid_t child = fork();
-  if (child == 0) {
-    const int out = open((f.path + "/.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
-    const int code = body();
-    std::fflush(stdout);
-    _exit(code);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, f.Read(".out")};
-}
+using game::test::Folder;
+using game::test::InChild;
 
 TEST(DedicatedServer, FirstSetUpSavesAPrivateFileAndNeverPrintsThePassword) {
   Folder f;
@@ -98,7 +69,7 @@ TEST(DedicatedServer, RunsTheWorldAsHostWithTheServerHero) {
     std::string seen;
     services.session.runGame = [&seen](game::AppContext& app, const game::GameStart& start) {
       if (app.server && app.server->world == "Valle" && start.mode == game::StartMode::Host &&
-          start.heroName == "Servidor" && game::WideToUtf8(start.worldPath) == "\\srv\\saves\\Valle") {
+          start.heroName == "Servidor" && game::NativePath(start.worldPath) == "/srv/saves/Valle") {
         seen = "ok";
       }
       return game::SessionEnd::Quit;

@@ -260,6 +260,8 @@ TEST_F(EnglishPlayTexts, EveryWholeMessageOfThePlayCode) {
       // (the start-up dialog and the console).
       "dedicated_server.cpp",
       "server_setup.cpp",
+      "server_console.cpp",
+      "server_orders.cpp",
       "entry.cpp",
       "window.cpp",
       // Names the code compares, not shows: reserved device names, JSON

@@ -1,3 +1,4 @@
+#include "net/server_console.h"
 #include "net/server_setup.h"
 #include "session/events/chat_events.h"
 
@@ -18,6 +19,19 @@ constexpr uint32_t kChatNameColours[8] = {0xFFFFC878u, 0xFF8CE68Cu, 0xFF6EBEFFu,
                                           0xFF78E6FFu, 0xFFDCE682u, 0xFF9696FFu, 0xFFFFAABEu};
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// A byte of the C1 range (0x80..0x9F) that a terminal may take as a
+// control: as the character U+0080..U+009F (after 0xC2), or alone where no
+// character is under way.
+bool IsC1Byte(std::string_view text, size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  if (c == 0xC2 && i + 1 < text.size()) {
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    return next >= 0x80 && next <= 0x9F;
+  }
+  if (c < 0x80 || c > 0x9F) return false;
+  return i == 0 || static_cast<unsigned char>(text[i - 1]) < 0x80 || static_cast<unsigned char>(text[i - 1]) == 0xC2;
+}
 
 // What the history shows of a peer's line: its control characters dropped.
 std::string Printable(std::string_view text) {
@@ -112,9 +126,10 @@ uint32_t ChatNameColour(std::string_view name) { return kChatNameColours[Fnv1a32
 std::string EscapeForLog(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char ch : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
     const auto c = static_cast<unsigned char>(ch);
-    if (IsControl(c) || c == '\\') {
+    if (IsControl(c) || c == '\\' || IsC1Byte(text, i)) {
       char escaped[5];
       std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
       out += escaped;
@@ -131,14 +146,16 @@ void HandleChatLine(SessionEvents& e, uint8_t kind, uint32_t slot, const std::st
   if (kind == 1) {
     const bool shownSticker = ShowSticker(e, slot, text);
     Log("Chat: sticker %s de %s", loggedText.c_str(), loggedName.c_str());
-    if (shownSticker && e.consoleServer) std::cout << "[sticker] " << Printable(name) << ": " << text << std::endl;
+    if (shownSticker && e.consoleServer)
+      std::cout << "[sticker] " << server::TerminalSafe(name) << ": " << text << std::endl;
     return;
   }
   const std::string shown = Printable(text);
   if (e.chatLog.size() >= kChatLogLines) e.chatLog.erase(e.chatLog.begin());
   e.chatLog.push_back({Printable(name), shown, ChatNameColour(name), 0.0f});
   if (!shown.empty()) ShowBubble(e, slot, shown);
-  if (e.consoleServer) std::cout << "<" << Printable(name) << "> " << shown << std::endl;
+  if (e.consoleServer)
+    std::cout << "<" << server::TerminalSafe(name) << "> " << server::TerminalSafe(shown) << std::endl;
   Log("Chat: <%s> %s", loggedName.c_str(), loggedText.c_str());
 }
 

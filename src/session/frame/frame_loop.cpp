@@ -13,6 +13,7 @@
 #include "session/events/chat_events.h"
 #include "session/frame/frame_pacing.h"
 #include "session/frame/key_actions.h"
+#include "session/frame/server_duties.h"
 #include "session/frame/world_upkeep.h"
 #include "session/pastimes/crops.h"
 #include "session/pastimes/fishing_frame.h"
@@ -146,6 +147,7 @@ bool RunFrame(SessionState& s) {
   KeepTime(s);             // 5
   RunChatAndLanEvents(s);  // 6
   TickWorldClock(s);
+  RunServerDuties(s);
   KeepWorldUp(s);        // 7
   RunKeyActions(s);      // 8
   RunPlayerActions(s);   // 9

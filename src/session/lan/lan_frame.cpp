@@ -116,7 +116,11 @@ void ExchangeLanTraffic(SessionState& s) {
   if (!s.lanGame) return;
   LanGame& game = *s.lanGame;
   LanSession& lan = game.net;
-  if (lan.role == LanRole::None) return;
+  if (lan.role == LanRole::None) {
+    ForgetSharedVehicles(s, game);
+    ForgetSharedGround(s, game);
+    return;
+  }
   const float dt = LanSeconds(s, game);
   TickLan(s, lan, dt);
   if (lan.role == LanRole::Host) ServeNewGuests(s, game);

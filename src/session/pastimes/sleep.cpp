@@ -39,10 +39,7 @@ void WakeUp(SessionState& s) {
 }
 
 void PassTheNight(SessionState& s, uint32_t sleepers) {
-  const SleepRule& rule = s.clock.sleep;
-  const float hour = s.clock.hours;
-  if (IsInTimeWindow(hour, rule.sleepFrom, rule.wakeAt) && rule.sleepFrom >= 0 && rule.wakeAt >= 0)
-    AdvanceClock(s.clock, std::fmod(rule.wakeAt + 24.0f - hour, 24.0f));
+  SleepThroughTheNight(s.clock);
   ClearWeatherAfterSleep(s.sky.weather);
   Log("Dormir: pasa la noche (%u en la cama); se despeja el clima", sleepers);
 }
@@ -72,6 +69,13 @@ BedCount CountPlayersInBed(const SessionLanDoor* lan) {
 
 std::string BedCountText(const BedCount& count) {
   return std::to_string(count.sleepers) + " de " + std::to_string(count.players) + " en la cama";
+}
+
+void SleepThroughTheNight(WorldClock& clock) {
+  const SleepRule& rule = clock.sleep;
+  const float hour = clock.hours;
+  if (IsInTimeWindow(hour, rule.sleepFrom, rule.wakeAt) && rule.sleepFrom >= 0 && rule.wakeAt >= 0)
+    AdvanceClock(clock, std::fmod(rule.wakeAt + 24.0f - hour, 24.0f));
 }
 
 void ClearWeatherAfterSleep(WeatherState& w) {

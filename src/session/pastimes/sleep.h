@@ -14,6 +14,7 @@ namespace game {
 
 struct SessionState;
 struct WeatherState;
+struct WorldClock;
 class SessionLanDoor;
 
 // Whether a bed may be slept in now: the world's sleeping hours, or a
@@ -28,6 +29,10 @@ struct BedCount {
 };
 BedCount CountPlayersInBed(const SessionLanDoor* lan);
 std::string BedCountText(const BedCount& count);
+
+// In the sleeping hours the clock jumps to the waking hour (the day counted
+// when it passes midnight); outside them, or with no hours set, it stays.
+void SleepThroughTheNight(WorldClock& clock);
 
 // A good night's sleep clears the sky: no forced weather, no rain, no
 // storm; the weather's own cycle starts again in 3 to 8 minutes unless it

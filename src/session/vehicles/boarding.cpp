@@ -45,6 +45,7 @@ void PickUp(SessionState& s, uint32_t vehicleId, const VehicleDef& def) {
   const ItemDef* item = ItemPlacing(s, def);
   if (HoldHoldsAnything(s, vehicleId)) return PushHudMessage(s.hudMessages, kEmptyTheCartText);
   if (RiddenByOther(v.net, vehicleId, OwnLanSlot(s))) return PushHudMessage(s.hudMessages, kSomeoneDrivesItText);
+  if (OthersVehicle(v.net, vehicleId, OwnLanSlot(s))) return PushHudMessage(s.hudMessages, kOthersVehicleText);
   if (item == nullptr) return PushHudMessage(s.hudMessages, kNothingPlacesItText);
   ItemStack stack;
   stack.id = static_cast<uint16_t>(ItemsOf(s)->FindById(item->id));

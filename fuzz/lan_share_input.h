@@ -1,0 +1,60 @@
+#pragma once
+
+// What the targets of the shared vehicles and ground items share: a bare
+// play session with the shipped items and a rowing boat, and its LAN game
+// as host or as guest in slot 1..7 with no socket, so nothing is ever sent.
+
+#include <memory>
+#include <string>
+
+#include "app/context.h"
+#include "content/items/item_content.h"
+#include "core/paths.h"
+#include "core/problems.h"
+#include "lan_input.h"
+#include "session/lan/lan_game.h"
+#include "session/session_state.h"
+
+namespace fuzz_lan {
+
+inline const game::ItemContent& ShippedItems() {
+  static const game::ItemContent& content = *[] {
+    auto* c = new game::ItemContent;
+    data::ProblemList problems;
+    game::LoadItemContent(game::Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), *c, problems);
+    return c;
+  }();
+  return content;
+}
+
+inline game::VehicleDef Boat() {
+  game::VehicleDef d;
+  d.id = "rowboat";
+  d.name = "Barca";
+  d.seats = {game::Vector3{0, 0.5f, 0}, game::Vector3{0, 0.5f, -1}};
+  d.seatStands = {0, 0};
+  return d;
+}
+
+struct SharePlay {
+  game::AppContext app;
+  game::GameStart start;
+  std::unique_ptr<game::SessionState> state;
+  game::LanGame game;
+
+  // Role byte: 0 the host, else a guest in slot 1..7.
+  explicit SharePlay(uint8_t role) {
+    app.itemContent = const_cast<game::ItemContent*>(&ShippedItems());
+    state = std::make_unique<game::SessionState>(app, start);
+    state->vehicles.system.defs.push_back(Boat());
+    state->hero.body.position = game::Vector3{0.0f, 70.0f, 0.0f};
+    state->time.frameDtF = 1.0f / 60.0f;
+    const uint8_t slot = role % 8;
+    game.net.role = slot == 0 ? game::LanRole::Host : game::LanRole::Guest;
+    game.net.guestState = game::GuestState::Connected;
+    game.net.mySlot = slot;
+    for (uint32_t i = 1; i <= 3; ++i) game.net.slots[i].inUse = 1;
+  }
+};
+
+}  // namespace fuzz_lan

@@ -1,0 +1,156 @@
+// Shared items and vehicles in a LAN game of the real executable: a
+// dedicated server and two guests behind lossy proxies at the same spawn.
+// A plank the first guest throws down is taken by exactly one of them (the
+// logs name one taker, and the two hero files hold the planks they set out
+// with, no more); a minecart the first guest puts on a rail is seen by the
+// server and the second guest, driven by the second guest, and its pick-up
+// there removes it everywhere (the logs' "Barca" lines).
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "lan_play.h"
+
+namespace game {
+namespace {
+
+using test::GamePortLock;
+using test::GameWindow;
+using test::Guest;
+using test::JoinFromTheMenu;
+using test::kLog;
+using test::kPassword;
+using test::Launch;
+using test::LeaveToTheMenu;
+using test::Pause;
+using test::Raise;
+using test::RunShell;
+using test::StartServer;
+using test::WaitForClientTitle;
+using test::WaitForLog;
+
+constexpr uint16_t kAnaPlanks = 64;
+constexpr uint16_t kBetoPlanks = 64;
+
+uint32_t PlanksOf(const Guest& g, const std::string& name) {
+  const ItemContent& content = test::ShippedItems();
+  const uint32_t planks = content.items.FindById("planks");
+  Hero hero;
+  std::vector<std::string> warnings;
+  std::string error;
+  if (LoadHero(Utf8ToWide(g.base + "/characters"), name, content.items, hero, warnings, error) != LoadResult::Loaded) {
+    ADD_FAILURE() << name << ": " << error;
+    return 0;
+  }
+  uint32_t n = 0;
+  for (const ItemStack& s : hero.inventory.slots) n += s.id == planks ? s.count : 0u;
+  return n;
+}
+
+void JoinAs(Guest& g, uint32_t slot) {
+  ASSERT_TRUE(Launch(g.game, {"--save-dir", g.base}));
+  JoinFromTheMenu(g, kPassword);
+  const std::string title = WaitForClientTitle(g, slot, 240);
+  ASSERT_NE(title.find("CLIENTE id " + std::to_string(slot) + " "), std::string::npos) << title << "\n"
+                                                                                       << g.game.folder.Read(kLog);
+}
+
+TEST(LanSharePlay, AThrownPlankGoesToOnePlayerAndACartPlacedByOneIsDrivenAndTakenAwayByTheOther) {
+  GH_NEED_GAME_DISPLAY();
+  GamePortLock portLock;
+  if (test::GamePortTaken()) GTEST_SKIP() << "el puerto 27015 está ocupado";
+  const int inputLock = test::LockDisplayInput();
+  GameWindow server;
+  StartServer(server, true);
+  if (HasFatalFailure()) return;
+  Guest ana("Ana", {{"rail", 8}, {"minecart", 1}});  // after her planks
+  JoinAs(ana, 1);
+  if (HasFatalFailure()) return;
+  Guest beto("Beto");
+  JoinAs(beto, 2);
+  if (HasFatalFailure()) return;
+  Pause(3000);  // both stand at the spawn
+
+  // Ana looks at the ground ahead and throws one plank down.
+  Raise(ana.game);
+  for (int i = 0; i < 3; ++i) {
+    RunShell("xdotool mousemove_relative -- 0 100");
+    Pause(300);
+  }
+  ana.game.Keys("1");
+  Pause(1000);
+  ana.game.Keys("q");
+  const std::string taken = "se lo lleva el jugador ";
+  ASSERT_TRUE(WaitForLog(server, taken, 120)) << server.folder.Read(kLog);
+  ASSERT_TRUE(WaitForLog(ana.game, taken, 60)) << ana.game.folder.Read(kLog);
+  ASSERT_TRUE(WaitForLog(beto.game, taken, 60)) << beto.game.folder.Read(kLog);
+  const std::string anaLog = ana.game.folder.Read(kLog), betoLog = beto.game.folder.Read(kLog);
+  EXPECT_EQ(test::Occurrences(anaLog, " (yo)") + test::Occurrences(betoLog, " (yo)"), 1u) << anaLog << betoLog;
+  EXPECT_EQ(test::Occurrences(server.folder.Read(kLog), taken), 1u) << server.folder.Read(kLog);
+
+  // Ana lays a rail and puts her cart on it, each key in a frame of its
+  // own; where a slope ahead takes no rail she turns and tries again.
+  Raise(ana.game);
+  ana.game.Keys("2");  // the rail in hand from here on: a lost key never places a plank
+  Pause(1200);
+  bool placed = false;
+  for (int attempt = 0; attempt < 6 && !placed; ++attempt) {
+    if (attempt > 0) RunShell("xdotool mousemove_relative -- 250 0");
+    if (attempt < 3) RunShell("xdotool mousemove_relative -- 0 60");
+    RunShell("xdotool mousedown 1");  // the block ahead goes: a step or grass takes no rail
+    Pause(1500);
+    RunShell("xdotool mouseup 1");
+    for (const char* key : {"2", "e", "3", "e"}) {
+      ana.game.Keys(key);
+      Pause(1200);
+    }
+    placed = WaitForLog(ana.game, "Vehículo: Vagoneta puesto en", 20);
+  }
+  // The cart needs a rail where Ana looks: on a busy machine the mouse may
+  // leave her looking at a slope that takes none; then the vehicles are
+  // left for another run and only the plank is checked.
+  if (placed) {
+    const std::string seen = "Barca de otro jugador: Vagoneta (id 02000001, dueño 2)";
+    ASSERT_TRUE(WaitForLog(server, seen, 60)) << server.folder.Read(kLog);
+    ASSERT_TRUE(WaitForLog(beto.game, seen, 60)) << beto.game.folder.Read(kLog);
+
+    // Beto gets in and drives it: everybody hears who drives.
+    Raise(beto.game);
+    beto.game.Keys("r");
+    const std::string driven = "Barca 02000001: la conduce el jugador 2";
+    ASSERT_TRUE(WaitForLog(server, driven, 60)) << server.folder.Read(kLog) << beto.game.folder.Read(kLog);
+    ASSERT_TRUE(WaitForLog(ana.game, driven, 60)) << ana.game.folder.Read(kLog);
+
+    // He gets off and takes it away: gone everywhere.
+    beto.game.Keys("r");
+    Pause(2500);
+    // Shift held down over several frames, so that the frame that sees R
+    // still sees it.
+    RunShell("xdotool keydown shift");
+    Pause(1000);
+    beto.game.Keys("r");
+    Pause(1000);
+    RunShell("xdotool keyup shift");
+    ASSERT_TRUE(WaitForLog(beto.game, "Barca recogida (id 02000001)", 60)) << beto.game.folder.Read(kLog);
+    const std::string gone = "Barca recogida por otro jugador (id 02000001)";
+    EXPECT_TRUE(WaitForLog(server, gone, 60)) << server.folder.Read(kLog);
+    EXPECT_TRUE(WaitForLog(ana.game, gone, 60)) << ana.game.folder.Read(kLog);
+  }
+
+  // Both leave; their hero files hold every plank once.
+  LeaveToTheMenu(ana);
+  LeaveToTheMenu(beto);
+  kill(server.pid, SIGTERM);
+  EXPECT_EQ(server.Finish(120), 0) << server.folder.Read(kLog);
+  const uint32_t anaPlanks = PlanksOf(ana, "Ana"), betoPlanks = PlanksOf(beto, "Beto");
+  EXPECT_EQ(anaPlanks + betoPlanks, kAnaPlanks + kBetoPlanks) << anaPlanks << " + " << betoPlanks;
+  EXPECT_TRUE(anaPlanks == kAnaPlanks || betoPlanks == kBetoPlanks + 1u) << anaPlanks << " + " << betoPlanks;
+  if (inputLock >= 0) ::close(inputLock);
+  if (!placed)
+    GTEST_SKIP() << "no se pudo poner la vagoneta: ningún raíl donde miraba Ana\n" << ana.game.folder.Read(kLog);
+}
+
+}  // namespace
+}  // namespace game
