@@ -66,6 +66,8 @@ def main():
             )
         )
         write("lan_edits", f"seed_{role}.bin", bytes([role]) + edits)
+    looks = ("PlayerAppearance", "PetState", "PlayerSculpture", "PlayerEffect", "ExplosionEffect")
+    write("lan_avatars", "seed_00.bin", b"".join(frame(s, datagrams[n]) for s, n in enumerate(looks)))
     # At a host's stall (wheat is item 0): a listing of two offers, two
     # requests for the first offer, and a sold and a refused answer to the
     # host's own purchases.

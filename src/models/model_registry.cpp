@@ -58,18 +58,33 @@ uint32_t ModelRegistry::AddPalette(const VoxelModel& model, data::ProblemList* p
 }
 
 uint16_t ModelRegistry::AddVariant(uint16_t baseId, uint8_t mirrorBits, const std::vector<Recolour>& recolours) {
-  if (!IsModel(baseId) || entries.size() >= kMaxModelEntries) return baseId;
+  if (!IsModel(baseId) || (freeIds.empty() && entries.size() >= kMaxModelEntries)) return baseId;
   const uint16_t rootId = entries[baseId].baseId == kNoModelId ? baseId : entries[baseId].baseId;
   entries[rootId].mirrorWanted |= mirrorBits;
   ModelEntry entry;
-  const uint16_t id = static_cast<uint16_t>(entries.size());
+  const uint16_t id = freeIds.empty() ? static_cast<uint16_t>(entries.size()) : freeIds.back();
   entry.name = entries[baseId].name + "#" + std::to_string(id);
   entry.model = entries[baseId].model;
   for (const Recolour& r : recolours) entry.model.palette[r.index] = r.colour;
   entry.baseId = rootId;
   entry.paletteSlot = AddPalette(entry.model, nullptr);
-  entries.push_back(std::move(entry));
+  if (freeIds.empty()) {
+    entries.push_back(std::move(entry));
+  } else {
+    freeIds.pop_back();
+    entries[id] = std::move(entry);
+  }
   return id;
+}
+
+bool ModelRegistry::ReleaseRecolour(uint16_t id) {
+  if (!IsModel(id)) return false;
+  ModelEntry& e = entries[id];
+  if (e.baseId == kNoModelId || e.name.find('#') == std::string::npos) return false;
+  e = ModelEntry{};
+  e.name = "#";  // a free slot, as ReleaseVariant leaves one
+  freeIds.push_back(id);
+  return true;
 }
 
 uint16_t ModelRegistry::AddVariantFromModel(std::string_view suffix, const VoxelModel& model) {

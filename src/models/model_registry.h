@@ -23,6 +23,7 @@
 #include "core/voxel_model.h"
 #include "models/avatar_records.h"
 #include "models/item_model_row.h"
+#include "models/peer_records.h"
 #include "world/mesh_device.h"
 
 namespace game {
@@ -101,8 +102,10 @@ struct ModelRegistry {
   std::array<MeshHandle, 3> auxBlockMeshes{};
   // The local hero as last drawn.
   LocalAvatarState local;
-  // Stand-alone variants given back, whose ids AddVariantFromModel hands
-  // out again before it grows the list.
+  // The other players of a LAN game, by slot.
+  PeerAvatars peers;
+  // Variants given back, whose ids AddVariant and AddVariantFromModel hand
+  // out again before they grow the list.
   std::vector<uint16_t> freeIds;
 
   ModelRegistry() {
@@ -130,6 +133,10 @@ struct ModelRegistry {
   // and its id is handed out again. False, nothing changed, for any other
   // id, or for an uploaded variant without the device to free its meshes.
   bool ReleaseVariant(uint16_t id, IRenderDevice* device);
+  // Gives a recoloured copy of AddVariant back: it draws with its root's
+  // meshes, so only its entry goes, and its id is handed out again. False
+  // for any other id.
+  bool ReleaseRecolour(uint16_t id);
   // The id of a named model, registered on first use from mods/models or the
   // built-in table; 0xFFFF after a message on failure.
   uint16_t LoadModel(std::string_view name, uint8_t mirror, data::ProblemList& problems);

@@ -26,7 +26,7 @@ uint32_t Shaded(uint32_t chosen, uint32_t original, uint32_t reference) {
 }  // namespace
 
 uint32_t EnsureTypeModels(ModelRegistry& registry, IRenderDevice* device, uint32_t raceIndex,
-                          const std::vector<uint8_t>& choices) {
+                          const std::vector<uint8_t>& choices, bool mayBuild) {
   if (!registry.races || raceIndex >= registry.races->size()) return 0;
   CreatureType& race = (*registry.races)[raceIndex];
   if (race.appearance.empty()) return 0;
@@ -39,6 +39,7 @@ uint32_t EnsureTypeModels(ModelRegistry& registry, IRenderDevice* device, uint32
   if (!any) return 0;
   auto key = std::make_pair(raceIndex, values);
   if (auto found = registry.typeVariants.find(key); found != registry.typeVariants.end()) return found->second;
+  if (!mayBuild) return 0;
 
   if (race.variantModels.empty()) {
     std::vector<uint16_t> defaults;
@@ -72,6 +73,19 @@ uint32_t EnsureTypeModels(ModelRegistry& registry, IRenderDevice* device, uint32
   registry.typeVariants.emplace(std::move(key), index);
   if (device) registry.UploadPending(device);
   return index;
+}
+
+void ReleaseTypeModels(ModelRegistry& registry, uint32_t raceIndex, uint32_t variant) {
+  if (variant == 0 || !registry.races || raceIndex >= registry.races->size()) return;
+  CreatureType& race = (*registry.races)[raceIndex];
+  if (variant >= race.variantModels.size()) return;
+  std::erase_if(registry.typeVariants,
+                [&](const auto& entry) { return entry.first.first == raceIndex && entry.second == variant; });
+  std::vector<uint16_t>& list = race.variantModels[variant];
+  for (std::size_t i = 0; i < list.size() && i < race.parts.size(); ++i) {
+    if (list[i] != race.parts[i].model) registry.ReleaseRecolour(list[i]);
+    list[i] = race.parts[i].model;
+  }
 }
 
 }  // namespace game

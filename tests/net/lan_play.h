@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,10 +86,13 @@ inline const ItemContent& ShippedItems() {
   return content;
 }
 
+// What else a guest's hero wears, carries or keeps beside him.
+using DressHero = std::function<void(Hero&, const ItemRegistry&)>;
+
 // A hero of its own for each guest, with planks to build with in its first
 // slot and, after them, the stacks given (item id and count).
 inline void WriteHero(const std::string& base, const std::string& name,
-                      const std::vector<std::pair<std::string, uint16_t>>& more = {}) {
+                      const std::vector<std::pair<std::string, uint16_t>>& more = {}, const DressHero& dress = {}) {
   const ItemContent& content = ShippedItems();
   Hero hero;
   hero.name = name;
@@ -101,6 +105,7 @@ inline void WriteHero(const std::string& base, const std::string& name,
     hero.inventory.slots[i].id = static_cast<uint16_t>(id);
     hero.inventory.slots[i].count = stacks[i].second;
   }
+  if (dress) dress(hero, content.items);
   mkdir((base + "/characters").c_str(), 0775);
   std::string error;
   ASSERT_TRUE(SaveHero(Utf8ToWide(base + "/characters"), hero, content.items, error)) << error;
@@ -110,11 +115,12 @@ struct Guest {
   GameWindow game;
   std::string base;
   std::unique_ptr<test::UdpProxy> proxy;
-  explicit Guest(const std::string& name, const std::vector<std::pair<std::string, uint16_t>>& stacks = {}) {
+  explicit Guest(const std::string& name, const std::vector<std::pair<std::string, uint16_t>>& stacks = {},
+                 const DressHero& dress = {}) {
     base = game.folder.path + "/partidas";
     mkdir(base.c_str(), 0775);
     game.folder.Write("partidas/settings.json", "{\"formatVersion\": 1, \"viewDistance\": 3}\n");
-    WriteHero(base, name, stacks);
+    WriteHero(base, name, stacks, dress);
     proxy = std::make_unique<test::UdpProxy>(27015);
     proxy->drop = 0.10;
     proxy->duplicate = 0.05;

@@ -116,6 +116,7 @@ ExperienceContext HeroExperienceContext(SessionState& s) {
   }
   c.levelUpEffects = [&s] {
     if (s.effects.started) s.effects.local.SpawnRingBurst(s.hero.body.position);
+    LanOf(s).SendEffect(2, 0, s.hero.body.position, s.hero.body.position, Vector3{}, 0.0f, 0.0f);
   };
   c.rebuildCombatStats = [&s](int32_t) {
     if (!s.heroStats.built) return;

@@ -12,6 +12,7 @@
 #include "session/draw/burning_flames.h"
 #include "session/draw/glows.h"
 #include "session/draw/instanced_life.h"
+#include "session/draw/peer_figures.h"
 #include "session/draw/render_frame.h"
 #include "session/pastimes/fishing_frame.h"
 #include "session/session_state.h"
@@ -64,6 +65,7 @@ void DrawShadowCasters(SessionState& s) {
   DrawCreaturesInShadow(s);
   DrawVehiclesInShadow(s);
   DrawTraps(s, true);
+  DrawPeerFigureShadows(s);
   IRenderDevice* device = s.platform.device;
   const ModelRegistry* models = s.app.models;
   if (!device || !models) return;
@@ -93,6 +95,7 @@ void DrawFirstPersonHands(SessionState& s) {
 void DrawSceneObjects(SessionState& s) {
   DrawAmbientLife(s);
   DrawHeroAndBlockModels(s);
+  DrawPeerFigures(s);
   DrawSculptView(s);
   DrawHeroFishingLine(s);
   DrawCreaturesInMainPass(s);

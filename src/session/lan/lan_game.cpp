@@ -80,6 +80,24 @@ void LanStepOf::SendToHost(const std::vector<uint8_t>& message) {
   lan::SendToHost(net, message.data(), message.size());
 }
 
+void LanStepOf::SendGroundEffect(const GroundEffectRequest& g) {
+  lan::SendPlayerEffectAt(net, 1, g.kind, g.position, g.position, g.direction, 0.0f, 1.0f);
+}
+
+void LanStepOf::SendEffect(uint8_t kind, uint8_t id, const Vector3& a, const Vector3& b, const Vector3& c, float first,
+                           float second) {
+  lan::SendPlayerEffectAt(net, kind, id, a, b, c, first, second);
+}
+
+void LanStepOf::SendMeteor(const Vector3& target, float radius, float fallSeconds) {
+  if (net.role != LanRole::Host) return;
+  lan::ExplosionEffect m = lan::Make<lan::ExplosionEffect>();
+  m.x = target.x, m.y = target.y, m.z = target.z;
+  m.radius = radius;
+  m.strength = fallSeconds;
+  lan::BroadcastReliable(net, lan::BytesOf(m), sizeof m, -1);
+}
+
 void LogJoinsAndLeaves(LanGame& game) {
   for (uint32_t i = 1; i < lan::kSlots; ++i) {
     const LanPeerSlot& slot = game.net.slots[i];

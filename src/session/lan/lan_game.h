@@ -33,6 +33,10 @@ class LanStepOf final : public LanStep {
   uint8_t OwnSlot() const override { return net.role == LanRole::Guest ? net.mySlot : 0; }
   void SendToPeers(const std::vector<uint8_t>& message) override;
   void SendToHost(const std::vector<uint8_t>& message) override;
+  void SendGroundEffect(const GroundEffectRequest& request) override;
+  void SendEffect(uint8_t kind, uint8_t id, const Vector3& a, const Vector3& b, const Vector3& c, float first,
+                  float second) override;
+  void SendMeteor(const Vector3& target, float radius, float fallSeconds) override;
   void SendGuestHitReports(SessionState& state) override;
 
  private:

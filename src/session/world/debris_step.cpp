@@ -131,8 +131,9 @@ void RunMeteorShowers(SessionState& s, float dt) {
   if (!s.world.world->FindColumn(x, z)) return;
   const int32_t h = s.world.world->SurfaceHeight(x, z);
   if (h <= 1) return;
-  d.meteors.Spawn(Vector3{static_cast<float>(x) + 0.5f, static_cast<float>(h), static_cast<float>(z) + 0.5f},
-                  rules.craterRadius, rules.warnSeconds);
+  const Vector3 target{static_cast<float>(x) + 0.5f, static_cast<float>(h), static_cast<float>(z) + 0.5f};
+  if (d.meteors.Spawn(target, rules.craterRadius, rules.warnSeconds))
+    LanOf(s).SendMeteor(target, rules.craterRadius, rules.warnSeconds);
 }
 
 void LandColumns(SessionState& s) {
@@ -266,6 +267,7 @@ void FireArrow(SessionState& s, const ArrowShot& shot) {
   if (!(Length(direction) > 0.0f)) return;
   AddShot(s.debris.localShots, shot.from, direction, s.experience.level, shot.impactSpell, shot.speed, shot.damage,
           shot.gravity, shot.impactDamage);
+  LanOf(s).SendEffect(3, 0, shot.from, shot.aim, direction, shot.speed, shot.gravity);
 }
 
 void FireRangedShot(SessionState& s, const ItemDef& weapon, const Vector3& from, const Vector3& aimedPoint,
@@ -277,6 +279,8 @@ void FireRangedShot(SessionState& s, const ItemDef& weapon, const Vector3& from,
           weapon.impactSpell, weapon.projectileSpeed, weapon.damage * attackScale, weapon.gravity,
           weapon.impactDamage * attackScale);
   PlayWorldSound(kSoundShootBow, start, 0.9f);
+  LanOf(s).SendEffect(3, 0, start, aimedPoint, Length(direction) > 0.0f ? direction : aim, weapon.projectileSpeed,
+                      weapon.gravity);
 }
 
 void ThrowFlareFromEye(SessionState& s) {

@@ -88,6 +88,7 @@ void CastSpellTowards(SessionState& s, uint8_t spell, const Vector3& from, const
   if (!SpellUsable(s, spell)) return;
   SetSpellStrength(s, spell, damage);
   s.effects.local.SpawnEffect(spell, from, to, &s.creatures, speed, craterRadius);
+  LanOf(s).SendEffect(0, spell, from, to, Vector3{0.0f, 0.0f, speed}, 0.0f, 0.0f);
 }
 
 void CastChargedSpellAt(SessionState& s, uint8_t spell, const Vector3& target, float charge, float damage) {
@@ -95,6 +96,7 @@ void CastChargedSpellAt(SessionState& s, uint8_t spell, const Vector3& target, f
   SetSpellStrength(s, spell, damage);
   const Vector3 aim = DirectionFromYawPitch(s.view.camera.yaw, s.view.camera.pitch);
   s.effects.local.SpawnEmitterEffect(spell, s.world.world.get(), target, aim, std::clamp(charge, 0.0f, 1.0f));
+  LanOf(s).SendEffect(1, spell, target, target, aim, 0.0f, std::clamp(charge, 0.0f, 1.0f));
 }
 
 void GatherChargeParticles(SessionState& s, uint8_t element, const Vector3& point, float charge, int32_t count) {
@@ -138,9 +140,12 @@ void CastStaffSpell(SessionState& s, const ItemDef& staff, uint8_t kind, float d
     PickBlockRay(hit, *s.world.world, eye, view, 60.0f);
     const Vector3 target = hit.hit ? Vector3{hit.pointX, hit.pointY, hit.pointZ} : eye + view * 25.0f;
     fx.local.SpawnEmitterEffect(kind, s.world.world.get(), target, view, std::clamp(charge, 0.0f, 1.0f));
+    LanOf(s).SendEffect(1, kind, target, target, view, 0.0f, std::clamp(charge, 0.0f, 1.0f));
     return;
   }
-  fx.local.SpawnEffect(kind, StaffHand(s), eye + view * 30.0f, &s.creatures, staff.projectileSpeed, staff.craterRadius);
+  const Vector3 hand = StaffHand(s);
+  fx.local.SpawnEffect(kind, hand, eye + view * 30.0f, &s.creatures, staff.projectileSpeed, staff.craterRadius);
+  LanOf(s).SendEffect(0, kind, hand, eye + view * 30.0f, Vector3{0.0f, 0.0f, staff.projectileSpeed}, 0.0f, 0.0f);
 }
 
 void ChargeStaffSpell(SessionState& s, uint8_t kind, float frameSeconds) {

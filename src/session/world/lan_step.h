@@ -47,6 +47,14 @@ struct LanStep {
   // A harvested crop that stays, fallen back to a stage.
   virtual void SendCropHarvested(int32_t, int32_t, int32_t, uint16_t /*crop*/, uint8_t /*stage*/) {}
   virtual void SendGroundEffect(const GroundEffectRequest&) {}
+  // A spell, a level-up ring or a shot of this player, replayed by the
+  // others: kind 0 a spell from `a` to `b` at speed c.z; 1 an emitter at `b`
+  // along `c` with strength `second`; 2 a ring at `a`; 3 a shot from `a`
+  // along `c` at speed `first` with gravity `second`.
+  virtual void SendEffect(uint8_t /*kind*/, uint8_t /*id*/, const Vector3& /*a*/, const Vector3& /*b*/,
+                          const Vector3& /*c*/, float /*first*/, float /*second*/) {}
+  // The host's meteor as it aims it, for the guests to see it fall.
+  virtual void SendMeteor(const Vector3& /*target*/, float /*radius*/, float /*fallSeconds*/) {}
   virtual void SendGuestHitReports(SessionState&) {}
   // This player's slot in the LAN game (0 for the host).
   virtual uint8_t OwnSlot() const { return 0; }
