@@ -12,6 +12,8 @@
 #include "content/items/item_content.h"
 #include "core/paths.h"
 #include "player/death.h"
+#include "session/use/farming_use.h"
+#include "session/use/furniture_placement.h"
 #include "session/use/use_step.h"
 #include "session/pastimes/crops.h"
 #include "session/pastimes/sleep.h"
@@ -428,6 +430,53 @@ struct RemovalLan : LanStep {
     if (explosion == 0) removed.push_back(Vector3i{x, y, z});
   }
 };
+
+// What a player sets down reaches the other players: a piece of furniture
+// with its item and facing, a seed with the crop it grows.
+struct PlacingLan : LanStep {
+  std::vector<std::vector<int32_t>> furniture, crops;
+  void SendFurniturePlaced(int32_t x, int32_t y, int32_t z, uint16_t item, uint8_t facing) override {
+    furniture.push_back({x, y, z, item, facing});
+  }
+  void SendCropPlanted(int32_t x, int32_t y, int32_t z, uint16_t crop) override { crops.push_back({x, y, z, crop}); }
+};
+
+TEST(LanPlacing, FurnitureSetDownAndSeedsPlantedReachTheOtherPlayers) {
+  test::HandRig rig;
+  SessionState& s = rig.S();
+  PlacingLan lan;
+  s.lanStep = &lan;
+  FurniturePlacement chest;
+  chest.valid = true;
+  chest.anchor = Vector3i{18, 65, 16};
+  chest.item = rig.AddItem("cofre");
+  chest.rotation = 2;
+  ASSERT_TRUE(PlaceHeldFurniture(s, chest));
+  EXPECT_EQ(lan.furniture, (std::vector<std::vector<int32_t>>{{18, 65, 16, chest.item, 2}}));
+
+  const uint16_t seed = rig.AddItem("semilla_trigo");
+  ItemDef& seedDef = rig.Items().items[seed];
+  seedDef.crop = "trigo";
+  FarmingData farming;
+  CropDef other, wheat;
+  other.id = "zanahoria";
+  wheat.id = "trigo";
+  wheat.seed = seed;
+  farming.crops = {other, wheat};
+  rig.W().EditBlock(20, 64, 16, block::kFarmland, rig.device);
+  rig.W().EditBlock(20, 65, 16, block::kAir, rig.device);
+  BlockRayHit hit;
+  hit.hit = 1;
+  hit.cellX = 20, hit.cellY = 64, hit.cellZ = 16;
+  hit.normalY = 1;
+  hit.block = block::kFarmland;
+  PlantSeed(s, farming, seedDef, hit, 0);
+  EXPECT_EQ(lan.crops, (std::vector<std::vector<int32_t>>{{20, 65, 16, 1}}));
+
+  // Nowhere to plant: nothing is said.
+  PlantSeed(s, farming, seedDef, hit, 0);
+  EXPECT_EQ(lan.crops.size(), 1u);
+}
 
 // A swing on a crop: a ripe one gives its produce and its seeds and, when
 // it regrows, stays at its regrowth phase; an unripe one gives its seed

@@ -70,6 +70,14 @@ void LanStepOf::SendCropHarvested(int32_t x, int32_t y, int32_t z, uint16_t crop
   lan::SendCropHarvested(net, x, y, z, crop, stage);
 }
 
+void LanStepOf::SendFurniturePlaced(int32_t x, int32_t y, int32_t z, uint16_t item, uint8_t facing) {
+  lan::SendBlockChangeFacing(net, x, y, z, item, facing);
+}
+
+void LanStepOf::SendCropPlanted(int32_t x, int32_t y, int32_t z, uint16_t crop) {
+  lan::SendCropPlanted(net, x, y, z, crop);
+}
+
 void LanStepOf::SendToPeers(const std::vector<uint8_t>& message) {
   if (net.role == LanRole::Host) lan::SendToPeers(net, message.data(), message.size(), -1);
 }

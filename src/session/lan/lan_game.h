@@ -30,6 +30,8 @@ class LanStepOf final : public LanStep {
   void SendBlockChange(int32_t x, int32_t y, int32_t z, uint8_t explosionByte) override;
   void SendBlockSet(int32_t x, int32_t y, int32_t z, uint8_t block) override;
   void SendCropHarvested(int32_t x, int32_t y, int32_t z, uint16_t crop, uint8_t stage) override;
+  void SendFurniturePlaced(int32_t x, int32_t y, int32_t z, uint16_t item, uint8_t facing) override;
+  void SendCropPlanted(int32_t x, int32_t y, int32_t z, uint16_t crop) override;
   uint8_t OwnSlot() const override { return net.role == LanRole::Guest ? net.mySlot : 0; }
   void SendToPeers(const std::vector<uint8_t>& message) override;
   void SendToHost(const std::vector<uint8_t>& message) override;

@@ -21,10 +21,10 @@ namespace {
 
 constexpr char kOtherDriverText[] = "Otro jugador lleva ya esta barca";
 constexpr uint8_t kHostTag = 1;  // the host's vehicles, the save's among them, are not counted
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kFullTurn = 2.0 * std::numbers::pi;
 
 uint8_t YawByte(float yaw) {
-  const double turns = std::floor(static_cast<double>(yaw) / kTwoPi * 256.0);
+  const double turns = std::floor(static_cast<double>(yaw) / kFullTurn * 256.0);
   if (!std::isfinite(turns)) return 0;
   return static_cast<uint8_t>(static_cast<int64_t>(std::fmod(turns, 256.0)) & 255);
 }
@@ -163,7 +163,7 @@ void AgeTombstones(LanVehicleSync& sync, float dt) {
 
 }  // namespace
 
-float VehicleYawOfByte(uint8_t yaw) { return static_cast<float>(static_cast<double>(yaw) / 256.0 * kTwoPi); }
+float VehicleYawOfByte(uint8_t yaw) { return static_cast<float>(static_cast<double>(yaw) / 256.0 * kFullTurn); }
 
 lan::EntityState EncodeVehicleState(const VehicleSystem& system, uint32_t netId, uint32_t vehicleId, uint8_t flags,
                                     uint8_t slot) {

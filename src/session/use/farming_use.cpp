@@ -6,6 +6,7 @@
 #include "content/creature_defs/farming.h"
 #include "player/inventory.h"
 #include "session/session_state.h"
+#include "session/world/lan_step.h"
 #include "session/use/use_ray.h"
 #include "world/blocks.h"
 #include "world/world.h"
@@ -77,6 +78,7 @@ void PlantSeed(SessionState& s, const FarmingData& farming, const ItemDef& seed,
     PushHudMessage(s.hudMessages, "No hay sitio para plantar");
     return;
   }
+  LanOf(s).SendCropPlanted(target.x, target.y, target.z, static_cast<uint16_t>(crop));
   ConsumeSelected(s.inventory);
   PlayUseSound("block_place", PointOf(hit), 0.6f);
 }

@@ -10,6 +10,7 @@
 #include "player/counters.h"
 #include "player/inventory.h"
 #include "session/session_state.h"
+#include "session/world/lan_step.h"
 #include "session/use/use_ray.h"
 #include "world/blocks.h"
 #include "world/world.h"
@@ -84,6 +85,7 @@ FurniturePlacement PreviewPlacement(World& world, const FurniturePiece& piece, u
 bool PlaceHeldFurniture(SessionState& s, const FurniturePlacement& p) {
   IRenderDevice* device = s.platform.device;
   if (!device || !s.world.world->TryPlaceObject(ObjectOf(p), p.light != 0, *device)) return false;
+  LanOf(s).SendFurniturePlaced(p.anchor.x, p.anchor.y, p.anchor.z, p.item, p.rotation);
   // The journal counts furniture set down as it counts blocks: the guide's
   // workbench and beds and the builders' achievements read it.
   const ItemDef* def = s.app.itemContent ? s.app.itemContent->items.Get(p.item) : nullptr;

@@ -46,6 +46,9 @@ struct LanStep {
   virtual void SendBlockSet(int32_t, int32_t, int32_t, uint8_t /*block*/) {}
   // A harvested crop that stays, fallen back to a stage.
   virtual void SendCropHarvested(int32_t, int32_t, int32_t, uint16_t /*crop*/, uint8_t /*stage*/) {}
+  // A piece of furniture set down (its item and facing) and a seed planted.
+  virtual void SendFurniturePlaced(int32_t, int32_t, int32_t, uint16_t /*item*/, uint8_t /*facing*/) {}
+  virtual void SendCropPlanted(int32_t, int32_t, int32_t, uint16_t /*crop*/) {}
   virtual void SendGroundEffect(const GroundEffectRequest&) {}
   // A spell, a level-up ring or a shot of this player, replayed by the
   // others: kind 0 a spell from `a` to `b` at speed c.z; 1 an emitter at `b`
