@@ -15,6 +15,7 @@
 #include "session/world/lan_step.h"
 #include "session/world/uniques_step.h"
 #include "session/world/vitals_step.h"
+#include "session/combat/dodge.h"
 
 namespace game {
 
@@ -126,16 +127,9 @@ void ApplyStatus(const SessionState& s, CreatureSystem& creatures, const lan::St
 bool TakeDamageEvent(SessionState& s, const lan::GuestHit& e) {
   if (s.flags.dead) return false;
   s.vitals.calmTimer = 0.0f;
+  if (HeroDodges(s)) return true;
   CombatStats& hero = s.heroStats.derived.combat;
   const CombatRules& rules = CombatRulesOf(s);
-  if (!(hero.invulnerable > 0.0f)) {
-    const float r = NextSessionRandom(s.randomState);
-    const float dodge = std::min(rules.dodgeMax, hero.dodge);
-    if (std::isfinite(dodge) && dodge > 0.0f && dodge > r) {
-      s.combat.dodgeLabelTimer = kDodgeLabelSeconds;
-      return true;
-    }
-  }
   const HitResult hit = hero.TakeDamage(HitParams{e.damage, 1, DamageKind::Physical, 0.0f}, rules);
   if (hit.dealt > 0.0f) {
     PlayHeroSound(audio::kSoundPlayerHurt, 0.95f);

@@ -37,7 +37,6 @@ inline constexpr float kKillReportSeconds = 30.0f;
 inline constexpr float kRemoteHitReach = 128.0f;
 // The most one guest's reports wait for a frame; the rest are dropped.
 inline constexpr uint32_t kHitReportsPerGuest = lan::kHitReportsPerGuestKept;
-inline constexpr float kDodgeLabelSeconds = 0.8f;
 inline constexpr float kAreaHitSeconds = 0.5f;
 
 void ExchangeCreatures(SessionState& state, LanGame& game);

@@ -9,6 +9,7 @@
 #include "content/creature_defs/creature_content.h"
 #include "content/creature_defs/hit_resolution.h"
 #include "creatures/creature_kinds.h"
+#include "session/combat/dodge.h"
 #include "session/session_state.h"
 #include "session/world/blast_step.h"
 #include "session/world/bosses_step.h"
@@ -25,7 +26,6 @@ namespace game {
 
 namespace {
 
-constexpr audio::SoundId kSoundDodge = 14;
 constexpr audio::SoundId kSoundExplosion = 16;
 constexpr audio::SoundId kSoundShieldBlock = 18;
 using audio::kSoundPlayerDeath;
@@ -200,16 +200,9 @@ bool LandBlow(SessionState& s, const PlayerHitRequest& blow) {
   }
   if (s.flags.dead) return false;
   const float factor = BlockFactor(s, blow);
+  if (HeroDodges(s)) return true;
   CombatStats& hero = s.heroStats.derived.combat;
   const CombatRules& rules = CombatRulesOf(s);
-  if (!(hero.invulnerable > 0.0f)) {
-    const float r = NextSessionRandom(s.randomState);
-    const float dodge = std::min(rules.dodgeMax, hero.dodge);
-    if (std::isfinite(dodge) && dodge > 0.0f && dodge > r) {
-      audio::SoundSystem::Instance().Play(kSoundDodge, 0.6f);
-      return true;
-    }
-  }
   const std::vector<HitEffect>& mine = s.heroStats.derived.equipment.effects;
   const float ward = blow.ranged ? std::min(SumEffects(mine, 0, EffectKind::GuardRanged, true), 0.8f) : 0.0f;
   const CreatureType* type = TypeOfAttacker(s, blow.attackerId);
