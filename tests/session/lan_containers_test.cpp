@@ -407,7 +407,8 @@ TEST(LanWorldUse, ContentsForTheOpenPanelAreNotSentBackButAChangeIs) {
   net.mySlot = 2;
   ShowContainer(w.rig.W().placed.objects, s.inventoryScreen.container, Vector3i{4, 65, 4}, kChestSlots, "Cofre");
   s.inventoryScreen.open = true;
-  ExchangeWorldUse(s, *s.lanGame);  // the claim, and the copy of what it shows
+  s.hero.body.position = Vector3{4.5f, 65.0f, 5.5f};  // beside the chest
+  ExchangeWorldUse(s, *s.lanGame);                    // the claim, and the copy of what it shows
   EXPECT_TRUE(s.lanGame->containers.claimed);
   EXPECT_TRUE(net.hostChannel.resendQueue.empty());
 
@@ -426,6 +427,35 @@ TEST(LanWorldUse, ContentsForTheOpenPanelAreNotSentBackButAChangeIs) {
   ASSERT_EQ(net.hostChannel.resendQueue.size(), 1u);
   ExchangeWorldUse(s, *s.lanGame);
   EXPECT_EQ(net.hostChannel.resendQueue.size(), 1u);
+}
+
+// A guest's panel closes once its hero stands out of the host's reach of
+// the container (11.5 blocks from its centre), not before; a hold that is
+// no block has no reach.
+TEST(LanWorldUse, AGuestsPanelClosesOutOfTheHostsReach) {
+  struct Case {
+    Vector3 feet;
+    bool open;
+  };
+  const Case cases[] = {{{4.5f, 65.5f, 4.5f}, true},
+                        {{4.5f + 11.5f, 65.5f, 4.5f}, true},
+                        {{4.5f + 11.6f, 65.5f, 4.5f}, false},
+                        {{4.5f, 65.5f + 12.0f, 4.5f}, false}};
+  for (const Case& c : cases) {
+    ContainerWorld w;
+    SessionState& s = w.rig.S();
+    MakeLanGame(s);
+    LanSession& net = s.lanGame->net;
+    net.role = LanRole::Guest;
+    net.guestState = GuestState::Connected;
+    net.mySlot = 2;
+    ShowContainer(w.rig.W().placed.objects, s.inventoryScreen.container, Vector3i{4, 65, 4}, kChestSlots, "Cofre");
+    s.inventoryScreen.open = true;
+    s.hero.body.position = c.feet;
+    ExchangeWorldUse(s, *s.lanGame);
+    EXPECT_EQ(s.inventoryScreen.container.open, c.open) << c.feet.x << " " << c.feet.y;
+  }
+  EXPECT_FALSE(BeyondContainerReach(Vector3i{1, kNonBlockContainerY, 1}, Vector3{500.0f, 65.0f, 500.0f}));
 }
 
 TEST(LanWorldUse, LeavingLanPlayForgetsClaimsAndTheWaitingRequest) {
@@ -570,6 +600,8 @@ TEST(LanContainersPlay, TwoGuestsAtOneChestOneRefusedAndNoItemMadeOrLost) {
   // have the chest.
   g.ana.S().hero.body.position = Vector3{4.5f + 12.0f, 65.0f, 4.5f};
   ASSERT_TRUE(g.Until([&] { return g.host.S().lanGame->containers.users.empty(); }));
+  // Her panel closed as well: nothing she takes now can be taken twice.
+  EXPECT_FALSE(g.ana.S().inventoryScreen.container.open);
   OpenChest(g.beto.S(), chest);
   ASSERT_TRUE(g.Until([&] { return g.beto.S().inventoryScreen.container.open; }));
   EXPECT_EQ(g.host.S().lanGame->containers.users.at(MakeCellKey(4, 65, 4)), 2);

@@ -204,7 +204,12 @@ bool GuestMayRelease(SessionState& s, LanGame& game) {
 // of players who walked away.
 void KeepOwnClaim(SessionState& s, LanGame& game) {
   LanContainerSync& sync = game.containers;
-  const OpenContainerState& panel = s.inventoryScreen.container;
+  OpenContainerState& panel = s.inventoryScreen.container;
+  // A guest who walks out of the host's reach loses the container there, so
+  // its panel closes here too: what it took afterwards would be taken twice.
+  if (game.net.role == LanRole::Guest && panel.open && BeyondContainerReach(panel.cell, s.hero.body.position)) {
+    panel.open = false;
+  }
   const bool open = panel.open && s.inventoryScreen.open;
   if (sync.claimed && (!open || !(panel.cell == sync.claimedCell)) && GuestMayRelease(s, game)) {
     if (game.net.role == LanRole::Host) {
@@ -344,12 +349,16 @@ void ForgetFarContainerUsers(LanContainerSync& sync, uint8_t ownSlot, const bool
     const uint8_t slot = entry.second;
     if (slot == ownSlot) return false;
     if (slot >= lan::kSlots || !present[slot]) return true;
-    const int32_t y = CellKeyY(entry.first);
-    if (y == kNonBlockContainerY) return false;
-    const Vector3 centre{static_cast<float>(CellKeyX(entry.first)) + 0.5f, static_cast<float>(y) + 0.5f,
-                         static_cast<float>(CellKeyZ(entry.first)) + 0.5f};
-    return Length(feet[slot] - centre) > kContainerUserReach;
+    return BeyondContainerReach(Vector3i{CellKeyX(entry.first), CellKeyY(entry.first), CellKeyZ(entry.first)},
+                                feet[slot]);
   });
+}
+
+bool BeyondContainerReach(const Vector3i& cell, const Vector3& feet) {
+  if (cell.y == kNonBlockContainerY) return false;
+  const Vector3 centre{static_cast<float>(cell.x) + 0.5f, static_cast<float>(cell.y) + 0.5f,
+                       static_cast<float>(cell.z) + 0.5f};
+  return Length(feet - centre) > kContainerUserReach;
 }
 
 bool ContainerChanged(const ContainerItems& now, const ContainerItems& sent) {

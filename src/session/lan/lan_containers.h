@@ -95,6 +95,10 @@ BlockUseAction ArbitrateBlockUse(LanContainerSync& sync, const lan::BlockUse& us
 void ForgetFarContainerUsers(LanContainerSync& sync, uint8_t ownSlot, const bool (&present)[lan::kSlots],
                              const Vector3 (&feet)[lan::kSlots]);
 
+// Whether feet stand farther than a holder may from the container at a
+// cell; never for a hold that is not a block.
+bool BeyondContainerReach(const Vector3i& cell, const Vector3& feet);
+
 // Whether the open container differs from what was last sent, slot by slot
 // in item, count and level, or in its number of slots.
 bool ContainerChanged(const ContainerItems& now, const ContainerItems& sent);
