@@ -1,8 +1,9 @@
 // Feeds one players.json to the players reader. Whatever the file, reading
 // a hero's place leaves it finite (or the defaults), a damaged file is moved
-// aside so that the next save cannot write over it, and a save of another
-// hero keeps every place that could be read: each hero named in the file
-// reads back the same before and after.
+// aside so that the next save cannot write over it, a newer game's file is
+// refused by the save and keeps its bytes, and a save of another hero keeps
+// every place that could be read: each hero named in the file reads back
+// the same before and after.
 
 #include <cmath>
 #include <cstdint>
@@ -31,6 +32,7 @@ bool Same(const game::PlayerWorldState& a, const game::PlayerWorldState& b) {
 
 struct Read {
   bool found = false;
+  bool keepFile = false;
   game::PlayerWorldState state;
 };
 
@@ -38,7 +40,8 @@ Read ReadOne(const std::wstring& folder, const std::string& name) {
   Read r;
   r.state.position[0] = 1234.5f;
   std::vector<std::string> problems;
-  r.found = game::LoadPlayerState(folder, name, r.state, problems);
+  r.found = game::LoadPlayerState(folder, name, r.state, problems, &r.keepFile);
+  if (r.keepFile && (r.found || problems.empty())) std::abort();
   for (const std::string& p : problems)
     if (p.empty()) std::abort();
   if (!r.found && r.state.position[0] != 1234.5f) std::abort();
@@ -74,6 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   bea.discovered = {0xFFFFFFFFFFFFFFFFull, 0};
   bea.bounties.push_back({"troll", 3, 12, true});
   std::string error;
+  if (before[0].keepFile) {
+    // Left as it is: no save writes over it.
+    std::string kept;
+    if (game::SavePlayersJson(folder, "Bea", bea, error) || error.empty()) std::abort();
+    if (!game::ReadFileText(folder + L"\\players.json", kept, size + 1) || kept != fuzz_input::AsText(bytes, size))
+      std::abort();
+    return 0;
+  }
   if (!game::SavePlayersJson(folder, "Bea", bea, error)) std::abort();
   const Read beaBack = ReadOne(folder, "Bea");
   if (!beaBack.found || !Same(beaBack.state, bea)) std::abort();

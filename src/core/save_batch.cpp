@@ -81,13 +81,21 @@ void DropStaleTemps(const std::wstring& folder, std::vector<std::wstring>& remov
   }
 }
 
+// False, with the file named, when something other than a regular file
+// stands where the file goes. A rename would replace a FIFO, a socket or a
+// dangling link without a word, and a file read back to be merged (the
+// players' places) would lose what it held; the save says so instead and
+// leaves the thing where it is.
+bool TargetIsFree(const std::wstring& path, std::string& error) {
+  if (KindOfPath(path) != PathKind::Other) return true;
+  error = Shown(path) + (IsDirectory(path) ? ": hay una carpeta en su lugar" : std::string(": ") + kNotAFileText);
+  return false;
+}
+
 }  // namespace
 
 bool StageFile(SaveBatch& batch, const std::wstring& path, const void* data, std::size_t size, std::string& error) {
-  if (IsDirectory(path)) {
-    error = Shown(path) + ": hay una carpeta en su lugar";
-    return false;
-  }
+  if (!TargetIsFree(path, error)) return false;
   const std::wstring temp = TempOf(path);
   // A stale temporary file (or a link planted in its place) goes first; the
   // new one is then created, never opened through whatever was there.
@@ -104,7 +112,7 @@ bool StageFile(SaveBatch& batch, const std::wstring& path, const void* data, std
 
 bool WriteSaveFile(SaveBatch* batch, const std::wstring& path, const void* data, std::size_t size, std::string& error) {
   if (batch != nullptr) return StageFile(*batch, path, data, size, error);
-  return ReplaceFileAtomically(path, data, size, error);
+  return TargetIsFree(path, error) && ReplaceFileAtomically(path, data, size, error);
 }
 
 void DiscardSaveBatch(SaveBatch& batch) {

@@ -28,11 +28,12 @@ struct SaveBatch {
 // Writes `data` to path + ".tmp" and flushes it; the file itself is not
 // touched. False, with the reason in `error`, when the temporary file cannot
 // be made or written, or when something that is not a regular file (a
-// folder) stands where the file must go.
+// folder, a FIFO, a dangling link) stands where the file must go.
 bool StageFile(SaveBatch& batch, const std::wstring& path, const void* data, std::size_t size, std::string& error);
 
 // Stages the file into `batch` when there is one, else replaces it at once
-// (ReplaceFileAtomically): the writers of the save files take either.
+// (ReplaceFileAtomically): the writers of the save files take either. Both
+// refuse what StageFile refuses in the file's place.
 bool WriteSaveFile(SaveBatch* batch, const std::wstring& path, const void* data, std::size_t size, std::string& error);
 
 // Removes the temporary files of a save that is given up.

@@ -123,11 +123,17 @@ void WriteEntry(data::JsonWriter& w, const PlayerEntry& e) {
 }
 
 // An unreadable players.json goes aside rather than under the next save.
-// False (with the message) only when it is there, unreadable and stuck.
+// False (with the message) when the file must stay as it is: written by a
+// newer game (its places are kept for it, in a shape this one cannot write
+// back), or unreadable and stuck.
 bool ReadOrSetAside(const std::wstring& path, data::JsonValue& root, std::string& error, std::string* movedName) {
   if (!IsRegularFile(path)) return true;
   std::string readError;
-  if (data::ReadJsonObjectFile(path, root, readError)) return true;
+  if (data::ReadJsonObjectFile(path, root, readError)) {
+    if (!data::CheckFormatVersion(root, kPlayersFormatVersion, error, path)) return true;
+    error += "; no se escribe encima";
+    return false;
+  }
   root = data::JsonValue();
   std::wstring moved;
   if (!MoveAsideDated(path, path + L".damaged-", L"", moved)) {
@@ -168,7 +174,7 @@ std::string WritePlayersJson(const std::vector<PlayerEntry>& entries) {
   data::JsonWriter w;
   w.BeginObject();
   w.Key("formatVersion");
-  w.Int(1);
+  w.Int(kPlayersFormatVersion);
   w.Key("players");
   w.BeginObject();
   for (const PlayerEntry& e : entries) WriteEntry(w, e);
@@ -206,7 +212,8 @@ bool SavePlayersJson(const std::wstring& worldFolder, const std::string& name, c
 }
 
 bool LoadPlayerState(const std::wstring& worldFolder, const std::string& name, PlayerWorldState& state,
-                     std::vector<std::string>& problems) {
+                     std::vector<std::string>& problems, bool* keepFile) {
+  if (keepFile != nullptr) *keepFile = false;
   const std::wstring path = worldFolder + L"\\players.json";
   if (KindOfPath(path) == PathKind::Other) {
     // Not "no players yet": told, and set aside so that the save writes a
@@ -222,6 +229,7 @@ bool LoadPlayerState(const std::wstring& worldFolder, const std::string& name, P
   std::string error, moved;
   if (!ReadOrSetAside(path, root, error, &moved)) {
     problems.push_back(error);
+    if (keepFile != nullptr) *keepFile = true;
     return false;
   }
   if (!moved.empty()) problems.push_back(moved);

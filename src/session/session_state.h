@@ -113,6 +113,7 @@ struct SaveFlags {
   bool furniture = true;
   bool crops = true;
   bool boats = true;
+  bool players = true;
 };
 
 // How the session ends; Part of the frame's contract with the shutdown.

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -184,6 +186,80 @@ TEST(PlayersFile, AnUnreadableFileIsSetAsideAndReported) {
   ASSERT_TRUE(WorldFilesPut(world + L"\\players.json", "[]"));
   ASSERT_TRUE(game::SavePlayersJson(world, "A", s, error));
   EXPECT_EQ(game::ListFiles(world, L"players.json.damaged-*").size(), 2u);
+}
+
+// A players.json of a newer game is told, read by no one and never written
+// over, neither by the session's read nor by a save; a version this game
+// writes (or one that is no number) is read as usual.
+TEST(PlayersFile, ANewerGamesFileIsToldAndLeftAsItIs) {
+  struct Case {
+    const char* version;
+    const char* formato;  // in the message; null: read as usual
+  };
+  const Case kCases[] = {
+      {"1", nullptr},       {"\"2\"", nullptr},     {"0", nullptr},
+      {"2", "(formato 2)"}, {"1.5", "(formato 1)"}, {"1e300", "(formato 4294967295)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.version);
+    TempFolder t;
+    const std::wstring world = t / L"mundo";
+    game::CreateDirectories(world);
+    const std::wstring path = world + L"\\players.json";
+    const std::string text = std::string(R"({"formatVersion": )") + c.version +
+                             R"(, "players": {"A": {"position": [1, 2, 3]}, "B": {"position": [4, 5, 6]}}})";
+    ASSERT_TRUE(WorldFilesPut(path, text));
+    game::PlayerWorldState a;
+    std::vector<std::string> problems;
+    bool keep = true;
+    EXPECT_EQ(game::LoadPlayerState(world, "A", a, problems, &keep), c.formato == nullptr);
+    EXPECT_EQ(keep, c.formato != nullptr);
+    std::string error;
+    const bool saved = game::SavePlayersJson(world, "A", a, error);
+    EXPECT_EQ(saved, c.formato == nullptr);
+    if (c.formato == nullptr) {
+      EXPECT_TRUE(problems.empty());
+      EXPECT_EQ(a.position[0], 1);
+      continue;
+    }
+    const std::string said = game::WideToUtf8(path) + ": guardado con una versión más nueva del juego " + c.formato +
+                             "; no se escribe encima";
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], said);
+    EXPECT_EQ(error, said);
+    EXPECT_EQ(a.position[0], 0);  // the defaults
+    EXPECT_EQ(Get(path), text);
+    EXPECT_TRUE(game::ListFiles(world, L"players.json.*").empty());
+  }
+}
+
+// Something put in players.json's place after the start (a FIFO, a link to
+// nowhere) is named by the save, which writes nothing and leaves it there.
+TEST(PlayersFile, WhatIsNotAFileAtSaveTimeIsNamedAndLeft) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "dangling link");
+    TempFolder t;
+    const std::wstring world = t / L"mundo";
+    game::CreateDirectories(world);
+    const std::string native = game::NativePath(world + L"\\players.json");
+    if (fifo) {
+      ASSERT_EQ(mkfifo(native.c_str(), 0600), 0);
+    } else {
+      ASSERT_EQ(symlink((native + ".nada").c_str(), native.c_str()), 0);
+    }
+    std::string error;
+    EXPECT_FALSE(game::SavePlayersJson(world, "A", game::PlayerWorldState{}, error));
+    EXPECT_EQ(error, native + ": " + game::kNotAFileText);
+    struct stat st;
+    ASSERT_EQ(lstat(native.c_str(), &st), 0);
+    EXPECT_TRUE(fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+    // Staged into a save's batch, the same.
+    game::SaveBatch batch;
+    EXPECT_FALSE(game::SavePlayersJson(world, "A", game::PlayerWorldState{}, error, &batch));
+    EXPECT_EQ(error, native + ": " + game::kNotAFileText);
+    EXPECT_TRUE(batch.targets.empty());
+    EXPECT_FALSE(game::IsRegularFile(world + L"\\players.json.tmp"));
+  }
 }
 
 // ---- furniture.json

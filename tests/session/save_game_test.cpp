@@ -253,22 +253,28 @@ TEST(SaveGame, AFileThatCannotBeWrittenIsToldAndTheRestFollowsTheirRule) {
                                         "saves/Valle/world.json",  "saves/Valle/furniture.json",
                                         "saves/Valle/crops.json",  "saves/Valle/boats.json",
                                         "saves/Valle/players.json"};
+  enum class Squat { Folder, File, Fifo };
   struct Row {
     const char* what;
-    std::wstring squat;  // made a folder, or a file when `asFile`
-    bool asFile;
+    std::wstring squat;  // made what `as` says
+    Squat as;
     const char* named;  // in the message
     bool boundKept;     // the hero and the world's item files keep their old contents
   };
+  const char* const kPlayersFifo = "players.json: no es un archivo (una carpeta u otra cosa ocupa su sitio)";
   const Row rows[] = {
-      {"map.bin is a folder", L"saves\\Valle\\map.bin", false, "map.bin: hay una carpeta en su lugar", false},
-      {"agua.bin is a folder", L"saves\\Valle\\agua.bin", false, "agua.bin: hay una carpeta en su lugar", false},
-      {"agua.bin.tmp is a folder", L"saves\\Valle\\agua.bin.tmp", false, "agua.bin: ", false},
-      {"a region is a folder", L"saves\\Valle\\regions\\r.0.0.bin", false, "r.0.0.bin: hay una carpeta", true},
-      {"regions is a file", L"saves\\Valle\\regions", true, "r.0.0.bin: una parte de la ruta no es una carpeta", true},
-      {"world.json is a folder", L"saves\\Valle\\world.json", false, "world.json: hay una carpeta", true},
-      {"players.json is a folder", L"saves\\Valle\\players.json", false, "players.json: hay una carpeta", true},
-      {"the hero file is a folder", L"characters\\Ana.json", false, "Ana.json: hay una carpeta", true},
+      {"map.bin is a folder", L"saves\\Valle\\map.bin", Squat::Folder, "map.bin: hay una carpeta en su lugar", false},
+      {"agua.bin is a folder", L"saves\\Valle\\agua.bin", Squat::Folder, "agua.bin: hay una carpeta en su lugar",
+       false},
+      {"agua.bin.tmp is a folder", L"saves\\Valle\\agua.bin.tmp", Squat::Folder, "agua.bin: ", false},
+      {"a region is a folder", L"saves\\Valle\\regions\\r.0.0.bin", Squat::Folder, "r.0.0.bin: hay una carpeta", true},
+      {"regions is a file", L"saves\\Valle\\regions", Squat::File, "r.0.0.bin: una parte de la ruta no es una carpeta",
+       true},
+      {"world.json is a folder", L"saves\\Valle\\world.json", Squat::Folder, "world.json: hay una carpeta", true},
+      {"players.json is a folder", L"saves\\Valle\\players.json", Squat::Folder, "players.json: hay una carpeta", true},
+      {"players.json is a FIFO", L"saves\\Valle\\players.json", Squat::Fifo, kPlayersFifo, true},
+      {"map.bin is a FIFO", L"saves\\Valle\\map.bin", Squat::Fifo, "map.bin: no es un archivo", false},
+      {"the hero file is a folder", L"characters\\Ana.json", Squat::Folder, "Ana.json: hay una carpeta", true},
   };
   for (const Row& r : rows) {
     Session s;
@@ -278,10 +284,13 @@ TEST(SaveGame, AFileThatCannotBeWrittenIsToldAndTheRestFollowsTheirRule) {
     ASSERT_TRUE(game::World::PlaceObject(s.objects, chest));
     ASSERT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer)) << r.what;
     const std::wstring squat = s.t / r.squat;
-    if (r.asFile) {
+    if (r.as == Squat::File) {
       std::string error;
       ASSERT_TRUE(game::RemoveDirectoryTree(game::NativePath(squat), error)) << error;
       ASSERT_TRUE(Put(squat, "no soy una carpeta")) << r.what;
+    } else if (r.as == Squat::Fifo) {
+      game::DeleteFile(squat);
+      ASSERT_EQ(mkfifo(game::NativePath(squat).c_str(), 0600), 0) << r.what;
     } else {
       game::DeleteFile(squat);
       ASSERT_TRUE(game::CreateDirectories(squat + L"\\dentro")) << r.what;
@@ -318,8 +327,16 @@ TEST(SaveGame, AFileThatCannotBeWrittenIsToldAndTheRestFollowsTheirRule) {
         ADD_FAILURE() << r.what << ": " << file << " left behind";
       }
     }
+    // The obstacle is left where it was.
+    struct stat st;
+    ASSERT_EQ(lstat(game::NativePath(squat).c_str(), &st), 0) << r.what;
+    EXPECT_EQ(r.as == Squat::Fifo     ? S_ISFIFO(st.st_mode)
+              : r.as == Squat::Folder ? S_ISDIR(st.st_mode)
+                                      : S_ISREG(st.st_mode),
+              true)
+        << r.what;
     // The next save, with the obstacle gone, saves everything.
-    if (r.asFile) {
+    if (r.as != Squat::Folder) {
       game::DeleteFile(squat);
     } else {
       std::string error;

@@ -144,6 +144,36 @@ TEST(SessionSaves, AnUnreadableHeroFileIsReportedAndNeverWrittenOver) {
   EXPECT_TRUE(IsRegularFile(folder.world + L"\\players.json"));
 }
 
+// A players.json written by a newer game is told at the start and left as it
+// is by every save, while the hero and the rest of the world are saved.
+TEST(SessionSaves, ANewerGamesPlayersFileIsToldAndNeverWrittenOver) {
+  SaveFolder folder;
+  const std::wstring path = folder.world + L"\\players.json";
+  const std::string newer =
+      R"({"formatVersion": 3, "players": {"Jugador": {"position": [5, 90, 5]}, "Otro": {"sitio": "lejos"}}})";
+  std::string error;
+  ASSERT_TRUE(ReplaceFileAtomically(path, newer.data(), newer.size(), error)) << error;
+
+  SavingSession session(folder);
+  session.Start();
+  SessionState& s = session.State();
+  EXPECT_TRUE(HasProblemStartingWith(
+      s, WideToUtf8(path) + ": guardado con una versión más nueva del juego (formato 3); no se escribe encima"))
+      << (s.problems.empty() ? "" : s.problems.front());
+  EXPECT_FALSE(s.save.players);
+  EXPECT_FALSE(s.hero.hasSavedPlayer);
+  session.rig.presses.push_back(session.rig.settings.settings.keys[keyslot::kSave]);
+  ASSERT_TRUE(session.rig.Frame());
+  EXPECT_TRUE(s.saving.failure.empty()) << s.saving.failure;
+  session.Close();
+
+  std::string after;
+  ASSERT_TRUE(ReadFileText(path, after));
+  EXPECT_EQ(after, newer);
+  EXPECT_TRUE(ListFiles(folder.world, L"players.json.*").empty());
+  EXPECT_TRUE(IsRegularFile(folder.HeroFile()));
+}
+
 // A world of an older terrain generator plays with a word on it and is
 // saved as usual, keeping the version it was made with.
 TEST(SessionSaves, AnOlderGeneratorsWorldIsSaidAndSavedAsUsual) {

@@ -127,7 +127,12 @@ void LoadWorldFiles(SessionState& s) {
 void LoadSavedPlayerAndMap(SessionState& s) {
   if (!s.world.loaded) return;
   PlayerWorldState player;
-  if (LoadPlayerState(s.world.folder, s.heroName, player, s.problems)) {
+  bool keepPlayers = false;
+  const bool read = LoadPlayerState(s.world.folder, s.heroName, player, s.problems, &keepPlayers);
+  // The file stays as it is (a newer game's): the saves leave it alone and
+  // this hero's place is not kept.
+  if (keepPlayers) s.save.players = false;
+  if (read) {
     s.hero.hasSavedPlayer = true;
     s.hero.body.position = Vector3{player.position[0], player.position[1], player.position[2]};
     s.respawn.hasBed = player.hasBed;

@@ -57,7 +57,7 @@ void DescribeWorld(SessionState& s) {
         break;
     }
   }
-  s.save.furniture = s.save.crops = s.save.boats = true;
+  s.save.furniture = s.save.crops = s.save.boats = s.save.players = true;
   Log("Partida: personaje «%s», %s, mundo «%s», semilla %u", s.heroName.c_str(),
       s.flags.isLanGuest ? "uniéndose a la LAN" : "mundo propio", info.name.c_str(), info.seed);
 }

@@ -220,7 +220,7 @@ void StageWorldFiles(SessionState& s, StagedSave& out) {
   Stage(out, SaveWaterState(s, out.free, error), error, false);
   Stage(out, SaveCrops(s, out.bound, error), error, true);
   Stage(out, SaveBoats(s, snapshot.boats, out.bound, error), error, true);
-  Stage(out, SavePlayersJson(folder, s.heroName, snapshot.player, error, &out.bound), error, true);
+  if (s.save.players) Stage(out, SavePlayersJson(folder, s.heroName, snapshot.player, error, &out.bound), error, true);
 }
 
 std::string JoinFailures(const std::vector<std::string>& failures) {
