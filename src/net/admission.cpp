@@ -2,45 +2,16 @@
 
 #include <cstring>
 
+#include "core/control_chars.h"
 #include "core/sha256.h"
 
 namespace game::lan {
 
 namespace {
 
-// The length of the valid UTF-8 sequence at `p` (at most `left` bytes) and
-// its code point; 0 for a byte that starts none.
-size_t DecodeUtf8(const uint8_t* p, size_t left, uint32_t& code) {
-  const uint8_t b = p[0];
-  size_t n = 0;
-  uint32_t min = 0;
-  if (b < 0x80) {
-    code = b;
-    return 1;
-  }
-  if ((b & 0xE0) == 0xC0) {
-    n = 2, code = b & 0x1F, min = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    n = 3, code = b & 0x0F, min = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    n = 4, code = b & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (n > left) return 0;
-  for (size_t i = 1; i < n; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-    code = code << 6 | (p[i] & 0x3F);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return n;
-}
-
 // A guest whose poses stopped this long ago and that asks to join again
 // is starting its join over.
 constexpr float kRejoinPoseSeconds = 1.0f;
-
-bool IsControl(uint32_t code) { return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F); }
 
 void Refuse(LanSession& s, const LanAddress& to, uint8_t reason) {
   JoinRefused r = Make<JoinRefused>();
@@ -196,7 +167,7 @@ std::string CleanPlayerName(const char* field, size_t size) {
       ++at;
       continue;
     }
-    if (!IsControl(code) && name.size() + n <= 31) name.append(field + at, n);
+    if (!IsControlCharacter(code) && name.size() + n <= 31) name.append(field + at, n);
     at += n;
   }
   const size_t first = name.find_first_not_of(' ');

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/control_chars.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/paths.h"
@@ -179,8 +180,7 @@ std::string TrimLine(std::string& line) {
 std::string TerminalSafe(std::string_view text) {
   std::wstring wide = Utf8ToWide(text.data(), text.size());
   for (wchar_t& c : wide) {
-    const auto code = static_cast<uint32_t>(c);
-    if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) c = L'?';
+    if (IsControlCharacter(static_cast<uint32_t>(c))) c = L'?';
   }
   return WideToUtf8(wide);
 }

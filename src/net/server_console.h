@@ -18,8 +18,8 @@ namespace game::server {
 std::string TrimLine(std::string& line);
 
 // A peer's or the operator's text as it may reach the terminal and the log:
-// every control character (C0, DEL and the C1 range U+0080..U+009F, which
-// some terminals take as escape introducers) becomes '?'.
+// every control character (IsControlCharacter: C0, DEL and C1) becomes '?',
+// and a byte that starts no UTF-8 character becomes U+FFFD.
 std::string TerminalSafe(std::string_view text);
 
 // "question [default]: ", one line read and trimmed; the default for an

@@ -2,12 +2,15 @@
 // LAN leave dialog and a guest's watch over its host.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/context.h"
 #include "app/window.h"
 #include "core/log.h"
+#include "net/admission.h"
+#include "net/server_console.h"
 #include "session/events/chat_events.h"
 #include "session/events/lan_leave.h"
 #include "session/session_state.h"
@@ -61,6 +64,54 @@ struct BareSession {
     s.time.frameDtF = 0.5f;
   }
 };
+
+// Every cleaner of a peer's text takes the same characters for controls:
+// the log escapes them, the terminal shows '?', the chat history and a
+// joining player's name drop them. Checked over every character up to
+// U+02FF and a few beyond against the rule written out here.
+TEST(ChatEvents, EveryCleanerTakesTheSameCharactersForControls) {
+  auto utf8 = [](uint32_t c) {
+    std::string s;
+    if (c < 0x80) {
+      s.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      s.push_back(static_cast<char>(0xC0 | c >> 6));
+      s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      s.push_back(static_cast<char>(0xE0 | c >> 12));
+      s.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+      s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+    return s;
+  };
+  std::vector<uint32_t> codes;
+  for (uint32_t c = 1; c < 0x300; ++c) codes.push_back(c);
+  for (uint32_t c : {0x2028u, 0x20ACu, 0xFEFFu, 0xFFFDu}) codes.push_back(c);
+  int controls = 0;
+  for (const uint32_t c : codes) {
+    if (c == '\\') continue;  // the log's escape character is escaped too
+    const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+    controls += control;
+    const std::string ch = utf8(c);
+    const std::string line = "a" + ch + "b";
+    std::string escaped;
+    for (const char b : ch) {
+      char e[5];
+      std::snprintf(e, sizeof e, "\\x%02X", static_cast<unsigned char>(b));
+      escaped += e;
+    }
+    EXPECT_EQ(EscapeForLog(line), control ? "a" + escaped + "b" : line) << std::hex << c;
+    EXPECT_EQ(server::TerminalSafe(line), control ? "a?b" : line) << std::hex << c;
+    EXPECT_EQ(CleanChatLine(line), control ? "ab" : line) << std::hex << c;
+    char field[32] = {};
+    std::snprintf(field, sizeof field, "%s", line.c_str());
+    EXPECT_EQ(lan::CleanPlayerName(field, sizeof field), control ? "ab" : line) << std::hex << c;
+  }
+  EXPECT_EQ(controls, 0x1F + 0x21);
+  // A byte that starts no character counts as the character of its value.
+  EXPECT_EQ(EscapeForLog("\xa9\x9b[2J"), "\xa9\\x9B[2J");
+  EXPECT_EQ(CleanChatLine("x\xa9\x9by"), "x\xa9y");
+}
 
 TEST(ChatEvents, APeerCannotForgeLogLines) {
   EXPECT_EQ(EscapeForLog("hola\nPartida: guardada"), "hola\\x0APartida: guardada");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "core/control_chars.h"
 #include "core/hash.h"
 #include "core/log.h"
 #include "session/events/chat_payload.h"
@@ -18,27 +19,23 @@ namespace {
 constexpr uint32_t kChatNameColours[8] = {0xFFFFC878u, 0xFF8CE68Cu, 0xFF6EBEFFu, 0xFFE696E6u,
                                           0xFF78E6FFu, 0xFFDCE682u, 0xFF9696FFu, 0xFFFFAABEu};
 
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
-
-// A byte of the C1 range (0x80..0x9F) that a terminal may take as a
-// control: as the character U+0080..U+009F (after 0xC2), or alone where no
-// character is under way.
-bool IsC1Byte(std::string_view text, size_t i) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  if (c == 0xC2 && i + 1 < text.size()) {
-    const auto next = static_cast<unsigned char>(text[i + 1]);
-    return next >= 0x80 && next <= 0x9F;
-  }
-  if (c < 0x80 || c > 0x9F) return false;
-  return i == 0 || static_cast<unsigned char>(text[i - 1]) < 0x80 || static_cast<unsigned char>(text[i - 1]) == 0xC2;
+// The character at `i` (a byte that starts none stands for itself) and its
+// length in bytes.
+uint32_t CharacterAt(std::string_view text, size_t i, size_t& length) {
+  uint32_t code = 0;
+  length = DecodeUtf8(reinterpret_cast<const uint8_t*>(text.data()) + i, text.size() - i, code);
+  if (length != 0) return code;
+  length = 1;
+  return static_cast<unsigned char>(text[i]);
 }
 
 // What the history shows of a peer's line: its control characters dropped.
 std::string Printable(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text)
-    if (!IsControl(static_cast<unsigned char>(c))) out.push_back(c);
+  size_t n = 0;
+  for (size_t i = 0; i < text.size(); i += n)
+    if (!IsControlCharacter(CharacterAt(text, i, n))) out.append(text, i, n);
   return out;
 }
 
@@ -126,15 +123,17 @@ uint32_t ChatNameColour(std::string_view name) { return kChatNameColours[Fnv1a32
 std::string EscapeForLog(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char ch = text[i];
-    const auto c = static_cast<unsigned char>(ch);
-    if (IsControl(c) || c == '\\' || IsC1Byte(text, i)) {
+  size_t n = 0;
+  for (size_t i = 0; i < text.size(); i += n) {
+    const uint32_t code = CharacterAt(text, i, n);
+    if (!IsControlCharacter(code) && code != '\\') {
+      out.append(text, i, n);
+      continue;
+    }
+    for (size_t k = i; k < i + n; ++k) {
       char escaped[5];
-      std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
+      std::snprintf(escaped, sizeof(escaped), "\\x%02X", static_cast<unsigned char>(text[k]));
       out += escaped;
-    } else {
-      out.push_back(ch);
     }
   }
   return out;

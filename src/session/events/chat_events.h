@@ -17,8 +17,10 @@ struct SessionState;
 // The colour of a speaker's name, one of eight by the hash of the name.
 uint32_t ChatNameColour(std::string_view name);
 
-// A peer's text for the log: control characters (and backslashes) written
-// as \xNN escapes, so that a line cannot break the log into forged lines.
+// A peer's text for the log: control characters (IsControlCharacter; a
+// byte that starts no UTF-8 character counts as the character of its value)
+// and backslashes written byte by byte as \xNN escapes, so that a line
+// cannot break the log into forged lines nor order the terminal it is read on.
 std::string EscapeForLog(std::string_view text);
 
 // One chat line or sticker (kind 1) from the speaker in `slot`: logged,
@@ -26,7 +28,7 @@ std::string EscapeForLog(std::string_view text);
 void HandleChatLine(SessionEvents& events, uint8_t kind, uint32_t slot, const std::string& name,
                     const std::string& text);
 
-// A typed line as it is shown and sent: control bytes dropped, cut at
+// A typed line as it is shown and sent: control characters dropped, cut at
 // 120 bytes on a character boundary, spaces trimmed at both ends.
 std::string CleanChatLine(std::string_view text);
 
