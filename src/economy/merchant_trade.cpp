@@ -90,6 +90,7 @@ std::string FillMerchantRows(TradeContext& c) {
   panel.actionLabels[kMerchantTabBuy] = "Comprar";
   panel.emptyTexts[kMerchantTabSell] = kTradeEmptyBags;
   panel.emptyTexts[kMerchantTabBuy] = kTradeEmptyOnSale;
+  panel.idleHint = kTradeHintWholeRow;
   panel.stallControls = 0;
   const uint64_t money = CountMoney(*c.inventory, book);
   if (panel.tab == kMerchantTabBuy) {

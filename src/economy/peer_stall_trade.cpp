@@ -82,6 +82,8 @@ std::string FillPeerStallRows(TradeContext& c) {
   panel.actionLabels[kStallTabPutUp] = "Comprar";
   panel.emptyTexts[kStallTabOnSale] = kTradeEmptyOnSale;
   panel.emptyTexts[kStallTabPutUp] = kTradeEmptyOnSale;
+  // One item is bought per click, whatever the offer holds (see BuyAtPeerStall).
+  panel.idleHint = kTradeHintOneEach;
   panel.stallControls = 0;
   // The other player's offers are all there is: the second tab stays.
   panel.tab = kStallTabPutUp;

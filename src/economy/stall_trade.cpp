@@ -72,6 +72,7 @@ std::string FillStallRows(TradeContext& c) {
   panel.actionLabels[kStallTabPutUp] = "Poner";
   panel.emptyTexts[kStallTabOnSale] = kTradeEmptyOnSale;
   panel.emptyTexts[kStallTabPutUp] = kTradeEmptyBags;
+  panel.idleHint = kTradeHintWholeStack;
   panel.stallControls = 1;
   panel.stallValue = std::to_string(std::lround(100.0f * *c.markup)) + " % del valor";
   if (panel.tab == kStallTabPutUp) {

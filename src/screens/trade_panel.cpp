@@ -28,8 +28,6 @@ constexpr float kPriceScale = 0.9f;
 constexpr float kStallButtonWidth = 26.0f;
 constexpr float kStallButtonHeight = 24.0f;
 
-constexpr const char* kDefaultHint = "Mayús+clic: toda la fila";
-
 // The geometry the drawing and the clicks share.
 Rect PlusButton(const TradePanel& p) {
   return {p.x + p.width - 44.0f, p.y + 14.0f, kStallButtonWidth, kStallButtonHeight};
@@ -146,8 +144,8 @@ void DrawFooter(const TradePanel& panel, const TradePainter& p, size_t rowCount,
     p.Text(pager, kGrey, x + w - kMargin - p.Width(pager, kTextScaleSmall), top, kTextScaleSmall);
   }
   const bool given = !hint.empty();
-  p.Text(p.Fit(given ? hint : kDefaultHint, 0.6f * w, kTextScaleSmall), given ? kGold : kDim, x + kMargin, top,
-         kTextScaleSmall);
+  p.Text(p.Fit(given ? hint : std::string_view(panel.idleHint), 0.6f * w, kTextScaleSmall), given ? kGold : kDim,
+         x + kMargin, top, kTextScaleSmall);
 }
 
 }  // namespace

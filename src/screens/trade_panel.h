@@ -20,11 +20,19 @@ struct ItemIcon;
 inline constexpr const char* kTradeEmptyOnSale = "No queda nada a la venta hoy";
 inline constexpr const char* kTradeEmptyBags = "No llevas nada que se pueda vender aquí";
 
+// What the footer says a click does while no trade status is shown: at a
+// merchant's counter Shift takes the whole line; at the own stall a click
+// moves the whole stack; at another player's stall each click buys one.
+inline constexpr const char* kTradeHintWholeRow = "Mayús+clic: toda la fila";
+inline constexpr const char* kTradeHintWholeStack = "Cada clic pone o quita la pila entera";
+inline constexpr const char* kTradeHintOneEach = "Cada clic compra uno";
+
 struct TradePanel {
   float x = 0, y = 0, width = 0, height = 0;  // UI pixels, set before drawing
   std::string tabLabels[2];
   std::string actionLabels[2];                                       // the row buttons' label on each tab
   std::string emptyTexts[2] = {kTradeEmptyOnSale, kTradeEmptyBags};  // per tab, for an empty list
+  std::string idleHint = kTradeHintWholeRow;                         // the footer without a status
   uint8_t stallControls = 0;  // 1: the header shows "-" value "+" instead of the coins
   std::string stallValue;     // the text between "-" and "+"
   float minusButtonX = 0;     // where the last frame drew "-", for the hit test

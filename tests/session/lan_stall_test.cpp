@@ -642,6 +642,10 @@ TEST(LanStallPlay, TheUseKeyOpensAnotherPlayersStallAndItsButtonBuysOne) {
   ASSERT_EQ(s.stall.tradeRows.size(), 1u);
   EXPECT_EQ(s.stall.tradeRows[0].count, 5u);
   EXPECT_EQ(s.stall.tradeRows[0].enabled, 1);
+  // The footer promises what a click does: one item, never the whole row.
+  const std::vector<test::DrawnText> texts = test::TextsOf(batch);
+  EXPECT_NE(test::FindText(texts, "Cada clic compra uno"), nullptr);
+  EXPECT_EQ(test::FindText(texts, "Mayús+clic: toda la fila"), nullptr);
 
   const float perPixel = HudUnitsPerPixel(rig.window);
   rig.window.mouseX = static_cast<int32_t>(std::lround((panel.x + panel.width - 102.0f + 30.0f) / perPixel));

@@ -153,6 +153,10 @@ TEST(StallPlay, OffersGoUpAndComeDownThroughThePanel) {
   ASSERT_GT(panel.width, 0.0f) << "the panel stands beside the inventory";
   ASSERT_EQ(panel.tab, kStallTabPutUp);
   ASSERT_EQ(s.stall.tradeRows.size(), 1u);
+  // The footer says what a click does here: the whole stack goes up.
+  const std::vector<test::DrawnText> texts = test::TextsOf(batch);
+  EXPECT_NE(test::FindText(texts, "Cada clic pone o quita la pila entera"), nullptr);
+  EXPECT_EQ(test::FindText(texts, "Mayús+clic: toda la fila"), nullptr);
 
   const float perPixel = HudUnitsPerPixel(rig.window);
   auto click = [&](float x, float y) {
