@@ -24,38 +24,16 @@
 #include "screens/codex.h"
 #include "screens/guide_panel.h"
 #include "screens/trade_panel.h"
-#include "session/shipped_creatures.h"
+#include "economy/shipped_economy.h"
 
 namespace {
 
 using namespace game;
 
-struct Shipped {
-  ItemContent content;
-  SessionItemRules itemRules;
-  CreatureDefs defs;
-  PriceBook book;
-  MerchantRules merchants;
-  BountyRules bounties;
-  QuestRules quests;
-  GuideConfig guide;
-  std::vector<Achievement> achievements;
+// The shipped economy with the codex's collections built on it.
+struct Shipped : test::ShippedEconomy {
   std::vector<JournalCollection> journal;
   Shipped() {
-    const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
-    data::ProblemList problems;
-    LoadItemContent(mods, content, problems);
-    LoadSessionItemRules(mods, content.items, itemRules, problems);
-    test::LoadShippedCreatures(content.items, defs, problems);
-    PriceRules rules;
-    LoadPriceRules(mods + L"\\economy\\prices.json", content.items, rules, problems);
-    LoadMerchantRules(mods + L"\\economy\\merchants.json", content.items, merchants, problems);
-    book.Build(content.items, content.recipes, rules, LowestLootLevels(defs.creatureTypes, content.items.Count()),
-               itemRules.mining.grades);
-    LoadBountyRules(mods + L"\\world\\bounties.json", content.items, bounties, problems);
-    LoadQuestRules(mods + L"\\guide\\quests.json", content.items, quests, problems);
-    LoadGuide(mods + L"\\guide\\guide.json", guide, problems);
-    LoadAchievements(mods + L"\\guide\\achievements.json", achievements, problems);
     journal = BuildJournalCollections({&defs.creatureTypes, &content.items, &itemRules.mining.grades, &defs.farming,
                                        &defs.fishing, &content.recipes});
   }

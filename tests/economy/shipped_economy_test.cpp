@@ -19,47 +19,14 @@
 #include "economy/hunts.h"
 #include "economy/merchants.h"
 #include "economy/prices.h"
-#include "session/shipped_creatures.h"
+#include "economy/shipped_economy.h"
 #include "world/terrain_names.h"
 
 namespace game {
 namespace {
 
-struct ShippedEconomy {
-  ItemContent content;
-  SessionItemRules itemRules;
-  CreatureDefs defs;
-  PriceBook book;
-  MerchantRules merchants;
-  BountyRules bounties;
-  QuestRules quests;
-  GuideConfig guide;
-  std::vector<Achievement> achievements;
-  data::ProblemList problems;
-  std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
-  ShippedEconomy() {
-    LoadItemContent(mods, content, problems);
-    LoadSessionItemRules(mods, content.items, itemRules, problems);
-    test::LoadShippedCreatures(content.items, defs, problems);
-    problems.clear();  // only the economy's own files are judged here
-    PriceRules rules;
-    LoadPriceRules(mods + L"\\economy\\prices.json", content.items, rules, problems);
-    LoadMerchantRules(mods + L"\\economy\\merchants.json", content.items, merchants, problems);
-    book.Build(content.items, content.recipes, rules, LowestLootLevels(defs.creatureTypes, content.items.Count()),
-               itemRules.mining.grades);
-    LoadBountyRules(mods + L"\\world\\bounties.json", content.items, bounties, problems);
-    LoadQuestRules(mods + L"\\guide\\quests.json", content.items, quests, problems);
-    LoadGuide(mods + L"\\guide\\guide.json", guide, problems);
-    LoadAchievements(mods + L"\\guide\\achievements.json", achievements, problems);
-  }
-  bool IsItem(const std::string& id) const { return content.items.FindById(id) < content.items.Count(); }
-  bool IsCreature(const std::string& id) const { return FindCreatureTypeIndex(defs.creatureTypes, id) >= 0; }
-};
-
-const ShippedEconomy& Economy() {
-  static const ShippedEconomy* shipped = new ShippedEconomy();
-  return *shipped;
-}
+using test::Economy;
+using test::ShippedEconomy;
 
 TEST(ShippedEconomy, EveryFileLoadsWithoutAWord) {
   const ShippedEconomy& s = Economy();

@@ -7,39 +7,20 @@
 #include "content/items/item_content.h"
 #include "core/paths.h"
 #include "economy/prices.h"
-#include "session/shipped_creatures.h"
+#include "economy/shipped_economy.h"
 
 namespace game {
 namespace {
 
 // The shipped mods priced the way a session prices them.
-struct ShippedPrices {
-  ItemContent content;
-  SessionItemRules itemRules;
-  CreatureDefs defs;
-  PriceRules rules;
-  PriceBook book;
-  data::ProblemList problems;
-  ShippedPrices() {
-    const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
-    LoadItemContent(mods, content, problems);
-    LoadSessionItemRules(mods, content.items, itemRules, problems);
-    test::LoadShippedCreatures(content.items, defs, problems);
-    LoadPriceRules(mods + L"\\economy\\prices.json", content.items, rules, problems);
-    book.Build(content.items, content.recipes, rules, LowestLootLevels(defs.creatureTypes, content.items.Count()),
-               itemRules.mining.grades);
-  }
-};
-
-const ShippedPrices& Get() {
-  static const ShippedPrices* shipped = new ShippedPrices();
-  return *shipped;
-}
+using ShippedPrices = test::ShippedEconomy;
+const ShippedPrices& Get() { return test::Economy(); }
 
 // The file writes every rate out at its default value and adds fixed
 // prices of its own, all of which load without a word.
 TEST(ShippedPrices, TheFileLoadsCleanWithTheDefaultRates) {
   const ShippedPrices& s = Get();
+  for (const std::string& p : s.contentProblems) ADD_FAILURE() << p;
   for (const std::string& p : s.problems) ADD_FAILURE() << p;
   const PriceRules defaults;
   EXPECT_EQ(s.rules.craftMarkup, defaults.craftMarkup);
