@@ -9,23 +9,12 @@
 
 #include "app/context.h"
 #include "content/items/item_content.h"
-#include "core/paths.h"
-#include "core/problems.h"
 #include "lan_input.h"
+#include "loader_input.h"
 #include "session/lan/lan_game.h"
 #include "session/session_state.h"
 
 namespace fuzz_lan {
-
-inline const game::ItemContent& ShippedItems() {
-  static const game::ItemContent& content = *[] {
-    auto* c = new game::ItemContent;
-    data::ProblemList problems;
-    game::LoadItemContent(game::Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), *c, problems);
-    return c;
-  }();
-  return content;
-}
 
 inline game::VehicleDef Boat() {
   game::VehicleDef d;
@@ -44,7 +33,7 @@ struct SharePlay {
 
   // Role byte: 0 the host, else a guest in slot 1..7.
   explicit SharePlay(uint8_t role) {
-    app.itemContent = const_cast<game::ItemContent*>(&ShippedItems());
+    app.itemContent = const_cast<game::ItemContent*>(&fuzz_input::ShippedItemContent());
     state = std::make_unique<game::SessionState>(app, start);
     state->vehicles.system.defs.push_back(Boat());
     state->hero.body.position = game::Vector3{0.0f, 70.0f, 0.0f};

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the content-file targets share: a scratch folder of the fuzzing
-// process where each input becomes a data file, the shipped items for the
-// loaders that look items up, and the promise every loader keeps to a
+// process where each input becomes a data file, the shipped items (with
+// their rarities, recipes and furniture) for the loaders and sessions that
+// look items up, and the promise every loader keeps to a
 // player who edits a file by hand: a file that is no JSON object never goes
 // by without a message, and no message is blank.
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/items/item_content.h"
 #include "content/items/item_registry.h"
 #include "core/files.h"
 #include "core/json.h"
@@ -69,18 +71,23 @@ inline std::wstring FreshFolder(const std::string& relative) {
   return ScratchWide(relative);
 }
 
-// The items the game ships, read once; recipes, crops, catches and loot name
-// them, and a target without them would only ever see "unknown item".
-inline const game::ItemRegistry& ShippedItems() {
-  static const game::ItemRegistry items = [] {
-    game::ItemRegistry r;
+// The items the game ships with what is read beside them (rarities,
+// recipes, furniture), read once and never freed (the registry points at
+// its rarities). Recipes, crops, catches and loot name the items, and a
+// target without them would only ever see "unknown item"; a word about the
+// shipped content itself ends the run, since every input would meet it.
+inline const game::ItemContent& ShippedItemContent() {
+  static const game::ItemContent& content = *[] {
+    auto* c = new game::ItemContent;
     data::ProblemList problems;
-    game::LoadItems(r, game::Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods/items"), problems);
-    if (!problems.empty() || r.Count() == 0) std::abort();
-    return r;
+    game::LoadItemContent(game::Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), *c, problems);
+    if (!problems.empty() || c->items.Count() == 0) std::abort();
+    return c;
   }();
-  return items;
+  return content;
 }
+
+inline const game::ItemRegistry& ShippedItems() { return ShippedItemContent().items; }
 
 // What a loader takes as the root of a file.
 enum class Root {

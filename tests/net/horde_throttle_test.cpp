@@ -98,9 +98,7 @@ TEST(HordeThrottle, AGuestAmongFortyCreaturesAndTwoThousandUnitsGetsUnderFortyKi
   LanSession host;
   test::Host(host);
   test::RawUdp guest;
-  host.slots[1].inUse = 1;
-  host.slots[1].address = LanAddress{LoopbackIp(), guest.port};
-  host.players[1].inUse = 1;
+  test::SeatRawGuest(host, 1, guest);
   CreatureSystem cs;
   for (int i = 0; i < 40; ++i) {
     Creature& c = cs.creatures[cs.AppendCreature()];

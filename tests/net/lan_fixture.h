@@ -24,6 +24,14 @@ inline void Host(LanSession& host, uint32_t seed = 42, const char* name = "Prueb
 
 inline LanAddress HostAddress(const LanSession& host) { return LanAddress{LoopbackIp(), host.gameSocket.port}; }
 
+// A guest in `slot` of the host, with a hero in play, that is only a raw
+// socket: whatever the host sends it lands in `guest`.
+inline void SeatRawGuest(LanSession& host, uint32_t slot, const RawUdp& guest) {
+  host.slots[slot].inUse = 1;
+  host.slots[slot].address = LanAddress{LoopbackIp(), guest.port};
+  host.players[slot].inUse = 1;
+}
+
 // A guest joining `address` (the host, or a proxy in front of it).
 inline void Join(LanSession& guest, const LanAddress& address, const char* playerName = "Ana", uint32_t seed = 42) {
   guest.discoveryPort = 0;

@@ -132,9 +132,7 @@ TEST(Snapshots, TheHostSendsCreaturesTwentyAndHordesTenTimesASecondInMessagesOf4
   LanSession host;
   test::Host(host);
   test::RawUdp guest;
-  host.slots[1].inUse = 1;
-  host.slots[1].address = LanAddress{LoopbackIp(), guest.port};
-  host.players[1].inUse = 1;
+  test::SeatRawGuest(host, 1, guest);
   CreatureSystem cs;
   cs.creatures.push_back(At(1, 3.0f, 0.0f));
   HordeUnit u;

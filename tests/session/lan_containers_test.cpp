@@ -158,6 +158,20 @@ struct ContainerWorld {
     o.item = storage;
     EXPECT_TRUE(rig.W().TryPlaceObject(o, false, rig.device));
   }
+  // A connected guest in slot 2 with the chest at (4, 65, 4) open in its
+  // panel, its hero standing at `feet`.
+  LanSession& GuestAtOpenChest(const Vector3& feet) {
+    SessionState& s = rig.S();
+    MakeLanGame(s);
+    LanSession& net = s.lanGame->net;
+    net.role = LanRole::Guest;
+    net.guestState = GuestState::Connected;
+    net.mySlot = 2;
+    ShowContainer(rig.W().placed.objects, s.inventoryScreen.container, Vector3i{4, 65, 4}, kChestSlots, "Cofre");
+    s.inventoryScreen.open = true;
+    s.hero.body.position = feet;
+    return net;
+  }
 };
 
 TEST(LanContainers, TheHostTakesContentsOnlyFromTheHolderWithinTheContainersSlots) {
@@ -400,15 +414,8 @@ TEST(LanWorldUse, AGuestPaysForAWokenUniqueOnlyWithTheOfferingStillInHand) {
 TEST(LanWorldUse, ContentsForTheOpenPanelAreNotSentBackButAChangeIs) {
   ContainerWorld w;
   SessionState& s = w.rig.S();
-  MakeLanGame(s);
-  LanSession& net = s.lanGame->net;
-  net.role = LanRole::Guest;
-  net.guestState = GuestState::Connected;
-  net.mySlot = 2;
-  ShowContainer(w.rig.W().placed.objects, s.inventoryScreen.container, Vector3i{4, 65, 4}, kChestSlots, "Cofre");
-  s.inventoryScreen.open = true;
-  s.hero.body.position = Vector3{4.5f, 65.0f, 5.5f};  // beside the chest
-  ExchangeWorldUse(s, *s.lanGame);                    // the claim, and the copy of what it shows
+  LanSession& net = w.GuestAtOpenChest(Vector3{4.5f, 65.0f, 5.5f});  // beside the chest
+  ExchangeWorldUse(s, *s.lanGame);                                   // the claim, and the copy of what it shows
   EXPECT_TRUE(s.lanGame->containers.claimed);
   EXPECT_TRUE(net.hostChannel.resendQueue.empty());
 
@@ -444,14 +451,7 @@ TEST(LanWorldUse, AGuestsPanelClosesOutOfTheHostsReach) {
   for (const Case& c : cases) {
     ContainerWorld w;
     SessionState& s = w.rig.S();
-    MakeLanGame(s);
-    LanSession& net = s.lanGame->net;
-    net.role = LanRole::Guest;
-    net.guestState = GuestState::Connected;
-    net.mySlot = 2;
-    ShowContainer(w.rig.W().placed.objects, s.inventoryScreen.container, Vector3i{4, 65, 4}, kChestSlots, "Cofre");
-    s.inventoryScreen.open = true;
-    s.hero.body.position = c.feet;
+    w.GuestAtOpenChest(c.feet);
     ExchangeWorldUse(s, *s.lanGame);
     EXPECT_EQ(s.inventoryScreen.container.open, c.open) << c.feet.x << " " << c.feet.y;
   }
