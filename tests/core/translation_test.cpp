@@ -223,6 +223,13 @@ TEST(ShippedLanguage, EnglishLoads) {
       {"Salir al menú principal", "Leave to the main menu"},
       // A world's own name is the player's, never translated.
       {"Mundo 1", "Mundo 1"},
+      // The trade panel's footer, and a save file of a newer game.
+      {"Cada clic compra uno", "Each click buys one"},
+      {"Cada clic pone o quita la pila entera", "Each click puts up or takes down the whole stack"},
+      {"/s/Valle/players.json: guardado con una versión más nueva del juego (formato 2); no se escribe encima",
+       "/s/Valle/players.json: saved by a newer version of the game (format 2); it is not written over"},
+      {"Ana.json: guardado con una versión más nueva del juego (formato 3)",
+       "Ana.json: saved by a newer version of the game (format 3)"},
   };
   for (const Case& c : cases) EXPECT_EQ(game::Tr(c.in), c.out) << c.in;
   t = TranslationTable();
