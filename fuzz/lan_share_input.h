@@ -4,6 +4,7 @@
 // play session with the shipped items and a rowing boat, and its LAN game
 // as host or as guest in slot 1..7 with no socket, so nothing is ever sent.
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,19 @@ struct SharePlay {
     game.net.guestState = game::GuestState::Connected;
     game.net.mySlot = slot;
     for (uint32_t i = 1; i <= 3; ++i) game.net.slots[i].inUse = 1;
+  }
+
+  bool Hosting() const { return game.net.role == game::LanRole::Host; }
+
+  // The record a datagram carries, when it is long enough. At a host it
+  // comes stamped with the slot of the guest that sent it (1..7), as the
+  // host's tick stamps what it takes in.
+  template <typename Record>
+  bool RecordIn(const Datagram& d, Record& out) const {
+    if (d.bytes.size() < sizeof(Record)) return false;
+    std::memcpy(&out, d.bytes.data(), sizeof out);
+    if (Hosting()) out.slot = static_cast<uint8_t>(1 + d.sender % 7);
+    return true;
   }
 };
 

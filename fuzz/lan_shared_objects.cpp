@@ -27,14 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   fuzz_lan::SharePlay play(data[0]);
   game::SessionState& s = *play.state;
-  const bool host = play.game.net.role == game::LanRole::Host;
   for (const fuzz_lan::Datagram& d : fuzz_lan::Split(data + 1, size - 1)) {
     bool mayGain = false;
-    if (d.bytes.size() >= sizeof(game::lan::SharedObject)) {
-      game::lan::SharedObject o;
-      std::memcpy(&o, d.bytes.data(), sizeof o);
-      if (host) o.slot = static_cast<uint8_t>(1 + d.sender % 7);
-      mayGain = !host && o.action == game::kSharedTaken && o.slot == play.game.net.mySlot;
+    if (game::lan::SharedObject o; play.RecordIn(d, o)) {
+      mayGain = !play.Hosting() && o.action == game::kSharedTaken && o.slot == play.game.net.mySlot;
       play.game.net.inbox.sharedObjects.push_back(o);
     }
     const uint32_t before = Carried(s.inventory);

@@ -15,14 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   fuzz_lan::SharePlay play(data[0]);
   game::SessionState& s = *play.state;
-  const bool host = play.game.net.role == game::LanRole::Host;
   for (const fuzz_lan::Datagram& d : fuzz_lan::Split(data + 1, size - 1)) {
-    if (d.bytes.size() >= sizeof(game::lan::EntityState)) {
-      game::lan::EntityState e;
-      std::memcpy(&e, d.bytes.data(), sizeof e);
-      if (host) e.slot = static_cast<uint8_t>(1 + d.sender % 7);
-      play.game.net.inbox.entityStates.push_back(e);
-    }
+    if (game::lan::EntityState e; play.RecordIn(d, e)) play.game.net.inbox.entityStates.push_back(e);
     if (d.sender & 0x80) {  // the hero boards the newest vehicle
       const auto& all = s.vehicles.system.vehicles;
       s.vehicles.riding = all.empty() ? 0 : all.back().id;
