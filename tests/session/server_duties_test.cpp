@@ -244,7 +244,9 @@ TEST(ServerDuties, APeersChatReachesTheTerminalAndTheLogWithoutControls) {
                  "31m",
                  "hola\x1b[2J\xc2\x9b"
                  "0m\x9b");
-  EXPECT_EQ(out.Take(), "<Ana?31m> hola[2J?0m\xef\xbf\xbd\n");
+  // The name shows its controls as '?'; the line is the one the chat history
+  // shows, its controls (the C1 CSI, whole or as a lone byte) dropped.
+  EXPECT_EQ(out.Take(), "<Ana?31m> hola[2J0m\n");
   const int line = LastLogLine("Chat: <Ana");
   ASSERT_GE(line, 0);
   EXPECT_EQ(RecentLogLines()[static_cast<size_t>(line)].substr(11),
