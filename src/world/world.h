@@ -13,6 +13,7 @@
 #include "world/light.h"
 #include "world/light_mesh_job.h"
 #include "world/mesh_device.h"
+#include "world/section_things.h"
 #include "world/terrain_source.h"
 #include "core/vector.h"
 #include "world/voxel_grid.h"
@@ -37,21 +38,6 @@ struct EditBatch {
   std::vector<BlockEdit> cells;
   Vector3i low, high;
 };
-
-// A plant decoration: world position of the model's corner and its size.
-struct PlantInstance {
-  float x = 0, y = 0, z = 0, scale = 0;
-};
-
-// A block of a section drawn as a model.
-struct BlockEntity {
-  int32_t x = 0, y = 0, z = 0;
-  uint8_t block = 0;
-  uint8_t facing = 0;
-  uint16_t item = 0xFFFF;
-};
-
-constexpr int kPlantVariants = 18;
 
 struct SectionRecord {
   std::unique_ptr<VoxelGrid32> grid;  // null while the section is all air
@@ -204,7 +190,7 @@ struct World {
   void DispatchRemeshQueue();
   void PumpPending(double budgetMs);
   void RemeshSections(const std::vector<SectionRef>& list, IMeshDevice* device);
-  void UploadSectionMeshes(SectionRecord& section, const ColumnJobResult& job, IMeshDevice* device);
+  void UploadSectionMeshes(SectionRecord& section, ColumnJobResult& job, IMeshDevice* device);
   void RecycleJob(std::unique_ptr<ColumnJobResult> job);
 
   // --- Streaming.
