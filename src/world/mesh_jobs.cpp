@@ -27,6 +27,11 @@ bool World::QueueJob(Column& column, int32_t section) {
   return true;
 }
 
+bool BudgetAllowsMore(const FrameBudget& budget, int32_t taken, double startMs, double nowMs) {
+  if (taken == 0) return true;
+  return taken < budget.count && nowMs - startMs < budget.ms;
+}
+
 void World::CollectMeshJobs(IMeshDevice* device) {
   if (meshing.worker.finishedCount.load() != 0) {
     std::lock_guard<std::mutex> lock(meshing.worker.mutex);
@@ -34,16 +39,40 @@ void World::CollectMeshJobs(IMeshDevice* device) {
     for (auto& j : meshing.worker.finished) meshing.collectedJobs.push_back(std::move(j));
     meshing.worker.finished.clear();
   }
-  std::vector<std::unique_ptr<ColumnJobResult>> jobs;
-  jobs.swap(meshing.collectedJobs);
-  for (auto& job : jobs) {
-    --meshing.jobsInFlight;
+  std::vector<std::unique_ptr<ColumnJobResult>>& waiting = meshing.collectedJobs;
+  // Results whose section is gone or was asked for again since cost nothing
+  // and go back at once; the rest are uploaded nearest first, within the
+  // frame's share, and wait (still in flight) for the next frame.
+  size_t kept = 0;
+  for (std::unique_ptr<ColumnJobResult>& job : waiting) {
     auto it = store.columns.find(job->key);
-    if (it != store.columns.end() && job->section >= 0 && job->section < kSectionsPerColumn) {
-      SectionRecord& sec = it->second.sections[job->section];
-      if (sec.grid && sec.meshStamp == job->stamp) UploadSectionMeshes(sec, *job, device);
+    const bool live = it != store.columns.end() && job->section >= 0 && job->section < kSectionsPerColumn &&
+                      it->second.sections[job->section].grid &&
+                      it->second.sections[job->section].meshStamp == job->stamp;
+    if (live) {
+      waiting[kept++] = std::move(job);
+    } else {
+      --meshing.jobsInFlight;
+      RecycleJob(std::move(job));
     }
+  }
+  waiting.resize(kept);
+  if (waiting.empty()) return;
+  const int32_t cx = store.playerColumnX, cz = store.playerColumnZ;
+  std::stable_sort(waiting.begin(), waiting.end(), [cx, cz](const auto& a, const auto& b) {
+    const int64_t dxa = int64_t(ColumnKeyX(a->key)) - cx, dza = int64_t(ColumnKeyZ(a->key)) - cz;
+    const int64_t dxb = int64_t(ColumnKeyX(b->key)) - cx, dzb = int64_t(ColumnKeyZ(b->key)) - cz;
+    return dxa * dxa + dza * dza > dxb * dxb + dzb * dzb;
+  });
+  const double start = MeshJobsNowMs();
+  int32_t uploaded = 0;
+  while (!waiting.empty() && BudgetAllowsMore(meshing.uploadBudget, uploaded, start, MeshJobsNowMs())) {
+    std::unique_ptr<ColumnJobResult> job = std::move(waiting.back());
+    waiting.pop_back();
+    --meshing.jobsInFlight;
+    UploadSectionMeshes(store.columns.find(job->key)->second.sections[job->section], *job, device);
     RecycleJob(std::move(job));
+    ++uploaded;
   }
 }
 
@@ -51,6 +80,7 @@ void World::DispatchRemeshQueue() {
   if (meshing.remeshQueue.empty()) return;
   SortColumnsByDistance(meshing.remeshQueue, store.playerColumnX, store.playerColumnZ);
   const double t1 = MeshJobsNowMs();
+  int32_t queued = 0;
   while (!meshing.remeshQueue.empty()) {
     const SectionRef ref = meshing.remeshQueue.back();
     auto it = store.columns.find(ref.column);
@@ -58,9 +88,10 @@ void World::DispatchRemeshQueue() {
       meshing.remeshQueue.pop_back();
       continue;
     }
+    if (!BudgetAllowsMore(meshing.dispatchBudget, queued, t1, MeshJobsNowMs())) return;
     if (!QueueJob(it->second, static_cast<int32_t>(ref.section))) return;
     meshing.remeshQueue.pop_back();
-    if (MeshJobsNowMs() - t1 >= 1.4) return;
+    ++queued;
   }
 }
 
