@@ -2,9 +2,9 @@
 
 #if defined(__linux__)
 #include <sys/resource.h>
+#include <cerrno>
 #include <sys/syscall.h>
 #include <unistd.h>
-#include <cstdlib>
 #endif
 
 namespace game {
@@ -12,9 +12,12 @@ namespace game {
 void LowerThisThreadPriority() {
 #if defined(__linux__)
   // On Linux each thread has its own nice value: the thread's id names it.
-  // A failure (a sandbox refusing it) leaves the thread as it was.
+  // Only ever lowered: a game started at a lower priority keeps it. A
+  // failure (a sandbox refusing it) leaves the thread as it was.
   const auto tid = static_cast<id_t>(syscall(SYS_gettid));
-  (void)setpriority(PRIO_PROCESS, tid, getenv("FH_NICE") ? atoi(getenv("FH_NICE")) : kBackgroundThreadNice);
+  errno = 0;
+  const int now = getpriority(PRIO_PROCESS, tid);
+  if (errno == 0 && now < kBackgroundThreadNice) (void)setpriority(PRIO_PROCESS, tid, kBackgroundThreadNice);
 #endif
 }
 

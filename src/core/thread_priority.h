@@ -9,7 +9,9 @@ namespace game {
 // The workers still run at full speed on otherwise idle cores.
 void LowerThisThreadPriority();
 
-// The nice value LowerThisThreadPriority sets.
-inline constexpr int kBackgroundThreadNice = 10;
+// The nice value LowerThisThreadPriority sets: about a third of the main
+// thread's weight. Not the lowest: on a small machine whose cores the
+// software rasterizer fills, the land must still stream in.
+inline constexpr int kBackgroundThreadNice = 5;
 
 }  // namespace game
