@@ -112,10 +112,14 @@ void BM_SessionFrameWalking(benchmark::State& bench) {
   bench.counters["worst_ms"] = Percentile(frameMs, 1.0);
   bench.counters["cpu_p99_ms"] = Percentile(cpuMs, 0.99);
   bench.counters["cpu_worst_ms"] = Percentile(cpuMs, 1.0);
-  // How much of the land around the hero stands at the end: a frame that
-  // put off too much work would show here.
+  // How much of the land around the hero stands at the end, and how many
+  // generated columns still wait to be finished: a frame that put off too
+  // much work would show in the second. (The first follows the wall-clock
+  // time the run took: the workers generate in real time while the frames
+  // run back to back.)
   const World& world = *s.world.world;
   bench.counters["columns"] = static_cast<double>(world.store.columns.size());
+  bench.counters["columns_waiting"] = static_cast<double>(world.store.readyColumns.size());
   double meshed = 0;
   for (const auto& [key, column] : world.store.columns)
     for (const SectionRecord& section : column.sections) meshed += section.grid && section.meshed ? 1 : 0;
