@@ -94,6 +94,8 @@ void BM_SessionFrameWalking(benchmark::State& bench) {
   std::vector<double> frameMs, cpuMs;
   double streaming = 0, terrain = 0, steps = 0;
   const Vector3 from = s.hero.body.position;
+  const size_t columnsBefore = s.world.world->store.columns.size();
+  const auto runStart = std::chrono::steady_clock::now();
   for (auto _ : bench) {
     walk.now += kFrameNs;
     const auto t0 = std::chrono::steady_clock::now();
@@ -120,6 +122,9 @@ void BM_SessionFrameWalking(benchmark::State& bench) {
   const World& world = *s.world.world;
   bench.counters["columns"] = static_cast<double>(world.store.columns.size());
   bench.counters["columns_waiting"] = static_cast<double>(world.store.readyColumns.size());
+  // Net columns gained per wall-clock second (those left behind unload).
+  const double runSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
+  bench.counters["columns_per_s"] = static_cast<double>(world.store.columns.size() - columnsBefore) / runSeconds;
   double meshed = 0;
   for (const auto& [key, column] : world.store.columns)
     for (const SectionRecord& section : column.sections) meshed += section.grid && section.meshed ? 1 : 0;
