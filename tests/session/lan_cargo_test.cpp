@@ -12,6 +12,7 @@
 #include "../vehicles/vehicle_test_world.h"
 #include "hand_fixture.h"
 #include "net/lan_fixture.h"
+#include "persist/world_transfer.h"
 #include "session/lan/lan_frame.h"
 #include "session/lan/lan_game.h"
 #include "session/lan/lan_start.h"
@@ -193,6 +194,24 @@ TEST(LanCargo, OnTheHostAHoldExistsWhileItsCargoVehicleDoes) {
   ASSERT_EQ(places.size(), 2u);
   EXPECT_EQ(places.at(VehicleHoldKey(cargoNet)).x, s.vehicles.system.Find(cargo)->position.x);
   EXPECT_EQ(places.at(MakeCellKey(left.x, left.y, left.z)).z, 3.0f);
+}
+
+TEST(LanCargo, AGuestJoiningLaterGetsTheHoldsWithTheWorld) {
+  CargoPlayer p;
+  const Vector3i cell = HoldCellOf(0x01000003u);
+  ContainerItems& hold = ContainerWithSlotsAt(p.rig.W().placed.objects, cell.x, cell.y, cell.z, 27);
+  hold[4] = Gems(p.gem, 9);
+  const std::vector<uint8_t> blob =
+      BuildWorldTransfer(3, p.rig.W().edits.log, p.rig.W().placed.objects, p.rig.Items(), {}, {}, 12.0f);
+  ReceivedWorld received;
+  std::vector<std::string> warnings;
+  std::string error;
+  ASSERT_TRUE(ApplyReceivedWorld(blob, p.rig.Items(), p.rig.content.furniture, {}, received, warnings, error)) << error;
+  const ContainerItems* arrived = World::ContainerItemsAt(received.objects, cell.x, cell.y, cell.z);
+  ASSERT_NE(arrived, nullptr);
+  ASSERT_GT(arrived->size(), 4u);
+  EXPECT_EQ((*arrived)[4].id, p.gem);
+  EXPECT_EQ((*arrived)[4].count, 9);
 }
 
 TEST(LanCargo, TheHostForgetsAHoldersClaimPastTheReachOfTheVehicleOrWithoutIt) {
