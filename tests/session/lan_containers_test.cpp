@@ -178,7 +178,12 @@ TEST(LanContainers, TheHostTakesContentsOnlyFromTheHolderWithinTheContainersSlot
   ContainerWorld w;
   World& world = w.rig.W();
   const FurnitureCatalog* furniture = &w.rig.content.furniture;
-  ContainerWithSlotsAt(world.placed.objects, 9, 60000, 0, 27);  // a boat's hold
+  // A hold is answered for by its vehicle (tests/session/lan_cargo_test.cpp):
+  // here (9, 60000, 0) is a live cart's, (3, 60000, 0) nobody's.
+  auto slotsHere = [&](const Vector3i& c) {
+    if (c.y == kNonBlockContainerY) return c.x == 9 ? 27u : 0u;
+    return ContainerSlotsAt(world, furniture, c);
+  };
   LanContainerSync sync;
   for (const Vector3i c : {Vector3i{4, 65, 4}, Vector3i{6, 65, 6}, Vector3i{9, 60000, 0}, Vector3i{8, 65, 8},
                            Vector3i{6, 66, 6}, Vector3i{3, 60000, 0}})
@@ -202,12 +207,14 @@ TEST(LanContainers, TheHostTakesContentsOnlyFromTheHolderWithinTheContainersSlot
     r.x = c.cell.x, r.y = c.cell.y, r.z = c.cell.z;
     r.fromSlot = c.from;
     r.slots.resize(c.n, lan::PackItemStack(StackOf(w.gem, 1)));
-    EXPECT_EQ(HostTakesGuestContents(sync, world, furniture, r), c.taken)
+    EXPECT_EQ(HostTakesGuestContents(sync, slotsHere(c.cell), r), c.taken)
         << c.cell.x << "," << c.cell.y << " from " << int{c.from} << " n " << c.n;
   }
   EXPECT_EQ(ContainerSlotsAt(world, furniture, Vector3i{4, 65, 4}), 27u);
   EXPECT_EQ(ContainerSlotsAt(world, furniture, Vector3i{6, 65, 6}), 9u);
   EXPECT_EQ(ContainerSlotsAt(world, nullptr, Vector3i{6, 65, 6}), 0u);
+  ContainerWithSlotsAt(world.placed.objects, 9, 60000, 0, 27);
+  EXPECT_EQ(ContainerSlotsAt(world, furniture, Vector3i{9, 60000, 0}), 0u) << "a stored hold is no block";
 }
 
 TEST(LanContainers, ReceivedSlotsReplaceTheFirstNAndKeepWhatDoesNotTravel) {

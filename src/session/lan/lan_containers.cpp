@@ -11,6 +11,7 @@
 #include "net/packed_stack.h"
 #include "player/death.h"
 #include "player/inventory.h"
+#include "session/lan/lan_cargo.h"
 #include "session/lan/lan_game.h"
 #include "session/session_content.h"
 #include "session/session_state.h"
@@ -33,6 +34,14 @@ const FurnitureCatalog* FurnitureOf(const SessionState& s) { return &SessionFurn
 Vector3i CellOf(const lan::ContainerRecord& r) { return Vector3i{r.x, r.y, r.z}; }
 Vector3i CellOf(const lan::BlockUse& u) { return Vector3i{u.x, u.y, u.z}; }
 uint64_t KeyOf(const Vector3i& c) { return MakeCellKey(c.x, c.y, c.z); }
+
+// The slots of the container at a cell on the host: a block's, or a
+// vehicle hold's.
+uint32_t SlotsHere(SessionState& s, LanGame& game, const Vector3i& cell) {
+  if (cell.y == kNonBlockContainerY)
+    return HoldSlotsAt(s.vehicles, game.containers, s.world.world->placed.objects, cell);
+  return ContainerSlotsAt(*s.world.world, FurnitureOf(s), cell);
+}
 
 lan::BlockUse MakeBlockUse(BlockUseAction action, uint8_t slot, const Vector3i& c) {
   lan::BlockUse u = lan::Make<lan::BlockUse>();
@@ -66,7 +75,7 @@ void KeepPanelCopy(SessionState& s, LanContainerSync& sync, const Vector3i& cell
 void TakeGuestContents(SessionState& s, LanGame& game, const lan::ContainerRecord& r) {
   World& world = *s.world.world;
   const Vector3i cell = CellOf(r);
-  if (!HostTakesGuestContents(game.containers, world, FurnitureOf(s), r)) {
+  if (!HostTakesGuestContents(game.containers, SlotsHere(s, game, cell), r)) {
     SendContainerToGuest(game.net, r.fromSlot, world, cell);
     return;
   }
@@ -131,7 +140,7 @@ void ExchangeAltarOfferings(SessionState& s, LanGame& game) {
 void GrantContainer(SessionState& s, LanGame& game, const lan::BlockUse& use) {
   World& world = *s.world.world;
   const Vector3i cell = CellOf(use);
-  const uint32_t slots = ContainerSlotsAt(world, FurnitureOf(s), cell);
+  const uint32_t slots = SlotsHere(s, game, cell);
   if (slots == 0) return;
   ChestLootContext loot = ChestLootOf(s);
   if (FillChestLootOnce(loot, cell) > 0) QueueContainerMessage(world, game.net, cell);
@@ -145,6 +154,13 @@ void ExchangeBlockUses(SessionState& s, LanGame& game) {
   for (const lan::BlockUse& use : game.net.inbox.blockUses) {
     const Vector3i cell = CellOf(use);
     if (game.net.role == LanRole::Host) {
+      // A container that is not here (a vehicle gone, a chest broken) is
+      // nobody's to use: the guest's panel stays shut.
+      if (use.action == static_cast<uint8_t>(BlockUseAction::Request) && s.world.world &&
+          SlotsHere(s, game, cell) == 0) {
+        lan::SendBlockUse(game.net, MakeBlockUse(BlockUseAction::Busy, use.slot, cell));
+        continue;
+      }
       const BlockUseAction answer = ArbitrateBlockUse(sync, use);
       if (answer == BlockUseAction::Release) continue;
       if (answer == BlockUseAction::Granted && s.world.world) GrantContainer(s, game, use);
@@ -239,7 +255,8 @@ void KeepOwnClaim(SessionState& s, LanGame& game) {
     present[i] = peer.inUse != 0 && peer.hasPose != 0;
     feet[i] = peer.position;
   }
-  ForgetFarContainerUsers(sync, 0, present, feet);
+  const HoldPlaces holds = HeldHoldPlaces(s.vehicles, sync);
+  ForgetFarContainerUsers(sync, 0, present, feet, &holds);
 }
 
 // 11, last: the open container's changes go to the others.
@@ -290,7 +307,7 @@ void QueueContainerMessage(World& world, LanSession& lan, const Vector3i& cell) 
 uint32_t ContainerSlotsAt(World& world, const FurnitureCatalog* furniture, const Vector3i& cell) {
   const ContainerItems* stored = World::ContainerItemsAt(world.placed.objects, cell.x, cell.y, cell.z);
   const uint32_t storedSlots = stored != nullptr ? static_cast<uint32_t>(stored->size()) : 0;
-  if (cell.y == kNonBlockContainerY) return storedSlots;
+  if (cell.y == kNonBlockContainerY) return 0;
   if (cell.y < 0 || cell.y >= kWorldHeight) return 0;
   if (world.GetBlock(cell.x, cell.y, cell.z) == block::kChest) return std::max(storedSlots, kChestSlots);
   const PlacedObject* object = world.ObjectAt(cell.x, cell.y, cell.z);
@@ -318,13 +335,10 @@ void ApplyContainerSlots(ObjectIndex& objects, const Vector3i& cell, const std::
   }
 }
 
-bool HostTakesGuestContents(const LanContainerSync& sync, World& world, const FurnitureCatalog* furniture,
-                            const lan::ContainerRecord& record) {
-  const Vector3i cell = CellOf(record);
-  const auto user = sync.users.find(KeyOf(cell));
+bool HostTakesGuestContents(const LanContainerSync& sync, uint32_t slotsHere, const lan::ContainerRecord& record) {
+  const auto user = sync.users.find(KeyOf(CellOf(record)));
   if (user == sync.users.end() || user->second != record.fromSlot || record.fromSlot == 0) return false;
-  const uint32_t slots = ContainerSlotsAt(world, furniture, cell);
-  return !record.slots.empty() && record.slots.size() <= slots;
+  return !record.slots.empty() && record.slots.size() <= slotsHere;
 }
 
 BlockUseAction ArbitrateBlockUse(LanContainerSync& sync, const lan::BlockUse& use) {
@@ -344,11 +358,15 @@ BlockUseAction ArbitrateBlockUse(LanContainerSync& sync, const lan::BlockUse& us
 }
 
 void ForgetFarContainerUsers(LanContainerSync& sync, uint8_t ownSlot, const bool (&present)[lan::kSlots],
-                             const Vector3 (&feet)[lan::kSlots]) {
+                             const Vector3 (&feet)[lan::kSlots], const HoldPlaces* holds) {
   std::erase_if(sync.users, [&](const auto& entry) {
     const uint8_t slot = entry.second;
     if (slot == ownSlot) return false;
     if (slot >= lan::kSlots || !present[slot]) return true;
+    if (holds != nullptr && CellKeyY(entry.first) == kNonBlockContainerY) {
+      const auto place = holds->find(entry.first);
+      return place == holds->end() || Length(feet[slot] - place->second) > kContainerUserReach;
+    }
     return BeyondContainerReach(Vector3i{CellKeyX(entry.first), CellKeyY(entry.first), CellKeyZ(entry.first)},
                                 feet[slot]);
   });
@@ -393,10 +411,12 @@ void ExchangeWorldUse(SessionState& s, LanGame& game) {
   if (!s.world.world) return;
   KeepOwnClaim(s, game);
   SendOpenContainerChanges(s, game);
+  SpillLeftHolds(s, game);
 }
 
 void ForgetContainerClaims(LanContainerSync& sync) {
   sync.users.clear();
+  sync.holdsLeft.clear();
   sync.pending.active = false;
   sync.claimed = false;
 }

@@ -28,6 +28,19 @@ struct ItemRegistry;
 struct RarityRules;
 struct FurnitureCatalog;
 
+// Host: a vehicle's hold whose vehicle went while a guest held it. The hold
+// stays until that guest lets go (its last contents may still be on the
+// way), then what it holds falls where the vehicle stood.
+struct HoldLeftBehind {
+  uint8_t holder = 0;
+  Vector3 at;
+  float age = 0.0f;
+};
+inline constexpr float kHoldLeftSeconds = 5.0f;
+
+// Where the holder of each held vehicle hold must stay near, by cell key.
+using HoldPlaces = std::unordered_map<uint64_t, Vector3>;
+
 // What the LAN game keeps between frames for this part of the exchange.
 struct LanContainerSync {
   // Host: which player uses which container, by cell key. The host's own
@@ -44,6 +57,8 @@ struct LanContainerSync {
   // Guest: seconds a release has waited for the host to acknowledge the
   // contents sent before it.
   float releaseWait = 0.0f;
+  // Host: holds left behind by vehicles taken away, by cell key.
+  std::unordered_map<uint64_t, HoldLeftBehind> holdsLeft;
 };
 
 // How far a guest may walk from a container it holds before the host lets
@@ -69,8 +84,8 @@ std::vector<uint8_t> ContainerMessage(const Vector3i& cell, const std::vector<la
 void QueueContainerMessage(World& world, LanSession& lan, const Vector3i& cell);
 
 // How many slots the container standing at a cell has on this side: a chest
-// block, a storage piece anchored there, or a hold of something that is not
-// a block and is stored; 0 when there is none.
+// block or a storage piece anchored there; 0 when there is none, and for a
+// hold of something that is not a block (HoldSlotsAt answers for those).
 uint32_t ContainerSlotsAt(World& world, const FurnitureCatalog* furniture, const Vector3i& cell);
 
 // Received slots over a container: the first n slots take them (a stack
@@ -81,9 +96,8 @@ void ApplyContainerSlots(ObjectIndex& objects, const Vector3i& cell, const std::
                          const ItemRegistry& items, const RarityRules* rarity);
 
 // Host: whether a guest's contents may stand. Only its holder may change a
-// container that exists, within its slots.
-bool HostTakesGuestContents(const LanContainerSync& sync, World& world, const FurnitureCatalog* furniture,
-                            const lan::ContainerRecord& record);
+// container that exists (`slotsHere` above 0), within its slots.
+bool HostTakesGuestContents(const LanContainerSync& sync, uint32_t slotsHere, const lan::ContainerRecord& record);
 
 // Host: a guest's request (action 0) or release (3) of a container; answers
 // what the guest is told (Granted or Busy), or Release for nothing to say.
@@ -91,9 +105,11 @@ BlockUseAction ArbitrateBlockUse(LanContainerSync& sync, const lan::BlockUse& us
 
 // Host: the claims of players who left, lost their position, or walked
 // more than 11.5 blocks from the container's centre are dropped. `feet` is
-// each slot's position while it has one.
+// each slot's position while it has one. With `holds`, a vehicle hold's
+// centre is its place there, and a hold without one (its vehicle is gone)
+// is dropped; without, holds are kept however far.
 void ForgetFarContainerUsers(LanContainerSync& sync, uint8_t ownSlot, const bool (&present)[lan::kSlots],
-                             const Vector3 (&feet)[lan::kSlots]);
+                             const Vector3 (&feet)[lan::kSlots], const HoldPlaces* holds = nullptr);
 
 // Whether feet stand farther than a holder may from the container at a
 // cell; never for a hold that is not a block.

@@ -5,6 +5,7 @@
 #include "app/window.h"
 #include "core/log.h"
 #include "net/lan_session.h"
+#include "session/lan/lan_cargo.h"
 #include "session/lan/lan_edits.h"
 #include "session/lan/lan_game.h"
 #include "session/lan/lan_world.h"
@@ -110,6 +111,7 @@ void ExchangeLanTraffic(SessionState& s) {
   LanGame& game = *s.lanGame;
   LanSession& lan = game.net;
   if (lan.role == LanRole::None) {
+    SpillLeftHolds(s, game);  // a hold kept for its holder falls now
     ForgetContainerClaims(game.containers);
     ForgetSharedVehicles(s, game);
     ForgetSharedGround(s, game);

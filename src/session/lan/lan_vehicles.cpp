@@ -7,10 +7,12 @@
 #include "core/log.h"
 #include "net/lan_senders.h"
 #include "net/net_ids.h"
+#include "session/lan/lan_cargo.h"
 #include "session/lan/lan_game.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
 #include "session/vehicles/riding.h"
+#include "vehicles/cart_follow.h"
 #include "vehicles/vehicle_net.h"
 #include "vehicles/vehicle_system.h"
 #include "world/world.h"
@@ -56,7 +58,8 @@ void RemoveNetworked(SessionState& s, LanVehicleSync& sync, uint32_t id, uint32_
     StepOffVehicle(s);
     out.heroPutOff = true;
   }
-  if (s.world.world) s.world.world->placed.objects.containers.erase(VehicleHoldKey(netId));
+  const Vehicle* vehicle = v.system.Find(id);
+  LetGoOfHold(s, netId, vehicle != nullptr ? vehicle->position : Vector3{});
   v.net.records.erase(id);
   sync.known.erase(id);
   v.system.Remove(id);
@@ -81,13 +84,20 @@ uint32_t PlaceAnnounced(SessionState& s, LanVehicleSync& sync, const lan::Entity
   return id;
 }
 
-// Received states become the vehicles' own pose.
-void FollowRemoteStates(SessionVehicles& v) {
+// Received states become the vehicles' own pose. A cart follows them along
+// its rail and rolls on between them; one where no rail is found here is
+// placed as received.
+void FollowRemoteStates(SessionVehicles& v, const World* world) {
   for (auto& [id, record] : v.net.records) {
     if (!record.pending) continue;
     record.pending = 0;
     Vehicle* vehicle = v.system.Find(id);
     if (vehicle == nullptr || HeroDrives(v, id)) continue;
+    const VehicleDef* def = v.system.DefOf(*vehicle);
+    if (def != nullptr && def->isCart && world != nullptr) {
+      if (FollowCartState(*vehicle, *world, record.position, record.velocity, VehicleYawOfByte(record.yaw))) continue;
+      vehicle->onRail = 0;
+    }
     vehicle->position = record.position;
     vehicle->velocity = record.velocity;
     vehicle->yaw = VehicleYawOfByte(record.yaw);
@@ -99,9 +109,13 @@ void Announce(LanSession& lan, const SessionVehicles& v, uint32_t id, uint32_t n
   lan::SendEntityState(lan, EncodeVehicleState(v.system, netId, id, flags, slot));
 }
 
-// Vehicles the hero placed since the last frame go out at once; those he
-// took away leave a tombstone and their removal goes out at once.
-void AnnounceOwnChanges(SessionVehicles& v, LanVehicleSync& sync, LanSession& lan, uint8_t own) {
+// Vehicles the hero placed or the save restored since the last frame go
+// out at once, with a cargo they bring; those he took away leave a
+// tombstone and their removal goes out at once.
+void AnnounceOwnChanges(SessionState& s, LanGame& game, uint8_t own) {
+  SessionVehicles& v = s.vehicles;
+  LanVehicleSync& sync = game.vehicles;
+  LanSession& lan = game.net;
   for (auto it = sync.known.begin(); it != sync.known.end();) {
     if (v.net.records.count(it->first) != 0) {
       ++it;
@@ -115,7 +129,9 @@ void AnnounceOwnChanges(SessionVehicles& v, LanVehicleSync& sync, LanSession& la
   for (const auto& [id, record] : v.net.records) {
     if (sync.known.count(id) != 0) continue;
     sync.known[id] = record.netId;
-    if (record.owner == own) Announce(lan, v, id, record.netId, 0, own);
+    if (record.owner != own) continue;
+    Announce(lan, v, id, record.netId, 0, own);
+    AnnounceHold(s, game, record.netId);
   }
 }
 
@@ -270,8 +286,8 @@ void ExchangeVehicles(SessionState& s, LanGame& game) {
     if (host && a.accepted) lan::SendToPeers(lan, lan::BytesOf(e), sizeof e, e.slot);
   }
   lan.inbox.entityStates.clear();
-  FollowRemoteStates(v);
-  AnnounceOwnChanges(v, sync, lan, own);
+  FollowRemoteStates(v, s.world.world.get());
+  AnnounceOwnChanges(s, game, own);
   ClaimDriven(v, sync, lan, own, dt);
   SweepOwned(v, sync, lan, own, dt);
   AgeTombstones(sync, dt);

@@ -8,6 +8,7 @@
 #include "session/actions/inventory_panel.h"
 #include "session/actions/panel_reach.h"
 #include "session/frame/key_actions.h"
+#include "session/lan/lan_cargo.h"
 #include "session/session_content.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
@@ -44,6 +45,8 @@ void PickUp(SessionState& s, uint32_t vehicleId, const VehicleDef& def) {
   SessionVehicles& v = s.vehicles;
   const ItemDef* item = ItemPlacing(s, def);
   if (HoldHoldsAnything(s, vehicleId)) return PushHudMessage(s.hudMessages, kEmptyTheCartText);
+  // On the host: a player at its hold may be filling it right now.
+  if (HoldUsedByOther(s, vehicleId)) return PushHudMessage(s.hudMessages, kContainerInUse);
   if (RiddenByOther(v.net, vehicleId, OwnLanSlot(s))) return PushHudMessage(s.hudMessages, kSomeoneDrivesItText);
   if (OthersVehicle(v.net, vehicleId, OwnLanSlot(s))) return PushHudMessage(s.hudMessages, kOthersVehicleText);
   if (item == nullptr) return PushHudMessage(s.hudMessages, kNothingPlacesItText);
