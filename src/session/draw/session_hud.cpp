@@ -48,6 +48,7 @@ void FillPerformance(const SessionState& s, PerformanceView& p) {
   p.hordeDrawn = hordes.drawnUnits;
   p.hordeSimMs = hordes.passTime;
   p.hordeDrawMs = hordes.drawTime;
+  p.measured = st.measure.shown;
 }
 
 // What the map's pins come from: its markers and the hero's bed.
