@@ -265,27 +265,28 @@ TEST(HudHeader, OverlayShowsTheRealFrameTimeAndEachPass) {
   const auto* hour = FindText(texts, "HORA 07:30");
   const auto* real = FindText(texts, "REAL 366.0 ms  p90 374.0  máx 1447.0  (2.7 FPS)");
   const auto* total = FindText(texts, "CUADRO 125 dibujos  1760 k triángulos  GPU 312.8 ms");
-  const auto* terrainLine = FindText(texts, "  terreno  300.25 ms  125 dibujos  1760.0 k tri");
-  const auto* postLine = FindText(texts, "  final  12.50 ms  0 dibujos  0.0 k tri");
+  const auto* terrainLine = FindText(texts, "terreno  300.25 ms  125 dibujos  1760.0 k tri");
+  const auto* postLine = FindText(texts, "final  12.50 ms  0 dibujos  0.0 k tri");
   ASSERT_NE(hour, nullptr);
   ASSERT_NE(real, nullptr);
   ASSERT_NE(total, nullptr);
   ASSERT_NE(terrainLine, nullptr);
   ASSERT_NE(postLine, nullptr);
-  EXPECT_EQ(startingWith(texts, "  sombra"), 0u);
+  EXPECT_EQ(startingWith(texts, "sombra"), 0u);
   // One line under another, below the twelfth.
   const float lh = f.frame.lineHeight;
   EXPECT_FLOAT_EQ(real->y, hour->y + lh);
   EXPECT_FLOAT_EQ(total->y, real->y + lh);
   EXPECT_FLOAT_EQ(terrainLine->y, total->y + lh);
   EXPECT_FLOAT_EQ(postLine->y, terrainLine->y + lh);
+  EXPECT_GT(terrainLine->x, real->x) << "the passes are indented under the totals";
   EXPECT_EQ(game::MeasuredLineCount(m), 4u);
   EXPECT_FLOAT_EQ(game::PerformancePanelHeight(v.performance, 18), 12 * 18 + 16);
   // Without timer queries the passes show their draws alone.
   m.timed = false;
   f.batch.Reset();
   game::DrawHudHeader(f.frame, v);
-  EXPECT_NE(FindText(uirecord::Texts(f.batch), "  terreno  125 dibujos  1760.0 k tri"), nullptr);
+  EXPECT_NE(FindText(uirecord::Texts(f.batch), "terreno  125 dibujos  1760.0 k tri"), nullptr);
   EXPECT_NE(FindText(uirecord::Texts(f.batch), "CUADRO 125 dibujos  1760 k triángulos  GPU sin medir"), nullptr);
 }
 
