@@ -85,6 +85,13 @@ struct PassFigures {
   float gpuMs[kRenderPassCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   bool timed = false;
 };
+// The sum of the passes' GPU times; -1 while there are none.
+inline float TotalGpuMs(const PassFigures& figures) {
+  if (!figures.timed) return -1.0f;
+  float sum = 0.0f;
+  for (float ms : figures.gpuMs) sum += ms;
+  return sum;
+}
 
 struct SwarmInstance {
   float x = 0, y = 0, z = 0, scale = 0;

@@ -13,6 +13,8 @@
 
 #include "../core/temp_folder.h"
 #include "hand_fixture.h"
+#include "screens/ui_record.h"
+#include "session/draw/render_frame.h"
 
 namespace game {
 namespace {
@@ -22,6 +24,7 @@ constexpr int64_t kMs = 1000000;
 // A device that reports fixed figures per pass, as the GL device does.
 struct MeasuringDevice : NullRenderDevice {
   PassFigures figures;
+  float GpuFrameMs() const override { return TotalGpuMs(figures); }
   bool GetPassFigures(PassFigures& out) const override {
     out = figures;
     return true;
@@ -169,6 +172,38 @@ TEST(FrameMeasure, TheSessionLogsEveryFrameOfTheRealClock) {
   EXPECT_EQ(Words(lines[1])[0], "250.000");
   EXPECT_EQ(Words(lines[3])[0], "1500.000");
   EXPECT_EQ(Words(lines[2])[3], "0") << "the flat world is loaded";
+}
+
+// In developer mode the session's overlay carries the device's GPU time on
+// its third line and the measured second under the twelve.
+TEST(FrameMeasure, TheSessionOverlayShowsTheDevicesFigures) {
+  test::HandRig rig;
+  rig.settings.settings.devMode = true;
+  rig.window.width = 1280;
+  rig.window.height = 720;
+  MeasuringDevice device;
+  device.figures = TwoPasses(true);
+  SessionState& s = rig.S();
+  s.platform.device = &device;
+  int64_t now = 1000 * kMs;
+  s.platform.nowNs = [&now] { return now; };
+  MeasureFrame(s);
+  now += 1200 * kMs;
+  MeasureFrame(s);
+  UiBatch batch = uirecord::FontBatch();
+  DrawSessionHud(s, batch);
+  s.platform.device = &rig.device;
+  const auto texts = uirecord::Texts(batch);
+  auto find = [&texts](const std::string& piece) {
+    for (const auto& t : texts)
+      if (t.text.find(piece) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(find("GPU 42.5 ms")) << "line 3 shows the device's GPU time";
+  EXPECT_TRUE(find("REAL 1200.0 ms  p90 1200.0  máx 1200.0  (0.8 FPS)"));
+  EXPECT_TRUE(find("CUADRO 128 dibujos  1509 k triángulos  GPU 42.5 ms"));
+  EXPECT_TRUE(find("terreno  40.00 ms  126 dibujos  1500.0 k tri"));
+  EXPECT_TRUE(find("interfaz  2.50 ms  2 dibujos  9.0 k tri"));
 }
 
 }  // namespace

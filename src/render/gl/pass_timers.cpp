@@ -180,11 +180,4 @@ RenderPass CurrentPass(const PassTimers& timers) {
   return timers.current < 0 ? RenderPass::kSky : static_cast<RenderPass>(timers.current);
 }
 
-float TotalGpuMs(const PassFigures& figures) {
-  if (!figures.timed) return -1.0f;
-  float sum = 0.0f;
-  for (float ms : figures.gpuMs) sum += ms;
-  return sum;
-}
-
 }  // namespace game

@@ -58,7 +58,5 @@ void SwitchPass(PassTimers& timers, RenderPass pass, const FrameStats& counts);
 void FinishTimedFrame(PassTimers& timers, const FrameStats& counts);
 // The pass in progress (kSky outside a frame).
 RenderPass CurrentPass(const PassTimers& timers);
-// The sum of the latest GPU times; -1 while there are none.
-float TotalGpuMs(const PassFigures& figures);
 
 }  // namespace game
