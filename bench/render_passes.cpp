@@ -19,6 +19,7 @@
 #include "render/gl_window.h"
 #include "render/terrain_pass.h"
 #include "render/terrain_preload.h"
+#include "session/draw/render_frame.h"
 #include "worldgen/generator_source.h"
 
 namespace {
@@ -106,7 +107,9 @@ void BM_FramePasses(benchmark::State& state) {
   std::vector<uint32_t> indices;
   InterfaceQuads(vertices, indices);
   TerrainPass terrain, shadow;
-  const float lightMatrix[16] = {0.008f, 0, 0, 0, 0, 0.004f, 0.003f, 0, 0, -0.006f, 0.002f, 0, 0, 0, 0.5f, 1};
+  // The afternoon sun, as the frame's shadow map takes it.
+  float lightMatrix[16];
+  SunLightMatrix(lightMatrix, Vector3{-0.35f, 0.85f, -0.4f}, s.eye);
   double gpu[kRenderPassCount] = {}, draws[kRenderPassCount] = {}, triangles[kRenderPassCount] = {};
   uint32_t frame = 0, timed = 0;
   for (auto _ : state) {
