@@ -54,6 +54,44 @@ struct FrameStats {
   uint32_t instances = 0;
   uint64_t triangles = 0;
 };
+// Every draw call, plain and instanced.
+inline uint32_t TotalDraws(const FrameStats& s) { return s.drawCalls + s.instancedDrawCalls; }
+
+// The parts of a frame in the order it draws them. The device times each
+// part on the GPU and counts its draws, for the performance overlay and the
+// measuring runs.
+enum class RenderPass : uint8_t {
+  kSky,         // the clear and the sky
+  kShadow,      // the sun's shadow map
+  kFarTerrain,  // the far land beyond the loaded columns
+  kTerrain,     // the loaded sections and their plants
+  kScene,       // block models, figures, creatures, vehicles, effects
+  kWeather,     // rain, snow and clouds
+  kHands,       // the first-person hands
+  kGlows,       // glow sprites
+  kResolve,     // the scene canvas copied to the window
+  kInterface,   // the HUD and the screens
+};
+inline constexpr uint32_t kRenderPassCount = 10;
+// Short names of the passes, in their order, for the overlay and the logs.
+inline constexpr const char* kRenderPassNames[kRenderPassCount] = {"cielo", "sombra", "lejano",  "terreno", "escena",
+                                                                   "clima", "manos",  "brillos", "final",   "interfaz"};
+
+// One frame's figures per pass: the draws of the last finished frame and the
+// GPU times of the latest frame whose timers have come back (gpuMs < 0 for
+// every pass while none have).
+struct PassFigures {
+  FrameStats stats[kRenderPassCount];
+  float gpuMs[kRenderPassCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  bool timed = false;
+};
+// The sum of the passes' GPU times; -1 while there are none.
+inline float TotalGpuMs(const PassFigures& figures) {
+  if (!figures.timed) return -1.0f;
+  float sum = 0.0f;
+  for (float ms : figures.gpuMs) sum += ms;
+  return sum;
+}
 
 struct SwarmInstance {
   float x = 0, y = 0, z = 0, scale = 0;
@@ -104,6 +142,11 @@ class IRenderDevice : public IMeshDevice {
   virtual bool IsOpenGL() const = 0;
   virtual float GpuFrameMs() const = 0;
   virtual FrameStats GetFrameStats() const = 0;
+  // The draws from here on belong to `pass`, until the next call or the end
+  // of the frame. A device that does not measure ignores it.
+  virtual void BeginPass(RenderPass) {}
+  // The latest figures per pass; false from a device that does not measure.
+  virtual bool GetPassFigures(PassFigures&) const { return false; }
 };
 
 // Kind 1 is the OpenGL 3.3 device; every other kind gives no device.

@@ -28,6 +28,7 @@
 #include "player/player_rules.h"
 #include "render/device.h"
 #include "render/fauna_meshes.h"
+#include "session/frame/frame_measure.h"
 #include "render/horizon.h"
 #include "render/sky_colours.h"
 #include "render/sprite_meshes.h"
@@ -181,6 +182,7 @@ struct FrameStatistics {
   // How long the main thread spent on the three big parts of the frame,
   // for the measurements.
   double streamingMs = 0.0, terrainMs = 0.0, stepsMs = 0.0;
+  FrameMeasure measure;  // the real frame time and the passes' figures
 };
 
 // The player's movement intent of the frame.

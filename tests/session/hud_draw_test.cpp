@@ -228,6 +228,68 @@ TEST(HudHeader, OverlayBoxesNoticesProblems) {
   EXPECT_NE(FindText(texts, "M: mapa"), nullptr);
 }
 
+// The measured second under the twelve lines: the real frame time, the
+// frame's totals and a line for each pass that drew or took GPU time.
+TEST(HudHeader, OverlayShowsTheRealFrameTimeAndEachPass) {
+  DrawFixture f;
+  game::HudHeaderView v;
+  v.devMode = true;
+  v.mapOpen = true;
+  v.performance.timeOfDay = 7.5f;
+  game::MeasuredSecond& m = v.performance.measured;
+  auto startingWith = [](const std::vector<uirecord::TextRun>& runs, const std::string& start) {
+    size_t n = 0;
+    for (const auto& r : runs) n += r.text.rfind(start, 0) == 0 ? 1 : 0;
+    return n;
+  };
+  game::DrawHudHeader(f.frame, v);
+  EXPECT_EQ(startingWith(uirecord::Texts(f.batch), "REAL"), 0u) << "nothing before a whole second";
+  EXPECT_FLOAT_EQ(game::PerformancePanelHeight(v.performance, 18), 8 * 18 + 16);
+  m.frames = 3;
+  m.medianMs = 366.04f;
+  m.p90Ms = 374.0f;
+  m.maxMs = 1447.0f;
+  m.fps = 2.7f;
+  m.counted = m.timed = true;
+  const auto terrain = static_cast<uint32_t>(game::RenderPass::kTerrain);
+  const auto shadow = static_cast<uint32_t>(game::RenderPass::kShadow);
+  const auto post = static_cast<uint32_t>(game::RenderPass::kResolve);
+  m.passGpuMs[terrain] = 300.25f;
+  m.passDraws[terrain] = 125;
+  m.passTriangles[terrain] = 1760000;
+  m.passGpuMs[post] = 12.5f;     // no draws, but time: shown
+  m.passGpuMs[shadow] = 0.001f;  // neither: not shown
+  f.batch.Reset();
+  game::DrawHudHeader(f.frame, v);
+  const auto texts = uirecord::Texts(f.batch);
+  const auto* hour = FindText(texts, "HORA 07:30");
+  const auto* real = FindText(texts, "REAL 366.0 ms  p90 374.0  máx 1447.0  (2.7 FPS)");
+  const auto* total = FindText(texts, "CUADRO 125 dibujos  1760 k triángulos  GPU 312.8 ms");
+  const auto* terrainLine = FindText(texts, "terreno  300.25 ms  125 dibujos  1760.0 k tri");
+  const auto* postLine = FindText(texts, "final  12.50 ms  0 dibujos  0.0 k tri");
+  ASSERT_NE(hour, nullptr);
+  ASSERT_NE(real, nullptr);
+  ASSERT_NE(total, nullptr);
+  ASSERT_NE(terrainLine, nullptr);
+  ASSERT_NE(postLine, nullptr);
+  EXPECT_EQ(startingWith(texts, "sombra"), 0u);
+  // One line under another, below the twelfth.
+  const float lh = f.frame.lineHeight;
+  EXPECT_FLOAT_EQ(real->y, hour->y + lh);
+  EXPECT_FLOAT_EQ(total->y, real->y + lh);
+  EXPECT_FLOAT_EQ(terrainLine->y, total->y + lh);
+  EXPECT_FLOAT_EQ(postLine->y, terrainLine->y + lh);
+  EXPECT_GT(terrainLine->x, real->x) << "the passes are indented under the totals";
+  EXPECT_EQ(game::MeasuredLineCount(m), 4u);
+  EXPECT_FLOAT_EQ(game::PerformancePanelHeight(v.performance, 18), 12 * 18 + 16);
+  // Without timer queries the passes show their draws alone.
+  m.timed = false;
+  f.batch.Reset();
+  game::DrawHudHeader(f.frame, v);
+  EXPECT_NE(FindText(uirecord::Texts(f.batch), "terreno  125 dibujos  1760.0 k tri"), nullptr);
+  EXPECT_NE(FindText(uirecord::Texts(f.batch), "CUADRO 125 dibujos  1760 k triángulos  GPU sin medir"), nullptr);
+}
+
 TEST(HudHeader, MinimapShowsTheExploredMapAroundTheHero) {
   DrawFixture f;
   game::HudHeaderView v;

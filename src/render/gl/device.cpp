@@ -116,6 +116,8 @@ bool OpenGLRenderDevice::Initialize(void* windowBinding, uint32_t width, uint32_
   }
   // 6. Entry points.
   if (!gl::LoadFunctions()) return false;
+  const char* finish = std::getenv("GLIMMERHOLT_PASS_FINISH");
+  StartPassTimers(passTimers_, !forceNoTimers_, finish != nullptr && std::strcmp(finish, "1") == 0);
   // 7. Fixed state.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -232,6 +234,8 @@ void OpenGLRenderDevice::BindSceneTarget() {
 
 void OpenGLRenderDevice::ResolveCanvas() {
   if (canvasFramebuffer_ == 0 || canvasResolved_) return;
+  const RenderPass drawing = CurrentPass(passTimers_);
+  BeginPass(RenderPass::kResolve);
   const bool same = canvasWidth_ == screenWidth_ && canvasHeight_ == screenHeight_;
   gl::BindFramebuffer(GL_READ_FRAMEBUFFER, canvasFramebuffer_);
   gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -242,6 +246,7 @@ void OpenGLRenderDevice::ResolveCanvas() {
   glViewport(0, 0, static_cast<GLsizei>(screenWidth_), static_cast<GLsizei>(screenHeight_));
   glClear(GL_DEPTH_BUFFER_BIT);
   canvasResolved_ = 1;
+  BeginPass(drawing);
 }
 
 void OpenGLRenderDevice::BeginFrame(float r, float g, float b) {
@@ -250,6 +255,7 @@ void OpenGLRenderDevice::BeginFrame(float r, float g, float b) {
   lastStats_ = stats_;
   stats_ = {};
   if (context_ == nullptr) return;
+  BeginPass(RenderPass::kSky);
   if (canvasFramebuffer_) BindSceneTarget();
   shadowMapReady_ = 0;
   glClearColor(r, g, b, 1.0f);
@@ -270,6 +276,7 @@ void OpenGLRenderDevice::EndFrame() {
     ResolveCanvas();
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   }
+  FinishTimedFrame(passTimers_, stats_);
   if (window_ != nullptr && window_->display != nullptr && window_->window != 0) {
     glXSwapBuffers(DisplayOf(window_), window_->window);
   }
@@ -292,6 +299,7 @@ void OpenGLRenderDevice::Shutdown() {
   if (uiFragment_) gl::DeleteShader(uiFragment_);
   uiVertexArray_ = uiProgram_ = uiVertex_ = uiFragment_ = 0;
   DeleteCanvas();
+  StopPassTimers(passTimers_);
   if (shadowFramebuffer_ && gl::DeleteFramebuffers) gl::DeleteFramebuffers(1, &shadowFramebuffer_);
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
   shadowFramebuffer_ = shadowTexture_ = 0;
@@ -318,6 +326,17 @@ void OpenGLRenderDevice::Shutdown() {
   glXDestroyContext(display, static_cast<GLXContext>(context_));
   context_ = nullptr;
   window_ = nullptr;
+}
+
+void OpenGLRenderDevice::BeginPass(RenderPass pass) {
+  if (context_ == nullptr) return;
+  SwitchPass(passTimers_, pass, stats_);
+}
+
+bool OpenGLRenderDevice::GetPassFigures(PassFigures& figures) const {
+  if (context_ == nullptr) return false;
+  figures = passTimers_.latest;
+  return true;
 }
 
 uint32_t OpenGLRenderDevice::TakeGlError() {

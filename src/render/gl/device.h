@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/device.h"
+#include "render/gl/pass_timers.h"
 
 namespace game {
 
@@ -88,8 +89,10 @@ class OpenGLRenderDevice final : public IRenderDevice {
   void DrawUI(const UiVertex* vertices, uint32_t vertexCount, const uint32_t* indices, uint32_t indexCount) override;
   bool ReadPixels(std::vector<uint8_t>& pixels, uint32_t& width, uint32_t& height) override;
   bool IsOpenGL() const override { return true; }
-  float GpuFrameMs() const override { return -1.0f; }
+  float GpuFrameMs() const override { return TotalGpuMs(passTimers_.latest); }
   FrameStats GetFrameStats() const override { return lastStats_; }
+  void BeginPass(RenderPass pass) override;
+  bool GetPassFigures(PassFigures& figures) const override;
 
   // For tests and the statistics overlay.
   const GraphicsQuality& Quality() const { return quality_; }
@@ -111,6 +114,10 @@ class OpenGLRenderDevice final : public IRenderDevice {
   bool UsedCoreContext() const { return coreContext_; }
   // Forces the legacy context path of Initialize, for tests of both paths.
   void ForceLegacyContext(bool on) { forceLegacyContext_ = on; }
+  // Starts the device as on a context without timer queries (set before
+  // Initialize), for tests of the path without GPU times.
+  void ForceNoTimerQueries(bool on) { forceNoTimers_ = on; }
+  bool TimesPasses() const { return passTimers_.supported; }
 
  private:
   struct MeshRecord {
@@ -177,6 +184,8 @@ class OpenGLRenderDevice final : public IRenderDevice {
   StreamRecord instanceStream_, modelStream_, swarmStream_, uiVertexStream_, uiIndexStream_;
 
   FrameStats stats_, lastStats_;
+  PassTimers passTimers_;
+  bool forceNoTimers_ = false;
 
   // Models.
   uint8_t batchOpen_ = 0;

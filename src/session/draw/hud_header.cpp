@@ -29,6 +29,48 @@ struct Lines {
   }
 };
 
+constexpr uint32_t kMeasuredColour = 0xFFB4E6FFu;
+
+bool PassLineShown(const MeasuredSecond& m, uint32_t pass) {
+  return m.passDraws[pass] > 0.0f || (m.timed && m.passGpuMs[pass] >= 0.005f);
+}
+
+// The real frame time, the frame's totals and a line per pass.
+void DrawMeasuredLines(Lines& lines, const MeasuredSecond& m) {
+  if (m.frames == 0) return;
+  char t[256];
+  std::snprintf(t, sizeof(t), "REAL %.1f ms  p90 %.1f  máx %.1f  (%.1f FPS)", static_cast<double>(m.medianMs),
+                static_cast<double>(m.p90Ms), static_cast<double>(m.maxMs), static_cast<double>(m.fps));
+  lines.Add(kMeasuredColour, t);
+  if (!m.counted) return;
+  float draws = 0.0f, triangles = 0.0f, gpu = 0.0f;
+  for (uint32_t p = 0; p < kRenderPassCount; ++p) {
+    draws += m.passDraws[p];
+    triangles += m.passTriangles[p];
+    gpu += m.passGpuMs[p];
+  }
+  if (m.timed) {
+    std::snprintf(t, sizeof(t), "CUADRO %.0f dibujos  %.0f k triángulos  GPU %.1f ms", static_cast<double>(draws),
+                  static_cast<double>(triangles) / 1000.0, static_cast<double>(gpu));
+  } else {
+    std::snprintf(t, sizeof(t), "CUADRO %.0f dibujos  %.0f k triángulos  GPU sin medir", static_cast<double>(draws),
+                  static_cast<double>(triangles) / 1000.0);
+  }
+  lines.Add(kMeasuredColour, t);
+  for (uint32_t p = 0; p < kRenderPassCount; ++p) {
+    if (!PassLineShown(m, p)) continue;
+    const double k = static_cast<double>(m.passTriangles[p]) / 1000.0;
+    if (m.timed) {
+      std::snprintf(t, sizeof(t), "  %s  %.2f ms  %.0f dibujos  %.1f k tri", kRenderPassNames[p],
+                    static_cast<double>(m.passGpuMs[p]), static_cast<double>(m.passDraws[p]), k);
+    } else {
+      std::snprintf(t, sizeof(t), "  %s  %.0f dibujos  %.1f k tri", kRenderPassNames[p],
+                    static_cast<double>(m.passDraws[p]), k);
+    }
+    lines.Add(kMeasuredColour, t);
+  }
+}
+
 void DrawPerformance(const HudFrame& f, const HudHeaderView& v) {
   const PerformanceView& p = v.performance;
   UiBatch& b = *f.batch;
@@ -78,6 +120,7 @@ void DrawPerformance(const HudFrame& f, const HudHeaderView& v) {
   const auto minute = static_cast<int32_t>((p.timeOfDay - std::floor(p.timeOfDay)) * 60.0f);
   std::snprintf(t, sizeof(t), "HORA %02d:%02d%s", hour, minute, p.clockStopped ? "  (pausa)" : "");
   lines.Add(0xFF28C8F0u, t);
+  DrawMeasuredLines(lines, p.measured);
 }
 
 void DrawMinimap(const HudFrame& f, const HudHeaderView& v) {
@@ -194,7 +237,16 @@ float PerformancePanelHeight(const PerformanceView& p, float lineHeight) {
   n += p.burningBlocks > 0 ? 1 : 0;
   n += p.fishSchools > 0 ? 1 : 0;
   n += p.faunaColonies > 0 ? 1 : 0;
+  n += MeasuredLineCount(p.measured);
   return static_cast<float>(n) * lineHeight + 16.0f;
+}
+
+uint32_t MeasuredLineCount(const MeasuredSecond& m) {
+  if (m.frames == 0) return 0;
+  if (!m.counted) return 1;
+  uint32_t n = 2;
+  for (uint32_t p = 0; p < kRenderPassCount; ++p) n += PassLineShown(m, p) ? 1 : 0;
+  return n;
 }
 
 double ResidentMemoryMb() {

@@ -12,6 +12,7 @@
 #include "app/settings_keys.h"
 #include "screens/map_panel.h"
 #include "session/draw/hud_frame.h"
+#include "session/frame/frame_measure.h"
 #include "core/vector.h"
 
 namespace game {
@@ -38,6 +39,9 @@ struct PerformanceView {
   int32_t dangerLevel = 0;
   float timeOfDay = 0;
   bool clockStopped = false;
+  // The real frame time of the last whole second, then the frame's draws
+  // and triangles and each pass's line: shown once a second has passed.
+  MeasuredSecond measured;
 };
 
 struct HeaderBox {
@@ -72,6 +76,9 @@ struct HudHeaderView {
 
 // The height of the performance panel (its bottom is 12 + this).
 float PerformancePanelHeight(const PerformanceView& view, float lineHeight);
+// The lines of the measured second under the twelve: the real frame time,
+// the frame's totals and one line for each pass that drew or took time.
+uint32_t MeasuredLineCount(const MeasuredSecond& measured);
 // Resident memory of this process in MiB from /proc/self/statm; 0 when unreadable.
 double ResidentMemoryMb();
 // "Primavera", "Verano", "Otoño", "Invierno"; empty beyond.

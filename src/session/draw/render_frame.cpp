@@ -30,6 +30,7 @@ void DrawShadows(SessionState& s, IRenderDevice& device) {
   if (!wanted || !(light.y > 0.02f)) return;
   float lightMatrix[16];
   SunLightMatrix(lightMatrix, light, s.view.camera.Position());
+  device.BeginPass(RenderPass::kShadow);
   device.BeginShadowPass(lightMatrix, 120.0f);
   TerrainPass& shadow = s.world.shadowPass;
   const TerrainPass& main = s.world.terrainPass;
@@ -76,13 +77,19 @@ void RenderWorld(SessionState& s) {
     DrawFrameSky(s);                                         // 2a
     DrawShadows(s, *device);                                 // 3
   }
-  DrawFarTerrain(s);                                                                                 // 4
+  device->BeginPass(RenderPass::kFarTerrain);
+  DrawFarTerrain(s);  // 4
+  device->BeginPass(RenderPass::kTerrain);
   DrawTerrain(world, device, s.view.viewProjection, s.view.camera.Position(), s.world.terrainPass);  // 5
   s.stats.terrainMs = MsSince(s, start);
   TakeAnimationStep(s);
+  device->BeginPass(RenderPass::kScene);
   DrawSceneObjects(s);  // 5 to 12: block models, characters, vehicles, effects
+  device->BeginPass(RenderPass::kWeather);
   DrawWeatherAndClouds(s);
+  device->BeginPass(RenderPass::kHands);
   DrawFirstPersonHands(s);
+  device->BeginPass(RenderPass::kGlows);
   DrawGlows(s);  // 13
 }
 
@@ -106,6 +113,7 @@ void DrawHud(SessionState& s) {
 }
 
 void FlushInterface(SessionState& s) {
+  if (s.platform.device) s.platform.device->BeginPass(RenderPass::kInterface);
   if (s.platform.hud && s.platform.device) FlushUiBatch(*s.platform.hud, s.platform.device);
   if (s.platform.hud) s.platform.hud->Reset();
 }

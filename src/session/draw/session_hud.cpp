@@ -48,6 +48,11 @@ void FillPerformance(const SessionState& s, PerformanceView& p) {
   p.hordeDrawn = hordes.drawnUnits;
   p.hordeSimMs = hordes.passTime;
   p.hordeDrawMs = hordes.drawTime;
+  p.measured = st.measure.shown;
+  if (s.platform.device) {
+    p.openGl = s.platform.device->IsOpenGL();
+    p.gpuMs = s.platform.device->GpuFrameMs();
+  }
 }
 
 // What the map's pins come from: its markers and the hero's bed.

@@ -10,6 +10,7 @@
 #include "core/translation.h"
 #include "render/device.h"
 #include "screens/menu_frame.h"
+#include "session/frame/frame_measure.h"
 #include "session/session_state.h"
 
 namespace game {
@@ -82,6 +83,7 @@ void PresentAndPace(SessionState& s) {
     st.maxFrameMs = st.waitMsMax = st.waitMsSum = st.workMsMax = st.workMsSum = st.titleTimer = 0.0;
     st.frameCount = 0;
   }
+  MeasureFrame(s);
 }
 
 double MsSince(const SessionState& s, int64_t startNs) {
