@@ -78,6 +78,35 @@ TEST_F(EnglishPlayTexts, DrawnTextsWithTheirNumbers) {
   for (const Case& c : cases) EXPECT_EQ(Tr(c.spanish), c.english) << c.spanish;
 }
 
+// The join screen and the level banner, as they are drawn: the title, the
+// status line with its moving dots, a game's row (its details glued with
+// " · "), the address field's hint and what a typed address answers.
+TEST_F(EnglishPlayTexts, JoinScreenAndLevelBanner) {
+  struct Case {
+    const char* spanish;
+    const char* english;
+  };
+  const Case cases[] = {
+      {"Unirse a partida", "Join a game"},
+      {"Buscando partidas en tu red local", "Looking for games on your local network"},
+      {"Buscando partidas en tu red local...", "Looking for games on your local network..."},
+      {"0/8 jugadores · 192.0.2.2:27015", "0/8 players · 192.0.2.2:27015"},
+      {"3/4 jugadores · 10.0.0.7:27015 · otros modelos · dificultad mínima Difícil",
+       "3/4 players · 10.0.0.7:27015 · other models · minimum difficulty Hard"},
+      {"Otros mods en base, dragones, mar y 2 más · copia su carpeta mods",
+       "Other mods: base, dragones, mar and 2 more · copy its mods folder"},
+      {"192.168.1.20 o ip:puerto", "192.168.1.20 or ip:port"},
+      {"Preguntando a 192.168.1.20...", "Asking 192.168.1.20..."},
+      {"IP: puerto no válido", "IP: invalid port"},
+      {"IP: no se encuentra «casa.local»", "IP: «casa.local» not found"},
+      {"IP: la red no está lista", "IP: the network is not ready"},
+      {"IP: escribe una IP", "IP: type an IP"},
+      {"NIVEL 2", "LEVEL 2"},
+      {"NIVEL 120", "LEVEL 120"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Tr(c.spanish), c.english) << c.spanish;
+}
+
 // The whole literal at `at` (a '"' after blanks), when nothing is added
 // to it; empty otherwise. Escapes are read as the compiler reads them.
 std::string WholeLiteralAt(const std::string& code, size_t at) {
