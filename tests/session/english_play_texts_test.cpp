@@ -78,6 +78,25 @@ TEST_F(EnglishPlayTexts, DrawnTextsWithTheirNumbers) {
   for (const Case& c : cases) EXPECT_EQ(Tr(c.spanish), c.english) << c.spanish;
 }
 
+// Every Spanish key of the interface's English stands once: a second line
+// for the same text silently replaces the first one's English.
+TEST_F(EnglishPlayTexts, NoInterfaceTextIsTranslatedTwice) {
+  std::ifstream in(std::string(GH_SOURCE_DIR) + "/mods/lang/en/ui.json", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  std::set<std::string> keys;
+  std::string line;
+  size_t read = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("    \"", 0) != 0) continue;
+    size_t end = 5;
+    while (end < line.size() && (line[end] != '"' || line[end - 1] == '\\')) ++end;
+    const std::string key = line.substr(5, end - 5);
+    EXPECT_TRUE(keys.insert(key).second) << key;
+    ++read;
+  }
+  EXPECT_GT(read, 1000u);
+}
+
 // The join screen and the level banner, as they are drawn: the title, the
 // status line with its moving dots, a game's row (its details glued with
 // " · "), the address field's hint and what a typed address answers.
@@ -103,6 +122,10 @@ TEST_F(EnglishPlayTexts, JoinScreenAndLevelBanner) {
       {"IP: escribe una IP", "IP: type an IP"},
       {"NIVEL 2", "LEVEL 2"},
       {"NIVEL 120", "LEVEL 120"},
+      {"Conectando a 192.0.2.2:27015...", "Connecting to 192.0.2.2:27015..."},
+      {"Conectando a Isla...", "Connecting to Isla..."},
+      {"Error: puerto 27015 ocupado", "Error: port 27015 in use"},
+      {"Rechazado: partida llena", "Refused: the game is full"},
   };
   for (const Case& c : cases) EXPECT_EQ(Tr(c.spanish), c.english) << c.spanish;
 }
