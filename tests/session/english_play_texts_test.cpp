@@ -126,6 +126,13 @@ TEST_F(EnglishPlayTexts, JoinScreenAndLevelBanner) {
       {"Conectando a Isla...", "Connecting to Isla..."},
       {"Error: puerto 27015 ocupado", "Error: port 27015 in use"},
       {"Rechazado: partida llena", "Refused: the game is full"},
+      // The purse over another player's stall.
+      {"Llevas 0 de cobre", "You have 0 copper"},
+      {"Llevas 2 de oro, 3 de plata y 40 de cobre", "You have 2 gold, 3 silver and 40 copper"},
+      {"Llevas 3 de plata y 5 de cobre", "You have 3 silver and 5 copper"},
+      {"Llevas 1 de oro y 2 de plata", "You have 1 gold and 2 silver"},
+      {"Llevas 1 de oro y 7 de cobre", "You have 1 gold and 7 copper"},
+      {"Llevas el título «Campeón»", "You wear the title «Campeón»"},
   };
   for (const Case& c : cases) EXPECT_EQ(Tr(c.spanish), c.english) << c.spanish;
 }
