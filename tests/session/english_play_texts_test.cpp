@@ -126,6 +126,8 @@ TEST_F(EnglishPlayTexts, JoinScreenAndLevelBanner) {
       {"Conectando a Isla...", "Connecting to Isla..."},
       {"Error: puerto 27015 ocupado", "Error: port 27015 in use"},
       {"Rechazado: partida llena", "Refused: the game is full"},
+      // The question before leaving a LAN game.
+      {"No, seguir jugando", "No, keep playing"},
       // The purse over another player's stall.
       {"Llevas 0 de cobre", "You have 0 copper"},
       {"Llevas 2 de oro, 3 de plata y 40 de cobre", "You have 2 gold, 3 silver and 40 copper"},
