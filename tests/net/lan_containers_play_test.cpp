@@ -1,5 +1,6 @@
 // One chest shared by two guests of the real executable, each behind a
-// lossy proxy, on a dedicated server: Ana places a chest and opens it,
+// lossy proxy, on a dedicated server, each guest's window alone on a
+// display of its own: Ana places a chest and opens it,
 // Beto, asking for it while she has it open, is refused with "Lo está
 // usando otro jugador"; Ana moves her planks into it and closes it; Beto
 // asks again, is let in, sees her planks and takes them. The saved files
@@ -28,6 +29,7 @@ using namespace test;
 
 // The window as the game lays its HUD out on it.
 void WindowOf(const GameWindow& g, PlatformWindow& w) {
+  DisplayScope on(g.display);
   const std::string geometry = CaptureOutput("xdotool getwindowgeometry --shell " + g.window);
   auto value = [&geometry](const std::string& key) {
     const size_t at = geometry.find(key + "=");
@@ -63,6 +65,7 @@ HudFrame FrameOf(const PlatformWindow& w) {
 }
 
 void ShiftClick(const GameWindow& g, int px, int py) {
+  DisplayScope on(g.display);
   RunShell("xdotool mousemove --window " + g.window + " " + std::to_string(px) + " " + std::to_string(py));
   Pause(600);
   // Shift stays down over a few frames: the game reads it with the click.
@@ -100,13 +103,17 @@ bool ShiftClickChestSlot(const GameWindow& g, int32_t slot) {
   return true;
 }
 
-// Looks at the ground ahead, as a builder does.
-void LookDown(Guest& g) {
-  Raise(g.game);
-  for (int i = 0; i < 3; ++i) {
-    RunShell("xdotool mousemove_relative -- 0 100");
-    Pause(300);
-  }
+// How far the view is raised from straight down to look at the ground a
+// block or so ahead (mouse pixels).
+constexpr int kRaiseFromStraightDown = 264;
+
+// Looks down at the ground a little ahead, the same way for every player
+// who stands where another stood: the view pitched as far down as it goes,
+// then raised by a fixed amount, each motion taken exactly once.
+bool AimAtTheGroundAhead(const GameWindow& g) {
+  for (int i = 0; i < 4; ++i)
+    if (!Look(g, 0, 250)) return false;
+  return Look(g, 0, -kRaiseFromStraightDown);
 }
 
 uint32_t PlanksIn(const std::vector<ItemStack>& stacks, uint32_t planks) {
@@ -155,14 +162,16 @@ uint32_t ServerChestPlanks(const GameWindow& server, int& files) {
   return n;
 }
 
-// Off in the suite: Beto finds the chest by repeating Ana's turns from the
-// same spawn, which misses it in some runs on a busy machine. It passed
-// alone; run it with --gtest_also_run_disabled_tests.
-TEST(LanContainersPlay, DISABLED_TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
+TEST(LanContainersPlay, TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   GH_NEED_GAME_DISPLAY();
   GamePortLock portLock;
   if (GamePortTaken()) GTEST_SKIP() << "el puerto 27015 está ocupado";
+  if (!HaveTool("Xvfb")) GTEST_SKIP() << "Xvfb no está instalado";
   const int inputLock = LockDisplayInput();
+  // Beto plays on a display of his own: neither window ever gives up its
+  // focus or its pointer, so every turn of the view is taken as sent.
+  PrivateDisplay betosScreen;
+  ASSERT_FALSE(betosScreen.name.empty());
 
   GameWindow server;
   StartServer(server, false);
@@ -172,27 +181,30 @@ TEST(LanContainersPlay, DISABLED_TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   JoinFromTheMenu(ana, kPassword);
   ASSERT_NE(WaitForClientTitle(ana, 1, 240).find("CLIENTE id 1 "), std::string::npos) << ana.game.folder.Read(kLog);
   Guest beto("Beto");
+  beto.game.display = betosScreen.name;
   ASSERT_TRUE(Launch(beto.game, {"--save-dir", beto.base}));
   JoinFromTheMenu(beto, kPassword);
   ASSERT_NE(WaitForClientTitle(beto, 2, 240).find("CLIENTE id 2 "), std::string::npos) << beto.game.folder.Read(kLog);
 
   // Ana puts her chest down on the ground ahead (turning a little further
   // each time nothing could be placed there) and opens it.
-  LookDown(ana);
+  ASSERT_TRUE(AimAtTheGroundAhead(ana.game));
   ana.game.Keys("2");
   long sent = 0, received = 0;
   int turns = 0;
   for (; turns < 12; ++turns) {
     ana.game.Keys("e");
-    for (int i = 0; i < 25 && sent < 1; ++i) {
+    const auto end = DeadlineIn(std::chrono::seconds(10));
+    while (sent < 1 && std::chrono::steady_clock::now() < end) {
       EditCounts(ana.game.Title(), sent, received);
       Pause(200);
     }
     if (sent >= 1) break;
-    RunShell("xdotool mousemove_relative -- 150 0");
+    ASSERT_TRUE(Look(ana.game, 150, 0));
   }
   ASSERT_GE(sent, 1) << ana.game.Title() << "\n" << ana.game.folder.Read(kLog);
-  for (int i = 0; i < 150 && received < 1; ++i) {
+  const auto arrived = DeadlineIn(std::chrono::seconds(60));
+  while (received < 1 && std::chrono::steady_clock::now() < arrived) {
     EditCounts(beto.game.Title(), sent, received);
     Pause(200);
   }
@@ -201,9 +213,11 @@ TEST(LanContainersPlay, DISABLED_TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   for (int attempt = 0; attempt < 5 && !WaitForLog(ana.game, granted, 6); ++attempt) ana.game.Keys("e");
   ASSERT_TRUE(WaitForLog(ana.game, granted, 1)) << ana.game.folder.Read(kLog);
 
-  // Beto, standing where she stood and looking the same way, asks for it.
-  LookDown(beto);
-  for (int i = 0; i < turns; ++i) RunShell("xdotool mousemove_relative -- 150 0");
+  // Beto, standing where she stood and turning as she turned, asks for it
+  // with an empty hand (a miss places nothing).
+  ASSERT_TRUE(AimAtTheGroundAhead(beto.game));
+  for (int i = 0; i < turns; ++i) ASSERT_TRUE(Look(beto.game, 150, 0));
+  beto.game.Keys("9");
   const std::string busy = std::string(": ") + kContainerInUse;
   for (int attempt = 0; attempt < 5 && !WaitForLog(beto.game, busy, 6); ++attempt) beto.game.Keys("e");
   ASSERT_TRUE(WaitForLog(beto.game, busy, 1)) << beto.game.folder.Read(kLog);

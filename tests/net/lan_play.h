@@ -52,6 +52,7 @@ inline bool Launch(GameWindow& g, std::vector<std::string> args) {
   g.resized = false;
   g.pid = fork();
   if (g.pid == 0) {
+    if (!g.display.empty()) setenv("DISPLAY", g.display.c_str(), 1);
     FILE* out = std::freopen((g.folder.path + "/.stdout").c_str(), "a", stdout);
     FILE* err = std::freopen((g.folder.path + "/.stderr").c_str(), "a", stderr);
     (void)out;
@@ -133,6 +134,7 @@ struct Guest {
 // Two game windows share the display: the one driven comes to the top, so
 // that the clicks meant for it land on it.
 inline void Raise(const GameWindow& g) {
+  DisplayScope on(g.display);
   RunShell("xdotool windowraise " + g.window);
   g.Focus();
 }
@@ -184,6 +186,7 @@ inline std::string WaitForClientTitle(Guest& g, uint32_t slot, int seconds) {
 // A few blocks broken at the ground ahead and planks placed, until the
 // title counts at least `edits` sent.
 inline long BuildSomething(Guest& g, long edits) {
+  DisplayScope on(g.game.display);
   Raise(g.game);
   for (int i = 0; i < 3; ++i) {
     RunShell("xdotool mousemove_relative -- 0 100");

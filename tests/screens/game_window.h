@@ -4,6 +4,8 @@
 // window found by title, the focus given, keys typed with xdotool, and the
 // files it leaves read back.
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,6 +39,78 @@ inline bool HaveTool(const char* name) {
   return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// While it lives, the test's own X commands (xdotool, xprop, import) go to
+// `display` when one is named; the test's display again afterwards.
+struct DisplayScope {
+  std::string saved;
+  bool had = false;
+  bool changed = false;
+  explicit DisplayScope(const std::string& display) {
+    if (display.empty()) return;
+    if (const char* d = std::getenv("DISPLAY")) saved = d, had = true;
+    setenv("DISPLAY", display.c_str(), 1);
+    changed = true;
+  }
+  ~DisplayScope() {
+    if (!changed) return;
+    if (had) {
+      setenv("DISPLAY", saved.c_str(), 1);
+    } else {
+      unsetenv("DISPLAY");
+    }
+  }
+  DisplayScope(const DisplayScope&) = delete;
+  DisplayScope& operator=(const DisplayScope&) = delete;
+};
+
+// An Xvfb display of the test's own, for a game window that keeps its
+// focus and its pointer all through the test and is captured alone; the
+// server stops with the test. `name` is empty when Xvfb could not start.
+struct PrivateDisplay {
+  pid_t pid = -1;
+  std::string name;
+  PrivateDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      // Xvfb writes the number it chose to descriptor 3 once it listens.
+      if (fds[1] != 3) {
+        dup2(fds[1], 3);
+        close(fds[1]);
+      }
+      close(fds[0]);
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (null >= 0) dup2(null, 1), dup2(null, 2);
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset",
+             "+extension", "GLX", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    const auto end = ::game::test::DeadlineIn(std::chrono::seconds(30));
+    while (pid > 0 && std::chrono::steady_clock::now() < end) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 200) <= 0) continue;
+      char c = 0;
+      if (read(fds[0], &c, 1) != 1) break;
+      if (c == '\n') {
+        name = ":" + number;
+        break;
+      }
+      number += c;
+    }
+    close(fds[0]);
+  }
+  ~PrivateDisplay() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+};
+
 // A game started in a folder of its own, with the real mods beside it.
 struct GameWindow {
   GameFolder folder;
@@ -44,6 +118,7 @@ struct GameWindow {
   std::string window;  // X window id, decimal
   bool resized = false;
   int lock = -1;
+  std::string display;  // an X display of its own (":N"); empty: the test's
 
   GameWindow() {
     folder.AddMods();
@@ -56,6 +131,7 @@ struct GameWindow {
     lock = LockDisplayInput();
     pid = fork();
     if (pid == 0) {
+      if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
       const std::string out = folder.path + "/.stdout";
       FILE* f = std::freopen(out.c_str(), "w", stdout);
       FILE* g = std::freopen((folder.path + "/.stderr").c_str(), "w", stderr);
@@ -79,6 +155,7 @@ struct GameWindow {
   // The window's title as xprop reads it, or empty.
   std::string Title() const {
     if (window.empty()) return std::string();
+    DisplayScope on(display);
     const std::string prop = CaptureOutput("xprop -id " + window + " _NET_WM_NAME 2>/dev/null");
     const size_t open = prop.find('"');
     const size_t close = prop.rfind('"');
@@ -89,6 +166,7 @@ struct GameWindow {
   // Waits until the game's window carries `title`; the first time it also
   // finds the window and gives it the focus.
   bool WaitForTitle(const std::string& title, int seconds = 120) {
+    DisplayScope on(display);
     const auto end = ::game::test::DeadlineIn(std::chrono::seconds(seconds));
     while (std::chrono::steady_clock::now() < end) {
       if (window.empty()) {
@@ -116,6 +194,7 @@ struct GameWindow {
   }
 
   void Focus() const {
+    DisplayScope on(display);
     const std::string command = "xdotool windowfocus --sync " + window + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) {
     }
@@ -125,6 +204,7 @@ struct GameWindow {
   // Keys one at a time, far enough apart to land in frames of their own
   // (a slow software renderer on a busy machine draws a few frames a second).
   void Keys(const std::string& keys) const {
+    DisplayScope on(display);
     const std::string command = "xdotool key --delay 350 " + keys + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) {
     }
@@ -132,6 +212,7 @@ struct GameWindow {
   }
 
   void Type(const std::string& text) const {
+    DisplayScope on(display);
     const std::string command = "xdotool type --delay 60 '" + text + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) {
     }

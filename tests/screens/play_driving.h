@@ -25,6 +25,7 @@ inline void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::m
 
 // The game window's picture, raw RGB.
 inline std::string Screenshot(const GameWindow& game) {
+  DisplayScope on(game.display);
   return CaptureOutput("import -window " + game.window + " -depth 8 rgb:- 2>/dev/null");
 }
 
@@ -86,6 +87,7 @@ inline void Hold(const std::string& key, int milliseconds) {
 // scaled to the window as the game scales them): a click cannot be lost to a
 // slow frame the way one of several quick arrow presses can.
 inline bool ClickPauseMenuRow(const GameWindow& game, int row) {
+  DisplayScope on(game.display);
   const std::string geometry = CaptureOutput("xdotool getwindowgeometry --shell " + game.window);
   auto value = [&geometry](const std::string& key) {
     const size_t at = geometry.find(key + "=");
@@ -103,6 +105,43 @@ inline bool ClickPauseMenuRow(const GameWindow& game, int row) {
   Pause(800);
   RunShell("xdotool click 1");
   return true;
+}
+
+// Whether the pointer stands at the middle of the game's window, where a
+// game that holds the pointer puts it back after every motion it took.
+inline bool PointerAtWindowCentre(const GameWindow& game) {
+  DisplayScope on(game.display);
+  const std::string geometry = CaptureOutput("xdotool getwindowgeometry --shell " + game.window);
+  const std::string pointer = CaptureOutput("xdotool getmouselocation --shell");
+  auto value = [](const std::string& text, const std::string& key) {
+    const size_t at = text.find("\n" + key + "=");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size() + 2);
+  };
+  const int width = value(geometry, "WIDTH"), height = value(geometry, "HEIGHT");
+  if (width <= 0 || height <= 0) return false;
+  return value("\n" + pointer, "X") == value(geometry, "X") + width / 2 &&
+         value("\n" + pointer, "Y") == value(geometry, "Y") + height / 2;
+}
+
+// Turns the view of a game in play by exactly dx, dy pixels of mouse: one
+// motion, sent once the game has taken the last one, and waited for until
+// the game takes it (the pointer is back in the middle). Motions sent
+// faster than a slow frame add up twice, and one sent before the game holds
+// the pointer is not taken at all; false when the game never took it.
+inline bool Look(const GameWindow& game, int dx, int dy, int seconds = 30) {
+  DisplayScope on(game.display);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const auto ready = DeadlineIn(std::chrono::seconds(seconds / 3));
+    while (!PointerAtWindowCentre(game) && std::chrono::steady_clock::now() < ready) Pause(100);
+    RunShell("xdotool mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy));
+    const auto taken = DeadlineIn(std::chrono::seconds(seconds / 3));
+    while (std::chrono::steady_clock::now() < taken) {
+      Pause(100);
+      if (PointerAtWindowCentre(game)) return true;
+    }
+    game.Focus();
+  }
+  return false;
 }
 
 }  // namespace game::test

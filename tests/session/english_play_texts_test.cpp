@@ -78,6 +78,67 @@ TEST_F(EnglishPlayTexts, DrawnTextsWithTheirNumbers) {
   for (const Case& c : cases) EXPECT_EQ(Tr(c.spanish), c.english) << c.spanish;
 }
 
+// Every Spanish key of the interface's English stands once: a second line
+// for the same text silently replaces the first one's English.
+TEST_F(EnglishPlayTexts, NoInterfaceTextIsTranslatedTwice) {
+  std::ifstream in(std::string(GH_SOURCE_DIR) + "/mods/lang/en/ui.json", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  std::set<std::string> keys;
+  std::string line;
+  size_t read = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("    \"", 0) != 0) continue;
+    size_t end = 5;
+    while (end < line.size() && (line[end] != '"' || line[end - 1] == '\\')) ++end;
+    const std::string key = line.substr(5, end - 5);
+    EXPECT_TRUE(keys.insert(key).second) << key;
+    ++read;
+  }
+  EXPECT_GT(read, 1000u);
+}
+
+// The join screen and the level banner, as they are drawn: the title, the
+// status line with its moving dots, a game's row (its details glued with
+// " · "), the address field's hint and what a typed address answers.
+TEST_F(EnglishPlayTexts, JoinScreenAndLevelBanner) {
+  struct Case {
+    const char* spanish;
+    const char* english;
+  };
+  const Case cases[] = {
+      {"Unirse a partida", "Join a game"},
+      {"Buscando partidas en tu red local", "Looking for games on your local network"},
+      {"Buscando partidas en tu red local...", "Looking for games on your local network..."},
+      {"0/8 jugadores · 192.0.2.2:27015", "0/8 players · 192.0.2.2:27015"},
+      {"3/4 jugadores · 10.0.0.7:27015 · otros modelos · dificultad mínima Difícil",
+       "3/4 players · 10.0.0.7:27015 · other models · minimum difficulty Hard"},
+      {"Otros mods en base, dragones, mar y 2 más · copia su carpeta mods",
+       "Other mods: base, dragones, mar and 2 more · copy its mods folder"},
+      {"192.168.1.20 o ip:puerto", "192.168.1.20 or ip:port"},
+      {"Preguntando a 192.168.1.20...", "Asking 192.168.1.20..."},
+      {"IP: puerto no válido", "IP: invalid port"},
+      {"IP: no se encuentra «casa.local»", "IP: «casa.local» not found"},
+      {"IP: la red no está lista", "IP: the network is not ready"},
+      {"IP: escribe una IP", "IP: type an IP"},
+      {"NIVEL 2", "LEVEL 2"},
+      {"NIVEL 120", "LEVEL 120"},
+      {"Conectando a 192.0.2.2:27015...", "Connecting to 192.0.2.2:27015..."},
+      {"Conectando a Isla...", "Connecting to Isla..."},
+      {"Error: puerto 27015 ocupado", "Error: port 27015 in use"},
+      {"Rechazado: partida llena", "Refused: the game is full"},
+      // The question before leaving a LAN game.
+      {"No, seguir jugando", "No, keep playing"},
+      // The purse over another player's stall.
+      {"Llevas 0 de cobre", "You have 0 copper"},
+      {"Llevas 2 de oro, 3 de plata y 40 de cobre", "You have 2 gold, 3 silver and 40 copper"},
+      {"Llevas 3 de plata y 5 de cobre", "You have 3 silver and 5 copper"},
+      {"Llevas 1 de oro y 2 de plata", "You have 1 gold and 2 silver"},
+      {"Llevas 1 de oro y 7 de cobre", "You have 1 gold and 7 copper"},
+      {"Llevas el título «Campeón»", "You wear the title «Campeón»"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Tr(c.spanish), c.english) << c.spanish;
+}
+
 // The whole literal at `at` (a '"' after blanks), when nothing is added
 // to it; empty otherwise. Escapes are read as the compiler reads them.
 std::string WholeLiteralAt(const std::string& code, size_t at) {
