@@ -182,9 +182,10 @@ void ShareGraveWithPeers(SessionState& s, DeathContext& c) {
 }
 
 void NoteGuestGrave(SessionState& s, const lan::EditRecord& e) {
-  if (!s.lanGame || s.lanGame->net.role != LanRole::Host || e.fromSlot == 0 || e.fromSlot >= lan::kSlots) return;
   const Vector3i cell{e.x, e.y, e.z};
-  if (GraveAt(s, cell) == nullptr) return;
+  if (!s.lanGame || GraveAt(s, cell) == nullptr) return;
+  Log("LAN: tumba de otro jugador en (%d, %d, %d)", cell.x, cell.y, cell.z);
+  if (s.lanGame->net.role != LanRole::Host || e.fromSlot == 0 || e.fromSlot >= lan::kSlots) return;
   LanGraveSync& graves = s.lanGame->containers.graves;
   const auto known = FreshGraveFor(graves, cell, e.fromSlot);
   if (known != graves.fresh.end()) {
@@ -192,7 +193,6 @@ void NoteGuestGrave(SessionState& s, const lan::EditRecord& e) {
     return;
   }
   graves.fresh.push_back(FreshGrave{cell, e.fromSlot, 0.0f});
-  Log("LAN: tumba nueva del jugador %u en (%d, %d, %d)", static_cast<unsigned>(e.fromSlot), cell.x, cell.y, cell.z);
 }
 
 void ForgetReplayedGraves(SessionState& s, size_t firstNew) {
@@ -202,6 +202,7 @@ void ForgetReplayedGraves(SessionState& s, size_t firstNew) {
   const FurnitureCatalog& furniture = SessionFurniture(s);
   auto gone = [&](const RemovedObject& r) {
     if (!IsTomb(FurnitureOfItem(furniture, r.object.item))) return false;
+    Log("LAN: la tumba de (%d, %d, %d) ya no está", r.object.x, r.object.y, r.object.z);
     // Whoever emptied it, the grave is gone from this player's map too.
     WorldMap::RemoveMarker(s.saving.map, static_cast<uint8_t>(MarkerKind::Grave), r.object.x, r.object.z);
     return true;

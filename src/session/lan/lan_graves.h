@@ -66,7 +66,8 @@ void UseGrave(SessionState& state, const PlacedObject& grave, const FurniturePie
 // then its contents.
 void ShareGraveWithPeers(SessionState& state, DeathContext& context);
 
-// Host: a tomb a guest set down (a replayed edit) becomes its fresh grave.
+// Another player's tomb set down here (a replayed edit) goes to the log; on
+// the host a guest's becomes its fresh grave.
 void NoteGuestGrave(SessionState& state, const lan::EditRecord& edit);
 // Removed objects from `firstNew` on that are graves go without dropping
 // anything (the player whose edit removed them dropped and shared what

@@ -4,6 +4,7 @@
 
 #include "content/items/furniture.h"
 #include "content/items/item_content.h"
+#include "core/log.h"
 #include "player/containers.h"
 #include "player/inventory.h"
 #include "session/actions/economy_panels.h"
@@ -228,6 +229,7 @@ void EmptyGrave(SessionState& s, const PlacedObject& grave, const FurniturePiece
                 [&o](const RemovedObject& r) { return r.object.x == o.x && r.object.y == o.y && r.object.z == o.z; });
   LanOf(s).SendBlockChange(o.x, o.y, o.z, 0);
   WorldMap::RemoveMarker(s.saving.map, static_cast<uint8_t>(MarkerKind::Grave), o.x, o.z);
+  Log("Partida: tumba de (%d, %d, %d) vaciada", o.x, o.y, o.z);
   PushHudMessage(s.hudMessages, "Recuperas tus cosas de la tumba");
   const Vector3 at{static_cast<float>(o.x) + 0.5f, static_cast<float>(o.y) + 0.5f, static_cast<float>(o.z) + 0.5f};
   PlayUseSound("item_pickup", at, 0.9f);
