@@ -147,7 +147,8 @@ struct GravePlayers {
     Until([] { return false; }, frames);
   }
   bool Everywhere(const std::function<bool(GraveMachine&)>& holds) {
-    return std::all_of(All().begin(), All().end(), [&](GraveMachine* m) { return holds(*m); });
+    const std::vector<GraveMachine*> all = All();
+    return std::all_of(all.begin(), all.end(), [&](GraveMachine* m) { return holds(*m); });
   }
   uint32_t CarriedByAll(uint16_t id) {
     uint32_t n = 0;
