@@ -370,6 +370,27 @@ TEST(LanGraves, TheHostFillsOnlyTheGuestsOwnNewGraveAndOnce) {
   KeepGraveBooks(s, game);
   EXPECT_TRUE(game.containers.graves.waiting.empty());
   EXPECT_EQ(host.At(later), nullptr);
+  EXPECT_TRUE(s.groundItems.items.empty()) << "a guest with no position drops nothing";
+  // A guest near the cell: its grave falls there as stacks that last, and
+  // its side is sent its contents (none) and the cell as it is here.
+  test::RawUdp guest;
+  LanPeerSlot& peer = game.net.slots[2];
+  peer.inUse = 1;
+  peer.address = LanAddress{LoopbackIp(), guest.port};
+  peer.hasPose = 1;
+  peer.position = Vector3{12.5f, 65.0f, 14.5f};
+  EXPECT_TRUE(TakeGuestGrave(s, game, record(2, 3, later)));
+  s.time.frameDt = 3.5f;
+  KeepGraveBooks(s, game);
+  ASSERT_EQ(s.groundItems.items.size(), 3u);
+  for (const GroundItem& item : s.groundItems.items) {
+    EXPECT_EQ(item.id, host.gem);
+    EXPECT_EQ(item.count, 2);
+    EXPECT_FLOAT_EQ(item.lifetime, s.difficultyRules.deathDropMinutes * 60.0f);
+  }
+  EXPECT_EQ(peer.channel.resendQueue.size(), 2u);
+  s.groundItems.items.clear();
+  peer.inUse = 0;
   // Held back, then taken once its tomb stands.
   s.time.frameDt = 1.0f / 60.0f;
   EXPECT_TRUE(TakeGuestGrave(s, game, record(2, 3, later)));

@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "content/items/furniture.h"
+#include "content/items/item_content.h"
 #include "core/log.h"
+#include "core/vector_math.h"
+#include "net/guest_checks.h"
+#include "net/lan_senders.h"
+#include "net/packed_stack.h"
 #include "net/lan_session.h"
 #include "net/wire.h"
 #include "persist/world_map.h"
@@ -137,6 +142,34 @@ std::vector<FreshGrave>::iterator FreshGraveFor(LanGraveSync& graves, const Vect
 
 // Whether the fresh grave may take these contents: its tomb stands, holds
 // nothing here yet, and they fit its slots.
+// Host: a guest's grave whose tomb never stood here (its cell was taken on
+// this side) falls where it was, as a grave does with no room: the stacks
+// on the ground, shared, for the long time. The guest's copy of the tomb
+// and of its contents goes. Only near where the guest is, as its edits.
+void DropGraveWithoutTomb(SessionState& s, LanGame& game, const lan::ContainerRecord& r) {
+  const Vector3i cell = GraveCellOf(r);
+  World& world = *s.world.world;
+  SendContainerToGuest(game.net, r.fromSlot, world, cell);
+  const LanPeerSlot& peer = game.net.slots[r.fromSlot];
+  const Vector3 at{static_cast<float>(cell.x) + 0.5f, static_cast<float>(cell.y) + 0.5f,
+                   static_cast<float>(cell.z) + 0.5f};
+  const ItemRegistry* items = ItemsOf(s);
+  if (items == nullptr || !peer.hasPose || Length(at - peer.position) > lan::kEditReach || cell.y < 0 ||
+      cell.y >= kWorldHeight)
+    return;
+  lan::SendBlockCorrection(game.net, r.fromSlot, cell.x, cell.y, cell.z, world.GetBlock(cell.x, cell.y, cell.z));
+  const RarityRules* rarity = s.app.itemContent != nullptr ? &s.app.itemContent->rarity : nullptr;
+  uint32_t dropped = 0;
+  for (const lan::PackedItemStack& packed : r.slots) {
+    GroundItem* item = DropItemStack(s.groundItems, at, lan::UnpackItemStack(*items, rarity, packed));
+    if (item == nullptr) continue;
+    item->lifetime = s.difficultyRules.deathDropMinutes * 60.0f;
+    ++dropped;
+  }
+  Log("LAN: la tumba del jugador %u no cabe en (%d, %d, %d): %u montones quedan en el suelo",
+      static_cast<unsigned>(r.fromSlot), cell.x, cell.y, cell.z, dropped);
+}
+
 bool FreshGraveTakes(SessionState& s, const lan::ContainerRecord& r) {
   const Vector3i cell = GraveCellOf(r);
   const FurniturePiece* piece = GraveAt(s, cell);
@@ -243,7 +276,7 @@ void KeepGraveBooks(SessionState& s, LanGame& game) {
     if (FreshGraveFor(graves, GraveCellOf(r), r.fromSlot) != graves.fresh.end()) {
       if (!TakeGuestGrave(s, game, r)) SendContainerToGuest(game.net, r.fromSlot, *s.world.world, GraveCellOf(r));
     } else if (w.age > kGraveContentsWaitSeconds) {
-      SendContainerToGuest(game.net, r.fromSlot, *s.world.world, GraveCellOf(r));
+      DropGraveWithoutTomb(s, game, r);
     } else {
       graves.waiting.push_back(std::move(w));
     }

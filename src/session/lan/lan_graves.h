@@ -80,7 +80,9 @@ void ForgetReplayedGraves(SessionState& state, size_t firstNew);
 // they are refused.
 bool TakeGuestGrave(SessionState& state, LanGame& game, const lan::ContainerRecord& record);
 // Host, each frame before the contents that arrived: contents held back are
-// taken or refused, fresh graves forgotten after 10 s.
+// taken, or after 3 s fall to the ground as a grave with no room does
+// (within a guest's reach of its position; its tomb goes on its side), and
+// fresh graves are forgotten after 10 s.
 void KeepGraveBooks(SessionState& state, LanGame& game);
 // Host: a guest's hold of a grave ends with the contents it sent.
 void EndGraveUse(SessionState& state, LanGame& game, const Vector3i& cell);
