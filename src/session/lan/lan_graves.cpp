@@ -140,8 +140,6 @@ std::vector<FreshGrave>::iterator FreshGraveFor(LanGraveSync& graves, const Vect
                       [&](const FreshGrave& g) { return g.slot == slot && g.cell == cell; });
 }
 
-// Whether the fresh grave may take these contents: its tomb stands, holds
-// nothing here yet, and they fit its slots.
 // Host: a guest's grave whose tomb never stood here (its cell was taken on
 // this side) falls where it was, as a grave does with no room: the stacks
 // on the ground, shared, for the long time. The guest's copy of the tomb
@@ -170,6 +168,8 @@ void DropGraveWithoutTomb(SessionState& s, LanGame& game, const lan::ContainerRe
       static_cast<unsigned>(r.fromSlot), cell.x, cell.y, cell.z, dropped);
 }
 
+// Whether the fresh grave may take these contents: its tomb stands, holds
+// nothing here yet, and they fit its slots.
 bool FreshGraveTakes(SessionState& s, const lan::ContainerRecord& r) {
   const Vector3i cell = GraveCellOf(r);
   const FurniturePiece* piece = GraveAt(s, cell);
