@@ -395,7 +395,7 @@ void HandleHostPacket(LanSession& s, const uint8_t* d, size_t n, const LanAddres
       BlockUse use;
       if (!ReadRecord(d, n, use)) return;
       slot.silence = 0.0f;
-      if (use.action != 0 && use.action != 3) return;
+      if (use.action != 0 && use.action != 3 && use.action != 4) return;  // ask, release, ask for a grave
       use.slot = static_cast<uint8_t>(index);
       PushCapped(s.inbox.blockUses, use, kBlockUsesKept);
       break;

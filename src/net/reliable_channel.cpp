@@ -28,6 +28,7 @@ bool IsReliableType(uint8_t type) {
     case kExplosionEffect:
     case kChatLine:
     case kStallTrade:
+    case kBlockUse:  // a grave's ask, answer and release
       return true;
     default:
       return false;

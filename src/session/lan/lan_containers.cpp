@@ -51,15 +51,6 @@ lan::BlockUse MakeBlockUse(BlockUseAction action, uint8_t slot, const Vector3i& 
   return u;
 }
 
-// The host's contents of a container to one guest alone.
-void SendContainerToGuest(LanSession& lan, uint8_t slot, World& world, const Vector3i& cell) {
-  if (slot == 0 || slot >= lan::kSlots || !lan.slots[slot].inUse) return;
-  const std::vector<uint8_t> message =
-      ContainerMessage(cell, PackContainerSlots(World::ContainerItemsAt(world.placed.objects, cell.x, cell.y, cell.z)));
-  LanPeerSlot& peer = lan.slots[slot];
-  lan::SendGuarded(lan, peer.channel, peer.address, message.data(), message.size());
-}
-
 // The open panel's copy follows what arrived for its cell, so that the next
 // comparison finds nothing to send back.
 void KeepPanelCopy(SessionState& s, LanContainerSync& sync, const Vector3i& cell) {
@@ -76,13 +67,12 @@ void TakeGuestContents(SessionState& s, LanGame& game, const lan::ContainerRecor
   World& world = *s.world.world;
   const Vector3i cell = CellOf(r);
   if (!HostTakesGuestContents(game.containers, SlotsHere(s, game, cell), r)) {
-    SendContainerToGuest(game.net, r.fromSlot, world, cell);
+    // A guest's new grave is the one container it fills without holding it.
+    if (!TakeGuestGrave(s, game, r)) SendContainerToGuest(game.net, r.fromSlot, world, cell);
     return;
   }
-  ApplyContainerSlots(world.placed.objects, cell, r.slots, *ItemsOf(s), RarityOf(s));
-  const std::vector<uint8_t> message =
-      ContainerMessage(cell, PackContainerSlots(World::ContainerItemsAt(world.placed.objects, cell.x, cell.y, cell.z)));
-  lan::BroadcastReliable(game.net, message.data(), message.size(), r.fromSlot);
+  StoreGuestContents(s, game, r);
+  EndGraveUse(s, game, cell);
 }
 
 // 11, first: altar offerings. The host wakes the unique for the guest that
@@ -151,6 +141,7 @@ void GrantContainer(SessionState& s, LanGame& game, const lan::BlockUse& use) {
 // 11, second: block-use claims on the host, the answers on a guest.
 void ExchangeBlockUses(SessionState& s, LanGame& game) {
   LanContainerSync& sync = game.containers;
+  ExchangeGraveUses(s, game);
   for (const lan::BlockUse& use : game.net.inbox.blockUses) {
     const Vector3i cell = CellOf(use);
     if (game.net.role == LanRole::Host) {
@@ -293,6 +284,27 @@ std::vector<uint8_t> ContainerMessage(const Vector3i& cell, const std::vector<la
   return out;
 }
 
+void SendContainerToGuest(LanSession& lan, uint8_t slot, World& world, const Vector3i& cell) {
+  if (slot == 0 || slot >= lan::kSlots || !lan.slots[slot].inUse) return;
+  const std::vector<uint8_t> message =
+      ContainerMessage(cell, PackContainerSlots(World::ContainerItemsAt(world.placed.objects, cell.x, cell.y, cell.z)));
+  LanPeerSlot& peer = lan.slots[slot];
+  lan::SendGuarded(lan, peer.channel, peer.address, message.data(), message.size());
+}
+
+void StoreGuestContents(SessionState& s, LanGame& game, const lan::ContainerRecord& r) {
+  World& world = *s.world.world;
+  const Vector3i cell = CellOf(r);
+  ApplyContainerSlots(world.placed.objects, cell, r.slots, *ItemsOf(s), RarityOf(s));
+  const std::vector<uint8_t> message =
+      ContainerMessage(cell, PackContainerSlots(World::ContainerItemsAt(world.placed.objects, cell.x, cell.y, cell.z)));
+  lan::BroadcastReliable(game.net, message.data(), message.size(), r.fromSlot);
+}
+
+void ShareContainer(SessionState& s, const Vector3i& cell) {
+  if (s.lanGame && s.world.world) QueueContainerMessage(*s.world.world, s.lanGame->net, cell);
+}
+
 void QueueContainerMessage(World& world, LanSession& lan, const Vector3i& cell) {
   if (lan.role == LanRole::None) return;
   const std::vector<uint8_t> message =
@@ -314,7 +326,10 @@ uint32_t ContainerSlotsAt(World& world, const FurnitureCatalog* furniture, const
   if (object == nullptr || furniture == nullptr || object->x != cell.x || object->y != cell.y || object->z != cell.z)
     return 0;
   const FurniturePiece* piece = FurnitureOfItem(*furniture, object->item);
-  if (piece == nullptr || piece->use != static_cast<uint8_t>(FurnitureUse::Storage)) return 0;
+  // A grave is a container too: its holder empties it.
+  if (piece == nullptr || (piece->use != static_cast<uint8_t>(FurnitureUse::Storage) &&
+                           piece->use != static_cast<uint8_t>(FurnitureUse::Tomb)))
+    return 0;
   return std::max<uint32_t>(storedSlots, piece->slots);
 }
 
@@ -391,6 +406,7 @@ bool ContainerChanged(const ContainerItems& now, const ContainerItems& sent) {
 
 void ExchangeContainers(SessionState& s, LanGame& game) {
   std::vector<lan::ContainerRecord>& arrived = game.net.inbox.containers;
+  if (game.net.role == LanRole::Host && s.world.world && ItemsOf(s) != nullptr) KeepGraveBooks(s, game);
   if (s.world.world && ItemsOf(s) != nullptr) {
     for (const lan::ContainerRecord& r : arrived) {
       if (game.net.role == LanRole::Host) {
@@ -419,6 +435,7 @@ void ForgetContainerClaims(LanContainerSync& sync) {
   sync.holdsLeft.clear();
   sync.pending.active = false;
   sync.claimed = false;
+  sync.graves = LanGraveSync{};
 }
 
 ContainerLan ContainerLanOf(SessionState& s) {

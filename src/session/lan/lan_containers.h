@@ -16,6 +16,7 @@
 #include "core/vector.h"
 #include "net/messages.h"
 #include "player/containers.h"
+#include "session/lan/lan_graves.h"
 #include "world/edits.h"
 
 namespace game {
@@ -59,6 +60,8 @@ struct LanContainerSync {
   float releaseWait = 0.0f;
   // Host: holds left behind by vehicles taken away, by cell key.
   std::unordered_map<uint64_t, HoldLeftBehind> holdsLeft;
+  // Graves made at a death and emptied once across the machines.
+  LanGraveSync graves;
 };
 
 // How far a guest may walk from a container it holds before the host lets
@@ -70,7 +73,16 @@ inline constexpr float kReleaseWaitSeconds = 2.0f;
 inline constexpr const char* kHostSilent = "El anfitrión no contesta: prueba otra vez";
 
 // Block-use actions.
-enum class BlockUseAction : uint8_t { Request = 0, Granted = 1, Busy = 2, Release = 3 };
+// A grave is asked for, granted or refused with its own three, reliably.
+enum class BlockUseAction : uint8_t {
+  Request = 0,
+  Granted = 1,
+  Busy = 2,
+  Release = 3,
+  GraveRequest = 4,
+  GraveGranted = 5,
+  GraveBusy = 6
+};
 
 // The slots a container message carries, in the order they travel: the
 // first 64 of the container, an empty slot as item 65535 with count 0; no
@@ -82,6 +94,13 @@ std::vector<uint8_t> ContainerMessage(const Vector3i& cell, const std::vector<la
 // Sends the container at a cell to the others, reliably: the host to every
 // guest, a connected guest to its host. Nothing without a role.
 void QueueContainerMessage(World& world, LanSession& lan, const Vector3i& cell);
+// The same from the session: nothing outside a LAN game.
+void ShareContainer(SessionState& state, const Vector3i& cell);
+// Host: its contents of a container to one guest alone (n 0 when there is
+// none), reliably.
+void SendContainerToGuest(LanSession& lan, uint8_t slot, World& world, const Vector3i& cell);
+// Host: a guest's contents stand over its own and go to every other guest.
+void StoreGuestContents(SessionState& state, LanGame& game, const lan::ContainerRecord& record);
 
 // How many slots the container standing at a cell has on this side: a chest
 // block or a storage piece anchored there; 0 when there is none, and for a

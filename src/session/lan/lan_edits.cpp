@@ -8,6 +8,7 @@
 #include "net/lan_session.h"
 #include "player/death.h"
 #include "session/combat/combat_feel.h"
+#include "session/lan/lan_graves.h"
 #include "session/lan/lan_world.h"
 #include "session/session_content.h"
 #include "session/session_state.h"
@@ -45,9 +46,9 @@ void ReplayBlockChange(SessionState& s, LanRole role, const lan::EditRecord& e, 
 
 // A piece of furniture placed: as its definition makes it; an item that is
 // no furniture here is left out.
-void ReplayObjectPlaced(SessionState& s, const lan::EditRecord& e, IMeshDevice& device) {
+bool ReplayObjectPlaced(SessionState& s, const lan::EditRecord& e, IMeshDevice& device) {
   const FurniturePiece* piece = FurnitureOfItem(SessionFurniture(s), e.objectItem);
-  if (piece == nullptr) return;
+  if (piece == nullptr) return false;
   PlacedObject object;
   object.x = e.x, object.y = e.y, object.z = e.z;
   object.item = e.objectItem;
@@ -55,7 +56,7 @@ void ReplayObjectPlaced(SessionState& s, const lan::EditRecord& e, IMeshDevice& 
   object.width = piece->size[0];
   object.depth = piece->size[1];
   object.height = piece->size[2];
-  s.world.world->TryPlaceObject(object, piece->light, device);
+  return s.world.world->TryPlaceObject(object, piece->light, device);
 }
 
 uint64_t WallSeconds(const SessionState& s) {
@@ -76,7 +77,7 @@ void ReplayEdit(SessionState& s, LanRole role, const lan::EditRecord& e, IMeshDe
   } else if (e.crop == lan::kNoItemId && e.objectItem == lan::kNoItemId) {
     ReplayBlockChange(s, role, e, device);
   } else if (e.crop == lan::kNoItemId) {
-    ReplayObjectPlaced(s, e, device);
+    if (ReplayObjectPlaced(s, e, device)) NoteGuestGrave(s, e);
   } else if (e.harvested == 0) {
     if (e.crop < SessionCrops(s).size()) s.world.world->PlantCrop(CellOf(e), e.crop, WallSeconds(s), device);
   } else {
@@ -101,7 +102,11 @@ bool SetReceivedCropStage(World& world, const std::vector<CropDef>& crops, const
 
 void ApplyOtherPlayersEdits(SessionState& s, LanSession& lan) {
   if (s.world.world && s.platform.device) {
-    for (const lan::EditRecord& e : lan.inbox.edits) ReplayEdit(s, lan.role, e, *s.platform.device);
+    for (const lan::EditRecord& e : lan.inbox.edits) {
+      const size_t removedBefore = s.world.world->placed.removed.size();
+      ReplayEdit(s, lan.role, e, *s.platform.device);
+      ForgetReplayedGraves(s, removedBefore);
+    }
   }
   lan.inbox.edits.clear();
 }

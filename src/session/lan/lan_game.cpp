@@ -88,6 +88,8 @@ void LanStepOf::SendToHost(const std::vector<uint8_t>& message) {
   lan::SendToHost(net, message.data(), message.size());
 }
 
+void LanStepOf::SendContainer(World& world, const Vector3i& cell) { QueueContainerMessage(world, net, cell); }
+
 void LanStepOf::SendGroundEffect(const GroundEffectRequest& g) {
   lan::SendPlayerEffectAt(net, 1, g.kind, g.position, g.position, g.direction, 0.0f, 1.0f);
 }

@@ -35,6 +35,7 @@ class LanStepOf final : public LanStep {
   uint8_t OwnSlot() const override { return net.role == LanRole::Guest ? net.mySlot : 0; }
   void SendToPeers(const std::vector<uint8_t>& message) override;
   void SendToHost(const std::vector<uint8_t>& message) override;
+  void SendContainer(World& world, const Vector3i& cell) override;
   void SendGroundEffect(const GroundEffectRequest& request) override;
   void SendEffect(uint8_t kind, uint8_t id, const Vector3& a, const Vector3& b, const Vector3& c, float first,
                   float second) override;

@@ -8,6 +8,7 @@
 #include "player/death.h"
 #include "player/standing_spot.h"
 #include "session/frame/session_save.h"
+#include "session/lan/lan_graves.h"
 #include "session/pause/pause_menu.h"
 #include "persist/world_map.h"
 #include "session/session_state.h"
@@ -110,6 +111,7 @@ void HandDeathOver(SessionState& s) {
     c.ground = &s.groundItems;
     c.counters = &s.counters;
     c.carried = &s.inventoryScreen.heldStack;
+    ShareGraveWithPeers(s, c);
     // Without the item definitions nothing can be weighed or dropped: the
     // death then costs nothing.
     if (c.items == nullptr) {

@@ -4,15 +4,18 @@
 
 #include "content/items/furniture.h"
 #include "content/items/item_content.h"
+#include "core/log.h"
 #include "player/containers.h"
 #include "player/inventory.h"
 #include "session/actions/economy_panels.h"
+#include "persist/world_map.h"
 #include "session/lan/lan_containers.h"
 #include "session/pastimes/sleep.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
 #include "session/use/use_ray.h"
 #include "session/world/chest_sites.h"
+#include "session/world/lan_step.h"
 #include "world/blocks.h"
 #include "world/world.h"
 
@@ -185,7 +188,7 @@ bool UseFurniture(SessionState& s, const PlacedObject& o, const FurniturePiece& 
       return true;
     }
     case FurnitureUse::Tomb:
-      EmptyGrave(s, o, piece);
+      UseGrave(s, o, piece);
       return true;
     default:
       return false;
@@ -213,6 +216,9 @@ void EmptyGrave(SessionState& s, const PlacedObject& grave, const FurniturePiece
     left = left || !stack.IsEmpty();
   }
   if (items != nullptr) UpdateCarryCapacity(inventory, *items);
+  // The others' copies follow, also an emptied one: the tomb's removal then
+  // finds nothing in it anywhere.
+  ShareContainer(s, Vector3i{o.x, o.y, o.z});
   if (left) {
     PushHudMessage(s.hudMessages, "No te cabe todo: lo demás sigue en la tumba");
     return;
@@ -221,6 +227,9 @@ void EmptyGrave(SessionState& s, const PlacedObject& grave, const FurniturePiece
   // The tomb's own item must not drop where it stood.
   std::erase_if(world.placed.removed,
                 [&o](const RemovedObject& r) { return r.object.x == o.x && r.object.y == o.y && r.object.z == o.z; });
+  LanOf(s).SendBlockChange(o.x, o.y, o.z, 0);
+  WorldMap::RemoveMarker(s.saving.map, static_cast<uint8_t>(MarkerKind::Grave), o.x, o.z);
+  Log("Partida: tumba de (%d, %d, %d) vaciada", o.x, o.y, o.z);
   PushHudMessage(s.hudMessages, "Recuperas tus cosas de la tumba");
   const Vector3 at{static_cast<float>(o.x) + 0.5f, static_cast<float>(o.y) + 0.5f, static_cast<float>(o.z) + 0.5f};
   PlayUseSound("item_pickup", at, 0.9f);

@@ -288,6 +288,7 @@ uint32_t FillCryptChests(SessionState& s, const DungeonPlan& plan, int32_t level
     RollChestRarities(s, ContainerAt(objects, c.x, c.y, c.z), level);
     // Filled once: the first opening adds nothing of its own.
     objects.looted.insert(MakeCellKey(c.x, c.y, c.z));
+    LanOf(s).SendContainer(world, c);
   }
   return static_cast<uint32_t>(filled.size());
 }
@@ -338,6 +339,7 @@ void CheckDungeonVaults(SessionState& s) {
       if (const LevelTier* tier = PickLevelTier(d.cryptLoot, level)) RollLoot(tier->items, slots, s.randomState);
       RollChestRarities(s, slots, level);
       objects.looted.insert(MakeCellKey(v.spotX, v.spotY, v.spotZ));
+      LanOf(s).SendContainer(world, Vector3i{v.spotX, v.spotY, v.spotZ});
       const Vector3 chest{static_cast<float>(v.spotX) + 0.5f, static_cast<float>(v.spotY) + 0.5f,
                           static_cast<float>(v.spotZ) + 0.5f};
       const Vector3 dv{chest.x - hero.x, chest.y - hero.y, chest.z - hero.z};

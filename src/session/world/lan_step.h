@@ -16,6 +16,7 @@
 namespace game {
 
 struct SessionState;
+struct World;
 
 // A blast asked for by the effects or by the debris: its block cell and
 // power.
@@ -65,6 +66,8 @@ struct LanStep {
   virtual void SendToPeers(const std::vector<uint8_t>& /*message*/) {}
   // A guest's datagram to its host, as it is.
   virtual void SendToHost(const std::vector<uint8_t>& /*message*/) {}
+  // The contents of the world's container at a cell (none when it is gone).
+  virtual void SendContainer(World&, const Vector3i& /*cell*/) {}
 };
 
 // The session's LAN seam: the LAN game's, or the do-nothing one of a
