@@ -20,7 +20,13 @@
 // empty hand): the first-person hands, or with --third the whole figure
 // standing at a point and facing YAW (0 faces +z); --offhand puts an item
 // in the other hand; --swing shows the hand that far into a held action
-// (0: at rest). Exit status: 0
+// (0: at rest). --preset NAME draws at one of the options' quality presets
+// ("Baja" ... "Dioses"; without it the first eight effects are on),
+// --effect K 0|1 turns effect K (0 to 9, the options' order) off or on
+// after it, --msaa N sets the antialiasing; --frames N draws the loaded terrain N
+// more times and prints the median and the fastest frame in milliseconds
+// (the read-back waits for each frame), to compare what settings cost on
+// this machine. Exit status: 0
 // written, 1 bad arguments, 2 no window or device, 3 the GL reported an
 // error, 4 the file could not be written.
 
@@ -45,7 +51,9 @@
 #include "models/block_models.h"
 #include "models/first_person.h"
 #include "models/model_loading.h"
+#include "app/settings.h"
 #include "render/camera.h"
+#include "render/graphics_settings.h"
 #include "render/horizon.h"
 #include "render/terrain_pass.h"
 #include "render/terrain_preload.h"
@@ -98,7 +106,21 @@ struct Options {
   bool third = false;
   Vector3 heroAt;
   float heroYaw = 0;
+  GraphicsQuality quality;
+  int32_t frames = 0;
 };
+
+// --preset NAME: the quality of one of the options' presets.
+bool ParsePreset(const std::string& name, GraphicsQuality& q) {
+  for (const QualityPreset& p : kQualityPresets) {
+    if (p.name != name) continue;
+    UserSettings settings;
+    ApplyQualityPreset(settings, static_cast<int>(&p - kQualityPresets));
+    q = GraphicsQualityFromSettings(settings);
+    return true;
+  }
+  return false;
+}
 
 bool ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
@@ -119,6 +141,17 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       ++i;
     } else if (a == "--horizon" && i + 1 < argc && ParseInt(argv[i + 1], v) && v >= 0 && v <= 4) {
       o.horizonKm = static_cast<int32_t>(v);
+      ++i;
+    } else if (a == "--preset" && i + 1 < argc && ParsePreset(argv[i + 1], o.quality)) {
+      ++i;
+    } else if (a == "--effect" && i + 2 < argc && ParseInt(argv[i + 1], v) && v >= 0 && v < 10) {
+      reinterpret_cast<uint8_t*>(&o.quality)[v] = argv[i + 2][0] == '1' ? 1 : 0;
+      i += 2;
+    } else if (a == "--msaa" && i + 1 < argc && ParseInt(argv[i + 1], v) && v >= 0 && v <= 8) {
+      o.quality.msaa = static_cast<uint8_t>(v);
+      ++i;
+    } else if (a == "--frames" && i + 1 < argc && ParseInt(argv[i + 1], v) && v >= 0 && v <= 1000) {
+      o.frames = static_cast<int32_t>(v);
       ++i;
     } else if (a == "--out" && i + 1 < argc) {
       o.out = argv[++i];
@@ -281,8 +314,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "render_world: el dispositivo OpenGL 3.3 no arrancó\n");
     return 2;
   }
-  GraphicsQuality quality;
-  device->SetQuality(quality);
+  device->SetQuality(options.quality);
 
   int status = 0;
   {
@@ -358,6 +390,25 @@ int main(int argc, char** argv) {
     uint32_t width = 0, height = 0;
     const bool read = device->ReadPixels(pixels, width, height);
     device->EndFrame();
+    if (options.frames > 0) {
+      std::vector<double> ms;
+      std::vector<uint8_t> scratch;
+      for (int32_t f = 0; f < options.frames; ++f) {
+        const auto start = std::chrono::steady_clock::now();
+        device->BeginFrame(sky[0], sky[1], sky[2]);
+        device->SetCamera(viewProjection, eye);
+        DrawTerrain(world, device.get(), viewProjection, eye, pass);
+        if (options.models) DrawBlockModels(registry, device.get(), pass.nearModelBlocks);
+        device->ReadPixels(scratch, width, height);
+        device->EndFrame();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      }
+      std::sort(ms.begin(), ms.end());
+      const FrameStats stats = device->GetFrameStats();
+      std::printf("render_world: %d cuadros, mediana %.1f ms, mínimo %.1f ms, %u llamadas, %llu triángulos\n",
+                  options.frames, ms[ms.size() / 2], ms.front(), stats.drawCalls,
+                  static_cast<unsigned long long>(stats.triangles));
+    }
 
     auto* gl = dynamic_cast<OpenGLRenderDevice*>(device.get());
     const uint32_t glError = gl ? gl->TakeGlError() : 0;

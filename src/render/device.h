@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/ui/vertex.h"
@@ -104,6 +105,8 @@ class IRenderDevice : public IMeshDevice {
   virtual bool IsOpenGL() const = 0;
   virtual float GpuFrameMs() const = 0;
   virtual FrameStats GetFrameStats() const = 0;
+  // The driver's name for the renderer (GL_RENDERER); empty when unknown.
+  virtual std::string RendererName() const { return {}; }
 };
 
 // Kind 1 is the OpenGL 3.3 device; every other kind gives no device.

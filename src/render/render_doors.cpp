@@ -9,6 +9,7 @@
 #include "app/window_native.h"
 #include "core/log.h"
 #include "render/device.h"
+#include "render/first_run_preset.h"
 #include "render/graphics_settings.h"
 
 namespace game {
@@ -62,6 +63,9 @@ void FillRenderDoors(RenderDoors& doors) {
   };
   doors.uploadFont = [](const GlyphFont& font) -> bool {
     return TheDevice() && TheDevice()->UploadFontTexture(font.pixels.data(), 256, 256);
+  };
+  doors.fitFirstRunToTheCard = [](SettingsFile& settings) -> std::string {
+    return TheDevice() ? LowerFirstRunPresetForSoftware(settings, *TheDevice()) : std::string();
   };
   doors.shutdownDevice = [] {
     if (!TheDevice()) return;

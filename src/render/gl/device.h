@@ -90,6 +90,7 @@ class OpenGLRenderDevice final : public IRenderDevice {
   bool IsOpenGL() const override { return true; }
   float GpuFrameMs() const override { return -1.0f; }
   FrameStats GetFrameStats() const override { return lastStats_; }
+  std::string RendererName() const override { return rendererName_; }
 
   // For tests and the statistics overlay.
   const GraphicsQuality& Quality() const { return quality_; }
@@ -104,6 +105,7 @@ class OpenGLRenderDevice final : public IRenderDevice {
   // frame buffer handled.
   void ForceShadowMapSize(int32_t texels) { shadowMapSize_ = texels; }
   uint32_t ShadowMapBuilds() const { return shadowMapBuilds_; }
+  bool HasShadowMap() const { return shadowFramebuffer_ != 0; }
   // The first GL error since the last call (0 for none); drains the queue.
   uint32_t TakeGlError();
   std::size_t LiveMeshCount() const { return meshes_.size(); }
@@ -139,6 +141,9 @@ class OpenGLRenderDevice final : public IRenderDevice {
   uint32_t CompileShader(uint32_t kind, const std::string& source, const char* tag, bool writeLog);
   void ReadUniforms(uint32_t program, SceneUniforms& u);
 
+  // The shadow map's texture and frame buffer go (shadow.cpp).
+  void DeleteShadowMap();
+
   // Canvas and frames (device.cpp).
   void BuildCanvas();
   void DeleteCanvas();
@@ -158,6 +163,7 @@ class OpenGLRenderDevice final : public IRenderDevice {
   bool forceLegacyContext_ = false;
   uint32_t screenWidth_ = 0, screenHeight_ = 0;
   uint8_t vsync_ = 1;
+  std::string rendererName_;
 
   // Programs.
   uint32_t terrainProgram_ = 0, terrainVertex_ = 0, sceneFragment_ = 0;
