@@ -241,10 +241,11 @@ bool CreateDevice(Startup& s) {
 }
 
 // 11b. A first start fits the preset to the card now that it is known:
-// the settings were read before there was a window. Answers the player's
-// notice.
+// the settings were read before there was a window. The dedicated server
+// draws nothing and keeps its view distance. Answers the player's notice.
 std::string FitFirstRunToTheCard(Startup& s) {
-  if (!s.firstRun || !s.shell.device || !s.services.render.fitFirstRunToTheCard || !s.services.shell.settingsFile) {
+  if (!s.firstRun || s.args.serverMode || !s.shell.device || !s.services.render.fitFirstRunToTheCard ||
+      !s.services.shell.settingsFile) {
     return {};
   }
   SettingsFile* file = s.services.shell.settingsFile();
