@@ -25,11 +25,12 @@ std::unique_ptr<IRenderDevice>& TheDevice() {
 constexpr int kOpenGL = 1;
 
 // The player's graphics options; without a settings file the defaults.
+// The render scale waits for the play (the session sets it): the menus
+// are interface only and draw at full resolution.
 void ApplyGraphicsSettings(IRenderDevice& device, const SettingsFile* file) {
   UserSettings defaults;
   const UserSettings& s = file ? file->settings : defaults;
   device.SetQuality(GraphicsQualityFromSettings(s));
-  device.SetRenderScale(s.renderScale);
   device.SetMinimalShading(s.minimalShading);
   device.SetWaterProbe(static_cast<uint32_t>(std::max(s.waterDebug, 0)));
 }

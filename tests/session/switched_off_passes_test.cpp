@@ -46,5 +46,22 @@ TEST(SwitchedOffPasses, EveryPresetReachesTheDeviceAndOnlyShadowsOnDrawTheShadow
   }
 }
 
+// A lower render scale is the play's: the session sets it and gives the
+// full resolution back when it ends, so the menus stay sharp.
+TEST(SwitchedOffPasses, TheRenderScaleLastsAsLongAsThePlay) {
+  SessionRig rig;
+  rig.settings.settings.renderScale = 0.5f;
+  SessionState& s = *rig.state;
+  SetUpSession(s);
+  ASSERT_FALSE(s.flags.loadCancelled);
+  PrepareFrameLoop(s);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(rig.Frame());
+  EXPECT_FLOAT_EQ(rig.device.renderScale, 0.5f);
+  rig.window.open = false;
+  EXPECT_FALSE(rig.Frame());
+  ShutDownSession(s);
+  EXPECT_FLOAT_EQ(rig.device.renderScale, 1.0f);
+}
+
 }  // namespace
 }  // namespace game
