@@ -20,7 +20,15 @@
 // empty hand): the first-person hands, or with --third the whole figure
 // standing at a point and facing YAW (0 faces +z); --offhand puts an item
 // in the other hand; --swing shows the hand that far into a held action
-// (0: at rest). Exit status: 0
+// (0: at rest). --preset NAME draws at one of the options' quality presets
+// ("Baja" ... "Dioses"; without it the first eight effects are on),
+// --effect K 0|1 turns effect K (0 to 9, the options' order) off or on
+// after it, --msaa N sets the antialiasing; --frames N draws the loaded terrain N
+// more times and prints the median and the fastest frame in milliseconds
+// (the read-back waits for each frame) and the processor time of all the
+// driver's threads, to compare what settings cost on this machine;
+// --costs ROUNDS prints what each graphics setting costs against "Baja",
+// all measured in turn ROUNDS times. Exit status: 0
 // written, 1 bad arguments, 2 no window or device, 3 the GL reported an
 // error, 4 the file could not be written.
 
@@ -31,6 +39,8 @@
 #include <thread>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -45,7 +55,9 @@
 #include "models/block_models.h"
 #include "models/first_person.h"
 #include "models/model_loading.h"
+#include "app/settings.h"
 #include "render/camera.h"
+#include "render/graphics_settings.h"
 #include "render/horizon.h"
 #include "render/terrain_pass.h"
 #include "render/terrain_preload.h"
@@ -98,7 +110,22 @@ struct Options {
   bool third = false;
   Vector3 heroAt;
   float heroYaw = 0;
+  GraphicsQuality quality;
+  int32_t frames = 0;
+  int32_t costRounds = 0;
 };
+
+// --preset NAME: the quality of one of the options' presets.
+bool ParsePreset(const std::string& name, GraphicsQuality& q) {
+  for (const QualityPreset& p : kQualityPresets) {
+    if (p.name != name) continue;
+    UserSettings settings;
+    ApplyQualityPreset(settings, static_cast<int>(&p - kQualityPresets));
+    q = GraphicsQualityFromSettings(settings);
+    return true;
+  }
+  return false;
+}
 
 bool ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
@@ -119,6 +146,20 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       ++i;
     } else if (a == "--horizon" && i + 1 < argc && ParseInt(argv[i + 1], v) && v >= 0 && v <= 4) {
       o.horizonKm = static_cast<int32_t>(v);
+      ++i;
+    } else if (a == "--preset" && i + 1 < argc && ParsePreset(argv[i + 1], o.quality)) {
+      ++i;
+    } else if (a == "--effect" && i + 2 < argc && ParseInt(argv[i + 1], v) && v >= 0 && v < 10) {
+      reinterpret_cast<uint8_t*>(&o.quality)[v] = argv[i + 2][0] == '1' ? 1 : 0;
+      i += 2;
+    } else if (a == "--msaa" && i + 1 < argc && ParseInt(argv[i + 1], v) && v >= 0 && v <= 8) {
+      o.quality.msaa = static_cast<uint8_t>(v);
+      ++i;
+    } else if (a == "--frames" && i + 1 < argc && ParseInt(argv[i + 1], v) && v >= 0 && v <= 1000) {
+      o.frames = static_cast<int32_t>(v);
+      ++i;
+    } else if (a == "--costs" && i + 1 < argc && ParseInt(argv[i + 1], v) && v >= 1 && v <= 100) {
+      o.costRounds = static_cast<int32_t>(v);
       ++i;
     } else if (a == "--out" && i + 1 < argc) {
       o.out = argv[++i];
@@ -258,6 +299,70 @@ extern "C" const char* __lsan_default_suppressions() {
 // stale entries can crash the leak checker itself at exit.
 extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 
+// One setting measured by --costs: the low preset with that setting on.
+struct CostCase {
+  const char* name;
+  int effect;  // -1: none
+  uint8_t msaa;
+  float renderScale;
+};
+constexpr CostCase kCostCases[] = {
+    {"Baja", -1, 0, 1.0f},
+    {"Luz del cielo y del suelo", 0, 0, 1.0f},
+    {"Color y tono", 1, 0, 1.0f},
+    {"Luz de hogueras y farolillos", 2, 0, 1.0f},
+    {"Viento en hojas y plantas", 3, 0, 1.0f},
+    {"Agua detallada", 4, 0, 1.0f},
+    {"Reflejos del sol", 5, 0, 1.0f},
+    {"Luz solar en hojas", 6, 0, 1.0f},
+    {"Rayos y destello solar", 7, 0, 1.0f},
+    {"Antialiasing x2", -1, 2, 1.0f},
+    {"Antialiasing x4", -1, 4, 1.0f},
+    {"Escala 0,5", -1, 0, 0.5f},
+};
+
+// The processor time of one frame of the loaded terrain, read back.
+double TerrainFrameCpuMs(IRenderDevice& device, World& world, const float* viewProjection, const Vector3& eye,
+                         TerrainPass& pass) {
+  std::vector<uint8_t> scratch;
+  uint32_t width = 0, height = 0;
+  const std::clock_t start = std::clock();
+  device.BeginFrame(0.53f, 0.72f, 0.95f);
+  device.SetCamera(viewProjection, eye);
+  DrawTerrain(world, &device, viewProjection, eye, pass);
+  device.ReadPixels(scratch, width, height);
+  device.EndFrame();
+  return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+// --costs ROUNDS: every case of kCostCases in turn, ROUNDS times over, so
+// the machine's load falls on all of them alike; prints each case's median
+// processor time and its ratio to "Baja".
+void PrintSettingCosts(IRenderDevice& device, World& world, const float* viewProjection, const Vector3& eye,
+                       TerrainPass& pass, int32_t rounds) {
+  constexpr size_t kCases = std::size(kCostCases);
+  std::vector<double> samples[kCases];
+  for (int32_t r = 0; r < rounds; ++r) {
+    for (size_t c = 0; c < kCases; ++c) {
+      GraphicsQuality q{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kCostCases[c].msaa, 0};
+      if (kCostCases[c].effect >= 0) reinterpret_cast<uint8_t*>(&q)[kCostCases[c].effect] = 1;
+      device.SetQuality(q);
+      device.SetRenderScale(kCostCases[c].renderScale);
+      TerrainFrameCpuMs(device, world, viewProjection, eye, pass);  // warms the new programs
+      samples[c].push_back(TerrainFrameCpuMs(device, world, viewProjection, eye, pass));
+    }
+  }
+  double medians[kCases];
+  for (size_t c = 0; c < kCases; ++c) {
+    std::sort(samples[c].begin(), samples[c].end());
+    medians[c] = samples[c][samples[c].size() / 2];
+  }
+  for (size_t c = 0; c < kCases; ++c) {
+    std::printf("render_world: coste %-30s %8.1f ms CPU  x%.2f\n", kCostCases[c].name, medians[c],
+                medians[c] / medians[0]);
+  }
+}
+
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
@@ -281,8 +386,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "render_world: el dispositivo OpenGL 3.3 no arrancó\n");
     return 2;
   }
-  GraphicsQuality quality;
-  device->SetQuality(quality);
+  device->SetQuality(options.quality);
 
   int status = 0;
   {
@@ -358,6 +462,31 @@ int main(int argc, char** argv) {
     uint32_t width = 0, height = 0;
     const bool read = device->ReadPixels(pixels, width, height);
     device->EndFrame();
+    if (options.costRounds > 0) PrintSettingCosts(*device, world, viewProjection, eye, pass, options.costRounds);
+    if (options.frames > 0) {
+      std::vector<double> ms, cpu;
+      std::vector<uint8_t> scratch;
+      for (int32_t f = 0; f < options.frames; ++f) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
+        device->BeginFrame(sky[0], sky[1], sky[2]);
+        device->SetCamera(viewProjection, eye);
+        DrawTerrain(world, device.get(), viewProjection, eye, pass);
+        if (options.models) DrawBlockModels(registry, device.get(), pass.nearModelBlocks);
+        device->ReadPixels(scratch, width, height);
+        device->EndFrame();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpu.push_back(1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
+      }
+      std::sort(ms.begin(), ms.end());
+      std::sort(cpu.begin(), cpu.end());
+      const FrameStats stats = device->GetFrameStats();
+      std::printf(
+          "render_world: %d cuadros, mediana %.1f ms, mínimo %.1f ms, CPU mediana %.1f ms, %u llamadas, %llu "
+          "triángulos\n",
+          options.frames, ms[ms.size() / 2], ms.front(), cpu[cpu.size() / 2], stats.drawCalls,
+          static_cast<unsigned long long>(stats.triangles));
+    }
 
     auto* gl = dynamic_cast<OpenGLRenderDevice*>(device.get());
     const uint32_t glError = gl ? gl->TakeGlError() : 0;

@@ -240,6 +240,18 @@ bool CreateDevice(Startup& s) {
   return true;
 }
 
+// 11b. A first start fits the preset to the card now that it is known:
+// the settings were read before there was a window. The dedicated server
+// draws nothing and keeps its view distance. Answers the player's notice.
+std::string FitFirstRunToTheCard(Startup& s) {
+  if (!s.firstRun || s.args.serverMode || !s.shell.device || !s.services.render.fitFirstRunToTheCard ||
+      !s.services.shell.settingsFile) {
+    return {};
+  }
+  SettingsFile* file = s.services.shell.settingsFile();
+  return file ? s.services.render.fitFirstRunToTheCard(*file) : std::string();
+}
+
 // 12. A crash on purpose, to try the crash reports.
 void CrashWhenAsked(const CommandLine& args) {
   if (!args.forceCrash) return;
@@ -405,6 +417,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
     running.Shutdown();
     return 1;
   }
+  const std::string cardNotice = FitFirstRunToTheCard(s);
   CrashWhenAsked(args);
   FollowWindowSize(services, shell);
   ChooseLanguage(s);
@@ -425,6 +438,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
   app.notice = TakeCrashNotice();  // 22. The last run's crash, told once.
   if (!unwritable.empty()) app.notice = app.notice.empty() ? unwritable : unwritable + " · " + app.notice;
   if (!interrupted.empty()) app.notice = app.notice.empty() ? interrupted : interrupted + " · " + app.notice;
+  if (!cardNotice.empty()) app.notice = app.notice.empty() ? cardNotice : cardNotice + " · " + app.notice;
   const std::string heroName = FirstHero(services.session, app, shell.baseFolder);
 
   if (args.serverMode) RunServer(s, app, serverConfig);

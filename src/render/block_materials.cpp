@@ -1,5 +1,7 @@
 #include "render/block_materials.h"
 
+#include <iterator>
+
 namespace game {
 
 const BlockPattern* FindBlockPattern(uint8_t block) {
@@ -8,14 +10,42 @@ const BlockPattern* FindBlockPattern(uint8_t block) {
   return nullptr;
 }
 
-std::string BlockPatternGlsl() {
-  std::string text = "vec4 BlockPatternOf(int c) {\n";
-  for (const BlockPattern& p : kBlockPatterns) {
-    text += "  if (c == " + std::to_string(p.block) + ") return vec4(vec3(" + std::to_string(p.accent[0]) + ".0, " +
-            std::to_string(p.accent[1]) + ".0, " + std::to_string(p.accent[2]) + ".0) / 100.0, " +
-            std::to_string(static_cast<int>(p.pattern)) + ".0);\n";
+bool IsLeafColour(uint8_t c) {
+  static constexpr uint8_t kLeaves[] = {7, 14, 16, 20, 37, 39, 88, 89, 120, 123, 134, 136, 167, 168, 178};
+  for (uint8_t leaf : kLeaves)
+    if (c == leaf) return true;
+  return false;
+}
+
+bool IsVeinOreColour(uint8_t c) {
+  if (c == 24 || c == 25 || c == 67 || c == 68 || c == 82 || c == 83) return true;
+  if (c >= 70 && c <= 72) return true;
+  if (c >= 74 && c <= 80) return true;
+  if (c >= 96 && c <= 116) return c != 97 && c != 102 && c != 110 && c != 112;
+  if (c >= 137 && c <= 159) return c != 141 && c != 152 && c != 157;
+  return false;
+}
+
+int32_t ColourKindBits(uint8_t colour) {
+  int32_t bits = (IsLeafColour(colour) ? 1 : 0) | (IsVeinOreColour(colour) ? 2 : 0);
+  for (size_t row = 0; row < std::size(kBlockPatterns); ++row)
+    if (kBlockPatterns[row].block == colour) bits |= static_cast<int32_t>(row + 1) << 2;
+  return bits;
+}
+
+std::string ColourKindsGlsl() {
+  std::string text = "const int kColourKinds[256] = int[256](";
+  for (int c = 0; c < 256; ++c) {
+    text += std::to_string(ColourKindBits(static_cast<uint8_t>(c)));
+    text += c == 255 ? ");\n" : (c % 32 == 31 ? ",\n  " : ", ");
   }
-  text += "  return vec4(0.0);\n}\n";
+  text += "const vec4 kPatternRows[" + std::to_string(std::size(kBlockPatterns) + 1) + "] = vec4[" +
+          std::to_string(std::size(kBlockPatterns) + 1) + "](\n  vec4(0.0)";
+  for (const BlockPattern& p : kBlockPatterns) {
+    text += ",\n  vec4(vec3(" + std::to_string(p.accent[0]) + ".0, " + std::to_string(p.accent[1]) + ".0, " +
+            std::to_string(p.accent[2]) + ".0) / 100.0, " + std::to_string(static_cast<int>(p.pattern)) + ".0)";
+  }
+  text += ");\n";
   return text;
 }
 

@@ -52,7 +52,20 @@ inline constexpr BlockPattern kBlockPatterns[] = {
 // The pattern of a block id, or null for a plain block.
 const BlockPattern* FindBlockPattern(uint8_t block);
 
-// GLSL `vec4 BlockPatternOf(int c)`: (accent, pattern number), or zero.
-std::string BlockPatternGlsl();
+// The palette colours drawn as leaves (they sway, and the sun shines
+// through them) and those of ores in veins (specks of their colour in the
+// host stone).
+bool IsLeafColour(uint8_t colour);
+bool IsVeinOreColour(uint8_t colour);
+
+// What the terrain vertex shader knows of a palette colour, looked up once a
+// vertex instead of compared against lists: bit 0 leaves, bit 1 an ore in a
+// vein, bits 2 and up the colour's row in the pattern table (0: none).
+int32_t ColourKindBits(uint8_t colour);
+
+// GLSL `const int kColourKinds[256]` (ColourKindBits of every colour) and
+// `const vec4 kPatternRows[]`: row 0 zero, then per pattern block its accent
+// and pattern number, in kBlockPatterns order.
+std::string ColourKindsGlsl();
 
 }  // namespace game

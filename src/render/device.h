@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/ui/vertex.h"
@@ -147,6 +148,8 @@ class IRenderDevice : public IMeshDevice {
   virtual void BeginPass(RenderPass) {}
   // The latest figures per pass; false from a device that does not measure.
   virtual bool GetPassFigures(PassFigures&) const { return false; }
+  // The driver's name for the renderer (GL_RENDERER); empty when unknown.
+  virtual std::string RendererName() const { return {}; }
 };
 
 // Kind 1 is the OpenGL 3.3 device; every other kind gives no device.

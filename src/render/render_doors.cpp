@@ -9,6 +9,7 @@
 #include "app/window_native.h"
 #include "core/log.h"
 #include "render/device.h"
+#include "render/first_run_preset.h"
 #include "render/graphics_settings.h"
 
 namespace game {
@@ -24,11 +25,12 @@ std::unique_ptr<IRenderDevice>& TheDevice() {
 constexpr int kOpenGL = 1;
 
 // The player's graphics options; without a settings file the defaults.
+// The render scale waits for the play (the session sets it): the menus
+// are interface only and draw at full resolution.
 void ApplyGraphicsSettings(IRenderDevice& device, const SettingsFile* file) {
   UserSettings defaults;
   const UserSettings& s = file ? file->settings : defaults;
   device.SetQuality(GraphicsQualityFromSettings(s));
-  device.SetRenderScale(s.renderScale);
   device.SetMinimalShading(s.minimalShading);
   device.SetWaterProbe(static_cast<uint32_t>(std::max(s.waterDebug, 0)));
 }
@@ -62,6 +64,9 @@ void FillRenderDoors(RenderDoors& doors) {
   };
   doors.uploadFont = [](const GlyphFont& font) -> bool {
     return TheDevice() && TheDevice()->UploadFontTexture(font.pixels.data(), 256, 256);
+  };
+  doors.fitFirstRunToTheCard = [](SettingsFile& settings) -> std::string {
+    return TheDevice() ? LowerFirstRunPresetForSoftware(settings, *TheDevice()) : std::string();
   };
   doors.shutdownDevice = [] {
     if (!TheDevice()) return;

@@ -484,4 +484,36 @@ const char* OptionHint(const OptionsScreenState& state, int32_t selected) {
   }
 }
 
+// What each setting that draws costs a frame where the processor draws
+// the picture: Mesa's software renderer at 1280 x 720 and view 6, the
+// setting turned on over "Baja" (render_world --costs): under 5 % "bajo",
+// under 15 % "medio", under 50 % "alto", more "muy alto". Antialiasing
+// measured x3.6, shadows x5.4 in the game; the view distance, far life and
+// horizon add triangles, which is what such a machine spends most on.
+struct OptionCostRow {
+  uint8_t kind;
+  const char* cost;
+};
+constexpr OptionCostRow kOptionCosts[] = {
+    {kOptionViewDistance, "coste muy alto"},
+    {18, "coste bajo"},   // sky and ground light: +1 %
+    {19, "coste medio"},  // colour and tone: +6 %
+    {20, "coste bajo"},   // campfire light: +4 %
+    {21, "coste alto"},   // wind in leaves: +20 %
+    {22, "coste alto"},   // detailed water: +28 %
+    {23, "coste bajo"},   // sun reflections: +2 %
+    {24, "coste bajo"},   // sunlight through leaves: +5 %
+    {25, "coste medio"},  // sun rays: +10 %
+    {kOptionHorizon, "coste alto"},
+    {kOptionMsaa, "coste muy alto"},
+    {kOptionSunShadows, "coste muy alto"},
+    {kOptionFarLife, "coste alto"},
+};
+
+const char* OptionCost(uint8_t kind) {
+  for (const OptionCostRow& row : kOptionCosts)
+    if (row.kind == kind) return row.cost;
+  return "";
+}
+
 }  // namespace game

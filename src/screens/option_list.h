@@ -95,6 +95,10 @@ void SaveOptions(OptionsScreenState& state, const std::string& text);
 // The hint line of a row, or of a button.
 const char* OptionHint(const OptionsScreenState& state, int32_t selected);
 
+// How much a row's setting costs a frame on a machine without a graphics
+// card ("coste bajo" ... "coste muy alto"); empty for rows that cost none.
+const char* OptionCost(uint8_t kind);
+
 // The graphics quality presets, in order; -1 when the settings match none.
 int32_t MatchingQualityPreset(const OptionsScreenState& state);
 

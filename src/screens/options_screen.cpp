@@ -105,6 +105,17 @@ void DrawButton(UiBatch& batch, const char* label, float x, float y, float w, fl
                          1.0f);
 }
 
+// The row's cost, right-aligned before its value box where the label
+// leaves room for it.
+void DrawCost(UiBatch& batch, const OptionRow& row, float labelEnd, float valueBox, float ty) {
+  const char* cost = OptionCost(row.kind);
+  if (cost[0] == '\0') return;
+  const float w = batch.MeasureText(cost, 1.0f);
+  if (labelEnd + 16 + w > valueBox - 10) return;
+  const bool steep = std::string_view(cost) == "coste muy alto";
+  batch.DrawTextShadowed(cost, steep ? Rgba(240, 160, 70) : Rgba(150, 156, 164), valueBox - 10 - w, ty, 1.0f);
+}
+
 void DrawRows(const OptionsScreenState& state, UiBatch& batch, const OptionsLayout& l) {
   const float a = batch.LineHeight();
   for (uint32_t i = 0; i < l.visibleRows; ++i) {
@@ -124,6 +135,7 @@ void DrawRows(const OptionsScreenState& state, UiBatch& batch, const OptionsLayo
     if (selected) batch.DrawFrameChecked(Rgba(124, 255, 0), l.listX, y, l.listW, 28, 1.0f);
     batch.DrawTextShadowed(row.label, Rgba(255, 255, 255), l.listX + 10, ty, 1.0f);
     const float bx = l.listX + l.listW - kValueBox;
+    DrawCost(batch, row, l.listX + 10 + batch.MeasureText(row.label, 1.0f), bx, ty);
     batch.FillRect(Rgba(8, 10, 14, 220), bx, y + 3, 197, 22);
     std::string value;
     uint32_t colour = Rgba(255, 255, 255);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,13 +24,17 @@ class SettingsStartup : public ::testing::Test {
   }
   void TearDown() override { std::system(("rm -rf '" + base_ + "'").c_str()); }
   // Runs the game up to its main menu, which is closed as a player would.
-  int Run(const std::string& extra = "") {
+  // Without a display the run ends where the window would open, after the
+  // settings; with one it goes on to the main menu.
+  int Run(const std::string& extra = "", bool display = true) {
     const pid_t child = fork();
     if (child == 0) {
       const int null = open("/dev/null", O_RDWR);
       dup2(null, 1);
       dup2(null, 2);
       setenv("GLIMMERHOLT_SIN_DIALOGOS", "1", 1);
+      if (!display) unsetenv("DISPLAY");
+      setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
       std::string exe = GH_EXE_PATH;
       std::string flag = "--save-dir";
       std::string extraArg = extra;
@@ -51,13 +56,40 @@ class SettingsStartup : public ::testing::Test {
 };
 
 TEST_F(SettingsStartup, FirstRunWritesTheMediumPreset) {
-  Run();  // settings come before the window: no display needed here
+  // Settings come before the window: without a display the run ends there,
+  // before the card is known, with the preset of an unknown card.
+  Run("", false);
   const std::string text = Read("settings.json");
   EXPECT_NE(text.find("\"viewDistance\": 10,"), std::string::npos) << text;
   EXPECT_NE(text.find("\"fancyWater\": false,"), std::string::npos) << text;
   EXPECT_NE(text.find("\"leafSway\": true,"), std::string::npos) << text;
   EXPECT_NE(Read("informes/registro.txt").find("Primer arranque: tarjeta desconocida -> preset Media"),
             std::string::npos);
+}
+
+TEST_F(SettingsStartup, FirstStartOnASoftwareRendererChoosesLowOnceAndKeepsThePlayersChoice) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (run under Xvfb)";
+  Run();
+  std::string text = Read("settings.json");
+  if (Read("informes/registro.txt").find("Gráficos: OpenGL") == std::string::npos) {
+    GTEST_SKIP() << "the window or the GL device did not open here";
+  }
+  EXPECT_NE(text.find("\"viewDistance\": 8,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"skyAmbient\": false,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"leafSway\": false,"), std::string::npos) << text;
+  const std::string log = Read("informes/registro.txt");
+  const size_t line = log.find("Primer arranque: llvmpipe");
+  EXPECT_NE(line, std::string::npos) << log;
+  EXPECT_NE(log.find("-> preset Baja", line), std::string::npos) << log;
+  // The player picks a longer view; the second start is no first start and
+  // keeps it.
+  const size_t at = text.find("\"viewDistance\": 8,");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, std::strlen("\"viewDistance\": 8,"), "\"viewDistance\": 12,");
+  std::ofstream(base_ + "/settings.json", std::ios::binary) << text;
+  Run();
+  EXPECT_EQ(Read("settings.json"), text);
+  EXPECT_EQ(Read("informes/registro.txt").find("Primer arranque"), std::string::npos);
 }
 
 TEST_F(SettingsStartup, DamagedFileIsNeverWrittenOver) {

@@ -34,6 +34,9 @@ struct Options {
   bool windowFails = false;
   bool deviceFails = false;
   bool loadingClosed = false;
+  // Fills the settings file's door and the door that fits a first start's
+  // preset to the card, and the server's two doors.
+  bool cardDoors = false;
   std::vector<std::string> env;
 };
 
@@ -142,6 +145,16 @@ StartRun Start(std::vector<std::string> args, const Options& options = {}) {
       note(start.heroName == "Servidor" ? "runGame(server)" : "runGame");
       return game::SessionEnd::Quit;
     };
+    static game::SettingsFile settingsFile;
+    if (options.cardDoors) {
+      s.shell.settingsFile = [&] { return &settingsFile; };
+      s.render.fitFirstRunToTheCard = [&](game::SettingsFile&) {
+        note("fitFirstRunToTheCard");
+        return std::string("Sin tarjeta gráfica");
+      };
+      s.server.setUp = [&](const game::GameServices&, const std::wstring&, game::ServerConfig&) { return true; };
+      s.server.run = [&](const game::GameServices&, game::AppContext&, game::ServerConfig&) { note("runServer"); };
+    }
     std::vector<std::string> argStore = {"glimmerholt", "--save-dir", folder};
     for (const std::string& a : args) argStore.push_back(a);
     std::vector<char*> argv;
@@ -261,3 +274,23 @@ TEST(StartupOrder, ForcedCrashComesRightAfterTheDevice) {
 }
 
 }  // namespace
+
+// A first start fits its preset to the card right after the device is made;
+// a run without saving (never a first start) and the dedicated server do
+// not.
+TEST(StartupOrder, OnlyAPlayersFirstStartFitsThePresetToTheCard) {
+  Options card;
+  card.cardDoors = true;
+  const StartRun first = Start({}, card);
+  ASSERT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0) << first.status;
+  EXPECT_NE(Joined(first.calls).find("createDevice setGuiScale fitFirstRunToTheCard setResizeCallback"),
+            std::string::npos)
+      << Joined(first.calls);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--no-save"}, std::vector<std::string>{"--server"}}) {
+    const StartRun run = Start(args, card);
+    EXPECT_EQ(Joined(run.calls).find("fitFirstRunToTheCard"), std::string::npos)
+        << args[0] << ": " << Joined(run.calls);
+    EXPECT_NE(Joined(run.calls).find("createDevice"), std::string::npos) << args[0];
+  }
+}

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -623,6 +624,33 @@ TEST_F(BlockMaterialsTest, ShowcaseByDayAndNight) {
     file.write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
     EXPECT_TRUE(file.good()) << path;
   }
+}
+
+// The vertex shader's per-colour bits, against the colour lists written out
+// by hand: leaves, ores in veins, and each pattern block's row.
+TEST(ColourKinds, EveryColourHasItsLeafOreAndPatternBits) {
+  const std::vector<int> leaves = {7, 14, 16, 20, 37, 39, 88, 89, 120, 123, 134, 136, 167, 168, 178};
+  std::vector<int> ores = {24, 25, 67, 68, 70, 71, 72, 74, 75, 76, 77, 78, 79, 80, 82, 83};
+  for (int c = 96; c <= 116; ++c)
+    if (c != 97 && c != 102 && c != 110 && c != 112) ores.push_back(c);
+  for (int c = 137; c <= 159; ++c)
+    if (c != 141 && c != 152 && c != 157) ores.push_back(c);
+  for (int c = 0; c < 256; ++c) {
+    const auto colour = static_cast<uint8_t>(c);
+    const int32_t bits = ColourKindBits(colour);
+    EXPECT_EQ((bits & 1) != 0, std::count(leaves.begin(), leaves.end(), c) == 1) << c;
+    EXPECT_EQ((bits & 2) != 0, std::count(ores.begin(), ores.end(), c) == 1) << c;
+    const int32_t row = bits >> 2;
+    if (row == 0) {
+      EXPECT_EQ(FindBlockPattern(colour), nullptr) << c;
+    } else {
+      ASSERT_LE(static_cast<size_t>(row), std::size(kBlockPatterns)) << c;
+      EXPECT_EQ(kBlockPatterns[row - 1].block, colour) << c;
+    }
+  }
+  const std::string glsl = ColourKindsGlsl();
+  EXPECT_NE(glsl.find("const int kColourKinds[256] = int[256](0, "), std::string::npos) << glsl;
+  EXPECT_NE(glsl.find("vec4(vec3(55.0, 47.0, 36.0) / 100.0, 1.0)"), std::string::npos) << glsl;
 }
 
 }  // namespace

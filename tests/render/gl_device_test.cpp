@@ -322,6 +322,57 @@ TEST_F(GlDeviceTest, ShadowPassWritesDepthAndRestoresTheCamera) {
   device->DestroyMesh(mesh);
 }
 
+// Targets exist only for what the quality draws: no scene canvas without
+// antialiasing or a lower render scale, no shadow map while shadows are off,
+// and turning either off lets the target go again.
+TEST_F(GlDeviceTest, TargetsExistOnlyWhileTheQualityUsesThem) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  device->ForceShadowMapSize(64);
+  auto boundFramebuffer = [] {
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    return bound;
+  };
+  const float light[16] = {0.01f, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0.5f, 1};
+  EXPECT_FALSE(device->HasCanvas());
+  device->BeginFrame(0, 0, 0);
+  device->BeginShadowPass(light, 120.0f);
+  EXPECT_EQ(boundFramebuffer(), 0);  // shadows off: nothing bound
+  device->EndShadowPass();
+  device->EndFrame();
+  EXPECT_FALSE(device->HasShadowMap());
+  EXPECT_EQ(device->ShadowMapBuilds(), 0u);
+
+  GraphicsQuality q = device->Quality();
+  q.sunShadows = 1;
+  device->SetQuality(q);
+  device->BeginFrame(0, 0, 0);
+  device->BeginShadowPass(light, 120.0f);
+  EXPECT_NE(boundFramebuffer(), 0);
+  device->EndShadowPass();
+  device->EndFrame();
+  EXPECT_TRUE(device->HasShadowMap());
+  q.sunShadows = 0;
+  device->SetQuality(q);
+  EXPECT_FALSE(device->HasShadowMap());
+
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  q.msaa = 4;
+  device->SetQuality(q);
+  EXPECT_EQ(device->HasCanvas(), maxSamples >= 2);
+  q.msaa = 0;
+  device->SetQuality(q);
+  EXPECT_FALSE(device->HasCanvas());
+  device->SetRenderScale(0.5f);
+  EXPECT_TRUE(device->HasCanvas());
+  EXPECT_EQ(device->CanvasWidth(), kW / 2);
+  device->SetRenderScale(1.0f);
+  EXPECT_FALSE(device->HasCanvas());
+  EXPECT_EQ(device->TakeGlError(), 0u);
+}
+
 // A shadow frame buffer the driver refuses is said once; shadows then stay
 // off for the run instead of a 4096 x 4096 map being rebuilt every frame.
 TEST_F(GlDeviceTest, IncompleteShadowMapIsReportedOnceAndShadowsStayOff) {

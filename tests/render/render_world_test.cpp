@@ -147,4 +147,21 @@ TEST(RenderWorldTool, StructureViewsDrawWithoutGlErrors) {
   }
 }
 
+// --costs draws the same view at the low preset with each drawing setting
+// on in turn: every quality draws without a GL error, and each line says
+// what the setting costs against the low preset.
+TEST(RenderWorldTool, CostsOfTheSettingsAreMeasuredWithoutGlErrors) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display (run under Xvfb)";
+  const ToolRun run = RunTool("--seed 20261213 --view 2 --costs 1", "render_world_costs");
+  if (run.output.find("no hay pantalla X") != std::string::npos) GTEST_SKIP() << "no GLX display: " << run.output;
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("error GL 0x0\n"), std::string::npos) << run.output;
+  for (const char* name :
+       {"Baja", "Color y tono", "Agua detallada", "Rayos y destello solar", "Antialiasing x4", "Escala 0,5"}) {
+    EXPECT_NE(run.output.find(std::string("render_world: coste ") + name), std::string::npos) << name << run.output;
+  }
+  EXPECT_NE(run.output.find(" ms CPU  x1.00\n"), std::string::npos) << run.output;
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <fstream>
 #include <string>
 
@@ -212,6 +214,24 @@ TEST_F(OptionsTest, QualityPresets) {
   EXPECT_EQ(S().msaa, 8);
   EXPECT_EQ(S().horizonKm, 3);
   EXPECT_TRUE(S().graphicsEffects[8]);
+}
+
+// Every row that changes what is drawn says what it costs, in one of four
+// words; the rest say nothing. Shadows and antialiasing, which multiply the
+// frame's time on a software renderer, are the dearest.
+TEST_F(OptionsTest, DrawingRowsSayWhatTheyCost) {
+  const std::string costs[] = {"coste bajo", "coste medio", "coste alto", "coste muy alto"};
+  for (const OptionRow& row : state_.rows) {
+    const std::string cost = OptionCost(row.kind);
+    const bool draws = row.kind == kOptionViewDistance || (row.kind >= kOptionSkyAmbient && row.kind <= kOptionFarLife);
+    if (draws) {
+      EXPECT_NE(std::find(std::begin(costs), std::end(costs), cost), std::end(costs)) << row.label << ": " << cost;
+    } else {
+      EXPECT_EQ(cost, "") << row.label;
+    }
+  }
+  EXPECT_EQ(std::string(OptionCost(kOptionSunShadows)), "coste muy alto");
+  EXPECT_EQ(std::string(OptionCost(kOptionMsaa)), "coste muy alto");
 }
 
 TEST_F(OptionsTest, InterfaceSizeOffersWhatFits) {

@@ -45,11 +45,25 @@ class CountingDevice : public NullRenderDevice {
     modelsAt.clear();
     shadowsAt.clear();
   }
-  void BeginShadowPass(const float*, float) override { inShadowPass = true; }
+  void BeginShadowPass(const float*, float) override {
+    inShadowPass = true;
+    ++shadowPasses;
+  }
   void EndShadowPass() override { inShadowPass = false; }
   void DrawModel(MeshHandle, const float* m, uint32_t) override {
     (inShadowPass ? shadowsAt : modelsAt).push_back(Vector3{m[12], m[13], m[14]});
+    shadowDraws += inShadowPass ? 1 : 0;
   }
+  // The sun's shadow passes begun and the draws made inside them, and the
+  // quality and render scale the device was last given.
+  uint32_t shadowPasses = 0, shadowDraws = 0;
+  GraphicsQuality quality;
+  float renderScale = 1.0f;
+  void DrawMesh(MeshHandle, const Vector3&, float) override { shadowDraws += inShadowPass ? 1 : 0; }
+  void DrawMeshInstanced(MeshHandle, const float*, uint32_t, float) override { shadowDraws += inShadowPass ? 1 : 0; }
+  void DrawSwarm(MeshHandle, const SwarmInstance*, uint32_t) override { shadowDraws += inShadowPass ? 1 : 0; }
+  void SetQuality(const GraphicsQuality& q) override { quality = q; }
+  void SetRenderScale(float scale) override { renderScale = scale; }
   // The point lights of the last frame.
   std::vector<PointLight> pointLights;
   void SetPointLights(const PointLight* lights, uint32_t count) override { pointLights.assign(lights, lights + count); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace game {
 
@@ -20,6 +21,10 @@ struct RenderDoors {
   std::function<const char*()> deviceName;
   std::function<void(uint32_t width, uint32_t height)> resizeDevice;
   std::function<bool(const GlyphFont& font)> uploadFont;
+  // On a first start, once the device is made: the preset the card calls
+  // for (a software renderer lowers it to "Baja", saved at once). Answers
+  // what the player is told, empty when nothing changed.
+  std::function<std::string(SettingsFile& settings)> fitFirstRunToTheCard;
   // Shuts the device down and destroys it.
   std::function<void()> shutdownDevice;
 };

@@ -147,6 +147,7 @@ bool OpenGLRenderDevice::Initialize(void* windowBinding, uint32_t width, uint32_
   // 13. Ready.
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  rendererName_ = renderer ? renderer : "";
   std::fprintf(stderr, "GL: %s | %s\n", renderer ? renderer : "?", version ? version : "?");
   std::fputs("GL: listo\n", stderr);
   return true;
@@ -300,9 +301,7 @@ void OpenGLRenderDevice::Shutdown() {
   uiVertexArray_ = uiProgram_ = uiVertex_ = uiFragment_ = 0;
   DeleteCanvas();
   StopPassTimers(passTimers_);
-  if (shadowFramebuffer_ && gl::DeleteFramebuffers) gl::DeleteFramebuffers(1, &shadowFramebuffer_);
-  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
-  shadowFramebuffer_ = shadowTexture_ = 0;
+  DeleteShadowMap();
   // Every mesh should have been handed back by its owner before now; the
   // ones that were not are named here so a leak never goes unnoticed.
   if (!meshes_.empty()) {

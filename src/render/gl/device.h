@@ -93,6 +93,7 @@ class OpenGLRenderDevice final : public IRenderDevice {
   FrameStats GetFrameStats() const override { return lastStats_; }
   void BeginPass(RenderPass pass) override;
   bool GetPassFigures(PassFigures& figures) const override;
+  std::string RendererName() const override { return rendererName_; }
 
   // For tests and the statistics overlay.
   const GraphicsQuality& Quality() const { return quality_; }
@@ -107,6 +108,7 @@ class OpenGLRenderDevice final : public IRenderDevice {
   // frame buffer handled.
   void ForceShadowMapSize(int32_t texels) { shadowMapSize_ = texels; }
   uint32_t ShadowMapBuilds() const { return shadowMapBuilds_; }
+  bool HasShadowMap() const { return shadowFramebuffer_ != 0; }
   // The first GL error since the last call (0 for none); drains the queue.
   uint32_t TakeGlError();
   std::size_t LiveMeshCount() const { return meshes_.size(); }
@@ -146,6 +148,9 @@ class OpenGLRenderDevice final : public IRenderDevice {
   uint32_t CompileShader(uint32_t kind, const std::string& source, const char* tag, bool writeLog);
   void ReadUniforms(uint32_t program, SceneUniforms& u);
 
+  // The shadow map's texture and frame buffer go (shadow.cpp).
+  void DeleteShadowMap();
+
   // Canvas and frames (device.cpp).
   void BuildCanvas();
   void DeleteCanvas();
@@ -165,6 +170,7 @@ class OpenGLRenderDevice final : public IRenderDevice {
   bool forceLegacyContext_ = false;
   uint32_t screenWidth_ = 0, screenHeight_ = 0;
   uint8_t vsync_ = 1;
+  std::string rendererName_;
 
   // Programs.
   uint32_t terrainProgram_ = 0, terrainVertex_ = 0, sceneFragment_ = 0;

@@ -48,19 +48,6 @@ float FogFactor(vec3 world) {
   return clamp((distance(world, u_CameraPos) - u_FogStart) / max(u_FogEnd - u_FogStart, 0.001), 0.0, 1.0);
 }
 
-bool IsLeafColor(int c) {
-  return c == 7 || c == 14 || c == 16 || c == 20 || c == 37 || c == 39 || c == 88 || c == 89 || c == 120 ||
-         c == 123 || c == 134 || c == 136 || c == 167 || c == 168 || c == 178;
-}
-
-bool IsVeinOre(int c) {
-  if (c == 24 || c == 25 || c == 67 || c == 68 || c == 82 || c == 83) return true;
-  if (c >= 70 && c <= 72) return true;
-  if (c >= 74 && c <= 80) return true;
-  if (c >= 96 && c <= 116) return c != 97 && c != 102 && c != 110 && c != 112;
-  if (c >= 137 && c <= 159) return c != 141 && c != 152 && c != 157;
-  return false;
-}
 )GLSL";
 
 const char* const kVertexInterface = R"GLSL(
@@ -95,7 +82,8 @@ void main() {
   bool emissive = w <= -64.0;
   float scale = emissive ? (-w - 64.0) : abs(w);
   vec3 world = v.pos * scale + origin;
-  bool leafColour = IsLeafColor(v.colour);
+  int kinds = kColourKinds[v.colour];
+  bool leafColour = (kinds & 1) != 0;
 
 #if LEAF_SWAY
   if (leafColour) {
@@ -133,13 +121,13 @@ void main() {
   v_Flags = vec2(flag, 0.0);
   vec3 colour = u_Palette[v.colour].rgb * v.ao;
   v_Ore = vec4(0.0);
-  if (scale > 0.5 && IsVeinOre(v.colour)) {
+  if (scale > 0.5 && (kinds & 2) != 0) {
     vec3 host = u_Palette[3].rgb;
     v_Ore = vec4(u_Palette[v.colour].rgb / max(host, vec3(0.01)), 1.0);
     colour = host * v.ao;
   }
   if (scale > 0.5) {
-    vec4 pattern = BlockPatternOf(v.colour);
+    vec4 pattern = kPatternRows[kinds >> 2];
     if (pattern.w > 0.0) v_Ore = vec4(pattern.rgb, pattern.w + 1.0);
   }
   if ((leaves || v.colour == 1 || v.colour == 17) && u_SeasonTint.a > 0.0) {
@@ -759,7 +747,7 @@ std::string Build(std::initializer_list<const char*> parts) {
 }  // namespace
 
 const char* TerrainVertex() {
-  static const std::string patterns = BlockPatternGlsl();
+  static const std::string patterns = ColourKindsGlsl();
   static const std::string s = Build({kCommon, kVertexInterface, kVertexCommon, patterns.c_str(), kTerrainBody});
   return s.c_str();
 }

@@ -214,6 +214,8 @@ void OpenGLRenderDevice::SetQuality(const GraphicsQuality& q) {
   quality_ = q;
   if (terrainProgram_ == 0) return;
   if (msaaChanged) BuildCanvas();
+  // A 4096 x 4096 depth map is 64 MiB: it goes with the shadows.
+  if (!quality_.sunShadows && shadowFramebuffer_ != 0) DeleteShadowMap();
   if (switchChanged) {
     DeletePrograms();
     if (!BuildShaders()) {

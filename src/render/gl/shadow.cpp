@@ -65,6 +65,13 @@ void OpenGLRenderDevice::BeginShadowPass(const float* lightViewProjection, float
   frameDirty_ = 1;
 }
 
+void OpenGLRenderDevice::DeleteShadowMap() {
+  if (shadowFramebuffer_ && gl::DeleteFramebuffers) gl::DeleteFramebuffers(1, &shadowFramebuffer_);
+  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+  shadowFramebuffer_ = shadowTexture_ = 0;
+  shadowMapReady_ = 0;
+}
+
 void OpenGLRenderDevice::EndShadowPass() {
   if (!shadowPassActive_) return;
   shadowPassActive_ = 0;

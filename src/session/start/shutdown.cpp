@@ -52,9 +52,11 @@ SessionEnd ShutDownSession(SessionState& s) {
   ReleaseSessionMeshes(s);
   World* world = s.world.world.get();
   if (world && s.platform.device) world->ReleaseMeshes(s.platform.device);  // 6, the terrain last
-  const SessionEnd result = SessionResult(s);                               // 7
-  StopFarTerrain(s);                                                        // 8
-  s.world.world.reset();  // stops and joins the column workers before the world's data goes
+  // The render scale is the play's: the menus draw at full resolution.
+  if (s.platform.device) s.platform.device->SetRenderScale(1.0f);
+  const SessionEnd result = SessionResult(s);  // 7
+  StopFarTerrain(s);                           // 8
+  s.world.world.reset();                       // stops and joins the column workers before the world's data goes
   const Vector3& p = s.hero.body.position;
   Log("Partida: fin de la sesión en el mundo «%s», en (%.1f, %.1f, %.1f)", s.world.info.name.c_str(),
       static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z));

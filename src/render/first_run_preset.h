@@ -1,0 +1,27 @@
+#pragma once
+
+// The quality a first start chooses once the graphics card is known.
+
+#include <string>
+#include <string_view>
+
+namespace game {
+
+class IRenderDevice;
+struct SettingsFile;
+
+// Whether the GL renderer's name is one of the software rasterizers
+// (llvmpipe, softpipe, swrast and the like) that draw on the processor.
+bool IsSoftwareRenderer(std::string_view renderer);
+
+// What the main menu tells the player when a first start chose "Baja".
+inline constexpr const char* kSoftwareRendererNotice =
+    "Sin tarjeta gráfica: se ha elegido la calidad Baja (puedes cambiarla en Opciones)";
+
+// On a first start, after the device is made: with a software renderer the
+// settings take the "Baja" preset, are saved at once and reach the device,
+// and the log says "Primer arranque: <renderer> -> preset Baja". Answers
+// the player's notice, or an empty text when the card keeps the preset.
+std::string LowerFirstRunPresetForSoftware(SettingsFile& file, IRenderDevice& device);
+
+}  // namespace game
