@@ -154,9 +154,11 @@ void LightAndMeshJob(ColumnJobResult& job) {
 
   job.lod1Mesh.vertices.clear();
   job.lod1Mesh.indices.clear();
+  job.lod1Mesh.faces = MeshFaceRanges{};
   std::memset(job.lod1Mesh.faceLinks, 63, 6);
   job.lod2Mesh.vertices.clear();
   job.lod2Mesh.indices.clear();
+  job.lod2Mesh.faces = MeshFaceRanges{};
   std::memset(job.lod2Mesh.faceLinks, 63, 6);
   if (!job.buildLod1 || job.centre.nonAirCount == 0) return;
 

@@ -56,6 +56,7 @@ constexpr int kPlantVariants = 18;
 struct SectionRecord {
   std::unique_ptr<VoxelGrid32> grid;  // null while the section is all air
   MeshHandle meshes[3];               // full detail, half, quarter
+  MeshFaceRanges meshFaces[3];        // where each face direction lies in those meshes
   std::vector<PlantInstance> plantInstances[kPlantVariants];
   std::vector<BlockEntity> blockEntities;
   std::vector<uint16_t> emitters;  // cell indices of light sources, ascending

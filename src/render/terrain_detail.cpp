@@ -1,0 +1,23 @@
+#include "render/terrain_detail.h"
+
+#include <algorithm>
+
+namespace game {
+
+AutomaticTerrainDetail ChooseTerrainDetail(int32_t viewDistance, bool lowestPreset) {
+  const int32_t view = std::clamp(viewDistance, 2, 16);
+  AutomaticTerrainDetail d;
+  if (lowestPreset) {
+    d.lodFrom = std::max(2, view / 3);
+    d.lodFarFrom = std::max(d.lodFrom + 1, view * 2 / 3);
+    // Every third plant, out to about 52 blocks (water plants 33).
+    d.plantDensity = 0.34f;
+    d.plantDistance = 0.25f;
+  } else {
+    d.lodFrom = std::max(3, view / 2);
+    d.lodFarFrom = std::max(d.lodFrom + 2, view * 3 / 4);
+  }
+  return d;
+}
+
+}  // namespace game
