@@ -14,8 +14,11 @@ AutomaticTerrainDetail ChooseTerrainDetail(int32_t viewDistance, bool lowestPres
     d.plantDensity = 0.34f;
     d.plantDistance = 0.25f;
   } else {
-    d.lodFrom = std::max(3, view / 2);
-    d.lodFarFrom = std::max(d.lodFrom + 2, view * 3 / 4);
+    // The outer third of the view, where the fog has begun: the half-
+    // resolution land there differs from the full one by a pixel or two at
+    // its edges. The quarter one only in the last ring.
+    d.lodFrom = std::max(3, view * 2 / 3);
+    d.lodFarFrom = std::max(d.lodFrom + 1, view - 1);
   }
   return d;
 }

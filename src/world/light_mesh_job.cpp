@@ -305,7 +305,9 @@ std::unique_ptr<ColumnJobResult> World::MakeJob(Column& column, int32_t s) {
 
 namespace {
 // Level-of-detail cell rule: four solid cells win with their most frequent
-// id, else four wet-or-solid cells make water, else air.
+// id, else four wet-or-solid cells make water, else air. The upper four
+// cells count twice: they are what is seen from above, so a grass layer
+// over dirt stays grass from afar instead of turning into a dirt patch.
 inline uint8_t ReduceCell(const uint8_t ids[8]) {
   int solid = 0, water = 0;
   for (int i = 0; i < 8; ++i) {
@@ -323,7 +325,7 @@ inline uint8_t ReduceCell(const uint8_t ids[8]) {
       uint8_t b = ids[i];
       if (b == 0 || b == block::kWater || IsSmallPlant(b) || IsModelBlock(b)) continue;
       int count = 0;
-      for (int k = 0; k < 8; ++k) count += ids[k] == b;
+      for (int k = 0; k < 8; ++k) count += (ids[k] == b) * (1 + ((k >> 1) & 1));
       if (count > bestCount) best = b, bestCount = count;
     }
     return best;
