@@ -1,6 +1,7 @@
 #include "world/light_mesh_job.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "world/blocks.h"
@@ -184,6 +185,16 @@ void LightAndMeshJob(ColumnJobResult& job) {
   MeshSection(job.lod2Mesh, lo);
 }
 
+// A coarse mesh drawn from `from` columns out is built for a column at
+// least one column inside that, so a player who walks a little finds it
+// there; nearer ones would only take memory and the workers' time. Without
+// a player (tools, tests) every column gets it.
+bool World::CoarseMeshWanted(int32_t cx, int32_t cz, int32_t from) const {
+  if (store.playerColumnX == kNoPlayerColumn) return true;
+  const int32_t away = std::max(std::abs(cx - store.playerColumnX), std::abs(cz - store.playerColumnZ));
+  return away >= from - 1;
+}
+
 std::unique_ptr<ColumnJobResult> World::MakeJob(Column& column, int32_t s) {
   std::unique_ptr<ColumnJobResult> job;
   if (!meshing.jobPool.empty()) {
@@ -197,8 +208,9 @@ std::unique_ptr<ColumnJobResult> World::MakeJob(Column& column, int32_t s) {
   const int32_t cx = grid.columnX, cz = grid.columnZ;
   job->key = MakeColumnKey(cx, cz);
   job->section = s;
-  job->buildLod1 = meshing.lodFrom > 0;
-  job->buildLod2 = meshing.lodFrom > 0 && meshing.lodFarFrom > 0;
+  job->buildLod1 = meshing.lodFrom > 0 && CoarseMeshWanted(cx, cz, meshing.lodFrom);
+  job->buildLod2 = job->buildLod1 && meshing.lodFarFrom > 0 &&
+                   CoarseMeshWanted(cx, cz, std::max(meshing.lodFrom, meshing.lodFarFrom));
   job->stamp = ++meshing.jobStamp;
   sec.meshStamp = job->stamp;
   job->meshAO = MeshAmbientOcclusion() ? 1 : 0;

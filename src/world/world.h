@@ -200,6 +200,9 @@ struct World {
 
   // --- Light-and-mesh jobs and upload.
   std::unique_ptr<ColumnJobResult> MakeJob(Column& column, int32_t section);
+  // Whether a job for column (cx, cz) builds a coarse mesh drawn from
+  // `from` columns away from the player.
+  bool CoarseMeshWanted(int32_t cx, int32_t cz, int32_t from) const;
   bool QueueJob(Column& column, int32_t section);
   void CollectMeshJobs(IMeshDevice* device);
   void DispatchRemeshQueue();
