@@ -10,9 +10,9 @@ AutomaticTerrainDetail ChooseTerrainDetail(int32_t viewDistance, bool lowestPres
   if (lowestPreset) {
     d.lodFrom = std::max(2, view / 3);
     d.lodFarFrom = std::max(d.lodFrom + 1, view * 2 / 3);
-    // Every third plant, out to about 52 blocks (water plants 33).
-    d.plantDensity = 0.34f;
-    d.plantDistance = 0.25f;
+    // Every fourth plant, out to about 47 blocks (water plants 32).
+    d.plantDensity = 0.25f;
+    d.plantDistance = 0.2f;
   } else {
     // The outer third of the view, where the fog has begun: the half-
     // resolution land there differs from the full one by a pixel or two at

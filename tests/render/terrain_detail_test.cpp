@@ -34,13 +34,13 @@ TEST(TerrainDetail, AutomaticChoiceByViewAndPreset) {
       {16, false, 10, 15, 1.0f, 1.0f},
       {40, false, 10, 15, 1.0f, 1.0f},
       // The lowest preset: from a third and two thirds of the view; every
-      // third plant, out to a quarter of the usual radius.
-      {2, true, 2, 3, 0.34f, 0.25f},
-      {6, true, 2, 4, 0.34f, 0.25f},
-      {8, true, 2, 5, 0.34f, 0.25f},
-      {12, true, 4, 8, 0.34f, 0.25f},
-      {16, true, 5, 10, 0.34f, 0.25f},
-      {-3, true, 2, 3, 0.34f, 0.25f},
+      // fourth plant, out to a fifth of the usual radius.
+      {2, true, 2, 3, 0.25f, 0.2f},
+      {6, true, 2, 4, 0.25f, 0.2f},
+      {8, true, 2, 5, 0.25f, 0.2f},
+      {12, true, 4, 8, 0.25f, 0.2f},
+      {16, true, 5, 10, 0.25f, 0.2f},
+      {-3, true, 2, 3, 0.25f, 0.2f},
   };
   for (const Case& c : cases) {
     const AutomaticTerrainDetail d = ChooseTerrainDetail(c.view, c.lowest);
@@ -63,14 +63,14 @@ TEST(TerrainDetail, SettingsOnAutomaticAndExplicit) {
   // The lowest preset sets view 8; "Media" sets view 10.
   const Case cases[] = {
       {false, -1, -1, -1, -1, -1, 6, 9, 1.0f, 1.0f},    // all automatic
-      {true, -1, -1, -1, -1, -1, 2, 5, 0.34f, 0.25f},   // all automatic, lowest preset
+      {true, -1, -1, -1, -1, -1, 2, 5, 0.25f, 0.2f},    // all automatic, lowest preset
       {false, 0, -1, -1, -1, -1, 0, 9, 1.0f, 1.0f},     // 0 switches the coarse meshes off
-      {true, 3, 7, -1, -1, -1, 3, 7, 0.34f, 0.25f},     // explicit distances as given
+      {true, 3, 7, -1, -1, -1, 3, 7, 0.25f, 0.2f},      // explicit distances as given
       {false, -1, 0, -1, -1, -1, 6, 0, 1.0f, 1.0f},     // no quarter meshes
       {true, -1, -1, 3, -1, -1, 2, 5, 1.0f, 1.0f},      // an explicit plant level keeps its rule
-      {true, -1, -1, 1, -1, -1, 2, 5, 0.25f, 0.5f},     //
+      {true, -1, -1, 2, -1, -1, 2, 5, 0.5f, 0.6f},      //
       {true, -1, -1, -1, 0.6f, -1, 2, 5, 0.6f, 1.0f},   // an explicit density too
-      {true, -1, -1, -1, -1, 0.8f, 2, 5, 0.34f, 0.8f},  // an explicit distance replaces the distance
+      {true, -1, -1, -1, -1, 0.8f, 2, 5, 0.25f, 0.8f},  // an explicit distance replaces the distance
       {false, -1, -1, -1, -1, 0.0f, 6, 9, 1.0f, 0.0f},  //
       {false, 16, 32, 0, -1, -1, 16, 32, 0.0f, 0.0f},   // both ends of the ranges
   };
