@@ -347,6 +347,7 @@ void GroupQuadsByFace(SectionMesh& mesh) {
     nextQuad[f] = first;
     first += count[f];
   }
+  if (quads == 0) return;
   static thread_local SectionMesh sorted;
   sorted.vertices.resize(quads * 4);
   sorted.indices.resize(quads * 6);
