@@ -1,12 +1,15 @@
 // The play session's main-thread work: whole frames of a hero walking
 // (flying) through the generated world at view distance 12 (all but present and the
 // limiter's wait, which a fake clock skips), and one fixed step of movement
-// and collision.
+// and collision. Beside the wall-clock figures the frame walk reports the
+// main thread's own CPU time per frame: on a busy machine the wall clock
+// also counts the time other threads held the core.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -72,6 +75,13 @@ struct WalkingSession {
   }
 };
 
+// CPU time of the calling thread, in milliseconds.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0.0;
   std::sort(v.begin(), v.end());
@@ -81,13 +91,17 @@ double Percentile(std::vector<double> v, double p) {
 void BM_SessionFrameWalking(benchmark::State& bench) {
   WalkingSession walk(static_cast<int32_t>(bench.range(0)));
   SessionState& s = *walk.state;
-  std::vector<double> frameMs;
+  std::vector<double> frameMs, cpuMs;
   double streaming = 0, terrain = 0, steps = 0;
   const Vector3 from = s.hero.body.position;
+  const size_t columnsBefore = s.world.world->store.columns.size();
+  const auto runStart = std::chrono::steady_clock::now();
   for (auto _ : bench) {
     walk.now += kFrameNs;
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = ThreadCpuMs();
     RunFrame(s);
+    cpuMs.push_back(ThreadCpuMs() - cpu0);
     const auto t1 = std::chrono::steady_clock::now();
     frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     streaming += s.stats.streamingMs;
@@ -98,6 +112,23 @@ void BM_SessionFrameWalking(benchmark::State& bench) {
   bench.counters["median_ms"] = Percentile(frameMs, 0.5);
   bench.counters["p99_ms"] = Percentile(frameMs, 0.99);
   bench.counters["worst_ms"] = Percentile(frameMs, 1.0);
+  bench.counters["cpu_p99_ms"] = Percentile(cpuMs, 0.99);
+  bench.counters["cpu_worst_ms"] = Percentile(cpuMs, 1.0);
+  // How much of the land around the hero stands at the end, and how many
+  // generated columns still wait to be finished: a frame that put off too
+  // much work would show in the second. (The first follows the wall-clock
+  // time the run took: the workers generate in real time while the frames
+  // run back to back.)
+  const World& world = *s.world.world;
+  bench.counters["columns"] = static_cast<double>(world.store.columns.size());
+  bench.counters["columns_waiting"] = static_cast<double>(world.store.readyColumns.size());
+  // Net columns gained per wall-clock second (those left behind unload).
+  const double runSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
+  bench.counters["columns_per_s"] = static_cast<double>(world.store.columns.size() - columnsBefore) / runSeconds;
+  double meshed = 0;
+  for (const auto& [key, column] : world.store.columns)
+    for (const SectionRecord& section : column.sections) meshed += section.grid && section.meshed ? 1 : 0;
+  bench.counters["meshed_sections"] = meshed;
   bench.counters["streaming_ms"] = streaming / n;
   bench.counters["terrain_ms"] = terrain / n;
   bench.counters["steps_ms"] = steps / n;

@@ -47,13 +47,10 @@ bool IsWaterSurface(uint8_t id) { return id == block::kWater || id == block::kKe
 int32_t PixelOf(int32_t v) { return v >> 1; }
 int32_t TileOf(int32_t pixel) { return pixel >> 4; }
 
-}  // namespace
-
-MapPixel WorldMap::SampleColumn(const World& world, int32_t x, int32_t z) {
-  return SampleColumn([&world](int32_t bx, int32_t by, int32_t bz) { return world.GetBlock(bx, by, bz); }, x, z);
-}
-
-MapPixel WorldMap::SampleColumn(const BlockAtFn& blockAt, int32_t x, int32_t z) {
+// What a column shows from above, read through `blockAt` (any callable
+// taking x, y, z): the one rule behind every sampling below.
+template <typename BlockAt>
+MapPixel SampleColumnWith(const BlockAt& blockAt, int32_t x, int32_t z) {
   for (int32_t y = 191; y >= 0; --y) {
     const uint8_t id = blockAt(x, y, z);
     if (SeeThrough(id)) continue;
@@ -69,31 +66,65 @@ MapPixel WorldMap::SampleColumn(const BlockAtFn& blockAt, int32_t x, int32_t z) 
   return {block::kDarkStone, 0, 0};
 }
 
-MapTile SampleTile(const World& world, int32_t cx, int32_t cz) {
-  return SampleTile([&world](int32_t x, int32_t y, int32_t z) { return world.GetBlock(x, y, z); }, cx, cz);
+// Reads one loaded column's grids straight, without a look-up per block:
+// a tile's 256 samples all fall in the column it is named after, and the
+// map grows by tiles on the main thread while land streams in.
+struct ColumnBlocks {
+  const Column* column = nullptr;  // null: not loaded, all air
+  uint8_t operator()(int32_t x, int32_t y, int32_t z) const {
+    if (!column || static_cast<uint32_t>(y) >= static_cast<uint32_t>(kWorldHeight)) return 0;
+    const VoxelGrid32* g = column->sections[y >> 5].grid.get();
+    return g ? g->blocks[VoxelGrid32::Index(LocalOf(x), y & 31, LocalOf(z))] : 0;
+  }
+};
+
+ColumnBlocks BlocksOfColumnAt(const World& world, int32_t x, int32_t z) {
+  return ColumnBlocks{world.ColumnAt(ColumnOf(x), ColumnOf(z))};
 }
 
-MapTile SampleTile(const BlockAtFn& blockAt, int32_t cx, int32_t cz) {
+template <typename BlockAt>
+MapTile SampleTileWith(const BlockAt& blockAt, int32_t cx, int32_t cz) {
   MapTile tile;
   for (int32_t lz = 0; lz < 16; ++lz) {
     for (int32_t lx = 0; lx < 16; ++lx) {
-      tile.pixels[lz * 16 + lx] = WorldMap::SampleColumn(blockAt, 32 * cx + 2 * lx, 32 * cz + 2 * lz);
+      tile.pixels[lz * 16 + lx] = SampleColumnWith(blockAt, 32 * cx + 2 * lx, 32 * cz + 2 * lz);
     }
   }
   return tile;
 }
 
-void WorldMap::UpdatePixel(WorldMap& map, const World& world, int32_t x, int32_t z) {
-  UpdatePixel(
-      map, [&world](int32_t bx, int32_t by, int32_t bz) { return world.GetBlock(bx, by, bz); }, x, z);
-}
-
-void WorldMap::UpdatePixel(WorldMap& map, const BlockAtFn& blockAt, int32_t x, int32_t z) {
+template <typename BlockAt>
+void UpdatePixelWith(WorldMap& map, const BlockAt& blockAt, int32_t x, int32_t z) {
   const int32_t px = PixelOf(x), pz = PixelOf(z);
   const int32_t tx = TileOf(px), tz = TileOf(pz);
   const auto it = map.tiles.find(MakeColumnKey(tx, tz));
   if (it == map.tiles.end()) return;
-  it->second.pixels[(pz - 16 * tz) * 16 + (px - 16 * tx)] = SampleColumn(blockAt, 2 * px, 2 * pz);
+  it->second.pixels[(pz - 16 * tz) * 16 + (px - 16 * tx)] = SampleColumnWith(blockAt, 2 * px, 2 * pz);
+}
+
+}  // namespace
+
+MapPixel WorldMap::SampleColumn(const World& world, int32_t x, int32_t z) {
+  return SampleColumnWith(BlocksOfColumnAt(world, x, z), x, z);
+}
+
+MapPixel WorldMap::SampleColumn(const BlockAtFn& blockAt, int32_t x, int32_t z) {
+  return SampleColumnWith(blockAt, x, z);
+}
+
+MapTile SampleTile(const World& world, int32_t cx, int32_t cz) {
+  return SampleTileWith(ColumnBlocks{world.ColumnAt(cx, cz)}, cx, cz);
+}
+
+MapTile SampleTile(const BlockAtFn& blockAt, int32_t cx, int32_t cz) { return SampleTileWith(blockAt, cx, cz); }
+
+void WorldMap::UpdatePixel(WorldMap& map, const World& world, int32_t x, int32_t z) {
+  // Pixel (x >> 1) samples block 2 * (x >> 1): the same column as x.
+  UpdatePixelWith(map, BlocksOfColumnAt(world, x, z), x, z);
+}
+
+void WorldMap::UpdatePixel(WorldMap& map, const BlockAtFn& blockAt, int32_t x, int32_t z) {
+  UpdatePixelWith(map, blockAt, x, z);
 }
 
 const MapPixel* WorldMap::FindPixel(const WorldMap& map, int32_t px, int32_t pz) {

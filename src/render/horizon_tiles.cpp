@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/hash.h"
+#include "core/thread_priority.h"
 #include "render/horizon.h"
 #include "world/blocks.h"
 #include "worldgen/biomes.h"
@@ -204,6 +205,7 @@ void BuildFarTile(const TerrainGenerator& gen, const TileRequest& r, int32_t gen
 }
 
 void HorizonSystem::WorkerMain(HorizonSystem& system) {
+  LowerThisThreadPriority();
   auto gen = std::make_unique<TerrainGenerator>();
   auto scratch = std::make_unique<FarTileScratch>();
   int32_t generation = 0;

@@ -130,6 +130,7 @@ void Quarter(const VoxelGrid32& half, VoxelGrid32& out) { DownsampleSection(half
 
 void LightAndMeshJob(ColumnJobResult& job) {
   JobScratch& s = Scratch();
+  ListSectionThings(job.centre, job.things);
   if (job.blockFloodNeeded) {
     s.light.resize(job.blockIds.size());
     FloodFillLight(job.blockIds.data(), kBlockLightEdge, kBlockLightEdge, kBlockLightEdge, job.emission, s.light.data(),

@@ -4,6 +4,7 @@
 
 #include "world/light.h"
 #include "world/section_mesh.h"
+#include "world/section_things.h"
 #include "world/voxel_grid.h"
 
 namespace game {
@@ -38,6 +39,7 @@ struct ColumnJobResult {
   SectionMesh lod1Mesh;
   uint8_t buildLod2 = 0;
   SectionMesh lod2Mesh;
+  SectionThings things;  // the centre's plants and model blocks
 };
 
 // Runs a job on the calling thread; touches only the job and this thread's

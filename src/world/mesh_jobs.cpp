@@ -2,7 +2,6 @@
 #include <chrono>
 #include <cstring>
 
-#include "core/hash.h"
 #include "world/world.h"
 
 namespace game {
@@ -12,62 +11,6 @@ namespace {
 double MeshJobsNowMs() {
   using namespace std::chrono;
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-inline uint32_t PositionHash(int32_t x, int32_t y, int32_t z) {
-  return Mix((static_cast<uint32_t>(x) * kHashX) ^ (static_cast<uint32_t>(y) * kHashY) ^
-             (static_cast<uint32_t>(z) * kHashZ));
-}
-
-// Decoration variant of a plant block, -1 when the block is no plant.
-int PlantVariant(uint8_t b, uint32_t h) {
-  switch (b) {
-    case block::kTallGrass:
-      return 0 + (h & 1);
-    case block::kFlowerRed:
-      return 2;
-    case block::kFlowerYellow:
-      return 3;
-    case block::kPebbles:
-      return 4 + (h & 1);
-    case block::kMushroomRed:
-      return 6;
-    case block::kMushroomBrown:
-      return 7;
-    case block::kDryTallGrass:
-      return 8 + (h & 1);
-    case block::kDeadBush:
-      return 10;
-    case block::kSeaGrass:
-      return 11 + (h & 1);
-    case block::kKelp:
-      return 13 + (h & 1);
-    case block::kFlowerBlue:
-      return 15;
-    case block::kFlowerWhite:
-      return 16;
-    case block::kFlowerPink:
-      return 17;
-    default:
-      return -1;
-  }
-}
-
-// A model block faces an open side whose opposite side is closed.
-uint8_t ModelFacing(const VoxelGrid32& g, int x, int y, int z, uint32_t h) {
-  constexpr int kDir[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
-  auto open = [&](int k) {
-    const int nx = x + kDir[k][0], nz = z + kDir[k][1];
-    if (nx < 0 || nx > 31 || nz < 0 || nz > 31) return -1;  // beyond the section
-    return IsPassable(g.Get(nx, y, nz)) ? 1 : 0;
-  };
-  int first = -1;
-  for (int k = 0; k < 4; ++k) {
-    if (open(k) != 1) continue;
-    if (first < 0) first = k;
-    if (open((k + 2) & 3) != 1) return static_cast<uint8_t>(k);
-  }
-  return static_cast<uint8_t>(first >= 0 ? first : static_cast<int>(h & 3));
 }
 
 }  // namespace
@@ -84,6 +27,11 @@ bool World::QueueJob(Column& column, int32_t section) {
   return true;
 }
 
+bool BudgetAllowsMore(const FrameBudget& budget, int32_t taken, double startMs, double nowMs) {
+  if (taken == 0) return true;
+  return taken < budget.count && nowMs - startMs < budget.ms;
+}
+
 void World::CollectMeshJobs(IMeshDevice* device) {
   if (meshing.worker.finishedCount.load() != 0) {
     std::lock_guard<std::mutex> lock(meshing.worker.mutex);
@@ -91,16 +39,40 @@ void World::CollectMeshJobs(IMeshDevice* device) {
     for (auto& j : meshing.worker.finished) meshing.collectedJobs.push_back(std::move(j));
     meshing.worker.finished.clear();
   }
-  std::vector<std::unique_ptr<ColumnJobResult>> jobs;
-  jobs.swap(meshing.collectedJobs);
-  for (auto& job : jobs) {
-    --meshing.jobsInFlight;
+  std::vector<std::unique_ptr<ColumnJobResult>>& waiting = meshing.collectedJobs;
+  // Results whose section is gone or was asked for again since cost nothing
+  // and go back at once; the rest are uploaded nearest first, within the
+  // frame's share, and wait (still in flight) for the next frame.
+  size_t kept = 0;
+  for (std::unique_ptr<ColumnJobResult>& job : waiting) {
     auto it = store.columns.find(job->key);
-    if (it != store.columns.end() && job->section >= 0 && job->section < kSectionsPerColumn) {
-      SectionRecord& sec = it->second.sections[job->section];
-      if (sec.grid && sec.meshStamp == job->stamp) UploadSectionMeshes(sec, *job, device);
+    const bool live = it != store.columns.end() && job->section >= 0 && job->section < kSectionsPerColumn &&
+                      it->second.sections[job->section].grid &&
+                      it->second.sections[job->section].meshStamp == job->stamp;
+    if (live) {
+      waiting[kept++] = std::move(job);
+    } else {
+      --meshing.jobsInFlight;
+      RecycleJob(std::move(job));
     }
+  }
+  waiting.resize(kept);
+  if (waiting.empty()) return;
+  const int32_t cx = store.playerColumnX, cz = store.playerColumnZ;
+  std::stable_sort(waiting.begin(), waiting.end(), [cx, cz](const auto& a, const auto& b) {
+    const int64_t dxa = int64_t(ColumnKeyX(a->key)) - cx, dza = int64_t(ColumnKeyZ(a->key)) - cz;
+    const int64_t dxb = int64_t(ColumnKeyX(b->key)) - cx, dzb = int64_t(ColumnKeyZ(b->key)) - cz;
+    return dxa * dxa + dza * dza > dxb * dxb + dzb * dzb;
+  });
+  const double start = MeshJobsNowMs();
+  int32_t uploaded = 0;
+  while (!waiting.empty() && BudgetAllowsMore(meshing.uploadBudget, uploaded, start, MeshJobsNowMs())) {
+    std::unique_ptr<ColumnJobResult> job = std::move(waiting.back());
+    waiting.pop_back();
+    --meshing.jobsInFlight;
+    UploadSectionMeshes(store.columns.find(job->key)->second.sections[job->section], *job, device);
     RecycleJob(std::move(job));
+    ++uploaded;
   }
 }
 
@@ -108,6 +80,7 @@ void World::DispatchRemeshQueue() {
   if (meshing.remeshQueue.empty()) return;
   SortColumnsByDistance(meshing.remeshQueue, store.playerColumnX, store.playerColumnZ);
   const double t1 = MeshJobsNowMs();
+  int32_t queued = 0;
   while (!meshing.remeshQueue.empty()) {
     const SectionRef ref = meshing.remeshQueue.back();
     auto it = store.columns.find(ref.column);
@@ -115,9 +88,10 @@ void World::DispatchRemeshQueue() {
       meshing.remeshQueue.pop_back();
       continue;
     }
+    if (!BudgetAllowsMore(meshing.dispatchBudget, queued, t1, MeshJobsNowMs())) return;
     if (!QueueJob(it->second, static_cast<int32_t>(ref.section))) return;
     meshing.remeshQueue.pop_back();
-    if (MeshJobsNowMs() - t1 >= 1.4) return;
+    ++queued;
   }
 }
 
@@ -187,7 +161,7 @@ void World::RemeshSections(const std::vector<SectionRef>& list, IMeshDevice* dev
   }
 }
 
-void World::UploadSectionMeshes(SectionRecord& section, const ColumnJobResult& job, IMeshDevice* device) {
+void World::UploadSectionMeshes(SectionRecord& section, ColumnJobResult& job, IMeshDevice* device) {
   device->DestroyMesh(section.meshes[0]);
   section.meshes[0] = device->CreateMesh(job.fullMesh);
   device->DestroyMesh(section.meshes[1]);
@@ -199,46 +173,18 @@ void World::UploadSectionMeshes(SectionRecord& section, const ColumnJobResult& j
   section.meshFaces[2] = job.lod2Mesh.faces;
   std::memcpy(section.faceConnectivity, job.fullMesh.faceLinks, 6);
   section.meshed = 1;
-  for (auto& list : section.plantInstances) list.clear();
-  section.blockEntities.clear();
-  const VoxelGrid32* g = section.grid.get();
-  if (!g || g->nonAirCount == 0) return;
-
-  for (int y = 0; y < 32; ++y)
-    for (int z = 0; z < 32; ++z)
-      for (int x = 0; x < 32; ++x) {
-        const uint8_t b = g->Get(x, y, z);
-        if (b == 0) continue;
-        const int32_t wx = g->columnX * 32 + x, wy = g->sectionY * 32 + y, wz = g->columnZ * 32 + z;
-        if (b == block::kCrop || b == block::kRail || b == block::kRailSwitch) {
-          section.blockEntities.push_back({wx, wy, wz, b, 0, 0xFFFF});
-        } else if (b == block::kFurniture || b == block::kFurnitureLight) {
-          const PlacedObject* o = ObjectAt(wx, wy, wz);
-          if (o && o->x == wx && o->y == wy && o->z == wz)
-            section.blockEntities.push_back({wx, wy, wz, b, o->facing, o->item});
-        } else if (IsModelBlock(b)) {
-          section.blockEntities.push_back({wx, wy, wz, b, ModelFacing(*g, x, y, z, PositionHash(wx, wy, wz)), 0xFFFF});
-        } else {
-          const uint32_t h = PositionHash(wx, wy, wz);
-          const int variant = PlantVariant(b, h);
-          if (variant < 0) continue;
-          PlantInstance inst;
-          if (b == block::kKelp) {
-            // One offset per stalk: the hash leaves the height out.
-            const uint32_t k = Mix((static_cast<uint32_t>(wx) * kHashX) ^ (static_cast<uint32_t>(wz) * kHashZ));
-            const float ox = (static_cast<float>((k >> 4) & 255) / 255.0f) * 0.12f - 0.06f;
-            const float oz = (static_cast<float>((k >> 12) & 255) / 255.0f) * 0.12f - 0.06f;
-            inst = {static_cast<float>(wx) + ox, static_cast<float>(wy), static_cast<float>(wz) + oz, 0.125f};
-          } else {
-            const float sc = ((static_cast<float>((h >> 20) & 255) / 255.0f) * 0.24f + 0.88f) * 0.125f;
-            const float ox = (static_cast<float>((h >> 4) & 255) / 255.0f) * 0.24f - 0.12f;
-            const float oz = (static_cast<float>((h >> 12) & 255) / 255.0f) * 0.24f - 0.12f;
-            const float c = (1.0f - 8.0f * sc) / 2.0f;
-            inst = {static_cast<float>(wx) + c + ox, static_cast<float>(wy), static_cast<float>(wz) + c + oz, sc};
-          }
-          section.plantInstances[variant].push_back(inst);
-        }
-      }
+  // The lists were made by the job; the section's old ones go back with it.
+  for (int v = 0; v < kPlantVariants; ++v) section.plantInstances[v].swap(job.things.plants[v]);
+  section.blockEntities.swap(job.things.entities);
+  // A furniture cell shows the object whose origin it is, or nothing.
+  std::erase_if(section.blockEntities, [this](BlockEntity& e) {
+    if (e.block != block::kFurniture && e.block != block::kFurnitureLight) return false;
+    const PlacedObject* o = ObjectAt(e.x, e.y, e.z);
+    if (!o || o->x != e.x || o->y != e.y || o->z != e.z) return true;
+    e.facing = o->facing;
+    e.item = o->item;
+    return false;
+  });
 }
 
 void World::RecycleJob(std::unique_ptr<ColumnJobResult> job) {
@@ -248,6 +194,8 @@ void World::RecycleJob(std::unique_ptr<ColumnJobResult> job) {
     m->faces = MeshFaceRanges{};
     std::memset(m->faceLinks, 0x3F, 6);
   }
+  for (auto& list : job->things.plants) list.clear();
+  job->things.entities.clear();
   if (meshing.jobPool.size() <= 23) meshing.jobPool.push_back(std::move(job));
 }
 

@@ -101,8 +101,11 @@ void World::UpdateStreaming(IMeshDevice* device, int32_t syncRadius, float x, fl
       made = true;
     }
 
-  int finished = 0;
-  for (size_t i = store.wantedColumns.size(); i-- > 0 && finished < 16;) {
+  // Nearest first: the wanted list is farthest first.
+  int32_t finished = 0;
+  const double finishStart = StreamingNowMs();
+  for (size_t i = store.wantedColumns.size();
+       i-- > 0 && BudgetAllowsMore(meshing.finishBudget, finished, finishStart, StreamingNowMs());) {
     auto it = store.readyColumns.find(store.wantedColumns[i]);
     if (it == store.readyColumns.end()) continue;
     SectionGrids grids = std::move(it->second);

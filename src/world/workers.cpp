@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/thread_priority.h"
 #include "world/keys.h"
 
 namespace game {
@@ -43,6 +44,7 @@ void ColumnWorker::Start(uint32_t seed) {
 }
 
 void ColumnWorker::ThreadMain() {
+  LowerThisThreadPriority();
   std::unique_ptr<TerrainSource> gen;
   uint32_t genEpoch = 0;
   std::unique_lock<std::mutex> lock(mutex);

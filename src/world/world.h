@@ -13,6 +13,7 @@
 #include "world/light.h"
 #include "world/light_mesh_job.h"
 #include "world/mesh_device.h"
+#include "world/section_things.h"
 #include "world/terrain_source.h"
 #include "core/vector.h"
 #include "world/voxel_grid.h"
@@ -37,21 +38,6 @@ struct EditBatch {
   std::vector<BlockEdit> cells;
   Vector3i low, high;
 };
-
-// A plant decoration: world position of the model's corner and its size.
-struct PlantInstance {
-  float x = 0, y = 0, z = 0, scale = 0;
-};
-
-// A block of a section drawn as a model.
-struct BlockEntity {
-  int32_t x = 0, y = 0, z = 0;
-  uint8_t block = 0;
-  uint8_t facing = 0;
-  uint16_t item = 0xFFFF;
-};
-
-constexpr int kPlantVariants = 18;
 
 struct SectionRecord {
   std::unique_ptr<VoxelGrid32> grid;  // null while the section is all air
@@ -102,6 +88,19 @@ struct PlacedObjects {
   std::unordered_map<uint64_t, CropRecord> crops;
 };
 
+// A frame's share of one kind of waiting land work on the main thread: at
+// most `count` items, and no further item once `ms` have passed since the
+// step began. One item always goes through, so a slow frame still moves on
+// and nothing waits for ever.
+struct FrameBudget {
+  int32_t count = 1;
+  double ms = 0.0;
+};
+
+// Whether the step that began at `startMs` (it is `nowMs`) and has taken
+// `taken` items may take one more.
+bool BudgetAllowsMore(const FrameBudget& budget, int32_t taken, double startMs, double nowMs);
+
 // The worker threads and the light-and-mesh jobs, up to the meshes on the
 // device.
 struct MeshPipeline {
@@ -119,6 +118,13 @@ struct MeshPipeline {
   // with the world's meshes.
   MeshHandle plantMeshes[kPlantVariants];
   uint8_t plantMeshesBuilt = 0;
+  // The main thread's shares of each frame, nearest column first: generated
+  // columns finished (edit log, objects, light around them), mesh results
+  // uploaded, sections snapshotted for the workers. Land streaming in then
+  // costs the frame a few milliseconds at most, whatever arrives at once.
+  FrameBudget finishBudget{16, 1.0};
+  FrameBudget uploadBudget{12, 0.6};
+  FrameBudget dispatchBudget{12, 0.8};
 };
 
 // Block and sky light.
@@ -208,7 +214,7 @@ struct World {
   void DispatchRemeshQueue();
   void PumpPending(double budgetMs);
   void RemeshSections(const std::vector<SectionRef>& list, IMeshDevice* device);
-  void UploadSectionMeshes(SectionRecord& section, const ColumnJobResult& job, IMeshDevice* device);
+  void UploadSectionMeshes(SectionRecord& section, ColumnJobResult& job, IMeshDevice* device);
   void RecycleJob(std::unique_ptr<ColumnJobResult> job);
 
   // --- Streaming.

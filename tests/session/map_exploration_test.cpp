@@ -69,6 +69,32 @@ TEST(MapExploration, PlayFillsTheMapAroundTheHeroAndEditsShowOnIt) {
   EXPECT_FALSE(*after == before);
 }
 
+// A tile read straight from its column's grids shows what one read block
+// by block through the world's own look-up shows, for every loaded column
+// (land, water and sea bed alike) and for a column that is not loaded.
+TEST(MapExploration, ATileReadFromItsColumnMatchesOneReadBlockByBlock) {
+  ExploringRig rig;
+  const World& world = *rig.state->world.world;
+  const BlockAtFn byBlock = [&world](int32_t x, int32_t y, int32_t z) { return world.GetBlock(x, y, z); };
+  ASSERT_GE(world.store.columns.size(), 9u);
+  int waterPixels = 0;
+  for (const auto& [key, column] : world.store.columns) {
+    const int32_t cx = ColumnKeyX(key), cz = ColumnKeyZ(key);
+    const MapTile straight = SampleTile(world, cx, cz);
+    const MapTile slow = SampleTile(byBlock, cx, cz);
+    for (int i = 0; i < 256; ++i) {
+      ASSERT_EQ(straight.pixels[i], slow.pixels[i]) << cx << "," << cz << " pixel " << i;
+      waterPixels += straight.pixels[i].depth > 0 ? 1 : 0;
+    }
+    // Single pixels too, from any block of the 2 x 2 they cover.
+    const MapPixel one = WorldMap::SampleColumn(world, 32 * cx + 31, 32 * cz + 17);
+    EXPECT_EQ(one, WorldMap::SampleColumn(byBlock, 32 * cx + 31, 32 * cz + 17));
+  }
+  const MapTile absent = SampleTile(world, 100000, 100000);
+  for (const MapPixel& p : absent.pixels) EXPECT_EQ(p, (MapPixel{block::kDarkStone, 0, 0}));
+  EXPECT_GT(waterPixels, 0) << "the start area holds water, so the depth rule was met";
+}
+
 }  // namespace
 
 namespace {
