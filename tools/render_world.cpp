@@ -4,6 +4,7 @@
 //
 //   render_world [--seed N] [--at X Y Z] [--dir DX DY DZ] [--view COLUMNS]
 //                [--horizon KM] [--out FILE.bmp] [--models]
+//                [--lod FROM FAR | --lod auto] [--all-faces] [--plants DENSITY DISTANCE]
 //                [--block X Y Z NAME]... [--crop X Y Z CROP GROWTH]...
 //                [--hero RACE ITEM [--offhand ITEM] [--swing SECONDS] [--third X Y Z YAW]]
 //
@@ -28,7 +29,13 @@
 // (the read-back waits for each frame) and the processor time of all the
 // driver's threads, to compare what settings cost on this machine;
 // --costs ROUNDS prints what each graphics setting costs against "Baja",
-// all measured in turn ROUNDS times. Exit status: 0
+// all measured in turn ROUNDS times.
+// --lod draws sections from FROM columns out with their
+// half-resolution meshes and from FAR out with the quarter ones ("auto": the
+// game's own choice for the view distance at the default quality; without
+// it none); --all-faces sends every face of a section, also those turned
+// away from the eye; --plants sets the share of plants drawn and how far
+// (0 to 1 each). The log gives the frame's triangles and draws. Exit status: 0
 // written, 1 bad arguments, 2 no window or device, 3 the GL reported an
 // error, 4 the file could not be written.
 
@@ -59,6 +66,7 @@
 #include "render/camera.h"
 #include "render/graphics_settings.h"
 #include "render/horizon.h"
+#include "render/terrain_detail.h"
 #include "render/terrain_pass.h"
 #include "render/terrain_preload.h"
 #include "world/block_names.h"
@@ -113,6 +121,10 @@ struct Options {
   GraphicsQuality quality;
   int32_t frames = 0;
   int32_t costRounds = 0;
+  bool lodAuto = false;
+  int32_t lodFrom = 0, lodFarFrom = 0;
+  bool allFaces = false;
+  float plantDensity = 1.0f, plantDistance = 1.0f;
 };
 
 // --preset NAME: the quality of one of the options' presets.
@@ -168,6 +180,23 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       if (!floats(3, p)) return false;
       o.eye = Vector3{p[0], p[1], p[2]};
       o.hasEye = true;
+    } else if (a == "--lod" && i + 1 < argc && std::strcmp(argv[i + 1], "auto") == 0) {
+      o.lodAuto = true;
+      ++i;
+    } else if (a == "--lod" && i + 2 < argc) {
+      long long from = 0, far = 0;
+      if (!ParseInt(argv[i + 1], from) || !ParseInt(argv[i + 2], far) || from < 0 || from > 16 || far < 0 || far > 32)
+        return false;
+      o.lodFrom = static_cast<int32_t>(from);
+      o.lodFarFrom = static_cast<int32_t>(far);
+      i += 2;
+    } else if (a == "--all-faces") {
+      o.allFaces = true;
+    } else if (a == "--plants") {
+      float p[2];
+      if (!floats(2, p) || !(p[0] >= 0 && p[0] <= 1 && p[1] >= 0 && p[1] <= 1)) return false;
+      o.plantDensity = p[0];
+      o.plantDistance = p[1];
     } else if (a == "--models") {
       o.models = true;
     } else if ((a == "--block" || a == "--crop") && i + 4 < argc) {
@@ -368,7 +397,8 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
                  "uso: render_world [--seed N] [--at X Y Z] [--dir DX DY DZ] [--view 2..16] [--horizon 0..4] "
-                 "[--out FILE.bmp] [--models] [--block X Y Z NOMBRE]... [--crop X Y Z CULTIVO MINUTOS]... "
+                 "[--out FILE.bmp] [--models] [--lod DESDE LEJOS | --lod auto] [--all-faces] "
+                 "[--plants DENSIDAD DISTANCIA] [--block X Y Z NOMBRE]... [--crop X Y Z CULTIVO MINUTOS]... "
                  "[--hero RAZA OBJETO [--offhand OBJETO] [--swing SEGUNDOS] [--third X Y Z GIRO]]\n");
     return 1;
   }
@@ -412,6 +442,10 @@ int main(int argc, char** argv) {
     for (const std::string& p : problems) std::fprintf(stderr, "render_world: %s\n", p.c_str());
     World world(options.seed, MakeTerrainSourceFactory());
     registry.world = &world;
+    // Set before the columns load, so their jobs build the coarse meshes.
+    const AutomaticTerrainDetail automatic = ChooseTerrainDetail(options.view, false);
+    world.meshing.lodFrom = options.lodAuto ? automatic.lodFrom : options.lodFrom;
+    world.meshing.lodFarFrom = options.lodAuto ? automatic.lodFarFrom : options.lodFarFrom;
     // Placed before the columns load: the edits go in with them.
     for (const PlacedBlock& b : options.blocks) {
       world.LogBlockEdit(b.x, b.y, b.z, b.block);
@@ -451,6 +485,9 @@ int main(int argc, char** argv) {
     MakeViewProjection(viewProjection, eye, options.direction, 70.0f, aspect, 0.1f,
                        32.0f * static_cast<float>(options.view + 2));
     TerrainPass pass;
+    pass.faceCulling = options.allFaces ? 0 : 1;
+    pass.plantDensity = options.plantDensity;
+    pass.plantDistance = options.plantDistance;
     device->SetCamera(viewProjection, eye);
     DrawTerrain(world, device.get(), viewProjection, eye, pass);
     if (options.models) DrawBlockModels(registry, device.get(), pass.nearModelBlocks);
@@ -487,12 +524,19 @@ int main(int argc, char** argv) {
           options.frames, ms[ms.size() / 2], ms.front(), cpu[cpu.size() / 2], stats.drawCalls,
           static_cast<unsigned long long>(stats.triangles));
     }
+    // The device hands out a frame's counts once the next one begins.
+    device->BeginFrame(sky[0], sky[1], sky[2]);
+    const FrameStats stats = device->GetFrameStats();
+    device->EndFrame();
 
     auto* gl = dynamic_cast<OpenGLRenderDevice*>(device.get());
     const uint32_t glError = gl ? gl->TakeGlError() : 0;
     std::printf("render_world: semilla %u, ojo (%.2f, %.2f, %.2f), %u secciones dibujadas, error GL 0x%X\n",
                 options.seed, static_cast<double>(eye.x), static_cast<double>(eye.y), static_cast<double>(eye.z),
                 pass.drawnSections, glError);
+    std::printf("render_world: %llu triángulos en %u dibujos y %u instanciados (%u copias), detalle %d/%d\n",
+                static_cast<unsigned long long>(stats.triangles), stats.drawCalls, stats.instancedDrawCalls,
+                stats.instances, world.meshing.lodFrom, world.meshing.lodFarFrom);
     if (glError != 0) status = 3;
     if (options.horizonKm > 0)
       std::printf("render_world: horizonte de %d km, %zu losetas lejanas, %.1f MiB en la GPU\n", options.horizonKm,

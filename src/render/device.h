@@ -94,6 +94,14 @@ inline float TotalGpuMs(const PassFigures& figures) {
   return sum;
 }
 
+// A stretch of a mesh's index list: `count` indices from `first`.
+struct IndexRun {
+  uint32_t first = 0;
+  uint32_t count = 0;
+};
+// DrawMeshRuns takes at most this many runs: one per axis of the faces.
+inline constexpr uint32_t kMaxIndexRuns = 3;
+
 struct SwarmInstance {
   float x = 0, y = 0, z = 0, scale = 0;
   float yaw = 0, pitch = 0, phase = 0, swayMode = 0;
@@ -122,6 +130,13 @@ class IRenderDevice : public IMeshDevice {
   virtual void BeginShadowPass(const float* lightViewProjection, float radius) = 0;
   virtual void EndShadowPass() = 0;
   virtual void DrawMesh(MeshHandle mesh, const Vector3& origin, float scale) = 0;
+  // Draws only the given runs of the mesh's indices (at most kMaxIndexRuns,
+  // inside its index count), otherwise as DrawMesh: one draw. A device that
+  // cannot draw parts of a mesh draws all of it.
+  virtual void DrawMeshRuns(MeshHandle mesh, const Vector3& origin, float scale, const IndexRun* /*runs*/,
+                            uint32_t /*runCount*/) {
+    DrawMesh(mesh, origin, scale);
+  }
   virtual void DrawMeshInstanced(MeshHandle mesh, const float* instances, uint32_t count, float sway) = 0;
   virtual void DrawSwarm(MeshHandle mesh, const SwarmInstance* instances, uint32_t count) = 0;
   virtual void DrawModel(MeshHandle mesh, const float* modelMatrix, uint32_t paletteSlot) = 0;

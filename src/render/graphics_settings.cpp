@@ -1,5 +1,7 @@
 #include "render/graphics_settings.h"
 
+#include "render/terrain_detail.h"
+
 namespace game {
 
 GraphicsQuality GraphicsQualityFromSettings(const UserSettings& s) {
@@ -15,12 +17,18 @@ TerrainSettings TerrainSettingsFromUser(const UserSettings& s) {
   TerrainSettings t;
   t.viewDistance = s.viewDistance;
   t.caveCulling = s.caveCulling;
-  t.lodFrom = s.lodFrom;
-  t.lodFarFrom = s.lodFarFrom;
   t.farLife = s.graphicsEffects[9];
   t.plantDensity = s.plantDensity;
   t.plantDistance = s.plantDistance;
   t.plantLevel = s.plantLevel;
+  // -1 leaves the choice to the game; 0 and above are the player's own.
+  const AutomaticTerrainDetail automatic = ChooseTerrainDetail(s.viewDistance, MatchesQualityPreset(s, 0));
+  t.lodFrom = s.lodFrom < 0 ? automatic.lodFrom : s.lodFrom;
+  t.lodFarFrom = s.lodFarFrom < 0 ? automatic.lodFarFrom : s.lodFarFrom;
+  if (s.plantLevel < 0 && s.plantDensity < 0.0f) {
+    t.plantDensity = automatic.plantDensity;
+    if (s.plantDistance < 0.0f) t.plantDistance = automatic.plantDistance;
+  }
   return t;
 }
 

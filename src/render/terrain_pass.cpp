@@ -38,6 +38,40 @@ bool BoxOutsideFrustum(const FrustumPlanes& f, float minX, float minY, float min
   return false;
 }
 
+uint8_t FacesTowardEye(const Vector3& eye, const Vector3& corner, float size) {
+  const float eyeAxis[3] = {eye.x, eye.y, eye.z};
+  const float low[3] = {corner.x, corner.y, corner.z};
+  uint8_t mask = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (eyeAxis[axis] < low[axis] + size) mask |= static_cast<uint8_t>(1u << (2 * axis));  // - faces
+    if (eyeAxis[axis] > low[axis]) mask |= static_cast<uint8_t>(1u << (2 * axis + 1));     // + faces
+  }
+  return mask;
+}
+
+uint32_t FaceRuns(const MeshFaceRanges& faces, uint8_t mask, IndexRun runs[kMaxIndexRuns]) {
+  uint32_t count = 0;
+  bool open = false;  // whether the last run may still grow
+  for (int n = 0; n < kFaceDirections; ++n) {
+    const uint32_t first = faces.start[n], size = faces.start[n + 1] - faces.start[n];
+    if (!(mask & (1u << n))) {
+      open = false;
+      continue;
+    }
+    if (size == 0) continue;
+    if (open && runs[count - 1].first + runs[count - 1].count == first) {
+      runs[count - 1].count += size;
+    } else if (count < kMaxIndexRuns) {
+      runs[count++] = IndexRun{first, size};
+      open = true;
+    } else {
+      // More than three separate runs: stretch the last one over the gap.
+      runs[count - 1].count = first + size - runs[count - 1].first;
+    }
+  }
+  return count;
+}
+
 uint32_t DecorationStride(float plantDensity) {
   if (plantDensity >= 0.999f) return 1;
   if (!(plantDensity > 0.0f)) return 0;
@@ -118,6 +152,23 @@ void BuildDecorationMeshes(World& world, IRenderDevice& device) {
   world.meshing.plantMeshesBuilt = 1;
 }
 
+// One section mesh, with only the face directions that can face the eye
+// when the pass culls them and the mesh says where its directions lie.
+// False when none of its faces can be seen from the eye: nothing is drawn.
+bool DrawSectionMesh(IRenderDevice& device, const TerrainPass& pass, const MeshHandle& mesh,
+                     const MeshFaceRanges& faces, const Vector3& origin, float scale, const Vector3& eye) {
+  const uint8_t mask = pass.faceCulling ? FacesTowardEye(eye, origin, 32.0f) : 63;
+  if (mask == 63 || faces.start[kFaceDirections] != mesh.indexCount) {
+    device.DrawMesh(mesh, origin, scale);
+    return true;
+  }
+  IndexRun runs[kMaxIndexRuns];
+  const uint32_t count = FaceRuns(faces, mask, runs);
+  if (count == 0) return false;
+  device.DrawMeshRuns(mesh, origin, scale, runs, count);
+  return true;
+}
+
 }  // namespace
 
 void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjection, const Vector3& eye,
@@ -188,17 +239,18 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
   for (const DrawItem& item : pass.drawList) {
     const float ox = static_cast<float>(item.cx) * 32.0f, oy = static_cast<float>(item.sy) * 32.0f,
                 oz = static_cast<float>(item.cz) * 32.0f;
+    // Every level's mesh spans the section's 32 blocks, so the same cube
+    // bounds its faces.
+    const SectionRecord& section = *item.section;
+    bool drawn = false;
     if (item.useLod1) {
-      if (item.useLod2)
-        device->DrawMesh(item.section->meshes[2], Vector3{ox, oy + 1.0f, oz}, 4.0f);
-      else
-        device->DrawMesh(item.section->meshes[1], Vector3{ox, oy + 1.0f, oz}, 2.0f);
-    } else if (item.section->meshes[0].indexCount != 0) {
-      device->DrawMesh(item.section->meshes[0], Vector3{ox, oy, oz}, 1.0f);
-    } else {
-      continue;
+      const int level = item.useLod2 ? 2 : 1;
+      drawn = DrawSectionMesh(*device, pass, section.meshes[level], section.meshFaces[level],
+                              Vector3{ox, oy + 1.0f, oz}, level == 2 ? 4.0f : 2.0f, eye);
+    } else if (section.meshes[0].indexCount != 0) {
+      drawn = DrawSectionMesh(*device, pass, section.meshes[0], section.meshFaces[0], Vector3{ox, oy, oz}, 1.0f, eye);
     }
-    ++pass.drawnSections;
+    if (drawn) ++pass.drawnSections;
   }
 
   // 6. Model blocks near the eye, for the block-model pass.

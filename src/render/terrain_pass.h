@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/vector.h"
+#include "render/device.h"
 #include "world/world.h"
 
 namespace game {
@@ -63,6 +64,7 @@ static_assert(sizeof(SearchNode) == 16);
 // its capacity, so a pass in a steady scene allocates nothing.
 struct TerrainPass {
   uint8_t caveCulling = 1;                        // flood the sections from the eye's to skip those out of sight
+  uint8_t faceCulling = 1;                        // draw only the face directions that can face the eye
   uint8_t farLife = 0;                            // plants reach farther
   float plantDensity = 1.0f;                      // share of the plants drawn
   float plantDistance = 1.0f;                     // how far plants are drawn
@@ -89,6 +91,16 @@ FrustumPlanes SideFrustumPlanes(const float* viewProjection);
 // True when the box [min, max] lies wholly behind one of the planes.
 bool BoxOutsideFrustum(const FrustumPlanes& planes, float minX, float minY, float minZ, float maxX, float maxY,
                        float maxZ);
+
+// The face directions of a mesh inside the cube [corner, corner + size] that
+// can face `eye` from some point of the cube: bit f for section face f (0 -X,
+// 1 +X, 2 -Y, 3 +Y, 4 -Z, 5 +Z, as in MeshFaceRanges). A +X face can be
+// seen only from beyond the cube's low x side, and so on.
+uint8_t FacesTowardEye(const Vector3& eye, const Vector3& corner, float size);
+// The index runs that draw the directions of `mask` of a mesh laid out as
+// `faces`, neighbouring directions merged, empty ones left out: at most one
+// run per axis. Returns how many runs it wrote.
+uint32_t FaceRuns(const MeshFaceRanges& faces, uint8_t mask, IndexRun runs[kMaxIndexRuns]);
 
 // Every n-th plant is drawn at a density below one: n for a density.
 uint32_t DecorationStride(float plantDensity);

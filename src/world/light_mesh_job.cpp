@@ -1,6 +1,7 @@
 #include "world/light_mesh_job.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "world/blocks.h"
@@ -155,9 +156,11 @@ void LightAndMeshJob(ColumnJobResult& job) {
 
   job.lod1Mesh.vertices.clear();
   job.lod1Mesh.indices.clear();
+  job.lod1Mesh.faces = MeshFaceRanges{};
   std::memset(job.lod1Mesh.faceLinks, 63, 6);
   job.lod2Mesh.vertices.clear();
   job.lod2Mesh.indices.clear();
+  job.lod2Mesh.faces = MeshFaceRanges{};
   std::memset(job.lod2Mesh.faceLinks, 63, 6);
   if (!job.buildLod1 || job.centre.nonAirCount == 0) return;
 
@@ -183,6 +186,16 @@ void LightAndMeshJob(ColumnJobResult& job) {
   MeshSection(job.lod2Mesh, lo);
 }
 
+// A coarse mesh drawn from `from` columns out is built for a column at
+// least one column inside that, so a player who walks a little finds it
+// there; nearer ones would only take memory and the workers' time. Without
+// a player (tools, tests) every column gets it.
+bool World::CoarseMeshWanted(int32_t cx, int32_t cz, int32_t from) const {
+  if (store.playerColumnX == kNoPlayerColumn) return true;
+  const int32_t away = std::max(std::abs(cx - store.playerColumnX), std::abs(cz - store.playerColumnZ));
+  return away >= from - 1;
+}
+
 std::unique_ptr<ColumnJobResult> World::MakeJob(Column& column, int32_t s) {
   std::unique_ptr<ColumnJobResult> job;
   if (!meshing.jobPool.empty()) {
@@ -196,8 +209,9 @@ std::unique_ptr<ColumnJobResult> World::MakeJob(Column& column, int32_t s) {
   const int32_t cx = grid.columnX, cz = grid.columnZ;
   job->key = MakeColumnKey(cx, cz);
   job->section = s;
-  job->buildLod1 = meshing.lodFrom > 0;
-  job->buildLod2 = meshing.lodFrom > 0 && meshing.lodFarFrom > 0;
+  job->buildLod1 = meshing.lodFrom > 0 && CoarseMeshWanted(cx, cz, meshing.lodFrom);
+  job->buildLod2 = job->buildLod1 && meshing.lodFarFrom > 0 &&
+                   CoarseMeshWanted(cx, cz, std::max(meshing.lodFrom, meshing.lodFarFrom));
   job->stamp = ++meshing.jobStamp;
   sec.meshStamp = job->stamp;
   job->meshAO = MeshAmbientOcclusion() ? 1 : 0;
@@ -304,7 +318,9 @@ std::unique_ptr<ColumnJobResult> World::MakeJob(Column& column, int32_t s) {
 
 namespace {
 // Level-of-detail cell rule: four solid cells win with their most frequent
-// id, else four wet-or-solid cells make water, else air.
+// id, else four wet-or-solid cells make water, else air. The upper four
+// cells count twice: they are what is seen from above, so a grass layer
+// over dirt stays grass from afar instead of turning into a dirt patch.
 inline uint8_t ReduceCell(const uint8_t ids[8]) {
   int solid = 0, water = 0;
   for (int i = 0; i < 8; ++i) {
@@ -322,7 +338,7 @@ inline uint8_t ReduceCell(const uint8_t ids[8]) {
       uint8_t b = ids[i];
       if (b == 0 || b == block::kWater || IsSmallPlant(b) || IsModelBlock(b)) continue;
       int count = 0;
-      for (int k = 0; k < 8; ++k) count += ids[k] == b;
+      for (int k = 0; k < 8; ++k) count += (ids[k] == b) * (1 + ((k >> 1) & 1));
       if (count > bestCount) best = b, bestCount = count;
     }
     return best;

@@ -168,6 +168,9 @@ void World::UploadSectionMeshes(SectionRecord& section, ColumnJobResult& job, IM
   section.meshes[1] = job.lod1Mesh.indices.empty() ? MeshHandle{} : device->CreateMesh(job.lod1Mesh);
   device->DestroyMesh(section.meshes[2]);
   section.meshes[2] = job.lod2Mesh.indices.empty() ? MeshHandle{} : device->CreateMesh(job.lod2Mesh);
+  section.meshFaces[0] = job.fullMesh.faces;
+  section.meshFaces[1] = job.lod1Mesh.faces;
+  section.meshFaces[2] = job.lod2Mesh.faces;
   std::memcpy(section.faceConnectivity, job.fullMesh.faceLinks, 6);
   section.meshed = 1;
   // The lists were made by the job; the section's old ones go back with it.
@@ -188,6 +191,7 @@ void World::RecycleJob(std::unique_ptr<ColumnJobResult> job) {
   for (SectionMesh* m : {&job->fullMesh, &job->lod1Mesh, &job->lod2Mesh}) {
     std::vector<TerrainVertex>().swap(m->vertices);
     std::vector<uint32_t>().swap(m->indices);
+    m->faces = MeshFaceRanges{};
     std::memset(m->faceLinks, 0x3F, 6);
   }
   for (auto& list : job->things.plants) list.clear();

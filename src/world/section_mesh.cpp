@@ -1,5 +1,6 @@
 #include "world/section_mesh.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -97,6 +98,7 @@ bool MeshAmbientOcclusion() { return g_meshAO.load(std::memory_order_relaxed) !=
 SectionMesh& MeshSection(SectionMesh& out, const MeshSectionInput& in) {
   out.vertices.clear();
   out.indices.clear();
+  out.faces = MeshFaceRanges{};
   std::memset(out.faceLinks, 63, sizeof out.faceLinks);
   if (!in.centre || in.centre->nonAirCount == 0) return out;
   out.vertices.reserve(4096);
@@ -324,7 +326,39 @@ SectionMesh& MeshSection(SectionMesh& out, const MeshSectionInput& in) {
       }
     }
   }
+  GroupQuadsByFace(out);
   return out;
+}
+
+void GroupQuadsByFace(SectionMesh& mesh) {
+  const size_t quads = std::min(mesh.indices.size() / 6, mesh.vertices.size() / 4);
+  // Section face of a quad: its normal code with the sign bit flipped; a
+  // code past the six (never made by the mesher) goes last, outside every
+  // range.
+  auto faceOf = [&](size_t q) {
+    return std::min<uint32_t>(((mesh.vertices[q * 4].packedData >> 18) & 7u) ^ 1u, kFaceDirections);
+  };
+  uint32_t count[kFaceDirections + 1] = {};
+  for (size_t q = 0; q < quads; ++q) ++count[faceOf(q)];
+  uint32_t nextQuad[kFaceDirections + 1];
+  uint32_t first = 0;
+  for (int f = 0; f <= kFaceDirections; ++f) {
+    mesh.faces.start[f] = first * 6;
+    nextQuad[f] = first;
+    first += count[f];
+  }
+  if (quads == 0) return;
+  static thread_local SectionMesh sorted;
+  sorted.vertices.resize(quads * 4);
+  sorted.indices.resize(quads * 6);
+  for (size_t q = 0; q < quads; ++q) {
+    const uint32_t to = nextQuad[faceOf(q)]++;
+    std::memcpy(&sorted.vertices[to * 4], &mesh.vertices[q * 4], 4 * sizeof(TerrainVertex));
+    for (int k = 0; k < 6; ++k)
+      sorted.indices[to * 6 + k] = mesh.indices[q * 6 + k] - static_cast<uint32_t>(q * 4) + to * 4;
+  }
+  std::memcpy(mesh.vertices.data(), sorted.vertices.data(), quads * 4 * sizeof(TerrainVertex));
+  std::memcpy(mesh.indices.data(), sorted.indices.data(), quads * 6 * sizeof(uint32_t));
 }
 
 }  // namespace game

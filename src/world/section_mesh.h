@@ -17,10 +17,21 @@ struct TerrainVertex {
 };
 static_assert(sizeof(TerrainVertex) == 8);
 
+// Where each face direction's quads lie in a mesh: those of section face f
+// (0 -X, 1 +X, 2 -Y, 3 +Y, 4 -Z, 5 +Z, the order of the connectivity masks;
+// vertex normal code f ^ 1) fill indices start[f] up to start[f + 1];
+// start[6] is the whole count. A pass that knows where the eye is draws only
+// the directions that can face it.
+inline constexpr int kFaceDirections = 6;
+struct MeshFaceRanges {
+  uint32_t start[kFaceDirections + 1] = {};
+};
+
 // A mesh on the CPU side, ready for upload.
 struct SectionMesh {
   std::vector<TerrainVertex> vertices;
   std::vector<uint32_t> indices;
+  MeshFaceRanges faces;  // filled by MeshSection
   // Per section face (-X, +X, -Y, +Y, -Z, +Z) the mask of faces it can see
   // through open cells; 63 = everything.
   uint8_t faceLinks[6] = {63, 63, 63, 63, 63, 63};
@@ -55,8 +66,14 @@ struct MeshSectionInput {
 void SetMeshAmbientOcclusion(bool on);
 bool MeshAmbientOcclusion();
 
-// Greedy mesher: merges equal neighbouring faces into rectangles. `out` is
-// reset (capacity kept) first.
+// Greedy mesher: merges equal neighbouring faces into rectangles, its quads
+// grouped by face direction (out.faces). `out` is reset (capacity kept)
+// first.
 SectionMesh& MeshSection(SectionMesh& out, const MeshSectionInput& in);
+
+// Reorders the quads of `mesh` (four vertices and six indices each, in the
+// same order) by face direction, keeping their order within a direction,
+// and fills mesh.faces.
+void GroupQuadsByFace(SectionMesh& mesh);
 
 }  // namespace game

@@ -42,6 +42,7 @@ struct EditBatch {
 struct SectionRecord {
   std::unique_ptr<VoxelGrid32> grid;  // null while the section is all air
   MeshHandle meshes[3];               // full detail, half, quarter
+  MeshFaceRanges meshFaces[3];        // where each face direction lies in those meshes
   std::vector<PlantInstance> plantInstances[kPlantVariants];
   std::vector<BlockEntity> blockEntities;
   std::vector<uint16_t> emitters;  // cell indices of light sources, ascending
@@ -205,6 +206,9 @@ struct World {
 
   // --- Light-and-mesh jobs and upload.
   std::unique_ptr<ColumnJobResult> MakeJob(Column& column, int32_t section);
+  // Whether a job for column (cx, cz) builds a coarse mesh drawn from
+  // `from` columns away from the player.
+  bool CoarseMeshWanted(int32_t cx, int32_t cz, int32_t from) const;
   bool QueueJob(Column& column, int32_t section);
   void CollectMeshJobs(IMeshDevice* device);
   void DispatchRemeshQueue();

@@ -18,6 +18,7 @@ class RecordingRenderDevice : public NullRenderDevice {
     uint64_t id;
     Vector3 origin;
     float scale;
+    std::vector<IndexRun> runs;  // empty: the whole mesh
   };
   struct InstancedDraw {
     uint64_t id;
@@ -37,7 +38,11 @@ class RecordingRenderDevice : public NullRenderDevice {
   }
 
   void DrawMesh(MeshHandle mesh, const Vector3& origin, float scale) override {
-    meshDraws.push_back({mesh.id, origin, scale});
+    meshDraws.push_back({mesh.id, origin, scale, {}});
+  }
+  void DrawMeshRuns(MeshHandle mesh, const Vector3& origin, float scale, const IndexRun* runs,
+                    uint32_t runCount) override {
+    meshDraws.push_back({mesh.id, origin, scale, std::vector<IndexRun>(runs, runs + runCount)});
   }
   void DrawMeshInstanced(MeshHandle mesh, const float* instances, uint32_t count, float sway) override {
     InstancedDraw d{mesh.id, {}, sway};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -162,6 +163,80 @@ TEST(RenderWorldTool, CostsOfTheSettingsAreMeasuredWithoutGlErrors) {
     EXPECT_NE(run.output.find(std::string("render_world: coste ") + name), std::string::npos) << name << run.output;
   }
   EXPECT_NE(run.output.find(" ms CPU  x1.00\n"), std::string::npos) << run.output;
+}
+
+// How far two pictures of the same size differ: the mean difference of a
+// channel, and the share of pixels whose largest channel difference is over
+// 24 (an edge moved, a block changed colour).
+struct PictureDifference {
+  double meanChannel = 0;
+  double changedShare = 0;
+};
+PictureDifference ComparePictures(const Image& a, const Image& b) {
+  PictureDifference d;
+  const size_t pixels = static_cast<size_t>(a.width) * a.height;
+  size_t changed = 0;
+  double sum = 0;
+  for (size_t i = 0; i < pixels; ++i) {
+    int largest = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int diff = std::abs(a.bgra[i * 4 + c] - b.bgra[i * 4 + c]);
+      sum += diff;
+      largest = std::max(largest, diff);
+    }
+    changed += largest > 24 ? 1 : 0;
+  }
+  d.meanChannel = pixels ? sum / (3.0 * static_cast<double>(pixels)) : 0;
+  d.changedShare = pixels ? static_cast<double>(changed) / static_cast<double>(pixels) : 0;
+  return d;
+}
+
+unsigned long long TrianglesOf(const std::string& log) {
+  const size_t at = log.find(" triángulos");
+  if (at == std::string::npos) return 0;
+  const size_t start = log.rfind(' ', at - 1);
+  return std::strtoull(log.c_str() + start + 1, nullptr, 10);
+}
+
+// The land seen from high above at view 6, three ways: every face and only
+// full meshes (the picture as it was), only the faces that can face the eye
+// (the same picture), and the game's automatic coarse meshes for the far
+// columns (the same within a small tolerance), with fewer triangles each.
+TEST(RenderWorldTool, FewerTrianglesKeepThePicture) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display (run under Xvfb)";
+  const std::string view = "--seed 20261213 --view 6 --at 544 125 64 --dir 0.8 -0.2 0.56";
+  const char* names[3] = {"render_world_every_face", "render_world_facing_faces", "render_world_coarse_far"};
+  struct Cleanup {
+    const char* const* names;
+    ~Cleanup() {
+      for (int i = 0; i < 3; ++i)
+        for (const char* ext : {".bmp", ".txt"})
+          std::remove((std::string(GH_BINARY_DIR) + "/" + names[i] + ext).c_str());
+    }
+  } cleanup{names};
+  const ToolRun every = RunTool(view + " --all-faces", names[0]);
+  if (every.output.find("no hay pantalla X") != std::string::npos) GTEST_SKIP() << "no GLX display: " << every.output;
+  const ToolRun facing = RunTool(view, names[1]);
+  const ToolRun coarse = RunTool(view + " --lod auto", names[2]);
+  for (const ToolRun* r : {&every, &facing, &coarse}) {
+    ASSERT_EQ(r->status, 0) << r->output;
+    EXPECT_NE(r->output.find("error GL 0x0\n"), std::string::npos) << r->output;
+    ASSERT_EQ(r->image.width, 1280);
+    ASSERT_EQ(r->image.height, 720);
+  }
+  EXPECT_NE(coarse.output.find("detalle 4/5"), std::string::npos) << coarse.output;
+  const PictureDifference culled = ComparePictures(every.image, facing.image);
+  EXPECT_LT(culled.meanChannel, 0.01);
+  EXPECT_LT(culled.changedShare, 0.0001);
+  const PictureDifference far = ComparePictures(every.image, coarse.image);
+  EXPECT_LT(far.meanChannel, 1.0);
+  EXPECT_LT(far.changedShare, 0.02);
+  const unsigned long long all = TrianglesOf(every.output), fewer = TrianglesOf(facing.output),
+                           fewest = TrianglesOf(coarse.output);
+  EXPECT_GT(all, 0u) << every.output;
+  EXPECT_LT(fewer, all) << facing.output;
+  EXPECT_LT(fewest, fewer) << coarse.output;
 }
 
 }  // namespace

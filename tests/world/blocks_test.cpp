@@ -102,6 +102,11 @@ TEST(Downsample, CellRules) {
       {{2, 3, 2, 3, 0, 0, 0, 0}, 2},       // tie: the first wins
       {{3, 8, 8, 0, 0, 0, 0, 9}, 0},       // too little
       {{57, 57, 57, 57, 57, 0, 0, 0}, 0},  // model blocks are decoration
+      // Cells 2, 3, 6, 7 are the upper layer and count twice: grass over
+      // dirt stays grass, dirt under a thin grass corner stays dirt.
+      {{2, 2, 1, 1, 2, 2, 1, 1}, 1},
+      {{2, 2, 1, 0, 2, 2, 0, 0}, 2},
+      {{2, 2, 1, 1, 2, 2, 1, 0}, 1},
   };
   for (const Case& c : cases) {
     auto src = std::make_unique<VoxelGrid32>();

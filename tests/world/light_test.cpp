@@ -217,6 +217,22 @@ TEST(LightJob, FaceConnectivity) {
   LightAndMeshJob(*ground);
   EXPECT_FALSE(ground->lod1Mesh.indices.empty());
   EXPECT_FALSE(ground->lod2Mesh.indices.empty());
+  // With a player about, only columns from one inside each distance out
+  // get that level: the half meshes from 3 columns away, the quarter from 7.
+  struct Near {
+    int32_t playerX, playerZ;
+    bool lod1, lod2;
+  };
+  const Near nearCases[] = {{0, 0, false, false}, {2, 0, false, false}, {-3, 1, true, false},
+                            {0, 6, true, false},  {7, -7, true, true},  {-9, 2, true, true}};
+  for (const Near& k : nearCases) {
+    w->store.playerColumnX = c->sections[1].grid->columnX + k.playerX;
+    w->store.playerColumnZ = c->sections[1].grid->columnZ + k.playerZ;
+    auto job = w->MakeJob(*c, 1);
+    EXPECT_EQ(job->buildLod1 != 0, k.lod1) << k.playerX << " " << k.playerZ;
+    EXPECT_EQ(job->buildLod2 != 0, k.lod2) << k.playerX << " " << k.playerZ;
+  }
+  w->store.playerColumnX = w->store.playerColumnZ = kNoPlayerColumn;
 }
 
 TEST(LightSamplers, BlockAndSkyEstimates) {

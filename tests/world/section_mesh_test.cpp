@@ -386,5 +386,32 @@ TEST(SectionMesh, AmbientOcclusionAndLightSmoothing) {
   }
 }
 
+// Quads come grouped by face direction, -X first, each group in the order
+// the mesher made it; a section with blocks but no face (only plants) and
+// a direct call on empty lists leave every range empty.
+TEST(SectionMesh, QuadsGroupedByFaceDirection) {
+  auto g = std::make_unique<VoxelGrid32>();
+  g->Set(5, 5, 5, 3);
+  g->Set(9, 2, 20, 3);
+  g->Set(9, 3, 20, 3);
+  SectionMesh m = Mesh(*g, nullptr, nullptr);
+  const uint32_t perFace[6] = {2, 2, 2, 2, 2, 2};  // two separate boxes
+  for (int f = 0; f < 6; ++f) {
+    EXPECT_EQ(m.faces.start[f + 1] - m.faces.start[f], perFace[f] * 6) << f;
+    for (uint32_t i = m.faces.start[f]; i < m.faces.start[f + 1]; ++i)
+      EXPECT_EQ(((m.vertices[m.indices[i]].packedData >> 18) & 7u) ^ 1u, static_cast<uint32_t>(f));
+  }
+  EXPECT_EQ(m.faces.start[6], m.indices.size());
+
+  auto plantsOnly = std::make_unique<VoxelGrid32>();
+  plantsOnly->Set(1, 1, 1, block::kTallGrass);
+  SectionMesh none = Mesh(*plantsOnly, nullptr, nullptr);
+  EXPECT_TRUE(none.indices.empty());
+  for (uint32_t start : none.faces.start) EXPECT_EQ(start, 0u);
+  SectionMesh empty;
+  GroupQuadsByFace(empty);
+  for (uint32_t start : empty.faces.start) EXPECT_EQ(start, 0u);
+}
+
 }  // namespace
 }  // namespace game

@@ -73,6 +73,8 @@ class OpenGLRenderDevice final : public IRenderDevice {
   void BeginShadowPass(const float* lightViewProjection, float radius) override;
   void EndShadowPass() override;
   void DrawMesh(MeshHandle mesh, const Vector3& origin, float scale) override;
+  void DrawMeshRuns(MeshHandle mesh, const Vector3& origin, float scale, const IndexRun* runs,
+                    uint32_t runCount) override;
   void DrawMeshInstanced(MeshHandle mesh, const float* instances, uint32_t count, float sway) override;
   void DrawSwarm(MeshHandle mesh, const SwarmInstance* instances, uint32_t count) override;
   void DrawModel(MeshHandle mesh, const float* modelMatrix, uint32_t paletteSlot) override;

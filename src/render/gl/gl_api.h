@@ -66,6 +66,7 @@ namespace game::gl {
   X(PFNGLUNIFORMBLOCKBINDINGPROC, UniformBlockBinding)                       \
   X(PFNGLBINDBUFFERBASEPROC, BindBufferBase)                                 \
   X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                   \
+  X(PFNGLMULTIDRAWELEMENTSPROC, MultiDrawElements)                           \
   X(PFNGLMAPBUFFERRANGEPROC, MapBufferRange)                                 \
   X(PFNGLUNMAPBUFFERPROC, UnmapBuffer)
 

@@ -125,6 +125,42 @@ void OpenGLRenderDevice::DrawMesh(MeshHandle mesh, const Vector3& origin, float 
   gl::BindVertexArray(0);
 }
 
+void OpenGLRenderDevice::DrawMeshRuns(MeshHandle mesh, const Vector3& origin, float scale, const IndexRun* runs,
+                                      uint32_t runCount) {
+  sceneDrawn_ = 1;
+  const MeshRecord* r = FindMesh(mesh);
+  if (r == nullptr || terrainProgram_ == 0 || runs == nullptr) return;
+  // Only runs that lie inside the mesh's indices reach the driver.
+  GLsizei counts[kMaxIndexRuns];
+  const void* offsets[kMaxIndexRuns];
+  const uintptr_t indexBytes = r->indexType == GL_UNSIGNED_INT ? 4 : 2;
+  GLsizei used = 0;
+  uint64_t indices = 0;
+  for (uint32_t i = 0; i < runCount && used < static_cast<GLsizei>(kMaxIndexRuns); ++i) {
+    const IndexRun& run = runs[i];
+    if (run.count == 0 || run.first > mesh.indexCount || run.count > mesh.indexCount - run.first) continue;
+    counts[used] = static_cast<GLsizei>(run.count);
+    offsets[used] = reinterpret_cast<const void*>(static_cast<uintptr_t>(run.first) * indexBytes);
+    indices += run.count;
+    ++used;
+  }
+  if (used == 0) return;
+  if (frameDirty_) UploadFrameUniforms();
+  gl::UseProgram(terrainProgram_);
+  modelProgramCurrent_ = 0;
+  if (terrainU_.sway >= 0) gl::Uniform1f(terrainU_.sway, 0.0f);
+  gl::BindVertexArray(r->vertexArray);
+  gl::VertexAttrib4f(1, origin.x, origin.y, origin.z, scale);
+  ++stats_.drawCalls;
+  stats_.triangles += indices / 3;
+  if (gl::MultiDrawElements != nullptr) {
+    gl::MultiDrawElements(GL_TRIANGLES, counts, r->indexType, offsets, used);
+  } else {
+    for (GLsizei i = 0; i < used; ++i) glDrawElements(GL_TRIANGLES, counts[i], r->indexType, offsets[i]);
+  }
+  gl::BindVertexArray(0);
+}
+
 void OpenGLRenderDevice::DrawMeshInstanced(MeshHandle mesh, const float* instances, uint32_t count, float sway) {
   sceneDrawn_ = 1;
   const MeshRecord* r = FindMesh(mesh);

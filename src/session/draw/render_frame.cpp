@@ -38,6 +38,7 @@ void DrawShadows(SessionState& s, IRenderDevice& device) {
   shadow.farLife = main.farLife;
   shadow.plantDensity = main.plantDensity;
   shadow.plantDistance = main.plantDistance;
+  shadow.faceCulling = 0;  // the sun sees the faces the eye does not
   DrawTerrain(*s.world.world, &device, lightMatrix, s.view.camera.Position(), shadow);
   DrawShadowCasters(s);
   device.EndShadowPass();

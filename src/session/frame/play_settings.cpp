@@ -29,11 +29,15 @@ void RemeshEverything(SessionState& s) {
 void ApplyWorldSettings(SessionState& s, const UserSettings& settings) {
   World& world = *s.world.world;
   const TerrainSettings terrain = TerrainSettingsFromUser(settings);
+  // Which coarse meshes the jobs build: when that changes, the sections
+  // already meshed are meshed again so the far land gets (or drops) them.
+  auto coarseLevels = [&world] { return (world.meshing.lodFrom > 0) + (world.meshing.lodFarFrom > 0) * 2; };
+  const int coarseBefore = coarseLevels();
   ApplyTerrainSettings(world, s.world.terrainPass, terrain);
   s.world.appliedTerrain = terrain;
   SetMeshAmbientOcclusion(settings.meshAO);
   const uint8_t light = settings.graphicsEffects[2] ? 1 : 0;
-  if (light != world.lighting.enabled) {
+  if (light != world.lighting.enabled || coarseLevels() != coarseBefore) {
     world.lighting.enabled = light;
     RemeshEverything(s);
   }
