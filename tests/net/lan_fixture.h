@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/item_stack.h"
 #include "net/lan_session.h"
 #include "net/udp_socket.h"
 #include "raw_udp.h"
@@ -56,5 +57,14 @@ bool TickUntil(LanSession& host, std::vector<LanSession*> guests, Done&& done, i
 }
 
 inline bool Connected(const LanSession& guest) { return guest.guestState == GuestState::Connected; }
+
+// A plain stack of an item, at an upgrade level.
+inline ItemStack StackOf(uint16_t id, uint16_t count, uint8_t level = 0) {
+  ItemStack s;
+  s.id = id;
+  s.count = count;
+  s.level = level;
+  return s;
+}
 
 }  // namespace game::test

@@ -38,13 +38,6 @@ VehicleDef CargoCart() {
   return d;
 }
 
-ItemStack Gems(uint16_t id, uint16_t count) {
-  ItemStack s;
-  s.id = id;
-  s.count = count;
-  return s;
-}
-
 // One machine: a flat world with a rail along x at z 16, a cargo cart
 // (definition 0) and a plain minecart (1), and a gem item.
 struct CargoPlayer {
@@ -200,7 +193,7 @@ TEST(LanCargo, AGuestJoiningLaterGetsTheHoldsWithTheWorld) {
   CargoPlayer p;
   const Vector3i cell = HoldCellOf(0x01000003u);
   ContainerItems& hold = ContainerWithSlotsAt(p.rig.W().placed.objects, cell.x, cell.y, cell.z, 27);
-  hold[4] = Gems(p.gem, 9);
+  hold[4] = test::StackOf(p.gem, 9);
   const std::vector<uint8_t> blob =
       BuildWorldTransfer(3, p.rig.W().edits.log, p.rig.W().placed.objects, p.rig.Items(), {}, {}, 12.0f);
   ReceivedWorld received;
@@ -237,8 +230,8 @@ TEST(LanCargo, TheHostForgetsAHoldersClaimPastTheReachOfTheVehicleOrWithoutIt) {
 TEST(LanCargoPlay, AGuestFillsAHoldTheOthersSeeItAndAForgedHoldIsSentBack) {
   CargoGame g;
   const uint32_t netId = g.PlaceCart(g.host);
-  g.ana.S().inventory.slots[5] = Gems(g.ana.gem, 10);
-  g.beto.S().inventory.slots[2] = Gems(g.beto.gem, 1);
+  g.ana.S().inventory.slots[5] = test::StackOf(g.ana.gem, 10);
+  g.beto.S().inventory.slots[2] = test::StackOf(g.beto.gem, 1);
   const uint32_t total = g.Total(netId);
   ASSERT_EQ(total, 11u);
 
@@ -259,7 +252,7 @@ TEST(LanCargoPlay, AGuestFillsAHoldTheOthersSeeItAndAForgedHoldIsSentBack) {
   // Beto writes his own hold over hers without holding it: the host keeps
   // its own and sends it back to him.
   ContainerItems& forged = *g.beto.Hold(netId);
-  forged[0] = Gems(g.beto.gem, 64);
+  forged[0] = test::StackOf(g.beto.gem, 64);
   QueueContainerMessage(g.beto.rig.W(), g.beto.Net(), HoldCellOf(netId));
   ASSERT_TRUE(g.Until([&] { return g.beto.InHold(netId) == 10; }));
   EXPECT_EQ(g.host.InHold(netId), 10u);
@@ -280,7 +273,7 @@ TEST(LanCargoPlay, AGuestFillsAHoldTheOthersSeeItAndAForgedHoldIsSentBack) {
   ContainerItems& hold = *g.beto.Hold(netId);
   hold[3].count = 6;
   hold[7] = g.beto.S().inventory.slots[2];
-  g.beto.S().inventory.slots[2] = Gems(g.beto.gem, 4);
+  g.beto.S().inventory.slots[2] = test::StackOf(g.beto.gem, 4);
   ASSERT_TRUE(g.Until([&] { return g.host.InHold(netId) == 7 && g.ana.InHold(netId) == 7; }));
   EXPECT_EQ(g.beto.InHold(netId), 7u);
   EXPECT_EQ(g.Total(netId), total);
@@ -292,8 +285,8 @@ TEST(LanCargoPlay, ASavedCargoComesBackUnderItsCartAndReachesTheGuests) {
   saved.type = "cargo_cart";
   saved.x = kCartSpot.x, saved.y = kCartSpot.y, saved.z = kCartSpot.z;
   saved.cargo.resize(27);
-  saved.cargo[0] = Gems(g.host.gem, 12);
-  saved.cargo[26] = Gems(g.host.gem, 3);
+  saved.cargo[0] = test::StackOf(g.host.gem, 12);
+  saved.cargo[26] = test::StackOf(g.host.gem, 3);
   SessionState& s = g.host.S();
   const uint32_t id = SpawnVehicleAndAnnounce(s.vehicles.system, *s.world.world, s.vehicles.net, 0, saved);
   ASSERT_NE(id, 0u);
@@ -308,10 +301,10 @@ TEST(LanCargoPlay, ACartTakenAwayWhileItsHoldIsInUseDropsWhatItHoldsOnceAndLoses
   CargoGame g;
   // Beto's cart; Ana fills its hold.
   const uint32_t netId = g.PlaceCart(g.beto);
-  g.ana.S().inventory.slots[0] = Gems(g.ana.gem, 10);
+  g.ana.S().inventory.slots[0] = test::StackOf(g.ana.gem, 10);
   const uint32_t total = g.Total(netId);
   ASSERT_TRUE(g.OpenHold(g.ana, netId));
-  (*g.ana.Hold(netId))[0] = Gems(g.ana.gem, 5);
+  (*g.ana.Hold(netId))[0] = test::StackOf(g.ana.gem, 5);
   g.ana.S().inventory.slots[0].count = 5;
   ASSERT_TRUE(g.Until([&] { return g.host.InHold(netId) == 5 && g.beto.InHold(netId) == 5; }));
 
@@ -327,7 +320,7 @@ TEST(LanCargoPlay, ACartTakenAwayWhileItsHoldIsInUseDropsWhatItHoldsOnceAndLoses
   for (int i = 0; i < 600 && g.host.VehicleOf(netId) != 0; ++i) g.host.Frame();
   ASSERT_EQ(g.host.VehicleOf(netId), 0u);
   ASSERT_NE(g.ana.VehicleOf(netId), 0u) << "she has not heard yet";
-  (*g.ana.Hold(netId))[1] = Gems(g.ana.gem, 3);
+  (*g.ana.Hold(netId))[1] = test::StackOf(g.ana.gem, 3);
   g.ana.S().inventory.slots[0].count = 2;
 
   // The cart goes everywhere; Ana's panel closes; her eight gems fall where

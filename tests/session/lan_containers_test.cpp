@@ -24,14 +24,6 @@
 namespace game {
 namespace {
 
-ItemStack StackOf(uint16_t id, uint16_t count, uint8_t level = 0) {
-  ItemStack s;
-  s.id = id;
-  s.count = count;
-  s.level = level;
-  return s;
-}
-
 lan::BlockUse Use(BlockUseAction action, uint8_t slot, int32_t x, int32_t y, int32_t z) {
   lan::BlockUse u = lan::Make<lan::BlockUse>();
   u.action = static_cast<uint8_t>(action);
@@ -49,7 +41,8 @@ TEST(LanContainers, AMessageCarriesAtMost64SlotsAndNoContainerCarriesNone) {
   const Case kCases[] = {{-1, 0, 18}, {0, 0, 18}, {1, 1, 34}, {27, 27, 450}, {64, 64, 1042}, {70, 64, 1042}};
   for (const Case& c : kCases) {
     ContainerItems items(c.slots < 0 ? 0 : static_cast<size_t>(c.slots));
-    for (size_t i = 0; i < items.size(); ++i) items[i] = StackOf(static_cast<uint16_t>(i % 3), (i % 3 == 2) ? 0 : 5);
+    for (size_t i = 0; i < items.size(); ++i)
+      items[i] = test::StackOf(static_cast<uint16_t>(i % 3), (i % 3 == 2) ? 0 : 5);
     const std::vector<lan::PackedItemStack> packed = PackContainerSlots(c.slots < 0 ? nullptr : &items);
     ASSERT_EQ(packed.size(), c.entries) << c.slots;
     const std::vector<uint8_t> m = ContainerMessage(Vector3i{-3, 60000, 70000}, packed);
@@ -206,7 +199,7 @@ TEST(LanContainers, TheHostTakesContentsOnlyFromTheHolderWithinTheContainersSlot
     lan::ContainerRecord r;
     r.x = c.cell.x, r.y = c.cell.y, r.z = c.cell.z;
     r.fromSlot = c.from;
-    r.slots.resize(c.n, lan::PackItemStack(StackOf(w.gem, 1)));
+    r.slots.resize(c.n, lan::PackItemStack(test::StackOf(w.gem, 1)));
     EXPECT_EQ(HostTakesGuestContents(sync, slotsHere(c.cell), r), c.taken)
         << c.cell.x << "," << c.cell.y << " from " << int{c.from} << " n " << c.n;
   }
@@ -221,17 +214,17 @@ TEST(LanContainers, ReceivedSlotsReplaceTheFirstNAndKeepWhatDoesNotTravel) {
   ContainerWorld w;
   ObjectIndex& objects = w.rig.W().placed.objects;
   ContainerItems& list = ContainerWithSlotsAt(objects, 1, 70, 1, 70);
-  ItemStack sculpted = StackOf(w.gem, 1, 3);
+  ItemStack sculpted = test::StackOf(w.gem, 1, 3);
   sculpted.sculpt = "abc";
   list[0] = sculpted;
-  list[1] = StackOf(w.gem, 4);
-  list[69] = StackOf(w.gem, 7);
+  list[1] = test::StackOf(w.gem, 4);
+  list[69] = test::StackOf(w.gem, 7);
   std::vector<lan::PackedItemStack> slots = PackContainerSlots(&list);
   ASSERT_EQ(slots.size(), 64u);
-  slots[1] = lan::PackItemStack(StackOf(w.gem, 5));
-  slots[2] = lan::PackItemStack(StackOf(4000, 1));  // no such item: an empty slot
-  slots[3] = lan::PackItemStack(StackOf(w.gem, 500));
-  list[2] = StackOf(w.gem, 1);
+  slots[1] = lan::PackItemStack(test::StackOf(w.gem, 5));
+  slots[2] = lan::PackItemStack(test::StackOf(4000, 1));  // no such item: an empty slot
+  slots[3] = lan::PackItemStack(test::StackOf(w.gem, 500));
+  list[2] = test::StackOf(w.gem, 1);
   ApplyContainerSlots(objects, Vector3i{1, 70, 1}, slots, w.rig.Items(), nullptr);
   const ContainerItems& got = *World::ContainerItemsAt(objects, 1, 70, 1);
   ASSERT_EQ(got.size(), 70u);
@@ -244,13 +237,14 @@ TEST(LanContainers, ReceivedSlotsReplaceTheFirstNAndKeepWhatDoesNotTravel) {
   // A container the sender no longer has goes; one never seen is made.
   ApplyContainerSlots(objects, Vector3i{1, 70, 1}, {}, w.rig.Items(), nullptr);
   EXPECT_EQ(World::ContainerItemsAt(objects, 1, 70, 1), nullptr);
-  ApplyContainerSlots(objects, Vector3i{2, 70, 1}, {lan::PackItemStack(StackOf(w.gem, 2))}, w.rig.Items(), nullptr);
+  ApplyContainerSlots(objects, Vector3i{2, 70, 1}, {lan::PackItemStack(test::StackOf(w.gem, 2))}, w.rig.Items(),
+                      nullptr);
   ASSERT_NE(World::ContainerItemsAt(objects, 2, 70, 1), nullptr);
   EXPECT_EQ(World::ContainerItemsAt(objects, 2, 70, 1)->size(), 1u);
 }
 
 TEST(LanContainers, AChangeIsAnItemCountOrLevelOrANumberOfSlots) {
-  const ContainerItems base = {StackOf(1, 2), StackOf(3, 4, 1), ItemStack{}};
+  const ContainerItems base = {test::StackOf(1, 2), test::StackOf(3, 4, 1), ItemStack{}};
   struct Case {
     int slot;
     ItemStack stack;
@@ -258,9 +252,12 @@ TEST(LanContainers, AChangeIsAnItemCountOrLevelOrANumberOfSlots) {
   };
   ItemStack rarer = base[1];
   rarer.rarity = 2;  // the comparison looks at item, count and level
-  const Case kCases[] = {{-1, {}, false},          {0, StackOf(2, 2), true},
-                         {0, StackOf(1, 3), true}, {1, StackOf(3, 4, 2), true},
-                         {1, rarer, false},        {2, StackOf(1, 1), true}};
+  const Case kCases[] = {{-1, {}, false},
+                         {0, test::StackOf(2, 2), true},
+                         {0, test::StackOf(1, 3), true},
+                         {1, test::StackOf(3, 4, 2), true},
+                         {1, rarer, false},
+                         {2, test::StackOf(1, 1), true}};
   for (const Case& c : kCases) {
     ContainerItems now = base;
     if (c.slot >= 0) now[static_cast<size_t>(c.slot)] = c.stack;
@@ -395,7 +392,7 @@ TEST(LanWorldUse, AGuestPaysForAWokenUniqueOnlyWithTheOfferingStillInHand) {
       {2, w.gem, 1, 3, slain.c_str()}, {2, w.gem, 7, 3, refused.c_str()}, {0, w.gem, 65535, 3, refused.c_str()},
   };
   for (const Case& c : kCases) {
-    s.inventory.slots[2] = StackOf(w.gem, 3);
+    s.inventory.slots[2] = test::StackOf(w.gem, 3);
     s.hudMessages.clear();
     lan::AltarOffering a = lan::Make<lan::AltarOffering>();
     a.phase = 1;
@@ -429,7 +426,7 @@ TEST(LanWorldUse, ContentsForTheOpenPanelAreNotSentBackButAChangeIs) {
   lan::ContainerRecord r;
   r.x = 4, r.y = 65, r.z = 4;
   r.slots.assign(kChestSlots, lan::PackItemStack(ItemStack{}));
-  r.slots[5] = lan::PackItemStack(StackOf(w.gem, 9));
+  r.slots[5] = lan::PackItemStack(test::StackOf(w.gem, 9));
   net.inbox.containers = {r};
   ExchangeContainers(s, *s.lanGame);
   ExchangeWorldUse(s, *s.lanGame);
@@ -569,7 +566,7 @@ struct ChestGame {
 TEST(LanContainersPlay, TwoGuestsAtOneChestOneRefusedAndNoItemMadeOrLost) {
   ChestGame g;
   const Vector3i chest{4, 65, 4};
-  g.ana.S().inventory.slots[5] = StackOf(g.ana.w.gem, 10);
+  g.ana.S().inventory.slots[5] = test::StackOf(g.ana.w.gem, 10);
 
   // Ana asks and gets the chest; Beto, asking after her, is refused.
   OpenChest(g.ana.S(), chest);
@@ -591,7 +588,7 @@ TEST(LanContainersPlay, TwoGuestsAtOneChestOneRefusedAndNoItemMadeOrLost) {
 
   // Beto writes over the chest he does not hold: the host keeps its own and
   // sends it back to him.
-  (*g.beto.Chest())[0] = StackOf(g.beto.w.gem, 64);
+  (*g.beto.Chest())[0] = test::StackOf(g.beto.w.gem, 64);
   QueueContainerMessage(g.beto.w.rig.W(), g.beto.Net(), chest);
   ASSERT_TRUE(g.Until([&] { return g.ChestGems(g.beto) == 10; }));
   EXPECT_EQ(g.ChestGems(g.host), 10u);
@@ -599,7 +596,7 @@ TEST(LanContainersPlay, TwoGuestsAtOneChestOneRefusedAndNoItemMadeOrLost) {
 
   // Ana takes four back; the total over the chest and the bags stays ten.
   (*g.ana.Chest())[3].count = 6;
-  g.ana.S().inventory.slots[0] = StackOf(g.ana.w.gem, 4);
+  g.ana.S().inventory.slots[0] = test::StackOf(g.ana.w.gem, 4);
   ASSERT_TRUE(g.Until([&] { return g.ChestGems(g.host) == 6 && g.ChestGems(g.beto) == 6; }));
   EXPECT_EQ(g.ChestGems(g.host) + g.Gems(g.ana) + g.Gems(g.beto) + g.Gems(g.host), 10u);
 

@@ -16,11 +16,13 @@
 #include "hand_fixture.h"
 #include "net/lan_fixture.h"
 #include "persist/world_map.h"
+#include "net/lan_senders.h"
 #include "session/lan/lan_containers.h"
 #include "session/lan/lan_frame.h"
 #include "session/lan/lan_game.h"
 #include "session/lan/lan_start.h"
 #include "session/pause/death_screen.h"
+#include "session/world/ground_items_step.h"
 #include "session/world/dungeon_runtime.h"
 #include "world/blocks.h"
 #include "world/keys.h"
@@ -30,14 +32,6 @@ namespace {
 
 constexpr uint8_t kGraveHard = 3;
 constexpr uint32_t kGraveSlots = 9;
-
-ItemStack GraveStack(uint16_t id, uint16_t count, uint8_t level = 0) {
-  ItemStack s;
-  s.id = id;
-  s.count = count;
-  s.level = level;
-  return s;
-}
 
 // One machine: the same items on every one, a tomb of nine slots, a chest
 // at (4, 65, 4) and the small test dungeon around.
@@ -159,8 +153,8 @@ struct GravePlayers {
 
 // Ten plain gems and an upgraded stack of three: thirteen in all.
 void FillGraveBags(GraveMachine& m) {
-  m.S().inventory.slots[5] = GraveStack(m.gem, 10);
-  m.S().inventory.slots[6] = GraveStack(m.gem, 3, 2);
+  m.S().inventory.slots[5] = test::StackOf(m.gem, 10);
+  m.S().inventory.slots[6] = test::StackOf(m.gem, 3, 2);
 }
 
 TEST(LanGraves, AGuestsGraveReachesTheHostAndTheOtherGuestWithItsContents) {
@@ -185,7 +179,8 @@ TEST(LanGraves, AGuestsGraveReachesTheHostAndTheOtherGuestWithItsContents) {
   // Filled once: the host no longer takes contents from Ana there that she
   // does not hold, and gives her its own back.
   EXPECT_TRUE(g.host.S().lanGame->containers.graves.fresh.empty());
-  ContainerWithSlotsAt(g.ana.W().placed.objects, grave.x, grave.y, grave.z, kGraveSlots)[2] = GraveStack(g.ana.gem, 50);
+  ContainerWithSlotsAt(g.ana.W().placed.objects, grave.x, grave.y, grave.z, kGraveSlots)[2] =
+      test::StackOf(g.ana.gem, 50);
   ShareContainer(g.ana.S(), grave);
   ASSERT_TRUE(g.Until([&] { return g.ana.In(grave, g.ana.gem) == 13; }));
   EXPECT_EQ(g.host.In(grave, g.host.gem), 13u);
@@ -240,7 +235,7 @@ TEST(LanGraves, TwoPlayersEmptyingAGraveAtOnceGetItsItemsOnceInAll) {
     GraveMachine& first = *g.All()[static_cast<size_t>(c.first)];
     GraveMachine& second = *g.All()[static_cast<size_t>(c.second)];
     if (c.firstHasOneFreeSlot) {
-      for (uint32_t i = 1; i < 36; ++i) first.S().inventory.slots[i] = GraveStack(first.stone, 1);
+      for (uint32_t i = 1; i < 36; ++i) first.S().inventory.slots[i] = test::StackOf(first.stone, 1);
     }
     first.UseGraveAt(grave);
     second.UseGraveAt(grave);
@@ -293,7 +288,7 @@ TEST(LanGraves, AGuestsAskThatIsNotAnsweredGivesUpAfterThreeSeconds) {
   net.role = LanRole::Guest;
   net.guestState = GuestState::Connected;
   net.mySlot = 3;
-  guest.S().inventory.slots[5] = GraveStack(guest.gem, 4);
+  guest.S().inventory.slots[5] = test::StackOf(guest.gem, 4);
   guest.Die();
   const Vector3i grave = guest.S().respawn.lastGrave;
   guest.UseGraveAt(grave);
@@ -328,7 +323,7 @@ TEST(LanGraves, TheHostFillsOnlyTheGuestsOwnNewGraveAndOnce) {
     lan::ContainerRecord r;
     r.x = c.x, r.y = c.y, r.z = c.z;
     r.fromSlot = from;
-    r.slots.resize(n, lan::PackItemStack(GraveStack(host.gem, 2)));
+    r.slots.resize(n, lan::PackItemStack(test::StackOf(host.gem, 2)));
     return r;
   };
   struct Case {
@@ -408,6 +403,37 @@ TEST(LanGraves, TheHostFillsOnlyTheGuestsOwnNewGraveAndOnce) {
   s.time.frameDt = 5.1f;
   KeepGraveBooks(s, game);
   EXPECT_TRUE(game.containers.graves.fresh.empty());
+}
+
+// A chest another player breaks lets its things fall on his side alone, and
+// they are shared from there: the others' copies go without dropping them
+// again (each machine used to drop them once more), and a panel open on it
+// closes.
+TEST(LanGraves, AChestAnotherPlayerBreaksLetsItsThingsFallOnceInAll) {
+  GravePlayers g;
+  const Vector3i chest{4, 65, 4};
+  for (GraveMachine* m : g.All()) {
+    ContainerItems& items = ContainerWithSlotsAt(m->W().placed.objects, chest.x, chest.y, chest.z, 27);
+    items[0] = test::StackOf(m->gem, 5);
+  }
+  OpenContainerState& panel = g.ana.S().inventoryScreen.container;
+  panel.open = true;
+  panel.cell = chest;
+  g.host.W().EditBlock(chest.x, chest.y, chest.z, block::kAir, g.host.rig.device);
+  lan::SendBlockRemoval(g.host.Net(), chest.x, chest.y, chest.z, 0);
+  ASSERT_EQ(g.host.AboutToDrop(g.host.gem), 5u);
+  DropDisplacedObjects(g.host.S());
+  ASSERT_TRUE(g.Until([&] { return g.Everywhere([&](GraveMachine& m) { return m.W().GetBlock(4, 65, 4) == 0; }); }));
+  g.Settle();
+  EXPECT_FALSE(panel.open);
+  for (GraveMachine* m : g.All()) {
+    EXPECT_EQ(m->At(chest), nullptr);
+    EXPECT_EQ(m->AboutToDrop(m->gem), 0u);
+    uint32_t lying = 0;
+    for (const GroundItem& item : m->S().groundItems.items)
+      if (item.id == m->gem) lying += item.count;
+    EXPECT_EQ(lying, 5u) << "the host's drop, seen by everyone once";
+  }
 }
 
 TEST(LanGraves, ASecretChambersChestAndTheCryptAFallenBossOpensReachTheGuests) {

@@ -102,13 +102,6 @@ struct StallSide : test::HandRig {
   }
 };
 
-ItemStack Stack(uint16_t id, uint16_t count) {
-  ItemStack st;
-  st.id = id;
-  st.count = count;
-  return st;
-}
-
 lan::StallTrade Trade(uint8_t result, uint8_t buyer, uint8_t seller, uint8_t listing, uint32_t price,
                       const ItemStack& item) {
   lan::StallTrade t = lan::Make<lan::StallTrade>();
@@ -425,7 +418,7 @@ TEST(LanStall, CoinsThatDoNotFitFallBesideTheBuyerAndTheSeller) {
   {
     HostWithGuests h;
     h.FillInventory(h.axe);
-    for (uint32_t i = 36; i < kInventorySlots; ++i) h.S().inventory.slots[i] = Stack(h.axe, 99);
+    for (uint32_t i = 36; i < kInventorySlots; ++i) h.S().inventory.slots[i] = test::StackOf(h.axe, 99);
     PendingPurchase p;
     p.seller = 1;
     p.price = 123456;
@@ -441,10 +434,10 @@ TEST(LanStall, CoinsThatDoNotFitFallBesideTheBuyerAndTheSeller) {
   {
     HostWithGuests h;
     h.FillInventory(h.axe);
-    for (uint32_t i = 36; i < kInventorySlots; ++i) h.S().inventory.slots[i] = Stack(h.axe, 99);
+    for (uint32_t i = 36; i < kInventorySlots; ++i) h.S().inventory.slots[i] = test::StackOf(h.axe, 99);
     h.S().stall.stallOpen = true;
     h.S().stall.stallListings = {h.Offer(h.wheat, 2, 0xFFFFFFFFu)};
-    ItemStack one = Stack(h.wheat, 1);
+    ItemStack one = test::StackOf(h.wheat, 1);
     h.Net().inbox.stallTrades.push_back(Trade(0, 1, 0, 0, 0xFFFFFFFFu, one));
     ReceiveStallTraffic(h.S(), *h.S().lanGame);
     EXPECT_EQ(h.S().stall.stallListings[0].stack.count, 1);
@@ -454,11 +447,11 @@ TEST(LanStall, CoinsThatDoNotFitFallBesideTheBuyerAndTheSeller) {
   {
     HostWithGuests h;
     h.FillInventory(h.axe);
-    for (uint32_t i = 36; i < kInventorySlots; ++i) h.S().inventory.slots[i] = Stack(h.axe, 99);
+    for (uint32_t i = 36; i < kInventorySlots; ++i) h.S().inventory.slots[i] = test::StackOf(h.axe, 99);
     PendingPurchase p;
     p.seller = 2;
     p.price = 5;
-    p.stack = Stack(h.wheat, 1);
+    p.stack = test::StackOf(h.wheat, 1);
     h.S().stall.pendingPurchases.push_back(p);
     h.Net().inbox.stallTrades.push_back(Trade(kStallSold, 0, 2, 0, 5, p.stack));
     ReceiveStallTraffic(h.S(), *h.S().lanGame);

@@ -162,6 +162,7 @@ class OpenGLRenderDevice final : public IRenderDevice {
   // Streams and models (meshes.cpp, models.cpp).
   uint32_t StreamBuffer(StreamRecord& stream, uint32_t target, const void* data, uint32_t size);
   const MeshRecord* FindMesh(const MeshHandle& handle) const;
+  void BindTerrainMesh(const MeshRecord& record, const Vector3& origin, float scale);
   void FlushModelBatch();
   void UseModelProgram();
 

@@ -109,16 +109,21 @@ const OpenGLRenderDevice::MeshRecord* OpenGLRenderDevice::FindMesh(const MeshHan
   return it == meshes_.end() ? nullptr : &it->second;
 }
 
-void OpenGLRenderDevice::DrawMesh(MeshHandle mesh, const Vector3& origin, float scale) {
-  sceneDrawn_ = 1;
-  const MeshRecord* r = FindMesh(mesh);
-  if (r == nullptr || terrainProgram_ == 0) return;
+// The terrain program, unswayed, over a mesh placed at an origin and scale.
+void OpenGLRenderDevice::BindTerrainMesh(const MeshRecord& r, const Vector3& origin, float scale) {
   if (frameDirty_) UploadFrameUniforms();
   gl::UseProgram(terrainProgram_);
   modelProgramCurrent_ = 0;
   if (terrainU_.sway >= 0) gl::Uniform1f(terrainU_.sway, 0.0f);
-  gl::BindVertexArray(r->vertexArray);
+  gl::BindVertexArray(r.vertexArray);
   gl::VertexAttrib4f(1, origin.x, origin.y, origin.z, scale);
+}
+
+void OpenGLRenderDevice::DrawMesh(MeshHandle mesh, const Vector3& origin, float scale) {
+  sceneDrawn_ = 1;
+  const MeshRecord* r = FindMesh(mesh);
+  if (r == nullptr || terrainProgram_ == 0) return;
+  BindTerrainMesh(*r, origin, scale);
   ++stats_.drawCalls;
   stats_.triangles += mesh.indexCount / 3;
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), r->indexType, nullptr);
@@ -145,12 +150,7 @@ void OpenGLRenderDevice::DrawMeshRuns(MeshHandle mesh, const Vector3& origin, fl
     ++used;
   }
   if (used == 0) return;
-  if (frameDirty_) UploadFrameUniforms();
-  gl::UseProgram(terrainProgram_);
-  modelProgramCurrent_ = 0;
-  if (terrainU_.sway >= 0) gl::Uniform1f(terrainU_.sway, 0.0f);
-  gl::BindVertexArray(r->vertexArray);
-  gl::VertexAttrib4f(1, origin.x, origin.y, origin.z, scale);
+  BindTerrainMesh(*r, origin, scale);
   ++stats_.drawCalls;
   stats_.triangles += indices / 3;
   if (gl::MultiDrawElements != nullptr) {

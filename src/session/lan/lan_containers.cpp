@@ -43,14 +43,6 @@ uint32_t SlotsHere(SessionState& s, LanGame& game, const Vector3i& cell) {
   return ContainerSlotsAt(*s.world.world, FurnitureOf(s), cell);
 }
 
-lan::BlockUse MakeBlockUse(BlockUseAction action, uint8_t slot, const Vector3i& c) {
-  lan::BlockUse u = lan::Make<lan::BlockUse>();
-  u.action = static_cast<uint8_t>(action);
-  u.slot = slot;
-  u.x = c.x, u.y = c.y, u.z = c.z;
-  return u;
-}
-
 // The open panel's copy follows what arrived for its cell, so that the next
 // comparison finds nothing to send back.
 void KeepPanelCopy(SessionState& s, LanContainerSync& sync, const Vector3i& cell) {
@@ -299,6 +291,14 @@ void StoreGuestContents(SessionState& s, LanGame& game, const lan::ContainerReco
   const std::vector<uint8_t> message =
       ContainerMessage(cell, PackContainerSlots(World::ContainerItemsAt(world.placed.objects, cell.x, cell.y, cell.z)));
   lan::BroadcastReliable(game.net, message.data(), message.size(), r.fromSlot);
+}
+
+lan::BlockUse MakeBlockUse(BlockUseAction action, uint8_t slot, const Vector3i& c) {
+  lan::BlockUse u = lan::Make<lan::BlockUse>();
+  u.action = static_cast<uint8_t>(action);
+  u.slot = slot;
+  u.x = c.x, u.y = c.y, u.z = c.z;
+  return u;
 }
 
 void ShareContainer(SessionState& s, const Vector3i& cell) {

@@ -94,6 +94,8 @@ std::vector<uint8_t> ContainerMessage(const Vector3i& cell, const std::vector<la
 // Sends the container at a cell to the others, reliably: the host to every
 // guest, a connected guest to its host. Nothing without a role.
 void QueueContainerMessage(World& world, LanSession& lan, const Vector3i& cell);
+// A block-use record: what, for which slot, at which cell.
+lan::BlockUse MakeBlockUse(BlockUseAction action, uint8_t slot, const Vector3i& cell);
 // The same from the session: nothing outside a LAN game.
 void ShareContainer(SessionState& state, const Vector3i& cell);
 // Host: its contents of a container to one guest alone (n 0 when there is

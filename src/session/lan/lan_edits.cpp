@@ -100,12 +100,33 @@ bool SetReceivedCropStage(World& world, const std::vector<CropDef>& crops, const
   return true;
 }
 
+namespace {
+
+// What another player's edit took away (a chest, a piece of furniture and
+// what they held) fell on that player's side and is shared from there: here
+// it only goes, or every machine would drop it again. A panel open on it
+// closes.
+void ForgetReplayedRemovals(SessionState& s, size_t firstNew) {
+  std::vector<RemovedObject>& removed = s.world.world->placed.removed;
+  OpenContainerState& open = s.inventoryScreen.container;
+  for (size_t i = firstNew; i < removed.size(); ++i) {
+    const PlacedObject& o = removed[i].object;
+    if (open.open && (open.cell == Vector3i{o.x, o.y, o.z} ||
+                      open.cell == Vector3i{removed[i].cellX, removed[i].cellY, removed[i].cellZ}))
+      open.open = false;
+  }
+  if (firstNew < removed.size()) removed.resize(firstNew);
+}
+
+}  // namespace
+
 void ApplyOtherPlayersEdits(SessionState& s, LanSession& lan) {
   if (s.world.world && s.platform.device) {
     for (const lan::EditRecord& e : lan.inbox.edits) {
       const size_t removedBefore = s.world.world->placed.removed.size();
       ReplayEdit(s, lan.role, e, *s.platform.device);
       ForgetReplayedGraves(s, removedBefore);
+      ForgetReplayedRemovals(s, removedBefore);
     }
   }
   lan.inbox.edits.clear();

@@ -36,25 +36,17 @@ bool HoldsSomething(const ContainerItems* items) {
   return items != nullptr && std::any_of(items->begin(), items->end(), [](const ItemStack& s) { return !s.IsEmpty(); });
 }
 
-lan::BlockUse GraveUse(BlockUseAction action, uint8_t slot, const Vector3i& c) {
-  lan::BlockUse u = lan::Make<lan::BlockUse>();
-  u.action = static_cast<uint8_t>(action);
-  u.slot = slot;
-  u.x = c.x, u.y = c.y, u.z = c.z;
-  return u;
-}
-
 // Grave asks, answers and releases go on the reliable channel, so that they
 // arrive after the contents sent before them.
 void SendGraveUseToHost(LanSession& lan, BlockUseAction action, const Vector3i& cell) {
   if (lan.role != LanRole::Guest || lan.guestState != GuestState::Connected) return;
-  const lan::BlockUse use = GraveUse(action, lan.mySlot, cell);
+  const lan::BlockUse use = MakeBlockUse(action, lan.mySlot, cell);
   lan::SendGuarded(lan, lan.hostChannel, lan.hostAddress, lan::BytesOf(use), sizeof use);
 }
 
 void SendGraveUseToGuest(LanSession& lan, BlockUseAction action, uint8_t slot, const Vector3i& cell) {
   if (slot == 0 || slot >= lan::kSlots || !lan.slots[slot].inUse) return;
-  const lan::BlockUse use = GraveUse(action, slot, cell);
+  const lan::BlockUse use = MakeBlockUse(action, slot, cell);
   LanPeerSlot& peer = lan.slots[slot];
   lan::SendGuarded(lan, peer.channel, peer.address, lan::BytesOf(use), sizeof use);
 }
