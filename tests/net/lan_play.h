@@ -209,11 +209,16 @@ inline long BuildSomething(Guest& g, long edits) {
 
 // Leaves the session for the main menu by the pause menu.
 inline void LeaveToTheMenu(Guest& g) {
-  Raise(g.game);
-  g.game.Keys("Escape");
-  Pause(2000);
-  ASSERT_TRUE(test::ClickPauseMenuRow(g.game, 6));
-  ASSERT_TRUE(g.game.WaitForTitle("Glimmerholt · Menú", 120)) << g.game.Title() << "\n" << g.game.folder.Read(kLog);
+  // On a busy machine a click can land before the pause menu is laid out:
+  // the row is clicked again, and the menu opened again if it closed.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Raise(g.game);
+    if (g.game.Title().find("PAUSA") == std::string::npos) g.game.Keys("Escape");
+    Pause(2000);
+    ASSERT_TRUE(test::ClickPauseMenuRow(g.game, 6));
+    if (g.game.WaitForTitle("Glimmerholt · Menú", 40)) return;
+  }
+  FAIL() << g.game.Title() << "\n" << g.game.folder.Read(kLog);
 }
 
 inline std::string LastDigest(GameWindow& g) { return test::LastLogValue(g.folder.Read(kLog), kDigest); }
