@@ -13,6 +13,18 @@ GraphicsQuality GraphicsQualityFromSettings(const UserSettings& s) {
   return q;
 }
 
+namespace {
+
+// The lowest preset's picture, at whatever view distance the player then
+// chose: a player who picks "Baja" and moves the view to 6 still wants the
+// light land and plants.
+bool LowestPresetPicture(const UserSettings& s) {
+  const QualityPreset& p = kQualityPresets[0];
+  return s.graphicsEffects == p.effects && s.msaa == p.msaa && s.horizonKm == p.horizonKm;
+}
+
+}  // namespace
+
 TerrainSettings TerrainSettingsFromUser(const UserSettings& s) {
   TerrainSettings t;
   t.viewDistance = s.viewDistance;
@@ -22,7 +34,7 @@ TerrainSettings TerrainSettingsFromUser(const UserSettings& s) {
   t.plantDistance = s.plantDistance;
   t.plantLevel = s.plantLevel;
   // -1 leaves the choice to the game; 0 and above are the player's own.
-  const AutomaticTerrainDetail automatic = ChooseTerrainDetail(s.viewDistance, MatchesQualityPreset(s, 0));
+  const AutomaticTerrainDetail automatic = ChooseTerrainDetail(s.viewDistance, LowestPresetPicture(s));
   t.lodFrom = s.lodFrom < 0 ? automatic.lodFrom : s.lodFrom;
   t.lodFarFrom = s.lodFarFrom < 0 ? automatic.lodFarFrom : s.lodFarFrom;
   if (s.plantLevel < 0 && s.plantDensity < 0.0f) {

@@ -74,6 +74,15 @@ TEST(TerrainDetail, SettingsOnAutomaticAndExplicit) {
       {false, -1, -1, -1, -1, 0.0f, 6, 9, 1.0f, 0.0f},  //
       {false, 16, 32, 0, -1, -1, 16, 32, 0.0f, 0.0f},   // both ends of the ranges
   };
+  // "Baja" with the view moved to 6 afterwards keeps the light land.
+  UserSettings lowAtSix;
+  ApplyQualityPreset(lowAtSix, 0);
+  lowAtSix.viewDistance = 6;
+  const TerrainSettings six = TerrainSettingsFromUser(lowAtSix);
+  EXPECT_EQ(six.lodFrom, 2);
+  EXPECT_EQ(six.lodFarFrom, 4);
+  EXPECT_EQ(six.plantDensity, 0.25f);
+  EXPECT_EQ(six.plantDistance, 0.2f);
   World world(
       1u, [](uint32_t) { return std::make_unique<IdleSource>(); }, 1);
   for (const Case& c : cases) {
@@ -90,6 +99,11 @@ TEST(TerrainDetail, SettingsOnAutomaticAndExplicit) {
     TerrainPass pass;
     ApplyTerrainSettings(world, pass, t);
     EXPECT_EQ(world.meshing.lodFrom, c.wantLodFrom);
+    // The lowest preset's plants whatever view distance follows it.
+    UserSettings nearer = s;
+    nearer.viewDistance = 6;
+    EXPECT_EQ(TerrainSettingsFromUser(nearer).plantDensity, t.plantDensity);
+    EXPECT_EQ(TerrainSettingsFromUser(nearer).plantDistance, t.plantDistance);
     EXPECT_EQ(world.meshing.lodFarFrom, c.wantLodFarFrom);
     EXPECT_EQ(pass.plantDensity, c.wantDensity) << c.plantLevel << " " << c.plantDensity << " " << c.plantDistance;
     EXPECT_EQ(pass.plantDistance, c.wantDistance) << c.plantLevel << " " << c.plantDensity << " " << c.plantDistance;
