@@ -167,6 +167,10 @@ TEST(LanContainersPlay, TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   GamePortLock portLock;
   if (GamePortTaken()) GTEST_SKIP() << "el puerto 27015 está ocupado";
   if (!HaveTool("Xvfb")) GTEST_SKIP() << "Xvfb no está instalado";
+  // A server and two guests, all drawn by the processor, turn and aim a
+  // few frames a second on two cores: the chest is found after the test's
+  // time is up. The same sharing runs over loopback in the session tests.
+  if (UsableCores() < 4) GTEST_SKIP() << "hacen falta 4 núcleos para tres partidas a la vez; hay " << UsableCores();
   const int inputLock = LockDisplayInput();
   // Beto plays on a display of his own: neither window ever gives up its
   // focus or its pointer, so every turn of the view is taken as sent.

@@ -6,6 +6,7 @@
 // datagrams. What the LAN play-throughs share.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -222,6 +223,14 @@ inline void LeaveToTheMenu(Guest& g) {
 }
 
 inline std::string LastDigest(GameWindow& g) { return test::LastLogValue(g.folder.Read(kLog), kDigest); }
+
+// The cores this process may run on (fewer than the machine's under taskset).
+inline int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return CPU_COUNT(&set);
+}
 
 // Someone else's game on the fixed port: nothing to test here.
 inline bool GamePortTaken() {
