@@ -218,6 +218,25 @@ void DrawPlantKind(IRenderDevice& device, TerrainPass& pass, const MeshHandle& m
     pass.faceMasks[i] = mask;
     ++groupSize[mask];
   }
+  // A group that would leave out fewer triangles than a draw is worth joins
+  // the plants drawn whole: the eye's own rows and columns of plants, with
+  // two directions on an axis, are few and would cost up to three draws each.
+  IndexRun runs[kMasks][kMaxIndexRuns];
+  uint32_t runCount[kMasks] = {};
+  uint8_t group[kMasks];
+  for (int m = 0; m < kMasks; ++m) {
+    group[m] = static_cast<uint8_t>(m);
+    if (groupSize[m] == 0 || m == 63) continue;
+    runCount[m] = FaceRuns(shape.faces, static_cast<uint8_t>(m), runs[m]);
+    uint32_t kept = 0;
+    for (uint32_t r = 0; r < runCount[m]; ++r) kept += runs[m][r].count;
+    const uint64_t left = static_cast<uint64_t>((mesh.indexCount - kept) / 3) * groupSize[m];
+    if (left < kTrianglesWorthADraw) {
+      group[m] = 63;
+      groupSize[63] += groupSize[m];
+      groupSize[m] = 0;
+    }
+  }
   if (groupSize[63] == count) {
     device.DrawMeshInstanced(mesh, pass.instances.data(), count, sway);
     return;
@@ -230,7 +249,7 @@ void DrawPlantKind(IRenderDevice& device, TerrainPass& pass, const MeshHandle& m
   }
   pass.grouped.resize(pass.instances.size());
   for (uint32_t i = 0; i < count; ++i) {
-    const size_t to = 4 * static_cast<size_t>(next[pass.faceMasks[i]]++);
+    const size_t to = 4 * static_cast<size_t>(next[group[pass.faceMasks[i]]]++);
     std::copy_n(&pass.instances[4 * static_cast<size_t>(i)], 4, &pass.grouped[to]);
   }
   for (int m = 0; m < kMasks; ++m) {
@@ -238,11 +257,9 @@ void DrawPlantKind(IRenderDevice& device, TerrainPass& pass, const MeshHandle& m
     const float* first = &pass.grouped[4 * static_cast<size_t>(next[m] - groupSize[m])];
     if (m == 63) {
       device.DrawMeshInstanced(mesh, first, groupSize[m], sway);
-      continue;
+    } else if (runCount[m] != 0) {
+      device.DrawMeshInstancedRuns(mesh, first, groupSize[m], sway, runs[m], runCount[m]);
     }
-    IndexRun runs[kMaxIndexRuns];
-    const uint32_t runCount = FaceRuns(shape.faces, static_cast<uint8_t>(m), runs);
-    if (runCount != 0) device.DrawMeshInstancedRuns(mesh, first, groupSize[m], sway, runs, runCount);
   }
 }
 

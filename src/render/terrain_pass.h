@@ -108,6 +108,11 @@ uint32_t FaceRuns(const MeshFaceRanges& faces, uint8_t mask, IndexRun runs[kMaxI
 // height above its corner at full sway (the terrain vertex shader's bend).
 inline constexpr float kPlantSwayReach[2] = {0.12f, 0.08f};
 
+// The plants of a kind that could leave out fewer triangles than this
+// between them are drawn whole, with those that show every direction: a
+// draw of their own would cost more than the triangles it saves.
+inline constexpr uint64_t kTrianglesWorthADraw = 1024;
+
 // The face directions of a plant model (bits as FacesTowardEye) that can
 // face `eye` from the instance `instance` (corner x, y, z and scale, as the
 // terrain vertex shader reads them) while it sways with strength `sway`. The

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "render/camera.h"
@@ -36,23 +37,23 @@ struct NoLand : TerrainSource {
 std::unique_ptr<World> MeadowWorld() {
   auto w = std::make_unique<World>(
       11u, [](uint32_t) { return std::make_unique<NoLand>(); }, 1);
-  // A field of every kind on the ground at y = 64 of column (0, 0), a plant
-  // on every block but the corner, sizes and offsets jittered as the game
-  // places them, a second layer standing on the first every third block.
+  // A thick field of every kind on the ground at y = 64 of column (0, 0):
+  // three plants to a block, sizes as the game picks them, a second layer
+  // standing on the first here and there.
   Column& column = w->store.columns[MakeColumnKey(0, 0)];
   std::mt19937 rng(2026);
-  std::uniform_real_distribution<float> jitter(-0.12f, 0.12f), size(0.11f, 0.14f);
+  std::uniform_real_distribution<float> spot(0.0f, 1.0f), size(0.11f, 0.14f);
   int n = 0;
-  for (int z = 4; z < 28; ++z)
-    for (int x = 4; x < 28; ++x, ++n) {
-      const float s = size(rng);
-      const float c = (1.0f - 8.0f * s) / 2.0f;
-      const PlantInstance p{x + c + jitter(rng), 64.0f, z + c + jitter(rng), s};
-      column.sections[2].plantInstances[n % kPlantVariants].push_back(p);
-      if (n % 3 == 0)
-        column.sections[2].plantInstances[(n / 3) % kPlantVariants].push_back(
-            PlantInstance{p.x + 0.31f, 65.0f, p.z - 0.27f, 0.125f});
-    }
+  for (int z = 3; z < 29; ++z)
+    for (int x = 3; x < 29; ++x)
+      for (int i = 0; i < 3; ++i, ++n) {
+        const float s = size(rng);
+        const PlantInstance p{x + spot(rng) - 4.0f * s, 64.0f, z + spot(rng) - 4.0f * s, s};
+        column.sections[2].plantInstances[n % kPlantVariants].push_back(p);
+        if (n % 7 == 0)
+          column.sections[2].plantInstances[(n / 7) % kPlantVariants].push_back(
+              PlantInstance{p.x + 0.31f, 65.0f, p.z - 0.27f, 0.125f});
+      }
   return w;
 }
 
@@ -61,17 +62,23 @@ struct Eye {
   Vector3 forward;
   const char* where;
 };
-// Among the plants, inside one's box, above them looking down, from the
-// ground up, and from outside the field.
-const Eye kEyes[] = {
-    {{16.5f, 64.6f, 9.3f}, {0.2f, -0.1f, 1.0f}, "among the plants"},
-    {{12.5f, 64.3f, 12.5f}, {1.0f, 0.05f, 0.3f}, "inside a plant's box"},
-    {{15.9f, 66.1f, 16.2f}, {0.4f, -0.8f, 0.3f}, "just over the tops"},
-    {{16.0f, 78.0f, 16.0f}, {0.05f, -1.0f, 0.1f}, "high above, looking down"},
-    {{21.0f, 70.0f, 7.0f}, {-0.3f, -0.6f, 0.7f}, "above, looking across"},
-    {{2.0f, 64.2f, 2.0f}, {1.0f, 0.0f, 1.0f}, "outside the field"},
-    {{30.0f, 64.9f, 18.0f}, {-1.0f, 0.1f, -0.2f}, "at the edge"},
-};
+// Among the plants, above them looking down, from the ground up, from
+// outside the field, and inside a plant's box.
+std::vector<Eye> Eyes(const World& w) {
+  std::vector<Eye> eyes = {
+      {{16.5f, 64.6f, 9.3f}, {0.2f, -0.1f, 1.0f}, "among the plants"},
+      {{15.9f, 66.1f, 16.2f}, {0.4f, -0.8f, 0.3f}, "just over the tops"},
+      {{16.0f, 78.0f, 16.0f}, {0.05f, -1.0f, 0.1f}, "high above, looking down"},
+      {{21.0f, 70.0f, 7.0f}, {-0.3f, -0.6f, 0.7f}, "above, looking across"},
+      {{1.0f, 64.2f, 1.0f}, {1.0f, 0.0f, 1.0f}, "outside the field"},
+      {{30.0f, 64.9f, 18.0f}, {-1.0f, 0.1f, -0.2f}, "at the edge"},
+  };
+  const PlantInstance& p = w.ColumnAt(0, 0)->sections[2].plantInstances[0][40];
+  eyes.push_back({{p.x + 4.1f * p.scale, p.y + 2.3f * p.scale, p.z + 3.9f * p.scale},
+                  {1.0f, 0.05f, 0.3f},
+                  "inside a plant's box"});
+  return eyes;
+}
 
 int KindOf(const World& w, uint64_t id) {
   for (int k = 0; k < kPlantVariants; ++k)
@@ -163,7 +170,7 @@ TEST(PlantFaces, EveryTriangleThatCanFaceTheEyeIsSent) {
   wide[0] = wide[5] = wide[10] = 1e-6f;
   wide[15] = 1.0f;
   std::vector<Vector3> eyes;
-  for (const Eye& e : kEyes) eyes.push_back(e.at);
+  for (const Eye& e : Eyes(*w)) eyes.push_back(e.at);
   std::mt19937 rng(77);
   std::uniform_real_distribution<float> across(-4.0f, 36.0f), up(63.0f, 90.0f);
   for (int i = 0; i < 12; ++i) eyes.push_back({across(rng), up(rng), across(rng)});
@@ -198,6 +205,10 @@ TEST(PlantFaces, EveryTriangleThatCanFaceTheEyeIsSent) {
         }
         if (d.runs.empty()) indices = static_cast<uint32_t>(mesh.indices.size());
         parted += !d.runs.empty();
+        if (!d.runs.empty()) {
+          // A draw of part of the model leaves out enough to be worth it.
+          EXPECT_GE((mesh.indices.size() - indices) / 3 * (d.instances.size() / 4), kTrianglesWorthADraw);
+        }
         const size_t count = d.instances.size() / 4;
         triangles[culling] += static_cast<uint64_t>(indices / 3) * count;
         for (size_t i = 0; i < count; ++i) {
@@ -262,20 +273,20 @@ TEST(PlantFaces, WholeWhenFacesCannotBeCulled) {
     pass.faceCulling = static_cast<uint8_t>(culling);
     DrawTerrain(*w, &device, wide.data(), eye, pass);
     std::map<int, int> draws;
+    std::set<int> parted;
     for (const auto& d : device.instancedDraws) {
       const int k = KindOf(*w, d.id);
       ++draws[k];
-      if (!culling || k == 3 || k == 5) {
-        EXPECT_TRUE(d.runs.empty()) << "kind " << k;
-      }
+      if (!d.runs.empty()) parted.insert(k);
     }
     for (int k = 0; k < kPlantVariants; ++k) {
       if (!culling || k == 3 || k == 5) {
         EXPECT_EQ(draws[k], 1) << "kind " << k;
-      } else {
-        EXPECT_GT(draws[k], 1) << "kind " << k;
+        EXPECT_EQ(parted.count(k), 0u) << "kind " << k;
       }
     }
+    // The others are drawn in parts.
+    EXPECT_GE(parted.size(), culling ? 12u : 0u);
   }
   w->ReleaseMeshes(&device);
 }
@@ -319,7 +330,8 @@ TEST_F(PlantFacesOnDevice, PictureIsTheSameWithFewerTriangles) {
   environment.values[13] = 200.0f;
   environment.values[14] = 300.0f;
   auto w = MeadowWorld();
-  for (const Eye& eye : kEyes) {
+  uint64_t triangles[2] = {0, 0};
+  for (const Eye& eye : Eyes(*w)) {
     for (float time : {0.0f, 1.3f, 2.9f}) {
       std::vector<uint8_t> picture[2];
       FrameStats stats[2];
@@ -352,10 +364,14 @@ TEST_F(PlantFacesOnDevice, PictureIsTheSameWithFewerTriangles) {
       EXPECT_GT(plant, static_cast<size_t>(kW) * kH / 10) << eye.where;
       EXPECT_EQ(stats[1].instances, stats[0].instances) << eye.where;
       EXPECT_GT(stats[0].instances, 600u) << eye.where;
-      EXPECT_LT(stats[1].triangles * 10, stats[0].triangles * 7) << eye.where;
+      EXPECT_LT(stats[1].triangles, stats[0].triangles) << eye.where;
+      triangles[0] += stats[0].triangles;
+      triangles[1] += stats[1].triangles;
       EXPECT_GT(stats[1].instancedDrawCalls, stats[0].instancedDrawCalls) << eye.where;
     }
   }
+  // Fewer than two in three of the plants' triangles were sent, over all.
+  EXPECT_LT(triangles[1] * 3, triangles[0] * 2) << triangles[1] << " of " << triangles[0];
   EXPECT_EQ(device->TakeGlError(), 0u);
   w->ReleaseMeshes(device.get());
   device->Shutdown();
