@@ -8,15 +8,18 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "render/camera.h"
 #include "render/decoration_models.h"
+#include "render/gl/shader_sources.h"
 #include "render/recording_render_device.h"
 #include "render/terrain_pass.h"
 #include "world/section_mesh.h"
@@ -252,6 +255,19 @@ TEST(PlantFaces, EveryTriangleThatCanFaceTheEyeIsSent) {
   EXPECT_LT(share, 0.62);
   EXPECT_GT(share, 0.35);
   w->ReleaseMeshes(&device);
+}
+
+// The wind's reach the culling allows for is the one the vertex shader bends
+// the plants by.
+TEST(PlantFaces, SwayReachIsTheShadersBend) {
+  const std::string shader = shaders::TerrainVertex();
+  char line[2][64];
+  std::snprintf(line[0], sizeof line[0], "world.x += sin(phase) * %.2f * bend * u_Sway;",
+                static_cast<double>(kPlantSwayReach[0]));
+  std::snprintf(line[1], sizeof line[1], "world.z += cos(phase * 0.7) * %.2f * bend * u_Sway;",
+                static_cast<double>(kPlantSwayReach[1]));
+  for (const char* l : line) EXPECT_NE(shader.find(l), std::string::npos) << l;
+  EXPECT_NE(shader.find("float bend = v.pos.y * scale;"), std::string::npos);
 }
 
 // The sun's shadow map, a model without face ranges and the pass with face
