@@ -107,6 +107,7 @@ void BM_FramePasses(benchmark::State& state) {
   std::vector<uint32_t> indices;
   InterfaceQuads(vertices, indices);
   TerrainPass terrain, shadow;
+  shadow.faceCulling = 0;  // the sun sees the faces the eye does not
   // The afternoon sun, as the frame's shadow map takes it.
   float lightMatrix[16];
   SunLightMatrix(lightMatrix, Vector3{-0.35f, 0.85f, -0.4f}, s.eye);

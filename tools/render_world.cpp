@@ -33,8 +33,8 @@
 // --lod draws sections from FROM columns out with their
 // half-resolution meshes and from FAR out with the quarter ones ("auto": the
 // game's own choice for the view distance at the default quality; without
-// it none); --all-faces sends every face of a section, also those turned
-// away from the eye; --plants sets the share of plants drawn and how far
+// it none); --all-faces sends every face of a section and of a plant, also
+// those turned away from the eye; --plants sets the share of plants drawn and how far
 // (0 to 1 each). The log gives the frame's triangles and draws. Exit status: 0
 // written, 1 bad arguments, 2 no window or device, 3 the GL reported an
 // error, 4 the file could not be written.

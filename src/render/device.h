@@ -138,6 +138,14 @@ class IRenderDevice : public IMeshDevice {
     DrawMesh(mesh, origin, scale);
   }
   virtual void DrawMeshInstanced(MeshHandle mesh, const float* instances, uint32_t count, float sway) = 0;
+  // Draws only the given runs of the mesh's indices (at most kMaxIndexRuns,
+  // inside its index count) for every instance, otherwise as
+  // DrawMeshInstanced: one instanced draw per run. A device that cannot
+  // draw parts of a mesh draws all of it.
+  virtual void DrawMeshInstancedRuns(MeshHandle mesh, const float* instances, uint32_t count, float sway,
+                                     const IndexRun* /*runs*/, uint32_t /*runCount*/) {
+    DrawMeshInstanced(mesh, instances, count, sway);
+  }
   virtual void DrawSwarm(MeshHandle mesh, const SwarmInstance* instances, uint32_t count) = 0;
   virtual void DrawModel(MeshHandle mesh, const float* modelMatrix, uint32_t paletteSlot) = 0;
   virtual void SetModelLight(float blockLight, float skyLight) = 0;

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "render/block_materials.h"
 #include "render/decoration_models.h"
 #include "render/device.h"
+#include "world/blocks.h"
 #include "world/section_mesh.h"
 
 namespace game {
@@ -72,6 +74,28 @@ uint32_t FaceRuns(const MeshFaceRanges& faces, uint8_t mask, IndexRun runs[kMaxI
   return count;
 }
 
+uint8_t PlantFacesTowardEye(const Vector3& eye, const PlantModelShape& shape, const float instance[4], float sway) {
+  // A fraction of a voxel of a plant at the largest scale: more than any
+  // rounding of the vertex shader's sums, less than anything visible.
+  constexpr float kSliver = 1.0f / 64.0f;
+  const float w = instance[3];
+  const float scale = w <= -64.0f ? -w - 64.0f : std::fabs(w);
+  // Sheared by s per block of height above the corner, a side face at x = p
+  // passes x = p + s (eye.y - y) at the eye's height: that is where the eye
+  // must stand beyond to see it.
+  const float lean = std::fabs(eye.y - instance[1]) * std::max(sway, 0.0f);
+  const float margin[3] = {kPlantSwayReach[0] * lean + kSliver, kSliver, kPlantSwayReach[1] * lean + kSliver};
+  const float eyeAxis[3] = {eye.x, eye.y, eye.z};
+  uint8_t mask = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float low = instance[axis] + shape.low[axis] * scale - margin[axis];
+    const float high = instance[axis] + shape.high[axis] * scale + margin[axis];
+    if (eyeAxis[axis] < high) mask |= static_cast<uint8_t>(1u << (2 * axis));     // - faces
+    if (eyeAxis[axis] > low) mask |= static_cast<uint8_t>(1u << (2 * axis + 1));  // + faces
+  }
+  return mask;
+}
+
 uint32_t DecorationStride(float plantDensity) {
   if (plantDensity >= 0.999f) return 1;
   if (!(plantDensity > 0.0f)) return 0;
@@ -133,6 +157,26 @@ bool HasDecorations(const SectionRecord& s) {
   return false;
 }
 
+// Where a plant mesh's faces lie, from its vertices as the terrain vertex
+// shader decodes them.
+PlantModelShape PlantShapeOf(const SectionMesh& mesh) {
+  PlantModelShape shape;
+  shape.faces = mesh.faces;
+  shape.rigid = 1;
+  for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+    const uint32_t d = mesh.vertices[i].packedData;
+    const float p[3] = {static_cast<float>(d & 63u), static_cast<float>((d >> 6) & 63u),
+                        static_cast<float>((d >> 12) & 63u)};
+    for (int axis = 0; axis < 3; ++axis) {
+      shape.low[axis] = i == 0 ? p[axis] : std::min(shape.low[axis], p[axis]);
+      shape.high[axis] = i == 0 ? p[axis] : std::max(shape.high[axis], p[axis]);
+    }
+    const uint8_t colour = static_cast<uint8_t>((d >> 23) & 255u);
+    if (IsLeafColour(colour) || colour == block::kWater) shape.rigid = 0;
+  }
+  return shape;
+}
+
 // The eighteen plant models, meshed once with every voxel solid.
 void BuildDecorationMeshes(World& world, IRenderDevice& device) {
   auto grid = std::make_unique<VoxelGrid32>();
@@ -148,8 +192,75 @@ void BuildDecorationMeshes(World& world, IRenderDevice& device) {
     MeshSection(mesh, in);
     device.DestroyMesh(world.meshing.plantMeshes[k]);
     world.meshing.plantMeshes[k] = device.CreateMesh(mesh);
+    world.meshing.plantShapes[k] = PlantShapeOf(mesh);
   }
   world.meshing.plantMeshesBuilt = 1;
+}
+
+// One kind's plants, in pass.instances. Grouped by the face directions they
+// can turn to the eye (at most one per axis outside the model's box), each
+// group is drawn with only those directions' indices, in the order the
+// plants came. Whole when the pass does not cull faces or the model cannot
+// be culled.
+void DrawPlantKind(IRenderDevice& device, TerrainPass& pass, const MeshHandle& mesh, const PlantModelShape& shape,
+                   float sway, const Vector3& eye) {
+  const uint32_t count = static_cast<uint32_t>(pass.instances.size() / 4);
+  if (count == 0) return;
+  if (!pass.faceCulling || !shape.rigid || shape.faces.start[kFaceDirections] != mesh.indexCount) {
+    device.DrawMeshInstanced(mesh, pass.instances.data(), count, sway);
+    return;
+  }
+  constexpr int kMasks = 64;
+  uint32_t groupSize[kMasks] = {};
+  pass.faceMasks.resize(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t mask = PlantFacesTowardEye(eye, shape, &pass.instances[4 * static_cast<size_t>(i)], sway);
+    pass.faceMasks[i] = mask;
+    ++groupSize[mask];
+  }
+  // A group that would leave out fewer triangles than a draw is worth joins
+  // the plants drawn whole: the eye's own rows and columns of plants, with
+  // two directions on an axis, are few and would cost up to three draws each.
+  IndexRun runs[kMasks][kMaxIndexRuns];
+  uint32_t runCount[kMasks] = {};
+  uint8_t group[kMasks];
+  for (int m = 0; m < kMasks; ++m) {
+    group[m] = static_cast<uint8_t>(m);
+    if (groupSize[m] == 0 || m == 63) continue;
+    runCount[m] = FaceRuns(shape.faces, static_cast<uint8_t>(m), runs[m]);
+    uint32_t kept = 0;
+    for (uint32_t r = 0; r < runCount[m]; ++r) kept += runs[m][r].count;
+    const uint64_t left = static_cast<uint64_t>((mesh.indexCount - kept) / 3) * groupSize[m];
+    if (left < kTrianglesWorthADraw) {
+      group[m] = 63;
+      groupSize[63] += groupSize[m];
+      groupSize[m] = 0;
+    }
+  }
+  if (groupSize[63] == count) {
+    device.DrawMeshInstanced(mesh, pass.instances.data(), count, sway);
+    return;
+  }
+  uint32_t next[kMasks];
+  uint32_t at = 0;
+  for (int m = 0; m < kMasks; ++m) {
+    next[m] = at;
+    at += groupSize[m];
+  }
+  pass.grouped.resize(pass.instances.size());
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t to = 4 * static_cast<size_t>(next[group[pass.faceMasks[i]]]++);
+    std::copy_n(&pass.instances[4 * static_cast<size_t>(i)], 4, &pass.grouped[to]);
+  }
+  for (int m = 0; m < kMasks; ++m) {
+    if (groupSize[m] == 0) continue;
+    const float* first = &pass.grouped[4 * static_cast<size_t>(next[m] - groupSize[m])];
+    if (m == 63) {
+      device.DrawMeshInstanced(mesh, first, groupSize[m], sway);
+    } else if (runCount[m] != 0) {
+      device.DrawMeshInstancedRuns(mesh, first, groupSize[m], sway, runs[m], runCount[m]);
+    }
+  }
 }
 
 // One section mesh, with only the face directions that can face the eye
@@ -268,7 +379,7 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
   // 7. The plant models, once per set of world meshes.
   if (!world.meshing.plantMeshesBuilt) BuildDecorationMeshes(world, *device);
 
-  // 8. Plants: one instanced draw per kind, thinned by the density.
+  // 8. Plants: instanced draws per kind, thinned by the density.
   const uint32_t stride = DecorationStride(pass.plantDensity);
   for (int k = 0; k < kPlantVariants; ++k) {
     pass.instances.clear();
@@ -282,9 +393,8 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
         }
       }
     }
-    if (!pass.instances.empty())
-      device->DrawMeshInstanced(world.meshing.plantMeshes[k], pass.instances.data(),
-                                static_cast<uint32_t>(pass.instances.size() / 4), kDecorationKindInfo[k].sway);
+    DrawPlantKind(*device, pass, world.meshing.plantMeshes[k], world.meshing.plantShapes[k],
+                  kDecorationKindInfo[k].sway, eye);
   }
 }
 

@@ -71,7 +71,9 @@ struct TerrainPass {
   uint32_t drawnSections = 0;                     // by the last pass
   std::unordered_map<uint64_t, uint8_t> visited;  // column key -> mask of reached sections
   std::vector<DrawItem> drawList;
-  std::vector<float> instances;  // four floats per decoration instance
+  std::vector<float> instances;    // four floats per decoration instance
+  std::vector<float> grouped;      // the same, grouped by the faces they show
+  std::vector<uint8_t> faceMasks;  // per instance: the directions that can face the eye
   std::vector<BlockEntity> nearModelBlocks;
   bool searched = false;  // whether the last pass ran the visibility flood
 };
@@ -101,6 +103,23 @@ uint8_t FacesTowardEye(const Vector3& eye, const Vector3& corner, float size);
 // `faces`, neighbouring directions merged, empty ones left out: at most one
 // run per axis. Returns how many runs it wrote.
 uint32_t FaceRuns(const MeshFaceRanges& faces, uint8_t mask, IndexRun runs[kMaxIndexRuns]);
+
+// How far the wind pushes a swaying plant sideways, x and z, per block of
+// height above its corner at full sway (the terrain vertex shader's bend).
+inline constexpr float kPlantSwayReach[2] = {0.12f, 0.08f};
+
+// The plants of a kind that could leave out fewer triangles than this
+// between them are drawn whole, with those that show every direction: a
+// draw of their own would cost more than the triangles it saves.
+inline constexpr uint64_t kTrianglesWorthADraw = 1024;
+
+// The face directions of a plant model (bits as FacesTowardEye) that can
+// face `eye` from the instance `instance` (corner x, y, z and scale, as the
+// terrain vertex shader reads them) while it sways with strength `sway`. The
+// sway shears the model sideways in proportion to height, which tilts its
+// side faces: the test widens the box for that tilt as seen from the eye's
+// height, and by a sliver for rounding.
+uint8_t PlantFacesTowardEye(const Vector3& eye, const PlantModelShape& shape, const float instance[4], float sway);
 
 // Every n-th plant is drawn at a density below one: n for a density.
 uint32_t DecorationStride(float plantDensity);

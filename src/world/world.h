@@ -101,6 +101,18 @@ struct FrameBudget {
 // `taken` items may take one more.
 bool BudgetAllowsMore(const FrameBudget& budget, int32_t taken, double startMs, double nowMs);
 
+// A plant model's mesh as the terrain pass culls it: where the indices of
+// its six face directions lie, and the box its vertices span in model voxels
+// (one voxel is one unit of an instance's scale).
+struct PlantModelShape {
+  MeshFaceRanges faces;
+  float low[3] = {0, 0, 0};
+  float high[3] = {0, 0, 0};
+  // Whether the vertices move only with the instance's sway; a model with
+  // vertices that wave on their own (leaf or water colours) is drawn whole.
+  uint8_t rigid = 0;
+};
+
 // The worker threads and the light-and-mesh jobs, up to the meshes on the
 // device.
 struct MeshPipeline {
@@ -115,8 +127,10 @@ struct MeshPipeline {
   int32_t lodFrom = 0;
   int32_t lodFarFrom = 0;
   // The plant models, built by the terrain pass on first use and released
-  // with the world's meshes.
+  // with the world's meshes, with what the pass needs to send only the faces
+  // that can face the eye.
   MeshHandle plantMeshes[kPlantVariants];
+  PlantModelShape plantShapes[kPlantVariants];
   uint8_t plantMeshesBuilt = 0;
   // The main thread's shares of each frame, nearest column first: generated
   // columns finished (edit log, objects, light around them), mesh results

@@ -24,6 +24,7 @@ class RecordingRenderDevice : public NullRenderDevice {
     uint64_t id;
     std::vector<float> instances;
     float sway;
+    std::vector<IndexRun> runs;  // empty: the whole mesh
   };
   std::vector<MeshDraw> meshDraws;
   std::vector<InstancedDraw> instancedDraws;
@@ -45,12 +46,17 @@ class RecordingRenderDevice : public NullRenderDevice {
     meshDraws.push_back({mesh.id, origin, scale, std::vector<IndexRun>(runs, runs + runCount)});
   }
   void DrawMeshInstanced(MeshHandle mesh, const float* instances, uint32_t count, float sway) override {
-    InstancedDraw d{mesh.id, {}, sway};
+    InstancedDraw d{mesh.id, {}, sway, {}};
     if (keepInstances)
       d.instances.assign(instances, instances + static_cast<size_t>(count) * 4);
     else
       d.instances.resize(static_cast<size_t>(count) * 4);
     instancedDraws.push_back(std::move(d));
+  }
+  void DrawMeshInstancedRuns(MeshHandle mesh, const float* instances, uint32_t count, float sway, const IndexRun* runs,
+                             uint32_t runCount) override {
+    DrawMeshInstanced(mesh, instances, count, sway);
+    instancedDraws.back().runs.assign(runs, runs + runCount);
   }
   MeshHandle CreateMesh(const SectionMesh& mesh) override {
     if (mesh.vertices.empty() || mesh.indices.empty()) return {};

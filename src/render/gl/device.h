@@ -76,6 +76,8 @@ class OpenGLRenderDevice final : public IRenderDevice {
   void DrawMeshRuns(MeshHandle mesh, const Vector3& origin, float scale, const IndexRun* runs,
                     uint32_t runCount) override;
   void DrawMeshInstanced(MeshHandle mesh, const float* instances, uint32_t count, float sway) override;
+  void DrawMeshInstancedRuns(MeshHandle mesh, const float* instances, uint32_t count, float sway, const IndexRun* runs,
+                             uint32_t runCount) override;
   void DrawSwarm(MeshHandle mesh, const SwarmInstance* instances, uint32_t count) override;
   void DrawModel(MeshHandle mesh, const float* modelMatrix, uint32_t paletteSlot) override;
   void SetModelLight(float blockLight, float skyLight) override;
@@ -163,6 +165,8 @@ class OpenGLRenderDevice final : public IRenderDevice {
   uint32_t StreamBuffer(StreamRecord& stream, uint32_t target, const void* data, uint32_t size);
   const MeshRecord* FindMesh(const MeshHandle& handle) const;
   void BindTerrainMesh(const MeshRecord& record, const Vector3& origin, float scale);
+  void DrawInstancedRuns(const MeshRecord& record, const float* instances, uint32_t count, float sway,
+                         const IndexRun* runs, uint32_t runCount);
   void FlushModelBatch();
   void UseModelProgram();
 

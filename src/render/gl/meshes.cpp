@@ -165,20 +165,49 @@ void OpenGLRenderDevice::DrawMeshInstanced(MeshHandle mesh, const float* instanc
   sceneDrawn_ = 1;
   const MeshRecord* r = FindMesh(mesh);
   if (r == nullptr || instances == nullptr || count == 0 || terrainProgram_ == 0) return;
+  const IndexRun whole{0, mesh.indexCount};
+  DrawInstancedRuns(*r, instances, count, sway, &whole, 1);
+}
+
+void OpenGLRenderDevice::DrawMeshInstancedRuns(MeshHandle mesh, const float* instances, uint32_t count, float sway,
+                                               const IndexRun* runs, uint32_t runCount) {
+  sceneDrawn_ = 1;
+  const MeshRecord* r = FindMesh(mesh);
+  if (r == nullptr || instances == nullptr || count == 0 || terrainProgram_ == 0 || runs == nullptr) return;
+  // Only runs that lie inside the mesh's indices reach the driver.
+  IndexRun kept[kMaxIndexRuns];
+  uint32_t used = 0;
+  for (uint32_t i = 0; i < runCount && used < kMaxIndexRuns; ++i) {
+    const IndexRun& run = runs[i];
+    if (run.count == 0 || run.first > mesh.indexCount || run.count > mesh.indexCount - run.first) continue;
+    kept[used++] = run;
+  }
+  if (used == 0) return;
+  DrawInstancedRuns(*r, instances, count, sway, kept, used);
+}
+
+// The instances go up once; GL 3.3 has no instanced multi-draw, so each run
+// is a draw of its own over them.
+void OpenGLRenderDevice::DrawInstancedRuns(const MeshRecord& r, const float* instances, uint32_t count, float sway,
+                                           const IndexRun* runs, uint32_t runCount) {
   if (frameDirty_) UploadFrameUniforms();
   gl::UseProgram(terrainProgram_);
   modelProgramCurrent_ = 0;
   if (terrainU_.sway >= 0) gl::Uniform1f(terrainU_.sway, sway);
-  gl::BindVertexArray(r->vertexArray);
+  gl::BindVertexArray(r.vertexArray);
   const uint32_t offset = StreamBuffer(instanceStream_, GL_ARRAY_BUFFER, instances, count * 16);
   gl::EnableVertexAttribArray(1);
   gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)));
   gl::VertexAttribDivisor(1, 1);
-  ++stats_.instancedDrawCalls;
+  const uintptr_t indexBytes = r.indexType == GL_UNSIGNED_INT ? 4 : 2;
   stats_.instances += count;
-  stats_.triangles += static_cast<uint64_t>(mesh.indexCount / 3) * count;
-  gl::DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), r->indexType, nullptr,
-                            static_cast<GLsizei>(count));
+  for (uint32_t i = 0; i < runCount; ++i) {
+    ++stats_.instancedDrawCalls;
+    stats_.triangles += static_cast<uint64_t>(runs[i].count / 3) * count;
+    gl::DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(runs[i].count), r.indexType,
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(runs[i].first) * indexBytes),
+                              static_cast<GLsizei>(count));
+  }
   gl::VertexAttribDivisor(1, 0);
   gl::DisableVertexAttribArray(1);
   gl::BindVertexArray(0);
