@@ -156,8 +156,9 @@ TEST(ExecutablePlay, ANewHeroBreaksPicksUpAndPlacesABlockAndFindsItAllAgain) {
   game.Type("12345");
   game.Keys("Return Return");  // "Crear y jugar"
 
+  // "personaje «Ana» leído" comes a moment before the line with the world.
   ASSERT_TRUE(WaitForLog(game, "Partida: personaje «Ana»", 60)) << game.Title() << "\n" << game.folder.Read(kLog);
-  EXPECT_NE(game.folder.Read(kLog).find("mundo «Prueba», semilla 12345"), std::string::npos) << game.folder.Read(kLog);
+  EXPECT_TRUE(WaitForLog(game, "mundo «Prueba», semilla 12345", 60)) << game.folder.Read(kLog);
   ASSERT_TRUE(WaitForLog(game, "Partida: el personaje empieza en (", 60)) << game.folder.Read(kLog);
   const std::string title = WaitForTitleStart(game, "Glimmerholt | FPS: ", 60);
   EXPECT_EQ(title.rfind("Glimmerholt | FPS: ", 0), 0u) << title;
