@@ -13,17 +13,14 @@
 #include "render/recording_render_device.h"
 #include "render/terrain_pass.h"
 #include "world/section_mesh.h"
+#include "world/world_fixture.h"
 
 namespace game {
 namespace {
 
 using test::RecordingRenderDevice;
 
-// The section is laid by hand: the world's workers are never asked for land.
-struct SilentSource : TerrainSource {
-  void Configure(const GeneratorParams&) override {}
-  void GenerateColumn(int32_t, int32_t, VoxelGrid32* [6]) override {}
-};
+using test::NoLand;
 
 // Outward normals of the section faces, in the order of MeshFaceRanges.
 constexpr int kFaceNormal[6][3] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
@@ -124,7 +121,7 @@ TEST(FaceCulling, EveryQuadFacingTheEyeIsDrawn) {
       ASSERT_EQ(((mesh.vertices[mesh.indices[i]].packedData >> 18) & 7u) ^ 1u, static_cast<uint32_t>(f));
 
   World world(
-      7u, [](uint32_t) { return std::make_unique<SilentSource>(); }, 1);
+      7u, [](uint32_t) { return std::make_unique<NoLand>(); }, 1);
   RecordingRenderDevice device;
   Column& column = world.store.columns[MakeColumnKey(2, -1)];
   SectionRecord& section = column.sections[1];

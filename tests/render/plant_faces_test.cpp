@@ -23,6 +23,7 @@
 #include "render/recording_render_device.h"
 #include "render/terrain_pass.h"
 #include "world/section_mesh.h"
+#include "world/world_fixture.h"
 // Xlib's macros last.
 #include "gl_window.h"
 
@@ -31,11 +32,7 @@ namespace {
 
 using test::RecordingRenderDevice;
 
-// The plants are laid by hand: the world's workers are never asked for land.
-struct NoLand : TerrainSource {
-  void Configure(const GeneratorParams&) override {}
-  void GenerateColumn(int32_t, int32_t, VoxelGrid32* [6]) override {}
-};
+using test::NoLand;
 
 std::unique_ptr<World> MeadowWorld() {
   auto w = std::make_unique<World>(

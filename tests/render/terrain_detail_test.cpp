@@ -7,15 +7,12 @@
 
 #include "app/settings.h"
 #include "render/graphics_settings.h"
+#include "world/world_fixture.h"
 
 namespace game {
 namespace {
 
-// A world that is never asked for land: only its settings are read.
-struct IdleSource : TerrainSource {
-  void Configure(const GeneratorParams&) override {}
-  void GenerateColumn(int32_t, int32_t, VoxelGrid32* [6]) override {}
-};
+using test::NoLand;
 
 TEST(TerrainDetail, AutomaticChoiceByViewAndPreset) {
   struct Case {
@@ -84,7 +81,7 @@ TEST(TerrainDetail, SettingsOnAutomaticAndExplicit) {
   EXPECT_EQ(six.plantDensity, 0.25f);
   EXPECT_EQ(six.plantDistance, 0.2f);
   World world(
-      1u, [](uint32_t) { return std::make_unique<IdleSource>(); }, 1);
+      1u, [](uint32_t) { return std::make_unique<NoLand>(); }, 1);
   for (const Case& c : cases) {
     UserSettings s;
     ApplyQualityPreset(s, c.lowestPreset ? 0 : kMediumQuality);

@@ -12,6 +12,7 @@
 
 #include "render/recording_render_device.h"
 #include "render/terrain_preload.h"
+#include "world/world_fixture.h"
 
 namespace game {
 namespace {
@@ -19,16 +20,11 @@ namespace {
 using test::RecordingRenderDevice;
 using SectionId = std::tuple<int32_t, int32_t, int32_t>;  // cx, sy, cz
 
-// A terrain source that is never asked for anything: the tests lay their
-// columns by hand.
-struct NoSource : TerrainSource {
-  void Configure(const GeneratorParams&) override {}
-  void GenerateColumn(int32_t, int32_t, VoxelGrid32* [6]) override {}
-};
+using test::NoLand;
 
 std::unique_ptr<World> EmptyWorld() {
   auto w = std::make_unique<World>(
-      7u, [](uint32_t) { return std::make_unique<NoSource>(); }, 1);
+      7u, [](uint32_t) { return std::make_unique<NoLand>(); }, 1);
   return w;
 }
 

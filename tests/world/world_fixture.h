@@ -15,6 +15,13 @@ namespace game::test {
 constexpr uint8_t kGrass = 1;
 constexpr uint8_t kDirt = 2;
 
+// A source that is never asked for land: the tests lay their columns by
+// hand or read only the world's settings.
+struct NoLand : TerrainSource {
+  void Configure(const GeneratorParams&) override {}
+  void GenerateColumn(int32_t, int32_t, VoxelGrid32* [6]) override {}
+};
+
 // Stone below 60, dirt 60..63, grass at 64: the surface height is 65.
 struct FlatSource : TerrainSource {
   int ground = 64;
