@@ -4,7 +4,7 @@
 //
 //   render_world [--seed N] [--at X Y Z] [--dir DX DY DZ] [--view COLUMNS]
 //                [--horizon KM] [--out FILE.bmp] [--models]
-//                [--lod FROM FAR | --lod auto] [--all-faces] [--plants DENSITY DISTANCE]
+//                [--lod FROM FAR | --lod auto] [--all-faces] [--full-shading] [--plants DENSITY DISTANCE]
 //                [--block X Y Z NAME]... [--crop X Y Z CROP GROWTH]...
 //                [--hero RACE ITEM [--offhand ITEM] [--swing SECONDS] [--third X Y Z YAW]]
 //
@@ -34,7 +34,9 @@
 // half-resolution meshes and from FAR out with the quarter ones ("auto": the
 // game's own choice for the view distance at the default quality; without
 // it none); --all-faces sends every face of a section and of a plant, also
-// those turned away from the eye; --plants sets the share of plants drawn and how far
+// those turned away from the eye; --full-shading draws every mesh with the
+// program that shades water and block materials too (the picture must not
+// change); --plants sets the share of plants drawn and how far
 // (0 to 1 each). The log gives the frame's triangles and draws. Exit status: 0
 // written, 1 bad arguments, 2 no window or device, 3 the GL reported an
 // error, 4 the file could not be written.
@@ -124,6 +126,7 @@ struct Options {
   bool lodAuto = false;
   int32_t lodFrom = 0, lodFarFrom = 0;
   bool allFaces = false;
+  bool fullShading = false;
   float plantDensity = 1.0f, plantDistance = 1.0f;
 };
 
@@ -192,6 +195,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       i += 2;
     } else if (a == "--all-faces") {
       o.allFaces = true;
+    } else if (a == "--full-shading") {
+      o.fullShading = true;
     } else if (a == "--plants") {
       float p[2];
       if (!floats(2, p) || !(p[0] >= 0 && p[0] <= 1 && p[1] >= 0 && p[1] <= 1)) return false;
@@ -397,7 +402,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
                  "uso: render_world [--seed N] [--at X Y Z] [--dir DX DY DZ] [--view 2..16] [--horizon 0..4] "
-                 "[--out FILE.bmp] [--models] [--lod DESDE LEJOS | --lod auto] [--all-faces] "
+                 "[--out FILE.bmp] [--models] [--lod DESDE LEJOS | --lod auto] [--all-faces] [--full-shading] "
                  "[--plants DENSIDAD DISTANCIA] [--block X Y Z NOMBRE]... [--crop X Y Z CULTIVO MINUTOS]... "
                  "[--hero RAZA OBJETO [--offhand OBJETO] [--swing SEGUNDOS] [--third X Y Z GIRO]]\n");
     return 1;
@@ -417,6 +422,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   device->SetQuality(options.quality);
+  auto* glDevice = dynamic_cast<OpenGLRenderDevice*>(device.get());
+  if (glDevice != nullptr) glDevice->ShadeEveryMeshFully(options.fullShading);
 
   int status = 0;
   {
@@ -499,6 +506,16 @@ int main(int argc, char** argv) {
     uint32_t width = 0, height = 0;
     const bool read = device->ReadPixels(pixels, width, height);
     device->EndFrame();
+    if (glDevice != nullptr) {
+      const auto shadings = glDevice->TakeShadingDraws();
+      std::printf("render_world: dibujos del terreno por sombreado:");
+      for (uint8_t shading = 0; shading < kTerrainShadings; ++shading) {
+        std::printf(" %s%s%s%s %u", shading == 0 ? "sencillo" : "", (shading & kShadingOre) ? "+mena" : "",
+                    (shading & kShadingPatterns) ? "+dibujo" : "", (shading & kShadingWater) ? "+agua" : "",
+                    shadings[shading]);
+      }
+      std::printf("\n");
+    }
     if (options.costRounds > 0) PrintSettingCosts(*device, world, viewProjection, eye, pass, options.costRounds);
     if (options.frames > 0) {
       std::vector<double> ms, cpu;
@@ -529,8 +546,7 @@ int main(int argc, char** argv) {
     const FrameStats stats = device->GetFrameStats();
     device->EndFrame();
 
-    auto* gl = dynamic_cast<OpenGLRenderDevice*>(device.get());
-    const uint32_t glError = gl ? gl->TakeGlError() : 0;
+    const uint32_t glError = glDevice ? glDevice->TakeGlError() : 0;
     std::printf("render_world: semilla %u, ojo (%.2f, %.2f, %.2f), %u secciones dibujadas, error GL 0x%X\n",
                 options.seed, static_cast<double>(eye.x), static_cast<double>(eye.y), static_cast<double>(eye.z),
                 pass.drawnSections, glError);

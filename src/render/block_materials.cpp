@@ -1,5 +1,9 @@
 #include "render/block_materials.h"
 
+#include "world/blocks.h"
+
+#include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace game {
@@ -47,6 +51,29 @@ std::string ColourKindsGlsl() {
   }
   text += ");\n";
   return text;
+}
+
+uint8_t TerrainShadingOf(const TerrainVertex* vertices, std::size_t count) {
+  // What the vertex shader gives each colour: ore specks, or a pattern
+  // (glass keeps a frame, which the pattern code draws).
+  static const auto kColourShading = [] {
+    std::array<uint8_t, 256> shading{};
+    for (int c = 0; c < 256; ++c) {
+      const int32_t kinds = ColourKindBits(static_cast<uint8_t>(c));
+      if (kinds & 2) shading[c] |= kShadingOre;
+      if ((kinds >> 2) != 0 || c == block::kGlass) shading[c] |= kShadingPatterns;
+    }
+    return shading;
+  }();
+  uint8_t shading = 0;
+  for (std::size_t i = 0; i < count && shading != kTerrainShadings - 1; ++i) {
+    const uint32_t d = vertices[i].packedData;
+    const uint32_t colour = (d >> 23u) & 255u;
+    const uint32_t normal = std::min((d >> 18u) & 7u, 5u);
+    shading |= kColourShading[colour];
+    if (colour == block::kWater && normal == 2u) shading |= kShadingWater;
+  }
+  return shading;
 }
 
 }  // namespace game

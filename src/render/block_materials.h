@@ -6,8 +6,11 @@
 // themselves are drawn in the scene fragment shader from integer hashes of
 // the block cell and the face, so a block looks the same on every machine.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "world/section_mesh.h"
 
 namespace game {
 
@@ -67,5 +70,17 @@ int32_t ColourKindBits(uint8_t colour);
 // `const vec4 kPatternRows[]`: row 0 zero, then per pattern block its accent
 // and pattern number, in kBlockPatterns order.
 std::string ColourKindsGlsl();
+
+// Which costly parts of the scene fragment shader a terrain mesh needs: bit
+// 0 ore specks, bit 1 drawn patterns and glass, bit 2 a water surface. The
+// device keeps one terrain program per combination, because a software
+// rasteriser runs every branch of a shader for every pixel: a mesh of grass,
+// earth and wood is drawn without the code of the others, and looks the
+// same.
+inline constexpr uint8_t kShadingOre = 1;
+inline constexpr uint8_t kShadingPatterns = 2;
+inline constexpr uint8_t kShadingWater = 4;
+inline constexpr uint8_t kTerrainShadings = 8;
+uint8_t TerrainShadingOf(const TerrainVertex* vertices, std::size_t count);
 
 }  // namespace game

@@ -24,6 +24,7 @@
 #include "render/block_palette.h"
 #include "render/camera.h"
 #include "render/gl/device.h"
+#include "world/blocks.h"
 #include "world/section_mesh.h"
 
 namespace game {
@@ -651,6 +652,32 @@ TEST(ColourKinds, EveryColourHasItsLeafOreAndPatternBits) {
   const std::string glsl = ColourKindsGlsl();
   EXPECT_NE(glsl.find("const int kColourKinds[256] = int[256](0, "), std::string::npos) << glsl;
   EXPECT_NE(glsl.find("vec4(vec3(55.0, 47.0, 36.0) / 100.0, 1.0)"), std::string::npos) << glsl;
+}
+
+// Which program a mesh is drawn with follows from its vertices' colours
+// and faces: ore specks, patterns (glass among them), water tops.
+TEST(TerrainShading, FollowsTheColoursAndFacesOfTheMesh) {
+  auto vertex = [](uint8_t colour, uint32_t normal) {
+    return TerrainVertex{(static_cast<uint32_t>(colour) << 23u) | (normal << 18u) | (3u << 21u), 0xF0u};
+  };
+  const uint8_t patterned = kBlockPatterns[0].block;
+  struct Case {
+    std::vector<TerrainVertex> mesh;
+    uint8_t shading;
+  };
+  const Case kCases[] = {
+      {{}, 0},
+      {{vertex(1, 2), vertex(2, 0), vertex(7, 4)}, 0},  // grass, earth, leaves
+      {{vertex(1, 2), vertex(96, 1)}, kShadingOre},
+      {{vertex(patterned, 5)}, kShadingPatterns},
+      {{vertex(block::kGlass, 0)}, kShadingPatterns},
+      {{vertex(block::kWater, 0), vertex(block::kWater, 3)}, 0},  // water seen from the side or below
+      {{vertex(block::kWater, 2)}, kShadingWater},
+      {{vertex(25, 0), vertex(block::kWater, 2), vertex(patterned, 1)}, kShadingOre | kShadingPatterns | kShadingWater},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(TerrainShadingOf(c.mesh.data(), c.mesh.size()), c.shading) << c.mesh.size();
+  }
 }
 
 }  // namespace

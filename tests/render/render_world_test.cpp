@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,63 @@ TEST(RenderWorldTool, FewerTrianglesKeepThePicture) {
   EXPECT_GT(all, 0u) << every.output;
   EXPECT_LT(fewer, all) << facing.output;
   EXPECT_LT(fewest, fewer) << coarse.output;
+}
+
+// The terrain draws the tool counted with a shading whose name holds
+// `part`, from its line "dibujos del terreno por sombreado: sencillo N
+// +mena N ... +mena+dibujo+agua N".
+unsigned ShadingDraws(const std::string& log, const std::string& part) {
+  const size_t line = log.find("por sombreado:");
+  if (line == std::string::npos) return 0;
+  std::istringstream words(log.substr(line + 14, log.find('\n', line) - line - 14));
+  std::string name;
+  unsigned count = 0, sum = 0;
+  while (words >> name >> count)
+    if (name.find(part) != std::string::npos) sum += count;
+  return sum;
+}
+
+// The terrain draws each mesh with the program its blocks need (without
+// the water, ore or pattern code where the mesh has none): the picture is
+// the one every mesh drawn with the full program gives, at
+// the default effects and at the lowest preset, over water and ore from
+// high above and at a city gate of patterned stone.
+TEST(RenderWorldTool, EachMeshShadedOnlyForWhatItHoldsKeepsThePicture) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display (run under Xvfb)";
+  struct View {
+    const char* name;
+    const char* args;
+    const char* needs;  // a part of the shader the view must use
+  };
+  const View kViews[] = {
+      {"render_world_shading_high", "--seed 20261213 --view 4 --at 544 125 64 --dir 0.8 -0.2 0.56", "agua"},
+      {"render_world_shading_gate", "--seed 5 --view 3 --at 169.5 84 2545 --dir 0 -0.28 1", "dibujo"},
+  };
+  for (const View& v : kViews) {
+    for (const char* preset : {"", " --preset Baja"}) {
+      const std::string args = std::string(v.args) + preset;
+      const std::string fullName = std::string(v.name) + "_full", ownName = std::string(v.name) + "_own";
+      const ToolRun full = RunTool(args + " --full-shading", fullName);
+      if (full.output.find("no hay pantalla X") != std::string::npos) GTEST_SKIP() << "no GLX display: " << full.output;
+      const ToolRun own = RunTool(args, ownName);
+      for (const std::string& name : {fullName, ownName})
+        for (const char* ext : {".bmp", ".txt"}) std::remove((std::string(GH_BINARY_DIR) + "/" + name + ext).c_str());
+      for (const ToolRun* r : {&full, &own}) {
+        ASSERT_EQ(r->status, 0) << args << r->output;
+        EXPECT_NE(r->output.find("error GL 0x0\n"), std::string::npos) << r->output;
+        ASSERT_EQ(r->image.width, 1280) << args;
+      }
+      // The tool's own runs can differ in a seam where a section met its
+      // neighbour before or after it loaded: the tolerance of the culling.
+      const PictureDifference d = ComparePictures(full.image, own.image);
+      EXPECT_LT(d.meanChannel, 0.01) << args;
+      EXPECT_LT(d.changedShare, 0.0001) << args;
+      // The plain program and the ones the view is about both drew.
+      EXPECT_GT(ShadingDraws(own.output, "sencillo"), 0u) << args << own.output;
+      EXPECT_GT(ShadingDraws(own.output, v.needs), 0u) << args << own.output;
+    }
+  }
 }
 
 }  // namespace

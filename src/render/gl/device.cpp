@@ -166,7 +166,7 @@ void OpenGLRenderDevice::SetRenderScale(float scale) {
   scale = std::clamp(scale, 0.5f, 1.0f);
   if (std::fabs(scale - renderScale_) < 0.001f) return;
   renderScale_ = scale;
-  if (terrainProgram_ != 0) BuildCanvas();
+  if (terrainPrograms_[0] != 0) BuildCanvas();
 }
 
 void OpenGLRenderDevice::DeleteCanvas() {

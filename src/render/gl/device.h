@@ -2,12 +2,14 @@
 
 // The OpenGL 3.3 core render device on the game's X11 window.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "render/block_materials.h"
 #include "render/device.h"
 #include "render/gl/pass_timers.h"
 
@@ -124,6 +126,11 @@ class OpenGLRenderDevice final : public IRenderDevice {
   // Initialize), for tests of the path without GPU times.
   void ForceNoTimerQueries(bool on) { forceNoTimers_ = on; }
   bool TimesPasses() const { return passTimers_.supported; }
+  // Draws every terrain mesh with the program that shades everything, for
+  // comparing pictures; and the terrain draws since the last call, by the
+  // shading their program has (kShadingMaterials, kShadingWater bits).
+  void ShadeEveryMeshFully(bool on) { shadeFully_ = on ? 1 : 0; }
+  std::array<uint32_t, kTerrainShadings> TakeShadingDraws();
 
  private:
   struct MeshRecord {
@@ -131,6 +138,7 @@ class OpenGLRenderDevice final : public IRenderDevice {
     uint32_t vertexBuffer = 0;
     uint32_t indexBuffer = 0;
     uint32_t indexType = 0;
+    uint8_t shading = kTerrainShadings - 1;  // the program it needs
   };
   struct SceneUniforms {
     int32_t viewProjection = -1, model = -1, cameraPos = -1, fogStart = -1, fogEnd = -1, time = -1, sway = -1;
@@ -165,6 +173,8 @@ class OpenGLRenderDevice final : public IRenderDevice {
   uint32_t StreamBuffer(StreamRecord& stream, uint32_t target, const void* data, uint32_t size);
   const MeshRecord* FindMesh(const MeshHandle& handle) const;
   void BindTerrainMesh(const MeshRecord& record, const Vector3& origin, float scale);
+  // Makes the terrain program the record needs current, with its sway.
+  void UseTerrainProgram(const MeshRecord& record, float sway);
   void DrawInstancedRuns(const MeshRecord& record, const float* instances, uint32_t count, float sway,
                          const IndexRun* runs, uint32_t runCount);
   void FlushModelBatch();
@@ -180,10 +190,15 @@ class OpenGLRenderDevice final : public IRenderDevice {
   std::string rendererName_;
 
   // Programs.
-  uint32_t terrainProgram_ = 0, terrainVertex_ = 0, sceneFragment_ = 0;
+  // One terrain program per shading a mesh needs; models and swarms use
+  // the plain fragment shader (index 0), as they carry no materials.
+  uint32_t terrainPrograms_[kTerrainShadings] = {}, sceneFragments_[kTerrainShadings] = {};
+  uint32_t terrainVertex_ = 0;
+  uint8_t shadeFully_ = 0;
+  std::array<uint32_t, kTerrainShadings> shadingDraws_{};
   uint32_t modelProgram_ = 0, modelVertex_ = 0;
   uint32_t swarmProgram_ = 0, swarmVertex_ = 0;
-  SceneUniforms terrainU_, modelU_, swarmU_;
+  SceneUniforms terrainU_[kTerrainShadings], modelU_, swarmU_;
   uint32_t programBuilds_ = 0;
 
   GraphicsQuality quality_;

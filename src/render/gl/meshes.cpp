@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "render/block_materials.h"
 #include "render/gl/device.h"
 #include "render/gl/gl_api.h"
 #include "world/section_mesh.h"
@@ -86,6 +87,7 @@ MeshHandle OpenGLRenderDevice::CreateMesh(const SectionMesh& mesh) {
   gl::EnableVertexAttribArray(2);
   gl::VertexAttribIPointer(2, 1, GL_UNSIGNED_INT, 8, reinterpret_cast<const void*>(4));
   gl::BindVertexArray(0);
+  r.shading = TerrainShadingOf(mesh.vertices.data(), mesh.vertices.size());
   const uint64_t id = nextMeshId_++;
   meshes_.emplace(id, r);
   return {id, 0, static_cast<uint32_t>(mesh.indices.size())};
@@ -109,12 +111,24 @@ const OpenGLRenderDevice::MeshRecord* OpenGLRenderDevice::FindMesh(const MeshHan
   return it == meshes_.end() ? nullptr : &it->second;
 }
 
+void OpenGLRenderDevice::UseTerrainProgram(const MeshRecord& r, float sway) {
+  if (frameDirty_) UploadFrameUniforms();
+  const uint8_t shading = shadeFully_ ? kTerrainShadings - 1 : r.shading;
+  gl::UseProgram(terrainPrograms_[shading]);
+  modelProgramCurrent_ = 0;
+  if (terrainU_[shading].sway >= 0) gl::Uniform1f(terrainU_[shading].sway, sway);
+  ++shadingDraws_[shading];
+}
+
+std::array<uint32_t, kTerrainShadings> OpenGLRenderDevice::TakeShadingDraws() {
+  const std::array<uint32_t, kTerrainShadings> draws = shadingDraws_;
+  shadingDraws_ = {};
+  return draws;
+}
+
 // The terrain program, unswayed, over a mesh placed at an origin and scale.
 void OpenGLRenderDevice::BindTerrainMesh(const MeshRecord& r, const Vector3& origin, float scale) {
-  if (frameDirty_) UploadFrameUniforms();
-  gl::UseProgram(terrainProgram_);
-  modelProgramCurrent_ = 0;
-  if (terrainU_.sway >= 0) gl::Uniform1f(terrainU_.sway, 0.0f);
+  UseTerrainProgram(r, 0.0f);
   gl::BindVertexArray(r.vertexArray);
   gl::VertexAttrib4f(1, origin.x, origin.y, origin.z, scale);
 }
@@ -122,7 +136,7 @@ void OpenGLRenderDevice::BindTerrainMesh(const MeshRecord& r, const Vector3& ori
 void OpenGLRenderDevice::DrawMesh(MeshHandle mesh, const Vector3& origin, float scale) {
   sceneDrawn_ = 1;
   const MeshRecord* r = FindMesh(mesh);
-  if (r == nullptr || terrainProgram_ == 0) return;
+  if (r == nullptr || terrainPrograms_[0] == 0) return;
   BindTerrainMesh(*r, origin, scale);
   ++stats_.drawCalls;
   stats_.triangles += mesh.indexCount / 3;
@@ -134,7 +148,7 @@ void OpenGLRenderDevice::DrawMeshRuns(MeshHandle mesh, const Vector3& origin, fl
                                       uint32_t runCount) {
   sceneDrawn_ = 1;
   const MeshRecord* r = FindMesh(mesh);
-  if (r == nullptr || terrainProgram_ == 0 || runs == nullptr) return;
+  if (r == nullptr || terrainPrograms_[0] == 0 || runs == nullptr) return;
   // Only runs that lie inside the mesh's indices reach the driver.
   GLsizei counts[kMaxIndexRuns];
   const void* offsets[kMaxIndexRuns];
@@ -164,7 +178,7 @@ void OpenGLRenderDevice::DrawMeshRuns(MeshHandle mesh, const Vector3& origin, fl
 void OpenGLRenderDevice::DrawMeshInstanced(MeshHandle mesh, const float* instances, uint32_t count, float sway) {
   sceneDrawn_ = 1;
   const MeshRecord* r = FindMesh(mesh);
-  if (r == nullptr || instances == nullptr || count == 0 || terrainProgram_ == 0) return;
+  if (r == nullptr || instances == nullptr || count == 0 || terrainPrograms_[0] == 0) return;
   const IndexRun whole{0, mesh.indexCount};
   DrawInstancedRuns(*r, instances, count, sway, &whole, 1);
 }
@@ -173,7 +187,7 @@ void OpenGLRenderDevice::DrawMeshInstancedRuns(MeshHandle mesh, const float* ins
                                                const IndexRun* runs, uint32_t runCount) {
   sceneDrawn_ = 1;
   const MeshRecord* r = FindMesh(mesh);
-  if (r == nullptr || instances == nullptr || count == 0 || terrainProgram_ == 0 || runs == nullptr) return;
+  if (r == nullptr || instances == nullptr || count == 0 || terrainPrograms_[0] == 0 || runs == nullptr) return;
   // Only runs that lie inside the mesh's indices reach the driver.
   IndexRun kept[kMaxIndexRuns];
   uint32_t used = 0;
@@ -190,10 +204,7 @@ void OpenGLRenderDevice::DrawMeshInstancedRuns(MeshHandle mesh, const float* ins
 // is a draw of its own over them.
 void OpenGLRenderDevice::DrawInstancedRuns(const MeshRecord& r, const float* instances, uint32_t count, float sway,
                                            const IndexRun* runs, uint32_t runCount) {
-  if (frameDirty_) UploadFrameUniforms();
-  gl::UseProgram(terrainProgram_);
-  modelProgramCurrent_ = 0;
-  if (terrainU_.sway >= 0) gl::Uniform1f(terrainU_.sway, sway);
+  UseTerrainProgram(r, sway);
   gl::BindVertexArray(r.vertexArray);
   const uint32_t offset = StreamBuffer(instanceStream_, GL_ARRAY_BUFFER, instances, count * 16);
   gl::EnableVertexAttribArray(1);

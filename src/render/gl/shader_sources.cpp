@@ -546,7 +546,15 @@ void main() {
     FragColor = vec4(mix(clamp(v_Color.rgb, 0.0, 1.0), fog, v_FogFactor), 1.0);
     return;
   }
+  // A build without WATER_SURFACE, ORE_SPECKS or BLOCK_PATTERNS draws meshes
+  // that hold no water surface, no ore or no patterned or glass blocks: the
+  // same picture without the code a software rasteriser would run for every
+  // pixel.
+#if WATER_SURFACE
   bool water = abs(v_Flags.x - 1.0) < 0.5;
+#else
+  const bool water = false;
+#endif
   bool leaves = abs(v_Flags.x - 2.0) < 0.5;
 
 #if MINIMAL_SHADING
@@ -564,14 +572,27 @@ void main() {
   vec3 albedo = v_Color.rgb;
   // Block materials: glass shows only its frame, ores carry specks of their
   // colour in the host stone, patterned blocks draw their strokes.
+#if ORE_SPECKS || BLOCK_PATTERNS
+
+#if BLOCK_PATTERNS
   bool glass = abs(v_Flags.x - 3.0) < 0.5;
+
+#else
+  const bool glass = false;
+
+#endif
   if (glass || v_Ore.a > 0.5) {
     BlockFace face = FaceOf(v_WorldPos, v_Normal);
     float eyeDistance = distance(v_WorldPos, u_CameraPos);
+
+#if ORE_SPECKS
+    if (v_Ore.a > 0.5 && v_Ore.a < 1.5) albedo = OreSpeckle(albedo, v_Ore.rgb, face, eyeDistance);
+
+#endif
+
+#if BLOCK_PATTERNS
     if (glass && !GlassKeeps(face.uv)) discard;
-    if (v_Ore.a > 0.5 && v_Ore.a < 1.5) {
-      albedo = OreSpeckle(albedo, v_Ore.rgb, face, eyeDistance);
-    } else if (v_Ore.a > 1.5) {
+    if (v_Ore.a > 1.5) {
       float glow = 0.0;
       albedo = BlockPattern(albedo, v_Ore.rgb, int(v_Ore.a - 1.0 + 0.5), face, eyeDistance, glow);
       if (glow > 0.5) {
@@ -579,12 +600,16 @@ void main() {
         return;
       }
     }
+
+#endif
   }
+
+#endif
   vec3 geomNormal = normalize(v_Normal);
   vec3 n = geomNormal;
   vec3 wave = vec3(0.0);
 
-#if FANCY_WATER
+#if FANCY_WATER && WATER_SURFACE
   if (water) {
     wave = WaveSample(v_WorldPos.xz, u_Time, 4);
     n = normalize(vec3(-wave.y, 1.0, -wave.z));
@@ -618,6 +643,8 @@ void main() {
   }
 
 #endif
+
+#if WATER_SURFACE
   if (water) {
     float facing = clamp(dot(n, toEye), 0.0, 1.0);
     vec3 skyReflection = ToLinear(fog) * mix(0.08, 1.0, v_Light.y);
@@ -697,6 +724,8 @@ void main() {
 
 #endif
   }
+
+#endif
   vec3 final = mix(ToDisplay(colour), fog, v_FogFactor);
 
 #if SUN_RAYS

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "render/block_materials.h"
 #include "render/block_palette.h"
 #include "render/gl/device.h"
 #include "render/gl/gl_api.h"
@@ -22,6 +23,17 @@ constexpr char kVersionLine[] = "#version 330 core";
 constexpr std::size_t kVersionLength = sizeof(kVersionLine) - 1;
 
 void PrintInfoLog(const char* log) { std::fprintf(stderr, "%s\n", log); }
+
+// The scene fragment shader for meshes that need `shading`: its switches
+// go after the first line, like the quality's.
+std::string WithShading(std::string text, uint8_t shading) {
+  auto on = [shading](uint8_t bit) { return (shading & bit) != 0 ? " 1\n" : " 0\n"; };
+  const std::string defines = std::string("#define ORE_SPECKS") + on(kShadingOre) + "#define BLOCK_PATTERNS" +
+                              on(kShadingPatterns) + "#define WATER_SURFACE" + on(kShadingWater);
+  const std::size_t lineBreak = text.find('\n');
+  text.insert(lineBreak == std::string::npos ? 0 : lineBreak + 1, defines);
+  return text;
+}
 
 }  // namespace
 
@@ -106,23 +118,27 @@ bool OpenGLRenderDevice::BuildShaders() {
   float palette[256 * 4];
   BlockPaletteFloats(palette);
 
-  // 1. Terrain program; its fragment shader serves all three scene programs.
+  // 1. Terrain programs, one per shading a mesh can need; the plain
+  // fragment shader also serves the model and swarm programs.
   terrainVertex_ = CompileShader(
       GL_VERTEX_SHADER, AssembleShaderSource(shaders::TerrainVertex(), &quality_, minimal, probe), "[GL]", true);
   if (terrainVertex_ == 0) return false;
-  sceneFragment_ = CompileShader(
-      GL_FRAGMENT_SHADER, AssembleShaderSource(shaders::SceneFragment(), &quality_, minimal, probe), "[GL]", true);
-  if (sceneFragment_ == 0) return false;
-  terrainProgram_ = gl::CreateProgram();
-  gl::AttachShader(terrainProgram_, terrainVertex_);
-  gl::AttachShader(terrainProgram_, sceneFragment_);
-  gl::LinkProgram(terrainProgram_);
+  const std::string fragment = AssembleShaderSource(shaders::SceneFragment(), &quality_, minimal, probe);
   GLint ok = 0;
-  gl::GetProgramiv(terrainProgram_, GL_LINK_STATUS, &ok);
-  if (!ok) return false;
-  ReadUniforms(terrainProgram_, terrainU_);
-  gl::UseProgram(terrainProgram_);
-  if (terrainU_.palette >= 0) gl::Uniform4fv(terrainU_.palette, 256, palette);
+  for (uint8_t shading = 0; shading < kTerrainShadings; ++shading) {
+    sceneFragments_[shading] = CompileShader(GL_FRAGMENT_SHADER, WithShading(fragment, shading), "[GL]", true);
+    if (sceneFragments_[shading] == 0) return false;
+    const uint32_t program = gl::CreateProgram();
+    terrainPrograms_[shading] = program;
+    gl::AttachShader(program, terrainVertex_);
+    gl::AttachShader(program, sceneFragments_[shading]);
+    gl::LinkProgram(program);
+    gl::GetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) return false;
+    ReadUniforms(program, terrainU_[shading]);
+    gl::UseProgram(program);
+    if (terrainU_[shading].palette >= 0) gl::Uniform4fv(terrainU_[shading].palette, 256, palette);
+  }
   gl::UseProgram(0);
 
   // 2. Model program.
@@ -131,7 +147,7 @@ bool OpenGLRenderDevice::BuildShaders() {
   if (modelVertex_ == 0) return false;
   modelProgram_ = gl::CreateProgram();
   gl::AttachShader(modelProgram_, modelVertex_);
-  gl::AttachShader(modelProgram_, sceneFragment_);
+  gl::AttachShader(modelProgram_, sceneFragments_[0]);
   gl::LinkProgram(modelProgram_);
   gl::GetProgramiv(modelProgram_, GL_LINK_STATUS, &ok);
   if (!ok) {
@@ -152,7 +168,7 @@ bool OpenGLRenderDevice::BuildShaders() {
   if (swarmVertex_ == 0) return false;
   swarmProgram_ = gl::CreateProgram();
   gl::AttachShader(swarmProgram_, swarmVertex_);
-  gl::AttachShader(swarmProgram_, sceneFragment_);
+  gl::AttachShader(swarmProgram_, sceneFragments_[0]);
   gl::LinkProgram(swarmProgram_);
   gl::GetProgramiv(swarmProgram_, GL_LINK_STATUS, &ok);
   if (!ok) {
@@ -175,11 +191,15 @@ void OpenGLRenderDevice::DeletePrograms() {
   if (swarmVertex_) gl::DeleteShader(swarmVertex_);
   if (modelProgram_) gl::DeleteProgram(modelProgram_);
   if (modelVertex_) gl::DeleteShader(modelVertex_);
-  if (terrainProgram_) gl::DeleteProgram(terrainProgram_);
+  for (uint8_t shading = 0; shading < kTerrainShadings; ++shading) {
+    if (terrainPrograms_[shading]) gl::DeleteProgram(terrainPrograms_[shading]);
+    if (sceneFragments_[shading]) gl::DeleteShader(sceneFragments_[shading]);
+    terrainPrograms_[shading] = sceneFragments_[shading] = 0;
+    terrainU_[shading] = {};
+  }
   if (terrainVertex_) gl::DeleteShader(terrainVertex_);
-  if (sceneFragment_) gl::DeleteShader(sceneFragment_);
-  swarmProgram_ = swarmVertex_ = modelProgram_ = modelVertex_ = terrainProgram_ = terrainVertex_ = sceneFragment_ = 0;
-  terrainU_ = modelU_ = swarmU_ = {};
+  swarmProgram_ = swarmVertex_ = modelProgram_ = modelVertex_ = terrainVertex_ = 0;
+  modelU_ = swarmU_ = {};
   uploadedPaletteSlot_ = -1;
 }
 
@@ -212,7 +232,7 @@ void OpenGLRenderDevice::SetQuality(const GraphicsQuality& q) {
   const bool switchChanged = std::memcmp(&q, &quality_, 9) != 0;
   const bool msaaChanged = q.msaa != quality_.msaa;
   quality_ = q;
-  if (terrainProgram_ == 0) return;
+  if (terrainPrograms_[0] == 0) return;
   if (msaaChanged) BuildCanvas();
   // A 4096 x 4096 depth map is 64 MiB: it goes with the shadows.
   if (!quality_.sunShadows && shadowFramebuffer_ != 0) DeleteShadowMap();
@@ -231,7 +251,7 @@ void OpenGLRenderDevice::SetQuality(const GraphicsQuality& q) {
 }
 
 void OpenGLRenderDevice::RebuildAfterOptionChange(const char* failureMessage, bool minimalOption) {
-  if (terrainProgram_ == 0) return;
+  if (terrainPrograms_[0] == 0) return;
   DeletePrograms();
   if (!BuildShaders()) {
     std::fprintf(stderr, "%s\n", failureMessage);
@@ -340,13 +360,14 @@ void OpenGLRenderDevice::UploadSceneValues(const SceneUniforms& u, bool seasonAn
 
 void OpenGLRenderDevice::UploadFrameUniforms() {
   frameDirty_ = 0;
-  if (terrainProgram_ == 0) return;
-  gl::UseProgram(terrainProgram_);
-  UploadSceneValues(terrainU_, true);
+  if (terrainPrograms_[0] == 0) return;
+  for (uint8_t shading = 0; shading < kTerrainShadings; ++shading) {
+    gl::UseProgram(terrainPrograms_[shading]);
+    UploadSceneValues(terrainU_[shading], true);
+  }
   if (modelProgram_ != 0) {
     gl::UseProgram(modelProgram_);
     UploadSceneValues(modelU_, false);
-    gl::UseProgram(terrainProgram_);
   }
   modelProgramCurrent_ = 0;
 }
