@@ -1,5 +1,6 @@
 #include "render/block_materials.h"
 
+#include "render/block_palette.h"
 #include "world/blocks.h"
 
 #include <algorithm>
@@ -37,20 +38,18 @@ int32_t ColourKindBits(uint8_t colour) {
   return bits;
 }
 
-std::string ColourKindsGlsl() {
-  std::string text = "const int kColourKinds[256] = int[256](";
-  for (int c = 0; c < 256; ++c) {
-    text += std::to_string(ColourKindBits(static_cast<uint8_t>(c)));
-    text += c == 255 ? ");\n" : (c % 32 == 31 ? ",\n  " : ", ");
+void TerrainPaletteFloats(float out[256 * 4]) {
+  BlockPaletteFloats(out);
+  for (int c = 0; c < 256; ++c) out[c * 4 + 3] = static_cast<float>(ColourKindBits(static_cast<uint8_t>(c)));
+}
+
+void PatternRowFloats(float out[kPatternRowCount * 4]) {
+  std::fill(out, out + 4, 0.0f);
+  for (std::size_t row = 1; row < kPatternRowCount; ++row) {
+    const BlockPattern& p = kBlockPatterns[row - 1];
+    for (int k = 0; k < 3; ++k) out[row * 4 + k] = static_cast<float>(p.accent[k]) / 100.0f;
+    out[row * 4 + 3] = static_cast<float>(static_cast<int>(p.pattern));
   }
-  text += "const vec4 kPatternRows[" + std::to_string(std::size(kBlockPatterns) + 1) + "] = vec4[" +
-          std::to_string(std::size(kBlockPatterns) + 1) + "](\n  vec4(0.0)";
-  for (const BlockPattern& p : kBlockPatterns) {
-    text += ",\n  vec4(vec3(" + std::to_string(p.accent[0]) + ".0, " + std::to_string(p.accent[1]) + ".0, " +
-            std::to_string(p.accent[2]) + ".0) / 100.0, " + std::to_string(static_cast<int>(p.pattern)) + ".0)";
-  }
-  text += ");\n";
-  return text;
 }
 
 uint8_t TerrainShadingOf(const TerrainVertex* vertices, std::size_t count) {

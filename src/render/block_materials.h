@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "world/section_mesh.h"
@@ -66,10 +67,14 @@ bool IsVeinOreColour(uint8_t colour);
 // vein, bits 2 and up the colour's row in the pattern table (0: none).
 int32_t ColourKindBits(uint8_t colour);
 
-// GLSL `const int kColourKinds[256]` (ColourKindBits of every colour) and
-// `const vec4 kPatternRows[]`: row 0 zero, then per pattern block its accent
-// and pattern number, in kBlockPatterns order.
-std::string ColourKindsGlsl();
+// The terrain vertex shader's tables, given as uniforms (a constant array
+// indexed per vertex is dear on a software rasteriser): the block palette
+// with ColourKindBits of each colour in alpha, and the pattern rows, row 0
+// zero, then per pattern block its accent and pattern number, in
+// kBlockPatterns order.
+inline constexpr std::size_t kPatternRowCount = std::size(kBlockPatterns) + 1;
+void TerrainPaletteFloats(float out[256 * 4]);
+void PatternRowFloats(float out[kPatternRowCount * 4]);
 
 // Which costly parts of the scene fragment shader a terrain mesh needs: bit
 // 0 ore specks, bit 1 drawn patterns and glass, bit 2 a water surface. The

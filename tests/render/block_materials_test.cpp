@@ -628,7 +628,8 @@ TEST_F(BlockMaterialsTest, ShowcaseByDayAndNight) {
 }
 
 // The vertex shader's per-colour bits, against the colour lists written out
-// by hand: leaves, ores in veins, and each pattern block's row.
+// by hand: leaves, ores in veins, and each pattern block's row; and the
+// tables it reads them from.
 TEST(ColourKinds, EveryColourHasItsLeafOreAndPatternBits) {
   const std::vector<int> leaves = {7, 14, 16, 20, 37, 39, 88, 89, 120, 123, 134, 136, 167, 168, 178};
   std::vector<int> ores = {24, 25, 67, 68, 70, 71, 72, 74, 75, 76, 77, 78, 79, 80, 82, 83};
@@ -649,9 +650,19 @@ TEST(ColourKinds, EveryColourHasItsLeafOreAndPatternBits) {
       EXPECT_EQ(kBlockPatterns[row - 1].block, colour) << c;
     }
   }
-  const std::string glsl = ColourKindsGlsl();
-  EXPECT_NE(glsl.find("const int kColourKinds[256] = int[256](0, "), std::string::npos) << glsl;
-  EXPECT_NE(glsl.find("vec4(vec3(55.0, 47.0, 36.0) / 100.0, 1.0)"), std::string::npos) << glsl;
+  // The shader reads the bits from the palette's alpha and the rows from
+  // their own table: birch planks' accent first.
+  float palette[256 * 4], rows[kPatternRowCount * 4];
+  TerrainPaletteFloats(palette);
+  PatternRowFloats(rows);
+  for (int c = 0; c < 256; ++c)
+    EXPECT_EQ(palette[c * 4 + 3], static_cast<float>(ColourKindBits(static_cast<uint8_t>(c))));
+  EXPECT_FLOAT_EQ(palette[1 * 4 + 1], 0.72f);
+  EXPECT_EQ(rows[0] + rows[1] + rows[2] + rows[3], 0.0f);
+  EXPECT_FLOAT_EQ(rows[4], 0.55f);
+  EXPECT_FLOAT_EQ(rows[6], 0.36f);
+  EXPECT_EQ(rows[7], 1.0f);
+  EXPECT_EQ(rows[(kPatternRowCount - 1) * 4 + 3], 11.0f);  // adamantine slab: runes
 }
 
 // Which program a mesh is drawn with follows from its vertices' colours

@@ -73,6 +73,8 @@ layout(location = 2) in uint inLight;
 uniform float u_Sway;
 uniform vec4 u_SeasonTint;
 uniform float u_SnowCover;
+// Colour, and in alpha the colour's kind bits (leaf 1, ore 2, pattern row
+// from 4 up).
 uniform vec4 u_Palette[256];
 
 void main() {
@@ -82,7 +84,7 @@ void main() {
   bool emissive = w <= -64.0;
   float scale = emissive ? (-w - 64.0) : abs(w);
   vec3 world = v.pos * scale + origin;
-  int kinds = kColourKinds[v.colour];
+  int kinds = int(u_Palette[v.colour].a);
   bool leafColour = (kinds & 1) != 0;
 
 #if LEAF_SWAY
@@ -127,7 +129,7 @@ void main() {
     colour = host * v.ao;
   }
   if (scale > 0.5) {
-    vec4 pattern = kPatternRows[kinds >> 2];
+    vec4 pattern = u_PatternRows[kinds >> 2];
     if (pattern.w > 0.0) v_Ore = vec4(pattern.rgb, pattern.w + 1.0);
   }
   if ((leaves || v.colour == 1 || v.colour == 17) && u_SeasonTint.a > 0.0) {
@@ -776,7 +778,7 @@ std::string Build(std::initializer_list<const char*> parts) {
 }  // namespace
 
 const char* TerrainVertex() {
-  static const std::string patterns = ColourKindsGlsl();
+  static const std::string patterns = "uniform vec4 u_PatternRows[" + std::to_string(kPatternRowCount) + "];\n";
   static const std::string s = Build({kCommon, kVertexInterface, kVertexCommon, patterns.c_str(), kTerrainBody});
   return s.c_str();
 }

@@ -105,6 +105,7 @@ void OpenGLRenderDevice::ReadUniforms(uint32_t program, SceneUniforms& u) {
   u.shadowParams = at("u_ShadowParams");
   u.shadowMap = at("u_ShadowMap");
   u.palette = at("u_Palette");
+  u.patternRows = at("u_PatternRows");
   u.modelPalette = at("u_ModelPalette");
   u.modelLight = at("u_ModelLight");
   u.modelSky = at("u_ModelSky");
@@ -115,8 +116,10 @@ bool OpenGLRenderDevice::BuildShaders() {
   ++programBuilds_;
   const bool minimal = MinimalShadingMirror != 0;
   const uint32_t probe = WaterProbeMirror;
-  float palette[256 * 4];
+  float palette[256 * 4], terrainPalette[256 * 4], patternRows[kPatternRowCount * 4];
   BlockPaletteFloats(palette);
+  TerrainPaletteFloats(terrainPalette);
+  PatternRowFloats(patternRows);
 
   // 1. Terrain programs, one per shading a mesh can need; the plain
   // fragment shader also serves the model and swarm programs.
@@ -137,7 +140,9 @@ bool OpenGLRenderDevice::BuildShaders() {
     if (!ok) return false;
     ReadUniforms(program, terrainU_[shading]);
     gl::UseProgram(program);
-    if (terrainU_[shading].palette >= 0) gl::Uniform4fv(terrainU_[shading].palette, 256, palette);
+    const SceneUniforms& u = terrainU_[shading];
+    if (u.palette >= 0) gl::Uniform4fv(u.palette, 256, terrainPalette);
+    if (u.patternRows >= 0) gl::Uniform4fv(u.patternRows, static_cast<GLsizei>(kPatternRowCount), patternRows);
   }
   gl::UseProgram(0);
 
