@@ -4,7 +4,7 @@
 //
 //   render_world [--seed N] [--at X Y Z] [--dir DX DY DZ] [--view COLUMNS]
 //                [--horizon KM] [--out FILE.bmp] [--models]
-//                [--lod FROM FAR | --lod auto] [--all-faces] [--full-shading] [--plants DENSITY DISTANCE]
+//                [--lod FROM FAR | --lod auto] [--all-faces] [--compare-shading] [--plants DENSITY DISTANCE]
 //                [--block X Y Z NAME]... [--crop X Y Z CROP GROWTH]...
 //                [--hero RACE ITEM [--offhand ITEM] [--swing SECONDS] [--third X Y Z YAW]]
 //
@@ -34,9 +34,10 @@
 // half-resolution meshes and from FAR out with the quarter ones ("auto": the
 // game's own choice for the view distance at the default quality; without
 // it none); --all-faces sends every face of a section and of a plant, also
-// those turned away from the eye; --full-shading draws every mesh with the
-// program that shades water and block materials too (the picture must not
-// change); --plants sets the share of plants drawn and how far
+// those turned away from the eye; --compare-shading draws the frame again
+// with every mesh in the program that shades water and block materials too
+// and says how many pixels differ (none should; not with --horizon or
+// --hero); --plants sets the share of plants drawn and how far
 // (0 to 1 each). The log gives the frame's triangles and draws. Exit status: 0
 // written, 1 bad arguments, 2 no window or device, 3 the GL reported an
 // error, 4 the file could not be written.
@@ -126,7 +127,7 @@ struct Options {
   bool lodAuto = false;
   int32_t lodFrom = 0, lodFarFrom = 0;
   bool allFaces = false;
-  bool fullShading = false;
+  bool compareShading = false;
   float plantDensity = 1.0f, plantDistance = 1.0f;
 };
 
@@ -195,8 +196,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       i += 2;
     } else if (a == "--all-faces") {
       o.allFaces = true;
-    } else if (a == "--full-shading") {
-      o.fullShading = true;
+    } else if (a == "--compare-shading") {
+      o.compareShading = true;
     } else if (a == "--plants") {
       float p[2];
       if (!floats(2, p) || !(p[0] >= 0 && p[0] <= 1 && p[1] >= 0 && p[1] <= 1)) return false;
@@ -402,7 +403,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
                  "uso: render_world [--seed N] [--at X Y Z] [--dir DX DY DZ] [--view 2..16] [--horizon 0..4] "
-                 "[--out FILE.bmp] [--models] [--lod DESDE LEJOS | --lod auto] [--all-faces] [--full-shading] "
+                 "[--out FILE.bmp] [--models] [--lod DESDE LEJOS | --lod auto] [--all-faces] [--compare-shading] "
                  "[--plants DENSIDAD DISTANCIA] [--block X Y Z NOMBRE]... [--crop X Y Z CULTIVO MINUTOS]... "
                  "[--hero RAZA OBJETO [--offhand OBJETO] [--swing SEGUNDOS] [--third X Y Z GIRO]]\n");
     return 1;
@@ -423,7 +424,6 @@ int main(int argc, char** argv) {
   }
   device->SetQuality(options.quality);
   auto* glDevice = dynamic_cast<OpenGLRenderDevice*>(device.get());
-  if (glDevice != nullptr) glDevice->ShadeEveryMeshFully(options.fullShading);
 
   int status = 0;
   {
@@ -515,6 +515,22 @@ int main(int argc, char** argv) {
                     shadings[shading]);
       }
       std::printf("\n");
+    }
+    if (glDevice != nullptr && options.compareShading && read && options.horizonKm == 0 && options.heroRace.empty()) {
+      std::vector<uint8_t> full;
+      glDevice->ShadeEveryMeshFully(true);
+      device->BeginFrame(sky[0], sky[1], sky[2]);
+      device->SetCamera(viewProjection, eye);
+      DrawTerrain(world, device.get(), viewProjection, eye, pass);
+      if (options.models) DrawBlockModels(registry, device.get(), pass.nearModelBlocks);
+      device->ReadPixels(full, width, height);
+      device->EndFrame();
+      glDevice->ShadeEveryMeshFully(false);
+      glDevice->TakeShadingDraws();
+      std::size_t differing = 0;
+      for (std::size_t i = 0; i + 3 < pixels.size() && i + 3 < full.size(); i += 4)
+        differing += std::memcmp(&pixels[i], &full[i], 3) != 0 ? 1 : 0;
+      std::printf("render_world: con todo el sombreado, %zu píxeles distintos\n", differing);
     }
     if (options.costRounds > 0) PrintSettingCosts(*device, world, viewProjection, eye, pass, options.costRounds);
     if (options.frames > 0) {

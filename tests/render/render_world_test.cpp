@@ -255,8 +255,8 @@ unsigned ShadingDraws(const std::string& log, const std::string& part) {
 }
 
 // The terrain draws each mesh with the program its blocks need (without
-// the water, ore or pattern code where the mesh has none): the picture is
-// the one every mesh drawn with the full program gives, at
+// the water, ore or pattern code where the mesh has none): drawn again with
+// every mesh in the full program, the same frame has the same pixels, at
 // the default effects and at the lowest preset, over water and ore from
 // high above and at a city gate of patterned stone.
 TEST(RenderWorldTool, EachMeshShadedOnlyForWhatItHoldsKeepsThePicture) {
@@ -273,26 +273,16 @@ TEST(RenderWorldTool, EachMeshShadedOnlyForWhatItHoldsKeepsThePicture) {
   };
   for (const View& v : kViews) {
     for (const char* preset : {"", " --preset Baja"}) {
-      const std::string args = std::string(v.args) + preset;
-      const std::string fullName = std::string(v.name) + "_full", ownName = std::string(v.name) + "_own";
-      const ToolRun full = RunTool(args + " --full-shading", fullName);
-      if (full.output.find("no hay pantalla X") != std::string::npos) GTEST_SKIP() << "no GLX display: " << full.output;
-      const ToolRun own = RunTool(args, ownName);
-      for (const std::string& name : {fullName, ownName})
-        for (const char* ext : {".bmp", ".txt"}) std::remove((std::string(GH_BINARY_DIR) + "/" + name + ext).c_str());
-      for (const ToolRun* r : {&full, &own}) {
-        ASSERT_EQ(r->status, 0) << args << r->output;
-        EXPECT_NE(r->output.find("error GL 0x0\n"), std::string::npos) << r->output;
-        ASSERT_EQ(r->image.width, 1280) << args;
-      }
-      // The tool's own runs can differ in a seam where a section met its
-      // neighbour before or after it loaded: the tolerance of the culling.
-      const PictureDifference d = ComparePictures(full.image, own.image);
-      EXPECT_LT(d.meanChannel, 0.01) << args;
-      EXPECT_LT(d.changedShare, 0.0001) << args;
+      const std::string args = std::string(v.args) + preset + " --compare-shading";
+      const ToolRun run = RunTool(args, v.name);
+      for (const char* ext : {".bmp", ".txt"}) std::remove((std::string(GH_BINARY_DIR) + "/" + v.name + ext).c_str());
+      if (run.output.find("no hay pantalla X") != std::string::npos) GTEST_SKIP() << "no GLX display: " << run.output;
+      ASSERT_EQ(run.status, 0) << args << run.output;
+      EXPECT_NE(run.output.find("error GL 0x0\n"), std::string::npos) << run.output;
+      EXPECT_NE(run.output.find("con todo el sombreado, 0 píxeles distintos"), std::string::npos) << args << run.output;
       // The plain program and the ones the view is about both drew.
-      EXPECT_GT(ShadingDraws(own.output, "sencillo"), 0u) << args << own.output;
-      EXPECT_GT(ShadingDraws(own.output, v.needs), 0u) << args << own.output;
+      EXPECT_GT(ShadingDraws(run.output, "sencillo"), 0u) << args << run.output;
+      EXPECT_GT(ShadingDraws(run.output, v.needs), 0u) << args << run.output;
     }
   }
 }
