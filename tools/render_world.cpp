@@ -497,7 +497,7 @@ int main(int argc, char** argv) {
     pass.plantDistance = options.plantDistance;
     device->SetCamera(viewProjection, eye);
     DrawTerrain(world, device.get(), viewProjection, eye, pass);
-    if (options.models) DrawBlockModels(registry, device.get(), pass.nearModelBlocks);
+    if (options.models) DrawBlockModels(registry, device.get(), pass.nearModelBlocks, &eye);
     if (options.models && !options.heroRace.empty() &&
         !DrawHero(options, registry, defs, content.items, device.get(), eye, viewProjection, aspect)) {
       status = 1;
@@ -522,7 +522,7 @@ int main(int argc, char** argv) {
       device->BeginFrame(sky[0], sky[1], sky[2]);
       device->SetCamera(viewProjection, eye);
       DrawTerrain(world, device.get(), viewProjection, eye, pass);
-      if (options.models) DrawBlockModels(registry, device.get(), pass.nearModelBlocks);
+      if (options.models) DrawBlockModels(registry, device.get(), pass.nearModelBlocks, &eye);
       device->ReadPixels(full, width, height);
       device->EndFrame();
       glDevice->ShadeEveryMeshFully(false);
@@ -542,7 +542,7 @@ int main(int argc, char** argv) {
         device->BeginFrame(sky[0], sky[1], sky[2]);
         device->SetCamera(viewProjection, eye);
         DrawTerrain(world, device.get(), viewProjection, eye, pass);
-        if (options.models) DrawBlockModels(registry, device.get(), pass.nearModelBlocks);
+        if (options.models) DrawBlockModels(registry, device.get(), pass.nearModelBlocks, &eye);
         device->ReadPixels(scratch, width, height);
         device->EndFrame();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

@@ -13,6 +13,15 @@ namespace game {
 
 namespace {
 
+// A block's model, coarse while the far blocks draw.
+void DrawPiece(ModelRegistry& registry, IRenderDevice* device, uint16_t model, const Matrix4& matrix) {
+  if (registry.drawingFar) {
+    registry.DrawCoarse(device, model, matrix);
+  } else {
+    registry.DrawModel(device, model, matrix);
+  }
+}
+
 constexpr float kQuarter = 1.5707964f;
 constexpr uint8_t kLockedGate = 206;
 
@@ -57,7 +66,7 @@ void DrawGeneral(ModelRegistry& registry, IRenderDevice& device, const BlockEnti
       Matrix4::RotationY(static_cast<float>(turn) * kQuarter) * Matrix4::Scale(1.0f / 16.0f) *
       Matrix4::Translation(-static_cast<float>(m.d0) / 2, 0, -static_cast<float>(m.d2) / 2);
   LightCell(registry, device, b.x, b.y, b.z);
-  registry.DrawModel(&device, model, matrix);
+  DrawPiece(registry, &device, model, matrix);
 }
 
 // The growth phase a crop shows: the last one only once fully grown.
@@ -81,8 +90,8 @@ void DrawCrop(ModelRegistry& registry, IRenderDevice& device, const BlockEntity&
   const uint16_t model = registry.cropModels[c][phase];
   if (!registry.IsModel(model)) return;
   LightCell(registry, device, b.x, b.y, b.z);
-  registry.DrawModel(
-      &device, model,
+  DrawPiece(
+      registry, &device, model,
       Matrix4::Translation(static_cast<float>(b.x) + 0.5f, static_cast<float>(b.y), static_cast<float>(b.z) + 0.5f) *
           Matrix4::Scale(1.0f / 16.0f) * Matrix4::Translation(-8, 0, -8));
 }
@@ -152,26 +161,26 @@ void DrawRail(ModelRegistry& registry, IRenderDevice& device, const BlockEntity&
   auto at = [&](uint8_t f) { return ModelMatrixAt(floor, f) * Matrix4::Translation(-8, 0, -8); };
   switch (piece) {
     case RailPiece::Straight:
-      registry.DrawModel(&device, registry.railStraightModel, at(turn));
+      DrawPiece(registry, &device, registry.railStraightModel, at(turn));
       break;
     case RailPiece::Curve:
-      registry.DrawModel(&device, registry.railCurveModel, at(turn));
+      DrawPiece(registry, &device, registry.railCurveModel, at(turn));
       break;
     case RailPiece::Slope:
-      registry.DrawModel(&device, registry.railSlopeModel, at(turn));
+      DrawPiece(registry, &device, registry.railSlopeModel, at(turn));
       break;
     case RailPiece::Crossing:
-      registry.DrawModel(&device, registry.railStraightModel, at(0));
-      registry.DrawModel(&device, registry.railStraightModel, at(1));
+      DrawPiece(registry, &device, registry.railStraightModel, at(0));
+      DrawPiece(registry, &device, registry.railStraightModel, at(1));
       break;
     case RailPiece::Switch: {
-      registry.DrawModel(&device, registry.railSwitchModel, at(turn));
+      DrawPiece(registry, &device, registry.railSwitchModel, at(turn));
       // The lever turns about its hinge; throwing the switch is a change of
       // the block between rail and rail_switch.
       const float a = registry.world->GetBlock(b.x, b.y, b.z) == block::kRailSwitch ? 0.6f : -0.6f;
-      registry.DrawModel(&device, registry.railLeverModel,
-                         ModelMatrixAt(floor, turn) * Matrix4::Translation(-6.5f, 2, -4.5f) * Matrix4::RotationX(a) *
-                             Matrix4::Translation(-1.5f, -2, -1.5f));
+      DrawPiece(registry, &device, registry.railLeverModel,
+                ModelMatrixAt(floor, turn) * Matrix4::Translation(-6.5f, 2, -4.5f) * Matrix4::RotationX(a) *
+                    Matrix4::Translation(-1.5f, -2, -1.5f));
       break;
     }
   }
@@ -184,11 +193,19 @@ Matrix4 ModelMatrixAt(const Vector3& position, uint8_t facing) {
          Matrix4::RotationY(static_cast<float>(facing) * kQuarter) * Matrix4::Scale(1.0f / 16.0f);
 }
 
-void DrawBlockModels(ModelRegistry& registry, IRenderDevice* device, const std::vector<BlockEntity>& list) {
+void DrawBlockModels(ModelRegistry& registry, IRenderDevice* device, const std::vector<BlockEntity>& list,
+                     const Vector3* eye) {
   if (!device) return;
   device->BeginModelBatch();
+  const float farSquared = kCoarseModelDistance * kCoarseModelDistance;
   for (const BlockEntity& b : list) {
     if (b.block > 227) continue;
+    registry.drawingFar = 0;
+    if (eye != nullptr) {
+      const float dx = static_cast<float>(b.x) + 0.5f - eye->x, dy = static_cast<float>(b.y) + 0.5f - eye->y,
+                  dz = static_cast<float>(b.z) + 0.5f - eye->z;
+      registry.drawingFar = dx * dx + dy * dy + dz * dz >= farSquared ? 1 : 0;
+    }
     if (b.block == block::kFurniture || b.block == block::kFurnitureLight) {
       DrawPlacedModel(registry, device, b.item, b.x, b.y, b.z, b.facing, -1.0f);
     } else if (IsRail(b.block)) {
@@ -199,6 +216,7 @@ void DrawBlockModels(ModelRegistry& registry, IRenderDevice* device, const std::
       DrawGeneral(registry, *device, b, registry.blockModels[b.block]);
     }
   }
+  registry.drawingFar = 0;
   device->EndModelBatch();
   device->SetModelLight(0, 1);
 }
@@ -216,7 +234,7 @@ void DrawPlacedModel(ModelRegistry& registry, IRenderDevice* device, uint16_t it
   } else {
     LightCell(registry, *device, x, y, z);
   }
-  registry.DrawModel(device, found->second, matrix);
+  DrawPiece(registry, device, found->second, matrix);
   device->SetModelLight(0, 1);
 }
 

@@ -24,8 +24,14 @@ struct ModelRegistry;
 // T(position) * Ry(facing * pi/2) * S(1/16); the whole byte counts.
 Matrix4 ModelMatrixAt(const Vector3& position, uint8_t facing);
 
-// The near model blocks the terrain pass listed this frame.
-void DrawBlockModels(ModelRegistry& registry, IRenderDevice* device, const std::vector<BlockEntity>& list);
+// Block models this far from the eye or farther draw at half resolution
+// (a voxel is then about three pixels at 720 lines).
+inline constexpr float kCoarseModelDistance = 40.0f;
+
+// The near model blocks the terrain pass listed this frame; with an eye,
+// those from kCoarseModelDistance out draw coarse.
+void DrawBlockModels(ModelRegistry& registry, IRenderDevice* device, const std::vector<BlockEntity>& list,
+                     const Vector3* eye = nullptr);
 
 // A furniture item's model standing at block (x, y, z). A light of 0 or
 // more is the block light (sky full); a negative light samples the cell.

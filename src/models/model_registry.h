@@ -50,8 +50,11 @@ struct ModelEntry {
   uint8_t mirrorWanted = 0;  // an x-mirrored mesh is built too
   MeshHandle mesh;
   MeshHandle mirroredMesh;
+  // The half-resolution mesh for far block models, made when first drawn.
+  MeshHandle coarseMesh;
   uint8_t meshUploaded = 0;
   uint8_t mirroredUploaded = 0;
+  uint8_t coarseUploaded = 0;
 };
 
 // One palette entry replaced: its index and colour (bytes R, G, B, A).
@@ -97,6 +100,7 @@ struct ModelRegistry {
   std::map<std::pair<uint32_t, std::vector<uint8_t>>, uint32_t> typeVariants;
   std::vector<uint16_t> skinModels;  // never recoloured
   World* world = nullptr;            // set while a game runs
+  uint8_t drawingFar = 0;            // set while far block models draw coarse
   std::vector<ItemIcon> icons;       // by item id
   // Single-block meshes of the start-up, freed with the models.
   std::array<MeshHandle, 3> auxBlockMeshes{};
@@ -151,6 +155,9 @@ struct ModelRegistry {
   // an unknown id or a model without a mesh draws nothing.
   void Draw(IRenderDevice* device, uint16_t id, uint8_t mirrored, const Matrix4& matrix) const;
   void DrawModel(IRenderDevice* device, uint16_t id, const Matrix4& matrix) const { Draw(device, id, 0, matrix); }
+  // The same model from afar: its half-resolution mesh (HalveVoxelModel),
+  // made the first time, drawn twice as large.
+  void DrawCoarse(IRenderDevice* device, uint16_t id, const Matrix4& matrix);
   // Frees every model mesh and the single-block meshes; the next upload
   // sends every palette again.
   void ReleaseMeshes(IRenderDevice* device);

@@ -10,6 +10,7 @@
 
 #include "content/creature_defs/farming.h"
 #include "models/model_device.h"
+#include "models/model_mesh.h"
 #include "models/model_registry.h"
 #include "world/keys.h"
 #include "world/world_fixture.h"
@@ -64,9 +65,9 @@ struct BlockModelFixture : ::testing::Test {
     const float a = std::atan2(d.matrix[8], d.matrix[0]);
     return (static_cast<int>(std::lround(a / 1.5707964f)) + 4) % 4;
   }
-  std::vector<test::ModelRecordingDevice::Draw> Draw(std::vector<BlockEntity> list) {
+  std::vector<test::ModelRecordingDevice::Draw> Draw(std::vector<BlockEntity> list, const Vector3* eye = nullptr) {
     device.draws.clear();
-    DrawBlockModels(registry, &device, list);
+    DrawBlockModels(registry, &device, list, eye);
     EXPECT_FALSE(device.batching);
     EXPECT_EQ(device.blockLight, 0.0f);
     EXPECT_EQ(device.skyLight, 1.0f);
@@ -208,6 +209,57 @@ TEST_F(BlockModelFixture, FurnitureAndTheNoWorldFallbacks) {
   EXPECT_EQ(Turns(draws[0]), 3);
   EXPECT_EQ(draws[0].skyLight, 1.0f);
   DrawBlockModels(registry, nullptr, {At(5, 5, block::kLadder)});
+}
+
+// From 40 blocks out a block model draws its half-resolution mesh, made
+// once per model and scaled up twice; nearer ones and those drawn without
+// an eye keep the full mesh.
+TEST_F(BlockModelFixture, FarBlocksDrawTheirHalfResolutionModelTwiceAsLarge) {
+  const Vector3 eye{0.5f, kY + 0.5f, 0.5f};
+  const uint16_t chest = registry.blockModels[block::kChest];
+  const uint32_t made = device.created;
+  const auto draws = Draw({At(0, 39, block::kChest), At(0, 40, block::kChest), At(-45, 0, block::kChest)}, &eye);
+  ASSERT_EQ(draws.size(), 3u);
+  const MeshHandle& coarse = registry.entries[chest].coarseMesh;
+  EXPECT_EQ(device.created, made + 1);
+  EXPECT_EQ(draws[0].mesh, registry.entries[chest].mesh.id);
+  EXPECT_NE(coarse.id, registry.entries[chest].mesh.id);
+  for (int i : {1, 2}) {
+    EXPECT_EQ(draws[i].mesh, coarse.id) << i;
+    EXPECT_NEAR(std::hypot(draws[i].matrix[0], draws[i].matrix[2]), 2.0f / 16.0f, 1e-6f) << i;
+  }
+  EXPECT_NEAR(std::hypot(draws[0].matrix[0], draws[0].matrix[2]), 1.0f / 16.0f, 1e-6f);
+  EXPECT_EQ(Draw({At(0, 40, block::kChest)})[0].mesh, registry.entries[chest].mesh.id);
+  // A placement preview after the far blocks is drawn in full.
+  device.draws.clear();
+  DrawPlacedModel(registry, &device, 40, 0, kY, 60, 0, 1.0f);
+  ASSERT_EQ(device.draws.size(), 1u);
+  EXPECT_EQ(device.draws[0].mesh, registry.entries[registry.furnitureModels[40]].mesh.id);
+}
+
+// Half resolution: a cell is filled where at least four of its eight are,
+// in their most common colour; odd sides round up.
+TEST(HalveVoxelModel, KeepsWhereHalfIsFilledInTheCommonestColour) {
+  VoxelModel m;
+  m.Init(4, 2, 3);
+  // Cell (0,0,0) of the half model: five of eight, three of colour 7.
+  for (int k = 0; k < 5; ++k) m.Set(k & 1, (k >> 1) & 1, k >> 2, k < 3 ? 7 : 2);
+  // Cell (1,0,0): three of eight, dropped.
+  for (int k = 0; k < 3; ++k) m.Set(2 + (k & 1), (k >> 1) & 1, 0, 5);
+  // Cell (0,0,1) reaches past the model's depth of 3: four of its four
+  // cells inside, two and two, the lower colour wins the tie.
+  for (int k = 0; k < 4; ++k) m.Set(k & 1, (k >> 1) & 1, 2, k < 2 ? 9 : 4);
+  m.emissive[9] = 200;
+  const VoxelModel half = HalveVoxelModel(m);
+  EXPECT_EQ(half.d0, 2);
+  EXPECT_EQ(half.d1, 1);
+  EXPECT_EQ(half.d2, 2);
+  EXPECT_EQ(half.At(0, 0, 0), 7);
+  EXPECT_EQ(half.At(1, 0, 0), 0);
+  EXPECT_EQ(half.At(0, 0, 1), 4);
+  EXPECT_EQ(half.At(1, 0, 1), 0);
+  EXPECT_EQ(half.emissive[9], 200);
+  EXPECT_EQ(half.palette, m.palette);
 }
 
 }  // namespace

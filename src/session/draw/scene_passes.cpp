@@ -36,7 +36,8 @@ void DrawHeroAndBlockModels(SessionState& s) {
   // The registry reads light and placed objects from the world only while
   // the session draws; the world goes away with the session.
   models->world = s.world.world.get();
-  DrawBlockModels(*models, device, s.world.terrainPass.nearModelBlocks);
+  const Vector3 eye = s.view.camera.Position();
+  DrawBlockModels(*models, device, s.world.terrainPass.nearModelBlocks, &eye);
   if (s.app.itemContent) {
     const Camera& c = s.view.camera;
     const MotionBody& body = s.hero.body;
