@@ -256,9 +256,9 @@ unsigned ShadingDraws(const std::string& log, const std::string& part) {
 
 // The terrain draws each mesh with the program its blocks need (without
 // the water, ore or pattern code where the mesh has none): drawn again with
-// every mesh in the full program, the same frame has the same pixels, at
-// the default effects and at the lowest preset, over water and ore from
-// high above and at a city gate of patterned stone.
+// every mesh in the full program, the same frame has the same pixels: over
+// water and ore from high above at every preset, and at a city gate of
+// patterned stone at the default effects and the lowest preset.
 TEST(RenderWorldTool, EachMeshShadedOnlyForWhatItHoldsKeepsThePicture) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display (run under Xvfb)";
@@ -266,13 +266,21 @@ TEST(RenderWorldTool, EachMeshShadedOnlyForWhatItHoldsKeepsThePicture) {
     const char* name;
     const char* args;
     const char* needs;  // a part of the shader the view must use
+    std::vector<const char*> presets;
   };
   const View kViews[] = {
-      {"render_world_shading_high", "--seed 20261213 --view 4 --at 544 125 64 --dir 0.8 -0.2 0.56", "agua"},
-      {"render_world_shading_gate", "--seed 5 --view 3 --at 169.5 84 2545 --dir 0 -0.28 1", "dibujo"},
+      {"render_world_shading_high",
+       "--seed 20261213 --view 4 --at 544 125 64 --dir 0.8 -0.2 0.56",
+       "agua",
+       {"", " --preset Baja", " --preset Media", " --preset Alta", " --preset Ultra", " --preset Titán",
+        " --preset Dioses"}},
+      {"render_world_shading_gate",
+       "--seed 5 --view 3 --at 169.5 84 2545 --dir 0 -0.28 1",
+       "dibujo",
+       {"", " --preset Baja"}},
   };
   for (const View& v : kViews) {
-    for (const char* preset : {"", " --preset Baja"}) {
+    for (const char* preset : v.presets) {
       const std::string args = std::string(v.args) + preset + " --compare-shading";
       const ToolRun run = RunTool(args, v.name);
       for (const char* ext : {".bmp", ".txt"}) std::remove((std::string(GH_BINARY_DIR) + "/" + v.name + ext).c_str());
