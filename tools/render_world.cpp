@@ -516,15 +516,19 @@ int main(int argc, char** argv) {
       }
       std::printf("\n");
     }
-    if (glDevice != nullptr && options.compareShading && read && options.horizonKm == 0 && options.heroRace.empty()) {
-      std::vector<uint8_t> full;
-      glDevice->ShadeEveryMeshFully(true);
+    // The loaded land (and its block models) once more, read back.
+    auto drawLandAgain = [&](std::vector<uint8_t>& out) {
       device->BeginFrame(sky[0], sky[1], sky[2]);
       device->SetCamera(viewProjection, eye);
       DrawTerrain(world, device.get(), viewProjection, eye, pass);
       if (options.models) DrawBlockModels(registry, device.get(), pass.nearModelBlocks, &eye);
-      device->ReadPixels(full, width, height);
+      device->ReadPixels(out, width, height);
       device->EndFrame();
+    };
+    if (glDevice != nullptr && options.compareShading && read && options.horizonKm == 0 && options.heroRace.empty()) {
+      std::vector<uint8_t> full;
+      glDevice->ShadeEveryMeshFully(true);
+      drawLandAgain(full);
       glDevice->ShadeEveryMeshFully(false);
       glDevice->TakeShadingDraws();
       std::size_t differing = 0;
@@ -539,12 +543,7 @@ int main(int argc, char** argv) {
       for (int32_t f = 0; f < options.frames; ++f) {
         const auto start = std::chrono::steady_clock::now();
         const std::clock_t cpuStart = std::clock();
-        device->BeginFrame(sky[0], sky[1], sky[2]);
-        device->SetCamera(viewProjection, eye);
-        DrawTerrain(world, device.get(), viewProjection, eye, pass);
-        if (options.models) DrawBlockModels(registry, device.get(), pass.nearModelBlocks, &eye);
-        device->ReadPixels(scratch, width, height);
-        device->EndFrame();
+        drawLandAgain(scratch);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         cpu.push_back(1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
       }
