@@ -34,13 +34,12 @@
 // half-resolution meshes and from FAR out with the quarter ones ("auto": the
 // game's own choice for the view distance at the default quality; without
 // it none); --all-faces sends every face of a section and of a plant, also
-// those turned away from the eye; --compare-shading draws the frame again
-// with every mesh in the program that shades water and block materials too
-// and says how many pixels differ (none should; not with --horizon or
-// --hero); --plants sets the share of plants drawn and how far
-// (0 to 1 each). The log gives the frame's triangles and draws. Exit status: 0
-// written, 1 bad arguments, 2 no window or device, 3 the GL reported an
-// error, 4 the file could not be written.
+// those turned away from the eye; --compare-shading draws the land at the
+// quality asked for and at every preset, each mesh with its own program and
+// every mesh with the one that shades water and block materials too, and
+// says how many pixels differ (none should; not with --horizon or --hero); --plants sets the share of plants drawn and
+// how far (0 to 1 each). The log gives the frame's triangles and draws. Exit status: 0 written, 1 bad arguments, 2 no
+// window or device, 3 the GL reported an error, 4 the file could not be written.
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +51,7 @@
 #include <ctime>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/window.h"
@@ -526,15 +526,28 @@ int main(int argc, char** argv) {
       device->EndFrame();
     };
     if (glDevice != nullptr && options.compareShading && read && options.horizonKm == 0 && options.heroRace.empty()) {
-      std::vector<uint8_t> full;
-      glDevice->ShadeEveryMeshFully(true);
-      drawLandAgain(full);
-      glDevice->ShadeEveryMeshFully(false);
+      // The quality asked for, then every preset: each mesh with its own
+      // program against every mesh with the full one.
+      std::vector<std::pair<std::string, GraphicsQuality>> qualities = {{"pedida", options.quality}};
+      for (const QualityPreset& p : kQualityPresets) {
+        GraphicsQuality q;
+        ParsePreset(std::string(p.name), q);
+        qualities.emplace_back(std::string(p.name), q);
+      }
+      for (const auto& [name, quality] : qualities) {
+        std::vector<uint8_t> own, full;
+        device->SetQuality(quality);
+        drawLandAgain(own);
+        glDevice->ShadeEveryMeshFully(true);
+        drawLandAgain(full);
+        glDevice->ShadeEveryMeshFully(false);
+        std::size_t differing = own.size() == full.size() ? 0 : own.size() / 4;
+        for (std::size_t i = 0; i + 3 < own.size() && i + 3 < full.size(); i += 4)
+          differing += std::memcmp(&own[i], &full[i], 3) != 0 ? 1 : 0;
+        std::printf("render_world: con todo el sombreado (%s), %zu píxeles distintos\n", name.c_str(), differing);
+      }
+      device->SetQuality(options.quality);
       glDevice->TakeShadingDraws();
-      std::size_t differing = 0;
-      for (std::size_t i = 0; i + 3 < pixels.size() && i + 3 < full.size(); i += 4)
-        differing += std::memcmp(&pixels[i], &full[i], 3) != 0 ? 1 : 0;
-      std::printf("render_world: con todo el sombreado, %zu píxeles distintos\n", differing);
     }
     if (options.costRounds > 0) PrintSettingCosts(*device, world, viewProjection, eye, pass, options.costRounds);
     if (options.frames > 0) {

@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "render/bmp_image.h"
 
 namespace {
 
+using game::kQualityPresets;
+using game::QualityPreset;
 using game::testing::Image;
 using game::testing::ReadBmp;
 
@@ -256,9 +259,9 @@ unsigned ShadingDraws(const std::string& log, const std::string& part) {
 
 // The terrain draws each mesh with the program its blocks need (without
 // the water, ore or pattern code where the mesh has none): drawn again with
-// every mesh in the full program, the same frame has the same pixels: over
-// water and ore from high above at every preset, and at a city gate of
-// patterned stone at the default effects and the lowest preset.
+// every mesh in the full program, the same land has the same pixels at the
+// default effects and at every preset, over water and ore from high above
+// and at a city gate of patterned stone.
 TEST(RenderWorldTool, EachMeshShadedOnlyForWhatItHoldsKeepsThePicture) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display (run under Xvfb)";
@@ -266,32 +269,26 @@ TEST(RenderWorldTool, EachMeshShadedOnlyForWhatItHoldsKeepsThePicture) {
     const char* name;
     const char* args;
     const char* needs;  // a part of the shader the view must use
-    std::vector<const char*> presets;
   };
   const View kViews[] = {
-      {"render_world_shading_high",
-       "--seed 20261213 --view 4 --at 544 125 64 --dir 0.8 -0.2 0.56",
-       "agua",
-       {"", " --preset Baja", " --preset Media", " --preset Alta", " --preset Ultra", " --preset Titán",
-        " --preset Dioses"}},
-      {"render_world_shading_gate",
-       "--seed 5 --view 3 --at 169.5 84 2545 --dir 0 -0.28 1",
-       "dibujo",
-       {"", " --preset Baja"}},
+      {"render_world_shading_high", "--seed 20261213 --view 4 --at 544 125 64 --dir 0.8 -0.2 0.56", "agua"},
+      {"render_world_shading_gate", "--seed 5 --view 3 --at 169.5 84 2545 --dir 0 -0.28 1", "dibujo"},
   };
   for (const View& v : kViews) {
-    for (const char* preset : v.presets) {
-      const std::string args = std::string(v.args) + preset + " --compare-shading";
-      const ToolRun run = RunTool(args, v.name);
-      for (const char* ext : {".bmp", ".txt"}) std::remove((std::string(GH_BINARY_DIR) + "/" + v.name + ext).c_str());
-      if (run.output.find("no hay pantalla X") != std::string::npos) GTEST_SKIP() << "no GLX display: " << run.output;
-      ASSERT_EQ(run.status, 0) << args << run.output;
-      EXPECT_NE(run.output.find("error GL 0x0\n"), std::string::npos) << run.output;
-      EXPECT_NE(run.output.find("con todo el sombreado, 0 píxeles distintos"), std::string::npos) << args << run.output;
-      // The plain program and the ones the view is about both drew.
-      EXPECT_GT(ShadingDraws(run.output, "sencillo"), 0u) << args << run.output;
-      EXPECT_GT(ShadingDraws(run.output, v.needs), 0u) << args << run.output;
+    const ToolRun run = RunTool(std::string(v.args) + " --compare-shading", v.name);
+    for (const char* ext : {".bmp", ".txt"}) std::remove((std::string(GH_BINARY_DIR) + "/" + v.name + ext).c_str());
+    if (run.output.find("no hay pantalla X") != std::string::npos) GTEST_SKIP() << "no GLX display: " << run.output;
+    ASSERT_EQ(run.status, 0) << v.args << run.output;
+    EXPECT_NE(run.output.find("error GL 0x0\n"), std::string::npos) << run.output;
+    std::vector<std::string> qualities = {"pedida"};
+    for (const QualityPreset& p : kQualityPresets) qualities.emplace_back(p.name);
+    for (const std::string& quality : qualities) {
+      EXPECT_NE(run.output.find("con todo el sombreado (" + quality + "), 0 píxeles distintos"), std::string::npos)
+          << v.name << " at " << quality << ": " << run.output;
     }
+    // The plain program and the ones the view is about both drew.
+    EXPECT_GT(ShadingDraws(run.output, "sencillo"), 0u) << v.args << run.output;
+    EXPECT_GT(ShadingDraws(run.output, v.needs), 0u) << v.args << run.output;
   }
 }
 
