@@ -97,8 +97,9 @@ TEST_F(GlDeviceTest, InitializeRefusesAMissingWindow) {
   EXPECT_FALSE(device.Initialize(&noConfig, kW, kH, true));
 }
 
-// Every combination of the nine switches must give three linked scene
-// programs; eight slices of 64 so the runner can spread them over cores.
+// Every combination of the nine switches must give linked scene programs
+// (the plain and the full terrain build among them); eight slices of 64 so
+// the runner can spread them over cores.
 class QualitySliceTest : public GlDeviceTest, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(QualitySliceTest, EveryQualityCombinationCompilesAndLinks) {
@@ -124,6 +125,46 @@ TEST_P(QualitySliceTest, EveryQualityCombinationCompilesAndLinks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Slices, QualitySliceTest, ::testing::Range(0u, 8u));
+
+// The plain and the full terrain program come with the quality; the
+// others are built when a mesh first needs one. Every build links at all
+// switches off, at the defaults and at all on.
+TEST_F(GlDeviceTest, TerrainShadingsAreBuiltWhenAMeshNeedsThem) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(device->BuiltTerrainShadings(), 2u);
+  device->BeginFrame(0, 0, 0);
+  float vp[16];
+  ScreenCamera(vp);
+  device->SetCamera(vp, Vector3{2, 2, -10});
+  // Colour 8 on faces of normal code 4 is water seen from the side: plain.
+  MeshHandle side = device->CreateMesh(Square(2, 8));
+  device->DrawMesh(side, Vector3{0, 0, 0}, 1.0f);
+  EXPECT_EQ(device->BuiltTerrainShadings(), 2u);
+  // An ore colour needs the ore build.
+  MeshHandle ore = device->CreateMesh(Square(2, 96));
+  device->DrawMesh(ore, Vector3{0, 0, 0}, 1.0f);
+  EXPECT_EQ(device->BuiltTerrainShadings(), 3u);
+  EXPECT_EQ(device->TakeShadingDraws()[kShadingOre], 1u);
+  device->EndFrame();
+  device->DestroyMesh(side);
+  device->DestroyMesh(ore);
+  for (const uint8_t all : {0, 1}) {
+    GraphicsQuality q;
+    uint8_t* switches = reinterpret_cast<uint8_t*>(&q);
+    for (int i = 0; i < 9; ++i) switches[i] = all;
+    device->SetQuality(q);
+    EXPECT_EQ(device->BuiltTerrainShadings(), 2u);
+    EXPECT_TRUE(device->BuildEveryTerrainShading()) << int(all);
+    EXPECT_EQ(device->BuiltTerrainShadings(), static_cast<uint32_t>(kTerrainShadings));
+  }
+  device->SetQuality(GraphicsQuality{});
+  EXPECT_TRUE(device->BuildEveryTerrainShading());
+  EXPECT_EQ(device->TakeGlError(), 0u);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errors.find("[GL"), std::string::npos) << errors;
+}
 
 TEST_F(GlDeviceTest, OptionSettersRebuildOnlyOnChange) {
   auto device = Make();

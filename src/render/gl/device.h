@@ -130,6 +130,11 @@ class OpenGLRenderDevice final : public IRenderDevice {
   // comparing pictures; and the terrain draws since the last call, by the
   // shading their program has (kShadingMaterials, kShadingWater bits).
   void ShadeEveryMeshFully(bool on) { shadeFully_ = on ? 1 : 0; }
+  // Builds the terrain programs no mesh has asked for yet (the plain and
+  // the full one are built with the quality); false if one fails. And how
+  // many are built.
+  bool BuildEveryTerrainShading();
+  uint32_t BuiltTerrainShadings() const;
   std::array<uint32_t, kTerrainShadings> TakeShadingDraws();
 
  private:
@@ -175,6 +180,9 @@ class OpenGLRenderDevice final : public IRenderDevice {
   void BindTerrainMesh(const MeshRecord& record, const Vector3& origin, float scale);
   // Makes the terrain program the record needs current, with its sway.
   void UseTerrainProgram(const MeshRecord& record, float sway);
+  // Compiles and links the terrain program for `shading` unless it is
+  // there; a failed one is not tried again until the programs are rebuilt.
+  bool BuildTerrainShading(uint8_t shading);
   void DrawInstancedRuns(const MeshRecord& record, const float* instances, uint32_t count, float sway,
                          const IndexRun* runs, uint32_t runCount);
   void FlushModelBatch();
@@ -195,6 +203,7 @@ class OpenGLRenderDevice final : public IRenderDevice {
   uint32_t terrainPrograms_[kTerrainShadings] = {}, sceneFragments_[kTerrainShadings] = {};
   uint32_t terrainVertex_ = 0;
   uint8_t shadeFully_ = 0;
+  uint8_t shadingFailures_ = 0;  // one bit a shading
   std::array<uint32_t, kTerrainShadings> shadingDraws_{};
   uint32_t modelProgram_ = 0, modelVertex_ = 0;
   uint32_t swarmProgram_ = 0, swarmVertex_ = 0;

@@ -112,8 +112,10 @@ const OpenGLRenderDevice::MeshRecord* OpenGLRenderDevice::FindMesh(const MeshHan
 }
 
 void OpenGLRenderDevice::UseTerrainProgram(const MeshRecord& r, float sway) {
+  uint8_t shading = shadeFully_ ? kTerrainShadings - 1 : r.shading;
+  // A build that does not compile draws with the full program.
+  if (!BuildTerrainShading(shading)) shading = kTerrainShadings - 1;
   if (frameDirty_) UploadFrameUniforms();
-  const uint8_t shading = shadeFully_ ? kTerrainShadings - 1 : r.shading;
   gl::UseProgram(terrainPrograms_[shading]);
   modelProgramCurrent_ = 0;
   if (terrainU_[shading].sway >= 0) gl::Uniform1f(terrainU_[shading].sway, sway);

@@ -112,39 +112,71 @@ void OpenGLRenderDevice::ReadUniforms(uint32_t program, SceneUniforms& u) {
   u.modelInstanced = at("u_ModelInstanced");
 }
 
+bool OpenGLRenderDevice::BuildTerrainShading(uint8_t shading) {
+  if (terrainPrograms_[shading] != 0) return true;
+  if (terrainVertex_ == 0 || (shadingFailures_ & (1u << shading)) != 0) return false;
+  const std::string fragment = WithShading(
+      AssembleShaderSource(shaders::SceneFragment(), &quality_, MinimalShadingMirror != 0, WaterProbeMirror), shading);
+  const uint32_t fragmentShader = CompileShader(GL_FRAGMENT_SHADER, fragment, "[GL]", true);
+  GLint ok = 0;
+  uint32_t program = 0;
+  if (fragmentShader != 0) {
+    program = gl::CreateProgram();
+    gl::AttachShader(program, terrainVertex_);
+    gl::AttachShader(program, fragmentShader);
+    gl::LinkProgram(program);
+    gl::GetProgramiv(program, GL_LINK_STATUS, &ok);
+  }
+  if (!ok) {
+    if (program != 0) gl::DeleteProgram(program);
+    if (fragmentShader != 0) gl::DeleteShader(fragmentShader);
+    shadingFailures_ |= static_cast<uint8_t>(1u << shading);
+    return false;
+  }
+  sceneFragments_[shading] = fragmentShader;
+  terrainPrograms_[shading] = program;
+  SceneUniforms& u = terrainU_[shading];
+  ReadUniforms(program, u);
+  float palette[256 * 4], patternRows[kPatternRowCount * 4];
+  TerrainPaletteFloats(palette);
+  PatternRowFloats(patternRows);
+  gl::UseProgram(program);
+  if (u.palette >= 0) gl::Uniform4fv(u.palette, 256, palette);
+  if (u.patternRows >= 0) gl::Uniform4fv(u.patternRows, static_cast<GLsizei>(kPatternRowCount), patternRows);
+  gl::UseProgram(0);
+  modelProgramCurrent_ = 0;
+  // The frame's values reach it with the next draw.
+  frameDirty_ = 1;
+  return true;
+}
+
+bool OpenGLRenderDevice::BuildEveryTerrainShading() {
+  bool all = true;
+  for (uint8_t shading = 0; shading < kTerrainShadings; ++shading) all = BuildTerrainShading(shading) && all;
+  return all;
+}
+
+uint32_t OpenGLRenderDevice::BuiltTerrainShadings() const {
+  uint32_t built = 0;
+  for (uint32_t program : terrainPrograms_) built += program != 0 ? 1u : 0u;
+  return built;
+}
+
 bool OpenGLRenderDevice::BuildShaders() {
   ++programBuilds_;
   const bool minimal = MinimalShadingMirror != 0;
   const uint32_t probe = WaterProbeMirror;
-  float palette[256 * 4], terrainPalette[256 * 4], patternRows[kPatternRowCount * 4];
+  float palette[256 * 4];
   BlockPaletteFloats(palette);
-  TerrainPaletteFloats(terrainPalette);
-  PatternRowFloats(patternRows);
 
-  // 1. Terrain programs, one per shading a mesh can need; the plain
-  // fragment shader also serves the model and swarm programs.
+  // 1. Terrain programs: the plain and the full one now, the others the
+  // first time a mesh needs them. The plain fragment shader also serves
+  // the model and swarm programs.
   terrainVertex_ = CompileShader(
       GL_VERTEX_SHADER, AssembleShaderSource(shaders::TerrainVertex(), &quality_, minimal, probe), "[GL]", true);
   if (terrainVertex_ == 0) return false;
-  const std::string fragment = AssembleShaderSource(shaders::SceneFragment(), &quality_, minimal, probe);
+  if (!BuildTerrainShading(0) || !BuildTerrainShading(kTerrainShadings - 1)) return false;
   GLint ok = 0;
-  for (uint8_t shading = 0; shading < kTerrainShadings; ++shading) {
-    sceneFragments_[shading] = CompileShader(GL_FRAGMENT_SHADER, WithShading(fragment, shading), "[GL]", true);
-    if (sceneFragments_[shading] == 0) return false;
-    const uint32_t program = gl::CreateProgram();
-    terrainPrograms_[shading] = program;
-    gl::AttachShader(program, terrainVertex_);
-    gl::AttachShader(program, sceneFragments_[shading]);
-    gl::LinkProgram(program);
-    gl::GetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) return false;
-    ReadUniforms(program, terrainU_[shading]);
-    gl::UseProgram(program);
-    const SceneUniforms& u = terrainU_[shading];
-    if (u.palette >= 0) gl::Uniform4fv(u.palette, 256, terrainPalette);
-    if (u.patternRows >= 0) gl::Uniform4fv(u.patternRows, static_cast<GLsizei>(kPatternRowCount), patternRows);
-  }
-  gl::UseProgram(0);
 
   // 2. Model program.
   modelVertex_ = CompileShader(GL_VERTEX_SHADER,
@@ -202,6 +234,7 @@ void OpenGLRenderDevice::DeletePrograms() {
     terrainPrograms_[shading] = sceneFragments_[shading] = 0;
     terrainU_[shading] = {};
   }
+  shadingFailures_ = 0;
   if (terrainVertex_) gl::DeleteShader(terrainVertex_);
   swarmProgram_ = swarmVertex_ = modelProgram_ = modelVertex_ = terrainVertex_ = 0;
   modelU_ = swarmU_ = {};
@@ -367,6 +400,7 @@ void OpenGLRenderDevice::UploadFrameUniforms() {
   frameDirty_ = 0;
   if (terrainPrograms_[0] == 0) return;
   for (uint8_t shading = 0; shading < kTerrainShadings; ++shading) {
+    if (terrainPrograms_[shading] == 0) continue;
     gl::UseProgram(terrainPrograms_[shading]);
     UploadSceneValues(terrainU_[shading], true);
   }
