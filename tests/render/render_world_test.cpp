@@ -271,7 +271,7 @@ TEST(RenderWorldTool, EachMeshShadedOnlyForWhatItHoldsKeepsThePicture) {
     const char* needs;  // a part of the shader the view must use
   };
   const View kViews[] = {
-      {"render_world_shading_high", "--seed 20261213 --view 4 --at 544 125 64 --dir 0.8 -0.2 0.56", "agua"},
+      {"render_world_shading_high", "--seed 20261213 --view 3 --at 544 125 64 --dir 0.8 -0.2 0.56", "agua"},
       {"render_world_shading_gate", "--seed 5 --view 3 --at 169.5 84 2545 --dir 0 -0.28 1", "dibujo"},
   };
   for (const View& v : kViews) {
