@@ -128,7 +128,8 @@ class OpenGLRenderDevice final : public IRenderDevice {
   bool TimesPasses() const { return passTimers_.supported; }
   // Draws every terrain mesh with the program that shades everything, for
   // comparing pictures; and the terrain draws since the last call, by the
-  // shading their program has (kShadingMaterials, kShadingWater bits).
+  // shading their program has (kShadingOre, kShadingPatterns, kShadingWater
+  // bits).
   void ShadeEveryMeshFully(bool on) { shadeFully_ = on ? 1 : 0; }
   // Builds the terrain programs no mesh has asked for yet (the plain and
   // the full one are built with the quality); false if one fails. And how
