@@ -1,5 +1,7 @@
 #include "render/graphics_settings.h"
 
+#include <algorithm>
+
 #include "render/terrain_detail.h"
 
 namespace game {
@@ -24,6 +26,10 @@ bool LowestPresetPicture(const UserSettings& s) {
 }
 
 }  // namespace
+
+float SceneRenderScale(const UserSettings& s) {
+  return LowestPresetPicture(s) ? std::min(s.renderScale, kLowestPresetRenderScale) : s.renderScale;
+}
 
 TerrainSettings TerrainSettingsFromUser(const UserSettings& s) {
   TerrainSettings t;

@@ -107,5 +107,29 @@ TEST(TerrainDetail, SettingsOnAutomaticAndExplicit) {
   }
 }
 
+// The lowest preset's picture draws the scene at half the window's size
+// unless the player asked for less; every other picture at the player's own
+// scale, whatever the view distance.
+TEST(TerrainDetail, TheLowestPresetDrawsTheSceneAtHalfScale) {
+  struct Case {
+    int preset;  // -1: the lowest preset with one effect switched on
+    float renderScale;
+    int32_t view;
+    float want;
+  };
+  const Case cases[] = {
+      {0, 1.0f, 8, 0.5f},  {0, 1.0f, 6, 0.5f},   {0, 0.75f, 8, 0.5f}, {0, 0.5f, 8, 0.5f},
+      {1, 1.0f, 10, 1.0f}, {1, 0.75f, 6, 0.75f}, {5, 0.6f, 12, 0.6f}, {-1, 1.0f, 8, 1.0f},
+  };
+  for (const Case& c : cases) {
+    UserSettings s;
+    ApplyQualityPreset(s, c.preset < 0 ? 0 : c.preset);
+    if (c.preset < 0) s.graphicsEffects[0] = true;
+    s.renderScale = c.renderScale;
+    s.viewDistance = c.view;
+    EXPECT_EQ(SceneRenderScale(s), c.want) << c.preset << " " << c.renderScale << " " << c.view;
+  }
+}
+
 }  // namespace
 }  // namespace game

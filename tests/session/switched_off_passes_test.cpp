@@ -63,5 +63,22 @@ TEST(SwitchedOffPasses, TheRenderScaleLastsAsLongAsThePlay) {
   EXPECT_FLOAT_EQ(rig.device.renderScale, 1.0f);
 }
 
+// The lowest preset plays at half scale by itself and the menus after it
+// get the full resolution back.
+TEST(SwitchedOffPasses, TheLowestPresetPlaysAtHalfScale) {
+  SessionRig rig;
+  ApplyQualityPreset(rig.settings.settings, 0);
+  SessionState& s = *rig.state;
+  SetUpSession(s);
+  ASSERT_FALSE(s.flags.loadCancelled);
+  PrepareFrameLoop(s);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(rig.Frame());
+  EXPECT_FLOAT_EQ(rig.device.renderScale, 0.5f);
+  rig.window.open = false;
+  EXPECT_FALSE(rig.Frame());
+  ShutDownSession(s);
+  EXPECT_FLOAT_EQ(rig.device.renderScale, 1.0f);
+}
+
 }  // namespace
 }  // namespace game

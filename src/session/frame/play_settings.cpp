@@ -51,7 +51,7 @@ void ApplyPlaySettings(SessionState& s) {
   ApplyWorldSettings(s, settings);
   IRenderDevice* device = s.platform.device;
   if (!device) return;
-  device->SetRenderScale(settings.renderScale);
+  device->SetRenderScale(SceneRenderScale(settings));
   device->SetMinimalShading(settings.minimalShading);
   device->SetWaterProbe(static_cast<uint32_t>(std::max(settings.waterDebug, 0)));
   const GraphicsQuality quality = GraphicsQualityFromSettings(settings);

@@ -94,7 +94,7 @@ void StartWorld(SessionState& s) {
   if (s.platform.device) {
     s.world.appliedGraphics = GraphicsQualityFromSettings(settings);
     s.platform.device->SetQuality(s.world.appliedGraphics);
-    s.platform.device->SetRenderScale(settings.renderScale);
+    s.platform.device->SetRenderScale(SceneRenderScale(settings));
   }
 }
 
