@@ -4,7 +4,8 @@
 //
 //   render_world [--seed N] [--at X Y Z] [--dir DX DY DZ] [--view COLUMNS]
 //                [--horizon KM] [--out FILE.bmp] [--models]
-//                [--lod FROM FAR | --lod auto] [--all-faces] [--compare-shading] [--plants DENSITY DISTANCE]
+//                [--lod FROM FAR | --lod auto] [--all-faces] [--no-occlusion] [--compare-shading]
+//                [--plants DENSITY DISTANCE]
 //                [--block X Y Z NAME]... [--crop X Y Z CROP GROWTH]...
 //                [--hero RACE ITEM [--offhand ITEM] [--swing SECONDS] [--third X Y Z YAW]]
 //
@@ -34,7 +35,8 @@
 // half-resolution meshes and from FAR out with the quarter ones ("auto": the
 // game's own choice for the view distance at the default quality; without
 // it none); --all-faces sends every face of a section and of a plant, also
-// those turned away from the eye; --compare-shading draws the land at the
+// those turned away from the eye; --no-occlusion draws also the sections
+// wholly behind the solid ground near the eye; --compare-shading draws the land at the
 // quality asked for and at every preset, each mesh with its own program and
 // every mesh with the one that shades water and block materials too, and
 // says how many pixels differ (none should; not with --horizon or --hero); --plants sets the share of plants drawn and
@@ -127,6 +129,7 @@ struct Options {
   bool lodAuto = false;
   int32_t lodFrom = 0, lodFarFrom = 0;
   bool allFaces = false;
+  bool noOcclusion = false;
   bool compareShading = false;
   float plantDensity = 1.0f, plantDistance = 1.0f;
 };
@@ -196,6 +199,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       i += 2;
     } else if (a == "--all-faces") {
       o.allFaces = true;
+    } else if (a == "--no-occlusion") {
+      o.noOcclusion = true;
     } else if (a == "--compare-shading") {
       o.compareShading = true;
     } else if (a == "--plants") {
@@ -403,7 +408,8 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
                  "uso: render_world [--seed N] [--at X Y Z] [--dir DX DY DZ] [--view 2..16] [--horizon 0..4] "
-                 "[--out FILE.bmp] [--models] [--lod DESDE LEJOS | --lod auto] [--all-faces] [--compare-shading] "
+                 "[--out FILE.bmp] [--models] [--lod DESDE LEJOS | --lod auto] [--all-faces] [--no-occlusion] "
+                 "[--compare-shading] "
                  "[--plants DENSIDAD DISTANCIA] [--block X Y Z NOMBRE]... [--crop X Y Z CULTIVO MINUTOS]... "
                  "[--hero RAZA OBJETO [--offhand OBJETO] [--swing SEGUNDOS] [--third X Y Z GIRO]]\n");
     return 1;
@@ -493,6 +499,7 @@ int main(int argc, char** argv) {
                        32.0f * static_cast<float>(options.view + 2));
     TerrainPass pass;
     pass.faceCulling = options.allFaces ? 0 : 1;
+    pass.occlusionCulling = options.noOcclusion ? 0 : 1;
     pass.plantDensity = options.plantDensity;
     pass.plantDistance = options.plantDistance;
     device->SetCamera(viewProjection, eye);
@@ -581,6 +588,8 @@ int main(int argc, char** argv) {
     std::printf("render_world: %llu triángulos en %u dibujos y %u instanciados (%u copias), detalle %d/%d\n",
                 static_cast<unsigned long long>(stats.triangles), stats.drawCalls, stats.instancedDrawCalls,
                 stats.instances, world.meshing.lodFrom, world.meshing.lodFarFrom);
+    std::printf("render_world: %u secciones ocultas tras el suelo (%u rectángulos de suelo)\n", pass.hiddenSections,
+                pass.occlusion.Rectangles());
     if (glError != 0) status = 3;
     if (options.horizonKm > 0)
       std::printf("render_world: horizonte de %d km, %zu losetas lejanas, %.1f MiB en la GPU\n", options.horizonKm,

@@ -1,6 +1,7 @@
 #include "render/terrain_pass.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -149,6 +150,60 @@ void SearchVisibleSections(const World& world, const FrustumPlanes& frustum, int
           SearchNode{ncx, ncz, nsy, static_cast<uint8_t>(node.directions | (1u << f)), static_cast<uint8_t>(f ^ 1)});
     }
   }
+}
+
+// The columns around the eye's whose ground goes into the occlusion picture,
+// at most: only those drawn in full detail, as the coarse meshes farther out
+// do not keep every solid cell.
+constexpr int32_t kOccluderColumns = 4;
+
+// Per 8 x 8 tile of each column near the eye, the highest run of layers
+// whose cells all stop sight, as a solid box: its top, and the sides that
+// face the eye.
+void DrawGroundOccluders(const World& world, const Vector3& eye, int32_t camCx, int32_t camCz,
+                         OcclusionBuffer& occlusion) {
+  const int32_t reach =
+      world.meshing.lodFrom >= 1 ? std::min(kOccluderColumns, world.meshing.lodFrom - 1) : kOccluderColumns;
+  for (int32_t cz = camCz - reach; cz <= camCz + reach; ++cz)
+    for (int32_t cx = camCx - reach; cx <= camCx + reach; ++cx) {
+      const Column* column = ReadyColumn(world, cx, cz);
+      if (column == nullptr) continue;
+      for (int t = 0; t < kGroundTiles; ++t) {
+        uint32_t layers[kSectionsPerColumn];
+        for (int32_t s = 0; s < kSectionsPerColumn; ++s) {
+          const SectionRecord& section = column->sections[s];
+          layers[s] = section.grid != nullptr && section.meshed ? section.solidTileLayers[t] : 0u;
+        }
+        auto full = [&layers](int32_t y) { return (layers[y / 32] >> (y % 32) & 1u) != 0; };
+        int32_t top = kSectionsPerColumn * 32 - 1;
+        while (top >= 0 && !full(top)) --top;
+        if (top < 0) continue;
+        int32_t bottom = top;
+        while (bottom > 0 && full(bottom - 1)) --bottom;
+        const float x0 = static_cast<float>(cx * 32 + (t % 4) * 8), z0 = static_cast<float>(cz * 32 + (t / 4) * 8);
+        const float x1 = x0 + 8.0f, z1 = z0 + 8.0f;
+        const float y0 = static_cast<float>(bottom), y1 = static_cast<float>(top + 1);
+        if (eye.y > y1) occlusion.AddLevelRectangle(x0, z0, x1, z1, y1);
+        if (eye.y < y0) occlusion.AddLevelRectangle(x0, z0, x1, z1, y0);
+        if (eye.x < x0) occlusion.AddUprightRectangle(x0, z0, x0, z1, y0, y1);
+        if (eye.x > x1) occlusion.AddUprightRectangle(x1, z0, x1, z1, y0, y1);
+        if (eye.z < z0) occlusion.AddUprightRectangle(x0, z0, x1, z0, y0, y1);
+        if (eye.z > z1) occlusion.AddUprightRectangle(x0, z1, x1, z1, y0, y1);
+      }
+    }
+}
+
+// Whether a section lies wholly behind the ground, with room around its
+// cube for what it draws beyond its cells: swaying plants and models on its
+// top layer, the coarse meshes one block up and rounded to their larger
+// cells.
+bool SectionBehindGround(const OcclusionBuffer& occlusion, int32_t cx, int32_t sy, int32_t cz, int level) {
+  const float x = static_cast<float>(cx) * 32.0f, y = static_cast<float>(sy) * 32.0f,
+              z = static_cast<float>(cz) * 32.0f;
+  const float above = level == 0 ? 3.0f : (level == 1 ? 4.0f : 6.0f);
+  const float low[3] = {x - 1.0f, y - 1.0f, z - 1.0f};
+  const float high[3] = {x + 33.0f, y + 32.0f + above, z + 33.0f};
+  return occlusion.BoxHidden(low, high);
 }
 
 bool HasDecorations(const SectionRecord& s) {
@@ -307,7 +362,14 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
       pass.caveCulling && camSy >= 0 && camSy < kSectionsPerColumn && ReadyColumn(world, camCx, camCz) != nullptr;
   if (pass.searched) SearchVisibleSections(world, frustum, camCx, camSy, camCz, pass.visited);
 
-  // 4. The draw list, near to far.
+  // 4. The solid ground near the eye.
+  pass.hiddenSections = 0;
+  if (pass.occlusionCulling) {
+    pass.occlusion.Begin(viewProjection);
+    DrawGroundOccluders(world, eye, camCx, camCz, pass.occlusion);
+  }
+
+  // 5. The draw list, near to far.
   pass.drawList.clear();
   for (const auto& [key, column] : world.store.columns) {
     if (column.meshDeferred) continue;
@@ -325,6 +387,12 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
       const bool decorated = HasDecorations(section);
       if (!decorated && section.meshes[0].indexCount == 0 && section.blockEntities.empty()) continue;
       if (SectionOutside(frustum, cx, s, cz)) continue;
+      const bool coarse = world.meshing.lodFrom >= 1 && c >= world.meshing.lodFrom;
+      const int level = !coarse ? 0 : (world.meshing.lodFarFrom >= 1 && c >= world.meshing.lodFarFrom ? 2 : 1);
+      if (pass.occlusionCulling && SectionBehindGround(pass.occlusion, cx, s, cz, level)) {
+        ++pass.hiddenSections;
+        continue;
+      }
       const float dx = static_cast<float>(cx) * 32.0f + 16.0f - eye.x;
       const float dy = static_cast<float>(s) * 32.0f + 16.0f - eye.y;
       const float dz = static_cast<float>(cz) * 32.0f + 16.0f - eye.z;
@@ -344,7 +412,7 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
   std::sort(pass.drawList.begin(), pass.drawList.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.distance2 < b.distance2; });
 
-  // 5. The sections themselves; the coarse meshes sit one block up so their
+  // 6. The sections themselves; the coarse meshes sit one block up so their
   // rounded-off tops do not sink under the water line.
   pass.drawnSections = 0;
   for (const DrawItem& item : pass.drawList) {
@@ -364,7 +432,7 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
     if (drawn) ++pass.drawnSections;
   }
 
-  // 6. Model blocks near the eye, for the block-model pass.
+  // 7. Model blocks near the eye, for the block-model pass.
   pass.nearModelBlocks.clear();
   const float nearSquared = kNearModelBlockDistance * kNearModelBlockDistance;
   for (const DrawItem& item : pass.drawList) {
@@ -376,10 +444,10 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
     }
   }
 
-  // 7. The plant models, once per set of world meshes.
+  // 8. The plant models, once per set of world meshes.
   if (!world.meshing.plantMeshesBuilt) BuildDecorationMeshes(world, *device);
 
-  // 8. Plants: instanced draws per kind, thinned by the density.
+  // 9. Plants: instanced draws per kind, thinned by the density.
   const uint32_t stride = DecorationStride(pass.plantDensity);
   for (int k = 0; k < kPlantVariants; ++k) {
     pass.instances.clear();
@@ -403,6 +471,7 @@ void ApplyTerrainSettings(World& world, TerrainPass& pass, const TerrainSettings
   if (view != world.store.viewDistance) world.store.replanRequested = 1;
   world.store.viewDistance = view;
   pass.caveCulling = s.caveCulling ? 1 : 0;
+  pass.occlusionCulling = s.caveCulling ? 1 : 0;
   world.meshing.lodFrom = std::max(s.lodFrom, 0);
   world.meshing.lodFarFrom = std::max(s.lodFarFrom, 0);
   pass.farLife = s.farLife ? 1 : 0;

@@ -11,6 +11,7 @@
 
 #include "core/vector.h"
 #include "render/device.h"
+#include "render/occlusion.h"
 #include "world/world.h"
 
 namespace game {
@@ -63,12 +64,15 @@ static_assert(sizeof(SearchNode) == 16);
 // pass's scratch. The session owns one for its world; every container keeps
 // its capacity, so a pass in a steady scene allocates nothing.
 struct TerrainPass {
-  uint8_t caveCulling = 1;                        // flood the sections from the eye's to skip those out of sight
-  uint8_t faceCulling = 1;                        // draw only the face directions that can face the eye
-  uint8_t farLife = 0;                            // plants reach farther
-  float plantDensity = 1.0f;                      // share of the plants drawn
-  float plantDistance = 1.0f;                     // how far plants are drawn
-  uint32_t drawnSections = 0;                     // by the last pass
+  uint8_t caveCulling = 1;       // flood the sections from the eye's to skip those out of sight
+  uint8_t occlusionCulling = 1;  // skip sections wholly behind the solid ground near the eye
+  uint8_t faceCulling = 1;       // draw only the face directions that can face the eye
+  uint8_t farLife = 0;           // plants reach farther
+  float plantDensity = 1.0f;     // share of the plants drawn
+  float plantDistance = 1.0f;    // how far plants are drawn
+  uint32_t drawnSections = 0;    // by the last pass
+  uint32_t hiddenSections = 0;   // behind the ground, by the last pass
+  OcclusionBuffer occlusion;
   std::unordered_map<uint64_t, uint8_t> visited;  // column key -> mask of reached sections
   std::vector<DrawItem> drawList;
   std::vector<float> instances;    // four floats per decoration instance

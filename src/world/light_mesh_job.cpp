@@ -34,6 +34,14 @@ inline bool IsOpenForSight(uint8_t b) {
   return b == block::kAir || b == block::kWater || b == block::kGlass || IsPassable(b) || IsModelBlock(b);
 }
 
+// Drawn as a closed surface that nothing shows through: solid blocks and
+// leaves (which hide each other's faces), not water, glass, plants or models.
+inline bool StopsSight(uint8_t b) {
+  if (b == block::kAir || b == block::kWater || b == block::kGlass || b == block::kKelp || b == block::kSeaGrass)
+    return false;
+  return (kBlockClasses[b] & (kClassSmallPlant | kClassPassable | kClassModel)) == 0;
+}
+
 void FaceConnectivity(const VoxelGrid32& grid, uint8_t links[6], JobScratch& s) {
   std::memset(links, 0, 6);
   if (grid.nonAirCount == 0) {
@@ -128,6 +136,24 @@ void Quarter(const VoxelGrid32& half, VoxelGrid32& out) { DownsampleSection(half
 
 }  // namespace
 
+void SolidTileLayers(const VoxelGrid32& grid, uint32_t layers[kGroundTiles]) {
+  for (int t = 0; t < kGroundTiles; ++t) layers[t] = 0;
+  if (grid.nonAirCount < 64) return;
+  for (int t = 0; t < kGroundTiles; ++t) {
+    const int x0 = (t % 4) * 8, z0 = (t / 4) * 8;
+    for (int y = 0; y < 32; ++y) {
+      bool full = true;
+      for (int z = z0; z < z0 + 8 && full; ++z)
+        for (int x = x0; x < x0 + 8; ++x)
+          if (!StopsSight(grid.blocks[VoxelGrid32::Index(x, y, z)])) {
+            full = false;
+            break;
+          }
+      if (full) layers[t] |= 1u << y;
+    }
+  }
+}
+
 void LightAndMeshJob(ColumnJobResult& job) {
   JobScratch& s = Scratch();
   ListSectionThings(job.centre, job.things);
@@ -152,6 +178,7 @@ void LightAndMeshJob(ColumnJobResult& job) {
   in.ambientOcclusion = static_cast<int8_t>(job.meshAO ? 1 : 0);
   MeshSection(mesh, in);
   FaceConnectivity(job.centre, mesh.faceLinks, s);
+  SolidTileLayers(job.centre, job.solidTileLayers);
   job.fullMesh = std::move(mesh);
 
   job.lod1Mesh.vertices.clear();

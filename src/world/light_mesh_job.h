@@ -39,8 +39,14 @@ struct ColumnJobResult {
   SectionMesh lod1Mesh;
   uint8_t buildLod2 = 0;
   SectionMesh lod2Mesh;
-  SectionThings things;  // the centre's plants and model blocks
+  SectionThings things;                         // the centre's plants and model blocks
+  uint32_t solidTileLayers[kGroundTiles] = {};  // of the centre, see SolidTileLayers
 };
+
+// Per 8 x 8 tile of the grid's ground plan (tile (z / 8) * 4 + x / 8), bit y
+// set when all 64 cells of layer y stop sight: the layers the terrain pass
+// may take as ground nothing shows through.
+void SolidTileLayers(const VoxelGrid32& grid, uint32_t layers[kGroundTiles]);
 
 // Runs a job on the calling thread; touches only the job and this thread's
 // scratch.

@@ -172,6 +172,7 @@ void World::UploadSectionMeshes(SectionRecord& section, ColumnJobResult& job, IM
   section.meshFaces[1] = job.lod1Mesh.faces;
   section.meshFaces[2] = job.lod2Mesh.faces;
   std::memcpy(section.faceConnectivity, job.fullMesh.faceLinks, 6);
+  std::memcpy(section.solidTileLayers, job.solidTileLayers, sizeof section.solidTileLayers);
   section.meshed = 1;
   // The lists were made by the job; the section's old ones go back with it.
   for (int v = 0; v < kPlantVariants; ++v) section.plantInstances[v].swap(job.things.plants[v]);

@@ -27,6 +27,9 @@ struct MeshFaceRanges {
   uint32_t start[kFaceDirections + 1] = {};
 };
 
+// A section's ground plan in 8 x 8 tiles of cells, four by four.
+inline constexpr int kGroundTiles = 16;
+
 // A mesh on the CPU side, ready for upload.
 struct SectionMesh {
   std::vector<TerrainVertex> vertices;

@@ -50,6 +50,7 @@ struct SectionRecord {
   uint32_t meshStamp = 0;
   uint8_t faceConnectivity[6] = {0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F};
   uint8_t meshed = 0;
+  uint32_t solidTileLayers[kGroundTiles] = {};  // when meshed: see SolidTileLayers
 };
 
 struct Column {

@@ -243,6 +243,41 @@ TEST(RenderWorldTool, FewerTrianglesKeepThePicture) {
   EXPECT_LT(fewest, fewer) << coarse.output;
 }
 
+// The sections wholly behind the solid ground near the eye are left out:
+// at the spawn of a hilly world, at full detail and with the game's coarse
+// far meshes, the picture is the same as when every section is drawn, with
+// far fewer triangles.
+TEST(RenderWorldTool, SectionsBehindTheGroundAreLeftOutAndThePictureStays) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display (run under Xvfb)";
+  struct Variant {
+    const char* name;
+    const char* args;
+  };
+  const Variant variants[] = {
+      {"render_world_ground_full", "--seed 4242 --view 6 --models"},
+      {"render_world_ground_coarse", "--seed 4242 --view 6 --models --lod auto"},
+  };
+  for (const Variant& v : variants) {
+    const std::string hiddenName = std::string(v.name) + "_hidden", allName = std::string(v.name) + "_all";
+    const ToolRun hidden = RunTool(v.args, hiddenName);
+    if (hidden.output.find("no hay pantalla X") != std::string::npos) GTEST_SKIP() << "no GLX display";
+    const ToolRun all = RunTool(std::string(v.args) + " --no-occlusion", allName);
+    for (const std::string& name : {hiddenName, allName})
+      for (const char* ext : {".bmp", ".txt"}) std::remove((std::string(GH_BINARY_DIR) + "/" + name + ext).c_str());
+    ASSERT_EQ(hidden.status, 0) << hidden.output;
+    ASSERT_EQ(all.status, 0) << all.output;
+    ASSERT_EQ(hidden.image.width, all.image.width);
+    ASSERT_EQ(hidden.image.height, all.image.height);
+    EXPECT_EQ(all.output.find(" 0 secciones ocultas") == std::string::npos, false) << all.output;
+    EXPECT_EQ(hidden.output.find(" 0 secciones ocultas"), std::string::npos) << hidden.output;
+    const PictureDifference d = ComparePictures(hidden.image, all.image);
+    EXPECT_LT(d.changedShare, 0.0005) << v.name;
+    const unsigned long long fewer = TrianglesOf(hidden.output), every = TrianglesOf(all.output);
+    EXPECT_LT(fewer * 10, every * 8) << v.name << "\n" << hidden.output << all.output;
+  }
+}
+
 // The terrain draws the tool counted with a shading whose name holds
 // `part`, from its line "dibujos del terreno por sombreado: sencillo N
 // +mena N ... +mena+dibujo+agua N".

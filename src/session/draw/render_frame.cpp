@@ -35,6 +35,7 @@ void DrawShadows(SessionState& s, IRenderDevice& device) {
   TerrainPass& shadow = s.world.shadowPass;
   const TerrainPass& main = s.world.terrainPass;
   shadow.caveCulling = main.caveCulling;
+  shadow.occlusionCulling = 0;  // the ground hides nothing from the sun's square view
   shadow.farLife = main.farLife;
   shadow.plantDensity = main.plantDensity;
   shadow.plantDistance = main.plantDistance;
