@@ -50,8 +50,9 @@ Scene& LoadedScene() {
   return *scene;
 }
 
-// Arg 0: cave culling on or off. The eye turns a little every frame, round
-// the horizon over 64 frames.
+// Args: cave culling on or off, and the sections behind the ground left out
+// or not. The eye turns a little every frame, round the horizon over 64
+// frames.
 void BM_TerrainPassViewDistance12(benchmark::State& state) {
   Scene& scene = LoadedScene();
   if (!scene.complete) {
@@ -61,8 +62,9 @@ void BM_TerrainPassViewDistance12(benchmark::State& state) {
   World& world = *scene.world;
   TerrainPass pass;
   pass.caveCulling = state.range(0) ? 1 : 0;
+  pass.occlusionCulling = state.range(1) ? 1 : 0;
   uint32_t frame = 0;
-  uint64_t drawn = 0;
+  uint64_t drawn = 0, hidden = 0;
   for (auto _ : state) {
     const float yaw = static_cast<float>(frame++ % 64) * (6.2831853f / 64.0f);
     float vp[16];
@@ -70,10 +72,12 @@ void BM_TerrainPassViewDistance12(benchmark::State& state) {
                        32.0f * 14.0f);
     DrawTerrain(world, &scene.device, vp, scene.eye, pass);
     drawn += pass.drawnSections;
+    hidden += pass.hiddenSections;
   }
   state.counters["secciones"] = benchmark::Counter(static_cast<double>(drawn) / static_cast<double>(frame));
+  state.counters["ocultas"] = benchmark::Counter(static_cast<double>(hidden) / static_cast<double>(frame));
   state.counters["columnas"] = static_cast<double>(world.store.columns.size());
 }
-BENCHMARK(BM_TerrainPassViewDistance12)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerrainPassViewDistance12)->Args({1, 1})->Args({1, 0})->Args({0, 0})->Unit(benchmark::kMillisecond);
 
 }  // namespace

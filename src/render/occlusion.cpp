@@ -122,23 +122,45 @@ void OcclusionBuffer::FillTriangle(const Corner& a, const Corner& b, const Corne
   const int i1 = std::min(kOcclusionWidth - 1, static_cast<int>(std::floor(std::min(highX - 0.5f, 1e6f))));
   const int j0 = std::max(0, static_cast<int>(std::ceil(std::max(lowY - 0.5f, -1.0f))));
   const int j1 = std::min(kOcclusionHeight - 1, static_cast<int>(std::floor(std::min(highY - 0.5f, 1e6f))));
+  if (i0 > i1 || j0 > j1) return;
+  // The barycentric weights of a and b are affine in the sample position:
+  // their steps along a row, and their values at each row's first sample.
   const double inverseArea = 1.0 / area;
+  const double ax = (static_cast<double>(b.y) - c.y) * inverseArea, bx = (static_cast<double>(c.y) - a.y) * inverseArea;
+  auto weightA = [&](double px, double py) {
+    return ((static_cast<double>(b.x) - px) * (static_cast<double>(c.y) - py) -
+            (static_cast<double>(b.y) - py) * (static_cast<double>(c.x) - px)) *
+           inverseArea;
+  };
+  auto weightB = [&](double px, double py) {
+    return ((static_cast<double>(c.x) - px) * (static_cast<double>(a.y) - py) -
+            (static_cast<double>(c.y) - py) * (static_cast<double>(a.x) - px)) *
+           inverseArea;
+  };
+  const double va = static_cast<double>(a.inverseW) - c.inverseW, vb = static_cast<double>(b.inverseW) - c.inverseW;
+  // Narrows [first, last] to the samples where a weight starting at w and
+  // stepping by `step` stays >= 0 (a sample right on an edge counts).
+  auto keep = [](double w, double step, int& first, int& last) {
+    constexpr double kEdge = 1e-9;
+    if (step > 0.0) {
+      first = std::max(first, static_cast<int>(std::ceil(std::max((-kEdge - w) / step, -1.0))));
+    } else if (step < 0.0) {
+      last = std::min(last, static_cast<int>(std::floor(std::min((w + kEdge) / -step, 1e6))));
+    } else if (w < -kEdge) {
+      last = -1;
+    }
+  };
   for (int j = j0; j <= j1; ++j) {
-    const double py = j + 0.5;
-    for (int i = i0; i <= i1; ++i) {
-      const double px = i + 0.5;
-      // Barycentric weights of a, b and c; all three >= 0 inside.
-      const double wa = ((static_cast<double>(b.x) - px) * (static_cast<double>(c.y) - py) -
-                         (static_cast<double>(b.y) - py) * (static_cast<double>(c.x) - px)) *
-                        inverseArea;
-      const double wb = ((static_cast<double>(c.x) - px) * (static_cast<double>(a.y) - py) -
-                         (static_cast<double>(c.y) - py) * (static_cast<double>(a.x) - px)) *
-                        inverseArea;
-      const double wc = 1.0 - wa - wb;
-      if (wa < 0.0 || wb < 0.0 || wc < 0.0) continue;
-      const float value = static_cast<float>(wa * a.inverseW + wb * b.inverseW + wc * c.inverseW);
-      float& sample = nearness_[static_cast<size_t>(j) * kOcclusionWidth + i];
-      sample = std::max(sample, value);
+    const double py = j + 0.5, px = i0 + 0.5;
+    const double wa = weightA(px, py), wb = weightB(px, py);
+    int first = 0, last = i1 - i0;
+    keep(wa, ax, first, last);
+    keep(wb, bx, first, last);
+    keep(1.0 - wa - wb, -ax - bx, first, last);
+    float* row = &nearness_[static_cast<size_t>(j) * kOcclusionWidth + i0];
+    for (int k = first; k <= last; ++k) {
+      const float value = static_cast<float>(c.inverseW + (wa + ax * k) * va + (wb + bx * k) * vb);
+      row[k] = std::max(row[k], value);
     }
   }
 }

@@ -152,44 +152,97 @@ void SearchVisibleSections(const World& world, const FrustumPlanes& frustum, int
   }
 }
 
-// The columns around the eye's whose ground goes into the occlusion picture,
-// at most: only those drawn in full detail, as the coarse meshes farther out
-// do not keep every solid cell.
+// The columns around the eye's whose ground goes into the occlusion picture.
 constexpr int32_t kOccluderColumns = 4;
 
+// The mesh a section is drawn with at `c` columns from the eye's: 0 full
+// detail, 1 half, 2 quarter resolution.
+int DrawnLevel(const World& world, const SectionRecord& section, int32_t c) {
+  if (world.meshing.lodFrom < 1 || c < world.meshing.lodFrom || section.meshes[1].indexCount == 0) return 0;
+  if (world.meshing.lodFarFrom >= 1 && c >= world.meshing.lodFarFrom && section.meshes[2].indexCount != 0) return 2;
+  return 1;
+}
+
+// The part of the upright side [y0, y1) of a ground run not shared with
+// the run of the tile beside it, toward the eye: what is shared lies inside
+// that tile's own box, whose faces a ray meets first.
+void AddExposedSide(OcclusionBuffer& occlusion, float x0, float z0, float x1, float z1, int32_t y0, int32_t y1,
+                    const GroundRun* beside) {
+  if (beside == nullptr || beside->top < 0 || beside->top + 1 <= y0 || beside->bottom >= y1) {
+    occlusion.AddUprightRectangle(x0, z0, x1, z1, static_cast<float>(y0), static_cast<float>(y1));
+    return;
+  }
+  if (beside->bottom > y0)
+    occlusion.AddUprightRectangle(x0, z0, x1, z1, static_cast<float>(y0), static_cast<float>(beside->bottom));
+  if (beside->top + 1 < y1)
+    occlusion.AddUprightRectangle(x0, z0, x1, z1, static_cast<float>(beside->top + 1), static_cast<float>(y1));
+}
+
 // Per 8 x 8 tile of each column near the eye, the highest run of layers
-// whose cells all stop sight, as a solid box: its top, and the sides that
-// face the eye.
+// whose cells all stop sight as the column's meshes draw them, as a solid
+// box: its top or bottom and the parts of its sides that face the eye and
+// are not shared with the tile beside.
 void DrawGroundOccluders(const World& world, const Vector3& eye, int32_t camCx, int32_t camCz,
-                         OcclusionBuffer& occlusion) {
-  const int32_t reach =
-      world.meshing.lodFrom >= 1 ? std::min(kOccluderColumns, world.meshing.lodFrom - 1) : kOccluderColumns;
-  for (int32_t cz = camCz - reach; cz <= camCz + reach; ++cz)
-    for (int32_t cx = camCx - reach; cx <= camCx + reach; ++cx) {
+                         std::vector<GroundRun>& runs, OcclusionBuffer& occlusion) {
+  constexpr int32_t kEdge = (2 * kOccluderColumns + 1) * 4;  // tiles across the area
+  runs.assign(static_cast<size_t>(kEdge) * kEdge, GroundRun{});
+  for (int32_t cz = camCz - kOccluderColumns; cz <= camCz + kOccluderColumns; ++cz)
+    for (int32_t cx = camCx - kOccluderColumns; cx <= camCx + kOccluderColumns; ++cx) {
       const Column* column = ReadyColumn(world, cx, cz);
       if (column == nullptr) continue;
+      const int32_t c = std::max(std::abs(cx - camCx), std::abs(cz - camCz));
+      int levels[kSectionsPerColumn];
+      for (int32_t s = 0; s < kSectionsPerColumn; ++s) levels[s] = DrawnLevel(world, column->sections[s], c);
       for (int t = 0; t < kGroundTiles; ++t) {
         uint32_t layers[kSectionsPerColumn];
         for (int32_t s = 0; s < kSectionsPerColumn; ++s) {
           const SectionRecord& section = column->sections[s];
-          layers[s] = section.grid != nullptr && section.meshed ? section.solidTileLayers[t] : 0u;
+          layers[s] = section.grid != nullptr && section.meshed ? section.solidTileLayers[levels[s]][t] : 0u;
         }
-        auto full = [&layers](int32_t y) { return (layers[y / 32] >> (y % 32) & 1u) != 0; };
-        int32_t top = kSectionsPerColumn * 32 - 1;
-        while (top >= 0 && !full(top)) --top;
+        static_assert(kSectionsPerColumn == 6);
+        // The column's 192 layers as three words, and in them the highest
+        // set bit and the run of set bits ending there.
+        const uint64_t words[3] = {layers[0] | static_cast<uint64_t>(layers[1]) << 32,
+                                   layers[2] | static_cast<uint64_t>(layers[3]) << 32,
+                                   layers[4] | static_cast<uint64_t>(layers[5]) << 32};
+        int32_t top = -1;
+        for (int w = 2; w >= 0 && top < 0; --w)
+          if (words[w] != 0) top = w * 64 + 63 - std::countl_zero(words[w]);
         if (top < 0) continue;
         int32_t bottom = top;
-        while (bottom > 0 && full(bottom - 1)) --bottom;
-        const float x0 = static_cast<float>(cx * 32 + (t % 4) * 8), z0 = static_cast<float>(cz * 32 + (t / 4) * 8);
-        const float x1 = x0 + 8.0f, z1 = z0 + 8.0f;
-        const float y0 = static_cast<float>(bottom), y1 = static_cast<float>(top + 1);
-        if (eye.y > y1) occlusion.AddLevelRectangle(x0, z0, x1, z1, y1);
-        if (eye.y < y0) occlusion.AddLevelRectangle(x0, z0, x1, z1, y0);
-        if (eye.x < x0) occlusion.AddUprightRectangle(x0, z0, x0, z1, y0, y1);
-        if (eye.x > x1) occlusion.AddUprightRectangle(x1, z0, x1, z1, y0, y1);
-        if (eye.z < z0) occlusion.AddUprightRectangle(x0, z0, x1, z0, y0, y1);
-        if (eye.z > z1) occlusion.AddUprightRectangle(x0, z1, x1, z1, y0, y1);
+        for (int w = top / 64; w >= 0; --w) {
+          const int from = w == top / 64 ? top % 64 : 63;  // the run reaches down from this bit
+          const uint64_t gaps = ~words[w] & (from == 63 ? ~0ull : (2ull << from) - 1);
+          if (gaps != 0) {
+            bottom = w * 64 + 64 - std::countl_zero(gaps);
+            break;
+          }
+          bottom = w * 64;
+        }
+        const int32_t tx = (cx - camCx + kOccluderColumns) * 4 + t % 4,
+                      tz = (cz - camCz + kOccluderColumns) * 4 + t / 4;
+        runs[static_cast<size_t>(tz) * kEdge + tx] = GroundRun{static_cast<int16_t>(bottom), static_cast<int16_t>(top)};
       }
+    }
+  auto runAt = [&runs](int32_t tx, int32_t tz) -> const GroundRun* {
+    if (tx < 0 || tz < 0 || tx >= kEdge || tz >= kEdge) return nullptr;
+    return &runs[static_cast<size_t>(tz) * kEdge + tx];
+  };
+  const float areaX = static_cast<float>((camCx - kOccluderColumns) * 32),
+              areaZ = static_cast<float>((camCz - kOccluderColumns) * 32);
+  for (int32_t tz = 0; tz < kEdge; ++tz)
+    for (int32_t tx = 0; tx < kEdge; ++tx) {
+      const GroundRun& run = *runAt(tx, tz);
+      if (run.top < 0) continue;
+      const float x0 = areaX + static_cast<float>(tx * 8), z0 = areaZ + static_cast<float>(tz * 8);
+      const float x1 = x0 + 8.0f, z1 = z0 + 8.0f;
+      const int32_t y0 = run.bottom, y1 = run.top + 1;
+      if (eye.y > static_cast<float>(y1)) occlusion.AddLevelRectangle(x0, z0, x1, z1, static_cast<float>(y1));
+      if (eye.y < static_cast<float>(y0)) occlusion.AddLevelRectangle(x0, z0, x1, z1, static_cast<float>(y0));
+      if (eye.x < x0) AddExposedSide(occlusion, x0, z0, x0, z1, y0, y1, runAt(tx - 1, tz));
+      if (eye.x > x1) AddExposedSide(occlusion, x1, z0, x1, z1, y0, y1, runAt(tx + 1, tz));
+      if (eye.z < z0) AddExposedSide(occlusion, x0, z0, x1, z0, y0, y1, runAt(tx, tz - 1));
+      if (eye.z > z1) AddExposedSide(occlusion, x0, z1, x1, z1, y0, y1, runAt(tx, tz + 1));
     }
 }
 
@@ -366,7 +419,7 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
   pass.hiddenSections = 0;
   if (pass.occlusionCulling) {
     pass.occlusion.Begin(viewProjection);
-    DrawGroundOccluders(world, eye, camCx, camCz, pass.occlusion);
+    DrawGroundOccluders(world, eye, camCx, camCz, pass.groundRuns, pass.occlusion);
   }
 
   // 5. The draw list, near to far.
@@ -387,8 +440,7 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
       const bool decorated = HasDecorations(section);
       if (!decorated && section.meshes[0].indexCount == 0 && section.blockEntities.empty()) continue;
       if (SectionOutside(frustum, cx, s, cz)) continue;
-      const bool coarse = world.meshing.lodFrom >= 1 && c >= world.meshing.lodFrom;
-      const int level = !coarse ? 0 : (world.meshing.lodFarFrom >= 1 && c >= world.meshing.lodFarFrom ? 2 : 1);
+      const int level = DrawnLevel(world, section, c);
       if (pass.occlusionCulling && SectionBehindGround(pass.occlusion, cx, s, cz, level)) {
         ++pass.hiddenSections;
         continue;
@@ -402,9 +454,8 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
       item.cx = cx;
       item.sy = s;
       item.cz = cz;
-      item.useLod1 = world.meshing.lodFrom >= 1 && c >= world.meshing.lodFrom && section.meshes[1].indexCount != 0;
-      item.useLod2 = item.useLod1 && world.meshing.lodFarFrom >= 1 && c >= world.meshing.lodFarFrom &&
-                     section.meshes[2].indexCount != 0;
+      item.useLod1 = level >= 1;
+      item.useLod2 = level == 2;
       item.nearDecorations = decorated && item.distance2 < widestSquared;
       pass.drawList.push_back(item);
     }

@@ -59,6 +59,12 @@ struct SearchNode {
 };
 static_assert(sizeof(SearchNode) == 16);
 
+// One 8 x 8 tile's highest run of layers whose cells all stop sight, from
+// `bottom` up to `top` (inclusive); top < 0 when the tile has none.
+struct GroundRun {
+  int16_t bottom = 0, top = -1;
+};
+
 // What the pass keeps between frames besides the World's own members: the
 // player's terrain options as ApplyTerrainSettings leaves them, and the
 // pass's scratch. The session owns one for its world; every container keeps
@@ -73,6 +79,7 @@ struct TerrainPass {
   uint32_t drawnSections = 0;    // by the last pass
   uint32_t hiddenSections = 0;   // behind the ground, by the last pass
   OcclusionBuffer occlusion;
+  std::vector<GroundRun> groundRuns;              // the occluders' scratch
   std::unordered_map<uint64_t, uint8_t> visited;  // column key -> mask of reached sections
   std::vector<DrawItem> drawList;
   std::vector<float> instances;    // four floats per decoration instance

@@ -136,20 +136,25 @@ void Quarter(const VoxelGrid32& half, VoxelGrid32& out) { DownsampleSection(half
 
 }  // namespace
 
-void SolidTileLayers(const VoxelGrid32& grid, uint32_t layers[kGroundTiles]) {
+void SolidTileLayers(const VoxelGrid32& grid, int cellSize, uint32_t layers[kGroundTiles]) {
   for (int t = 0; t < kGroundTiles; ++t) layers[t] = 0;
-  if (grid.nonAirCount < 64) return;
+  const int cells = 32 / cellSize, tile = 8 / cellSize;
+  // The coarse grids are drawn one block up: cell layer j covers heights
+  // cellSize * j + 1 up to cellSize * (j + 1).
+  const int shift = cellSize == 1 ? 0 : 1;
+  if (grid.nonAirCount < static_cast<uint32_t>(tile * tile)) return;
   for (int t = 0; t < kGroundTiles; ++t) {
-    const int x0 = (t % 4) * 8, z0 = (t / 4) * 8;
-    for (int y = 0; y < 32; ++y) {
+    const int x0 = (t % 4) * tile, z0 = (t / 4) * tile;
+    for (int j = 0; j < cells; ++j) {
       bool full = true;
-      for (int z = z0; z < z0 + 8 && full; ++z)
-        for (int x = x0; x < x0 + 8; ++x)
-          if (!StopsSight(grid.blocks[VoxelGrid32::Index(x, y, z)])) {
+      for (int z = z0; z < z0 + tile && full; ++z)
+        for (int x = x0; x < x0 + tile; ++x)
+          if (!StopsSight(grid.blocks[VoxelGrid32::Index(x, j, z)])) {
             full = false;
             break;
           }
-      if (full) layers[t] |= 1u << y;
+      if (!full) continue;
+      for (int y = cellSize * j + shift; y < cellSize * (j + 1) + shift && y < 32; ++y) layers[t] |= 1u << y;
     }
   }
 }
@@ -178,7 +183,9 @@ void LightAndMeshJob(ColumnJobResult& job) {
   in.ambientOcclusion = static_cast<int8_t>(job.meshAO ? 1 : 0);
   MeshSection(mesh, in);
   FaceConnectivity(job.centre, mesh.faceLinks, s);
-  SolidTileLayers(job.centre, job.solidTileLayers);
+  SolidTileLayers(job.centre, 1, job.solidTileLayers[0]);
+  std::memset(job.solidTileLayers[1], 0, sizeof job.solidTileLayers[1]);
+  std::memset(job.solidTileLayers[2], 0, sizeof job.solidTileLayers[2]);
   job.fullMesh = std::move(mesh);
 
   job.lod1Mesh.vertices.clear();
@@ -202,6 +209,7 @@ void LightAndMeshJob(ColumnJobResult& job) {
   lo.above = job.hasAbove ? &s.half[2] : nullptr;
   lo.ambientOcclusion = in.ambientOcclusion;
   MeshSection(job.lod1Mesh, lo);
+  SolidTileLayers(s.half[0], 2, job.solidTileLayers[1]);
 
   if (!job.buildLod2) return;
   Quarter(s.half[0], s.quarter[0]);
@@ -211,6 +219,7 @@ void LightAndMeshJob(ColumnJobResult& job) {
   lo.below = job.hasBelow ? &s.quarter[1] : nullptr;
   lo.above = job.hasAbove ? &s.quarter[2] : nullptr;
   MeshSection(job.lod2Mesh, lo);
+  SolidTileLayers(s.quarter[0], 4, job.solidTileLayers[2]);
 }
 
 // A coarse mesh drawn from `from` columns out is built for a column at

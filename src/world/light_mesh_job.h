@@ -39,14 +39,17 @@ struct ColumnJobResult {
   SectionMesh lod1Mesh;
   uint8_t buildLod2 = 0;
   SectionMesh lod2Mesh;
-  SectionThings things;                         // the centre's plants and model blocks
-  uint32_t solidTileLayers[kGroundTiles] = {};  // of the centre, see SolidTileLayers
+  SectionThings things;  // the centre's plants and model blocks
+  // Of the centre as each of its meshes draws it, see SolidTileLayers.
+  uint32_t solidTileLayers[3][kGroundTiles] = {};
 };
 
-// Per 8 x 8 tile of the grid's ground plan (tile (z / 8) * 4 + x / 8), bit y
-// set when all 64 cells of layer y stop sight: the layers the terrain pass
-// may take as ground nothing shows through.
-void SolidTileLayers(const VoxelGrid32& grid, uint32_t layers[kGroundTiles]);
+// Per 8 x 8 block tile of a section's ground plan (tile (z / 8) * 4 + x / 8),
+// bit y set when every cell the mesh of `grid` draws at height y in the
+// tile stops sight: the layers the terrain pass may take as ground nothing
+// shows through. `grid` holds cells of `cellSize` blocks (1, or 2 and 4 for
+// the coarse meshes, drawn one block up).
+void SolidTileLayers(const VoxelGrid32& grid, int cellSize, uint32_t layers[kGroundTiles]);
 
 // Runs a job on the calling thread; touches only the job and this thread's
 // scratch.

@@ -50,7 +50,7 @@ struct SectionRecord {
   uint32_t meshStamp = 0;
   uint8_t faceConnectivity[6] = {0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F};
   uint8_t meshed = 0;
-  uint32_t solidTileLayers[kGroundTiles] = {};  // when meshed: see SolidTileLayers
+  uint32_t solidTileLayers[3][kGroundTiles] = {};  // when meshed, per mesh: see SolidTileLayers
 };
 
 struct Column {
