@@ -294,6 +294,69 @@ TEST(TerrainPass, SealedCaveAndSurfaceHideEachOther) {
   EXPECT_TRUE(pass.visited.empty());
 }
 
+// Solid ground whose top layer is 63 over the columns around the eye hides
+// the sections wholly under it, not those reaching above it; a shaft open in
+// one tile shows the section under it again, and the pass draws everything
+// with the ground picture switched off.
+TEST(TerrainPass, SectionsUnderSolidGroundAreHidden) {
+  auto w = EmptyWorld();
+  for (int32_t cz = -5; cz <= 5; ++cz)
+    for (int32_t cx = -5; cx <= 5; ++cx) {
+      Column& c = AddColumn(*w, cx, cz);
+      for (int32_t s = 0; s < kSectionsPerColumn; ++s) {
+        SectionRecord& r = c.sections[s];
+        r.grid = std::make_unique<VoxelGrid32>();
+        r.meshed = 1;
+        // Rock from 0 up to 63, in sections 0 and 1.
+        for (uint32_t& layers : r.solidTileLayers[0]) layers = s <= 1 ? 0xFFFFFFFFu : 0u;
+      }
+    }
+  const Vector3 eye{16, 70, 16};
+  const Mat view = ViewProjection(eye, 0.6f, -0.5f);
+  RecordingRenderDevice device;
+  TerrainPass pass = OpenPass();
+  DrawTerrain(*w, &device, view.data(), eye, pass);
+  std::set<SectionId> drawn = DrawnFullSections(device);
+  EXPECT_GT(pass.hiddenSections, 10u);
+  // A section of rock is drawn only when its box reaches behind the eye,
+  // where nothing is taken as hidden.
+  auto reachesBehind = [&view](const SectionId& id) {
+    for (int corner = 0; corner < 8; ++corner) {
+      const float p[3] = {32.0f * std::get<0>(id) + ((corner & 1) ? 33.0f : -1.0f),
+                          32.0f * std::get<1>(id) + ((corner & 2) ? 35.0f : -1.0f),
+                          32.0f * std::get<2>(id) + ((corner & 4) ? 33.0f : -1.0f)};
+      if (p[0] * view[3] + p[1] * view[7] + p[2] * view[11] + view[15] < 0.1f) return true;
+    }
+    return false;
+  };
+  for (const SectionId& s : drawn) {
+    if (std::get<1>(s) == 0) {
+      EXPECT_TRUE(reachesBehind(s)) << std::get<0>(s) << " " << std::get<2>(s);
+    }
+  }
+  EXPECT_TRUE(drawn.count({1, 1, -1}));  // its box reaches past the ground's top
+
+  // Straight over tile 5 of column (1, -1) (x 40..48, z -24..-16): the rock
+  // under it hides section (1, 0, -1) until a shaft opens through the tile.
+  const Vector3 over{44, 70, -20};
+  const Mat down = ViewProjection(over, 0.0f, -1.5f);
+  device.ClearDraws();
+  DrawTerrain(*w, &device, down.data(), over, pass);
+  EXPECT_FALSE(DrawnFullSections(device).count({1, 0, -1}));
+  Column& shaft = w->store.columns[MakeColumnKey(1, -1)];
+  shaft.sections[0].solidTileLayers[0][5] = 0;
+  shaft.sections[1].solidTileLayers[0][5] = 0;
+  device.ClearDraws();
+  DrawTerrain(*w, &device, down.data(), over, pass);
+  EXPECT_TRUE(DrawnFullSections(device).count({1, 0, -1}));
+
+  pass.occlusionCulling = 0;
+  device.ClearDraws();
+  DrawTerrain(*w, &device, view.data(), eye, pass);
+  EXPECT_EQ(pass.hiddenSections, 0u);
+  EXPECT_GT(DrawnFullSections(device).size(), drawn.size() + 10);
+}
+
 // Up and then down again is a turn back: a section reachable only that way
 // is never entered, while the same chain bent sideways is.
 TEST(TerrainPass, PathsNeverTurnBackAlongAnAxis) {
