@@ -92,6 +92,15 @@ inline uint8_t SmoothLight(const uint8_t* vol, int n, int a, int b, int c, bool 
 
 }  // namespace
 
+bool HasPlainQuadIndices(const SectionMesh& mesh) {
+  const size_t quads = mesh.indices.size() / 6;
+  if (mesh.indices.size() != quads * 6 || mesh.vertices.size() != quads * 4) return false;
+  for (size_t q = 0; q < quads; ++q)
+    for (int k = 0; k < 6; ++k)
+      if (mesh.indices[q * 6 + k] != q * 4 + kQuadCorners[k]) return false;
+  return true;
+}
+
 void SetMeshAmbientOcclusion(bool on) { g_meshAO.store(on ? 1 : 0, std::memory_order_relaxed); }
 bool MeshAmbientOcclusion() { return g_meshAO.load(std::memory_order_relaxed) != 0; }
 
@@ -298,7 +307,12 @@ SectionMesh& MeshSection(SectionMesh& out, const MeshSectionInput& in) {
               }
             }
             const uint32_t base = static_cast<uint32_t>(out.vertices.size());
-            for (int k = 0; k < 4; ++k) {
+            // The diagonal runs between the corners whose shade differs
+            // least; the corners start one on when it runs the other way,
+            // so every quad keeps the plain index pattern.
+            const int first = c.ao[0] + c.ao[2] > c.ao[1] + c.ao[3] ? 0 : 1;
+            for (int n = 0; n < 4; ++n) {
+              const int k = (first + n) % 4;
               const int du = kCornerOrder[side][k][0];
               const int dv = kCornerOrder[side][k][1];
               int q[3];
@@ -312,13 +326,7 @@ SectionMesh& MeshSection(SectionMesh& out, const MeshSectionInput& in) {
               vx.light = static_cast<uint32_t>(c.bl[k]) | static_cast<uint32_t>(c.sl[k]) << 4;
               out.vertices.push_back(vx);
             }
-            if (c.ao[0] + c.ao[2] > c.ao[1] + c.ao[3]) {
-              const uint32_t idx[6] = {base, base + 1, base + 2, base + 2, base + 3, base};
-              out.indices.insert(out.indices.end(), idx, idx + 6);
-            } else {
-              const uint32_t idx[6] = {base + 1, base + 2, base + 3, base + 3, base, base + 1};
-              out.indices.insert(out.indices.end(), idx, idx + 6);
-            }
+            for (uint32_t corner : kQuadCorners) out.indices.push_back(base + corner);
             const uint32_t done = (w == 32 ? ~0u : ((1u << w) - 1u)) << i;
             for (int hh = 0; hh < h; ++hh) rowsFilled[j + hh] &= ~done;
           }

@@ -69,6 +69,14 @@ struct MeshSectionInput {
 void SetMeshAmbientOcclusion(bool on);
 bool MeshAmbientOcclusion();
 
+// The six indices of a quad's two triangles over its four corners: every
+// quad of the mesher's meshes is its four vertices in turn, drawn so.
+inline constexpr uint32_t kQuadCorners[6] = {0, 1, 2, 2, 3, 0};
+
+// Whether quad q of `mesh` is vertices 4q .. 4q + 3 with the indices
+// 4q + kQuadCorners, for every quad: such meshes can share one index buffer.
+bool HasPlainQuadIndices(const SectionMesh& mesh);
+
 // Greedy mesher: merges equal neighbouring faces into rectangles, its quads
 // grouped by face direction (out.faces). `out` is reset (capacity kept)
 // first.

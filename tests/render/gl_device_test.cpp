@@ -302,6 +302,64 @@ TEST_F(GlDeviceTest, MeshesDrawCountAndRelease) {
   EXPECT_EQ(device->LiveMeshCount(), 0u);
 }
 
+// Meshes made of plain quads (the mesher's) draw through one shared index
+// buffer, grown when a larger mesh comes: a small mesh made before the
+// buffer grew, the last quad of a large one and a mesh with its own
+// indices all land where they should.
+TEST_F(GlDeviceTest, PlainQuadMeshesShareTheirIndicesAndGrowThemTogether) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  float vp[16];
+  ScreenCamera(vp);
+  // A quad from (x0, y0) to (x1, y1), both windings, as plain quads.
+  auto addQuad = [](SectionMesh& m, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, uint32_t colour) {
+    const uint32_t corners[2][4][2] = {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}},
+                                       {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}};
+    for (const auto& winding : corners) {
+      const auto base = static_cast<uint32_t>(m.vertices.size());
+      for (const auto& c : winding) m.vertices.push_back({Pack(c[0], c[1], 0, 4, colour), 0xF0});
+      for (uint32_t k : kQuadCorners) m.indices.push_back(base + k);
+    }
+  };
+  SectionMesh left;
+  addQuad(left, 0, 0, 1, 4, 3);
+  ASSERT_TRUE(HasPlainQuadIndices(left));
+  SectionMesh right;  // 5,000 quads, all empty but the last pair
+  for (int q = 0; q < 2499; ++q) addQuad(right, 3, 0, 3, 0, 3);
+  addQuad(right, 3, 0, 4, 4, 3);
+  ASSERT_TRUE(HasPlainQuadIndices(right));
+  SectionMesh middle = Square(4, 3);  // its own indices
+  ASSERT_FALSE(HasPlainQuadIndices(middle));
+  MeshHandle a = device->CreateMesh(left);
+  MeshHandle b = device->CreateMesh(right);
+  MeshHandle c = device->CreateMesh(middle);
+  device->SetCamera(vp, Vector3{2, 2, -10});
+  std::vector<uint8_t> px;
+  uint32_t w = 0, h = 0;
+  auto lit = [&](float fx) {
+    const uint8_t* p = px.data() + ((h / 2) * w + static_cast<uint32_t>(fx * static_cast<float>(w))) * 4;
+    return p[0] + p[1] + p[2] > 30;
+  };
+  device->BeginFrame(0, 0, 0);
+  device->DrawMesh(a, Vector3{}, 1.0f);
+  device->DrawMesh(b, Vector3{}, 1.0f);
+  ASSERT_TRUE(device->ReadPixels(px, w, h));
+  EXPECT_TRUE(lit(0.1f));
+  EXPECT_FALSE(lit(0.5f));
+  EXPECT_TRUE(lit(0.9f));
+  device->EndFrame();
+  device->BeginFrame(0, 0, 0);
+  device->DrawMesh(c, Vector3{}, 1.0f);
+  ASSERT_TRUE(device->ReadPixels(px, w, h));
+  EXPECT_TRUE(lit(0.5f));
+  device->EndFrame();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  device->DestroyMesh(a);
+  device->DestroyMesh(b);
+  device->DestroyMesh(c);
+  EXPECT_EQ(device->LiveMeshCount(), 0u);
+}
+
 TEST_F(GlDeviceTest, ModelBatchRunsByMeshAndPalette) {
   auto device = Make();
   ASSERT_NE(device, nullptr);

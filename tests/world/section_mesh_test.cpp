@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -130,22 +131,37 @@ std::map<FaceKey, Face> Expand(const SectionMesh& m, bool* ok) {
     const int normal = (vx[0].packedData >> 18) & 7;
     const int d = normal / 2, side = 1 - normal % 2, u = (d + 1) % 3, v = (d + 2) % 3;
     Face f{uint8_t((vx[0].packedData >> 23) & 0xFF), {}, {}, {}};
-    for (int k = 0; k < 4; ++k) {
-      f.ao[k] = (vx[k].packedData >> 21) & 3;
-      f.bl[k] = vx[k].light & 15;
-      f.sl[k] = (vx[k].light >> 4) & 15;
+    for (int k = 0; k < 4; ++k)
       if (((vx[k].packedData >> 18) & 7) != uint32_t(normal) || (vx[k].packedData >> 31) || (vx[k].light >> 8))
         *ok = false;
+    // Corner 0 lies at the quad's low u and v, corner 2 at the high ones;
+    // the vertices start at corner `first` (0 or 1), and the shared
+    // diagonal runs from vertex 0 to vertex 2.
+    int i0 = 64, j0 = 64, i1 = -1, j1 = -1;
+    for (int k = 0; k < 4; ++k) {
+      i0 = std::min(i0, pos(k, u)), j0 = std::min(j0, pos(k, v));
+      i1 = std::max(i1, pos(k, u)), j1 = std::max(j1, pos(k, v));
+    }
+    int first = -1;
+    for (int n = 0; n < 4; ++n)
+      if (pos(n, u) == i0 && pos(n, v) == j0) first = (4 - n) % 4;
+    if (first != 0 && first != 1) {
+      *ok = false;
+      first = 0;
+    }
+    for (int k = 0; k < 4; ++k) {
+      const TerrainVertex& corner = vx[(k - first + 4) % 4];
+      f.ao[k] = (corner.packedData >> 21) & 3;
+      f.bl[k] = corner.light & 15;
+      f.sl[k] = (corner.light >> 4) & 15;
     }
     const int s = pos(0, d) - side;
-    const int i0 = pos(0, u), j0 = pos(0, v), i1 = pos(2, u), j1 = pos(2, v);
     const uint32_t base = uint32_t(q * 4);
     const uint32_t* idx = &m.indices[q * 6];
     const bool firstOrder = f.ao[0] + f.ao[2] > f.ao[1] + f.ao[3];
-    const uint32_t want1[6] = {base, base + 1, base + 2, base + 2, base + 3, base};
-    const uint32_t want2[6] = {base + 1, base + 2, base + 3, base + 3, base, base + 1};
+    if (first != (firstOrder ? 0 : 1)) *ok = false;
     for (int k = 0; k < 6; ++k)
-      if (idx[k] != (firstOrder ? want1[k] : want2[k])) *ok = false;
+      if (idx[k] != base + kQuadCorners[k]) *ok = false;
     for (int j = j0; j < j1; ++j)
       for (int i = i0; i < i1; ++i) {
         int p[3];
@@ -245,10 +261,11 @@ TEST(SectionMesh, OneStoneBlock) {
       EXPECT_EQ((v.packedData >> 23), 3u);
       EXPECT_EQ(v.light, 15u << 4);
     }
-    const uint32_t b = q * 4;
-    const uint32_t want[6] = {b + 1, b + 2, b + 3, b + 3, b, b + 1};
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(m.indices[q * 6 + k], want[k]);
+    // Every corner equally open: the diagonal from corner 1 to corner 3,
+    // so the vertices start at corner 1, under the plain index pattern.
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(m.indices[q * 6 + k], q * 4 + kQuadCorners[k]);
   }
+  EXPECT_TRUE(HasPlainQuadIndices(m));
   for (uint8_t f : m.faceLinks) EXPECT_EQ(f, 63);
 }
 
@@ -344,10 +361,14 @@ TEST(SectionMesh, AmbientOcclusionAndLightSmoothing) {
       for (int k = 0; k < 4; ++k) aoTwo += ((m.vertices[q + k].packedData >> 21) & 3) == 2;
   EXPECT_EQ(aoTwo, 1);
 
-  // With the switch off every corner is 0 and the second triangle order is used.
+  // With the switch off every corner is 0 and the diagonal runs from corner
+  // 1 to corner 3: the quad's first vertex is not at its low corner.
   SectionMesh off = Mesh(*g, empty.get(), nullptr, 0);
   for (const TerrainVertex& v : off.vertices) EXPECT_EQ((v.packedData >> 21) & 3, 0u);
-  EXPECT_EQ(off.indices[0], 1u);
+  bool ok = false;
+  Expand(off, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(HasPlainQuadIndices(off));
 
   // The process switch is read when the call does not override it.
   SetMeshAmbientOcclusion(false);
@@ -376,10 +397,11 @@ TEST(SectionMesh, AmbientOcclusionAndLightSmoothing) {
     in.blockLight = light.data();
     SectionMesh lm;
     MeshSection(lm, in);
+    // Corner 0 of the top face is the vertex at (10, 11, 10).
     bool found = false;
-    for (size_t q = 0; q < lm.vertices.size(); q += 4)
-      if (((lm.vertices[q].packedData >> 18) & 7) == 2) {
-        EXPECT_EQ(lm.vertices[q].light & 15, c.want);
+    for (const TerrainVertex& v : lm.vertices)
+      if (((v.packedData >> 18) & 7) == 2 && (v.packedData & 0x3FFFF) == (10u | 11u << 6 | 10u << 12)) {
+        EXPECT_EQ(v.light & 15, c.want);
         found = true;
       }
     EXPECT_TRUE(found);

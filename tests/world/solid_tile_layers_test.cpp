@@ -22,7 +22,7 @@ TEST(SolidTileLayers, FullLayersOfBlocksThatStopSight) {
     bool stops;
   };
   const Case cases[] = {
-      {"stone", block::kStone, true}, {"grass", block::kGrass, true}, {"leaves", block::kLeaves, true},
+      {"stone", block::kStone, true},  {"grass", block::kGrass, true},  {"leaves", block::kLeaves, true},
       {"water", block::kWater, false}, {"glass", block::kGlass, false}, {"kelp", block::kKelp, false},
   };
   for (const Case& c : cases) {

@@ -314,6 +314,8 @@ void OpenGLRenderDevice::Shutdown() {
     gl::DeleteBuffers(1, &m.indexBuffer);
   }
   meshes_.clear();
+  if (quadIndexBuffer_) gl::DeleteBuffers(1, &quadIndexBuffer_);
+  quadIndexBuffer_ = quadIndexQuads_ = 0;
   DeletePrograms();
   palettes_.reset();
   for (StreamRecord* s : {&instanceStream_, &modelStream_, &swarmStream_}) {

@@ -142,7 +142,7 @@ class OpenGLRenderDevice final : public IRenderDevice {
   struct MeshRecord {
     uint32_t vertexArray = 0;
     uint32_t vertexBuffer = 0;
-    uint32_t indexBuffer = 0;
+    uint32_t indexBuffer = 0;  // 0: the shared quad indices
     uint32_t indexType = 0;
     uint8_t shading = kTerrainShadings - 1;  // the program it needs
   };
@@ -177,6 +177,9 @@ class OpenGLRenderDevice final : public IRenderDevice {
 
   // Streams and models (meshes.cpp, models.cpp).
   uint32_t StreamBuffer(StreamRecord& stream, uint32_t target, const void* data, uint32_t size);
+  // Binds the shared quad indices to the vertex array being made, grown to
+  // at least `quads` quads.
+  void BindQuadIndices(uint32_t quads);
   const MeshRecord* FindMesh(const MeshHandle& handle) const;
   void BindTerrainMesh(const MeshRecord& record, const Vector3& origin, float scale);
   // Makes the terrain program the record needs current, with its sway.
@@ -261,6 +264,10 @@ class OpenGLRenderDevice final : public IRenderDevice {
 
   // Meshes.
   std::unordered_map<uint64_t, MeshRecord> meshes_;
+  // The plain quad pattern for up to quadIndexQuads_ quads, 16-bit, shared
+  // by every mesh made of plain quads.
+  uint32_t quadIndexBuffer_ = 0;
+  uint32_t quadIndexQuads_ = 0;
   uint64_t nextMeshId_ = 1;
 
   // Interface.

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "render/block_materials.h"
 #include "render/gl/device.h"
@@ -69,13 +71,19 @@ MeshHandle OpenGLRenderDevice::CreateMesh(const SectionMesh& mesh) {
   gl::BindBuffer(GL_ARRAY_BUFFER, r.vertexBuffer);
   const std::size_t vertexBytes = mesh.vertices.size() * sizeof(TerrainVertex);
   gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), mesh.vertices.data(), GL_STATIC_DRAW);
-  gl::GenBuffers(1, &r.indexBuffer);
-  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.indexBuffer);
-  if (vertexBytes > kShortIndexLimit) {
+  if (vertexBytes <= kShortIndexLimit && HasPlainQuadIndices(mesh)) {
+    // The terrain's quads all share one buffer of the plain pattern.
+    r.indexType = GL_UNSIGNED_SHORT;
+    BindQuadIndices(static_cast<uint32_t>(mesh.indices.size() / 6));
+  } else if (vertexBytes > kShortIndexLimit) {
+    gl::GenBuffers(1, &r.indexBuffer);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.indexBuffer);
     r.indexType = GL_UNSIGNED_INT;
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4), mesh.indices.data(),
                    GL_STATIC_DRAW);
   } else {
+    gl::GenBuffers(1, &r.indexBuffer);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.indexBuffer);
     thread_local std::vector<uint16_t> narrow;
     narrow.resize(mesh.indices.size());
     for (std::size_t i = 0; i < mesh.indices.size(); ++i) narrow[i] = static_cast<uint16_t>(mesh.indices[i]);
@@ -91,6 +99,20 @@ MeshHandle OpenGLRenderDevice::CreateMesh(const SectionMesh& mesh) {
   const uint64_t id = nextMeshId_++;
   meshes_.emplace(id, r);
   return {id, 0, static_cast<uint32_t>(mesh.indices.size())};
+}
+
+void OpenGLRenderDevice::BindQuadIndices(uint32_t quads) {
+  if (quadIndexBuffer_ == 0) gl::GenBuffers(1, &quadIndexBuffer_);
+  // Bound to the vertex array being made; growing the buffer keeps it bound
+  // to every one made before.
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+  if (quads <= quadIndexQuads_) return;
+  const uint32_t grown = std::min<uint32_t>(std::max({quads, quadIndexQuads_ * 2, 4096u}), 16384u);
+  std::vector<uint16_t> pattern(static_cast<std::size_t>(grown) * 6);
+  for (uint32_t q = 0; q < grown; ++q)
+    for (int k = 0; k < 6; ++k) pattern[q * 6 + k] = static_cast<uint16_t>(q * 4 + kQuadCorners[k]);
+  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pattern.size() * 2), pattern.data(), GL_STATIC_DRAW);
+  quadIndexQuads_ = grown;
 }
 
 void OpenGLRenderDevice::DestroyMesh(MeshHandle& handle) {
