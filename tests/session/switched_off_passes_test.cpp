@@ -46,38 +46,31 @@ TEST(SwitchedOffPasses, EveryPresetReachesTheDeviceAndOnlyShadowsOnDrawTheShadow
   }
 }
 
-// A lower render scale is the play's: the session sets it and gives the
-// full resolution back when it ends, so the menus stay sharp.
+// A lower render scale is the play's: the session sets it (the player's
+// own, or half by itself at the lowest preset) and gives the full
+// resolution back when it ends, so the menus stay sharp.
 TEST(SwitchedOffPasses, TheRenderScaleLastsAsLongAsThePlay) {
-  SessionRig rig;
-  rig.settings.settings.renderScale = 0.5f;
-  SessionState& s = *rig.state;
-  SetUpSession(s);
-  ASSERT_FALSE(s.flags.loadCancelled);
-  PrepareFrameLoop(s);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(rig.Frame());
-  EXPECT_FLOAT_EQ(rig.device.renderScale, 0.5f);
-  rig.window.open = false;
-  EXPECT_FALSE(rig.Frame());
-  ShutDownSession(s);
-  EXPECT_FLOAT_EQ(rig.device.renderScale, 1.0f);
-}
-
-// The lowest preset plays at half scale by itself and the menus after it
-// get the full resolution back.
-TEST(SwitchedOffPasses, TheLowestPresetPlaysAtHalfScale) {
-  SessionRig rig;
-  ApplyQualityPreset(rig.settings.settings, 0);
-  SessionState& s = *rig.state;
-  SetUpSession(s);
-  ASSERT_FALSE(s.flags.loadCancelled);
-  PrepareFrameLoop(s);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(rig.Frame());
-  EXPECT_FLOAT_EQ(rig.device.renderScale, 0.5f);
-  rig.window.open = false;
-  EXPECT_FALSE(rig.Frame());
-  ShutDownSession(s);
-  EXPECT_FLOAT_EQ(rig.device.renderScale, 1.0f);
+  struct Case {
+    const char* what;
+    int preset;  // -1: the defaults
+    float renderScale;
+  };
+  const Case cases[] = {{"the player's half scale", -1, 0.5f}, {"the lowest preset", 0, 1.0f}};
+  for (const Case& c : cases) {
+    SessionRig rig;
+    if (c.preset >= 0) ApplyQualityPreset(rig.settings.settings, c.preset);
+    rig.settings.settings.renderScale = c.renderScale;
+    SessionState& s = *rig.state;
+    SetUpSession(s);
+    ASSERT_FALSE(s.flags.loadCancelled) << c.what;
+    PrepareFrameLoop(s);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(rig.Frame()) << c.what;
+    EXPECT_FLOAT_EQ(rig.device.renderScale, 0.5f) << c.what;
+    rig.window.open = false;
+    EXPECT_FALSE(rig.Frame());
+    ShutDownSession(s);
+    EXPECT_FLOAT_EQ(rig.device.renderScale, 1.0f) << c.what;
+  }
 }
 
 }  // namespace
