@@ -13,6 +13,7 @@
 #                            [--view N] [--mode standing|flying] [--seconds N]
 #                            [--settle N] [--extra '"lodFrom": 2, "lodFarFrom": 4']
 #                            [--exe build-rel/glimmerholt] [--seed N] [--cpus 0,1] [--finish] [--keep]
+#                            [--player]
 #
 # "defecto" writes no graphics block: the values a settings file without one
 # gives. Standing waits (at most --settle seconds, default 240) for the land
@@ -23,7 +24,9 @@
 # pass comes from timer queries; on the software rasteriser those see only
 # its rasterising threads, not the vertex shading and binning done during
 # the draw calls, so --finish makes each pass wait for the GL and read the
-# clock instead (the frame then costs a little more).
+# clock instead (the frame then costs a little more). Developer mode is on
+# for the flight key, and it draws the performance overlay; --player leaves
+# it off (standing only) to measure the frame a player sees.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 preset="defecto"
@@ -37,6 +40,7 @@ seed=4242
 keep=0
 cpus=""
 finish=0
+dev=true
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --preset) preset="$2"; shift 2 ;;
@@ -50,10 +54,12 @@ while [[ $# -gt 0 ]]; do
     --cpus) cpus="$2"; shift 2 ;;
     --finish) finish=1; shift ;;
     --keep) keep=1; shift ;;
+    --player) dev=false; shift ;;
     *) echo "opción desconocida: $1" >&2; exit 2 ;;
   esac
 done
 case "$mode" in standing|flying) ;; *) echo "--mode es standing o flying" >&2; exit 2 ;; esac
+if [[ "$dev" == false && "$mode" == flying ]]; then echo "--player sólo de pie: volar necesita el modo desarrollador" >&2; exit 2; fi
 for tool in Xvfb xdotool xprop python3; do
   command -v "$tool" >/dev/null || { echo "falta $tool" >&2; exit 2; }
 done
@@ -110,7 +116,7 @@ sys.exit("no hay un preajuste " + preset + "; los que hay: defecto, " + ", ".joi
 PY
 )"
 mkdir -p "$work/partidas"
-settings="{\"formatVersion\": 1, \"viewDistance\": $view, \"devMode\": true, \"maxFps\": 0"
+settings="{\"formatVersion\": 1, \"viewDistance\": $view, \"devMode\": $dev, \"maxFps\": 0"
 [[ -n "$graphics" ]] && settings="$settings, $graphics"
 [[ -n "$extra" ]] && settings="$settings, $extra"
 settings="$settings}"

@@ -161,6 +161,12 @@ class IRenderDevice : public IMeshDevice {
   // The 256 x 256 single-channel glyph atlas that every interface quad samples.
   virtual bool UploadFontTexture(const uint8_t* pixels, uint32_t width, uint32_t height) = 0;
   virtual void DrawUI(const UiVertex* vertices, uint32_t vertexCount, const uint32_t* indices, uint32_t indexCount) = 0;
+  // A picture among the interface quads: width x height colours 0xAABBGGRR,
+  // rows from the top, sampled nearest on the four corners (top left, top
+  // right, bottom right, bottom left; their colour is white). A device that
+  // draws no interface ignores it.
+  virtual void DrawUIImage(const uint32_t* /*pixels*/, uint32_t /*width*/, uint32_t /*height*/,
+                           const UiVertex* /*corners*/) {}
   // The finished frame, rows from the top, each pixel blue, green, red, 255.
   virtual bool ReadPixels(std::vector<uint8_t>& pixels, uint32_t& width, uint32_t& height) = 0;
   virtual bool IsOpenGL() const = 0;

@@ -15,10 +15,24 @@ namespace {
 constexpr uint32_t kMaxVerticesPerDraw = 16384;
 constexpr uint32_t kQuadsPerChunk = kMaxVerticesPerDraw / 4;
 
+// Draws the quads first..end of the batch (whole quads: each owns four
+// consecutive vertices and six consecutive indices) in chunks the device
+// takes.
+void FlushQuads(const UiVertex* source, const std::vector<uint32_t>& indices, uint32_t first, uint32_t end,
+                IRenderDevice* device, std::vector<uint32_t>& chunk) {
+  for (; first < end; first += kQuadsPerChunk) {
+    const uint32_t count = std::min(kQuadsPerChunk, end - first);
+    const uint32_t base = first * 4;
+    chunk.clear();
+    for (uint32_t i = first * 6; i < (first + count) * 6; ++i) chunk.push_back(indices[i] - base);
+    device->DrawUI(source + base, count * 4, chunk.data(), static_cast<uint32_t>(chunk.size()));
+  }
+}
+
 }  // namespace
 
 void FlushUiBatch(UiBatch& batch, IRenderDevice* device) {
-  if (device == nullptr || batch.indices.empty()) return;
+  if (device == nullptr || (batch.indices.empty() && batch.images.empty())) return;
   const UiVertex* source = batch.vertices.data();
   if (batch.scale != 1.0f) {
     batch.scaled.assign(batch.vertices.begin(), batch.vertices.end());
@@ -30,23 +44,26 @@ void FlushUiBatch(UiBatch& batch, IRenderDevice* device) {
   }
   const auto vertexCount = static_cast<uint32_t>(batch.vertices.size());
   const auto indexCount = static_cast<uint32_t>(batch.indices.size());
-  if (vertexCount <= kMaxVerticesPerDraw) {
+  if (batch.images.empty() && vertexCount <= kMaxVerticesPerDraw) {
     device->DrawUI(source, vertexCount, batch.indices.data(), indexCount);
     return;
   }
-  // Every quad owns four consecutive vertices and six consecutive indices,
-  // so a chunk of quads is a contiguous run of both.
   std::vector<uint32_t> chunk;
   chunk.reserve(kQuadsPerChunk * 6);
-  const uint32_t quads = indexCount / 6;
-  for (uint32_t first = 0; first < quads; first += kQuadsPerChunk) {
-    const uint32_t count = std::min(kQuadsPerChunk, quads - first);
-    const uint32_t base = first * 4;
-    chunk.clear();
-    for (uint32_t i = first * 6; i < (first + count) * 6; ++i) chunk.push_back(batch.indices[i] - base);
-    device->DrawUI(source + base, std::min(count * 4, vertexCount - base), chunk.data(),
-                   static_cast<uint32_t>(chunk.size()));
+  uint32_t drawn = 0;
+  for (const UiImage& image : batch.images) {
+    const uint32_t upTo = std::min(image.atIndex, indexCount) / 6;
+    FlushQuads(source, batch.indices, drawn, upTo, device, chunk);
+    drawn = std::max(drawn, upTo);
+    UiVertex corners[4];
+    for (int k = 0; k < 4; ++k) {
+      corners[k] = image.corners[k];
+      corners[k].x *= batch.scale;
+      corners[k].y *= batch.scale;
+    }
+    device->DrawUIImage(batch.imagePixels.data() + image.firstPixel, image.width, image.height, corners);
   }
+  FlushQuads(source, batch.indices, drawn, indexCount / 6, device, chunk);
 }
 
 }  // namespace game

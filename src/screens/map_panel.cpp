@@ -56,18 +56,55 @@ void MapScreenPoint(const MapView& v, float worldX, float worldZ, float& sx, flo
   sy = v.height / 2.0f + v.y - (worldZ - v.centreZ) * v.scale / 2.0f;
 }
 
+namespace {
+
+// The map pixels a view crosses: columns from px0 eastwards and rows from
+// pzTop southwards, each cell `cell` screen pixels wide, the first column's
+// left edge at `left`.
+struct MapCellLayout {
+  float cell = 0, left = 0;
+  int32_t px0 = 0, columns = 0, pzTop = 0, rows = 0;
+};
+
+MapCellLayout LayoutOf(const MapView& v) {
+  MapCellLayout l;
+  l.cell = std::max(v.scale, 0.25f);
+  l.px0 = static_cast<int32_t>(std::floor((v.centreX - v.width / v.scale) / 2.0f));
+  l.columns = static_cast<int32_t>(std::ceil(v.width / l.cell)) + 2;
+  l.pzTop = static_cast<int32_t>(std::floor((v.centreZ + v.height / v.scale) / 2.0f));
+  l.rows = static_cast<int32_t>(std::ceil(v.height / l.cell)) + 2;
+  l.left = v.x + v.width / 2.0f + (2.0f * static_cast<float>(l.px0) - v.centreX) * v.scale / 2.0f;
+  return l;
+}
+
+// The top edge on screen of the map row pz.
+float RowTop(const MapView& v, int32_t pz) {
+  return v.y + v.height / 2.0f - (2.0f * static_cast<float>(pz + 1) - v.centreZ) * v.scale / 2.0f;
+}
+
+// The colour of an explored map pixel, shaded by its northern neighbour's
+// height (water by its depth); 0 where nothing is explored.
+uint32_t ExploredCellColour(TileRowReader& row, TileRowReader& north, int32_t px, int32_t pz) {
+  const MapPixel* p = row.At(px, pz);
+  if (p == nullptr) return 0;
+  float f = 1.0f;
+  if (p->block == 8) {
+    f = 1.05f - 0.04f * static_cast<float>(p->depth);
+  } else if (const MapPixel* n = north.At(px, pz + 1)) {
+    f = n->height > p->height ? 0.8f : (n->height < p->height ? 1.12f : 1.0f);
+  }
+  return MapCellColour(p->block, f);
+}
+
+}  // namespace
+
 void DrawWorldMapCells(UiBatch& batch, const WorldMap& map, const MapView& v) {
-  const float cell = std::max(v.scale, 0.25f);
-  const auto px0 = static_cast<int32_t>(std::floor((v.centreX - v.width / v.scale) / 2.0f));
-  const auto columns = static_cast<int32_t>(std::ceil(v.width / cell)) + 2;
-  const auto pzTop = static_cast<int32_t>(std::floor((v.centreZ + v.height / v.scale) / 2.0f));
-  const auto rows = static_cast<int32_t>(std::ceil(v.height / cell)) + 2;
-  const float left = v.x + v.width / 2.0f + (2.0f * static_cast<float>(px0) - v.centreX) * v.scale / 2.0f;
-  for (int32_t r = 0; r < rows; ++r) {
-    const int32_t pz = pzTop - r;
-    const float ty = v.y + v.height / 2.0f - (2.0f * static_cast<float>(pz + 1) - v.centreZ) * v.scale / 2.0f;
+  const MapCellLayout l = LayoutOf(v);
+  for (int32_t r = 0; r < l.rows; ++r) {
+    const int32_t pz = l.pzTop - r;
+    const float ty = RowTop(v, pz);
     const float top = std::max(ty, v.y);
-    const float bottom = std::min(ty + cell, v.y + v.height);
+    const float bottom = std::min(ty + l.cell, v.y + v.height);
     if (!(bottom > top)) continue;
     TileRowReader row{map}, north{map};
     bool open = false;
@@ -80,27 +117,40 @@ void DrawWorldMapCells(UiBatch& batch, const WorldMap& map, const MapView& v) {
       if (b - a > 0.0f) batch.FillRect(runColour, a, top, b - a, bottom - top);
       open = false;
     };
-    for (int32_t i = 0; i < columns; ++i) {
-      const float sx = left + static_cast<float>(i) * cell;
-      const MapPixel* p = row.At(px0 + i, pz);
-      if (p == nullptr) {
+    for (int32_t i = 0; i < l.columns; ++i) {
+      const float sx = l.left + static_cast<float>(i) * l.cell;
+      const uint32_t colour = ExploredCellColour(row, north, l.px0 + i, pz);
+      if (colour == 0) {
         close(sx);
         continue;
       }
-      float f = 1.0f;
-      if (p->block == 8) {
-        f = 1.05f - 0.04f * static_cast<float>(p->depth);
-      } else if (const MapPixel* n = north.At(px0 + i, pz + 1)) {
-        f = n->height > p->height ? 0.8f : (n->height < p->height ? 1.12f : 1.0f);
-      }
-      const uint32_t colour = MapCellColour(p->block, f);
       if (open && colour == runColour) continue;
       close(sx);
       open = true;
       runStart = sx;
       runColour = colour;
     }
-    close(left + static_cast<float>(columns) * cell);
+    close(l.left + static_cast<float>(l.columns) * l.cell);
+  }
+}
+
+void DrawWorldMapImage(UiBatch& batch, const WorldMap& map, const MapView& v) {
+  const MapCellLayout l = LayoutOf(v);
+  if (l.columns <= 0 || l.rows <= 0) return;
+  const float top = RowTop(v, l.pzTop);
+  const float right = l.left + static_cast<float>(l.columns) * l.cell;
+  const float bottom = top + static_cast<float>(l.rows) * l.cell;
+  const float x0 = std::max(l.left, v.x), x1 = std::min(right, v.x + v.width);
+  const float y0 = std::max(top, v.y), y1 = std::min(bottom, v.y + v.height);
+  if (!(x1 > x0) || !(y1 > y0)) return;
+  const float spanX = right - l.left, spanY = bottom - top;
+  uint32_t* pixels =
+      batch.AddImage(static_cast<uint32_t>(l.columns), static_cast<uint32_t>(l.rows), x0, y0, x1 - x0, y1 - y0,
+                     (x0 - l.left) / spanX, (y0 - top) / spanY, (x1 - l.left) / spanX, (y1 - top) / spanY);
+  for (int32_t r = 0; r < l.rows; ++r) {
+    TileRowReader row{map}, north{map};
+    uint32_t* out = pixels + static_cast<size_t>(r) * static_cast<size_t>(l.columns);
+    for (int32_t i = 0; i < l.columns; ++i) out[i] = ExploredCellColour(row, north, l.px0 + i, l.pzTop - r);
   }
 }
 

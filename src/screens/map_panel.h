@@ -29,6 +29,10 @@ struct MapPin {
 // Fills the explored pixels inside the view, shaded by the height of their
 // northern neighbour; runs of one colour are one rectangle.
 void DrawWorldMapCells(UiBatch& batch, const WorldMap& map, const MapView& view);
+// The same cells as one picture of a texel per map pixel, for a view whose
+// scale is at least a quarter of a screen pixel per map pixel: far fewer
+// shapes for the minimap, which is drawn every frame.
+void DrawWorldMapImage(UiBatch& batch, const WorldMap& map, const MapView& view);
 void DrawMapMarkers(UiBatch& batch, const MapView& view, const std::vector<MapPin>& pins, bool withLabels);
 // "N", "S", "E" and "O" ("W" in English) around a centre.
 void CompassLetters(UiBatch& batch, float centreX, float centreY, float halfWidth, float halfHeight, float inset,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "render/device.h"
@@ -17,6 +18,13 @@ class RecordingDevice : public NullRenderDevice {
     std::vector<uint32_t> indices;
   };
   std::vector<UiCall> uiCalls;
+  struct ImageCall {
+    std::vector<uint32_t> pixels;
+    uint32_t width = 0, height = 0;
+    UiVertex corners[4];
+    size_t afterUiCalls = 0;  // how many interface calls came before it
+  };
+  std::vector<ImageCall> imageCalls;
   std::vector<uint8_t> fontPixels;
   uint32_t fontWidth = 0;
   uint32_t fontHeight = 0;
@@ -31,6 +39,16 @@ class RecordingDevice : public NullRenderDevice {
   void DrawUI(const UiVertex* vertices, uint32_t vertexCount, const uint32_t* indices, uint32_t indexCount) override {
     uiCalls.push_back({std::vector<UiVertex>(vertices, vertices + vertexCount),
                        std::vector<uint32_t>(indices, indices + indexCount)});
+  }
+
+  void DrawUIImage(const uint32_t* pixels, uint32_t width, uint32_t height, const UiVertex* corners) override {
+    ImageCall call;
+    call.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
+    call.width = width;
+    call.height = height;
+    for (int k = 0; k < 4; ++k) call.corners[k] = corners[k];
+    call.afterUiCalls = uiCalls.size();
+    imageCalls.push_back(std::move(call));
   }
 
   // Coverage the UI shader would multiply into a vertex's alpha: the atlas

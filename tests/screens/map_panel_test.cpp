@@ -54,7 +54,8 @@ TEST(MapPanel, CellsShadingRunsAndEdges) {
 
 // Every map pixel whose cell centre lies in the view shows the colour its
 // own pixel and its northern neighbour give, read through the map's own
-// lookup, across tiles on both sides of zero and at several zooms.
+// lookup, across tiles on both sides of zero and at several zooms, both as
+// rectangles and as the minimap's picture.
 TEST(MapPanel, EveryCellShowsItsPixelAcrossTiles) {
   std::mt19937 rng(7);
   game::WorldMap map;
@@ -68,8 +69,11 @@ TEST(MapPanel, EveryCellShowsItsPixelAcrossTiles) {
     }
   for (const float scale : {0.5f, 2.0f, 3.0f, 12.0f}) {
     const game::MapView v{10, 20, 150, 90, -7.3f, 4.6f, scale};
-    game::UiBatch b;
+    game::UiBatch b, picture;
     game::DrawWorldMapCells(b, map, v);
+    game::DrawWorldMapImage(picture, map, v);
+    ASSERT_EQ(picture.images.size(), 1u);
+    EXPECT_TRUE(picture.vertices.empty());
     const auto quads = uirecord::Rects(b);
     const float cell = scale;
     int32_t checked = 0;
@@ -97,9 +101,16 @@ TEST(MapPanel, EveryCellShowsItsPixelAcrossTiles) {
           }
         EXPECT_LE(covering, 1) << px << "," << pz << " at " << scale;
         EXPECT_EQ(got, want) << px << "," << pz << " at " << scale;
+        EXPECT_EQ(uirecord::ImageColourAt(picture, cx, cy), want) << px << "," << pz << " at " << scale;
         ++checked;
       }
     EXPECT_GT(checked, 40) << scale;
+    // The picture stays inside the view.
+    const game::UiVertex* c = picture.images[0].corners;
+    EXPECT_GE(c[0].x, v.x);
+    EXPECT_GE(c[0].y, v.y);
+    EXPECT_LE(c[2].x, v.x + v.width);
+    EXPECT_LE(c[2].y, v.y + v.height);
   }
 }
 

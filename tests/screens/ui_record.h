@@ -45,6 +45,25 @@ inline void AppendUtf8(std::string& s, uint32_t cp) {
   }
 }
 
+// The colour a batch's picture shows at screen point (x, y), nearest sample
+// as the device draws it: 0 where no picture covers the point or its texel
+// is empty. A later picture covers an earlier one.
+inline uint32_t ImageColourAt(const game::UiBatch& b, float x, float y) {
+  uint32_t colour = 0;
+  for (const game::UiImage& image : b.images) {
+    const game::UiVertex& a = image.corners[0];
+    const game::UiVertex& c = image.corners[2];
+    if (!(x >= a.x && x < c.x && y >= a.y && y < c.y)) continue;
+    const float u = a.u + (x - a.x) / (c.x - a.x) * (c.u - a.u);
+    const float v = a.v + (y - a.y) / (c.y - a.y) * (c.v - a.v);
+    const auto column = static_cast<uint32_t>(std::floor(u * static_cast<float>(image.width)));
+    const auto row = static_cast<uint32_t>(std::floor(v * static_cast<float>(image.height)));
+    if (column >= image.width || row >= image.height) continue;
+    colour = b.imagePixels[image.firstPixel + row * image.width + column];
+  }
+  return colour;
+}
+
 // Glyph quads grouped into runs: same colour, same line, advancing pen.
 inline std::vector<TextRun> Texts(const game::UiBatch& b) {
   std::vector<TextRun> out;

@@ -307,8 +307,11 @@ TEST(HudHeader, MinimapShowsTheExploredMapAroundTheHero) {
   const auto quads = uirecord::Rects(f.batch);
   const float x0 = 1280 - 168 - 12;
   // The view's centre is (x0 + 84, 96) and one block is one pixel: the
-  // pixel starts at the hero's x and ends 2 pixels above him.
-  EXPECT_TRUE(uirecord::HasRect(quads, x0 + 84, 96 - 2, 2, 2, game::MapCellColour(2, 1.0f)));
+  // pixel starts at the hero's x and ends 2 pixels above him, on the
+  // minimap's picture; north of it and west of it nothing is explored.
+  EXPECT_EQ(uirecord::ImageColourAt(f.batch, x0 + 85, 95), game::MapCellColour(2, 1.0f));
+  EXPECT_EQ(uirecord::ImageColourAt(f.batch, x0 + 85, 93), 0u);
+  EXPECT_EQ(uirecord::ImageColourAt(f.batch, x0 + 83, 95), 0u);
   // The grave 20 blocks east.
   EXPECT_TRUE(uirecord::HasRect(quads, x0 + 84 + 20.5f - 4, 96 - 0.5f - 4, 8, 8, 0xFFEBEBEBu));
   EXPECT_EQ(FindText(uirecord::Texts(f.batch), "Tu tumba"), nullptr) << "no labels on the minimap";

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "app/ui/batch.h"
@@ -18,7 +20,9 @@
 #include "models/model_loading.h"
 #include "models/model_registry.h"
 #include "player/inventory.h"
+#include "screens/map_panel.h"
 #include "session/draw/hud.h"
+#include "world/keys.h"
 #include "hero_status_fixture.h"
 // Last: the window's X11 headers define names such as True.
 #include "render/gl/device.h"
@@ -132,6 +136,62 @@ TEST(HudOnDevice, InventoryAndCraftingPanelShowTheirColours) {
       .write(reinterpret_cast<const char*>(closed.data()), static_cast<std::streamsize>(closed.size()));
   // The crosshair's centre is white.
   EXPECT_EQ(at(kW / 2.0f, kH / 2.0f), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(device.TakeGlError(), 0u);
+  device.Shutdown();
+}
+
+// The minimap's picture, drawn by the real device, shows what its cells drawn
+// as rectangles show, pixel for pixel, at a hero standing between pixels and
+// at a larger interface scale; a pin pushed after it shows over it.
+TEST(HudOnDevice, MinimapPictureShowsWhatItsCellsShow) {
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  test::TestGlWindow window;
+  constexpr uint32_t kW = 640, kH = 360;
+  if (!window.Open(kW, kH)) GTEST_SKIP() << "no X display with a GLX configuration (run under Xvfb)";
+  OpenGLRenderDevice device;
+  ASSERT_TRUE(device.Initialize(&window.binding, kW, kH, false));
+  std::vector<uint8_t> white(256 * 256, 255);
+  ASSERT_TRUE(device.UploadFontTexture(white.data(), 256, 256));
+  WorldMap map;
+  uint32_t seed = 11;
+  for (int32_t pz = -60; pz < 60; ++pz)
+    for (int32_t px = -60; px < 60; ++px) {
+      seed = seed * 1664525u + 1013904223u;
+      if ((seed >> 28) == 0) continue;  // now and then a pixel never explored
+      const auto tx = static_cast<int32_t>(std::floor(px / 16.0)), tz = static_cast<int32_t>(std::floor(pz / 16.0));
+      const uint8_t block = static_cast<uint8_t>(1 + (seed >> 8) % 9);
+      map.tiles[MakeColumnKey(tx, tz)].pixels[static_cast<size_t>((pz - 16 * tz) * 16 + (px - 16 * tx))] = {
+          block, static_cast<uint8_t>(60 + (seed >> 16) % 3), static_cast<uint8_t>((seed >> 20) % 4)};
+    }
+  auto draw = [&](bool picture, float scale, std::vector<uint8_t>& pixels) {
+    UiBatch batch;
+    batch.scale = scale;
+    const MapView view{40.0f, 12.0f, 168.0f, 168.0f, 10.37f, -6.81f, 2.0f};
+    batch.FillRect(0xDC18120Eu, view.x, view.y, view.width, view.height);
+    if (picture) {
+      DrawWorldMapImage(batch, map, view);
+    } else {
+      DrawWorldMapCells(batch, map, view);
+    }
+    batch.FillRect(0xFF4650F0u, 120.0f, 90.0f, 8.0f, 8.0f);
+    device.BeginFrame(0.3f, 0.5f, 0.8f);
+    FlushUiBatch(batch, &device);
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(device.ReadPixels(pixels, w, h));
+    device.EndFrame();
+  };
+  for (const float scale : {1.0f, 1.5f}) {
+    std::vector<uint8_t> cells, picture;
+    draw(false, scale, cells);
+    draw(true, scale, picture);
+    ASSERT_EQ(cells.size(), picture.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < cells.size(); i += 4)
+      if (std::memcmp(&cells[i], &picture[i], 3) != 0) ++differing;
+    EXPECT_EQ(differing, 0u) << "interface scale " << scale;
+    const uint8_t* pin = picture.data() + (static_cast<size_t>(94 * scale) * kW + static_cast<size_t>(124 * scale)) * 4;
+    EXPECT_EQ((std::array<int, 3>{pin[2], pin[1], pin[0]}), (std::array<int, 3>{0xF0, 0x50, 0x46}));
+  }
   EXPECT_EQ(device.TakeGlError(), 0u);
   device.Shutdown();
 }

@@ -60,6 +60,8 @@ uint32_t DecodeUiChar(const char*& p) {
 void UiBatch::Reset() {
   vertices.clear();
   indices.clear();
+  images.clear();
+  imagePixels.clear();
   UiReleaseTranslationCache();
 }
 
@@ -72,6 +74,22 @@ void UiBatch::PushQuad(uint32_t colour, float x, float y, float w, float h, floa
   vertices.push_back({x, y + h, uLeft, vBottom, colour});
   const uint32_t quad[6] = {n, n + 1, n + 2, n + 2, n + 3, n};
   indices.insert(indices.end(), quad, quad + 6);
+}
+
+uint32_t* UiBatch::AddImage(uint32_t width, uint32_t height, float x, float y, float w, float h, float u0, float v0,
+                            float u1, float v1) {
+  UiImage image;
+  image.atIndex = static_cast<uint32_t>(indices.size());
+  image.corners[0] = {x, y, u0, v0, 0xFFFFFFFFu};
+  image.corners[1] = {x + w, y, u1, v0, 0xFFFFFFFFu};
+  image.corners[2] = {x + w, y + h, u1, v1, 0xFFFFFFFFu};
+  image.corners[3] = {x, y + h, u0, v1, 0xFFFFFFFFu};
+  image.width = width;
+  image.height = height;
+  image.firstPixel = static_cast<uint32_t>(imagePixels.size());
+  images.push_back(image);
+  imagePixels.resize(imagePixels.size() + static_cast<size_t>(width) * height, 0u);
+  return imagePixels.data() + image.firstPixel;
 }
 
 void UiBatch::FillRect(uint32_t colour, float x, float y, float w, float h) {

@@ -30,11 +30,25 @@ constexpr uint32_t GlyphIndexOf(uint32_t codePoint) {
   return kQuestionGlyph;
 }
 
+// A picture of its own among the interface quads: width x height colours
+// (0xAABBGGRR, rows from the top, nearest sample) on a rectangle, drawn after
+// the quads pushed before it and under those pushed after. Corners go top
+// left, top right, bottom right, bottom left; their u and v run over the
+// picture.
+struct UiImage {
+  uint32_t atIndex = 0;
+  UiVertex corners[4];
+  uint32_t width = 0, height = 0;
+  uint32_t firstPixel = 0;  // into UiBatch::imagePixels
+};
+
 // The immediate-mode interface batch: widgets push quads during the frame,
 // FlushUiBatch (render/ui_flush.h) hands them to the device.
 struct UiBatch {
   std::vector<UiVertex> vertices;
   std::vector<uint32_t> indices;
+  std::vector<UiImage> images;
+  std::vector<uint32_t> imagePixels;
   float glyphWidth = 8.0f;
   float glyphHeight = 16.0f;
   bool fontLoaded = false;
@@ -52,6 +66,12 @@ struct UiBatch {
   float MeasureText(const char* text, float scale) const;
   void DrawTextShadowed(const char* text, uint32_t colour, float x, float y, float scale);
   void SetFont(const GlyphFont& font);
+  // Adds a width x height picture on (x, y, w, h) showing the part (u0, v0)
+  // to (u1, v1) of it, and returns its pixels for the caller to fill (valid
+  // until the next picture is added). Many small rectangles of flat colour,
+  // such as the map's cells, cost far less drawn this way.
+  uint32_t* AddImage(uint32_t width, uint32_t height, float x, float y, float w, float h, float u0, float v0, float u1,
+                     float v1);
 
   // Shapes shared by the menus and panels.
   void FillGradient(uint32_t topColour, uint32_t bottomColour, float x, float y, float w, float h);

@@ -252,6 +252,7 @@ void OpenGLRenderDevice::ResolveCanvas() {
 
 void OpenGLRenderDevice::BeginFrame(float r, float g, float b) {
   canvasResolved_ = 0;
+  uiImagesThisFrame_ = 0;
   sceneDrawn_ = 0;
   lastStats_ = stats_;
   stats_ = {};
@@ -278,6 +279,7 @@ void OpenGLRenderDevice::EndFrame() {
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   FinishTimedFrame(passTimers_, stats_);
+  uiImagesThisFrame_ = 0;
   if (window_ != nullptr && window_->display != nullptr && window_->window != 0) {
     glXSwapBuffers(DisplayOf(window_), window_->window);
   }
@@ -290,6 +292,10 @@ void OpenGLRenderDevice::Shutdown() {
   }
   if (fontTexture_) glDeleteTextures(1, &fontTexture_);
   fontTexture_ = 0;
+  for (UiImageTexture& image : uiImageTextures_) {
+    if (image.texture) glDeleteTextures(1, &image.texture);
+  }
+  uiImageTextures_.clear();
   for (StreamRecord* s : {&uiVertexStream_, &uiIndexStream_}) {
     if (s->buffer) gl::DeleteBuffers(1, &s->buffer);
     *s = {};

@@ -93,6 +93,7 @@ class OpenGLRenderDevice final : public IRenderDevice {
   void DestroyMesh(MeshHandle& mesh) override;
   bool UploadFontTexture(const uint8_t* pixels, uint32_t width, uint32_t height) override;
   void DrawUI(const UiVertex* vertices, uint32_t vertexCount, const uint32_t* indices, uint32_t indexCount) override;
+  void DrawUIImage(const uint32_t* pixels, uint32_t width, uint32_t height, const UiVertex* corners) override;
   bool ReadPixels(std::vector<uint8_t>& pixels, uint32_t& width, uint32_t& height) override;
   bool IsOpenGL() const override { return true; }
   float GpuFrameMs() const override { return TotalGpuMs(passTimers_.latest); }
@@ -272,7 +273,17 @@ class OpenGLRenderDevice final : public IRenderDevice {
 
   // Interface.
   uint32_t uiProgram_ = 0, uiVertex_ = 0, uiFragment_ = 0, uiVertexArray_ = 0, fontTexture_ = 0;
-  int32_t uScreenSize_ = -1, uFontTexture_ = -1;
+  int32_t uScreenSize_ = -1, uFontTexture_ = -1, uImageMode_ = -1;
+  // The interface's pictures: one texture per picture of the frame, reused
+  // frame after frame, so a picture is never rewritten while the GL may
+  // still read it for an earlier one.
+  struct UiImageTexture {
+    uint32_t texture = 0, width = 0, height = 0;
+  };
+  std::vector<UiImageTexture> uiImageTextures_;
+  uint32_t uiImagesThisFrame_ = 0;
+  void DrawUiTriangles(const UiVertex* vertices, uint32_t vertexCount, const uint32_t* indices, uint32_t indexCount,
+                       uint32_t texture, bool image);
 };
 
 }  // namespace game

@@ -766,7 +766,12 @@ in vec2 v_UV;
 in vec4 v_Color;
 out vec4 FragColor;
 uniform sampler2D u_FontTexture;
-void main() { FragColor = vec4(v_Color.rgb, v_Color.a * texture(u_FontTexture, v_UV).r); }
+// 1 while a picture is drawn: its texture holds colours, not glyph coverage.
+uniform float u_ImageMode;
+void main() {
+  vec4 texel = texture(u_FontTexture, v_UV);
+  FragColor = u_ImageMode > 0.5 ? v_Color * texel : vec4(v_Color.rgb, v_Color.a * texel.r);
+}
 )GLSL";
 
 std::string Build(std::initializer_list<const char*> parts) {

@@ -105,8 +105,44 @@ bool OpenGLRenderDevice::UploadFontTexture(const uint8_t* pixels, uint32_t width
 
 void OpenGLRenderDevice::DrawUI(const UiVertex* vertices, uint32_t vertexCount, const uint32_t* indices,
                                 uint32_t indexCount) {
+  DrawUiTriangles(vertices, vertexCount, indices, indexCount, fontTexture_, false);
+}
+
+void OpenGLRenderDevice::DrawUIImage(const uint32_t* pixels, uint32_t width, uint32_t height, const UiVertex* corners) {
+  if (pixels == nullptr || corners == nullptr || width == 0 || height == 0 || uiProgram_ == 0 || context_ == nullptr) {
+    return;
+  }
+  if (uiImagesThisFrame_ >= uiImageTextures_.size()) uiImageTextures_.emplace_back();
+  UiImageTexture& slot = uiImageTextures_[uiImagesThisFrame_++];
+  if (slot.texture == 0) {
+    glGenTextures(1, &slot.texture);
+    glBindTexture(GL_TEXTURE_2D, slot.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, slot.texture);
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  if (slot.width != width || slot.height != height) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels);
+    slot.width = width;
+    slot.height = height;
+  } else {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA,
+                    GL_UNSIGNED_BYTE, pixels);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  static constexpr uint32_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+  DrawUiTriangles(corners, 4, kQuad, 6, slot.texture, true);
+}
+
+void OpenGLRenderDevice::DrawUiTriangles(const UiVertex* vertices, uint32_t vertexCount, const uint32_t* indices,
+                                         uint32_t indexCount, uint32_t texture, bool image) {
   if (vertices == nullptr || indices == nullptr || vertexCount == 0 || indexCount == 0 || uiProgram_ == 0 ||
-      fontTexture_ == 0) {
+      texture == 0) {
     return;
   }
   if (sceneDrawn_) ResolveCanvas();
@@ -128,8 +164,9 @@ void OpenGLRenderDevice::DrawUI(const UiVertex* vertices, uint32_t vertexCount, 
     gl::Uniform2f(uScreenSize_, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_));
   }
   if (uFontTexture_ >= 0) gl::Uniform1i(uFontTexture_, 0);
+  if (uImageMode_ >= 0) gl::Uniform1f(uImageMode_, image ? 1.0f : 0.0f);
   gl::ActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, fontTexture_);
+  glBindTexture(GL_TEXTURE_2D, texture);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -129,7 +129,7 @@ void DrawMinimap(const HudFrame& f, const HudHeaderView& v) {
   const MapView view{x0, 12.0f, 168.0f, 168.0f, v.heroPosition.x, v.heroPosition.z, 2.0f};
   b.PushQuad(0xAA000000u, x0 - 2.0f, 10.0f, 172.0f, 172.0f, kSolidTexel, kSolidTexel, kSolidTexel, kSolidTexel);
   b.PushQuad(0xDC18120Eu, x0, 12.0f, 168.0f, 168.0f, kSolidTexel, kSolidTexel, kSolidTexel, kSolidTexel);
-  if (v.map != nullptr) DrawWorldMapCells(b, *v.map, view);
+  if (v.map != nullptr) DrawWorldMapImage(b, *v.map, view);
   DrawMapMarkers(b, view, v.mapPins, false);
   b.DrawArrowMarker(x0 + 84.0f, 96.0f, v.lookX, v.lookZ, 7.0f);
   b.DrawFrame(palette::kBorder, x0, 12.0f, 168.0f, 168.0f, 1.0f);
