@@ -590,6 +590,9 @@ int main(int argc, char** argv) {
                 stats.instances, world.meshing.lodFrom, world.meshing.lodFarFrom);
     std::printf("render_world: %u secciones ocultas tras el suelo (%u rectángulos de suelo)\n", pass.hiddenSections,
                 pass.occlusion.Rectangles());
+    if (options.models)
+      std::printf("render_world: %u bloques con modelo ocultos tras el suelo, %zu dibujados\n", pass.hiddenModelBlocks,
+                  pass.nearModelBlocks.size());
     if (glError != 0) status = 3;
     if (options.horizonKm > 0)
       std::printf("render_world: horizonte de %d km, %zu losetas lejanas, %.1f MiB en la GPU\n", options.horizonKm,

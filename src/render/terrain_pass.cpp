@@ -259,6 +259,16 @@ bool SectionBehindGround(const OcclusionBuffer& occlusion, int32_t cx, int32_t s
   return occlusion.BoxHidden(low, high);
 }
 
+// Every block model fits in 32 voxels a side at a sixteenth of a block
+// each, stands on its cell's floor and turns about the cell's middle, so it
+// stays within a block of its cell sideways and two blocks above its floor.
+bool ModelBlockBehindGround(const OcclusionBuffer& occlusion, const BlockEntity& b) {
+  const float x = static_cast<float>(b.x), y = static_cast<float>(b.y), z = static_cast<float>(b.z);
+  const float low[3] = {x - 1.05f, y - 0.55f, z - 1.05f};
+  const float high[3] = {x + 2.05f, y + 2.55f, z + 2.05f};
+  return occlusion.BoxHidden(low, high);
+}
+
 bool HasDecorations(const SectionRecord& s) {
   for (const auto& list : s.plantInstances)
     if (!list.empty()) return true;
@@ -483,15 +493,22 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
     if (drawn) ++pass.drawnSections;
   }
 
-  // 7. Model blocks near the eye, for the block-model pass.
+  // 7. Model blocks near the eye, for the block-model pass, but not those
+  // behind the ground (stalactites in the caves under the eye).
   pass.nearModelBlocks.clear();
+  pass.hiddenModelBlocks = 0;
   const float nearSquared = kNearModelBlockDistance * kNearModelBlockDistance;
   for (const DrawItem& item : pass.drawList) {
     for (const BlockEntity& b : item.section->blockEntities) {
       const float dx = static_cast<float>(b.x) + 0.5f - eye.x;
       const float dy = static_cast<float>(b.y) + 0.5f - eye.y;
       const float dz = static_cast<float>(b.z) + 0.5f - eye.z;
-      if (dx * dx + dy * dy + dz * dz < nearSquared) pass.nearModelBlocks.push_back(b);
+      if (dx * dx + dy * dy + dz * dz >= nearSquared) continue;
+      if (pass.occlusionCulling && ModelBlockBehindGround(pass.occlusion, b)) {
+        ++pass.hiddenModelBlocks;
+        continue;
+      }
+      pass.nearModelBlocks.push_back(b);
     }
   }
 

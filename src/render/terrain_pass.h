@@ -70,14 +70,15 @@ struct GroundRun {
 // pass's scratch. The session owns one for its world; every container keeps
 // its capacity, so a pass in a steady scene allocates nothing.
 struct TerrainPass {
-  uint8_t caveCulling = 1;       // flood the sections from the eye's to skip those out of sight
-  uint8_t occlusionCulling = 1;  // skip sections wholly behind the solid ground near the eye
-  uint8_t faceCulling = 1;       // draw only the face directions that can face the eye
-  uint8_t farLife = 0;           // plants reach farther
-  float plantDensity = 1.0f;     // share of the plants drawn
-  float plantDistance = 1.0f;    // how far plants are drawn
-  uint32_t drawnSections = 0;    // by the last pass
-  uint32_t hiddenSections = 0;   // behind the ground, by the last pass
+  uint8_t caveCulling = 1;         // flood the sections from the eye's to skip those out of sight
+  uint8_t occlusionCulling = 1;    // skip sections wholly behind the solid ground near the eye
+  uint8_t faceCulling = 1;         // draw only the face directions that can face the eye
+  uint8_t farLife = 0;             // plants reach farther
+  float plantDensity = 1.0f;       // share of the plants drawn
+  float plantDistance = 1.0f;      // how far plants are drawn
+  uint32_t drawnSections = 0;      // by the last pass
+  uint32_t hiddenSections = 0;     // behind the ground, by the last pass
+  uint32_t hiddenModelBlocks = 0;  // near model blocks behind the ground, by the last pass
   OcclusionBuffer occlusion;
   std::vector<GroundRun> groundRuns;              // the occluders' scratch
   std::unordered_map<uint64_t, uint8_t> visited;  // column key -> mask of reached sections

@@ -271,6 +271,9 @@ TEST(RenderWorldTool, SectionsBehindTheGroundAreLeftOutAndThePictureStays) {
     ASSERT_EQ(hidden.image.height, all.image.height);
     EXPECT_EQ(all.output.find(" 0 secciones ocultas") == std::string::npos, false) << all.output;
     EXPECT_EQ(hidden.output.find(" 0 secciones ocultas"), std::string::npos) << hidden.output;
+    // Stalactites in the caves under the spawn are left out with them.
+    EXPECT_NE(hidden.output.find("bloques con modelo ocultos"), std::string::npos) << hidden.output;
+    EXPECT_EQ(hidden.output.find(" 0 bloques con modelo ocultos"), std::string::npos) << hidden.output;
     const PictureDifference d = ComparePictures(hidden.image, all.image);
     EXPECT_LT(d.changedShare, 0.0005) << v.name;
     const unsigned long long fewer = TrianglesOf(hidden.output), every = TrianglesOf(all.output);

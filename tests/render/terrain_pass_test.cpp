@@ -357,6 +357,58 @@ TEST(TerrainPass, SectionsUnderSolidGroundAreHidden) {
   EXPECT_GT(DrawnFullSections(device).size(), drawn.size() + 10);
 }
 
+// A model block deep in the rock under the eye (a stalactite in a cave) is
+// left out of the block-model pass; one standing on the ground is kept, and
+// so is the deep one once a shaft opens over it or the ground picture is off.
+TEST(TerrainPass, ModelBlocksUnderSolidGroundAreLeftOut) {
+  auto w = EmptyWorld();
+  for (int32_t cz = -5; cz <= 5; ++cz)
+    for (int32_t cx = -5; cx <= 5; ++cx) {
+      Column& c = AddColumn(*w, cx, cz);
+      for (int32_t s = 0; s < kSectionsPerColumn; ++s) {
+        SectionRecord& r = c.sections[s];
+        r.grid = std::make_unique<VoxelGrid32>();
+        r.meshed = 1;
+        for (uint32_t& layers : r.solidTileLayers[0]) layers = s <= 1 ? 0xFFFFFFFFu : 0u;
+      }
+    }
+  Column& column = w->store.columns[MakeColumnKey(1, -1)];
+  BlockEntity deep, standing;
+  deep.x = standing.x = 44;
+  deep.z = standing.z = -20;
+  deep.y = 40;
+  standing.y = 64;
+  deep.block = standing.block = 1;
+  column.sections[1].blockEntities.push_back(deep);
+  column.sections[2].blockEntities.push_back(standing);
+  auto kept = [](const TerrainPass& pass, int32_t y) {
+    for (const BlockEntity& b : pass.nearModelBlocks)
+      if (b.y == y) return true;
+    return false;
+  };
+  const Vector3 over{44, 70, -20};
+  const Mat down = ViewProjection(over, 0.0f, -1.5f);
+  RecordingRenderDevice device;
+  TerrainPass pass = OpenPass();
+  DrawTerrain(*w, &device, down.data(), over, pass);
+  EXPECT_FALSE(kept(pass, 40));
+  EXPECT_TRUE(kept(pass, 64));
+  EXPECT_EQ(pass.hiddenModelBlocks, 1u);
+
+  column.sections[0].solidTileLayers[0][5] = 0;
+  column.sections[1].solidTileLayers[0][5] = 0;
+  DrawTerrain(*w, &device, down.data(), over, pass);
+  EXPECT_TRUE(kept(pass, 40));
+  EXPECT_EQ(pass.hiddenModelBlocks, 0u);
+
+  column.sections[0].solidTileLayers[0][5] = column.sections[1].solidTileLayers[0][5] = 0xFFFFFFFFu;
+  pass.occlusionCulling = 0;
+  DrawTerrain(*w, &device, down.data(), over, pass);
+  EXPECT_TRUE(kept(pass, 40));
+  EXPECT_TRUE(kept(pass, 64));
+  EXPECT_EQ(pass.hiddenModelBlocks, 0u);
+}
+
 // Up and then down again is a turn back: a section reachable only that way
 // is never entered, while the same chain bent sideways is.
 TEST(TerrainPass, PathsNeverTurnBackAlongAnAxis) {
