@@ -298,7 +298,9 @@ TEST(TerrainPass, SealedCaveAndSurfaceHideEachOther) {
 // the sections wholly under it, not those reaching above it; a shaft open in
 // one tile shows the section under it again, and the pass draws everything
 // with the ground picture switched off.
-TEST(TerrainPass, SectionsUnderSolidGroundAreHidden) {
+// Columns -5..5 each way, meshed, with rock from 0 up to 63 (sections 0
+// and 1) and air above.
+std::unique_ptr<World> RockWorld() {
   auto w = EmptyWorld();
   for (int32_t cz = -5; cz <= 5; ++cz)
     for (int32_t cx = -5; cx <= 5; ++cx) {
@@ -307,10 +309,14 @@ TEST(TerrainPass, SectionsUnderSolidGroundAreHidden) {
         SectionRecord& r = c.sections[s];
         r.grid = std::make_unique<VoxelGrid32>();
         r.meshed = 1;
-        // Rock from 0 up to 63, in sections 0 and 1.
         for (uint32_t& layers : r.solidTileLayers[0]) layers = s <= 1 ? 0xFFFFFFFFu : 0u;
       }
     }
+  return w;
+}
+
+TEST(TerrainPass, SectionsUnderSolidGroundAreHidden) {
+  auto w = RockWorld();
   const Vector3 eye{16, 70, 16};
   const Mat view = ViewProjection(eye, 0.6f, -0.5f);
   RecordingRenderDevice device;
@@ -361,17 +367,7 @@ TEST(TerrainPass, SectionsUnderSolidGroundAreHidden) {
 // left out of the block-model pass; one standing on the ground is kept, and
 // so is the deep one once a shaft opens over it or the ground picture is off.
 TEST(TerrainPass, ModelBlocksUnderSolidGroundAreLeftOut) {
-  auto w = EmptyWorld();
-  for (int32_t cz = -5; cz <= 5; ++cz)
-    for (int32_t cx = -5; cx <= 5; ++cx) {
-      Column& c = AddColumn(*w, cx, cz);
-      for (int32_t s = 0; s < kSectionsPerColumn; ++s) {
-        SectionRecord& r = c.sections[s];
-        r.grid = std::make_unique<VoxelGrid32>();
-        r.meshed = 1;
-        for (uint32_t& layers : r.solidTileLayers[0]) layers = s <= 1 ? 0xFFFFFFFFu : 0u;
-      }
-    }
+  auto w = RockWorld();
   Column& column = w->store.columns[MakeColumnKey(1, -1)];
   BlockEntity deep, standing;
   deep.x = standing.x = 44;
