@@ -464,8 +464,7 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
       item.cx = cx;
       item.sy = s;
       item.cz = cz;
-      item.useLod1 = level >= 1;
-      item.useLod2 = level == 2;
+      item.level = static_cast<uint8_t>(level);
       item.nearDecorations = decorated && item.distance2 < widestSquared;
       pass.drawList.push_back(item);
     }
@@ -483,10 +482,9 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
     // bounds its faces.
     const SectionRecord& section = *item.section;
     bool drawn = false;
-    if (item.useLod1) {
-      const int level = item.useLod2 ? 2 : 1;
-      drawn = DrawSectionMesh(*device, pass, section.meshes[level], section.meshFaces[level],
-                              Vector3{ox, oy + 1.0f, oz}, level == 2 ? 4.0f : 2.0f, eye);
+    if (item.level != 0) {
+      drawn = DrawSectionMesh(*device, pass, section.meshes[item.level], section.meshFaces[item.level],
+                              Vector3{ox, oy + 1.0f, oz}, item.level == 2 ? 4.0f : 2.0f, eye);
     } else if (section.meshes[0].indexCount != 0) {
       drawn = DrawSectionMesh(*device, pass, section.meshes[0], section.meshFaces[0], Vector3{ox, oy, oz}, 1.0f, eye);
     }

@@ -47,8 +47,7 @@ struct DrawItem {
   float distance2 = 0.0f;  // squared, camera to section centre
   int32_t cx = 0, sy = 0, cz = 0;
   uint8_t nearDecorations = 0;
-  uint8_t useLod1 = 0;
-  uint8_t useLod2 = 0;
+  uint8_t level = 0;  // the mesh it is drawn with: 0 full, 1 half, 2 quarter resolution
 };
 
 // A step of the visibility flood through the sections.
