@@ -18,10 +18,10 @@ export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_fil
 
 build_start=$(date +%s)
 # The game's code is optimised, with line tables for the sanitizers'
-# reports; the tests' own code is compiled quickly (GH_TEST_CODE_FLAGS).
+# reports; the tests' and benchmarks' own code is compiled quickly (-Og).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-  -DGH_SANITIZE=ON -DGH_WERROR=ON -DGH_TESTS=ON -DGH_BENCH=ON \
+  -DGH_SANITIZE=ON -DGH_WERROR=ON -DGH_TESTS=ON -DGH_BENCH=ON -DGH_BENCH_CODE_FLAGS=-Og \
   -DGH_CCACHE="${GH_CCACHE:-ON}" >/dev/null
 cmake --build "$build" -j "$jobs"
 build_end=$(date +%s)
