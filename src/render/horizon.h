@@ -190,6 +190,9 @@ class HorizonSystem {
   // reads the generation results must carry.
   void InjectResult(TileResult result);
   int32_t Generation();
+  // For tests: while held, the worker starts no tile, so only injected
+  // results arrive.
+  void HoldWorker(bool held);
 
  private:
   struct Pending {
@@ -212,6 +215,7 @@ class HorizonSystem {
   std::condition_variable wake_;
   // Under the mutex.
   bool stop_ = false;
+  bool held_ = false;
   GeneratorParams params_;
   int32_t generation_ = 0;
   std::vector<TileRequest> requests_;  // the worker takes from the end

@@ -108,6 +108,14 @@ void HorizonSystem::InjectResult(TileResult result) {
   results_.push_back(std::move(result));
 }
 
+void HorizonSystem::HoldWorker(bool held) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = held;
+  }
+  wake_.notify_all();
+}
+
 int32_t HorizonSystem::Generation() {
   std::lock_guard<std::mutex> lock(mutex_);
   return generation_;

@@ -225,7 +225,7 @@ void HorizonSystem::WorkerMain(HorizonSystem& system) {
     TileRequest request;
     {
       std::unique_lock<std::mutex> lock(system.mutex_);
-      system.wake_.wait(lock, [&] { return system.stop_ || !system.requests_.empty(); });
+      system.wake_.wait(lock, [&] { return system.stop_ || (!system.held_ && !system.requests_.empty()); });
       if (system.stop_) break;
       request = system.requests_.back();
       system.requests_.pop_back();

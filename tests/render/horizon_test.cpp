@@ -393,6 +393,8 @@ TEST(HorizonSystem, MovingWithinAColumnKeepsTheKeysAndCrossingChangesOnlyHoledOn
 TEST(HorizonSystem, ResultsOfAnOldRunOrNoLongerWantedAreDropped) {
   RecordingRenderDevice device;
   HorizonSystem h;
+  // Only the results handed in below arrive: the worker builds none.
+  h.HoldWorker(true);
   h.Start(Params(5));
   // No worker output yet: the wanted tiles are pending.
   const Vector3 viewer{0, 70, 0};
