@@ -36,7 +36,9 @@
 // game's own choice for the view distance at the default quality; without
 // it none); --all-faces sends every face of a section and of a plant, also
 // those turned away from the eye; --no-occlusion draws also the sections
-// wholly behind the solid ground near the eye; --compare-shading draws the land at the
+// wholly behind the solid ground near the eye and those whose box the land
+// drawn before them hides (tested on a software rasteriser, with a frame
+// drawn before the picture for the tests to answer); --compare-shading draws the land at the
 // quality asked for and at every preset, each mesh with its own program and
 // every mesh with the one that shades water and block materials too, and
 // says how many pixels differ (none should; not with --horizon or --hero); --plants sets the share of plants drawn and
@@ -485,6 +487,23 @@ int main(int argc, char** argv) {
     const float sky[3] = {0.53f, 0.72f, 0.95f};
     device->SetTime(0.0f);
     device->SetEnvironment(Midday(fogStart, fogEnd, sky));
+    float viewProjection[16];
+    MakeViewProjection(viewProjection, eye, options.direction, 70.0f, aspect, 0.1f,
+                       32.0f * static_cast<float>(options.view + 2));
+    TerrainPass pass;
+    pass.faceCulling = options.allFaces ? 0 : 1;
+    pass.occlusionCulling = options.noOcclusion ? 0 : 1;
+    pass.queryCulling = options.noOcclusion ? 0 : 1;
+    pass.plantDensity = options.plantDensity;
+    pass.plantDistance = options.plantDistance;
+    // As in the game, the sections' box tests answer in the frame after
+    // theirs: the land is drawn once before the picture.
+    if (pass.queryCulling && device->TestsOcclusionCheaply()) {
+      device->BeginFrame(sky[0], sky[1], sky[2]);
+      device->SetCamera(viewProjection, eye);
+      DrawTerrain(world, device.get(), viewProjection, eye, pass);
+      device->EndFrame();
+    }
     device->BeginFrame(sky[0], sky[1], sky[2]);
     if (options.horizonKm > 0) {
       float farProjection[16];
@@ -494,14 +513,6 @@ int main(int argc, char** argv) {
       horizon.Draw(device.get(), farProjection, eye);
       device->ClearDepth();
     }
-    float viewProjection[16];
-    MakeViewProjection(viewProjection, eye, options.direction, 70.0f, aspect, 0.1f,
-                       32.0f * static_cast<float>(options.view + 2));
-    TerrainPass pass;
-    pass.faceCulling = options.allFaces ? 0 : 1;
-    pass.occlusionCulling = options.noOcclusion ? 0 : 1;
-    pass.plantDensity = options.plantDensity;
-    pass.plantDistance = options.plantDistance;
     device->SetCamera(viewProjection, eye);
     DrawTerrain(world, device.get(), viewProjection, eye, pass);
     if (options.models) DrawBlockModels(registry, device.get(), pass.nearModelBlocks, &eye);
@@ -590,6 +601,7 @@ int main(int argc, char** argv) {
                 stats.instances, world.meshing.lodFrom, world.meshing.lodFarFrom);
     std::printf("render_world: %u secciones ocultas tras el suelo (%u rectángulos de suelo)\n", pass.hiddenSections,
                 pass.occlusion.Rectangles());
+    std::printf("render_world: %u secciones ocultas por lo ya dibujado\n", pass.occludedSections);
     if (options.models)
       std::printf("render_world: %u bloques con modelo ocultos tras el suelo, %zu dibujados\n", pass.hiddenModelBlocks,
                   pass.nearModelBlocks.size());

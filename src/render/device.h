@@ -102,6 +102,14 @@ struct IndexRun {
 // DrawMeshRuns takes at most this many runs: one per axis of the faces.
 inline constexpr uint32_t kMaxIndexRuns = 3;
 
+// A box tested against the depth drawn so far in the frame; `key` names
+// what it bounds (for the terrain pass, a section) from frame to frame.
+struct OcclusionBox {
+  uint64_t key = 0;
+  Vector3 min;
+  Vector3 max;
+};
+
 struct SwarmInstance {
   float x = 0, y = 0, z = 0, scale = 0;
   float yaw = 0, pitch = 0, phase = 0, swayMode = 0;
@@ -179,6 +187,18 @@ class IRenderDevice : public IMeshDevice {
   virtual bool GetPassFigures(PassFigures&) const { return false; }
   // The driver's name for the renderer (GL_RENDERER); empty when unknown.
   virtual std::string RendererName() const { return {}; }
+  // Whether boxes can be tested against the depth drawn so far and waiting
+  // for the answer costs little: on a software rasteriser, whose threads
+  // draw while the caller waits. A graphics card would stall instead.
+  virtual bool TestsOcclusionCheaply() const { return false; }
+  // Tests each box against the depth drawn so far in the frame (through
+  // the current camera), drawing nothing; OcclusionResult answers.
+  virtual void TestOcclusion(const OcclusionBox* /*boxes*/, uint32_t /*count*/) {}
+  // The latest answer for `key`: 1 when some of its box was in sight, 0 when
+  // none was, -1 when none is known. With `wait` the call waits for the
+  // last test's answer; without, an answer not back yet leaves the one
+  // before it.
+  virtual int8_t OcclusionResult(uint64_t /*key*/, bool /*wait*/) { return -1; }
 };
 
 // Kind 1 is the OpenGL 3.3 device; every other kind gives no device.

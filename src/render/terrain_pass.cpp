@@ -398,7 +398,59 @@ bool DrawSectionMesh(IRenderDevice& device, const TerrainPass& pass, const MeshH
   return true;
 }
 
+// Whether the eye is in the section's test box or so near it that the
+// near plane may cut it: such a box is never tested.
+bool EyeNearSectionBox(const Vector3& eye, int32_t cx, int32_t sy, int32_t cz) {
+  const OcclusionBox box = SectionTestBox(cx, sy, cz);
+  constexpr float kNear = 0.5f;
+  return eye.x > box.min.x - kNear && eye.x < box.max.x + kNear && eye.y > box.min.y - kNear &&
+         eye.y < box.max.y + kNear && eye.z > box.min.z - kNear && eye.z < box.max.z + kNear;
+}
+
+// The boxes of the tested sections: the hidden ones or those drawn.
+void PutSectionBoxes(TerrainPass& pass, bool hidden) {
+  pass.boxes.clear();
+  for (const DrawItem& item : pass.drawList) {
+    if (item.tested && (item.hidden != 0) == hidden) pass.boxes.push_back(SectionTestBox(item.cx, item.sy, item.cz));
+  }
+}
+
+// One section of the draw list; the coarse meshes sit one block up so their
+// rounded-off tops do not sink under the water line.
+void DrawListedSection(IRenderDevice& device, TerrainPass& pass, const DrawItem& item, const Vector3& eye) {
+  const float ox = static_cast<float>(item.cx) * 32.0f, oy = static_cast<float>(item.sy) * 32.0f,
+              oz = static_cast<float>(item.cz) * 32.0f;
+  // Every level's mesh spans the section's 32 blocks, so the same cube
+  // bounds its faces.
+  const SectionRecord& section = *item.section;
+  bool drawn = false;
+  if (item.level != 0) {
+    drawn = DrawSectionMesh(device, pass, section.meshes[item.level], section.meshFaces[item.level],
+                            Vector3{ox, oy + 1.0f, oz}, item.level == 2 ? 4.0f : 2.0f, eye);
+  } else if (section.meshes[0].indexCount != 0) {
+    drawn = DrawSectionMesh(device, pass, section.meshes[0], section.meshFaces[0], Vector3{ox, oy, oz}, 1.0f, eye);
+  }
+  if (drawn) ++pass.drawnSections;
+}
+
 }  // namespace
+
+uint64_t SectionTestKey(int32_t cx, int32_t sy, int32_t cz) {
+  // 28 bits of each column coordinate (a billion blocks either way) and
+  // the section's 8.
+  return (static_cast<uint64_t>(static_cast<uint32_t>(cx) & 0xFFFFFFFu) << 36) |
+         (static_cast<uint64_t>(static_cast<uint32_t>(cz) & 0xFFFFFFFu) << 8) | (static_cast<uint32_t>(sy) & 0xFFu);
+}
+
+OcclusionBox SectionTestBox(int32_t cx, int32_t sy, int32_t cz) {
+  const float x = static_cast<float>(cx) * 32.0f, y = static_cast<float>(sy) * 32.0f,
+              z = static_cast<float>(cz) * 32.0f;
+  OcclusionBox box;
+  box.key = SectionTestKey(cx, sy, cz);
+  box.min = Vector3{x - 1.0f, y - 1.0f, z - 1.0f};
+  box.max = Vector3{x + 33.0f, y + 35.0f, z + 33.0f};
+  return box;
+}
 
 void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjection, const Vector3& eye,
                  TerrainPass& pass) {
@@ -472,23 +524,39 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
   std::sort(pass.drawList.begin(), pass.drawList.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.distance2 < b.distance2; });
 
-  // 6. The sections themselves; the coarse meshes sit one block up so their
-  // rounded-off tops do not sink under the water line.
+  // 6. The sections themselves, but those whose box was hidden at its last
+  // test wait.
   pass.drawnSections = 0;
-  for (const DrawItem& item : pass.drawList) {
-    const float ox = static_cast<float>(item.cx) * 32.0f, oy = static_cast<float>(item.sy) * 32.0f,
-                oz = static_cast<float>(item.cz) * 32.0f;
-    // Every level's mesh spans the section's 32 blocks, so the same cube
-    // bounds its faces.
-    const SectionRecord& section = *item.section;
-    bool drawn = false;
-    if (item.level != 0) {
-      drawn = DrawSectionMesh(*device, pass, section.meshes[item.level], section.meshFaces[item.level],
-                              Vector3{ox, oy + 1.0f, oz}, item.level == 2 ? 4.0f : 2.0f, eye);
-    } else if (section.meshes[0].indexCount != 0) {
-      drawn = DrawSectionMesh(*device, pass, section.meshes[0], section.meshFaces[0], Vector3{ox, oy, oz}, 1.0f, eye);
+  pass.occludedSections = 0;
+  const bool tests = pass.queryCulling && device->TestsOcclusionCheaply();
+  uint32_t waiting = 0;
+  for (DrawItem& item : pass.drawList) {
+    item.tested = tests && !EyeNearSectionBox(eye, item.cx, item.sy, item.cz) ? 1 : 0;
+    item.hidden = item.tested && device->OcclusionResult(SectionTestKey(item.cx, item.sy, item.cz), false) == 0;
+    if (item.hidden) {
+      ++waiting;
+      continue;
     }
-    if (drawn) ++pass.drawnSections;
+    DrawListedSection(*device, pass, item, eye);
+  }
+  // 6a. The waiting ones are tested against what is drawn now, and those
+  // in sight drawn after all. The rest are tested for the next frame.
+  if (waiting > 0) {
+    PutSectionBoxes(pass, true);
+    device->TestOcclusion(pass.boxes.data(), static_cast<uint32_t>(pass.boxes.size()));
+    for (DrawItem& item : pass.drawList) {
+      if (!item.hidden) continue;
+      if (device->OcclusionResult(SectionTestKey(item.cx, item.sy, item.cz), true) == 0) {
+        ++pass.occludedSections;
+        continue;
+      }
+      item.hidden = 0;
+      DrawListedSection(*device, pass, item, eye);
+    }
+  }
+  if (tests) {
+    PutSectionBoxes(pass, false);
+    device->TestOcclusion(pass.boxes.data(), static_cast<uint32_t>(pass.boxes.size()));
   }
 
   // 7. Model blocks near the eye, for the block-model pass, but not those
@@ -497,6 +565,7 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
   pass.hiddenModelBlocks = 0;
   const float nearSquared = kNearModelBlockDistance * kNearModelBlockDistance;
   for (const DrawItem& item : pass.drawList) {
+    if (item.hidden) continue;
     for (const BlockEntity& b : item.section->blockEntities) {
       const float dx = static_cast<float>(b.x) + 0.5f - eye.x;
       const float dy = static_cast<float>(b.y) + 0.5f - eye.y;
@@ -519,7 +588,7 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
     pass.instances.clear();
     if (pass.plantDensity > 0.001f) {
       for (const DrawItem& item : pass.drawList) {
-        if (!item.nearDecorations || item.distance2 > radiusSquared[k]) continue;
+        if (!item.nearDecorations || item.hidden || item.distance2 > radiusSquared[k]) continue;
         const std::vector<PlantInstance>& list = item.section->plantInstances[k];
         for (size_t i = 0; i < list.size(); i += stride) {
           const PlantInstance& p = list[i];
@@ -538,6 +607,7 @@ void ApplyTerrainSettings(World& world, TerrainPass& pass, const TerrainSettings
   world.store.viewDistance = view;
   pass.caveCulling = s.caveCulling ? 1 : 0;
   pass.occlusionCulling = s.caveCulling ? 1 : 0;
+  pass.queryCulling = s.caveCulling ? 1 : 0;
   world.meshing.lodFrom = std::max(s.lodFrom, 0);
   world.meshing.lodFarFrom = std::max(s.lodFarFrom, 0);
   pass.farLife = s.farLife ? 1 : 0;

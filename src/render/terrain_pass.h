@@ -47,7 +47,9 @@ struct DrawItem {
   float distance2 = 0.0f;  // squared, camera to section centre
   int32_t cx = 0, sy = 0, cz = 0;
   uint8_t nearDecorations = 0;
-  uint8_t level = 0;  // the mesh it is drawn with: 0 full, 1 half, 2 quarter resolution
+  uint8_t level = 0;   // the mesh it is drawn with: 0 full, 1 half, 2 quarter resolution
+  uint8_t tested = 0;  // its box is tested against the depth drawn before it
+  uint8_t hidden = 0;  // that depth hid its box: neither it nor its plants and models are drawn
 };
 
 // A step of the visibility flood through the sections.
@@ -69,8 +71,12 @@ struct GroundRun {
 // pass's scratch. The session owns one for its world; every container keeps
 // its capacity, so a pass in a steady scene allocates nothing.
 struct TerrainPass {
-  uint8_t caveCulling = 1;         // flood the sections from the eye's to skip those out of sight
-  uint8_t occlusionCulling = 1;    // skip sections wholly behind the solid ground near the eye
+  uint8_t caveCulling = 1;       // flood the sections from the eye's to skip those out of sight
+  uint8_t occlusionCulling = 1;  // skip sections wholly behind the solid ground near the eye
+  // On a device that tests boxes cheaply (a software rasteriser): a section
+  // whose box was hidden at its last test waits until the others are drawn
+  // and is drawn only if its box is in sight then.
+  uint8_t queryCulling = 1;
   uint8_t faceCulling = 1;         // draw only the face directions that can face the eye
   uint8_t farLife = 0;             // plants reach farther
   float plantDensity = 1.0f;       // share of the plants drawn
@@ -78,6 +84,7 @@ struct TerrainPass {
   uint32_t drawnSections = 0;      // by the last pass
   uint32_t hiddenSections = 0;     // behind the ground, by the last pass
   uint32_t hiddenModelBlocks = 0;  // near model blocks behind the ground, by the last pass
+  uint32_t occludedSections = 0;   // hidden by the depth drawn before them, by the last pass
   OcclusionBuffer occlusion;
   std::vector<GroundRun> groundRuns;              // the occluders' scratch
   std::unordered_map<uint64_t, uint8_t> visited;  // column key -> mask of reached sections
@@ -86,7 +93,8 @@ struct TerrainPass {
   std::vector<float> grouped;      // the same, grouped by the faces they show
   std::vector<uint8_t> faceMasks;  // per instance: the directions that can face the eye
   std::vector<BlockEntity> nearModelBlocks;
-  bool searched = false;  // whether the last pass ran the visibility flood
+  std::vector<OcclusionBox> boxes;  // the tests' scratch
+  bool searched = false;            // whether the last pass ran the visibility flood
 };
 
 // Draws the terrain of `world` as seen through `viewProjection` (row-major
@@ -94,6 +102,13 @@ struct TerrainPass {
 // the near model blocks in `pass`. A null device does nothing.
 void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjection, const Vector3& eye,
                  TerrainPass& pass);
+
+// The key of a section's box test, and its box: the section's cube grown by
+// a block on every side and three above, so that it also bounds the model
+// blocks (2.5 blocks tall at most) and plants standing in it and the coarse
+// meshes, which sit a block up.
+uint64_t SectionTestKey(int32_t cx, int32_t sy, int32_t cz);
+OcclusionBox SectionTestBox(int32_t cx, int32_t sy, int32_t cz);
 
 // The four side planes of a view-projection (left, right, bottom, top) as
 // a, b, c, d with a x + b y + c z + d >= 0 inside.

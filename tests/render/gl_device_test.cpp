@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gl_window.h"
+#include "render/first_run_preset.h"
 #include "render/gl/device.h"
 #include "world/section_mesh.h"
 
@@ -358,6 +359,59 @@ TEST_F(GlDeviceTest, PlainQuadMeshesShareTheirIndicesAndGrowThemTogether) {
   device->DestroyMesh(b);
   device->DestroyMesh(c);
   EXPECT_EQ(device->LiveMeshCount(), 0u);
+}
+
+// Boxes tested against the depth drawn so far: one behind a square is
+// hidden, one in front of it and one beside it are in sight; the tests
+// change neither the picture nor the depth, and a key left untested for a
+// while is forgotten.
+TEST_F(GlDeviceTest, BoxesAreTestedAgainstTheDepthDrawnSoFar) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->TestsOcclusionCheaply(), IsSoftwareRenderer(device->RendererName()));
+  float vp[16];
+  ScreenCamera(vp);
+  MeshHandle square = device->CreateMesh(Square(2, 3));
+  MeshHandle cover = device->CreateMesh(Square(4, 5));
+  device->SetCamera(vp, Vector3{2, 2, -10});
+  auto box = [](uint64_t key, float x0, float z0) {
+    OcclusionBox b;
+    b.key = key;
+    b.min = Vector3{x0, 0.5f, z0};
+    b.max = Vector3{x0 + 1.0f, 1.5f, z0 + 1.0f};
+    return b;
+  };
+  // Behind the square (farther from the eye), in front of it, beside it.
+  const OcclusionBox boxes[3] = {box(1, 0.5f, 1.0f), box(2, 0.5f, -2.0f), box(3, 2.5f, 1.0f)};
+  EXPECT_EQ(device->OcclusionResult(1, false), -1);
+  std::vector<uint8_t> before, after;
+  uint32_t w = 0, h = 0;
+  device->BeginFrame(0, 0, 0);
+  device->DrawMesh(square, Vector3{}, 1.0f);
+  ASSERT_TRUE(device->ReadPixels(before, w, h));
+  device->TestOcclusion(boxes, 3);
+  EXPECT_EQ(device->OcclusionResult(1, true), 0);
+  EXPECT_EQ(device->OcclusionResult(2, true), 1);
+  EXPECT_EQ(device->OcclusionResult(3, true), 1);
+  ASSERT_TRUE(device->ReadPixels(after, w, h));
+  EXPECT_EQ(before, after);
+  // A square at the front box's depth still shows where that box was.
+  device->DrawMesh(cover, Vector3{0, 0, -1.5f}, 1.0f);
+  ASSERT_TRUE(device->ReadPixels(after, w, h));
+  const uint8_t* middle = after.data() + ((h - 1 - h / 4) * w + w / 4) * 4;
+  const uint8_t* open = after.data() + ((h / 4) * w + 3 * w / 4) * 4;
+  EXPECT_EQ(std::memcmp(middle, open, 3), 0);
+  EXPECT_NE(std::memcmp(middle, before.data() + ((h - 1 - h / 4) * w + w / 4) * 4, 3), 0);
+  device->EndFrame();
+  EXPECT_EQ(device->TakeGlError(), 0u);
+  // Not tested again: forgotten after a few seconds of frames.
+  for (int f = 0; f < 160; ++f) {
+    device->BeginFrame(0, 0, 0);
+    device->EndFrame();
+  }
+  EXPECT_EQ(device->OcclusionResult(1, false), -1);
+  device->DestroyMesh(square);
+  device->DestroyMesh(cover);
 }
 
 TEST_F(GlDeviceTest, ModelBatchRunsByMeshAndPalette) {

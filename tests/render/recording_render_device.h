@@ -4,6 +4,7 @@
 // passes that feed the device can be checked against what they asked for.
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -33,9 +34,31 @@ class RecordingRenderDevice : public NullRenderDevice {
   uint32_t created = 0;
   bool keepInstances = true;  // the benchmark only counts
 
+  // Box tests, when a test turns them on: each call's boxes with the mesh
+  // draws made before it; a box is hidden while its key is in hiddenKeys.
+  struct OcclusionCall {
+    std::vector<OcclusionBox> boxes;
+    size_t drawsBefore = 0;
+  };
+  bool testsOcclusion = false;
+  std::set<uint64_t> hiddenKeys;
+  std::vector<OcclusionCall> occlusionCalls;
+  std::map<uint64_t, int8_t> answers;
+
   void ClearDraws() {
     meshDraws.clear();
     instancedDraws.clear();
+    occlusionCalls.clear();
+  }
+
+  bool TestsOcclusionCheaply() const override { return testsOcclusion; }
+  void TestOcclusion(const OcclusionBox* boxes, uint32_t count) override {
+    occlusionCalls.push_back({std::vector<OcclusionBox>(boxes, boxes + count), meshDraws.size()});
+    for (uint32_t i = 0; i < count; ++i) answers[boxes[i].key] = hiddenKeys.count(boxes[i].key) ? 0 : 1;
+  }
+  int8_t OcclusionResult(uint64_t key, bool /*wait*/) override {
+    const auto it = answers.find(key);
+    return it == answers.end() ? -1 : it->second;
   }
 
   void DrawMesh(MeshHandle mesh, const Vector3& origin, float scale) override {

@@ -243,10 +243,12 @@ TEST(RenderWorldTool, FewerTrianglesKeepThePicture) {
   EXPECT_LT(fewest, fewer) << coarse.output;
 }
 
-// The sections wholly behind the solid ground near the eye are left out:
-// at the spawn of a hilly world, at full detail and with the game's coarse
-// far meshes, the picture is the same as when every section is drawn, with
-// far fewer triangles.
+// The sections wholly behind the solid ground near the eye are left out,
+// and so are those whose box the land drawn before them hides (the tool
+// draws a frame first so that the tests have answered): at the spawn of a
+// hilly world, at full detail and with the game's coarse far meshes, the
+// picture is the same as when every section is drawn, with far fewer
+// triangles.
 TEST(RenderWorldTool, SectionsBehindTheGroundAreLeftOutAndThePictureStays) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display (run under Xvfb)";
@@ -274,6 +276,8 @@ TEST(RenderWorldTool, SectionsBehindTheGroundAreLeftOutAndThePictureStays) {
     // Stalactites in the caves under the spawn are left out with them.
     EXPECT_NE(hidden.output.find("bloques con modelo ocultos"), std::string::npos) << hidden.output;
     EXPECT_EQ(hidden.output.find(" 0 bloques con modelo ocultos"), std::string::npos) << hidden.output;
+    EXPECT_EQ(hidden.output.find(" 0 secciones ocultas por lo ya dibujado"), std::string::npos) << hidden.output;
+    EXPECT_NE(hidden.output.find("secciones ocultas por lo ya dibujado"), std::string::npos) << hidden.output;
     const PictureDifference d = ComparePictures(hidden.image, all.image);
     EXPECT_LT(d.changedShare, 0.0005) << v.name;
     const unsigned long long fewer = TrianglesOf(hidden.output), every = TrianglesOf(all.output);

@@ -593,6 +593,97 @@ TEST(TerrainPass, WaterPlantsHaveTheShorterRadius) {
   EXPECT_EQ(counts[w->meshing.plantMeshes[13].id], 2u);
 }
 
+// On a device that tests boxes cheaply, a section whose box was hidden at
+// its last test waits: the others are drawn, its box is tested against them
+// and it is drawn after them only if the box is in sight; while hidden, its
+// plants and model blocks stay out too. Every other section's box is tested
+// after the draws for the next frame, but not the one the eye is in.
+TEST(TerrainPass, SectionsWhoseBoxWasHiddenWaitAndAreDrawnOnlyIfInSight) {
+  auto w = EmptyWorld();
+  for (int32_t cx = 0; cx <= 3; ++cx) AddColumn(*w, cx, 0);
+  SectionRecord& far = w->store.columns[MakeColumnKey(2, 0)].sections[1];
+  far.plantInstances[0].push_back(PlantInstance{80, 40, 16, 0.125f});
+  BlockEntity lamp;
+  lamp.x = 80;
+  lamp.y = 40;
+  lamp.z = 16;
+  lamp.block = 1;
+  far.blockEntities.push_back(lamp);
+  const SectionId farId{2, 1, 0};
+  const uint64_t farKey = SectionTestKey(2, 1, 0);
+  const Vector3 eye{16, 48, 16};
+  const Mat vp = ViewProjection(eye, 1.5707963f, 0.0f, 120.0f);
+  RecordingRenderDevice device;
+  device.testsOcclusion = true;
+  TerrainPass pass = OpenPass();
+  auto frame = [&] {
+    device.ClearDraws();
+    DrawTerrain(*w, &device, vp.data(), eye, pass);
+  };
+  auto plants = [&] {
+    size_t n = 0;
+    for (const auto& d : device.instancedDraws) n += d.instances.size() / 4;
+    return n;
+  };
+
+  // Nothing answered yet: everything is drawn, then tested.
+  frame();
+  const std::set<SectionId> all = DrawnFullSections(device);
+  ASSERT_TRUE(all.count(farId));
+  ASSERT_EQ(device.occlusionCalls.size(), 1u);
+  EXPECT_EQ(device.occlusionCalls[0].drawsBefore, device.meshDraws.size());
+  std::set<uint64_t> boxed;
+  for (const OcclusionBox& b : device.occlusionCalls[0].boxes) boxed.insert(b.key);
+  EXPECT_EQ(boxed.size(), all.size() - 1);
+  EXPECT_FALSE(boxed.count(SectionTestKey(0, 1, 0)));  // the eye's own
+  EXPECT_TRUE(boxed.count(farKey));
+  const OcclusionBox box = SectionTestBox(2, 1, 0);
+  EXPECT_EQ(box.min.x, 63.0f);
+  EXPECT_EQ(box.max.y, 67.0f);
+  EXPECT_EQ(plants(), 1u);
+
+  // Hidden from now on: the next frame still draws it (its last answer was
+  // "in sight"), the one after leaves it, its plant and its lamp out.
+  device.hiddenKeys.insert(farKey);
+  frame();
+  EXPECT_EQ(DrawnFullSections(device), all);
+  frame();
+  std::set<SectionId> without = all;
+  without.erase(farId);
+  EXPECT_EQ(DrawnFullSections(device), without);
+  ASSERT_EQ(device.occlusionCalls.size(), 2u);
+  ASSERT_EQ(device.occlusionCalls[0].boxes.size(), 1u);
+  EXPECT_EQ(device.occlusionCalls[0].boxes[0].key, farKey);
+  EXPECT_EQ(device.occlusionCalls[0].drawsBefore, device.meshDraws.size());
+  EXPECT_EQ(device.occlusionCalls[1].boxes.size(), all.size() - 2);
+  EXPECT_EQ(pass.occludedSections, 1u);
+  EXPECT_EQ(plants(), 0u);
+  EXPECT_TRUE(pass.nearModelBlocks.empty());
+
+  // In sight again: tested before anything of it is drawn, then drawn last.
+  device.hiddenKeys.clear();
+  frame();
+  EXPECT_EQ(DrawnFullSections(device), all);
+  EXPECT_EQ(SectionOfId(device.meshDraws.back().id), farId);
+  EXPECT_EQ(device.occlusionCalls[0].drawsBefore, device.meshDraws.size() - 1);
+  EXPECT_EQ(pass.occludedSections, 0u);
+  EXPECT_EQ(plants(), 1u);
+  EXPECT_EQ(pass.nearModelBlocks.size(), 1u);
+
+  // Without the setting, or on a device that would stall, nothing is tested.
+  for (int without = 0; without < 2; ++without) {
+    device.hiddenKeys.insert(farKey);
+    frame();
+    pass.queryCulling = without == 0 ? 0 : 1;
+    device.testsOcclusion = without == 1 ? false : true;
+    frame();
+    EXPECT_EQ(DrawnFullSections(device), all);
+    EXPECT_TRUE(device.occlusionCalls.empty());
+    pass.queryCulling = 1;
+    device.testsOcclusion = true;
+  }
+}
+
 TEST(TerrainPass, ModelBlocksWithinEightyBlocks) {
   auto w = EmptyWorld();
   Column& col = AddColumn(*w, 0, 0);

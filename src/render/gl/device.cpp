@@ -12,6 +12,7 @@
 
 #include "app/window_native.h"
 #include "core/log.h"
+#include "render/first_run_preset.h"
 #include "render/gl/gl_api.h"
 
 namespace game {
@@ -129,22 +130,24 @@ bool OpenGLRenderDevice::Initialize(void* windowBinding, uint32_t width, uint32_
   streamMode_ = (stream != nullptr && std::strcmp(stream, "map") == 0) ? 1 : 0;
   std::fputs(streamMode_ ? "GL: instancias por anillo mapeado (map)\n" : "GL: instancias por glBufferData (orphan)\n",
              stderr);
-  // 9. The scene programs.
+  // 9. The boxes the terrain pass tests against the depth drawn so far.
+  if (!StartOcclusionTests(occlusionTests_)) std::fputs("GL: sin pruebas de ocultación por consulta\n", stderr);
+  // 10. The scene programs.
   if (!BuildShaders()) {
     std::fputs("GL: los shaders de terreno no compilan\n", stderr);
     return false;
   }
-  // 10. The canvas.
+  // 11. The canvas.
   BuildCanvas();
-  // 11. Model palettes.
+  // 12. Model palettes.
   palettes_ = std::make_unique<ModelPaletteSlot[]>(4096);
   uploadedPaletteSlot_ = -1;
-  // 12. The interface.
+  // 13. The interface.
   if (!BuildUiProgram()) {
     std::fputs("GL: los shaders de la interfaz no compilan\n", stderr);
     return false;
   }
-  // 13. Ready.
+  // 14. Ready.
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   rendererName_ = renderer ? renderer : "";
@@ -160,6 +163,22 @@ void OpenGLRenderDevice::Resize(uint32_t width, uint32_t height) {
   if (context_ == nullptr) return;
   glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
   BuildCanvas();
+}
+
+bool OpenGLRenderDevice::TestsOcclusionCheaply() const {
+  return occlusionTests_.ready && IsSoftwareRenderer(rendererName_);
+}
+
+void OpenGLRenderDevice::TestOcclusion(const OcclusionBox* boxes, uint32_t count) {
+  if (!occlusionTests_.ready || shadowPassActive_) return;
+  TestOcclusionBoxes(occlusionTests_, viewProjection_, boxes, count);
+  modelProgramCurrent_ = 0;
+}
+
+int8_t OpenGLRenderDevice::OcclusionResult(uint64_t key, bool wait) {
+  // The eye's answers say nothing of what the sun sees.
+  if (shadowPassActive_) return -1;
+  return OcclusionBoxResult(occlusionTests_, key, wait);
 }
 
 void OpenGLRenderDevice::SetRenderScale(float scale) {
@@ -279,6 +298,7 @@ void OpenGLRenderDevice::EndFrame() {
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   FinishTimedFrame(passTimers_, stats_);
+  EndOcclusionFrame(occlusionTests_);
   uiImagesThisFrame_ = 0;
   if (window_ != nullptr && window_->display != nullptr && window_->window != 0) {
     glXSwapBuffers(DisplayOf(window_), window_->window);
@@ -307,6 +327,7 @@ void OpenGLRenderDevice::Shutdown() {
   uiVertexArray_ = uiProgram_ = uiVertex_ = uiFragment_ = 0;
   DeleteCanvas();
   StopPassTimers(passTimers_);
+  StopOcclusionTests(occlusionTests_);
   DeleteShadowMap();
   // Every mesh should have been handed back by its owner before now; the
   // ones that were not are named here so a leak never goes unnoticed.

@@ -11,6 +11,7 @@
 
 #include "render/block_materials.h"
 #include "render/device.h"
+#include "render/gl/occlusion_tests.h"
 #include "render/gl/pass_timers.h"
 
 namespace game {
@@ -101,6 +102,9 @@ class OpenGLRenderDevice final : public IRenderDevice {
   void BeginPass(RenderPass pass) override;
   bool GetPassFigures(PassFigures& figures) const override;
   std::string RendererName() const override { return rendererName_; }
+  bool TestsOcclusionCheaply() const override;
+  void TestOcclusion(const OcclusionBox* boxes, uint32_t count) override;
+  int8_t OcclusionResult(uint64_t key, bool wait) override;
 
   // For tests and the statistics overlay.
   const GraphicsQuality& Quality() const { return quality_; }
@@ -227,6 +231,7 @@ class OpenGLRenderDevice final : public IRenderDevice {
 
   FrameStats stats_, lastStats_;
   PassTimers passTimers_;
+  OcclusionTests occlusionTests_;
   bool forceNoTimers_ = false;
 
   // Models.

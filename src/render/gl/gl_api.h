@@ -68,7 +68,12 @@ namespace game::gl {
   X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                   \
   X(PFNGLMULTIDRAWELEMENTSPROC, MultiDrawElements)                           \
   X(PFNGLMAPBUFFERRANGEPROC, MapBufferRange)                                 \
-  X(PFNGLUNMAPBUFFERPROC, UnmapBuffer)
+  X(PFNGLUNMAPBUFFERPROC, UnmapBuffer)                                       \
+  X(PFNGLGENQUERIESPROC, GenQueries)                                         \
+  X(PFNGLDELETEQUERIESPROC, DeleteQueries)                                   \
+  X(PFNGLBEGINQUERYPROC, BeginQuery)                                         \
+  X(PFNGLENDQUERYPROC, EndQuery)                                             \
+  X(PFNGLGETQUERYOBJECTUIVPROC, GetQueryObjectuiv)
 
 #define GH_GL_DECLARE(type, name) extern type name;
 GH_GL_REQUIRED(GH_GL_DECLARE)

@@ -36,6 +36,7 @@ void DrawShadows(SessionState& s, IRenderDevice& device) {
   const TerrainPass& main = s.world.terrainPass;
   shadow.caveCulling = main.caveCulling;
   shadow.occlusionCulling = 0;  // the ground hides nothing from the sun's square view
+  shadow.queryCulling = 0;      // nor do the eye's tests
   shadow.farLife = main.farLife;
   shadow.plantDensity = main.plantDensity;
   shadow.plantDistance = main.plantDistance;
