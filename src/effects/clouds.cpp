@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "render/camera.h"
 #include "render/device.h"
 #include "world/section_mesh.h"
 #include "world/voxel_grid.h"
@@ -80,8 +81,9 @@ void NoiseCellCache::Init() {
   radius = 230;
 }
 
-void NoiseCellCache::Update(IRenderDevice* device, float cameraX, float cameraZ) {
+void NoiseCellCache::Update(IRenderDevice* device, float cameraX, float cameraZ, const float* viewProjection) {
   if (!device) return;
+  const FrustumPlanes view = viewProjection != nullptr ? SideAndFarFrustumPlanes(viewProjection) : FrustumPlanes{};
   const float r = radius;
   const float xr = cameraX - drift;
   const int32_t x0 = static_cast<int32_t>(std::floor((xr - r) / kCloudCellBlocks));
@@ -116,10 +118,15 @@ void NoiseCellCache::Update(IRenderDevice* device, float cameraX, float cameraZ)
       CloudCell& cell = it->second;
       cell.seen = 1;
       if (cell.indexCount == 0) continue;
-      device->DrawMesh(cell.mesh,
-                       Vector3{kCloudCellBlocks * static_cast<float>(cx) + drift, kCloudHeight,
-                               kCloudCellBlocks * static_cast<float>(cz)},
-                       4.0f);
+      const Vector3 corner{kCloudCellBlocks * static_cast<float>(cx) + drift, kCloudHeight,
+                           kCloudCellBlocks * static_cast<float>(cz)};
+      // Four voxels of four blocks at most; the mesh's corners reach one
+      // voxel past the cell's edge.
+      if (viewProjection != nullptr &&
+          BoxOutsideFrustum(view, corner.x, corner.y, corner.z, corner.x + kCloudCellBlocks + 4.0f, corner.y + 16.0f,
+                            corner.z + kCloudCellBlocks + 4.0f))
+        continue;
+      device->DrawMesh(cell.mesh, corner, 4.0f);
     }
   }
   for (auto it = cells.begin(); it != cells.end();) {

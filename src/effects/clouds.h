@@ -37,8 +37,10 @@ struct NoiseCellCache {
   // The shuffled table, no cells, no drift.
   void Init();
   // Builds the nearest missing cells, draws the built ones in reach and
-  // evicts the rest; nothing without a device.
-  void Update(IRenderDevice* device, float cameraX, float cameraZ);
+  // evicts the rest; nothing without a device. With the frame's
+  // view-projection, a cell wholly outside it (beyond its far plane too)
+  // stays in reach but is not drawn.
+  void Update(IRenderDevice* device, float cameraX, float cameraZ, const float* viewProjection = nullptr);
   // Hands every mesh back (the end of the session).
   void Release(IMeshDevice* device);
 };

@@ -17,4 +17,17 @@ void MakeViewProjection(float out[16], const Vector3& eye, const Vector3& forwar
 // False when the point lies behind the eye.
 bool ProjectPoint(const float viewProjection[16], const Vector3& p, float& x, float& y, float& depth);
 
+// The side planes of a view-projection (left, right, bottom, top) and, for
+// the far one too, its far plane, as a, b, c, d with a x + b y + c z + d >= 0
+// inside. The near plane is left to the depth buffer.
+struct FrustumPlanes {
+  float plane[5][4];
+  int count = 4;
+};
+FrustumPlanes SideFrustumPlanes(const float* viewProjection);
+FrustumPlanes SideAndFarFrustumPlanes(const float* viewProjection);
+// True when the box [min, max] lies wholly behind one of the planes.
+bool BoxOutsideFrustum(const FrustumPlanes& planes, float minX, float minY, float minZ, float maxX, float maxY,
+                       float maxZ);
+
 }  // namespace game

@@ -14,33 +14,6 @@
 
 namespace game {
 
-FrustumPlanes SideFrustumPlanes(const float* m) {
-  // Clip coordinates of (p, 1) are p times M; column j of M gives clip
-  // component j. Inside means w + x, w - x, w + y, w - y all >= 0.
-  FrustumPlanes f{};
-  const float sign[4] = {1.0f, -1.0f, 1.0f, -1.0f};
-  const int axis[4] = {0, 0, 1, 1};
-  for (int p = 0; p < 4; ++p) {
-    const int j = axis[p];
-    const float s = sign[p];
-    f.plane[p][0] = m[3] + s * m[j];
-    f.plane[p][1] = m[7] + s * m[4 + j];
-    f.plane[p][2] = m[11] + s * m[8 + j];
-    f.plane[p][3] = m[15] + s * m[12 + j];
-  }
-  return f;
-}
-
-bool BoxOutsideFrustum(const FrustumPlanes& f, float minX, float minY, float minZ, float maxX, float maxY, float maxZ) {
-  for (const auto& p : f.plane) {
-    const float x = p[0] >= 0.0f ? maxX : minX;
-    const float y = p[1] >= 0.0f ? maxY : minY;
-    const float z = p[2] >= 0.0f ? maxZ : minZ;
-    if (p[0] * x + p[1] * y + p[2] * z + p[3] < 0.0f) return true;
-  }
-  return false;
-}
-
 uint8_t FacesTowardEye(const Vector3& eye, const Vector3& corner, float size) {
   const float eyeAxis[3] = {eye.x, eye.y, eye.z};
   const float low[3] = {corner.x, corner.y, corner.z};

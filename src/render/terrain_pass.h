@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/vector.h"
+#include "render/camera.h"
 #include "render/device.h"
 #include "render/occlusion.h"
 #include "world/world.h"
@@ -109,16 +110,6 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
 // meshes, which sit a block up.
 uint64_t SectionTestKey(int32_t cx, int32_t sy, int32_t cz);
 OcclusionBox SectionTestBox(int32_t cx, int32_t sy, int32_t cz);
-
-// The four side planes of a view-projection (left, right, bottom, top) as
-// a, b, c, d with a x + b y + c z + d >= 0 inside.
-struct FrustumPlanes {
-  float plane[4][4];
-};
-FrustumPlanes SideFrustumPlanes(const float* viewProjection);
-// True when the box [min, max] lies wholly behind one of the planes.
-bool BoxOutsideFrustum(const FrustumPlanes& planes, float minX, float minY, float minZ, float maxX, float maxY,
-                       float maxZ);
 
 // The face directions of a mesh inside the cube [corner, corner + size] that
 // can face `eye` from some point of the cube: bit f for section face f (0 -X,

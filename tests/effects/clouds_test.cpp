@@ -1,9 +1,13 @@
 // The cloud layer's cells: which are built, in what order, and when they go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
 
 #include "effects/clouds.h"
+#include "render/camera.h"
 #include "render/recording_render_device.h"
 
 namespace game {
@@ -49,6 +53,60 @@ TEST(Clouds, TwentyOneCellsAreBuiltSixAtATimeNearestFirst) {
   for (auto& [key, cell] : c.cells) EXPECT_GE(static_cast<int32_t>(key >> 32), 38);
   c.Release(&device);
   EXPECT_TRUE(device.live.empty());
+}
+
+// Against a brute-force oracle (all eight corners of a cell's box outside
+// one of the side planes or beyond the far plane, in clip space): a cell
+// outside the view is not drawn but stays built; looking up, the cells
+// over the eye are drawn, looking down at the ground near it none are.
+TEST(Clouds, CellsOutsideTheViewAreKeptButNotDrawn) {
+  test::RecordingRenderDevice device;
+  NoiseCellCache c;
+  c.Init();
+  for (int call = 0; call < 5; ++call) c.Update(&device, 64.0f, 64.0f);
+  const size_t built = c.cells.size();
+  const Vector3 eye{64, 70, 64};
+  struct Look {
+    Vector3 forward;
+    float far;
+  };
+  const Look looks[] = {
+      {{0, 1, 0.2f}, 400}, {{1, 0, 0}, 200}, {{1, 0.3f, 0}, 400}, {{0, -1, 0.3f}, 200}, {{-0.3f, 0.1f, 1}, 150}};
+  size_t drawnUp = 0, drawnDown = 0;
+  for (const Look& look : looks) {
+    float vp[16];
+    MakeViewProjection(vp, eye, look.forward, 70.0f, 16.0f / 9.0f, 0.1f, look.far);
+    device.ClearDraws();
+    c.Update(&device, 64.0f, 64.0f, vp);
+    EXPECT_EQ(c.cells.size(), built);
+    std::set<std::pair<float, float>> drawn;
+    for (const auto& d : device.meshDraws) drawn.insert({d.origin.x, d.origin.z});
+    for (const auto& [key, cell] : c.cells) {
+      if (cell.indexCount == 0) continue;
+      const float x = 128.0f * static_cast<float>(static_cast<int32_t>(key >> 32));
+      const float z = 128.0f * static_cast<float>(static_cast<int32_t>(key & 0xFFFFFFFFu));
+      int out[5] = {};
+      for (int corner = 0; corner < 8; ++corner) {
+        const double p[4] = {x + ((corner & 1) ? 132.0 : 0.0), 172.0 + ((corner & 2) ? 16.0 : 0.0),
+                             z + ((corner & 4) ? 132.0 : 0.0), 1.0};
+        double clip[4] = {};
+        for (int j = 0; j < 4; ++j)
+          for (int k = 0; k < 4; ++k) clip[j] += p[k] * vp[k * 4 + j];
+        out[0] += clip[3] + clip[0] < 0;
+        out[1] += clip[3] - clip[0] < 0;
+        out[2] += clip[3] + clip[1] < 0;
+        out[3] += clip[3] - clip[1] < 0;
+        out[4] += clip[3] - clip[2] < 0;
+      }
+      const bool outside = std::find(std::begin(out), std::end(out), 8) != std::end(out);
+      EXPECT_EQ(drawn.count({x, z}) == 0, outside) << x << "," << z << " looking " << look.forward.y;
+    }
+    if (look.forward.y > 0.9f) drawnUp = drawn.size();
+    if (look.forward.y < -0.9f) drawnDown = drawn.size();
+  }
+  EXPECT_GT(drawnUp, 0u);
+  EXPECT_EQ(drawnDown, 0u);
+  c.Release(&device);
 }
 
 TEST(Clouds, NoiseBecomesOneToFourLayers) {

@@ -272,7 +272,7 @@ void DrawWeatherAndClouds(SessionState& s) {
   IRenderDevice* device = s.platform.device;
   if (!device) return;
   const Vector3 camera = s.view.camera.Position();
-  s.sky.clouds.Update(device, camera.x, camera.z);
+  s.sky.clouds.Update(device, camera.x, camera.z, s.view.viewProjection);
   s.sky.weather.Draw(device);
 }
 
