@@ -13,6 +13,7 @@
 #include "render/block_palette.h"
 #include "render/device.h"
 #include "render/sprite_meshes.h"
+#include "render/terrain_pass.h"
 
 namespace game {
 
@@ -248,7 +249,7 @@ void ReleaseCreatureMeshes(CreatureSystem& cs, IMeshDevice* device) {
 
 void DrawCreatures(CreatureSystem& cs, IRenderDevice& device, ModelRegistry& models,
                    const std::vector<CreatureType>& types, const float viewProj[16], const Vector3& cameraPos,
-                   bool shadowPass, float dt) {
+                   bool shadowPass, float dt, const HiddenSections* hidden) {
   RefreshTypeColours(cs, models, types);
   const Frustum frustum(viewProj);
   device.BeginModelBatch();
@@ -269,7 +270,9 @@ void DrawCreatures(CreatureSystem& cs, IRenderDevice& device, ModelRegistry& mod
     PoseRig(type, in, c.anim, pose, shadowPass ? 0.0f : PoseStep(c.stats, dt));
     if (type.movementType == static_cast<uint8_t>(MovementType::Air) && !c.perched) pose.bodyYaw = c.camera.yaw;
     const Vector3 middle{c.body.position.x, c.body.position.y + 0.5f * type.height * c.scale, c.body.position.z};
-    if (frustum.Culls(middle, std::max(type.width, type.height) * 1.2f * c.scale + 0.6f)) continue;
+    const float radius = std::max(type.width, type.height) * 1.2f * c.scale + 0.6f;
+    if (frustum.Culls(middle, radius)) continue;
+    if (hidden != nullptr && hidden->HidesSphere(middle, radius)) continue;
     device.SetModelLight(c.blockLight, c.skyLight);
     if (type.parts.empty()) continue;
     const bool armed = c.siteBound || c.stationary;

@@ -19,10 +19,13 @@ struct CreatureType;
 struct Creature;
 struct ModelRegistry;
 struct Frustum;
+struct HiddenSections;
 
+// A creature wholly inside a section of `hidden` (the terrain pass's, this
+// frame) is posed but not drawn.
 void DrawCreatures(CreatureSystem& cs, IRenderDevice& device, ModelRegistry& models,
                    const std::vector<CreatureType>& types, const float viewProj[16], const Vector3& cameraPos,
-                   bool shadowPass, float dt);
+                   bool shadowPass, float dt, const HiddenSections* hidden = nullptr);
 
 // The horde units (horde_drawing.cpp): in the main pass posed, far ones
 // every third frame with the time they gathered; in the shadow pass their

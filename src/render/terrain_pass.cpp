@@ -415,6 +415,16 @@ uint64_t SectionTestKey(int32_t cx, int32_t sy, int32_t cz) {
          (static_cast<uint64_t>(static_cast<uint32_t>(cz) & 0xFFFFFFFu) << 8) | (static_cast<uint32_t>(sy) & 0xFFu);
 }
 
+bool HiddenSections::HidesSphere(const Vector3& c, float r) const {
+  if (keys.empty()) return false;
+  const auto cx = static_cast<int32_t>(std::floor(c.x / 32.0f)), sy = static_cast<int32_t>(std::floor(c.y / 32.0f)),
+             cz = static_cast<int32_t>(std::floor(c.z / 32.0f));
+  if (!std::binary_search(keys.begin(), keys.end(), SectionTestKey(cx, sy, cz))) return false;
+  const OcclusionBox box = SectionTestBox(cx, sy, cz);
+  return c.x - r >= box.min.x && c.x + r <= box.max.x && c.y - r >= box.min.y && c.y + r <= box.max.y &&
+         c.z - r >= box.min.z && c.z + r <= box.max.z;
+}
+
 OcclusionBox SectionTestBox(int32_t cx, int32_t sy, int32_t cz) {
   const float x = static_cast<float>(cx) * 32.0f, y = static_cast<float>(sy) * 32.0f,
               z = static_cast<float>(cz) * 32.0f;
@@ -501,6 +511,7 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
   // test wait.
   pass.drawnSections = 0;
   pass.occludedSections = 0;
+  pass.occluded.keys.clear();
   const bool tests = pass.queryCulling && device->TestsOcclusionCheaply();
   uint32_t waiting = 0;
   for (DrawItem& item : pass.drawList) {
@@ -519,13 +530,16 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
     device->TestOcclusion(pass.boxes.data(), static_cast<uint32_t>(pass.boxes.size()));
     for (DrawItem& item : pass.drawList) {
       if (!item.hidden) continue;
-      if (device->OcclusionResult(SectionTestKey(item.cx, item.sy, item.cz), true) == 0) {
+      const uint64_t key = SectionTestKey(item.cx, item.sy, item.cz);
+      if (device->OcclusionResult(key, true) == 0) {
         ++pass.occludedSections;
+        pass.occluded.keys.push_back(key);
         continue;
       }
       item.hidden = 0;
       DrawListedSection(*device, pass, item, eye);
     }
+    std::sort(pass.occluded.keys.begin(), pass.occluded.keys.end());
   }
   if (tests) {
     PutSectionBoxes(pass, false);

@@ -67,6 +67,14 @@ struct GroundRun {
   int16_t bottom = 0, top = -1;
 };
 
+// The sections a pass left out because the land drawn before them hid
+// their test boxes (sorted keys): a figure wholly inside such a box is
+// hidden too.
+struct HiddenSections {
+  std::vector<uint64_t> keys;
+  bool HidesSphere(const Vector3& centre, float radius) const;
+};
+
 // What the pass keeps between frames besides the World's own members: the
 // player's terrain options as ApplyTerrainSettings leaves them, and the
 // pass's scratch. The session owns one for its world; every container keeps
@@ -86,6 +94,7 @@ struct TerrainPass {
   uint32_t hiddenSections = 0;     // behind the ground, by the last pass
   uint32_t hiddenModelBlocks = 0;  // near model blocks behind the ground, by the last pass
   uint32_t occludedSections = 0;   // hidden by the depth drawn before them, by the last pass
+  HiddenSections occluded;         // which they are
   OcclusionBuffer occlusion;
   std::vector<GroundRun> groundRuns;              // the occluders' scratch
   std::unordered_map<uint64_t, uint8_t> visited;  // column key -> mask of reached sections

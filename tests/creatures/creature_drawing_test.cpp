@@ -4,12 +4,15 @@
 // and fade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "creatures/creature_drawing.h"
 #include "creatures/creature_system.h"
 #include "models/model_device.h"
 #include "models/model_registry.h"
+#include "render/terrain_pass.h"
 #include "test_world.h"
 
 namespace {
@@ -100,6 +103,33 @@ TEST(CreatureDrawing, TheShadowPassLeavesAnAttackToTheMainPass) {
   s.Draw(false);
   EXPECT_FALSE(s.cs.creatures[0].attackStarted);
   EXPECT_EQ(s.device.draws.size(), 2u);
+}
+
+// A creature wholly inside a section the terrain pass found hidden is posed
+// (its animation runs on) but not drawn; one whose body reaches out of the
+// section's test box, or in a section not hidden, is drawn.
+TEST(CreatureDrawing, ACreatureWhollyInAHiddenSectionIsPosedButNotDrawn) {
+  Scene s;
+  const float wide[16] = {1.0f / 64, 0, 0, 0, 0, 1.0f / 64, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  std::copy(std::begin(wide), std::end(wide), s.viewProj);
+  Creature& c = s.cs.creatures[0];
+  HiddenSections hidden;
+  hidden.keys = {SectionTestKey(0, 0, 0)};
+  struct Case {
+    Vector3 at;
+    size_t draws;
+  };
+  // The boar's sphere: 0.4 above its feet, radius 0.8 x 1.2 + 0.6 = 1.56;
+  // the box of section (0, 0, 0) spans -1 to 33 across.
+  const Case cases[] = {{{16, 16, 16}, 0}, {{31.4f, 16, 16}, 0}, {{31.5f, 16, 16}, 1}, {{16, 16, 40}, 1}};
+  for (const Case& k : cases) {
+    c.body.position = k.at;
+    const float before = c.anim.time;
+    s.device.draws.clear();
+    DrawCreatures(s.cs, s.device, s.models, s.types, s.viewProj, {0, 0, -2}, false, 0.016f, &hidden);
+    EXPECT_EQ(s.device.draws.size(), k.draws) << k.at.x << "," << k.at.z;
+    EXPECT_GT(c.anim.time, before);
+  }
 }
 
 TEST(CreatureDrawing, ShotsAndCulling) {

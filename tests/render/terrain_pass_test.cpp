@@ -657,6 +657,10 @@ TEST(TerrainPass, SectionsWhoseBoxWasHiddenWaitAndAreDrawnOnlyIfInSight) {
   EXPECT_EQ(device.occlusionCalls[0].drawsBefore, device.meshDraws.size());
   EXPECT_EQ(device.occlusionCalls[1].boxes.size(), all.size() - 2);
   EXPECT_EQ(pass.occludedSections, 1u);
+  EXPECT_EQ(pass.occluded.keys, std::vector<uint64_t>{farKey});
+  EXPECT_TRUE(pass.occluded.HidesSphere(Vector3{80, 48, 16}, 4.0f));
+  EXPECT_FALSE(pass.occluded.HidesSphere(Vector3{80, 48, 16}, 18.0f));  // reaches out of the box
+  EXPECT_FALSE(pass.occluded.HidesSphere(Vector3{112, 48, 16}, 1.0f));  // another section
   EXPECT_EQ(plants(), 0u);
   EXPECT_TRUE(pass.nearModelBlocks.empty());
 
@@ -667,6 +671,7 @@ TEST(TerrainPass, SectionsWhoseBoxWasHiddenWaitAndAreDrawnOnlyIfInSight) {
   EXPECT_EQ(SectionOfId(device.meshDraws.back().id), farId);
   EXPECT_EQ(device.occlusionCalls[0].drawsBefore, device.meshDraws.size() - 1);
   EXPECT_EQ(pass.occludedSections, 0u);
+  EXPECT_TRUE(pass.occluded.keys.empty());
   EXPECT_EQ(plants(), 1u);
   EXPECT_EQ(pass.nearModelBlocks.size(), 1u);
 

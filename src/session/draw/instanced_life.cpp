@@ -12,6 +12,7 @@
 #include "player/ground_items.h"
 #include "player/thermals.h"
 #include "render/device.h"
+#include "render/terrain_pass.h"
 #include "session/draw/hud_header.h"
 #include "session/session_state.h"
 #include "world/light.h"
@@ -43,6 +44,19 @@ void DrawSwarms(IRenderDevice& device, const MeshHandle (&meshes)[N],
     const std::vector<SwarmInstance>& list = lists[k];
     if (list.empty() || meshes[k].indexCount == 0) continue;
     device.DrawSwarm(meshes[k], list.data(), static_cast<uint32_t>(list.size()));
+  }
+}
+
+// Small animals wholly inside a section the terrain pass found hidden are
+// not drawn. A fauna picture spans four voxels either way of its middle
+// and its wings flap up to two more: twelve voxels bound it.
+template <size_t N>
+void DropHiddenMembers(std::array<std::vector<SwarmInstance>, N>& lists, const HiddenSections& hidden) {
+  if (hidden.keys.empty()) return;
+  for (std::vector<SwarmInstance>& list : lists) {
+    std::erase_if(list, [&](const SwarmInstance& m) {
+      return hidden.HidesSphere(Vector3{m.x, m.y, m.z}, 12.0f * std::fabs(m.scale) + 0.5f);
+    });
   }
 }
 
@@ -164,6 +178,7 @@ void DrawAmbientLife(SessionState& s) {
     }
     if (!life.fauna.members.empty()) {
       CollectFaunaInstances(life.fauna, camera);
+      DropHiddenMembers(life.fauna.instances, s.world.terrainPass.occluded);
       DrawSwarms(*device, s.meshes.fauna.meshes, life.fauna.instances);
     }
   }

@@ -76,7 +76,7 @@ void DrawCreaturesInMainPass(SessionState& s) {
   const std::vector<CreatureType>* types = CreatureTypesOf(s);
   if (!s.platform.device || !s.app.models || types == nullptr) return;
   DrawCreatures(s.creatures, *s.platform.device, *s.app.models, *types, s.view.viewProjection, s.view.camera.Position(),
-                false, s.time.animDt);
+                false, s.time.animDt, &s.world.terrainPass.occluded);
   DrawSessionPet(s, false);
   DrawCompanion(s);
 }
