@@ -141,9 +141,9 @@ void TestOcclusionBoxes(OcclusionTests& t, const float* viewProjection, const Oc
     }
     gl::Uniform3f(t.uBoxMin, box.min.x, box.min.y, box.min.z);
     gl::Uniform3f(t.uBoxMax, box.max.x, box.max.y, box.max.z);
-    gl::BeginQuery(GL_ANY_SAMPLES_PASSED, r.query);
+    gl::BeginQuery(GL_SAMPLES_PASSED, r.query);
     glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_BYTE, nullptr);
-    gl::EndQuery(GL_ANY_SAMPLES_PASSED);
+    gl::EndQuery(GL_SAMPLES_PASSED);
     r.pending = 1;
   }
   gl::BindVertexArray(0);
