@@ -425,6 +425,13 @@ bool HiddenSections::HidesSphere(const Vector3& c, float r) const {
          c.z - r >= box.min.z && c.z + r <= box.max.z;
 }
 
+void DropHiddenAnimals(std::vector<SwarmInstance>& members, const HiddenSections& hidden) {
+  if (hidden.keys.empty()) return;
+  std::erase_if(members, [&](const SwarmInstance& m) {
+    return hidden.HidesSphere(Vector3{m.x, m.y, m.z}, 12.0f * std::fabs(m.scale) + 0.5f);
+  });
+}
+
 OcclusionBox SectionTestBox(int32_t cx, int32_t sy, int32_t cz) {
   const float x = static_cast<float>(cx) * 32.0f, y = static_cast<float>(sy) * 32.0f,
               z = static_cast<float>(cz) * 32.0f;

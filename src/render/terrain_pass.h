@@ -75,6 +75,12 @@ struct HiddenSections {
   bool HidesSphere(const Vector3& centre, float radius) const;
 };
 
+// Drops the small animals (swarm members) wholly inside a section of
+// `hidden`. A fauna picture spans four voxels either way of its middle and
+// its wings flap up to two more: twelve voxels of its scale, and half a
+// block, bound it.
+void DropHiddenAnimals(std::vector<SwarmInstance>& members, const HiddenSections& hidden);
+
 // What the pass keeps between frames besides the World's own members: the
 // player's terrain options as ApplyTerrainSettings leaves them, and the
 // pass's scratch. The session owns one for its world; every container keeps

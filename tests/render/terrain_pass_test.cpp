@@ -689,6 +689,27 @@ TEST(TerrainPass, SectionsWhoseBoxWasHiddenWaitAndAreDrawnOnlyIfInSight) {
   }
 }
 
+// Small animals wholly inside a hidden section's box are dropped, in their
+// order otherwise; one whose picture (twelve voxels of its scale and half a
+// block) reaches out of the box, or in another section, stays.
+TEST(TerrainPass, AnimalsInHiddenSectionsAreDropped) {
+  HiddenSections hidden;
+  hidden.keys = {SectionTestKey(0, 2, 0)};  // box x -1..33, y 63..99
+  auto animal = [](float x, float y, float scale) { return SwarmInstance{x, y, 16, scale, 0, 0, 0, 0}; };
+  // Radius 12 x 0.1 + 0.5 = 1.7.
+  std::vector<SwarmInstance> members = {animal(16, 80, 0.1f),    animal(16, 80, -0.1f),   animal(31.2f, 80, 0.1f),
+                                        animal(31.4f, 80, 0.1f), animal(16, 64.6f, 0.1f), animal(16, 80, 3.0f),
+                                        animal(48, 80, 0.1f)};
+  DropHiddenAnimals(members, hidden);
+  ASSERT_EQ(members.size(), 4u);
+  EXPECT_EQ(members[0].x, 31.4f);
+  EXPECT_EQ(members[1].y, 64.6f);
+  EXPECT_EQ(members[2].scale, 3.0f);
+  EXPECT_EQ(members[3].x, 48.0f);
+  DropHiddenAnimals(members, HiddenSections{});
+  EXPECT_EQ(members.size(), 4u);
+}
+
 TEST(TerrainPass, ModelBlocksWithinEightyBlocks) {
   auto w = EmptyWorld();
   Column& col = AddColumn(*w, 0, 0);

@@ -47,17 +47,9 @@ void DrawSwarms(IRenderDevice& device, const MeshHandle (&meshes)[N],
   }
 }
 
-// Small animals wholly inside a section the terrain pass found hidden are
-// not drawn. A fauna picture spans four voxels either way of its middle
-// and its wings flap up to two more: twelve voxels bound it.
 template <size_t N>
 void DropHiddenMembers(std::array<std::vector<SwarmInstance>, N>& lists, const HiddenSections& hidden) {
-  if (hidden.keys.empty()) return;
-  for (std::vector<SwarmInstance>& list : lists) {
-    std::erase_if(list, [&](const SwarmInstance& m) {
-      return hidden.HidesSphere(Vector3{m.x, m.y, m.z}, 12.0f * std::fabs(m.scale) + 0.5f);
-    });
-  }
+  for (std::vector<SwarmInstance>& list : lists) DropHiddenAnimals(list, hidden);
 }
 
 void DrawBlockLists(IRenderDevice& device, const std::array<MeshHandle, kDebrisBlockCount>& meshes,
