@@ -14,6 +14,7 @@
 #include "core/log.h"
 #include "render/first_run_preset.h"
 #include "render/gl/gl_api.h"
+#include "render/gl/shader_sources.h"
 
 namespace game {
 
@@ -131,7 +132,13 @@ bool OpenGLRenderDevice::Initialize(void* windowBinding, uint32_t width, uint32_
   std::fputs(streamMode_ ? "GL: instancias por anillo mapeado (map)\n" : "GL: instancias por glBufferData (orphan)\n",
              stderr);
   // 9. The boxes the terrain pass tests against the depth drawn so far.
-  if (!StartOcclusionTests(occlusionTests_)) std::fputs("GL: sin pruebas de ocultación por consulta\n", stderr);
+  if (!StartOcclusionTests(
+          occlusionTests_,
+          CompileShader(GL_VERTEX_SHADER, AssembleShaderSource(shaders::OcclusionBoxVertex(), nullptr, false, 0),
+                        nullptr, true),
+          CompileShader(GL_FRAGMENT_SHADER, AssembleShaderSource(shaders::OcclusionBoxFragment(), nullptr, false, 0),
+                        nullptr, true)))
+    std::fputs("GL: sin pruebas de ocultación por consulta\n", stderr);
   // 10. The scene programs.
   if (!BuildShaders()) {
     std::fputs("GL: los shaders de terreno no compilan\n", stderr);

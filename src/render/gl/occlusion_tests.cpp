@@ -8,40 +8,11 @@ namespace game {
 
 namespace {
 
-const char* const kBoxVertex = R"GLSL(#version 330 core
-layout(location = 0) in vec3 inCorner;
-uniform mat4 u_ViewProjection;
-uniform vec3 u_BoxMin;
-uniform vec3 u_BoxMax;
-void main() { gl_Position = u_ViewProjection * vec4(mix(u_BoxMin, u_BoxMax, inCorner), 1.0); }
-)GLSL";
-
-const char* const kBoxFragment = R"GLSL(#version 330 core
-out vec4 FragColor;
-void main() { FragColor = vec4(0.0); }
-)GLSL";
-
 // The unit cube's corners (bit 0 x, bit 1 y, bit 2 z) and its twelve
 // triangles; drawn without face culling, so their winding does not matter.
 constexpr float kCorners[24] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0, 1, 1, 0, 1, 0, 1, 1, 1, 1, 1};
 constexpr uint8_t kCubeIndices[36] = {0, 1, 3, 3, 2, 0, 4, 5, 7, 7, 6, 4, 0, 1, 5, 5, 4, 0,
                                       2, 3, 7, 7, 6, 2, 0, 2, 6, 6, 4, 0, 1, 3, 7, 7, 5, 1};
-
-uint32_t CompileBoxShader(GLenum kind, const char* source) {
-  const GLuint shader = gl::CreateShader(kind);
-  gl::ShaderSource(shader, 1, &source, nullptr);
-  gl::CompileShader(shader);
-  GLint ok = 0;
-  gl::GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[512] = {};
-    gl::GetShaderInfoLog(shader, sizeof log, nullptr, log);
-    std::fprintf(stderr, "GL: la prueba de ocultación no compila: %s\n", log);
-    gl::DeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
 
 bool HasQueryFunctions() {
   return gl::GenQueries && gl::DeleteQueries && gl::BeginQuery && gl::EndQuery && gl::GetQueryObjectuiv;
@@ -62,13 +33,11 @@ void CollectAnswer(OcclusionTests::Record& r, bool wait) {
 
 }  // namespace
 
-bool StartOcclusionTests(OcclusionTests& t) {
+bool StartOcclusionTests(OcclusionTests& t, uint32_t vertexShader, uint32_t fragmentShader) {
   StopOcclusionTests(t);
-  if (!HasQueryFunctions()) return false;
-  t.vertexShader = CompileBoxShader(GL_VERTEX_SHADER, kBoxVertex);
-  t.fragmentShader = CompileBoxShader(GL_FRAGMENT_SHADER, kBoxFragment);
-  if (t.vertexShader == 0 || t.fragmentShader == 0) {
-    t.ready = true;  // so that Stop deletes what was made
+  t.vertexShader = vertexShader;
+  t.fragmentShader = fragmentShader;
+  if (!HasQueryFunctions() || vertexShader == 0 || fragmentShader == 0) {
     StopOcclusionTests(t);
     return false;
   }
@@ -78,7 +47,6 @@ bool StartOcclusionTests(OcclusionTests& t) {
   gl::LinkProgram(t.program);
   GLint ok = 0;
   gl::GetProgramiv(t.program, GL_LINK_STATUS, &ok);
-  t.ready = true;
   if (!ok) {
     std::fputs("GL: la prueba de ocultación no enlaza\n", stderr);
     StopOcclusionTests(t);
@@ -99,11 +67,11 @@ bool StartOcclusionTests(OcclusionTests& t) {
   gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof kCubeIndices, kCubeIndices, GL_STATIC_DRAW);
   gl::BindVertexArray(0);
   gl::BindBuffer(GL_ARRAY_BUFFER, 0);
+  t.ready = true;
   return true;
 }
 
 void StopOcclusionTests(OcclusionTests& t) {
-  if (!t.ready) return;
   for (auto& [key, r] : t.records) t.spareQueries.push_back(r.query);
   if (!t.spareQueries.empty() && gl::DeleteQueries)
     gl::DeleteQueries(static_cast<GLsizei>(t.spareQueries.size()), t.spareQueries.data());

@@ -33,9 +33,10 @@ struct OcclusionTests {
 // Keys not tested for this many frames give their queries back.
 inline constexpr uint64_t kOcclusionRecordFrames = 120;
 
-// Builds the program and the cube; false (and nothing kept) when the GL
-// lacks queries or the program does not build.
-bool StartOcclusionTests(OcclusionTests& tests);
+// Links the program from the compiled box shaders (shaders::OcclusionBox*,
+// which it then owns; 0 when one did not compile) and makes the cube; false
+// (and nothing kept) when the GL lacks queries or the program does not link.
+bool StartOcclusionTests(OcclusionTests& tests, uint32_t vertexShader, uint32_t fragmentShader);
 // Deletes everything (the context still current).
 void StopOcclusionTests(OcclusionTests& tests);
 // Draws each box through `viewProjection` inside its key's query (a key

@@ -774,6 +774,21 @@ void main() {
 }
 )GLSL";
 
+// The boxes of the occlusion tests: corners of a unit cube stretched over
+// the box, nothing written.
+const char* const kOcclusionBoxVertex = R"GLSL(
+layout(location = 0) in vec3 inCorner;
+uniform mat4 u_ViewProjection;
+uniform vec3 u_BoxMin;
+uniform vec3 u_BoxMax;
+void main() { gl_Position = u_ViewProjection * vec4(mix(u_BoxMin, u_BoxMax, inCorner), 1.0); }
+)GLSL";
+
+const char* const kOcclusionBoxFragment = R"GLSL(
+out vec4 FragColor;
+void main() { FragColor = vec4(0.0); }
+)GLSL";
+
 std::string Build(std::initializer_list<const char*> parts) {
   std::string text = "#version 330 core\n";
   for (const char* p : parts) text += p;
@@ -801,6 +816,14 @@ const char* SceneFragment() {
 }
 const char* UiVertex() {
   static const std::string s = Build({kUiVertex});
+  return s.c_str();
+}
+const char* OcclusionBoxVertex() {
+  static const std::string s = Build({kOcclusionBoxVertex});
+  return s.c_str();
+}
+const char* OcclusionBoxFragment() {
+  static const std::string s = Build({kOcclusionBoxFragment});
   return s.c_str();
 }
 const char* UiFragment() {

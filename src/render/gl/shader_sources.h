@@ -11,5 +11,7 @@ const char* SwarmVertex();
 const char* SceneFragment();
 const char* UiVertex();
 const char* UiFragment();
+const char* OcclusionBoxVertex();
+const char* OcclusionBoxFragment();
 
 }  // namespace game::shaders

@@ -47,11 +47,6 @@ void DrawSwarms(IRenderDevice& device, const MeshHandle (&meshes)[N],
   }
 }
 
-template <size_t N>
-void DropHiddenMembers(std::array<std::vector<SwarmInstance>, N>& lists, const HiddenSections& hidden) {
-  for (std::vector<SwarmInstance>& list : lists) DropHiddenAnimals(list, hidden);
-}
-
 void DrawBlockLists(IRenderDevice& device, const std::array<MeshHandle, kDebrisBlockCount>& meshes,
                     const BlockInstanceLists& lists) {
   for (size_t b = 1; b < lists.size(); ++b) {
@@ -170,7 +165,8 @@ void DrawAmbientLife(SessionState& s) {
     }
     if (!life.fauna.members.empty()) {
       CollectFaunaInstances(life.fauna, camera);
-      DropHiddenMembers(life.fauna.instances, s.world.terrainPass.occluded);
+      for (std::vector<SwarmInstance>& list : life.fauna.instances)
+        DropHiddenAnimals(list, s.world.terrainPass.occluded);
       DrawSwarms(*device, s.meshes.fauna.meshes, life.fauna.instances);
     }
   }
