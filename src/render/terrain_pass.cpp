@@ -380,11 +380,23 @@ bool EyeNearSectionBox(const Vector3& eye, int32_t cx, int32_t sy, int32_t cz) {
          eye.y < box.max.y + kNear && eye.z > box.min.z - kNear && eye.z < box.max.z + kNear;
 }
 
-// The boxes of the tested sections: the hidden ones or those drawn.
-void PutSectionBoxes(TerrainPass& pass, bool hidden) {
+// The boxes of the hidden sections, to be tested before they are drawn.
+void PutHiddenSectionBoxes(TerrainPass& pass) {
   pass.boxes.clear();
   for (const DrawItem& item : pass.drawList) {
-    if (item.tested && (item.hidden != 0) == hidden) pass.boxes.push_back(SectionTestBox(item.cx, item.sy, item.cz));
+    if (item.tested && item.hidden) pass.boxes.push_back(SectionTestBox(item.cx, item.sy, item.cz));
+  }
+}
+
+// The boxes of the drawn sections to be tested for the next frame: those
+// with no answer yet and those whose turn it is; not the ones just tested.
+void PutDrawnSectionBoxes(IRenderDevice& device, TerrainPass& pass) {
+  pass.boxes.clear();
+  for (const DrawItem& item : pass.drawList) {
+    if (!item.tested || item.hidden || item.answered) continue;
+    const uint64_t key = SectionTestKey(item.cx, item.sy, item.cz);
+    if (device.OcclusionResult(key, false) == 1 && !InSightTestTurn(key, pass.frame)) continue;
+    pass.boxes.push_back(SectionTestBox(item.cx, item.sy, item.cz));
   }
 }
 
@@ -430,6 +442,14 @@ void DropHiddenAnimals(std::vector<SwarmInstance>& members, const HiddenSections
   std::erase_if(members, [&](const SwarmInstance& m) {
     return hidden.HidesSphere(Vector3{m.x, m.y, m.z}, 12.0f * std::fabs(m.scale) + 0.5f);
   });
+}
+
+bool InSightTestTurn(uint64_t key, uint32_t frame) {
+  // The key's top bits after a multiplicative hash, so that neighbours
+  // take different turns.
+  const auto turn = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 62);
+  static_assert(kInSightTestFrames == 4, "two bits of the hash pick the turn");
+  return turn == frame % kInSightTestFrames;
 }
 
 OcclusionBox SectionTestBox(int32_t cx, int32_t sy, int32_t cz) {
@@ -533,7 +553,7 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
   // 6a. The waiting ones are tested against what is drawn now, and those
   // in sight drawn after all. The rest are tested for the next frame.
   if (waiting > 0) {
-    PutSectionBoxes(pass, true);
+    PutHiddenSectionBoxes(pass);
     device->TestOcclusion(pass.boxes.data(), static_cast<uint32_t>(pass.boxes.size()));
     for (DrawItem& item : pass.drawList) {
       if (!item.hidden) continue;
@@ -544,14 +564,16 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
         continue;
       }
       item.hidden = 0;
+      item.answered = 1;
       DrawListedSection(*device, pass, item, eye);
     }
     std::sort(pass.occluded.keys.begin(), pass.occluded.keys.end());
   }
   if (tests) {
-    PutSectionBoxes(pass, false);
+    PutDrawnSectionBoxes(*device, pass);
     device->TestOcclusion(pass.boxes.data(), static_cast<uint32_t>(pass.boxes.size()));
   }
+  ++pass.frame;
 
   // 7. Model blocks near the eye, for the block-model pass, but not those
   // behind the ground (stalactites in the caves under the eye).

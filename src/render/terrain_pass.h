@@ -48,9 +48,10 @@ struct DrawItem {
   float distance2 = 0.0f;  // squared, camera to section centre
   int32_t cx = 0, sy = 0, cz = 0;
   uint8_t nearDecorations = 0;
-  uint8_t level = 0;   // the mesh it is drawn with: 0 full, 1 half, 2 quarter resolution
-  uint8_t tested = 0;  // its box is tested against the depth drawn before it
-  uint8_t hidden = 0;  // that depth hid its box: neither it nor its plants and models are drawn
+  uint8_t level = 0;     // the mesh it is drawn with: 0 full, 1 half, 2 quarter resolution
+  uint8_t tested = 0;    // its box is tested against the depth drawn before it
+  uint8_t hidden = 0;    // that depth hid its box: neither it nor its plants and models are drawn
+  uint8_t answered = 0;  // its box was tested in this frame, before it was drawn
 };
 
 // A step of the visibility flood through the sections.
@@ -90,7 +91,8 @@ struct TerrainPass {
   uint8_t occlusionCulling = 1;  // skip sections wholly behind the solid ground near the eye
   // On a device that tests boxes cheaply (a software rasteriser): a section
   // whose box was hidden at its last test waits until the others are drawn
-  // and is drawn only if its box is in sight then.
+  // and is drawn only if its box is in sight then. A section in sight is
+  // tested again every kInSightTestFrames frames, in turns.
   uint8_t queryCulling = 1;
   uint8_t faceCulling = 1;         // draw only the face directions that can face the eye
   uint8_t farLife = 0;             // plants reach farther
@@ -110,6 +112,7 @@ struct TerrainPass {
   std::vector<uint8_t> faceMasks;  // per instance: the directions that can face the eye
   std::vector<BlockEntity> nearModelBlocks;
   std::vector<OcclusionBox> boxes;  // the tests' scratch
+  uint32_t frame = 0;               // passes drawn, for the tests' turns
   bool searched = false;            // whether the last pass ran the visibility flood
 };
 
@@ -125,6 +128,14 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
 // meshes, which sit a block up.
 uint64_t SectionTestKey(int32_t cx, int32_t sy, int32_t cz);
 OcclusionBox SectionTestBox(int32_t cx, int32_t sy, int32_t cz);
+
+// A box in sight at its last test is tested again once in this many frames
+// (each section on its own turn, so the tests spread over the frames): one
+// going out of sight is left out a few frames late, which costs only time;
+// one coming into sight is tested every frame before it would be drawn.
+inline constexpr uint32_t kInSightTestFrames = 4;
+// Whether the section whose box has `key` takes its turn in pass `frame`.
+bool InSightTestTurn(uint64_t key, uint32_t frame);
 
 // The face directions of a mesh inside the cube [corner, corner + size] that
 // can face `eye` from some point of the cube: bit f for section face f (0 -X,

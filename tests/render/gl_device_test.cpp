@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gl_window.h"
+#include "render/camera.h"
 #include "render/first_run_preset.h"
 #include "render/gl/device.h"
 #include "world/section_mesh.h"
@@ -412,6 +413,62 @@ TEST_F(GlDeviceTest, BoxesAreTestedAgainstTheDepthDrawnSoFar) {
   EXPECT_EQ(device->OcclusionResult(1, false), -1);
   device->DestroyMesh(square);
   device->DestroyMesh(cover);
+}
+
+// Through the game's own perspective, from each of the six sides: a box
+// cut in two by a wall shows its near half (its faces towards the eye are
+// the ones drawn, whichever way it looks), a box wholly behind the wall is
+// hidden, one wholly in front is in sight.
+TEST_F(GlDeviceTest, BoxesAreSeenByTheFacesTowardsTheEyeFromEverySide) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  // A 4 by 4 wall across `axis` at 2, wound both ways.
+  auto wall = [](int axis) {
+    SectionMesh m;
+    const uint32_t corners[4][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    for (const auto& c : corners) {
+      uint32_t p[3] = {};
+      p[axis] = 2;
+      p[(axis + 1) % 3] = c[0];
+      p[(axis + 2) % 3] = c[1];
+      m.vertices.push_back({Pack(p[0], p[1], p[2], 4, 5), 0xF0});
+    }
+    m.indices = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    return m;
+  };
+  for (int axis = 0; axis < 3; ++axis) {
+    for (float sign : {1.0f, -1.0f}) {
+      SCOPED_TRACE(testing::Message() << "axis " << axis << " sign " << sign);
+      MeshHandle mesh = device->CreateMesh(wall(axis));
+      float at[3] = {2, 2, 2};
+      at[axis] -= 8.0f * sign;
+      const Vector3 eye{at[0], at[1], at[2]};
+      float look[3] = {0, 0, 0};
+      look[axis] = sign;
+      float vp[16];
+      MakeViewProjection(vp, eye, Vector3{look[0], look[1], look[2]}, 40.0f, 4.0f / 3.0f, 0.1f, 100.0f);
+      device->SetCamera(vp, eye);
+      // Half a block either side of the wall, wholly behind, wholly before.
+      const float offsets[3] = {0.0f, 1.0f, -1.0f};
+      OcclusionBox boxes[3];
+      for (int k = 0; k < 3; ++k) {
+        float lo[3] = {1.5f, 1.5f, 1.5f};
+        lo[axis] += offsets[k] * sign;
+        boxes[k].key = static_cast<uint64_t>(10 * axis + (sign > 0 ? 0 : 5) + k + 1);
+        boxes[k].min = Vector3{lo[0], lo[1], lo[2]};
+        boxes[k].max = Vector3{lo[0] + 1.0f, lo[1] + 1.0f, lo[2] + 1.0f};
+      }
+      device->BeginFrame(0, 0, 0);
+      device->DrawMesh(mesh, Vector3{}, 1.0f);
+      device->TestOcclusion(boxes, 3);
+      EXPECT_EQ(device->OcclusionResult(boxes[0].key, true), 1) << "cut by the wall";
+      EXPECT_EQ(device->OcclusionResult(boxes[1].key, true), 0) << "behind the wall";
+      EXPECT_EQ(device->OcclusionResult(boxes[2].key, true), 1) << "before the wall";
+      device->EndFrame();
+      device->DestroyMesh(mesh);
+    }
+  }
+  EXPECT_EQ(device->TakeGlError(), 0u);
 }
 
 TEST_F(GlDeviceTest, ModelBatchRunsByMeshAndPalette) {

@@ -642,12 +642,32 @@ TEST(TerrainPass, SectionsWhoseBoxWasHiddenWaitAndAreDrawnOnlyIfInSight) {
   EXPECT_EQ(box.max.y, 67.0f);
   EXPECT_EQ(plants(), 1u);
 
-  // Hidden from now on: the next frame still draws it (its last answer was
-  // "in sight"), the one after leaves it, its plant and its lamp out.
+  // In sight, each box is tested again once in kInSightTestFrames frames,
+  // on its own turn, and the turns are shared out.
+  std::map<uint64_t, int> retests;
+  size_t mostInAFrame = 0;
+  for (uint32_t f = 0; f < kInSightTestFrames; ++f) {
+    frame();
+    EXPECT_EQ(DrawnFullSections(device), all);
+    ASSERT_EQ(device.occlusionCalls.size(), 1u);
+    mostInAFrame = std::max(mostInAFrame, device.occlusionCalls[0].boxes.size());
+    for (const OcclusionBox& b : device.occlusionCalls[0].boxes) ++retests[b.key];
+  }
+  EXPECT_EQ(retests.size(), all.size() - 1);
+  for (const auto& [key, times] : retests) EXPECT_EQ(times, 1) << key;
+  EXPECT_LT(mostInAFrame, all.size() - 1);
+
+  // Hidden from now on: drawn while its last answer says "in sight", until
+  // its turn comes round; then left out, its plant and its lamp too.
   device.hiddenKeys.insert(farKey);
-  frame();
-  EXPECT_EQ(DrawnFullSections(device), all);
-  frame();
+  uint32_t stillDrawn = 0;
+  for (;;) {
+    frame();
+    if (!DrawnFullSections(device).count(farId)) break;
+    ++stillDrawn;
+    ASSERT_LE(stillDrawn, kInSightTestFrames);
+  }
+  EXPECT_GE(stillDrawn, 1u);
   std::set<SectionId> without = all;
   without.erase(farId);
   EXPECT_EQ(DrawnFullSections(device), without);
@@ -655,7 +675,7 @@ TEST(TerrainPass, SectionsWhoseBoxWasHiddenWaitAndAreDrawnOnlyIfInSight) {
   ASSERT_EQ(device.occlusionCalls[0].boxes.size(), 1u);
   EXPECT_EQ(device.occlusionCalls[0].boxes[0].key, farKey);
   EXPECT_EQ(device.occlusionCalls[0].drawsBefore, device.meshDraws.size());
-  EXPECT_EQ(device.occlusionCalls[1].boxes.size(), all.size() - 2);
+  for (const OcclusionBox& b : device.occlusionCalls[1].boxes) EXPECT_NE(b.key, farKey);
   EXPECT_EQ(pass.occludedSections, 1u);
   EXPECT_EQ(pass.occluded.keys, std::vector<uint64_t>{farKey});
   EXPECT_TRUE(pass.occluded.HidesSphere(Vector3{80, 48, 16}, 4.0f));
@@ -664,12 +684,15 @@ TEST(TerrainPass, SectionsWhoseBoxWasHiddenWaitAndAreDrawnOnlyIfInSight) {
   EXPECT_EQ(plants(), 0u);
   EXPECT_TRUE(pass.nearModelBlocks.empty());
 
-  // In sight again: tested before anything of it is drawn, then drawn last.
+  // In sight again: tested before anything of it is drawn, then drawn last,
+  // and not tested again in that frame.
   device.hiddenKeys.clear();
   frame();
   EXPECT_EQ(DrawnFullSections(device), all);
   EXPECT_EQ(SectionOfId(device.meshDraws.back().id), farId);
   EXPECT_EQ(device.occlusionCalls[0].drawsBefore, device.meshDraws.size() - 1);
+  ASSERT_EQ(device.occlusionCalls.size(), 2u);
+  for (const OcclusionBox& b : device.occlusionCalls[1].boxes) EXPECT_NE(b.key, farKey);
   EXPECT_EQ(pass.occludedSections, 0u);
   EXPECT_TRUE(pass.occluded.keys.empty());
   EXPECT_EQ(plants(), 1u);

@@ -9,10 +9,13 @@ namespace game {
 namespace {
 
 // The unit cube's corners (bit 0 x, bit 1 y, bit 2 z) and its twelve
-// triangles; drawn without face culling, so their winding does not matter.
+// triangles, counter-clockwise seen from outside along the world's axes:
+// through the eye's projection those are the device's (clockwise) front
+// faces. The eye is never inside a tested box, so its front faces alone
+// cover what it covers on the screen, each pixel once.
 constexpr float kCorners[24] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0, 1, 1, 0, 1, 0, 1, 1, 1, 1, 1};
-constexpr uint8_t kCubeIndices[36] = {0, 1, 3, 3, 2, 0, 4, 5, 7, 7, 6, 4, 0, 1, 5, 5, 4, 0,
-                                      2, 3, 7, 7, 6, 2, 0, 2, 6, 6, 4, 0, 1, 3, 7, 7, 5, 1};
+constexpr uint8_t kCubeIndices[36] = {0, 2, 3, 3, 1, 0, 4, 5, 7, 7, 6, 4, 0, 1, 5, 5, 4, 0,
+                                      2, 6, 7, 7, 3, 2, 0, 4, 6, 6, 2, 0, 1, 3, 7, 7, 5, 1};
 
 bool HasQueryFunctions() {
   return gl::GenQueries && gl::DeleteQueries && gl::BeginQuery && gl::EndQuery && gl::GetQueryObjectuiv;
@@ -87,7 +90,7 @@ void StopOcclusionTests(OcclusionTests& t) {
 void TestOcclusionBoxes(OcclusionTests& t, const float* viewProjection, const OcclusionBox* boxes, uint32_t count) {
   if (!t.ready || boxes == nullptr || count == 0) return;
   const GLboolean culling = glIsEnabled(GL_CULL_FACE);
-  glDisable(GL_CULL_FACE);
+  glEnable(GL_CULL_FACE);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glDepthMask(GL_FALSE);
   gl::UseProgram(t.program);
@@ -117,7 +120,7 @@ void TestOcclusionBoxes(OcclusionTests& t, const float* viewProjection, const Oc
   gl::BindVertexArray(0);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  if (culling) glEnable(GL_CULL_FACE);
+  if (!culling) glDisable(GL_CULL_FACE);
 }
 
 int8_t OcclusionBoxResult(OcclusionTests& t, uint64_t key, bool wait) {

@@ -2,7 +2,7 @@
 
 // Boxes tested against the depth drawn so far in the frame, one
 // GL_SAMPLES_PASSED query each (there on every context, old ones too). A
-// box is drawn with colour and depth writes off and both of its sides; its
+// box is drawn with colour and depth writes off and its front faces; its
 // query is kept under the caller's key and read when asked. A key not
 // tested for a while gives its query back to a pool.
 
