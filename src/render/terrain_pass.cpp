@@ -390,13 +390,13 @@ void PutHiddenSectionBoxes(TerrainPass& pass) {
 
 // The boxes of the drawn sections to be tested for the next frame: those
 // with no answer yet and those whose turn it is; not the ones just tested.
-void PutDrawnSectionBoxes(IRenderDevice& device, TerrainPass& pass) {
+void PutDrawnSectionBoxes(TerrainPass& pass) {
   pass.boxes.clear();
   for (const DrawItem& item : pass.drawList) {
     if (!item.tested || item.hidden || item.answered) continue;
-    const uint64_t key = SectionTestKey(item.cx, item.sy, item.cz);
-    if (device.OcclusionResult(key, false) == 1 && !InSightTestTurn(key, pass.frame)) continue;
-    pass.boxes.push_back(SectionTestBox(item.cx, item.sy, item.cz));
+    const OcclusionBox box = SectionTestBox(item.cx, item.sy, item.cz);
+    if (item.inSight && !InSightTestTurn(box.key, pass.frame)) continue;
+    pass.boxes.push_back(box);
   }
 }
 
@@ -543,7 +543,9 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
   uint32_t waiting = 0;
   for (DrawItem& item : pass.drawList) {
     item.tested = tests && !EyeNearSectionBox(eye, item.cx, item.sy, item.cz) ? 1 : 0;
-    item.hidden = item.tested && device->OcclusionResult(SectionTestKey(item.cx, item.sy, item.cz), false) == 0;
+    const int8_t answer = item.tested ? device->OcclusionResult(SectionTestKey(item.cx, item.sy, item.cz), false) : -1;
+    item.hidden = answer == 0 ? 1 : 0;
+    item.inSight = answer == 1 ? 1 : 0;
     if (item.hidden) {
       ++waiting;
       continue;
@@ -570,7 +572,7 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
     std::sort(pass.occluded.keys.begin(), pass.occluded.keys.end());
   }
   if (tests) {
-    PutDrawnSectionBoxes(*device, pass);
+    PutDrawnSectionBoxes(pass);
     device->TestOcclusion(pass.boxes.data(), static_cast<uint32_t>(pass.boxes.size()));
   }
   ++pass.frame;

@@ -51,6 +51,7 @@ struct DrawItem {
   uint8_t level = 0;     // the mesh it is drawn with: 0 full, 1 half, 2 quarter resolution
   uint8_t tested = 0;    // its box is tested against the depth drawn before it
   uint8_t hidden = 0;    // that depth hid its box: neither it nor its plants and models are drawn
+  uint8_t inSight = 0;   // its box was in sight at its last test
   uint8_t answered = 0;  // its box was tested in this frame, before it was drawn
 };
 
