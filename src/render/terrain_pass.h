@@ -77,10 +77,10 @@ struct HiddenSections {
   bool HidesSphere(const Vector3& centre, float radius) const;
 };
 
-// Drops the small animals (swarm members) wholly inside a section of
-// `hidden`. A fauna picture spans four voxels either way of its middle and
-// its wings flap up to two more: twelve voxels of its scale, and half a
-// block, bound it.
+// Drops the small animals (fish and fauna, swarm members) wholly inside a
+// section of `hidden`. Their pictures span four voxels either way of the
+// middle; wings flap up to two more and a fish's tail swings at most 2.3
+// more: twelve voxels of the scale, and half a block, bound them.
 void DropHiddenAnimals(std::vector<SwarmInstance>& members, const HiddenSections& hidden);
 
 // What the pass keeps between frames besides the World's own members: the

@@ -11,6 +11,7 @@
 #include "player/ground_items.h"
 #include "player/thermals.h"
 #include "render/fauna_meshes.h"
+#include "render/terrain_pass.h"
 #include "session/draw/hud_header.h"
 #include "session/draw/instanced_life.h"
 #include "session/start/session_start.h"
@@ -193,6 +194,40 @@ TEST(InstancedLife, FaunaOnlyWithCrittersAndGroundItemsAlways) {
   fauna.farLife = 1;
   DrawAmbientLife(s);
   EXPECT_EQ(rig.counting.swarms.size(), 2u) << "far life reaches 99 for the hoverer";
+}
+
+// Fish and fauna wholly inside a section the terrain pass found hidden
+// behind the land are not drawn; those in a section in sight are.
+TEST(InstancedLife, FishAndFaunaInAHiddenSectionAreLeftOut) {
+  LifeRig rig;
+  SessionState& s = rig.S();
+  s.view.camera.SetPosition(Vector3{0, 80, 0});
+  AmbientFish& fish = s.life.fish;
+  fish.schools.assign(1, FishSchool{});
+  fish.schools[0].fishCount = 2;
+  fish.fish.assign(2, AmbientFishRecord{});
+  fish.fish[0].position = Vector3{16, 80, 16};  // in section (0, 2, 0)
+  fish.fish[1].position = Vector3{-16, 80, 16};
+  for (AmbientFishRecord& f : fish.fish) f.scale = 0.075f;
+  AmbientLife& fauna = s.life.fauna;
+  fauna.members.resize(1);
+  fauna.members[0].position = Vector3{16, 76, 16};
+  fauna.members[0].scale = 1;
+  fauna.groups.assign(1, FaunaGroup{});
+  fauna.groups[0].kind = 7;
+  fauna.groups[0].memberCount = 1;
+
+  DrawAmbientLife(s);
+  ASSERT_EQ(rig.counting.swarms.size(), 2u) << "nothing hidden yet: the fish and the hoverer";
+  EXPECT_EQ(rig.counting.swarms[0].count, 2u);
+
+  rig.counting.swarms.clear();
+  s.world.terrainPass.occluded.keys = {SectionTestKey(0, 2, 0)};
+  DrawAmbientLife(s);
+  ASSERT_EQ(rig.counting.swarms.size(), 1u) << "the hoverer is hidden with its section";
+  EXPECT_EQ(rig.counting.swarms[0].mesh, fish.meshes[0].id);
+  EXPECT_EQ(rig.counting.swarms[0].count, 1u);
+  EXPECT_EQ(rig.counting.swarms[0].first[0], -16.0f) << "only the fish in sight";
 }
 
 TEST(InstancedLife, TheStepRaisesWispsOverAnOpenCampfireAndTheyAreDrawn) {

@@ -161,6 +161,8 @@ void DrawAmbientLife(SessionState& s) {
   if (CritterSetting(s) > 0) {
     if (!life.fish.schools.empty() && !life.fish.fish.empty()) {
       CollectFishInstances(life.fish, camera);
+      for (std::vector<SwarmInstance>& list : life.fish.instances)
+        DropHiddenAnimals(list, s.world.terrainPass.occluded);
       DrawSwarms(*device, life.fish.meshes, life.fish.instances);
     }
     if (!life.fauna.members.empty()) {
