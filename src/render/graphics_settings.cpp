@@ -31,6 +31,8 @@ float SceneRenderScale(const UserSettings& s) {
   return LowestPresetPicture(s) ? std::min(s.renderScale, kLowestPresetRenderScale) : s.renderScale;
 }
 
+bool LandCornerShading(const UserSettings& s) { return s.meshAO && !LowestPresetPicture(s); }
+
 TerrainSettings TerrainSettingsFromUser(const UserSettings& s) {
   TerrainSettings t;
   t.viewDistance = s.viewDistance;

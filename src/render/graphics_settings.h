@@ -21,4 +21,10 @@ TerrainSettings TerrainSettingsFromUser(const UserSettings& settings);
 inline constexpr float kLowestPresetRenderScale = 0.5f;
 float SceneRenderScale(const UserSettings& settings);
 
+// Whether the land is meshed with its corners shaded: the player's meshAO,
+// but never with the lowest preset's picture. The shading splits the faces
+// the mesher would join, and on a machine without a graphics card the land
+// costs by the triangle: a fifth fewer, about a tenth of the frame.
+bool LandCornerShading(const UserSettings& settings);
+
 }  // namespace game

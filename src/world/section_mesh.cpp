@@ -259,8 +259,10 @@ SectionMesh& MeshSection(SectionMesh& out, const MeshSectionInput& in) {
             const int ib = nIdx + (dv ? pv : -pv);
             const int ic = ia + (dv ? pv : -pv);
             const bool s1 = occ[ia], s2 = occ[ib], oc = occ[ic];
-            uint8_t ao = 0;
-            if (ctx.ao && !(s1 && s2)) ao = static_cast<uint8_t>(3 - (s1 + s2 + oc));
+            // 3 is a corner in the open, at full light; without the
+            // shading every corner is.
+            uint8_t ao = 3;
+            if (ctx.ao) ao = s1 && s2 ? 0 : static_cast<uint8_t>(3 - (s1 + s2 + oc));
             cell.ao[k] = ao;
             cell.bl[k] = in.blockLight ? SmoothLight(in.blockLight, nIdx, ia, ib, ic, s1, s2, oc) : 0;
             cell.sl[k] = in.skyLight ? SmoothLight(in.skyLight, nIdx, ia, ib, ic, s1, s2, oc) : 15;

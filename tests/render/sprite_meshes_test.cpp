@@ -39,7 +39,7 @@ TEST(LoneBlockMesh, SixQuadsOnTheUnitBox) {
     int ao;
   };
   const bool saved = MeshAmbientOcclusion();
-  for (const Case c : {Case{true, 3}, Case{false, 0}}) {
+  for (const Case c : {Case{true, 3}, Case{false, 3}}) {
     SetMeshAmbientOcclusion(c.ambientOcclusion);
     SectionMesh mesh;
     BuildLoneBlockMesh(mesh, 3);

@@ -131,5 +131,24 @@ TEST(TerrainDetail, TheLowestPresetDrawsTheSceneAtHalfScale) {
   }
 }
 
+// Corner shade is the player's meshAO except with the lowest preset's
+// picture, which never has it.
+TEST(TerrainDetail, TheLowestPresetShadesNoCorners) {
+  struct Case {
+    int preset;  // -1: the lowest preset with one effect switched on
+    bool meshAO;
+    bool want;
+  };
+  const Case cases[] = {{0, true, false},  {0, false, false}, {1, true, true},
+                        {1, false, false}, {5, true, true},   {-1, true, true}};
+  for (const Case& c : cases) {
+    UserSettings s;
+    ApplyQualityPreset(s, c.preset < 0 ? 0 : c.preset);
+    if (c.preset < 0) s.graphicsEffects[0] = true;
+    s.meshAO = c.meshAO;
+    EXPECT_EQ(LandCornerShading(s), c.want) << c.preset << " " << c.meshAO;
+  }
+}
+
 }  // namespace
 }  // namespace game

@@ -27,7 +27,10 @@ class CountingDevice : public NullRenderDevice {
   uint64_t next = 1;
   std::set<uint64_t> live;
   uint32_t frames = 0;
+  // Vertices of the meshes made so far whose corner is shaded (not 3).
+  uint64_t shadedCorners = 0;
   MeshHandle CreateMesh(const SectionMesh& mesh) override {
+    for (const TerrainVertex& v : mesh.vertices) shadedCorners += ((v.packedData >> 21) & 3u) != 3u;
     MeshHandle h{next++, 0, static_cast<uint32_t>(mesh.indices.size())};
     live.insert(h.id);
     return h;

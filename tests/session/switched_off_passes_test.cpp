@@ -9,6 +9,7 @@
 #include "session_rig.h"
 #include "app/settings.h"
 #include "session/frame/frame_loop.h"
+#include "session/frame/play_settings.h"
 #include "session/session_state.h"
 #include "session/start/session_start.h"
 #include "session/start/shutdown.h"
@@ -71,6 +72,41 @@ TEST(SwitchedOffPasses, TheRenderScaleLastsAsLongAsThePlay) {
     ShutDownSession(s);
     EXPECT_FLOAT_EQ(rig.device.renderScale, 1.0f) << c.what;
   }
+}
+
+// The lowest preset's land has no corner shade, whatever meshAO says (the
+// shade splits faces the mesher would join); choosing it in play, or
+// leaving it, meshes the loaded land again.
+TEST(SwitchedOffPasses, TheLowestPresetMeshesTheLandWithoutCornerShade) {
+  SessionRig rig;
+  rig.settings.settings.viewDistance = 3;
+  SessionState& s = *rig.state;
+  SetUpSession(s);
+  ASSERT_FALSE(s.flags.loadCancelled);
+  PrepareFrameLoop(s);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(rig.Frame());
+  EXPECT_GT(rig.device.shadedCorners, 0u) << "the default picture shades corners";
+
+  for (const int preset : {0, kMediumQuality}) {
+    ApplyQualityPreset(rig.settings.settings, preset);
+    rig.settings.settings.viewDistance = 3;
+    ASSERT_TRUE(rig.settings.settings.meshAO);
+    rig.device.shadedCorners = 0;
+    const uint64_t before = rig.device.next;
+    ApplyPlaySettings(s);
+    EXPECT_GT(rig.device.next - before, 20u) << preset << ": the loaded land is meshed again";
+    if (preset == 0) {
+      EXPECT_EQ(rig.device.shadedCorners, 0u);
+    } else {
+      EXPECT_GT(rig.device.shadedCorners, 0u);
+    }
+    const uint64_t settled = rig.device.next;
+    ApplyPlaySettings(s);
+    EXPECT_LT(rig.device.next - settled, 20u) << preset << ": nothing changed, nothing remeshed";
+  }
+  rig.window.open = false;
+  EXPECT_FALSE(rig.Frame());
+  ShutDownSession(s);
 }
 
 }  // namespace

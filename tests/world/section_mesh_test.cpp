@@ -109,7 +109,7 @@ struct Naive {
                 c[v] += order[side][k][1] ? 1 : -1;
                 const bool s1 = Occluder(a[0], a[1], a[2]), s2 = Occluder(bb[0], bb[1], bb[2]),
                            oc = Occluder(c[0], c[1], c[2]);
-                f.ao[k] = !ao ? 0 : (s1 && s2) ? 0 : uint8_t(3 - s1 - s2 - oc);
+                f.ao[k] = !ao ? 3 : (s1 && s2) ? 0 : uint8_t(3 - s1 - s2 - oc);
                 f.bl[k] = in.blockLight ? Smooth(in.blockLight, n, a, bb, c, s1, s2, oc) : 0;
                 f.sl[k] = in.skyLight ? Smooth(in.skyLight, n, a, bb, c, s1, s2, oc) : 15;
               }
@@ -361,10 +361,11 @@ TEST(SectionMesh, AmbientOcclusionAndLightSmoothing) {
       for (int k = 0; k < 4; ++k) aoTwo += ((m.vertices[q + k].packedData >> 21) & 3) == 2;
   EXPECT_EQ(aoTwo, 1);
 
-  // With the switch off every corner is 0 and the diagonal runs from corner
-  // 1 to corner 3: the quad's first vertex is not at its low corner.
+  // With the switch off every corner is in the open (3, full light, as a
+  // corner with no neighbours is with it on) and the diagonal runs from
+  // corner 1 to corner 3: the quad's first vertex is not at its low corner.
   SectionMesh off = Mesh(*g, empty.get(), nullptr, 0);
-  for (const TerrainVertex& v : off.vertices) EXPECT_EQ((v.packedData >> 21) & 3, 0u);
+  for (const TerrainVertex& v : off.vertices) EXPECT_EQ((v.packedData >> 21) & 3, 3u);
   bool ok = false;
   Expand(off, &ok);
   EXPECT_TRUE(ok);
@@ -374,7 +375,7 @@ TEST(SectionMesh, AmbientOcclusionAndLightSmoothing) {
   SetMeshAmbientOcclusion(false);
   SectionMesh viaSwitch = Mesh(*g, empty.get(), nullptr, -1);
   SetMeshAmbientOcclusion(true);
-  for (const TerrainVertex& v : viaSwitch.vertices) EXPECT_EQ((v.packedData >> 21) & 3, 0u);
+  for (const TerrainVertex& v : viaSwitch.vertices) EXPECT_EQ((v.packedData >> 21) & 3, 3u);
 
   // Light means: 1,0,0,0 -> 0; 3,0,0,0 -> 1; 1,1,0,0 -> 1.
   struct Case {

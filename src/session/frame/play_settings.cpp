@@ -13,8 +13,8 @@ namespace game {
 
 namespace {
 
-// Light off or on changes every section's light: relight and remesh all of
-// them at once, the session's only full remesh.
+// Light off or on changes every section's light, the corners' shade every
+// face: relight and remesh all of them at once.
 void RemeshEverything(SessionState& s) {
   World& world = *s.world.world;
   std::vector<SectionRef> all;
@@ -35,9 +35,12 @@ void ApplyWorldSettings(SessionState& s, const UserSettings& settings) {
   const int coarseBefore = coarseLevels();
   ApplyTerrainSettings(world, s.world.terrainPass, terrain);
   s.world.appliedTerrain = terrain;
-  SetMeshAmbientOcclusion(settings.meshAO);
+  // The corners' shade is in the meshes too: a change remeshes them all.
+  const bool cornerShading = LandCornerShading(settings);
+  const bool shadingChanged = cornerShading != MeshAmbientOcclusion();
+  SetMeshAmbientOcclusion(cornerShading);
   const uint8_t light = settings.graphicsEffects[2] ? 1 : 0;
-  if (light != world.lighting.enabled || coarseLevels() != coarseBefore) {
+  if (light != world.lighting.enabled || coarseLevels() != coarseBefore || shadingChanged) {
     world.lighting.enabled = light;
     RemeshEverything(s);
   }
