@@ -76,7 +76,7 @@ TEST(SwitchedOffPasses, TheRenderScaleLastsAsLongAsThePlay) {
 
 // The lowest preset's land has no corner shade, whatever meshAO says (the
 // shade splits faces the mesher would join); choosing it in play, or
-// leaving it, meshes the loaded land again.
+// leaving it, meshes the loaded land and the plant models again.
 TEST(SwitchedOffPasses, TheLowestPresetMeshesTheLandWithoutCornerShade) {
   SessionRig rig;
   rig.settings.settings.viewDistance = 3;
@@ -95,6 +95,7 @@ TEST(SwitchedOffPasses, TheLowestPresetMeshesTheLandWithoutCornerShade) {
     const uint64_t before = rig.device.next;
     ApplyPlaySettings(s);
     EXPECT_GT(rig.device.next - before, 20u) << preset << ": the loaded land is meshed again";
+    EXPECT_FALSE(s.world.world->meshing.plantMeshesBuilt) << preset << ": the plants at their next draw";
     if (preset == 0) {
       EXPECT_EQ(rig.device.shadedCorners, 0u);
     } else {

@@ -40,6 +40,8 @@ void ApplyWorldSettings(SessionState& s, const UserSettings& settings) {
   const bool shadingChanged = cornerShading != MeshAmbientOcclusion();
   SetMeshAmbientOcclusion(cornerShading);
   const uint8_t light = settings.graphicsEffects[2] ? 1 : 0;
+  // The plant models are meshed with the same switch, at their next draw.
+  if (shadingChanged) world.meshing.plantMeshesBuilt = 0;
   if (light != world.lighting.enabled || coarseLevels() != coarseBefore || shadingChanged) {
     world.lighting.enabled = light;
     RemeshEverything(s);
