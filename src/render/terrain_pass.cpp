@@ -242,6 +242,15 @@ bool ModelBlockBehindGround(const OcclusionBuffer& occlusion, const BlockEntity&
   return occlusion.BoxHidden(low, high);
 }
 
+// A plant model spans eight voxels of its scale from its corner, and its
+// top sways less than a fifth of a block: this box bounds it.
+bool PlantBehindGround(const OcclusionBuffer& occlusion, const PlantInstance& p) {
+  const float edge = 8.0f * std::fabs(p.scale);
+  const float low[3] = {p.x - 0.3f, p.y - 0.1f, p.z - 0.3f};
+  const float high[3] = {p.x + edge + 0.3f, p.y + edge + 0.1f, p.z + edge + 0.3f};
+  return occlusion.BoxHidden(low, high);
+}
+
 bool HasDecorations(const SectionRecord& s) {
   for (const auto& list : s.plantInstances)
     if (!list.empty()) return true;
@@ -600,8 +609,10 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
   // 8. The plant models, once per set of world meshes.
   if (!world.meshing.plantMeshesBuilt) BuildDecorationMeshes(world, *device);
 
-  // 9. Plants: instanced draws per kind, thinned by the density.
+  // 9. Plants: instanced draws per kind, thinned by the density, but not
+  // those behind the ground near the eye.
   const uint32_t stride = DecorationStride(pass.plantDensity);
+  pass.hiddenPlants = 0;
   for (int k = 0; k < kPlantVariants; ++k) {
     pass.instances.clear();
     if (pass.plantDensity > 0.001f) {
@@ -610,6 +621,10 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
         const std::vector<PlantInstance>& list = item.section->plantInstances[k];
         for (size_t i = 0; i < list.size(); i += stride) {
           const PlantInstance& p = list[i];
+          if (pass.occlusionCulling && PlantBehindGround(pass.occlusion, p)) {
+            ++pass.hiddenPlants;
+            continue;
+          }
           pass.instances.insert(pass.instances.end(), {p.x, p.y, p.z, p.scale});
         }
       }

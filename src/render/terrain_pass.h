@@ -102,6 +102,7 @@ struct TerrainPass {
   uint32_t drawnSections = 0;      // by the last pass
   uint32_t hiddenSections = 0;     // behind the ground, by the last pass
   uint32_t hiddenModelBlocks = 0;  // near model blocks behind the ground, by the last pass
+  uint32_t hiddenPlants = 0;       // plants behind the ground, by the last pass
   uint32_t occludedSections = 0;   // hidden by the depth drawn before them, by the last pass
   HiddenSections occluded;         // which they are
   OcclusionBuffer occlusion;

@@ -405,6 +405,45 @@ TEST(TerrainPass, ModelBlocksUnderSolidGroundAreLeftOut) {
   EXPECT_EQ(pass.hiddenModelBlocks, 0u);
 }
 
+// A plant deep in the rock under the eye is not drawn; one on the ground
+// is, and so is the deep one once a shaft opens over it or the ground
+// picture is off.
+TEST(TerrainPass, PlantsUnderSolidGroundAreLeftOut) {
+  auto w = RockWorld();
+  Column& column = w->store.columns[MakeColumnKey(1, -1)];
+  column.sections[1].plantInstances[0].push_back(PlantInstance{44.2f, 40, -19.8f, 0.125f});
+  column.sections[2].plantInstances[0].push_back(PlantInstance{44.2f, 64, -19.8f, 0.125f});
+  auto drawnAt = [&w](const RecordingRenderDevice& device) {
+    std::vector<float> heights;
+    for (const auto& d : device.instancedDraws)
+      if (d.id == w->meshing.plantMeshes[0].id)
+        for (size_t i = 1; i < d.instances.size(); i += 4) heights.push_back(d.instances[i]);
+    std::sort(heights.begin(), heights.end());
+    return heights;
+  };
+  const Vector3 over{44, 70, -20};
+  const Mat down = ViewProjection(over, 0.0f, -1.5f);
+  RecordingRenderDevice device;
+  TerrainPass pass = OpenPass();
+  DrawTerrain(*w, &device, down.data(), over, pass);
+  EXPECT_EQ(drawnAt(device), std::vector<float>{64});
+  EXPECT_EQ(pass.hiddenPlants, 1u);
+
+  column.sections[0].solidTileLayers[0][5] = 0;
+  column.sections[1].solidTileLayers[0][5] = 0;
+  device.ClearDraws();
+  DrawTerrain(*w, &device, down.data(), over, pass);
+  EXPECT_EQ(drawnAt(device), (std::vector<float>{40, 64}));
+  EXPECT_EQ(pass.hiddenPlants, 0u);
+
+  column.sections[0].solidTileLayers[0][5] = column.sections[1].solidTileLayers[0][5] = 0xFFFFFFFFu;
+  pass.occlusionCulling = 0;
+  device.ClearDraws();
+  DrawTerrain(*w, &device, down.data(), over, pass);
+  EXPECT_EQ(drawnAt(device), (std::vector<float>{40, 64}));
+  EXPECT_EQ(pass.hiddenPlants, 0u);
+}
+
 // Up and then down again is a turn back: a section reachable only that way
 // is never entered, while the same chain bent sideways is.
 TEST(TerrainPass, PathsNeverTurnBackAlongAnAxis) {
