@@ -363,10 +363,10 @@ TEST(TerrainPass, SectionsUnderSolidGroundAreHidden) {
   EXPECT_GT(DrawnFullSections(device).size(), drawn.size() + 10);
 }
 
-// A model block deep in the rock under the eye (a stalactite in a cave) is
-// left out of the block-model pass; one standing on the ground is kept, and
-// so is the deep one once a shaft opens over it or the ground picture is off.
-TEST(TerrainPass, ModelBlocksUnderSolidGroundAreLeftOut) {
+// A model block or a plant deep in the rock under the eye (a stalactite in
+// a cave) is left out; one standing on the ground is kept, and so is the
+// deep one once a shaft opens over it or the ground picture is off.
+TEST(TerrainPass, ModelBlocksAndPlantsUnderSolidGroundAreLeftOut) {
   auto w = RockWorld();
   Column& column = w->store.columns[MakeColumnKey(1, -1)];
   BlockEntity deep, standing;
@@ -377,43 +377,14 @@ TEST(TerrainPass, ModelBlocksUnderSolidGroundAreLeftOut) {
   deep.block = standing.block = 1;
   column.sections[1].blockEntities.push_back(deep);
   column.sections[2].blockEntities.push_back(standing);
+  column.sections[1].plantInstances[0].push_back(PlantInstance{44.2f, 40, -19.8f, 0.125f});
+  column.sections[2].plantInstances[0].push_back(PlantInstance{44.2f, 64, -19.8f, 0.125f});
   auto kept = [](const TerrainPass& pass, int32_t y) {
     for (const BlockEntity& b : pass.nearModelBlocks)
       if (b.y == y) return true;
     return false;
   };
-  const Vector3 over{44, 70, -20};
-  const Mat down = ViewProjection(over, 0.0f, -1.5f);
-  RecordingRenderDevice device;
-  TerrainPass pass = OpenPass();
-  DrawTerrain(*w, &device, down.data(), over, pass);
-  EXPECT_FALSE(kept(pass, 40));
-  EXPECT_TRUE(kept(pass, 64));
-  EXPECT_EQ(pass.hiddenModelBlocks, 1u);
-
-  column.sections[0].solidTileLayers[0][5] = 0;
-  column.sections[1].solidTileLayers[0][5] = 0;
-  DrawTerrain(*w, &device, down.data(), over, pass);
-  EXPECT_TRUE(kept(pass, 40));
-  EXPECT_EQ(pass.hiddenModelBlocks, 0u);
-
-  column.sections[0].solidTileLayers[0][5] = column.sections[1].solidTileLayers[0][5] = 0xFFFFFFFFu;
-  pass.occlusionCulling = 0;
-  DrawTerrain(*w, &device, down.data(), over, pass);
-  EXPECT_TRUE(kept(pass, 40));
-  EXPECT_TRUE(kept(pass, 64));
-  EXPECT_EQ(pass.hiddenModelBlocks, 0u);
-}
-
-// A plant deep in the rock under the eye is not drawn; one on the ground
-// is, and so is the deep one once a shaft opens over it or the ground
-// picture is off.
-TEST(TerrainPass, PlantsUnderSolidGroundAreLeftOut) {
-  auto w = RockWorld();
-  Column& column = w->store.columns[MakeColumnKey(1, -1)];
-  column.sections[1].plantInstances[0].push_back(PlantInstance{44.2f, 40, -19.8f, 0.125f});
-  column.sections[2].plantInstances[0].push_back(PlantInstance{44.2f, 64, -19.8f, 0.125f});
-  auto drawnAt = [&w](const RecordingRenderDevice& device) {
+  auto plantsAt = [&w](const RecordingRenderDevice& device) {
     std::vector<float> heights;
     for (const auto& d : device.instancedDraws)
       if (d.id == w->meshing.plantMeshes[0].id)
@@ -426,21 +397,29 @@ TEST(TerrainPass, PlantsUnderSolidGroundAreLeftOut) {
   RecordingRenderDevice device;
   TerrainPass pass = OpenPass();
   DrawTerrain(*w, &device, down.data(), over, pass);
-  EXPECT_EQ(drawnAt(device), std::vector<float>{64});
+  EXPECT_FALSE(kept(pass, 40));
+  EXPECT_TRUE(kept(pass, 64));
+  EXPECT_EQ(pass.hiddenModelBlocks, 1u);
+  EXPECT_EQ(plantsAt(device), std::vector<float>{64});
   EXPECT_EQ(pass.hiddenPlants, 1u);
 
   column.sections[0].solidTileLayers[0][5] = 0;
   column.sections[1].solidTileLayers[0][5] = 0;
   device.ClearDraws();
   DrawTerrain(*w, &device, down.data(), over, pass);
-  EXPECT_EQ(drawnAt(device), (std::vector<float>{40, 64}));
+  EXPECT_TRUE(kept(pass, 40));
+  EXPECT_EQ(pass.hiddenModelBlocks, 0u);
+  EXPECT_EQ(plantsAt(device), (std::vector<float>{40, 64}));
   EXPECT_EQ(pass.hiddenPlants, 0u);
 
   column.sections[0].solidTileLayers[0][5] = column.sections[1].solidTileLayers[0][5] = 0xFFFFFFFFu;
   pass.occlusionCulling = 0;
   device.ClearDraws();
   DrawTerrain(*w, &device, down.data(), over, pass);
-  EXPECT_EQ(drawnAt(device), (std::vector<float>{40, 64}));
+  EXPECT_TRUE(kept(pass, 40));
+  EXPECT_TRUE(kept(pass, 64));
+  EXPECT_EQ(pass.hiddenModelBlocks, 0u);
+  EXPECT_EQ(plantsAt(device), (std::vector<float>{40, 64}));
   EXPECT_EQ(pass.hiddenPlants, 0u);
 }
 

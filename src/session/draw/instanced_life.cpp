@@ -37,11 +37,14 @@ int32_t CritterSetting(const SessionState& s) {
   return s.app.settings != nullptr ? s.app.settings->settings.critters : 2;
 }
 
+// The small animals of each kind, but not those wholly inside a section the
+// terrain pass found hidden.
 template <size_t N>
-void DrawSwarms(IRenderDevice& device, const MeshHandle (&meshes)[N],
-                const std::array<std::vector<SwarmInstance>, N>& lists) {
+void DrawSwarms(IRenderDevice& device, const MeshHandle (&meshes)[N], std::array<std::vector<SwarmInstance>, N>& lists,
+                const HiddenSections& hidden) {
   for (size_t k = 0; k < N; ++k) {
-    const std::vector<SwarmInstance>& list = lists[k];
+    std::vector<SwarmInstance>& list = lists[k];
+    DropHiddenAnimals(list, hidden);
     if (list.empty() || meshes[k].indexCount == 0) continue;
     device.DrawSwarm(meshes[k], list.data(), static_cast<uint32_t>(list.size()));
   }
@@ -161,15 +164,11 @@ void DrawAmbientLife(SessionState& s) {
   if (CritterSetting(s) > 0) {
     if (!life.fish.schools.empty() && !life.fish.fish.empty()) {
       CollectFishInstances(life.fish, camera);
-      for (std::vector<SwarmInstance>& list : life.fish.instances)
-        DropHiddenAnimals(list, s.world.terrainPass.occluded);
-      DrawSwarms(*device, life.fish.meshes, life.fish.instances);
+      DrawSwarms(*device, life.fish.meshes, life.fish.instances, s.world.terrainPass.occluded);
     }
     if (!life.fauna.members.empty()) {
       CollectFaunaInstances(life.fauna, camera);
-      for (std::vector<SwarmInstance>& list : life.fauna.instances)
-        DropHiddenAnimals(list, s.world.terrainPass.occluded);
-      DrawSwarms(*device, s.meshes.fauna.meshes, life.fauna.instances);
+      DrawSwarms(*device, s.meshes.fauna.meshes, life.fauna.instances, s.world.terrainPass.occluded);
     }
   }
   if (s.app.itemContent != nullptr && !s.groundItems.items.empty()) {
