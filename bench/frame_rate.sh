@@ -24,7 +24,9 @@
 # pass comes from timer queries; on the software rasteriser those see only
 # its rasterising threads, not the vertex shading and binning done during
 # the draw calls, so --finish makes each pass wait for the GL and read the
-# clock instead (the frame then costs a little more). Developer mode is on
+# clock instead (the frame then costs a little more) and counts each pass's
+# fragment shader runs (a software rasteriser runs it on whole 4 x 4 blocks,
+# so small triangles cost more runs than their pixels). Developer mode is on
 # for the flight key, and it draws the performance overlay; --player leaves
 # it off (standing only) to measure the frame a player sees.
 set -euo pipefail
@@ -233,14 +235,17 @@ print(f"cuadros {n}  mediana {median:.1f} ms  p90 {p90:.1f} ms  máx {ms[-1]:.1f
 print(f"por cuadro: {draws:.0f} dibujos  {tris / 1e6:.3f} M triángulos")
 print(f"memoria máxima del proceso {int(peak_kib) / 1024:.0f} MiB")
 timed = [r for r in rows if r[col["gpu_" + passes[0]]] != "-1"]
-print("pase   " + ("ms con glFinish" if finish == "1" else "    GPU ms") + "   dibujos   k triángulos")
+counted = [r for r in rows if "frag_" + passes[0] in col and r[col["frag_" + passes[0]]] != "-1"]
+print("pase   " + ("ms con glFinish" if finish == "1" else "    GPU ms") + "   dibujos   k triángulos"
+      + ("   k fragmentos" if counted else ""))
 total = 0.0
 for p in passes:
     g = statistics.mean(float(r[col["gpu_" + p]]) for r in timed) if timed else -1
     d = statistics.mean(int(r[col["dib_" + p]]) for r in rows)
     t = statistics.mean(int(r[col["tri_" + p]]) for r in rows)
     total += max(g, 0)
-    print(f"{p:<9} {g:12.2f} {d:9.0f} {t / 1000:12.1f}")
+    f = f"{statistics.mean(int(r[col['frag_' + p]]) for r in counted) / 1000:15.0f}" if counted else ""
+    print(f"{p:<9} {g:12.2f} {d:9.0f} {t / 1000:12.1f}{f}")
 print(f"{'total':<9} {total:12.2f}" + ("" if timed else "  (sin consultas de tiempo)"))
 # The other engine at the same range, measured side by side on this machine
 # (software rasteriser, 1280x720, the same two cores).

@@ -66,6 +66,7 @@ enum class RenderPass : uint8_t {
   kShadow,      // the sun's shadow map
   kFarTerrain,  // the far land beyond the loaded columns
   kTerrain,     // the loaded sections and their plants
+  kOcclusion,   // the boxes of the sections tested against the depth drawn
   kScene,       // block models, figures, creatures, vehicles, effects
   kWeather,     // rain, snow and clouds
   kHands,       // the first-person hands
@@ -73,17 +74,20 @@ enum class RenderPass : uint8_t {
   kResolve,     // the scene canvas copied to the window
   kInterface,   // the HUD and the screens
 };
-inline constexpr uint32_t kRenderPassCount = 10;
+inline constexpr uint32_t kRenderPassCount = 11;
 // Short names of the passes, in their order, for the overlay and the logs.
-inline constexpr const char* kRenderPassNames[kRenderPassCount] = {"cielo", "sombra", "lejano",  "terreno", "escena",
-                                                                   "clima", "manos",  "brillos", "final",   "interfaz"};
+inline constexpr const char* kRenderPassNames[kRenderPassCount] = {
+    "cielo", "sombra", "lejano", "terreno", "pruebas", "escena", "clima", "manos", "brillos", "final", "interfaz"};
 
 // One frame's figures per pass: the draws of the last finished frame and the
 // GPU times of the latest frame whose timers have come back (gpuMs < 0 for
 // every pass while none have).
+// Fragments are the fragment shader's runs per pass, counted only when the
+// passes wait for the GL (-1 otherwise).
 struct PassFigures {
   FrameStats stats[kRenderPassCount];
-  float gpuMs[kRenderPassCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  float gpuMs[kRenderPassCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int64_t fragments[kRenderPassCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   bool timed = false;
 };
 // The sum of the passes' GPU times; -1 while there are none.

@@ -446,10 +446,12 @@ bool HiddenSections::HidesSphere(const Vector3& c, float r) const {
          c.z - r >= box.min.z && c.z + r <= box.max.z;
 }
 
+float SwarmRadius(const SwarmInstance& m) { return 12.0f * std::fabs(m.scale) + 0.5f; }
+
 void DropHiddenAnimals(std::vector<SwarmInstance>& members, const HiddenSections& hidden) {
   if (hidden.keys.empty()) return;
   std::erase_if(members, [&](const SwarmInstance& m) {
-    return hidden.HidesSphere(Vector3{m.x, m.y, m.z}, 12.0f * std::fabs(m.scale) + 0.5f);
+    return hidden.HidesSphere(Vector3{m.x, m.y, m.z}, SwarmRadius(m));
   });
 }
 

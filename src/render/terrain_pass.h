@@ -81,6 +81,7 @@ struct HiddenSections {
 // section of `hidden`. Their pictures span four voxels either way of the
 // middle; wings flap up to two more and a fish's tail swings at most 2.3
 // more: twelve voxels of the scale, and half a block, bound them.
+float SwarmRadius(const SwarmInstance& m);
 void DropHiddenAnimals(std::vector<SwarmInstance>& members, const HiddenSections& hidden);
 
 // What the pass keeps between frames besides the World's own members: the

@@ -157,6 +157,11 @@ TEST_F(PassTimersTest, WaitingForEachPassTimesItOnTheClock) {
   EXPECT_GT(figures.gpuMs[static_cast<uint32_t>(RenderPass::kTerrain)], 0.0f);
   EXPECT_EQ(figures.gpuMs[static_cast<uint32_t>(RenderPass::kShadow)], 0.0f);
   EXPECT_EQ(TotalDraws(figures.stats[static_cast<uint32_t>(RenderPass::kTerrain)]), 50u);
+  // Fifty squares over the whole 64 x 48 screen, each pixel passing the
+  // depth test: at least one fragment a pixel each time.
+  EXPECT_GE(figures.fragments[static_cast<uint32_t>(RenderPass::kTerrain)], 50 * kW * kH);
+  EXPECT_EQ(figures.fragments[static_cast<uint32_t>(RenderPass::kShadow)], 0);
+  EXPECT_GE(figures.fragments[static_cast<uint32_t>(RenderPass::kScene)], 3 * kW * kH) << "three instances";
   EXPECT_GT(device->GpuFrameMs(), 0.0f);
   EXPECT_EQ(device->TakeGlError(), 0u);
   device->DestroyMesh(mesh);
@@ -172,7 +177,10 @@ TEST_F(PassTimersTest, WithoutTimerQueriesOnlyTheCountsAreKept) {
   for (int frame = 0; frame < 10; ++frame) DrawFrame(*device, mesh, 4);
   ASSERT_TRUE(device->GetPassFigures(figures));
   EXPECT_FALSE(figures.timed);
-  for (uint32_t p = 0; p < kRenderPassCount; ++p) EXPECT_LT(figures.gpuMs[p], 0.0f) << kRenderPassNames[p];
+  for (uint32_t p = 0; p < kRenderPassCount; ++p) {
+    EXPECT_LT(figures.gpuMs[p], 0.0f) << kRenderPassNames[p];
+    EXPECT_EQ(figures.fragments[p], -1) << "counted only when each pass waits";
+  }
   EXPECT_FLOAT_EQ(device->GpuFrameMs(), -1.0f);
   EXPECT_EQ(TotalDraws(figures.stats[static_cast<uint32_t>(RenderPass::kTerrain)]), 4u);
   EXPECT_EQ(device->TakeGlError(), 0u);

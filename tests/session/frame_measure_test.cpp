@@ -42,6 +42,7 @@ PassFigures TwoPasses(bool timed) {
     for (float& ms : f.gpuMs) ms = 0.0f;
     f.gpuMs[static_cast<uint32_t>(RenderPass::kTerrain)] = 40.0f;
     f.gpuMs[static_cast<uint32_t>(RenderPass::kInterface)] = 2.5f;
+    f.fragments[static_cast<uint32_t>(RenderPass::kTerrain)] = 3686400;
     f.timed = true;
   }
   return f;
@@ -112,11 +113,11 @@ TEST(FrameMeasure, GpuTimesAreAveragedOverTheFramesThatHaveThem) {
 
 TEST(FrameMeasure, LogLinesMatchTheHeaderColumnByColumn) {
   const std::vector<std::string> header = Words(FrameLogHeader());
-  ASSERT_EQ(header.size(), 1 + 4 + 3 * kRenderPassCount);
+  ASSERT_EQ(header.size(), 1 + 4 + 4 * kRenderPassCount);
   EXPECT_EQ(header[0], "#");
   EXPECT_EQ(header[1], "ms");
   EXPECT_EQ(header[5], "gpu_cielo");
-  EXPECT_EQ(header.back(), "tri_interfaz");
+  EXPECT_EQ(header.back(), "frag_interfaz");
   const PassFigures timed = TwoPasses(true);
   const std::vector<std::string> line = Words(FrameLogLine(366.25, &timed, true));
   ASSERT_EQ(line.size(), header.size() - 1);
@@ -134,6 +135,8 @@ TEST(FrameMeasure, LogLinesMatchTheHeaderColumnByColumn) {
   EXPECT_EQ(column("dib_terreno"), "126");
   EXPECT_EQ(column("tri_interfaz"), "9000");
   EXPECT_EQ(column("gpu_sombra"), "0.000");
+  EXPECT_EQ(column("frag_terreno"), "3686400");
+  EXPECT_EQ(column("frag_sombra"), "-1") << "not counted";
   const PassFigures untimed = TwoPasses(false);
   const std::vector<std::string> bare = Words(FrameLogLine(20, &untimed, false));
   ASSERT_EQ(bare.size(), header.size() - 1);

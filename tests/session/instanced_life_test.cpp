@@ -9,6 +9,7 @@
 
 #include "hand_fixture.h"
 #include "player/ground_items.h"
+#include "render/camera.h"
 #include "player/thermals.h"
 #include "render/fauna_meshes.h"
 #include "render/terrain_pass.h"
@@ -228,6 +229,40 @@ TEST(InstancedLife, FishAndFaunaInAHiddenSectionAreLeftOut) {
   EXPECT_EQ(rig.counting.swarms[0].mesh, fish.meshes[0].id);
   EXPECT_EQ(rig.counting.swarms[0].count, 1u);
   EXPECT_EQ(rig.counting.swarms[0].first[0], -16.0f) << "only the fish in sight";
+}
+
+// Animals wholly outside the view are not sent: the fish behind the eye
+// and the one far off to the side go, while an animal just behind the eye
+// whose picture (twelve voxels of its scale) reaches into the view stays.
+TEST(InstancedLife, AnimalsOutsideTheViewAreLeftOut) {
+  LifeRig rig;
+  SessionState& s = rig.S();
+  Camera& camera = s.view.camera;
+  camera.yaw = 0.0f;  // looking along +z
+  camera.pitch = 0.0f;
+  camera.SetPosition(Vector3{0, 80, 0});
+  Camera::ViewProjection(s.view.viewProjection, camera, 1280.0f / 720.0f);
+  AmbientFish& fish = s.life.fish;
+  fish.schools.assign(1, FishSchool{});
+  fish.schools[0].fishCount = 3;
+  fish.fish.assign(3, AmbientFishRecord{});
+  fish.fish[0].position = Vector3{40, 80, 5};   // far to the side
+  fish.fish[1].position = Vector3{1, 79, 20};   // ahead
+  fish.fish[2].position = Vector3{0, 80, -20};  // behind
+  for (AmbientFishRecord& f : fish.fish) f.scale = 0.075f;
+  AmbientLife& fauna = s.life.fauna;
+  fauna.members.resize(1);
+  fauna.members[0].position = Vector3{0, 80, -3};
+  fauna.members[0].scale = 1;
+  fauna.groups.assign(1, FaunaGroup{});
+  fauna.groups[0].kind = 7;
+  fauna.groups[0].memberCount = 1;
+
+  DrawAmbientLife(s);
+  ASSERT_EQ(rig.counting.swarms.size(), 2u);
+  EXPECT_EQ(rig.counting.swarms[0].count, 1u) << "only the fish ahead";
+  EXPECT_EQ(rig.counting.swarms[0].first[2], 20.0f);
+  EXPECT_EQ(rig.counting.swarms[1].count, 1u) << "the big animal's picture reaches past the eye";
 }
 
 TEST(InstancedLife, TheStepRaisesWispsOverAnOpenCampfireAndTheyAreDrawn) {

@@ -178,7 +178,10 @@ bool OpenGLRenderDevice::TestsOcclusionCheaply() const {
 
 void OpenGLRenderDevice::TestOcclusion(const OcclusionBox* boxes, uint32_t count) {
   if (!occlusionTests_.ready || shadowPassActive_) return;
+  const RenderPass drawing = CurrentPass(passTimers_);
+  BeginPass(RenderPass::kOcclusion);
   TestOcclusionBoxes(occlusionTests_, viewProjection_, boxes, count);
+  BeginPass(drawing);
   modelProgramCurrent_ = 0;
 }
 

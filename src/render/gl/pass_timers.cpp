@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "render/gl/gl_api.h"
 
@@ -95,13 +96,36 @@ int64_t PassClockNs() {
       .count();
 }
 
+// Whether the core context lists the extension (glGetStringi, as the whole
+// list string is not there in a core profile).
+bool ContextHasExtension(const char* name) {
+  auto stringAt = reinterpret_cast<PFNGLGETSTRINGIPROC>(LoadGLFunction("glGetStringi"));
+  if (stringAt == nullptr) return false;
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    const char* extension = reinterpret_cast<const char*>(stringAt(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    if (extension != nullptr && std::strcmp(extension, name) == 0) return true;
+  }
+  return false;
+}
+
 // In the waiting mode: the GL's work so far is done, and the time since the
-// pass began is its own.
+// pass began is its own, as are the fragments since then.
 void FinishPassOnTheClock(PassTimers& t) {
   glFinish();
   const int64_t now = PassClockNs();
   if (t.current >= 0) t.finishedMs[t.current] += static_cast<double>(now - t.passStartNs) / 1e6;
   t.passStartNs = now;
+  if (t.fragmentQuery == 0) return;
+  if (t.fragmentQueryOpen) {
+    timerEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    GLuint64 runs = 0;
+    timerQueryResult(t.fragmentQuery, GL_QUERY_RESULT, &runs);
+    if (t.current >= 0) t.finishedFragments[t.current] += static_cast<int64_t>(runs);
+  }
+  timerBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, t.fragmentQuery);
+  t.fragmentQueryOpen = true;
 }
 
 }  // namespace
@@ -123,6 +147,11 @@ void StartPassTimers(PassTimers& timers, bool allowed, bool finishEachPass) {
   if (allowed && finishEachPass) {
     std::fputs("GL: cada pase espera a la GPU y se mide con el reloj\n", stderr);
     timers.finishEachPass = true;
+    if (ContextHasExtension("GL_ARB_pipeline_statistics_query") && LoadTimerFunctions()) {
+      timerGenQueries(1, &timers.fragmentQuery);
+    } else {
+      std::fputs("GL: sin estadísticas de la tubería; los fragmentos por pase no se cuentan\n", stderr);
+    }
     return;
   }
   if (!allowed || !ContextHasTimerQueries() || !LoadTimerFunctions()) {
@@ -136,6 +165,12 @@ void StartPassTimers(PassTimers& timers, bool allowed, bool finishEachPass) {
 }
 
 void StopPassTimers(PassTimers& timers) {
+  if (timers.fragmentQuery != 0) {
+    if (timers.fragmentQueryOpen) timerEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    timerDeleteQueries(1, &timers.fragmentQuery);
+    timers = PassTimers{};
+    return;
+  }
   if (!timers.supported) return;
   if (timers.queryOpen) timerEndQuery(GL_TIME_ELAPSED);
   for (TimedFrame& f : timers.frames) timerDeleteQueries(static_cast<GLsizei>(kSegmentsPerFrame), f.queries);
@@ -155,8 +190,12 @@ void FinishTimedFrame(PassTimers& t, const FrameStats& counts) {
   if (t.current >= 0) AddCounts(t.counting[t.current], CountsBetween(t.passStart, counts));
   if (t.finishEachPass) {
     FinishPassOnTheClock(t);
-    for (uint32_t p = 0; p < kRenderPassCount; ++p) t.latest.gpuMs[p] = static_cast<float>(t.finishedMs[p]);
+    for (uint32_t p = 0; p < kRenderPassCount; ++p) {
+      t.latest.gpuMs[p] = static_cast<float>(t.finishedMs[p]);
+      t.latest.fragments[p] = t.fragmentQuery != 0 ? t.finishedFragments[p] : -1;
+    }
     for (double& ms : t.finishedMs) ms = 0.0;
+    for (int64_t& runs : t.finishedFragments) runs = 0;
     t.latest.timed = true;
     ++t.framesTimed;
   }

@@ -31,6 +31,11 @@ struct PassTimers {
   bool finishEachPass = false;
   int64_t passStartNs = 0;
   double finishedMs[kRenderPassCount] = {};
+  // In the waiting mode, where the context has pipeline statistics: one
+  // query of fragment shader runs always open, read at each pass switch.
+  uint32_t fragmentQuery = 0;
+  bool fragmentQueryOpen = false;
+  int64_t finishedFragments[kRenderPassCount] = {};
   TimedFrame frames[kTimedFrames];
   uint32_t slot = 0;  // the frame being recorded
   bool queryOpen = false;

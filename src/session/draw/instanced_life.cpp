@@ -6,6 +6,7 @@
 
 #include "app/settings.h"
 #include "content/items/item_content.h"
+#include "creatures/view_frustum.h"
 #include "core/matrix4.h"
 #include "models/model_registry.h"
 #include "models/sculpted_weapons.h"
@@ -38,13 +39,15 @@ int32_t CritterSetting(const SessionState& s) {
 }
 
 // The small animals of each kind, but not those wholly inside a section the
-// terrain pass found hidden.
+// terrain pass found hidden nor those wholly outside the view: the rasteriser
+// would shade every vertex of them only to clip it away.
 template <size_t N>
 void DrawSwarms(IRenderDevice& device, const MeshHandle (&meshes)[N], std::array<std::vector<SwarmInstance>, N>& lists,
-                const HiddenSections& hidden) {
+                const HiddenSections& hidden, const Frustum& view) {
   for (size_t k = 0; k < N; ++k) {
     std::vector<SwarmInstance>& list = lists[k];
     DropHiddenAnimals(list, hidden);
+    std::erase_if(list, [&](const SwarmInstance& m) { return view.Culls(Vector3{m.x, m.y, m.z}, SwarmRadius(m)); });
     if (list.empty() || meshes[k].indexCount == 0) continue;
     device.DrawSwarm(meshes[k], list.data(), static_cast<uint32_t>(list.size()));
   }
@@ -161,14 +164,15 @@ void DrawAmbientLife(SessionState& s) {
   if (device == nullptr) return;
   const Vector3 camera = s.view.camera.Position();
   SessionLife& life = s.life;
+  const Frustum view(s.view.viewProjection);
   if (CritterSetting(s) > 0) {
     if (!life.fish.schools.empty() && !life.fish.fish.empty()) {
       CollectFishInstances(life.fish, camera);
-      DrawSwarms(*device, life.fish.meshes, life.fish.instances, s.world.terrainPass.occluded);
+      DrawSwarms(*device, life.fish.meshes, life.fish.instances, s.world.terrainPass.occluded, view);
     }
     if (!life.fauna.members.empty()) {
       CollectFaunaInstances(life.fauna, camera);
-      DrawSwarms(*device, s.meshes.fauna.meshes, life.fauna.instances, s.world.terrainPass.occluded);
+      DrawSwarms(*device, s.meshes.fauna.meshes, life.fauna.instances, s.world.terrainPass.occluded, view);
     }
   }
   if (s.app.itemContent != nullptr && !s.groundItems.items.empty()) {

@@ -70,6 +70,8 @@ std::string FrameLogHeader() {
     line += name;
     line += " tri_";
     line += name;
+    line += " frag_";
+    line += name;
   }
   line += '\n';
   return line;
@@ -101,6 +103,12 @@ std::string FrameLogLine(double frameMs, const PassFigures* figures, bool loadin
     AppendCount(line, figures != nullptr ? TotalDraws(figures->stats[p]) : 0);
     line += ' ';
     AppendCount(line, figures != nullptr ? figures->stats[p].triangles : 0);
+    line += ' ';
+    if (figures != nullptr && figures->fragments[p] >= 0) {
+      AppendCount(line, static_cast<uint64_t>(figures->fragments[p]));
+    } else {
+      line += "-1";
+    }
   }
   line += '\n';
   return line;
