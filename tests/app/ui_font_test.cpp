@@ -191,8 +191,10 @@ TEST(GlyphAtlas, TextDrawnWithRealAtlasIsCovered) {
   EXPECT_EQ(glyphQuads, 2u * 18u);
   for (size_t q = 0; q < glyphQuads; ++q) {
     const UiVertex& tl = v[q * 4];
-    const auto cx = static_cast<uint32_t>(tl.u * 256.0f);
-    const auto cy = static_cast<uint32_t>(tl.v * 256.0f);
+    // The quad is cut to the glyph's ink: its cell is the one its corner is in.
+    const auto cx = static_cast<uint32_t>(tl.u * 256.0f) / 16 * 16;
+    const auto cy = static_cast<uint32_t>(tl.v * 256.0f) / 16 * 16;
+    EXPECT_LT(v[q * 4 + 1].x - tl.x, 16.0f) << "narrower than the whole cell";
     int ink = 0;
     for (uint32_t y = cy; y < cy + 16; ++y) {
       for (uint32_t x = cx; x < cx + 16; ++x) {
@@ -206,6 +208,50 @@ TEST(GlyphAtlas, TextDrawnWithRealAtlasIsCovered) {
   }
   // The solid quad samples full coverage, so it shows at its own alpha.
   EXPECT_EQ(device.CoverageAt(v.back().u, v.back().v), 255);
+}
+
+// A glyph's quad covers its ink and a texel around it, each kept pixel
+// sampling the atlas where the whole cell's quad did; a glyph without ink
+// sends nothing, and without a font every glyph keeps its whole cell.
+TEST(GlyphAtlas, GlyphQuadsAreCutToTheirInk) {
+  GlyphFont font;
+  font.loaded = true;
+  const uint32_t a = GlyphIndexOf('A');
+  const uint32_t cx = (a % 16) * 16, cy = (a / 16) * 16;
+  for (uint32_t y = 3; y < 10; ++y)
+    for (uint32_t x = 2; x < 5; ++x) font.pixels[(cy + y) * 256 + cx + x] = 255;
+  font.pixels[(cy + 15) * 256 + cx + 15] = 1;  // a faint texel in the far corner
+  UiBatch batch;
+  batch.SetFont(font);
+  EXPECT_EQ(batch.glyphInk[a].x0, 2);
+  EXPECT_EQ(batch.glyphInk[a].x1, 16);
+  EXPECT_EQ(batch.glyphInk[GlyphIndexOf('B')].x1, 0) << "no ink";
+  font.pixels[(cy + 15) * 256 + cx + 15] = 0;
+  batch.SetFont(font);
+  batch.DrawText("AB", 0xFFFFFFFFu, 10.0f, 20.0f, 2.0f);
+  ASSERT_EQ(batch.vertices.size(), 4u) << "B sends nothing";
+  const UiVertex& tl = batch.vertices[0];
+  const UiVertex& br = batch.vertices[2];
+  // The whole cell maps 32 pixels onto texels 0.5 to 15.5.
+  auto wholeU = [&](float x) { return (static_cast<float>(cx) + 0.5f + (x - 10.0f) * 15.0f / 32.0f) / 256.0f; };
+  auto wholeV = [&](float y) { return (static_cast<float>(cy) + 0.5f + (y - 20.0f) * 15.0f / 32.0f) / 256.0f; };
+  EXPECT_FLOAT_EQ(tl.u, (static_cast<float>(cx) + 1.0f) / 256.0f);
+  EXPECT_FLOAT_EQ(br.u, (static_cast<float>(cx) + 6.0f) / 256.0f);
+  EXPECT_FLOAT_EQ(tl.v, (static_cast<float>(cy) + 2.0f) / 256.0f);
+  EXPECT_FLOAT_EQ(br.v, (static_cast<float>(cy) + 11.0f) / 256.0f);
+  for (const UiVertex* v : {&tl, &br}) {
+    EXPECT_NEAR(v->u, wholeU(v->x), 1e-6f);
+    EXPECT_NEAR(v->v, wholeV(v->y), 1e-6f);
+  }
+  EXPECT_GT(tl.x, 10.0f);
+  EXPECT_LT(br.x - tl.x, 12.0f);
+
+  UiBatch blank;
+  blank.SetFont(GlyphFont{});
+  blank.DrawText("B", 0xFFFFFFFFu, 10.0f, 20.0f, 2.0f);
+  ASSERT_EQ(blank.vertices.size(), 4u);
+  EXPECT_EQ(blank.vertices[0].x, 10.0f);
+  EXPECT_EQ(blank.vertices[2].x, 42.0f) << "the whole cell";
 }
 
 TEST(GlyphAtlas, TitleTextRunsAndRamp) {

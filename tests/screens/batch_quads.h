@@ -17,6 +17,7 @@ inline void UseBlankFont(UiBatch& batch) {
   batch.glyphWidth = 8.0f;
   batch.glyphHeight = 16.0f;
   batch.fontLoaded = true;
+  batch.glyphInk.fill(GlyphInk{});  // whole cells, as no glyph has ink to cut to
 }
 
 struct Quad {
@@ -92,23 +93,31 @@ inline std::vector<DrawnText> TextsOf(const UiBatch& batch) {
     const UiVertex& a = batch.vertices[i];
     const UiVertex& c = batch.vertices[i + 2];
     if (a.u == kSolidTexel && a.v == kSolidTexel) continue;
-    const auto cx = static_cast<uint32_t>(a.u * 256.0f - 0.5f + 0.01f) / 16;
-    const auto cy = static_cast<uint32_t>(a.v * 256.0f - 0.5f + 0.01f) / 16;
+    // A glyph's quad may be cut to its ink: its texels map onto pixels at
+    // 16 x scale / 15 a texel from 0.5 at the pen.
+    const auto cx = static_cast<uint32_t>(a.u * 256.0f) / 16;
+    const auto cy = static_cast<uint32_t>(a.v * 256.0f) / 16;
     const uint32_t glyph = cy * 16 + cx;
     const uint32_t cp = glyph < 95 ? glyph + 32 : glyph + 65;
-    const float scale = (c.x - a.x) / 16.0f;
+    const float pixelsPerTexel = (c.x - a.x) / ((c.u - a.u) * 256.0f);
+    const float scale = pixelsPerTexel * 15.0f / 16.0f;
+    const float left = a.u * 256.0f - static_cast<float>(cx * 16);
+    const float top = a.v * 256.0f - static_cast<float>(cy * 16);
+    UiVertex pen = a;
+    pen.x = a.x - (left - 0.5f) * pixelsPerTexel;
+    pen.y = a.y - (top - 0.5f) * pixelsPerTexel;
     const float advance = batch.glyphWidth * scale;
     DrawnText* run = texts.empty() ? nullptr : &texts.back();
-    const bool joins = run != nullptr && run->colour == a.rgba && Near(run->y, a.y) && Near(run->scale, scale) &&
-                       a.x >= lastRight - 0.01f && a.x - lastRight < 4 * advance;
+    const bool joins = run != nullptr && run->colour == a.rgba && Near(run->y, pen.y) && Near(run->scale, scale) &&
+                       pen.x >= lastRight - 0.01f && pen.x - lastRight < 4 * advance;
     if (!joins) {
-      texts.push_back({"", a.x, a.y, a.rgba, scale});
+      texts.push_back({"", pen.x, pen.y, a.rgba, scale});
       run = &texts.back();
     } else {
-      for (float gap = a.x - lastRight; gap > advance / 2; gap -= advance) run->text += ' ';
+      for (float gap = pen.x - lastRight; gap > advance / 2; gap -= advance) run->text += ' ';
     }
     AppendUtf8(run->text, cp);
-    lastRight = a.x + advance;
+    lastRight = pen.x + advance;
   }
   return texts;
 }

@@ -158,9 +158,9 @@ class LoadingScreenTest : public ::testing::Test {
     window_.open = true;  // no X window: events pump as nothing happened
     window_.width = 1280;
     window_.height = 720;
-    shell_.font.loaded = true;  // blank atlas: the quads are pushed all the same
-    shell_.ui.SetFont(shell_.font);
-    shell_.backdropUi.SetFont(shell_.font);
+    shell_.font.loaded = true;  // blank atlas: the glyphs keep their whole cells
+    test::UseBlankFont(shell_.ui);
+    test::UseBlankFont(shell_.backdropUi);
     shell_.window = &window_;
     shell_.device = &device_;
     screen_ = LoadingScreen(ScreenContext{&shell_, nullptr}, "Generando el terreno", {"Consejo uno", "dos"}, 0);

@@ -13,12 +13,45 @@ namespace {
 
 constexpr uint32_t kUndecodable = 0xFFFD;
 
+// A cell's quad spans 16 x scale pixels and samples its texels from 0.5 to
+// 15.5 (texel units from the cell's corner), with linear filtering. Where
+// the sampled point is a texel or more from every inked texel the coverage
+// is 0 and blending leaves the pixel as it was, so the quad is cut to the
+// ink plus one texel on each side, each kept pixel sampling where it did.
 void PushCell(UiBatch& batch, uint32_t glyph, uint32_t colour, float x, float y, float scale) {
+  const GlyphInk& ink = batch.glyphInk[glyph & 255u];
+  if (ink.x1 == 0) return;
   const float cx = static_cast<float>((glyph % 16) * 16);
   const float cy = static_cast<float>((glyph / 16) * 16);
-  const float size = 16.0f * scale;
-  batch.PushQuad(colour, x, y, size, size, (cx + 0.5f) / 256.0f, (cy + 0.5f) / 256.0f, (cx + 15.5f) / 256.0f,
-                 (cy + 15.5f) / 256.0f);
+  const float left = std::max(0.5f, static_cast<float>(ink.x0) - 1.0f);
+  const float right = std::min(15.5f, static_cast<float>(ink.x1) + 1.0f);
+  const float top = std::max(0.5f, static_cast<float>(ink.y0) - 1.0f);
+  const float bottom = std::min(15.5f, static_cast<float>(ink.y1) + 1.0f);
+  const float pixelsPerTexel = 16.0f * scale / 15.0f;
+  batch.PushQuad(colour, x + (left - 0.5f) * pixelsPerTexel, y + (top - 0.5f) * pixelsPerTexel,
+                 (right - left) * pixelsPerTexel, (bottom - top) * pixelsPerTexel, (cx + left) / 256.0f,
+                 (cy + top) / 256.0f, (cx + right) / 256.0f, (cy + bottom) / 256.0f);
+}
+
+// The inked box of every cell of the atlas.
+void MeasureGlyphInk(const GlyphFont& font, std::array<GlyphInk, 256>& inks) {
+  for (uint32_t glyph = 0; glyph < 256; ++glyph) {
+    const uint32_t cx = (glyph % 16) * 16, cy = (glyph / 16) * 16;
+    int x0 = 16, y0 = 16, x1 = 0, y1 = 0;
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        if (font.pixels[(cy + static_cast<uint32_t>(y)) * 256 + cx + static_cast<uint32_t>(x)] == 0) continue;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x + 1);
+        y1 = std::max(y1, y + 1);
+      }
+    }
+    GlyphInk& ink = inks[glyph];
+    ink = x1 == 0 ? GlyphInk{0, 0, 0, 0}
+                  : GlyphInk{static_cast<uint8_t>(x0), static_cast<uint8_t>(y0), static_cast<uint8_t>(x1),
+                             static_cast<uint8_t>(y1)};
+  }
 }
 
 }  // namespace
@@ -163,6 +196,11 @@ void UiBatch::SetFont(const GlyphFont& font) {
   glyphWidth = static_cast<float>(font.glyphWidth);
   glyphHeight = static_cast<float>(font.glyphHeight);
   fontLoaded = font.loaded;
+  if (font.loaded) {
+    MeasureGlyphInk(font, glyphInk);
+  } else {
+    glyphInk.fill(GlyphInk{});
+  }
 }
 
 void UiBatch::FillGradient(uint32_t topColour, uint32_t bottomColour, float x, float y, float w, float h) {

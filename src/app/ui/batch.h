@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +43,12 @@ struct UiImage {
   uint32_t firstPixel = 0;  // into UiBatch::imagePixels
 };
 
+// The inked part of a 16 x 16 atlas cell in texels, x1 and y1 one past the
+// last inked texel; x1 == 0 for a cell with no ink at all.
+struct GlyphInk {
+  uint8_t x0 = 0, y0 = 0, x1 = 16, y1 = 16;
+};
+
 // The immediate-mode interface batch: widgets push quads during the frame,
 // FlushUiBatch (render/ui_flush.h) hands them to the device.
 struct UiBatch {
@@ -52,6 +59,10 @@ struct UiBatch {
   float glyphWidth = 8.0f;
   float glyphHeight = 16.0f;
   bool fontLoaded = false;
+  // Per glyph, from the font: a glyph's quad covers only its ink and the
+  // texel around it that the filtering reaches, and a glyph without ink is
+  // not sent at all, for the same picture with fewer pixels blended.
+  std::array<GlyphInk, 256> glyphInk{};
   float scale = 1.0f;
   std::vector<UiVertex> scaled;  // the flush's scratch when scale is not 1
 
