@@ -5,32 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/ui/batch.h"
-#include "app/ui/font.h"
-#include "gl_window.h"
-#include "render/gl/device.h"
-#include "render/ui_flush.h"
+#include "ui_on_device.h"
 
 namespace game {
 namespace {
 
 TEST(UiTextOnDevice, GlyphQuadsCutToTheirInkDrawTheSamePictureAsWholeCells) {
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  test::TestGlWindow window;
+  test::UiOnDevice ui;
   constexpr uint32_t kW = 1280, kH = 720;
-  if (!window.Open(kW, kH)) GTEST_SKIP() << "no X display with a GLX configuration (run under Xvfb)";
-  OpenGLRenderDevice device;
-  ASSERT_TRUE(device.Initialize(&window.binding, kW, kH, false));
-  std::ifstream in(std::string(GH_SOURCE_DIR) + "/mods/ui/font_atlas.bin", std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  GlyphFont font;
-  ASSERT_TRUE(ReadGlyphAtlas(bytes, font));
-  ASSERT_TRUE(device.UploadFontTexture(font.pixels.data(), 256, 256));
+  std::string skip;
+  ASSERT_TRUE(ui.Open(kW, kH, skip));
+  if (!skip.empty()) GTEST_SKIP() << skip;
 
   // Every glyph the atlas has, a line of 32 at a time.
   std::vector<std::string> lines(1);
@@ -50,7 +39,7 @@ TEST(UiTextOnDevice, GlyphQuadsCutToTheirInkDrawTheSamePictureAsWholeCells) {
   size_t wholeVertices = 0, cutVertices = 0;
   auto draw = [&](bool cut, size_t& vertexCount) {
     UiBatch batch;
-    batch.SetFont(font);
+    batch.SetFont(ui.font);
     if (!cut) batch.glyphInk.fill(GlyphInk{});
     batch.FillGradient(0xFF2040C0u, 0xFF20C080u, 0, 0, kW, kH);
     float y = 3.25f;
@@ -61,12 +50,9 @@ TEST(UiTextOnDevice, GlyphQuadsCutToTheirInkDrawTheSamePictureAsWholeCells) {
       }
     }
     vertexCount = batch.vertices.size();
-    device.BeginFrame(0.0f, 0.0f, 0.0f);
-    FlushUiBatch(batch, &device);
     std::vector<uint8_t> pixels;
     uint32_t w = 0, h = 0;
-    EXPECT_TRUE(device.ReadPixels(pixels, w, h));
-    device.EndFrame();
+    EXPECT_TRUE(ui.Frame(batch, 0.0f, 0.0f, 0.0f, pixels, w, h));
     return pixels;
   };
   const std::vector<uint8_t> whole = draw(false, wholeVertices);
@@ -85,7 +71,7 @@ TEST(UiTextOnDevice, GlyphQuadsCutToTheirInkDrawTheSamePictureAsWholeCells) {
   EXPECT_GT(text, 5000u) << "the text is on the picture";
   EXPECT_LE(worst, 1) << "rounding at most";
   EXPECT_LT(differ, text / 100) << "and that rarely";
-  EXPECT_EQ(device.TakeGlError(), 0u);
+  EXPECT_EQ(ui.device.TakeGlError(), 0u);
 }
 
 }  // namespace

@@ -11,9 +11,7 @@
 #include "app/ui/font.h"
 #include "app/ui/icons.h"
 #include "core/paths.h"
-#include "render/gl/device.h"
-#include "render/gl_window.h"
-#include "render/ui_flush.h"
+#include "render/ui_on_device.h"
 #include "screens/batch_quads.h"
 
 namespace game {
@@ -404,18 +402,13 @@ TEST(TradePanel, ShrunkListShowsItsLastPage) {
 // The panel on the real device under the test display: it draws without a
 // GL error and its background shows where the panel stands.
 TEST(TradePanelOnDevice, DrawsWithoutGlError) {
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  test::TestGlWindow window;
+  test::UiOnDevice ui;
   constexpr uint32_t kW = 800, kH = 600;
-  if (!window.Open(kW, kH)) GTEST_SKIP() << "no X display with a GLX configuration (run under Xvfb)";
-  OpenGLRenderDevice device;
-  ASSERT_TRUE(device.Initialize(&window.binding, kW, kH, false));
-  GlyphFont font;
-  LoadGlyphFontFromMods(font, Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"));
-  if (!font.loaded) GTEST_SKIP() << "the glyph atlas is not in mods";
-  ASSERT_TRUE(device.UploadFontTexture(font.pixels.data(), 256, 256));
+  std::string skip;
+  ASSERT_TRUE(ui.Open(kW, kH, skip));
+  if (!skip.empty()) GTEST_SKIP() << skip;
   UiBatch batch;
-  batch.SetFont(font);
+  batch.SetFont(ui.font);
   TradePanel p = Merchant();
   p.stallControls = 1;
   p.stallValue = "15 monedas";
@@ -423,20 +416,17 @@ TEST(TradePanelOnDevice, DrawsWithoutGlError) {
   rows[3].enabled = 0;
   rows[4].detail = "Un poco gastado";
   DrawTradePanel(p, batch, "Tu puesto", "", rows, "", 600, 150);
-  device.BeginFrame(0, 0, 0);
-  FlushUiBatch(batch, &device);
   std::vector<uint8_t> px;
   uint32_t w = 0, h = 0;
-  ASSERT_TRUE(device.ReadPixels(px, w, h));
-  device.EndFrame();
+  ASSERT_TRUE(ui.Frame(batch, 0, 0, 0, px, w, h));
   ASSERT_EQ(w, kW);
   // Inside the panel, clear of text and rows: the dark panel colour over black.
   const uint8_t* inside = px.data() + (static_cast<size_t>(50 + 42) * w + 100 + 300) * 4;
   const uint8_t* outside = px.data() + (static_cast<size_t>(20) * w + 20) * 4;
   EXPECT_GT(inside[0] + inside[1] + inside[2], 20);
   EXPECT_EQ(outside[0] + outside[1] + outside[2], 0);
-  EXPECT_EQ(device.TakeGlError(), 0u);
-  device.Shutdown();
+  EXPECT_EQ(ui.device.TakeGlError(), 0u);
+  ui.device.Shutdown();
 }
 
 }  // namespace

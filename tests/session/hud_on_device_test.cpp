@@ -28,22 +28,20 @@
 #include "render/gl/device.h"
 #include "render/gl_window.h"
 #include "render/ui_flush.h"
+#include "render/ui_on_device.h"
 
 namespace game {
 namespace {
 
 TEST(HudOnDevice, InventoryAndCraftingPanelShowTheirColours) {
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  test::TestGlWindow window;
+  test::UiOnDevice ui;
   constexpr uint32_t kW = 1280, kH = 720;
-  if (!window.Open(kW, kH)) GTEST_SKIP() << "no X display with a GLX configuration (run under Xvfb)";
-  OpenGLRenderDevice device;
-  ASSERT_TRUE(device.Initialize(&window.binding, kW, kH, false));
+  std::string skip;
+  ASSERT_TRUE(ui.Open(kW, kH, skip));
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  OpenGLRenderDevice& device = ui.device;
+  const GlyphFont& font = ui.font;
   const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
-  GlyphFont font;
-  LoadGlyphFontFromMods(font, mods);
-  if (!font.loaded) GTEST_SKIP() << "the glyph atlas is not in mods";
-  ASSERT_TRUE(device.UploadFontTexture(font.pixels.data(), 256, 256));
   ItemContent content;
   data::ProblemList problems;
   LoadItemContent(mods, content, problems);
@@ -92,12 +90,9 @@ TEST(HudOnDevice, InventoryAndCraftingPanelShowTheirColours) {
   views.inventory = &screen;
   DrawHud(frame, views);
 
-  device.BeginFrame(0.3f, 0.5f, 0.8f);
-  FlushUiBatch(batch, &device);
   std::vector<uint8_t> px;
   uint32_t w = 0, h = 0;
-  ASSERT_TRUE(device.ReadPixels(px, w, h));
-  device.EndFrame();
+  ASSERT_TRUE(ui.Frame(batch, 0.3f, 0.5f, 0.8f, px, w, h));
   const std::vector<uint8_t> bmp = BuildScreenshotBmp(px, w, h);
   std::ofstream(std::string(GH_BINARY_DIR) + "/hud_inventory.bmp", std::ios::binary)
       .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
@@ -127,10 +122,7 @@ TEST(HudOnDevice, InventoryAndCraftingPanelShowTheirColours) {
   heroStatus.xp.xp = 40;
   batch.Reset();
   DrawHud(frame, views);
-  device.BeginFrame(0.3f, 0.5f, 0.8f);
-  FlushUiBatch(batch, &device);
-  ASSERT_TRUE(device.ReadPixels(px, w, h));
-  device.EndFrame();
+  ASSERT_TRUE(ui.Frame(batch, 0.3f, 0.5f, 0.8f, px, w, h));
   const std::vector<uint8_t> closed = BuildScreenshotBmp(px, w, h);
   std::ofstream(std::string(GH_BINARY_DIR) + "/hud_closed.bmp", std::ios::binary)
       .write(reinterpret_cast<const char*>(closed.data()), static_cast<std::streamsize>(closed.size()));

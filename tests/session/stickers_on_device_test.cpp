@@ -14,32 +14,25 @@
 #include "core/screenshot.h"
 #include "screens/stickers.h"
 // Last: the window's X11 headers define names such as True.
-#include "render/gl/device.h"
-#include "render/gl_window.h"
-#include "render/ui_flush.h"
+#include "render/ui_on_device.h"
 
 namespace game {
 namespace {
 
 TEST(StickersOnDevice, TheWheelAndAPopDrawWithoutAGlError) {
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  test::TestGlWindow window;
+  test::UiOnDevice ui;
   constexpr uint32_t kW = 1280, kH = 720;
-  if (!window.Open(kW, kH)) GTEST_SKIP() << "no X display with a GLX configuration (run under Xvfb)";
-  OpenGLRenderDevice device;
-  ASSERT_TRUE(device.Initialize(&window.binding, kW, kH, false));
+  std::string skip;
+  ASSERT_TRUE(ui.Open(kW, kH, skip));
+  if (!skip.empty()) GTEST_SKIP() << skip;
   const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
-  GlyphFont font;
-  LoadGlyphFontFromMods(font, mods);
-  if (!font.loaded) GTEST_SKIP() << "the glyph atlas is not in mods";
-  ASSERT_TRUE(device.UploadFontTexture(font.pixels.data(), 256, 256));
   std::vector<Sticker> stickers;
   std::vector<std::string> problems;
   LoadStickers(stickers, mods, problems);
   ASSERT_GE(stickers.size(), 8u);
 
   UiBatch batch;
-  batch.SetFont(font);
+  batch.SetFont(ui.font);
   StickerWheel wheel;
   wheel.open = 1;
   wheel.offsetX = 120.0f;  // the slot on the right
@@ -48,13 +41,10 @@ TEST(StickersOnDevice, TheWheelAndAPopDrawWithoutAGlError) {
   const StickerPop pop{0, 5, 1.5f};
   DrawStickerPop(batch, stickers, pop, 200.0f, 600.0f, 2.0f);
 
-  device.BeginFrame(0.3f, 0.5f, 0.8f);
-  FlushUiBatch(batch, &device);
   std::vector<uint8_t> px;
   uint32_t w = 0, h = 0;
-  ASSERT_TRUE(device.ReadPixels(px, w, h));
-  device.EndFrame();
-  EXPECT_EQ(device.TakeGlError(), 0u);
+  ASSERT_TRUE(ui.Frame(batch, 0.3f, 0.5f, 0.8f, px, w, h));
+  EXPECT_EQ(ui.device.TakeGlError(), 0u);
   const std::vector<uint8_t> bmp = BuildScreenshotBmp(px, w, h);
   std::ofstream(std::string(GH_BINARY_DIR) + "/stickers_wheel.bmp", std::ios::binary)
       .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
@@ -79,7 +69,7 @@ TEST(StickersOnDevice, TheWheelAndAPopDrawWithoutAGlError) {
   // The picked slot's frame is drawn in its yellow, two pixels thick.
   EXPECT_EQ(at(640 + 150 - 46, 360), rgb(0xFF5CD6FFu));
   EXPECT_EQ(at(640 + 150 - 45, 360), rgb(0xFF5CD6FFu));
-  device.Shutdown();
+  ui.device.Shutdown();
 }
 
 }  // namespace

@@ -168,12 +168,11 @@ void StopPassTimers(PassTimers& timers) {
   if (timers.fragmentQuery != 0) {
     if (timers.fragmentQueryOpen) timerEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
     timerDeleteQueries(1, &timers.fragmentQuery);
-    timers = PassTimers{};
-    return;
   }
-  if (!timers.supported) return;
-  if (timers.queryOpen) timerEndQuery(GL_TIME_ELAPSED);
-  for (TimedFrame& f : timers.frames) timerDeleteQueries(static_cast<GLsizei>(kSegmentsPerFrame), f.queries);
+  if (timers.supported) {
+    if (timers.queryOpen) timerEndQuery(GL_TIME_ELAPSED);
+    for (TimedFrame& f : timers.frames) timerDeleteQueries(static_cast<GLsizei>(kSegmentsPerFrame), f.queries);
+  }
   timers = PassTimers{};
 }
 
