@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <tuple>
 
 #include "render/block_materials.h"
 #include "render/decoration_models.h"
@@ -389,11 +390,76 @@ bool EyeNearSectionBox(const Vector3& eye, int32_t cx, int32_t sy, int32_t cz) {
          eye.y < box.max.y + kNear && eye.z > box.min.z - kNear && eye.z < box.max.z + kNear;
 }
 
-// The boxes of the hidden sections, to be tested before they are drawn.
-void PutHiddenSectionBoxes(TerrainPass& pass) {
+// Adds the block of `runs` (stacks of the same heights) as one box to be
+// tested, with their sections.
+void AddHiddenRun(TerrainPass& pass, const ColumnRun* runs, uint32_t count, int32_t wide, int32_t deep) {
+  int32_t cx = runs[0].cx, cz = runs[0].cz;
+  HiddenRun run;
+  run.first = static_cast<uint32_t>(pass.runMembers.size());
+  for (uint32_t i = 0; i < count; ++i) {
+    cx = std::min(cx, runs[i].cx);
+    cz = std::min(cz, runs[i].cz);
+    for (uint32_t k = 0; k < runs[i].count; ++k) pass.runMembers.push_back(pass.waitingOrder[runs[i].first + k]);
+  }
+  run.count = static_cast<uint32_t>(pass.runMembers.size()) - run.first;
+  const OcclusionBox box = SectionRunBox(cx, cz, wide, deep, runs[0].low, runs[0].high);
+  run.key = box.key;
+  pass.boxes.push_back(box);
+  pass.hiddenRuns.push_back(run);
+}
+
+// The waiting sections in blocks (see HiddenRun), and the box around each,
+// to be tested before they are drawn.
+void PutHiddenRunBoxes(TerrainPass& pass) {
+  const std::vector<DrawItem>& list = pass.drawList;
+  std::vector<uint32_t>& order = pass.waitingOrder;
+  order.clear();
+  for (uint32_t i = 0; i < list.size(); ++i) {
+    if (list[i].tested && list[i].hidden) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const DrawItem &p = list[a], &q = list[b];
+    return std::tie(p.cx, p.cz, p.sy) < std::tie(q.cx, q.cz, q.sy);
+  });
+  // The stacks of each column.
+  std::vector<ColumnRun>& stacks = pass.columnRuns;
+  stacks.clear();
+  for (uint32_t i = 0; i < order.size();) {
+    const DrawItem& low = list[order[i]];
+    uint32_t j = i + 1;
+    while (j < order.size() && list[order[j]].cx == low.cx && list[order[j]].cz == low.cz &&
+           list[order[j]].sy == list[order[j - 1]].sy + 1) {
+      ++j;
+    }
+    stacks.push_back(ColumnRun{low.cx, low.cz, low.sy, list[order[j - 1]].sy, i, j - i});
+    i = j;
+  }
+  // Stacks of the same heights in one 2 x 2 cell: four fill it, two side by
+  // side make a row; any other shape is tested stack by stack.
+  std::sort(stacks.begin(), stacks.end(), [](const ColumnRun& a, const ColumnRun& b) {
+    return std::make_tuple(a.cx >> 1, a.cz >> 1, a.low, a.high, a.cx, a.cz) <
+           std::make_tuple(b.cx >> 1, b.cz >> 1, b.low, b.high, b.cx, b.cz);
+  });
+  pass.hiddenRuns.clear();
+  pass.runMembers.clear();
   pass.boxes.clear();
-  for (const DrawItem& item : pass.drawList) {
-    if (item.tested && item.hidden) pass.boxes.push_back(SectionTestBox(item.cx, item.sy, item.cz));
+  for (uint32_t i = 0; i < stacks.size();) {
+    const ColumnRun& a = stacks[i];
+    uint32_t j = i + 1;
+    while (j < stacks.size() && stacks[j].cx >> 1 == a.cx >> 1 && stacks[j].cz >> 1 == a.cz >> 1 &&
+           stacks[j].low == a.low && stacks[j].high == a.high) {
+      ++j;
+    }
+    const uint32_t n = j - i;
+    if (n == 4) {
+      AddHiddenRun(pass, &stacks[i], 4, 2, 2);
+    } else if (n == 2 && (stacks[i].cx == stacks[i + 1].cx || stacks[i].cz == stacks[i + 1].cz)) {
+      const bool alongX = stacks[i].cz == stacks[i + 1].cz;
+      AddHiddenRun(pass, &stacks[i], 2, alongX ? 2 : 1, alongX ? 1 : 2);
+    } else {
+      for (uint32_t k = i; k < j; ++k) AddHiddenRun(pass, &stacks[k], 1, 1, 1);
+    }
+    i = j;
   }
 }
 
@@ -461,6 +527,19 @@ bool InSightTestTurn(uint64_t key, uint32_t frame) {
   const auto turn = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 62);
   static_assert(kInSightTestFrames == 4, "two bits of the hash pick the turn");
   return turn == frame % kInSightTestFrames;
+}
+
+OcclusionBox SectionRunBox(int32_t cx, int32_t cz, int32_t wide, int32_t deep, int32_t low, int32_t high) {
+  OcclusionBox box = SectionTestBox(cx, low, cz);
+  box.max = SectionTestBox(cx + wide - 1, high, cz + deep - 1).max;
+  if (wide == 1 && deep == 1 && low == high) return box;
+  // Sections are numbered below 6, so a section byte of 0x80 and up is no
+  // section's key: there the block's shape and its heights (low <= high,
+  // 21 pairs) take the byte.
+  static_assert(kSectionsPerColumn <= 6);
+  const int32_t heights = high * (high + 1) / 2 + low;
+  box.key = SectionTestKey(cx, 0x80 | ((wide - 1) << 6) | ((deep - 1) << 5) | heights, cz);
+  return box;
 }
 
 OcclusionBox SectionTestBox(int32_t cx, int32_t sy, int32_t cz) {
@@ -549,36 +628,50 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
   // test wait.
   pass.drawnSections = 0;
   pass.occludedSections = 0;
+  pass.occludedBefore.swap(pass.occluded.keys);
   pass.occluded.keys.clear();
   const bool tests = pass.queryCulling && device->TestsOcclusionCheaply();
   uint32_t waiting = 0;
   for (DrawItem& item : pass.drawList) {
     item.tested = tests && !EyeNearSectionBox(eye, item.cx, item.sy, item.cz) ? 1 : 0;
-    const int8_t answer = item.tested ? device->OcclusionResult(SectionTestKey(item.cx, item.sy, item.cz), false) : -1;
-    item.hidden = answer == 0 ? 1 : 0;
-    item.inSight = answer == 1 ? 1 : 0;
+    const uint64_t key = SectionTestKey(item.cx, item.sy, item.cz);
+    const int8_t answer = item.tested ? device->OcclusionResult(key, false) : -1;
+    // A section hidden last time in a longer run has no newer answer of its
+    // own: it waits again.
+    const bool occludedBefore =
+        item.tested && std::binary_search(pass.occludedBefore.begin(), pass.occludedBefore.end(), key);
+    item.hidden = answer == 0 || occludedBefore ? 1 : 0;
+    item.inSight = answer == 1 && !occludedBefore ? 1 : 0;
     if (item.hidden) {
       ++waiting;
       continue;
     }
     DrawListedSection(*device, pass, item, eye);
   }
-  // 6a. The waiting ones are tested against what is drawn now, and those
-  // in sight drawn after all. The rest are tested for the next frame.
+  // 6a. The waiting ones are tested against what is drawn now, a run at a
+  // time, and those of a run in sight drawn after all. A run of one section
+  // was its own box's test; the sections of a longer run take their own at
+  // the end of the frame. The rest are tested for the next frame.
   if (waiting > 0) {
-    PutHiddenSectionBoxes(pass);
+    PutHiddenRunBoxes(pass);
     device->TestOcclusion(pass.boxes.data(), static_cast<uint32_t>(pass.boxes.size()));
-    for (DrawItem& item : pass.drawList) {
-      if (!item.hidden) continue;
-      const uint64_t key = SectionTestKey(item.cx, item.sy, item.cz);
-      if (device->OcclusionResult(key, true) == 0) {
-        ++pass.occludedSections;
-        pass.occluded.keys.push_back(key);
-        continue;
+    for (HiddenRun& run : pass.hiddenRuns) {
+      run.hidden = device->OcclusionResult(run.key, true) == 0 ? 1 : 0;
+      for (uint32_t i = run.first; i < run.first + run.count; ++i) {
+        DrawItem& item = pass.drawList[pass.runMembers[i]];
+        if (run.hidden) {
+          ++pass.occludedSections;
+          pass.occluded.keys.push_back(SectionTestKey(item.cx, item.sy, item.cz));
+          continue;
+        }
+        item.hidden = 0;
+        item.inSight = 0;
+        item.answered = run.count == 1 ? 1 : 0;
+        item.revealed = 1;
       }
-      item.hidden = 0;
-      item.answered = 1;
-      DrawListedSection(*device, pass, item, eye);
+    }
+    for (DrawItem& item : pass.drawList) {
+      if (item.revealed) DrawListedSection(*device, pass, item, eye);
     }
     std::sort(pass.occluded.keys.begin(), pass.occluded.keys.end());
   }

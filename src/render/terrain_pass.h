@@ -53,6 +53,7 @@ struct DrawItem {
   uint8_t hidden = 0;    // that depth hid its box: neither it nor its plants and models are drawn
   uint8_t inSight = 0;   // its box was in sight at its last test
   uint8_t answered = 0;  // its box was tested in this frame, before it was drawn
+  uint8_t revealed = 0;  // it waited, and the box around its run was in sight: drawn after the others
 };
 
 // A step of the visibility flood through the sections.
@@ -84,6 +85,26 @@ struct HiddenSections {
 float SwarmRadius(const SwarmInstance& m);
 void DropHiddenAnimals(std::vector<SwarmInstance>& members, const HiddenSections& hidden);
 
+// The waiting sections are tested in blocks: the sections one above
+// another in a column, and such stacks of the same heights in the columns
+// of an aligned 2 x 2 cell, side by side in a row or filling it, share one
+// box around them all. A hidden box hides each of them, and the one box
+// costs the rasteriser far less than theirs, which cover much of the same
+// picture. `first` .. `first + count` index the pass's `runMembers`
+// (drawList indices).
+struct HiddenRun {
+  uint64_t key = 0;
+  uint32_t first = 0, count = 0;
+  uint8_t hidden = 0;
+};
+
+// One column's stack of waiting sections, `low` .. `high`; `first` ..
+// `first + count` index the pass's `waitingOrder`.
+struct ColumnRun {
+  int32_t cx = 0, cz = 0, low = 0, high = 0;
+  uint32_t first = 0, count = 0;
+};
+
 // What the pass keeps between frames besides the World's own members: the
 // player's terrain options as ApplyTerrainSettings leaves them, and the
 // pass's scratch. The session owns one for its world; every container keeps
@@ -114,9 +135,14 @@ struct TerrainPass {
   std::vector<float> grouped;      // the same, grouped by the faces they show
   std::vector<uint8_t> faceMasks;  // per instance: the directions that can face the eye
   std::vector<BlockEntity> nearModelBlocks;
-  std::vector<OcclusionBox> boxes;  // the tests' scratch
-  uint32_t frame = 0;               // passes drawn, for the tests' turns
-  bool searched = false;            // whether the last pass ran the visibility flood
+  std::vector<OcclusionBox> boxes;       // the tests' scratch
+  std::vector<uint64_t> occludedBefore;  // the last pass's occluded keys, while this one runs
+  std::vector<uint32_t> waitingOrder;    // the tests' scratch: the waiting sections by column and height,
+  std::vector<ColumnRun> columnRuns;     // their stacks,
+  std::vector<HiddenRun> hiddenRuns;     // the blocks tested
+  std::vector<uint32_t> runMembers;      // and their sections
+  uint32_t frame = 0;                    // passes drawn, for the tests' turns
+  bool searched = false;                 // whether the last pass ran the visibility flood
 };
 
 // Draws the terrain of `world` as seen through `viewProjection` (row-major
@@ -131,6 +157,11 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
 // meshes, which sit a block up.
 uint64_t SectionTestKey(int32_t cx, int32_t sy, int32_t cz);
 OcclusionBox SectionTestBox(int32_t cx, int32_t sy, int32_t cz);
+
+// The box around sections `low` .. `high` of the `wide` x `deep` columns
+// (1 or 2 each) from column (cx, cz), and its key: one section's box and key
+// are the section's own.
+OcclusionBox SectionRunBox(int32_t cx, int32_t cz, int32_t wide, int32_t deep, int32_t low, int32_t high);
 
 // A box in sight at its last test is tested again once in this many frames
 // (each section on its own turn, so the tests spread over the frames): one

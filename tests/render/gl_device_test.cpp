@@ -308,6 +308,47 @@ TEST_F(GlDeviceTest, MeshesDrawCountAndRelease) {
 // buffer, grown when a larger mesh comes: a small mesh made before the
 // buffer grew, the last quad of a large one and a mesh with its own
 // indices all land where they should.
+// With a canvas, what is drawn in depth after the interface has put the
+// canvas on the screen is tested against a cleared depth, not the last
+// frame's: a far square there shows where a near one stood a frame before.
+TEST_F(GlDeviceTest, ScreenDepthIsClearedForTheFirstDrawAfterTheCanvas) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  device->SetRenderScale(0.5f);
+  ASSERT_TRUE(device->HasCanvas());
+  const std::vector<uint8_t> atlas = FullAtlas();
+  ASSERT_TRUE(device->UploadFontTexture(atlas.data(), 16, 16));
+  float vp[16];
+  ScreenCamera(vp);
+  const SectionMesh left = Square(2, 3);  // x, y 0..2: the lower left quarter
+  MeshHandle scene = device->CreateMesh(left);
+  std::vector<UiVertex> v;
+  std::vector<uint32_t> idx;
+  Quad(v, idx, 0, 0, 4, 4, 0xFF0000FFu);
+  std::vector<uint8_t> px;
+  uint32_t w = 0, h = 0;
+  auto litAt = [&](uint32_t x, uint32_t y) {
+    const uint8_t* p = px.data() + (y * w + x) * 4;
+    return p[0] + p[1] + p[2] > 30;
+  };
+  // On the screen, the same square moved right: near (depth 0.3) in the
+  // first frame, far (depth 0.7) in the second.
+  for (const float z : {-2.0f, 2.0f}) {
+    device->BeginFrame(0, 0, 0);
+    device->SetCamera(vp, Vector3{2, 2, -10});
+    device->DrawMesh(scene, Vector3{}, 1.0f);
+    device->DrawUI(v.data(), static_cast<uint32_t>(v.size()), idx.data(), static_cast<uint32_t>(idx.size()));
+    device->DrawMesh(scene, Vector3{2, 0, z}, 1.0f);
+    ASSERT_TRUE(device->ReadPixels(px, w, h));
+    EXPECT_TRUE(litAt(kW / 4, kH * 3 / 4)) << z;      // the canvas's square
+    EXPECT_TRUE(litAt(kW * 3 / 4, kH * 3 / 4)) << z;  // the screen's
+    EXPECT_FALSE(litAt(kW * 3 / 4, kH / 4)) << z;
+    device->EndFrame();
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  device->DestroyMesh(scene);
+}
+
 TEST_F(GlDeviceTest, PlainQuadMeshesShareTheirIndicesAndGrowThemTogether) {
   auto device = Make();
   ASSERT_NE(device, nullptr);

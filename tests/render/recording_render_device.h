@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "render/device.h"
@@ -42,6 +43,9 @@ class RecordingRenderDevice : public NullRenderDevice {
   };
   bool testsOcclusion = false;
   std::set<uint64_t> hiddenKeys;
+  // Boxes wholly inside one of these (min, max) are hidden too: the space
+  // behind solid land, as a box around several sections meets it.
+  std::vector<std::pair<Vector3, Vector3>> hiddenSpaces;
   std::vector<OcclusionCall> occlusionCalls;
   std::map<uint64_t, int8_t> answers;
 
@@ -54,7 +58,17 @@ class RecordingRenderDevice : public NullRenderDevice {
   bool TestsOcclusionCheaply() const override { return testsOcclusion; }
   void TestOcclusion(const OcclusionBox* boxes, uint32_t count) override {
     occlusionCalls.push_back({std::vector<OcclusionBox>(boxes, boxes + count), meshDraws.size()});
-    for (uint32_t i = 0; i < count; ++i) answers[boxes[i].key] = hiddenKeys.count(boxes[i].key) ? 0 : 1;
+    for (uint32_t i = 0; i < count; ++i) answers[boxes[i].key] = Hidden(boxes[i]) ? 0 : 1;
+  }
+  bool Hidden(const OcclusionBox& b) const {
+    if (hiddenKeys.count(b.key)) return true;
+    for (const auto& [lo, hi] : hiddenSpaces) {
+      if (b.min.x >= lo.x && b.min.y >= lo.y && b.min.z >= lo.z && b.max.x <= hi.x && b.max.y <= hi.y &&
+          b.max.z <= hi.z) {
+        return true;
+      }
+    }
+    return false;
   }
   int8_t OcclusionResult(uint64_t key, bool /*wait*/) override {
     const auto it = answers.find(key);

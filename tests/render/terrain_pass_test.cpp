@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <deque>
 #include <map>
 #include <random>
 #include <set>
+#include <string>
 #include <tuple>
 
 #include "render/recording_render_device.h"
@@ -728,6 +730,134 @@ TEST(TerrainPass, SectionsWhoseBoxWasHiddenWaitAndAreDrawnOnlyIfInSight) {
     pass.queryCulling = 1;
     device.testsOcclusion = true;
   }
+}
+
+// Waiting sections are tested in blocks: a 2 x 2 cell of columns whose
+// stacks of hidden sections have the same heights takes one box around
+// them all. In sight, the block's sections are drawn after the others and
+// tested one by one at the end of the frame; then those still hidden are
+// tested in the blocks their shape allows (three stacks of a cell, and a
+// stack of other heights, one by one).
+TEST(TerrainPass, WaitingSectionsAreTestedInBlocks) {
+  auto w = EmptyWorld();
+  for (int32_t cx = 0; cx <= 3; ++cx)
+    for (int32_t cz = 0; cz <= 1; ++cz) AddColumn(*w, cx, cz);
+  const Vector3 eye{16, 176, 16};
+  const Mat vp = ViewProjection(eye, 1.5707963f, -0.9f, 110.0f);
+  RecordingRenderDevice device;
+  device.testsOcclusion = true;
+  TerrainPass pass = OpenPass();
+  auto frame = [&] {
+    device.ClearDraws();
+    DrawTerrain(*w, &device, vp.data(), eye, pass);
+  };
+  std::set<SectionId> block;
+  std::set<uint64_t> blockKeys;
+  for (int32_t cx = 2; cx <= 3; ++cx)
+    for (int32_t cz = 0; cz <= 1; ++cz)
+      for (int32_t sy = 0; sy <= 1; ++sy) {
+        block.insert({cx, sy, cz});
+        blockKeys.insert(SectionTestKey(cx, sy, cz));
+      }
+  // The space the eight sections' boxes fill, hidden.
+  const OcclusionBox cell = SectionRunBox(2, 0, 2, 2, 0, 1);
+  EXPECT_EQ(cell.min.x, 63.0f);
+  EXPECT_EQ(cell.min.y, -1.0f);
+  EXPECT_EQ(cell.max.x, 129.0f);
+  EXPECT_EQ(cell.max.y, 67.0f);
+  EXPECT_EQ(cell.max.z, 65.0f);
+  device.hiddenSpaces.push_back({cell.min, cell.max});
+
+  frame();
+  const std::set<SectionId> all = DrawnFullSections(device);
+  for (const SectionId& s : block) ASSERT_TRUE(all.count(s));
+  std::set<SectionId> others = all;
+  for (const SectionId& s : block) others.erase(s);
+
+  // Hidden at their own tests: the next frames test one box for all eight.
+  for (int f = 0; f < 3; ++f) {
+    frame();
+    EXPECT_EQ(DrawnFullSections(device), others);
+    ASSERT_GE(device.occlusionCalls.size(), 1u);
+    ASSERT_EQ(device.occlusionCalls[0].boxes.size(), 1u);
+    const OcclusionBox& tested = device.occlusionCalls[0].boxes[0];
+    EXPECT_EQ(tested.key, cell.key);
+    EXPECT_FALSE(blockKeys.count(tested.key));
+    EXPECT_EQ(tested.min.x, cell.min.x);
+    EXPECT_EQ(tested.max.y, cell.max.y);
+    EXPECT_EQ(pass.occludedSections, 8u);
+    EXPECT_EQ(std::set<uint64_t>(pass.occluded.keys.begin(), pass.occluded.keys.end()), blockKeys);
+    EXPECT_TRUE(std::is_sorted(pass.occluded.keys.begin(), pass.occluded.keys.end()));
+  }
+  // The device forgets answers not asked for a while (the sections' own
+  // were last asked in the first frame): hidden in the last frame, they
+  // still wait, and are not drawn on the way.
+  device.answers.clear();
+  frame();
+  EXPECT_EQ(DrawnFullSections(device), others);
+  ASSERT_GE(device.occlusionCalls.size(), 1u);
+  ASSERT_EQ(device.occlusionCalls[0].boxes.size(), 1u);
+  EXPECT_EQ(device.occlusionCalls[0].boxes[0].key, cell.key);
+
+  // The upper section of column (3, 1) comes into sight: the block's box is
+  // in sight, so all eight are drawn after the others and tested one by one.
+  device.hiddenSpaces.clear();
+  device.hiddenSpaces.push_back({Vector3{63, -1, -1}, Vector3{129, 67, 33}});
+  device.hiddenSpaces.push_back({Vector3{63, -1, 31}, Vector3{97, 67, 65}});
+  device.hiddenSpaces.push_back({Vector3{95, -1, 31}, Vector3{129, 35, 65}});
+  frame();
+  EXPECT_EQ(DrawnFullSections(device), all);
+  ASSERT_EQ(device.occlusionCalls.size(), 2u);
+  EXPECT_EQ(device.occlusionCalls[0].drawsBefore, device.meshDraws.size() - 8);
+  for (size_t i = device.meshDraws.size() - 8; i < device.meshDraws.size(); ++i)
+    EXPECT_TRUE(block.count(SectionOfId(device.meshDraws[i].id)));
+  std::set<uint64_t> retested;
+  for (const OcclusionBox& b : device.occlusionCalls[1].boxes) retested.insert(b.key);
+  for (uint64_t key : blockKeys) EXPECT_TRUE(retested.count(key)) << key;
+  EXPECT_EQ(pass.occludedSections, 0u);
+
+  // Then the seven still hidden wait: the three whole stacks of the cell
+  // and the lone lower section, box by box; the one in sight is drawn.
+  frame();
+  std::set<SectionId> shown = others;
+  shown.insert({3, 1, 1});
+  EXPECT_EQ(DrawnFullSections(device), shown);
+  ASSERT_GE(device.occlusionCalls.size(), 1u);
+  std::set<uint64_t> boxes;
+  for (const OcclusionBox& b : device.occlusionCalls[0].boxes) boxes.insert(b.key);
+  const std::set<uint64_t> expected = {SectionRunBox(2, 0, 1, 1, 0, 1).key, SectionRunBox(3, 0, 1, 1, 0, 1).key,
+                                       SectionRunBox(2, 1, 1, 1, 0, 1).key, SectionTestKey(3, 0, 1)};
+  EXPECT_EQ(boxes, expected);
+  EXPECT_EQ(pass.occludedSections, 7u);
+}
+
+// Every block's key differs from every other block's and from every
+// section's, and one section's block is the section's own box.
+TEST(TerrainPass, BlockKeysAreTheirOwn) {
+  std::map<uint64_t, std::string> seen;
+  auto add = [&](uint64_t key, const std::string& what) {
+    const auto [it, fresh] = seen.emplace(key, what);
+    EXPECT_TRUE(fresh) << what << " and " << it->second;
+  };
+  for (int32_t cx = -3; cx <= 3; ++cx)
+    for (int32_t cz = -3; cz <= 3; ++cz) {
+      for (int32_t sy = 0; sy < kSectionsPerColumn; ++sy) add(SectionTestKey(cx, sy, cz), "section");
+      for (int32_t wide = 1; wide <= 2; ++wide)
+        for (int32_t deep = 1; deep <= 2; ++deep)
+          for (int32_t high = 0; high < kSectionsPerColumn; ++high)
+            for (int32_t low = 0; low <= high; ++low) {
+              const OcclusionBox box = SectionRunBox(cx, cz, wide, deep, low, high);
+              if (wide == 1 && deep == 1 && low == high) {
+                const OcclusionBox own = SectionTestBox(cx, low, cz);
+                EXPECT_EQ(box.key, own.key);
+                EXPECT_EQ(box.min.x, own.min.x);
+                EXPECT_EQ(box.max.y, own.max.y);
+                continue;
+              }
+              add(box.key, "block " + std::to_string(cx) + "," + std::to_string(cz) + " " + std::to_string(wide) + "x" +
+                               std::to_string(deep) + " " + std::to_string(low) + ".." + std::to_string(high));
+            }
+    }
 }
 
 // Small animals wholly inside a hidden section's box are dropped, in their

@@ -274,13 +274,21 @@ void OpenGLRenderDevice::ResolveCanvas() {
                       same ? GL_NEAREST : GL_LINEAR);
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, static_cast<GLsizei>(screenWidth_), static_cast<GLsizei>(screenHeight_));
-  glClear(GL_DEPTH_BUFFER_BIT);
+  screenDepthStale_ = 1;
   canvasResolved_ = 1;
   BeginPass(drawing);
 }
 
+void OpenGLRenderDevice::MarkSceneDrawn() {
+  sceneDrawn_ = 1;
+  if (!screenDepthStale_) return;
+  glClear(GL_DEPTH_BUFFER_BIT);
+  screenDepthStale_ = 0;
+}
+
 void OpenGLRenderDevice::BeginFrame(float r, float g, float b) {
   canvasResolved_ = 0;
+  screenDepthStale_ = 0;
   uiImagesThisFrame_ = 0;
   sceneDrawn_ = 0;
   lastStats_ = stats_;
@@ -299,6 +307,7 @@ void OpenGLRenderDevice::BeginFrame(float r, float g, float b) {
 void OpenGLRenderDevice::ClearDepth() {
   if (context_ == nullptr) return;
   glClear(GL_DEPTH_BUFFER_BIT);
+  screenDepthStale_ = 0;
 }
 
 void OpenGLRenderDevice::EndFrame() {

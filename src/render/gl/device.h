@@ -179,6 +179,10 @@ class OpenGLRenderDevice final : public IRenderDevice {
   void DeleteCanvas();
   void ResolveCanvas();
   void BindSceneTarget();
+  // Every draw in depth calls this first: it notes that the scene has begun
+  // and, on the screen after the canvas went there, clears the screen's
+  // depth for the first such draw.
+  void MarkSceneDrawn();
 
   // Streams and models (meshes.cpp, models.cpp).
   uint32_t StreamBuffer(StreamRecord& stream, uint32_t target, const void* data, uint32_t size);
@@ -254,6 +258,10 @@ class OpenGLRenderDevice final : public IRenderDevice {
   float renderScale_ = 1.0f;
   uint32_t canvasWidth_ = 0, canvasHeight_ = 0;
   uint8_t canvasResolved_ = 0, sceneDrawn_ = 0;
+  // The canvas went to the screen and nothing has been drawn there in depth
+  // since: the screen's depth is last frame's. Clearing it only when a draw
+  // needs it spares the interface-only rest of the frame a full-screen clear.
+  uint8_t screenDepthStale_ = 0;
 
   uint8_t minimalShading_ = 0;
   uint32_t waterProbe_ = 0;

@@ -158,7 +158,7 @@ void OpenGLRenderDevice::BindTerrainMesh(const MeshRecord& r, const Vector3& ori
 }
 
 void OpenGLRenderDevice::DrawMesh(MeshHandle mesh, const Vector3& origin, float scale) {
-  sceneDrawn_ = 1;
+  MarkSceneDrawn();
   const MeshRecord* r = FindMesh(mesh);
   if (r == nullptr || terrainPrograms_[0] == 0) return;
   BindTerrainMesh(*r, origin, scale);
@@ -170,7 +170,7 @@ void OpenGLRenderDevice::DrawMesh(MeshHandle mesh, const Vector3& origin, float 
 
 void OpenGLRenderDevice::DrawMeshRuns(MeshHandle mesh, const Vector3& origin, float scale, const IndexRun* runs,
                                       uint32_t runCount) {
-  sceneDrawn_ = 1;
+  MarkSceneDrawn();
   const MeshRecord* r = FindMesh(mesh);
   if (r == nullptr || terrainPrograms_[0] == 0 || runs == nullptr) return;
   // Only runs that lie inside the mesh's indices reach the driver.
@@ -200,7 +200,7 @@ void OpenGLRenderDevice::DrawMeshRuns(MeshHandle mesh, const Vector3& origin, fl
 }
 
 void OpenGLRenderDevice::DrawMeshInstanced(MeshHandle mesh, const float* instances, uint32_t count, float sway) {
-  sceneDrawn_ = 1;
+  MarkSceneDrawn();
   const MeshRecord* r = FindMesh(mesh);
   if (r == nullptr || instances == nullptr || count == 0 || terrainPrograms_[0] == 0) return;
   const IndexRun whole{0, mesh.indexCount};
@@ -209,7 +209,7 @@ void OpenGLRenderDevice::DrawMeshInstanced(MeshHandle mesh, const float* instanc
 
 void OpenGLRenderDevice::DrawMeshInstancedRuns(MeshHandle mesh, const float* instances, uint32_t count, float sway,
                                                const IndexRun* runs, uint32_t runCount) {
-  sceneDrawn_ = 1;
+  MarkSceneDrawn();
   const MeshRecord* r = FindMesh(mesh);
   if (r == nullptr || instances == nullptr || count == 0 || terrainPrograms_[0] == 0 || runs == nullptr) return;
   // Only runs that lie inside the mesh's indices reach the driver.
@@ -249,7 +249,7 @@ void OpenGLRenderDevice::DrawInstancedRuns(const MeshRecord& r, const float* ins
 }
 
 void OpenGLRenderDevice::DrawSwarm(MeshHandle mesh, const SwarmInstance* instances, uint32_t count) {
-  sceneDrawn_ = 1;
+  MarkSceneDrawn();
   const MeshRecord* r = FindMesh(mesh);
   if (r == nullptr || instances == nullptr || count == 0 || swarmProgram_ == 0) return;
   gl::UseProgram(swarmProgram_);

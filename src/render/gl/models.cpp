@@ -37,7 +37,7 @@ void OpenGLRenderDevice::UseModelProgram() {
 }
 
 void OpenGLRenderDevice::DrawModel(MeshHandle mesh, const float* matrix, uint32_t slot) {
-  sceneDrawn_ = 1;
+  MarkSceneDrawn();
   const MeshRecord* r = FindMesh(mesh);
   if (r == nullptr || modelProgram_ == 0 || slot >= 4096 || matrix == nullptr || !palettes_ || !palettes_[slot].valid) {
     return;
