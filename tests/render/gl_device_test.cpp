@@ -140,14 +140,16 @@ TEST_F(GlDeviceTest, TerrainShadingsAreBuiltWhenAMeshNeedsThem) {
   float vp[16];
   ScreenCamera(vp);
   device->SetCamera(vp, Vector3{2, 2, -10});
-  // Colour 8 on faces of normal code 4 is water seen from the side: plain.
+  // Colour 8 on faces of normal code 4 is water seen from the side: plain,
+  // and as the frame has no carried or point light, the plain build
+  // without them.
   MeshHandle side = device->CreateMesh(Square(2, 8));
   device->DrawMesh(side, Vector3{0, 0, 0}, 1.0f);
-  EXPECT_EQ(device->BuiltTerrainShadings(), 2u);
+  EXPECT_EQ(device->BuiltTerrainShadings(), 3u);
   // An ore colour needs the ore build.
   MeshHandle ore = device->CreateMesh(Square(2, 96));
   device->DrawMesh(ore, Vector3{0, 0, 0}, 1.0f);
-  EXPECT_EQ(device->BuiltTerrainShadings(), 3u);
+  EXPECT_EQ(device->BuiltTerrainShadings(), 4u);
   EXPECT_EQ(device->TakeShadingDraws()[kShadingOre], 1u);
   device->EndFrame();
   device->DestroyMesh(side);
@@ -159,7 +161,7 @@ TEST_F(GlDeviceTest, TerrainShadingsAreBuiltWhenAMeshNeedsThem) {
     device->SetQuality(q);
     EXPECT_EQ(device->BuiltTerrainShadings(), 2u);
     EXPECT_TRUE(device->BuildEveryTerrainShading()) << int(all);
-    EXPECT_EQ(device->BuiltTerrainShadings(), static_cast<uint32_t>(kTerrainShadings));
+    EXPECT_GE(device->BuiltTerrainShadings(), static_cast<uint32_t>(kTerrainShadings));
   }
   device->SetQuality(GraphicsQuality{});
   EXPECT_TRUE(device->BuildEveryTerrainShading());
@@ -781,6 +783,71 @@ TEST_F(GlDeviceTest, PointLightsLightTheWallAroundThemInTheirColour) {
   EXPECT_EQ(dark.r, base.r);
   EXPECT_EQ(device->TakeGlError(), 0u);
   device->DestroyMesh(mesh);
+}
+
+// A frame without carried or point lights draws the land with programs that
+// leave them out: the picture is the one the full programs draw when their
+// lights add nothing (a carried light whose reach ends far away), at the
+// default effects and with every effect on, water and ore included. A
+// carried light in reach is drawn.
+TEST_F(GlDeviceTest, LandWithoutLocalLightsDrawsTheSamePicture) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  float vp[16];
+  ScreenCamera(vp);
+  FrameEnvironment e;
+  e.values[0] = 0.3f, e.values[1] = 1.0f, e.values[2] = -0.4f;  // the sun
+  e.values[3] = 0.9f, e.values[4] = 0.85f, e.values[5] = 0.8f;
+  e.values[6] = 0.5f, e.values[7] = 0.6f, e.values[8] = 0.8f;
+  e.values[12] = 0.35f;
+  e.values[13] = 100.0f, e.values[14] = 200.0f;
+  for (const uint8_t all : {0, 1}) {
+    GraphicsQuality q;
+    if (all) {
+      uint8_t* switches = reinterpret_cast<uint8_t*>(&q);
+      for (int i = 0; i < 9; ++i) switches[i] = 1;
+    }
+    device->SetQuality(q);
+    // Stone on the left, an ore speck block in the middle, water seen from
+    // above on the right.
+    SectionMesh land;
+    const uint32_t tiles[3][2] = {{3, 4}, {96, 4}, {8, 2}};
+    for (uint32_t t = 0; t < 3; ++t) {
+      const auto base = static_cast<uint32_t>(land.vertices.size());
+      const uint32_t x0 = t, x1 = t + 1;
+      const uint32_t corners[4][2] = {{x0, 0}, {x1, 0}, {x1, 4}, {x0, 4}};
+      for (const auto& c : corners) land.vertices.push_back({Pack(c[0], c[1], 0, tiles[t][1], tiles[t][0]), 0xF3});
+      for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u}) land.indices.push_back(base + k);
+    }
+    MeshHandle mesh = device->CreateMesh(land);
+    auto frame = [&](float carriedRadius, float carriedAt) {
+      FrameEnvironment f = e;
+      f.values[15] = carriedAt, f.values[16] = 2.0f, f.values[17] = -1.0f, f.values[18] = carriedRadius;
+      f.values[19] = 1.0f, f.values[20] = 0.7f, f.values[21] = 0.4f;
+      device->SetEnvironment(f);
+      device->BeginFrame(0, 0, 0);
+      device->SetCamera(vp, Vector3{2, 2, -10});
+      device->DrawMesh(mesh, Vector3{0, 0, 0}, 1.0f);
+      std::vector<uint8_t> px;
+      uint32_t w = 0, h = 0;
+      EXPECT_TRUE(device->ReadPixels(px, w, h));
+      device->EndFrame();
+      return px;
+    };
+    const uint32_t before = device->BuiltTerrainShadings();
+    const std::vector<uint8_t> without = frame(0.0f, 0.0f);
+    EXPECT_GT(device->BuiltTerrainShadings(), before) << int(all);  // the build without lights
+    const std::vector<uint8_t> outOfReach = frame(1.0f, 1000.0f);
+    const std::vector<uint8_t> inReach = frame(6.0f, 1.5f);
+    ASSERT_EQ(without.size(), outOfReach.size());
+    size_t lit = 0;
+    for (size_t i = 0; i < without.size(); ++i) lit += without[i] > 20 ? 1 : 0;
+    EXPECT_GT(lit, without.size() / 4) << int(all);
+    EXPECT_TRUE(without == outOfReach) << int(all);
+    EXPECT_FALSE(without == inReach) << int(all);
+    device->DestroyMesh(mesh);
+  }
+  EXPECT_EQ(device->TakeGlError(), 0u);
 }
 
 }  // namespace

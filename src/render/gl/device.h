@@ -211,16 +211,22 @@ class OpenGLRenderDevice final : public IRenderDevice {
   std::string rendererName_;
 
   // Programs.
-  // One terrain program per shading a mesh needs; models and swarms use
-  // the plain fragment shader (index 0), as they carry no materials.
-  uint32_t terrainPrograms_[kTerrainShadings] = {}, sceneFragments_[kTerrainShadings] = {};
+  // One terrain program per shading a mesh needs, and each again without
+  // the carried and point lights (kWithoutLocalLights): a software
+  // rasteriser runs every branch of a shader for every pixel, so a frame
+  // without such lights draws the land with programs that leave their code
+  // out. Models and swarms use the plain fragment shader (index 0), as they
+  // carry no materials.
+  static constexpr uint8_t kWithoutLocalLights = kTerrainShadings;
+  static constexpr uint8_t kTerrainPrograms = 2 * kTerrainShadings;
+  uint32_t terrainPrograms_[kTerrainPrograms] = {}, sceneFragments_[kTerrainPrograms] = {};
   uint32_t terrainVertex_ = 0;
   uint8_t shadeFully_ = 0;
-  uint8_t shadingFailures_ = 0;  // one bit a shading
+  uint16_t shadingFailures_ = 0;  // one bit a program
   std::array<uint32_t, kTerrainShadings> shadingDraws_{};
   uint32_t modelProgram_ = 0, modelVertex_ = 0;
   uint32_t swarmProgram_ = 0, swarmVertex_ = 0;
-  SceneUniforms terrainU_[kTerrainShadings], modelU_, swarmU_;
+  SceneUniforms terrainU_[kTerrainPrograms], modelU_, swarmU_;
   uint32_t programBuilds_ = 0;
 
   GraphicsQuality quality_;

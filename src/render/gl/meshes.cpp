@@ -135,13 +135,17 @@ const OpenGLRenderDevice::MeshRecord* OpenGLRenderDevice::FindMesh(const MeshHan
 
 void OpenGLRenderDevice::UseTerrainProgram(const MeshRecord& r, float sway) {
   uint8_t shading = shadeFully_ ? kTerrainShadings - 1 : r.shading;
+  // Without a carried or point light their terms are zero: the program
+  // that leaves them out draws the same picture.
+  const bool localLights = environment_.values[18] > 0.0f || pointLightCount_ > 0;
+  if (!localLights && !shadeFully_) shading |= kWithoutLocalLights;
   // A build that does not compile draws with the full program.
   if (!BuildTerrainShading(shading)) shading = kTerrainShadings - 1;
   if (frameDirty_) UploadFrameUniforms();
   gl::UseProgram(terrainPrograms_[shading]);
   modelProgramCurrent_ = 0;
   if (terrainU_[shading].sway >= 0) gl::Uniform1f(terrainU_[shading].sway, sway);
-  ++shadingDraws_[shading];
+  ++shadingDraws_[shading & (kTerrainShadings - 1)];
 }
 
 std::array<uint32_t, kTerrainShadings> OpenGLRenderDevice::TakeShadingDraws() {

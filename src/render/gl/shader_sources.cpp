@@ -622,7 +622,9 @@ void main() {
   float skyLight = mix(0.08, 1.0, v_Light.y);
   float shadow = SunShadow(v_WorldPos, geomNormal);
   vec3 light = SceneLight(n, v_Light, shadow);
+#if LOCAL_LIGHTS
   light += (CarriedLight(v_WorldPos, n) + PointLights(v_WorldPos, n)) * (1.0 - 0.8 * clamp(Luminance(light), 0.0, 1.0));
+#endif
   vec3 colour = ToLinear(albedo) * light;
 
 #if LEAF_TRANSLUCENCY

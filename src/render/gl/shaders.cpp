@@ -28,8 +28,10 @@ void PrintInfoLog(const char* log) { std::fprintf(stderr, "%s\n", log); }
 // go after the first line, like the quality's.
 std::string WithShading(std::string text, uint8_t shading) {
   auto on = [shading](uint8_t bit) { return (shading & bit) != 0 ? " 1\n" : " 0\n"; };
+  const bool localLights = (shading & kTerrainShadings) == 0;
   const std::string defines = std::string("#define ORE_SPECKS") + on(kShadingOre) + "#define BLOCK_PATTERNS" +
-                              on(kShadingPatterns) + "#define WATER_SURFACE" + on(kShadingWater);
+                              on(kShadingPatterns) + "#define WATER_SURFACE" + on(kShadingWater) +
+                              "#define LOCAL_LIGHTS" + (localLights ? " 1\n" : " 0\n");
   const std::size_t lineBreak = text.find('\n');
   text.insert(lineBreak == std::string::npos ? 0 : lineBreak + 1, defines);
   return text;
@@ -130,7 +132,7 @@ bool OpenGLRenderDevice::BuildTerrainShading(uint8_t shading) {
   if (!ok) {
     if (program != 0) gl::DeleteProgram(program);
     if (fragmentShader != 0) gl::DeleteShader(fragmentShader);
-    shadingFailures_ |= static_cast<uint8_t>(1u << shading);
+    shadingFailures_ |= static_cast<uint16_t>(1u << shading);
     return false;
   }
   sceneFragments_[shading] = fragmentShader;
@@ -228,7 +230,7 @@ void OpenGLRenderDevice::DeletePrograms() {
   if (swarmVertex_) gl::DeleteShader(swarmVertex_);
   if (modelProgram_) gl::DeleteProgram(modelProgram_);
   if (modelVertex_) gl::DeleteShader(modelVertex_);
-  for (uint8_t shading = 0; shading < kTerrainShadings; ++shading) {
+  for (uint8_t shading = 0; shading < kTerrainPrograms; ++shading) {
     if (terrainPrograms_[shading]) gl::DeleteProgram(terrainPrograms_[shading]);
     if (sceneFragments_[shading]) gl::DeleteShader(sceneFragments_[shading]);
     terrainPrograms_[shading] = sceneFragments_[shading] = 0;
@@ -400,7 +402,7 @@ void OpenGLRenderDevice::UploadSceneValues(const SceneUniforms& u, bool seasonAn
 void OpenGLRenderDevice::UploadFrameUniforms() {
   frameDirty_ = 0;
   if (terrainPrograms_[0] == 0) return;
-  for (uint8_t shading = 0; shading < kTerrainShadings; ++shading) {
+  for (uint8_t shading = 0; shading < kTerrainPrograms; ++shading) {
     if (terrainPrograms_[shading] == 0) continue;
     gl::UseProgram(terrainPrograms_[shading]);
     UploadSceneValues(terrainU_[shading], true);
