@@ -405,6 +405,57 @@ TEST_F(GlDeviceTest, PlainQuadMeshesShareTheirIndicesAndGrowThemTogether) {
   EXPECT_EQ(device->LiveMeshCount(), 0u);
 }
 
+// A mesh of plain quads holding stone, a water top and ore is drawn in two
+// parts, the stone by the plain program and the rest by the mesh's own:
+// the picture is the one the full program draws over the whole mesh.
+TEST_F(GlDeviceTest, MeshesSplitByShadingDrawTheSamePicture) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  float vp[16];
+  ScreenCamera(vp);
+  SectionMesh m;
+  const uint32_t tiles[3][2] = {{96, 4}, {8, 2}, {3, 4}};  // ore, water top, stone: x 0..1, 1..2, 2..3
+  for (uint32_t t = 0; t < 3; ++t) {
+    const uint32_t corners[2][4][2] = {{{t, 0}, {t + 1, 0}, {t + 1, 4}, {t, 4}},
+                                       {{t, 0}, {t, 4}, {t + 1, 4}, {t + 1, 0}}};
+    for (const auto& winding : corners) {
+      const auto base = static_cast<uint32_t>(m.vertices.size());
+      for (const auto& c : winding) m.vertices.push_back({Pack(c[0], c[1], 0, tiles[t][1], tiles[t][0]), 0xF3});
+      for (uint32_t k : kQuadCorners) m.indices.push_back(base + k);
+    }
+  }
+  ASSERT_TRUE(HasPlainQuadIndices(m));
+  for (int g = 0; g < kFaceDirections; ++g) m.faces.start[g] = 0;  // all in the last group
+  m.faces.start[kFaceDirections] = static_cast<uint32_t>(m.indices.size());
+  MeshHandle mesh = device->CreateMesh(m);
+  auto frame = [&](bool fully, uint32_t& draws) {
+    device->ShadeEveryMeshFully(fully);
+    device->BeginFrame(0, 0, 0);
+    device->SetCamera(vp, Vector3{2, 2, -10});
+    device->DrawMesh(mesh, Vector3{0, 0, 0}, 1.0f);
+    std::vector<uint8_t> px;
+    uint32_t w = 0, h = 0;
+    EXPECT_TRUE(device->ReadPixels(px, w, h));
+    device->EndFrame();
+    device->BeginFrame(0, 0, 0);  // the figures of the frame before
+    draws = device->GetFrameStats().drawCalls;
+    device->EndFrame();
+    return px;
+  };
+  uint32_t splitDraws = 0, wholeDraws = 0;
+  const std::vector<uint8_t> split = frame(false, splitDraws);
+  const std::vector<uint8_t> whole = frame(true, wholeDraws);
+  device->ShadeEveryMeshFully(false);
+  EXPECT_EQ(splitDraws, 2u);
+  EXPECT_EQ(wholeDraws, 1u);
+  size_t lit = 0;
+  for (size_t i = 0; i < split.size(); ++i) lit += split[i] > 20 ? 1 : 0;
+  EXPECT_GT(lit, split.size() / 4);
+  EXPECT_TRUE(split == whole);
+  EXPECT_EQ(device->TakeGlError(), 0u);
+  device->DestroyMesh(mesh);
+}
+
 // Boxes tested against the depth drawn so far: one behind a square is
 // hidden, one in front of it and one beside it are in sight; the tests
 // change neither the picture nor the depth, and a key left untested for a

@@ -13,6 +13,7 @@
 #include "render/device.h"
 #include "render/gl/occlusion_tests.h"
 #include "render/gl/pass_timers.h"
+#include "render/shading_split.h"
 
 namespace game {
 
@@ -150,6 +151,8 @@ class OpenGLRenderDevice final : public IRenderDevice {
     uint32_t indexBuffer = 0;  // 0: the shared quad indices
     uint32_t indexType = 0;
     uint8_t shading = kTerrainShadings - 1;  // the program it needs
+    uint8_t split = 0;                       // its plain quads lead each face group (see shading_split.h)
+    ShadingSplit groups;
   };
   struct SceneUniforms {
     int32_t viewProjection = -1, model = -1, cameraPos = -1, fogStart = -1, fogEnd = -1, time = -1, sway = -1;
@@ -190,9 +193,11 @@ class OpenGLRenderDevice final : public IRenderDevice {
   // at least `quads` quads.
   void BindQuadIndices(uint32_t quads);
   const MeshRecord* FindMesh(const MeshHandle& handle) const;
-  void BindTerrainMesh(const MeshRecord& record, const Vector3& origin, float scale);
+  void BindTerrainMesh(const MeshRecord& record, uint8_t shading, const Vector3& origin, float scale);
+  // Draws the runs of a bound terrain mesh.
+  void DrawTerrainRuns(const MeshRecord& record, const IndexRun* runs, uint32_t count);
   // Makes the terrain program the record needs current, with its sway.
-  void UseTerrainProgram(const MeshRecord& record, float sway);
+  void UseTerrainProgram(uint8_t shading, float sway);
   // Compiles and links the terrain program for `shading` unless it is
   // there; a failed one is not tried again until the programs are rebuilt.
   bool BuildTerrainShading(uint8_t shading);

@@ -65,13 +65,26 @@ uint32_t OpenGLRenderDevice::StreamBuffer(StreamRecord& stream, uint32_t target,
 MeshHandle OpenGLRenderDevice::CreateMesh(const SectionMesh& mesh) {
   if (mesh.vertices.empty() || mesh.indices.empty() || context_ == nullptr) return {};
   MeshRecord r;
+  r.shading = TerrainShadingOf(mesh.vertices.data(), mesh.vertices.size());
   gl::GenVertexArrays(1, &r.vertexArray);
   gl::BindVertexArray(r.vertexArray);
   gl::GenBuffers(1, &r.vertexBuffer);
   gl::BindBuffer(GL_ARRAY_BUFFER, r.vertexBuffer);
   const std::size_t vertexBytes = mesh.vertices.size() * sizeof(TerrainVertex);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), mesh.vertices.data(), GL_STATIC_DRAW);
-  if (vertexBytes <= kShortIndexLimit && HasPlainQuadIndices(mesh)) {
+  const bool plainQuads = vertexBytes <= kShortIndexLimit && HasPlainQuadIndices(mesh);
+  const TerrainVertex* vertices = mesh.vertices.data();
+  if (plainQuads && r.shading != 0) {
+    // The quads that need no ore, pattern or water code first in each face
+    // group, for the plain program.
+    thread_local std::vector<TerrainVertex> sorted;
+    sorted.assign(mesh.vertices.begin(), mesh.vertices.end());
+    if (SplitQuadsByShading(sorted, mesh.faces, static_cast<uint32_t>(mesh.indices.size()), r.groups)) {
+      r.split = 1;
+      vertices = sorted.data();
+    }
+  }
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices, GL_STATIC_DRAW);
+  if (plainQuads) {
     // The terrain's quads all share one buffer of the plain pattern.
     r.indexType = GL_UNSIGNED_SHORT;
     BindQuadIndices(static_cast<uint32_t>(mesh.indices.size() / 6));
@@ -95,7 +108,6 @@ MeshHandle OpenGLRenderDevice::CreateMesh(const SectionMesh& mesh) {
   gl::EnableVertexAttribArray(2);
   gl::VertexAttribIPointer(2, 1, GL_UNSIGNED_INT, 8, reinterpret_cast<const void*>(4));
   gl::BindVertexArray(0);
-  r.shading = TerrainShadingOf(mesh.vertices.data(), mesh.vertices.size());
   const uint64_t id = nextMeshId_++;
   meshes_.emplace(id, r);
   return {id, 0, static_cast<uint32_t>(mesh.indices.size())};
@@ -133,8 +145,8 @@ const OpenGLRenderDevice::MeshRecord* OpenGLRenderDevice::FindMesh(const MeshHan
   return it == meshes_.end() ? nullptr : &it->second;
 }
 
-void OpenGLRenderDevice::UseTerrainProgram(const MeshRecord& r, float sway) {
-  uint8_t shading = shadeFully_ ? kTerrainShadings - 1 : r.shading;
+void OpenGLRenderDevice::UseTerrainProgram(uint8_t shading, float sway) {
+  if (shadeFully_) shading = kTerrainShadings - 1;
   // Without a carried or point light their terms are zero: the program
   // that leaves them out draws the same picture.
   const bool localLights = environment_.values[18] > 0.0f || pointLightCount_ > 0;
@@ -155,21 +167,38 @@ std::array<uint32_t, kTerrainShadings> OpenGLRenderDevice::TakeShadingDraws() {
 }
 
 // The terrain program, unswayed, over a mesh placed at an origin and scale.
-void OpenGLRenderDevice::BindTerrainMesh(const MeshRecord& r, const Vector3& origin, float scale) {
-  UseTerrainProgram(r, 0.0f);
+void OpenGLRenderDevice::BindTerrainMesh(const MeshRecord& r, uint8_t shading, const Vector3& origin, float scale) {
+  UseTerrainProgram(shading, 0.0f);
   gl::BindVertexArray(r.vertexArray);
   gl::VertexAttrib4f(1, origin.x, origin.y, origin.z, scale);
 }
 
-void OpenGLRenderDevice::DrawMesh(MeshHandle mesh, const Vector3& origin, float scale) {
-  MarkSceneDrawn();
-  const MeshRecord* r = FindMesh(mesh);
-  if (r == nullptr || terrainPrograms_[0] == 0) return;
-  BindTerrainMesh(*r, origin, scale);
+void OpenGLRenderDevice::DrawTerrainRuns(const MeshRecord& r, const IndexRun* runs, uint32_t count) {
+  if (count == 0) return;
+  GLsizei counts[kMaxSplitRuns];
+  const void* offsets[kMaxSplitRuns];
+  const uintptr_t indexBytes = r.indexType == GL_UNSIGNED_INT ? 4 : 2;
+  uint64_t indices = 0;
+  count = std::min(count, kMaxSplitRuns);
+  for (uint32_t i = 0; i < count; ++i) {
+    counts[i] = static_cast<GLsizei>(runs[i].count);
+    offsets[i] = reinterpret_cast<const void*>(static_cast<uintptr_t>(runs[i].first) * indexBytes);
+    indices += runs[i].count;
+  }
   ++stats_.drawCalls;
-  stats_.triangles += mesh.indexCount / 3;
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), r->indexType, nullptr);
-  gl::BindVertexArray(0);
+  stats_.triangles += indices / 3;
+  if (count == 1) {
+    glDrawElements(GL_TRIANGLES, counts[0], r.indexType, offsets[0]);
+  } else if (gl::MultiDrawElements != nullptr) {
+    gl::MultiDrawElements(GL_TRIANGLES, counts, r.indexType, offsets, static_cast<GLsizei>(count));
+  } else {
+    for (uint32_t i = 0; i < count; ++i) glDrawElements(GL_TRIANGLES, counts[i], r.indexType, offsets[i]);
+  }
+}
+
+void OpenGLRenderDevice::DrawMesh(MeshHandle mesh, const Vector3& origin, float scale) {
+  const IndexRun whole{0, mesh.indexCount};
+  DrawMeshRuns(mesh, origin, scale, &whole, 1);
 }
 
 void OpenGLRenderDevice::DrawMeshRuns(MeshHandle mesh, const Vector3& origin, float scale, const IndexRun* runs,
@@ -178,27 +207,29 @@ void OpenGLRenderDevice::DrawMeshRuns(MeshHandle mesh, const Vector3& origin, fl
   const MeshRecord* r = FindMesh(mesh);
   if (r == nullptr || terrainPrograms_[0] == 0 || runs == nullptr) return;
   // Only runs that lie inside the mesh's indices reach the driver.
-  GLsizei counts[kMaxIndexRuns];
-  const void* offsets[kMaxIndexRuns];
-  const uintptr_t indexBytes = r->indexType == GL_UNSIGNED_INT ? 4 : 2;
-  GLsizei used = 0;
-  uint64_t indices = 0;
-  for (uint32_t i = 0; i < runCount && used < static_cast<GLsizei>(kMaxIndexRuns); ++i) {
+  IndexRun kept[kMaxIndexRuns];
+  uint32_t used = 0;
+  for (uint32_t i = 0; i < runCount && used < kMaxIndexRuns; ++i) {
     const IndexRun& run = runs[i];
     if (run.count == 0 || run.first > mesh.indexCount || run.count > mesh.indexCount - run.first) continue;
-    counts[used] = static_cast<GLsizei>(run.count);
-    offsets[used] = reinterpret_cast<const void*>(static_cast<uintptr_t>(run.first) * indexBytes);
-    indices += run.count;
-    ++used;
+    kept[used++] = run;
   }
   if (used == 0) return;
-  BindTerrainMesh(*r, origin, scale);
-  ++stats_.drawCalls;
-  stats_.triangles += indices / 3;
-  if (gl::MultiDrawElements != nullptr) {
-    gl::MultiDrawElements(GL_TRIANGLES, counts, r->indexType, offsets, used);
+  if (r->split && !shadeFully_) {
+    // Each stretch of parts of one kind in one draw, in the mesh's order.
+    ShadedRun parts[kMaxSplitRuns];
+    const uint32_t n = SplitRunsByShading(r->groups, kept, used, parts);
+    IndexRun batch[kMaxSplitRuns];
+    for (uint32_t i = 0; i < n;) {
+      uint32_t size = 0;
+      const uint8_t plain = parts[i].plain;
+      for (; i < n && parts[i].plain == plain; ++i) batch[size++] = parts[i].run;
+      BindTerrainMesh(*r, plain ? 0 : r->shading, origin, scale);
+      DrawTerrainRuns(*r, batch, size);
+    }
   } else {
-    for (GLsizei i = 0; i < used; ++i) glDrawElements(GL_TRIANGLES, counts[i], r->indexType, offsets[i]);
+    BindTerrainMesh(*r, r->shading, origin, scale);
+    DrawTerrainRuns(*r, kept, used);
   }
   gl::BindVertexArray(0);
 }
@@ -232,7 +263,7 @@ void OpenGLRenderDevice::DrawMeshInstancedRuns(MeshHandle mesh, const float* ins
 // is a draw of its own over them.
 void OpenGLRenderDevice::DrawInstancedRuns(const MeshRecord& r, const float* instances, uint32_t count, float sway,
                                            const IndexRun* runs, uint32_t runCount) {
-  UseTerrainProgram(r, sway);
+  UseTerrainProgram(r.shading, sway);
   gl::BindVertexArray(r.vertexArray);
   const uint32_t offset = StreamBuffer(instanceStream_, GL_ARRAY_BUFFER, instances, count * 16);
   gl::EnableVertexAttribArray(1);
