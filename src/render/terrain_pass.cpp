@@ -655,11 +655,11 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
   if (waiting > 0) {
     PutHiddenRunBoxes(pass);
     device->TestOcclusion(pass.boxes.data(), static_cast<uint32_t>(pass.boxes.size()));
-    for (HiddenRun& run : pass.hiddenRuns) {
-      run.hidden = device->OcclusionResult(run.key, true) == 0 ? 1 : 0;
+    for (const HiddenRun& run : pass.hiddenRuns) {
+      const bool hidden = device->OcclusionResult(run.key, true) == 0;
       for (uint32_t i = run.first; i < run.first + run.count; ++i) {
         DrawItem& item = pass.drawList[pass.runMembers[i]];
-        if (run.hidden) {
+        if (hidden) {
           ++pass.occludedSections;
           pass.occluded.keys.push_back(SectionTestKey(item.cx, item.sy, item.cz));
           continue;

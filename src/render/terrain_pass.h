@@ -95,7 +95,6 @@ void DropHiddenAnimals(std::vector<SwarmInstance>& members, const HiddenSections
 struct HiddenRun {
   uint64_t key = 0;
   uint32_t first = 0, count = 0;
-  uint8_t hidden = 0;
 };
 
 // One column's stack of waiting sections, `low` .. `high`; `first` ..

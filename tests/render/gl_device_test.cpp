@@ -53,6 +53,24 @@ void Quad(std::vector<UiVertex>& v, std::vector<uint32_t>& idx, float x0, float 
   for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(base + i);
 }
 
+// Three tiles side by side from x = 0, one wide and four high, in the z = 0
+// plane: tile t of colour tiles[t][0] and normal code tiles[t][1], each
+// wound both ways, as plain quads all in the last face group.
+SectionMesh TileStrip(const uint32_t (&tiles)[3][2]) {
+  SectionMesh m;
+  for (uint32_t t = 0; t < 3; ++t) {
+    const uint32_t corners[2][4][2] = {{{t, 0}, {t + 1, 0}, {t + 1, 4}, {t, 4}},
+                                       {{t, 0}, {t, 4}, {t + 1, 4}, {t + 1, 0}}};
+    for (const auto& winding : corners) {
+      const auto base = static_cast<uint32_t>(m.vertices.size());
+      for (const auto& c : winding) m.vertices.push_back({Pack(c[0], c[1], 0, tiles[t][1], tiles[t][0]), 0xF3});
+      for (uint32_t k : kQuadCorners) m.indices.push_back(base + k);
+    }
+  }
+  m.faces.start[kFaceDirections] = static_cast<uint32_t>(m.indices.size());
+  return m;
+}
+
 class GlDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,6 +83,20 @@ class GlDeviceTest : public ::testing::Test {
     device->ForceLegacyContext(legacy);
     if (!device->Initialize(&window_.binding, kW, kH, false)) return nullptr;
     return device;
+  }
+
+  // One frame of `mesh` through the screen camera, read back.
+  static std::vector<uint8_t> DrawnFrame(OpenGLRenderDevice& device, MeshHandle mesh) {
+    float vp[16];
+    ScreenCamera(vp);
+    device.BeginFrame(0, 0, 0);
+    device.SetCamera(vp, Vector3{2, 2, -10});
+    device.DrawMesh(mesh, Vector3{0, 0, 0}, 1.0f);
+    std::vector<uint8_t> px;
+    uint32_t w = 0, h = 0;
+    EXPECT_TRUE(device.ReadPixels(px, w, h));
+    device.EndFrame();
+    return px;
   }
 
   test::TestGlWindow window_;
@@ -411,32 +443,13 @@ TEST_F(GlDeviceTest, PlainQuadMeshesShareTheirIndicesAndGrowThemTogether) {
 TEST_F(GlDeviceTest, MeshesSplitByShadingDrawTheSamePicture) {
   auto device = Make();
   ASSERT_NE(device, nullptr);
-  float vp[16];
-  ScreenCamera(vp);
-  SectionMesh m;
   const uint32_t tiles[3][2] = {{96, 4}, {8, 2}, {3, 4}};  // ore, water top, stone: x 0..1, 1..2, 2..3
-  for (uint32_t t = 0; t < 3; ++t) {
-    const uint32_t corners[2][4][2] = {{{t, 0}, {t + 1, 0}, {t + 1, 4}, {t, 4}},
-                                       {{t, 0}, {t, 4}, {t + 1, 4}, {t + 1, 0}}};
-    for (const auto& winding : corners) {
-      const auto base = static_cast<uint32_t>(m.vertices.size());
-      for (const auto& c : winding) m.vertices.push_back({Pack(c[0], c[1], 0, tiles[t][1], tiles[t][0]), 0xF3});
-      for (uint32_t k : kQuadCorners) m.indices.push_back(base + k);
-    }
-  }
+  const SectionMesh m = TileStrip(tiles);
   ASSERT_TRUE(HasPlainQuadIndices(m));
-  for (int g = 0; g < kFaceDirections; ++g) m.faces.start[g] = 0;  // all in the last group
-  m.faces.start[kFaceDirections] = static_cast<uint32_t>(m.indices.size());
   MeshHandle mesh = device->CreateMesh(m);
   auto frame = [&](bool fully, uint32_t& draws) {
     device->ShadeEveryMeshFully(fully);
-    device->BeginFrame(0, 0, 0);
-    device->SetCamera(vp, Vector3{2, 2, -10});
-    device->DrawMesh(mesh, Vector3{0, 0, 0}, 1.0f);
-    std::vector<uint8_t> px;
-    uint32_t w = 0, h = 0;
-    EXPECT_TRUE(device->ReadPixels(px, w, h));
-    device->EndFrame();
+    const std::vector<uint8_t> px = DrawnFrame(*device, mesh);
     device->BeginFrame(0, 0, 0);  // the figures of the frame before
     draws = device->GetFrameStats().drawCalls;
     device->EndFrame();
@@ -844,8 +857,6 @@ TEST_F(GlDeviceTest, PointLightsLightTheWallAroundThemInTheirColour) {
 TEST_F(GlDeviceTest, LandWithoutLocalLightsDrawsTheSamePicture) {
   auto device = Make();
   ASSERT_NE(device, nullptr);
-  float vp[16];
-  ScreenCamera(vp);
   FrameEnvironment e;
   e.values[0] = 0.3f, e.values[1] = 1.0f, e.values[2] = -0.4f;  // the sun
   e.values[3] = 0.9f, e.values[4] = 0.85f, e.values[5] = 0.8f;
@@ -861,29 +872,14 @@ TEST_F(GlDeviceTest, LandWithoutLocalLightsDrawsTheSamePicture) {
     device->SetQuality(q);
     // Stone on the left, an ore speck block in the middle, water seen from
     // above on the right.
-    SectionMesh land;
     const uint32_t tiles[3][2] = {{3, 4}, {96, 4}, {8, 2}};
-    for (uint32_t t = 0; t < 3; ++t) {
-      const auto base = static_cast<uint32_t>(land.vertices.size());
-      const uint32_t x0 = t, x1 = t + 1;
-      const uint32_t corners[4][2] = {{x0, 0}, {x1, 0}, {x1, 4}, {x0, 4}};
-      for (const auto& c : corners) land.vertices.push_back({Pack(c[0], c[1], 0, tiles[t][1], tiles[t][0]), 0xF3});
-      for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u}) land.indices.push_back(base + k);
-    }
-    MeshHandle mesh = device->CreateMesh(land);
+    MeshHandle mesh = device->CreateMesh(TileStrip(tiles));
     auto frame = [&](float carriedRadius, float carriedAt) {
       FrameEnvironment f = e;
       f.values[15] = carriedAt, f.values[16] = 2.0f, f.values[17] = -1.0f, f.values[18] = carriedRadius;
       f.values[19] = 1.0f, f.values[20] = 0.7f, f.values[21] = 0.4f;
       device->SetEnvironment(f);
-      device->BeginFrame(0, 0, 0);
-      device->SetCamera(vp, Vector3{2, 2, -10});
-      device->DrawMesh(mesh, Vector3{0, 0, 0}, 1.0f);
-      std::vector<uint8_t> px;
-      uint32_t w = 0, h = 0;
-      EXPECT_TRUE(device->ReadPixels(px, w, h));
-      device->EndFrame();
-      return px;
+      return DrawnFrame(*device, mesh);
     };
     const uint32_t before = device->BuiltTerrainShadings();
     const std::vector<uint8_t> without = frame(0.0f, 0.0f);
