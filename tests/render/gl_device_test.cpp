@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "gl_window.h"
+#include "render/block_palette.h"
 #include "render/camera.h"
 #include "render/first_run_preset.h"
 #include "render/gl/device.h"
@@ -895,6 +897,70 @@ TEST_F(GlDeviceTest, LandWithoutLocalLightsDrawsTheSamePicture) {
     device->DestroyMesh(mesh);
   }
   EXPECT_EQ(device->TakeGlError(), 0u);
+}
+
+// With tone mapping, the sky's tint of the ambient and block light on, a
+// stone wall facing the sun shows the colour the lighting gives worked out
+// here in double precision: the sun's and the ambient's colours in linear
+// light, the ambient half ground and half sky for a wall, the tone curve
+// over the bright end. Without tone mapping the colours stay as they are.
+TEST_F(GlDeviceTest, LitWallShowsTheLightingsColour) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  FrameEnvironment e;
+  e.values[2] = 1.0f;                                              // the sun behind the eye
+  e.values[3] = 1.0f, e.values[4] = 0.92f, e.values[5] = 0.8f;     // its colour
+  e.values[6] = 0.7f, e.values[7] = 0.75f, e.values[8] = 0.8f;     // fog
+  e.values[9] = 0.35f, e.values[10] = 0.55f, e.values[11] = 0.9f;  // sky
+  e.values[12] = 0.4f;                                             // ambient
+  e.values[13] = 100.0f, e.values[14] = 200.0f;                    // no fog this near
+  device->SetEnvironment(e);
+  float palette[256 * 4];
+  BlockPaletteFloats(palette);
+  const double ao = 0.5 + 0.1666 * 3.0;
+  const double stone[3] = {palette[12] * ao, palette[13] * ao, palette[14] * ao};
+  MeshHandle mesh = device->CreateMesh(Square(4, 3));  // under the open sky, no torch
+  for (const bool toneMapping : {true, false}) {
+    const uint8_t tone = toneMapping ? 1 : 0;
+    const GraphicsQuality q{1, tone, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    device->SetQuality(q);
+    const std::vector<uint8_t> px = DrawnFrame(*device, mesh);
+    ASSERT_EQ(px.size(), size_t{kW} * kH * 4);
+    const uint8_t* centre = px.data() + ((kH / 2) * kW + kW / 2) * 4;
+    auto linear = [&](double c) { return toneMapping ? std::pow(std::max(c, 0.0), 2.2) : c; };
+    // The ambient's tint: the sky a third of the way from white to its hue,
+    // at white's brightness, then half of it against the ground's.
+    const double sky[3] = {e.values[9], e.values[10], e.values[11]};
+    const double peak = std::max({sky[0], sky[1], sky[2]});
+    double tint[3];
+    for (int k = 0; k < 3; ++k) tint[k] = 1.0 + (sky[k] / peak - 1.0) * 0.35;
+    const double lum = 0.2126 * tint[0] + 0.7152 * tint[1] + 0.0722 * tint[2];
+    const double ground[3] = {0.80, 0.74, 0.66};
+    const double a = linear(e.values[12]);
+    const double torch = std::clamp((std::pow(0.78, 15.0) - 0.024) / (1.0 - 0.024), 0.0, 1.0) * 1.5;
+    const double blockLight[3] = {torch, 0.6 * torch, 0.3 * torch};
+    double light[3], colour[3];
+    for (int k = 0; k < 3; ++k) {
+      const double ambientTint = (ground[k] + tint[k] / lum * 1.18) * 0.5;
+      light[k] = linear(e.values[3 + k]) * (a * ambientTint + (1.0 - a));
+    }
+    const double lightLum = 0.2126 * light[0] + 0.7152 * light[1] + 0.0722 * light[2];
+    for (int k = 0; k < 3; ++k) {
+      light[k] += blockLight[k] * (1.0 - 0.8 * std::clamp(lightLum, 0.0, 1.0));
+      colour[k] = linear(stone[k]) * light[k];
+    }
+    if (toneMapping) {
+      const double top = std::max({colour[0], colour[1], colour[2]});
+      const double scale = top > 0.72 ? (0.72 + 0.28 * (1.0 - std::exp(-(top - 0.72) / 0.28))) / top : 1.0;
+      for (double& c : colour) c = std::pow(c * scale, 1.0 / 2.2);
+    }
+    for (int k = 0; k < 3; ++k) {
+      const double expected = std::clamp(colour[k], 0.0, 1.0) * 255.0;
+      EXPECT_NEAR(centre[2 - k], expected, 1.5) << "channel " << k << (toneMapping ? " with" : " without");
+    }
+  }
+  EXPECT_EQ(device->TakeGlError(), 0u);
+  device->DestroyMesh(mesh);
 }
 
 }  // namespace

@@ -157,7 +157,8 @@ class OpenGLRenderDevice final : public IRenderDevice {
   struct SceneUniforms {
     int32_t viewProjection = -1, model = -1, cameraPos = -1, fogStart = -1, fogEnd = -1, time = -1, sway = -1;
     int32_t lightDirection = -1, lightColor = -1, fogColor = -1, ambient = -1, seasonTint = -1, snowCover = -1;
-    int32_t skyColor = -1, carriedLight = -1, carriedLightColor = -1;
+    int32_t carriedLight = -1, sunLinear = -1, ambientLinear = -1, fogLinear = -1, carriedLinear = -1;
+    int32_t rayColour = -1, skyTint = -1;
     int32_t pointLights = -1, pointLightCount = -1;
     int32_t shadowViewProj = -1, shadowParams = -1, shadowMap = -1, palette = -1, patternRows = -1;
     int32_t modelPalette = -1, modelLight = -1, modelSky = -1, modelInstanced = -1;

@@ -246,13 +246,21 @@ uniform float u_Time;
 uniform vec3 u_LightDirection;
 uniform vec3 u_LightColor;
 uniform vec3 u_FogColor;
-uniform vec3 u_SkyColor;
 uniform float u_Ambient;
 uniform vec4 u_CarriedLight;
-uniform vec3 u_CarriedLightColor;
 // Two vec4 a light: position and radius, then colour and intensity.
 uniform vec4 u_PointLights[32];
 uniform int u_PointLightCount;
+// The frame's colours as the lighting uses them, worked out once a frame on
+// the CPU: a software rasteriser would redo them for every pixel. In
+// linear light: the sun, the ambient, the fog, the carried light and the
+// sun rays' colour; the sky's share of the ambient tint.
+uniform vec3 u_SunLinear;
+uniform float u_AmbientLinear;
+uniform vec3 u_FogLinear;
+uniform vec3 u_CarriedLinear;
+uniform vec3 u_RayColour;
+uniform vec3 u_SkyTint;
 
 #if SUN_SHADOWS
 uniform mat4 u_ShadowViewProj;
@@ -265,7 +273,6 @@ const vec3 kLuma = vec3(0.2126, 0.7152, 0.0722);
 const vec3 kGround = vec3(0.80, 0.74, 0.66);
 const vec3 kBlockLight = vec3(1.0, 0.60, 0.30);
 const vec3 kLeafTint = vec3(1.15, 1.30, 0.40);
-const vec3 kSunRay = vec3(1.15, 0.65, 0.22);
 
 vec3 ToLinear(vec3 c) {
 
@@ -297,13 +304,24 @@ vec3 ToDisplay(vec3 c) {
 
 float Luminance(vec3 c) { return dot(c, kLuma); }
 
+// Whole powers by multiplying: a software rasteriser makes each pow() a
+// logarithm and an exponential.
+float Pow6(float x) {
+  float x2 = x * x;
+  return x2 * x2 * x2;
+}
+
+float Pow28(float x) {
+  float x4 = x * x;
+  x4 *= x4;
+  float x8 = x4 * x4;
+  return x8 * x8 * x8 * x4;
+}
+
 vec3 AmbientTint(vec3 n) {
 
 #if SKY_AMBIENT
-  vec3 sky = (u_SkyColor.r + u_SkyColor.g + u_SkyColor.b > 0.001) ? u_SkyColor : u_FogColor;
-  sky = mix(vec3(1.0), sky / max(max(sky.r, max(sky.g, sky.b)), 0.001), 0.35);
-  sky = sky / max(Luminance(sky), 0.001);
-  return mix(kGround, sky * 1.18, n.y * 0.5 + 0.5);
+  return mix(kGround, u_SkyTint, n.y * 0.5 + 0.5);
 
 #else
   return vec3(1.0);
@@ -347,8 +365,8 @@ float SunShadow(vec3 p, vec3 n) {
 }
 
 vec3 SceneLight(vec3 n, vec2 levels, float shadow) {
-  vec3 sun = ToLinear(u_LightColor);
-  float a = ToLinear(vec3(u_Ambient)).r;
+  vec3 sun = u_SunLinear;
+  float a = u_AmbientLinear;
   float ndotl = max(dot(n, u_LightDirection), 0.0) * shadow;
   float skyLight = mix(0.08, 1.0, levels.y);
   vec3 light = sun * (a * AmbientTint(n) + (1.0 - a) * ndotl) * skyLight;
@@ -361,11 +379,11 @@ vec3 CarriedLight(vec3 p, vec3 n) {
   float d = length(offset);
   float level = clamp(1.0 - d / u_CarriedLight.w, 0.0, 1.0);
   float facing = 0.45 + 0.55 * clamp(dot(n, offset / max(d, 0.001)), 0.0, 1.0);
-  return ToLinear(u_CarriedLightColor) * level * level * facing * 1.2;
+  return u_CarriedLinear * level * level * facing * 1.2;
 }
 
 // Spells, glowing eyes and the like: each light falls off like the carried
-// one, in its own colour and strength.
+// one, in its own colour (given in linear light) and strength.
 vec3 PointLights(vec3 p, vec3 n) {
   vec3 sum = vec3(0.0);
   for (int i = 0; i < u_PointLightCount; ++i) {
@@ -375,7 +393,7 @@ vec3 PointLights(vec3 p, vec3 n) {
     float d = length(offset);
     float level = clamp(1.0 - d / at.w, 0.0, 1.0);
     float facing = 0.45 + 0.55 * clamp(dot(n, offset / max(d, 0.001)), 0.0, 1.0);
-    sum += ToLinear(colour.rgb) * (level * level * facing * 1.2 * colour.a);
+    sum += colour.rgb * (level * level * facing * 1.2 * colour.a);
   }
   return sum;
 }
@@ -633,7 +651,7 @@ void main() {
     float back = clamp(dot(-n, u_LightDirection), 0.0, 1.0);
     float sss = pow(view * 0.60 + back * 0.40, 2.5) * 1.8;
     float above = clamp(u_LightDirection.y * 4.0, 0.0, 1.0);
-    colour += ToLinear(v_Color.rgb) * ToLinear(u_LightColor) * kLeafTint * sss * skyLight * above *
+    colour += ToLinear(v_Color.rgb) * u_SunLinear * kLeafTint * sss * skyLight * above *
               (0.3 + 0.7 * shadow);
   }
 
@@ -642,8 +660,8 @@ void main() {
 #if SUN_REFLECTIONS
   if (!water && !leaves && dot(n, u_LightDirection) > 0.0) {
     vec3 halfV = normalize(u_LightDirection + toEye);
-    float specular = pow(clamp(dot(n, halfV), 0.0, 1.0), 28.0) * 0.22;
-    colour += ToLinear(u_LightColor) * specular * skyLight * clamp(u_LightDirection.y * 4.0, 0.0, 1.0) * shadow;
+    float specular = Pow28(clamp(dot(n, halfV), 0.0, 1.0)) * 0.22;
+    colour += u_SunLinear * specular * skyLight * clamp(u_LightDirection.y * 4.0, 0.0, 1.0) * shadow;
   }
 
 #endif
@@ -651,7 +669,7 @@ void main() {
 #if WATER_SURFACE
   if (water) {
     float facing = clamp(dot(n, toEye), 0.0, 1.0);
-    vec3 skyReflection = ToLinear(fog) * mix(0.08, 1.0, v_Light.y);
+    vec3 skyReflection = u_FogLinear * mix(0.08, 1.0, v_Light.y);
     vec2 p = v_WorldPos.xz;
     float crest = clamp((wave.x - 0.10) * 9.0, 0.0, 1.0);
 
@@ -709,10 +727,10 @@ void main() {
     float aboveW = clamp(u_LightDirection.y * 5.0, 0.0, 1.0);
 
 #if SUN_REFLECTIONS
-    colour += ToLinear(u_LightColor) * (pow(ndoth, 180.0) * 2.5 + pow(ndoth, 20.0) * 0.55) * aboveW * shadow;
+    colour += u_SunLinear * (pow(ndoth, 180.0) * 2.5 + pow(ndoth, 20.0) * 0.55) * aboveW * shadow;
 
 #else
-    colour += ToLinear(u_LightColor) * pow(ndoth, 220.0) * 2.2 * aboveW * shadow;
+    colour += u_SunLinear * pow(ndoth, 220.0) * 2.2 * aboveW * shadow;
 
 #endif
     if (crest > 0.02) {
@@ -737,9 +755,9 @@ void main() {
     vec3 viewDir = normalize(v_WorldPos - u_CameraPos);
     float s = clamp(dot(viewDir, u_LightDirection), 0.0, 1.0);
     if (s > 0.0) {
-      float glow = pow(s, 6.0) * 0.16 + pow(s, 36.0) * 0.35;
-      vec3 rayColour = mix(ToLinear(u_LightColor), kSunRay, clamp(1.0 - u_LightDirection.y * 2.5, 0.0, 1.0));
-      final += rayColour * glow * (0.25 + 0.75 * v_FogFactor);
+      float s6 = Pow6(s);
+      float glow = s6 * 0.16 + Pow6(s6) * 0.35;
+      final += u_RayColour * glow * (0.25 + 0.75 * v_FogFactor);
     }
   }
 
