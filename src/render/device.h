@@ -179,6 +179,11 @@ class IRenderDevice : public IMeshDevice {
   // draws no interface ignores it.
   virtual void DrawUIImage(const uint32_t* /*pixels*/, uint32_t /*width*/, uint32_t /*height*/,
                            const UiVertex* /*corners*/) {}
+  // While on, interface quads and pictures go into the scene behind all
+  // that is drawn in it so far, only where nothing is yet: the sky painted
+  // after the land costs only the pixels it shows, and the land over it
+  // looks as if painted after. Devices that draw no pixels ignore it.
+  virtual void SetUiBehindScene(bool /*on*/) {}
   // The finished frame, rows from the top, each pixel blue, green, red, 255.
   virtual bool ReadPixels(std::vector<uint8_t>& pixels, uint32_t& width, uint32_t& height) = 0;
   virtual bool IsOpenGL() const = 0;

@@ -758,6 +758,58 @@ TEST_F(GlDeviceTest, UiWithoutFontOrIndicesDrawsNothing) {
   device->EndFrame();
 }
 
+// Interface quads drawn behind the scene after the land show only where no
+// land is, on the screen itself and in a smaller or multisampled canvas;
+// quads drawn after them, as usual, cover the land.
+TEST_F(GlDeviceTest, SkyBehindTheSceneShowsOnlyWhereNoLandIs) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  const std::vector<uint8_t> atlas = FullAtlas();
+  ASSERT_TRUE(device->UploadFontTexture(atlas.data(), 16, 16));
+  MeshHandle land = device->CreateMesh(Square(2, 3));  // the bottom left quarter
+  struct Target {
+    float scale;
+    uint8_t msaa;
+  };
+  for (const Target t : {Target{1.0f, 0}, Target{0.5f, 0}, Target{1.0f, 4}}) {
+    GraphicsQuality q;
+    q.msaa = t.msaa;
+    device->SetQuality(q);
+    device->SetRenderScale(t.scale);
+    EXPECT_EQ(device->HasCanvas(), t.scale < 1.0f || t.msaa > 0);
+    float vp[16];
+    ScreenCamera(vp);
+    device->BeginFrame(0, 0, 0);
+    device->SetCamera(vp, Vector3{2, 2, -10});
+    device->DrawMesh(land, Vector3{0, 0, 0}, 1.0f);
+    std::vector<UiVertex> v;
+    std::vector<uint32_t> idx;
+    Quad(v, idx, 0, 0, kW, kH, 0xFFFF0000u);  // a blue sky over the whole screen
+    device->SetUiBehindScene(true);
+    device->DrawUI(v.data(), 4, idx.data(), 6);
+    device->SetUiBehindScene(false);
+    v.clear(), idx.clear();
+    Quad(v, idx, 0, kH - 8, 8, kH, 0xFF0000FFu);  // a red square over the land's corner
+    device->DrawUI(v.data(), 4, idx.data(), 6);
+    std::vector<uint8_t> px;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(device->ReadPixels(px, w, h));
+    device->EndFrame();
+    auto at = [&](uint32_t x, uint32_t y) { return px.data() + (y * w + x) * 4; };
+    const uint8_t* onLand = at(w / 4, h * 3 / 4);
+    const uint8_t* sky = at(w * 3 / 4, h / 4);
+    const uint8_t* square = at(2, h - 2);
+    EXPECT_LT(onLand[0], 200) << t.scale << " " << int(t.msaa);  // not the sky's blue
+    EXPECT_GT(onLand[1] + onLand[2], 20) << t.scale << " " << int(t.msaa);
+    EXPECT_EQ(sky[0], 255) << t.scale << " " << int(t.msaa);
+    EXPECT_EQ(sky[1] + sky[2], 0) << t.scale << " " << int(t.msaa);
+    EXPECT_EQ(square[2], 255) << t.scale << " " << int(t.msaa);
+    EXPECT_EQ(square[0] + square[1], 0) << t.scale << " " << int(t.msaa);
+  }
+  EXPECT_EQ(device->TakeGlError(), 0u);
+  device->DestroyMesh(land);
+}
+
 TEST_F(GlDeviceTest, MappedRingStreamsTheSameInterface) {
   setenv("GLIMMERHOLT_GL_STREAM", "map", 1);
   auto device = Make();

@@ -96,6 +96,7 @@ class OpenGLRenderDevice final : public IRenderDevice {
   bool UploadFontTexture(const uint8_t* pixels, uint32_t width, uint32_t height) override;
   void DrawUI(const UiVertex* vertices, uint32_t vertexCount, const uint32_t* indices, uint32_t indexCount) override;
   void DrawUIImage(const uint32_t* pixels, uint32_t width, uint32_t height, const UiVertex* corners) override;
+  void SetUiBehindScene(bool on) override { uiBehindScene_ = on ? 1 : 0; }
   bool ReadPixels(std::vector<uint8_t>& pixels, uint32_t& width, uint32_t& height) override;
   bool IsOpenGL() const override { return true; }
   float GpuFrameMs() const override { return TotalGpuMs(passTimers_.latest); }
@@ -298,7 +299,8 @@ class OpenGLRenderDevice final : public IRenderDevice {
 
   // Interface.
   uint32_t uiProgram_ = 0, uiVertex_ = 0, uiFragment_ = 0, uiVertexArray_ = 0, fontTexture_ = 0;
-  int32_t uScreenSize_ = -1, uFontTexture_ = -1, uImageMode_ = -1;
+  int32_t uScreenSize_ = -1, uFontTexture_ = -1, uImageMode_ = -1, uUiDepth_ = -1;
+  uint8_t uiBehindScene_ = 0;
   // The interface's pictures: one texture per picture of the frame, reused
   // frame after frame, so a picture is never rewritten while the GL may
   // still read it for an earlier one.

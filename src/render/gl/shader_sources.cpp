@@ -771,11 +771,13 @@ layout(location = 0) in vec2 inPosition;
 layout(location = 1) in vec2 inUV;
 layout(location = 2) in vec4 inColor;
 uniform vec2 u_ScreenSize;
+// 0, or 1 to lie at the far end of the scene's depth.
+uniform float u_Depth;
 out vec2 v_UV;
 out vec4 v_Color;
 void main() {
   vec2 size = max(u_ScreenSize, vec2(1.0));
-  gl_Position = vec4(inPosition.x / size.x * 2.0 - 1.0, 1.0 - inPosition.y / size.y * 2.0, 0.0, 1.0);
+  gl_Position = vec4(inPosition.x / size.x * 2.0 - 1.0, 1.0 - inPosition.y / size.y * 2.0, u_Depth, 1.0);
   v_UV = inUV;
   v_Color = inColor;
 }

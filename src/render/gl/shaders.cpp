@@ -304,6 +304,7 @@ bool OpenGLRenderDevice::BuildUiProgram() {
   uScreenSize_ = gl::GetUniformLocation(uiProgram_, "u_ScreenSize");
   uFontTexture_ = gl::GetUniformLocation(uiProgram_, "u_FontTexture");
   uImageMode_ = gl::GetUniformLocation(uiProgram_, "u_ImageMode");
+  uUiDepth_ = gl::GetUniformLocation(uiProgram_, "u_Depth");
   gl::GenVertexArrays(1, &uiVertexArray_);
   return true;
 }

@@ -145,7 +145,11 @@ void OpenGLRenderDevice::DrawUiTriangles(const UiVertex* vertices, uint32_t vert
       texture == 0) {
     return;
   }
-  if (sceneDrawn_) ResolveCanvas();
+  // Behind the scene: into the scene's target at the far depth, where the
+  // depth is still the cleared far end (the test passes on equal), writing
+  // no depth. Otherwise over everything, on the screen.
+  const bool behind = uiBehindScene_ != 0 && !canvasResolved_;
+  if (sceneDrawn_ && !behind) ResolveCanvas();
   gl::UseProgram(uiProgram_);
   modelProgramCurrent_ = 0;
   gl::BindVertexArray(uiVertexArray_);
@@ -165,14 +169,20 @@ void OpenGLRenderDevice::DrawUiTriangles(const UiVertex* vertices, uint32_t vert
   }
   if (uFontTexture_ >= 0) gl::Uniform1i(uFontTexture_, 0);
   if (uImageMode_ >= 0) gl::Uniform1f(uImageMode_, image ? 1.0f : 0.0f);
+  if (uUiDepth_ >= 0) gl::Uniform1f(uUiDepth_, behind ? 1.0f : 0.0f);
   gl::ActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glDisable(GL_DEPTH_TEST);
+  if (behind) {
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, at(indexOffset));
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
   gl::BindVertexArray(0);
   gl::UseProgram(0);
 }

@@ -44,7 +44,8 @@ float CarriedLightRadius(float gearLight, const ItemDef* held, const BlockEmissi
 void ComputeFrameSky(SessionState& state);
 
 // Frame step 2a: the gradient, stars, sun and moon, painted behind
-// everything right after the clear, and the sky's events over them.
+// everything, and the sky's events over them. The frame draws it after the
+// land, with the device drawing it behind what is there already.
 void DrawFrameSky(SessionState& state);
 
 }  // namespace game

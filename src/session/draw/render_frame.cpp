@@ -77,7 +77,6 @@ void RenderWorld(SessionState& s) {
   } else {
     const float* horizon = s.view.sky.horizon;
     device->BeginFrame(horizon[0], horizon[1], horizon[2]);  // 2
-    DrawFrameSky(s);                                         // 2a
     DrawShadows(s, *device);                                 // 3
   }
   device->BeginPass(RenderPass::kFarTerrain);
@@ -85,6 +84,14 @@ void RenderWorld(SessionState& s) {
   device->BeginPass(RenderPass::kTerrain);
   DrawTerrain(world, device, s.view.viewProjection, s.view.camera.Position(), s.world.terrainPass);  // 5
   s.stats.terrainMs = MsSince(s, start);
+  if (!s.view.eyeUnderWater) {
+    // The sky behind the land, painted only where no land is: the same
+    // picture as painting it first, without the pixels the land covers.
+    device->BeginPass(RenderPass::kSky);
+    device->SetUiBehindScene(true);
+    DrawFrameSky(s);  // 2a
+    device->SetUiBehindScene(false);
+  }
   TakeAnimationStep(s);
   device->BeginPass(RenderPass::kScene);
   DrawSceneObjects(s);  // 5 to 12: block models, characters, vehicles, effects
