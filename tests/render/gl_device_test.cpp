@@ -980,7 +980,7 @@ TEST_F(GlDeviceTest, LitWallShowsTheLightingsColour) {
     ASSERT_EQ(px.size(), size_t{kW} * kH * 4);
     const uint8_t* centre = px.data() + ((kH / 2) * kW + kW / 2) * 4;
     auto linear = [&](double c) { return toneMapping ? std::pow(std::max(c, 0.0), 2.2) : c; };
-    // The ambient's tint: the sky a third of the way from white to its hue,
+    // The ambient's tint: the sky 35 % of the way from white to its hue,
     // at white's brightness, then half of it against the ground's.
     const double sky[3] = {e.values[9], e.values[10], e.values[11]};
     const double peak = std::max({sky[0], sky[1], sky[2]});

@@ -49,7 +49,7 @@ LinearColours WorkOutColours(const float* e, float lightY, bool toneMapping) {
     c.rays[k] = Mix(c.sun[k], kSunRay[k], low);
   }
   // The ambient's tint from above: the sky's colour (the fog's when there
-  // is none), a third of the way from white to its hue, at the brightness
+  // is none), 35 % of the way from white to its hue, at the brightness
   // of white.
   const float* sky = e[9] + e[10] + e[11] > 0.001f ? e + 9 : e + 6;
   const float peak = std::max(std::max(sky[0], std::max(sky[1], sky[2])), 0.001f);
