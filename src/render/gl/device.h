@@ -170,6 +170,8 @@ class OpenGLRenderDevice final : public IRenderDevice {
   void DeletePrograms();
   bool BuildUiProgram();
   void RebuildAfterOptionChange(const char* failureMessage, bool minimalOption);
+  // Works out frameValues_, then gives the frame's values to every scene
+  // program but the swarms'.
   void UploadFrameUniforms();
   void UploadSceneValues(const SceneUniforms& u, bool seasonAndSnow);
   void UploadShadowValues(const SceneUniforms& u);
@@ -265,6 +267,17 @@ class OpenGLRenderDevice final : public IRenderDevice {
   float viewProjection_[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   Vector3 cameraPosition_;
   uint8_t frameDirty_ = 1;
+  // What every scene program takes of the frame beyond the raw values,
+  // worked out each time they change: the light's direction made unit, the
+  // colours the scene shader would otherwise redo for every pixel (in
+  // linear light, and the sky's share of the ambient tint) and the point
+  // lights with their colours in linear light.
+  struct FrameShaderValues {
+    float light[3] = {};
+    float sun[3] = {}, ambient = 0.0f, fog[3] = {}, carried[3] = {}, rays[3] = {}, skyTint[3] = {};
+    float pointLights[kMaxPointLights * 8] = {};
+  };
+  FrameShaderValues frameValues_;
 
   // Scene canvas.
   uint32_t canvasFramebuffer_ = 0, canvasColour_ = 0, canvasDepth_ = 0, samples_ = 1;

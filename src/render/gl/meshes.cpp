@@ -223,8 +223,13 @@ void OpenGLRenderDevice::DrawMeshRuns(MeshHandle mesh, const Vector3& origin, fl
     for (uint32_t i = 0; i < n;) {
       uint32_t size = 0;
       const uint8_t plain = parts[i].plain;
+      const uint8_t shading = plain ? 0 : r->shading;
+      if (i == 0) {
+        BindTerrainMesh(*r, shading, origin, scale);
+      } else {
+        UseTerrainProgram(shading, 0.0f);  // the mesh stays bound
+      }
       for (; i < n && parts[i].plain == plain; ++i) batch[size++] = parts[i].run;
-      BindTerrainMesh(*r, plain ? 0 : r->shading, origin, scale);
       DrawTerrainRuns(*r, batch, size);
     }
   } else {
@@ -287,6 +292,7 @@ void OpenGLRenderDevice::DrawSwarm(MeshHandle mesh, const SwarmInstance* instanc
   MarkSceneDrawn();
   const MeshRecord* r = FindMesh(mesh);
   if (r == nullptr || instances == nullptr || count == 0 || swarmProgram_ == 0) return;
+  if (frameDirty_) UploadFrameUniforms();
   gl::UseProgram(swarmProgram_);
   modelProgramCurrent_ = 0;
   UploadSceneValues(swarmU_, false);

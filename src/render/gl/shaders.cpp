@@ -30,36 +30,6 @@ float ToLinear(float c, bool toneMapping) { return toneMapping ? std::pow(std::m
 
 float Mix(float a, float b, float t) { return a * (1.0f - t) + b * t; }
 
-// The colours the scene fragment shader takes already worked out, from the
-// frame's environment `e` and the light direction's height `lightY`.
-struct LinearColours {
-  float sun[3], ambient, fog[3], carried[3], rays[3], skyTint[3];
-};
-
-LinearColours WorkOutColours(const float* e, float lightY, bool toneMapping) {
-  LinearColours c{};
-  c.ambient = ToLinear(e[12], toneMapping);
-  // The sun rays turn from the sun's colour to a low sun's orange.
-  constexpr float kSunRay[3] = {1.15f, 0.65f, 0.22f};
-  const float low = std::clamp(1.0f - lightY * 2.5f, 0.0f, 1.0f);
-  for (int k = 0; k < 3; ++k) {
-    c.sun[k] = ToLinear(e[3 + k], toneMapping);
-    c.fog[k] = ToLinear(e[6 + k], toneMapping);
-    c.carried[k] = ToLinear(e[19 + k], toneMapping);
-    c.rays[k] = Mix(c.sun[k], kSunRay[k], low);
-  }
-  // The ambient's tint from above: the sky's colour (the fog's when there
-  // is none), 35 % of the way from white to its hue, at the brightness
-  // of white.
-  const float* sky = e[9] + e[10] + e[11] > 0.001f ? e + 9 : e + 6;
-  const float peak = std::max(std::max(sky[0], std::max(sky[1], sky[2])), 0.001f);
-  float tint[3];
-  for (int k = 0; k < 3; ++k) tint[k] = Mix(1.0f, sky[k] / peak, 0.35f);
-  const float luminance = std::max(0.2126f * tint[0] + 0.7152f * tint[1] + 0.0722f * tint[2], 0.001f);
-  for (int k = 0; k < 3; ++k) c.skyTint[k] = tint[k] / luminance * 1.18f;
-  return c;
-}
-
 // The scene fragment shader for meshes that need `shading`: its switches
 // go after the first line, like the quality's.
 std::string WithShading(std::string text, uint8_t shading) {
@@ -409,21 +379,13 @@ void OpenGLRenderDevice::UploadShadowValues(const SceneUniforms& u) {
 
 void OpenGLRenderDevice::UploadSceneValues(const SceneUniforms& u, bool seasonAndSnow) {
   const float* e = environment_.values;
-  float lx = e[0], ly = e[1], lz = e[2];
-  const float length = std::sqrt(lx * lx + ly * ly + lz * lz);
-  if (length > 1e-5f) {
-    lx /= length;
-    ly /= length;
-    lz /= length;
-  } else {
-    lx = ly = lz = 0.0f;
-  }
+  const FrameShaderValues& c = frameValues_;
   if (u.viewProjection >= 0) gl::UniformMatrix4fv(u.viewProjection, 1, GL_FALSE, viewProjection_);
   if (u.cameraPos >= 0) gl::Uniform3f(u.cameraPos, cameraPosition_.x, cameraPosition_.y, cameraPosition_.z);
   if (u.fogStart >= 0) gl::Uniform1f(u.fogStart, e[13]);
   if (u.fogEnd >= 0) gl::Uniform1f(u.fogEnd, e[14]);
   if (u.time >= 0) gl::Uniform1f(u.time, time_);
-  if (u.lightDirection >= 0) gl::Uniform3f(u.lightDirection, lx, ly, lz);
+  if (u.lightDirection >= 0) gl::Uniform3f(u.lightDirection, c.light[0], c.light[1], c.light[2]);
   if (u.lightColor >= 0) gl::Uniform3f(u.lightColor, e[3], e[4], e[5]);
   if (u.fogColor >= 0) gl::Uniform3f(u.fogColor, e[6], e[7], e[8]);
   if (u.ambient >= 0) gl::Uniform1f(u.ambient, e[12]);
@@ -432,8 +394,6 @@ void OpenGLRenderDevice::UploadSceneValues(const SceneUniforms& u, bool seasonAn
     if (u.snowCover >= 0) gl::Uniform1f(u.snowCover, e[26]);
   }
   if (u.carriedLight >= 0) gl::Uniform4fv(u.carriedLight, 1, e + 15);
-  const bool toneMapping = quality_.toneMapping != 0;
-  const LinearColours c = WorkOutColours(e, ly, toneMapping);
   if (u.sunLinear >= 0) gl::Uniform3f(u.sunLinear, c.sun[0], c.sun[1], c.sun[2]);
   if (u.ambientLinear >= 0) gl::Uniform1f(u.ambientLinear, c.ambient);
   if (u.fogLinear >= 0) gl::Uniform3f(u.fogLinear, c.fog[0], c.fog[1], c.fog[2]);
@@ -441,19 +401,41 @@ void OpenGLRenderDevice::UploadSceneValues(const SceneUniforms& u, bool seasonAn
   if (u.rayColour >= 0) gl::Uniform3f(u.rayColour, c.rays[0], c.rays[1], c.rays[2]);
   if (u.skyTint >= 0) gl::Uniform3f(u.skyTint, c.skyTint[0], c.skyTint[1], c.skyTint[2]);
   if (u.pointLightCount >= 0) gl::Uniform1i(u.pointLightCount, static_cast<GLint>(pointLightCount_));
-  if (u.pointLights >= 0 && pointLightCount_ > 0) {
-    // Their colours in linear light too.
-    float lights[kMaxPointLights * 8];
-    std::copy(pointLights_, pointLights_ + 8 * pointLightCount_, lights);
-    for (uint32_t i = 0; i < pointLightCount_; ++i)
-      for (int k = 4; k < 7; ++k) lights[8 * i + k] = ToLinear(lights[8 * i + k], toneMapping);
-    gl::Uniform4fv(u.pointLights, static_cast<GLsizei>(2 * pointLightCount_), lights);
-  }
+  if (u.pointLights >= 0 && pointLightCount_ > 0)
+    gl::Uniform4fv(u.pointLights, static_cast<GLsizei>(2 * pointLightCount_), c.pointLights);
   UploadShadowValues(u);
 }
 
 void OpenGLRenderDevice::UploadFrameUniforms() {
   frameDirty_ = 0;
+  FrameShaderValues& c = frameValues_;
+  const float* e = environment_.values;
+  const float length = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+  for (int k = 0; k < 3; ++k) c.light[k] = length > 1e-5f ? e[k] / length : 0.0f;
+  const bool toneMapping = quality_.toneMapping != 0;
+  c.ambient = ToLinear(e[12], toneMapping);
+  // The sun rays turn from the sun's colour to a low sun's orange.
+  constexpr float kSunRay[3] = {1.15f, 0.65f, 0.22f};
+  const float low = std::clamp(1.0f - c.light[1] * 2.5f, 0.0f, 1.0f);
+  for (int k = 0; k < 3; ++k) {
+    c.sun[k] = ToLinear(e[3 + k], toneMapping);
+    c.fog[k] = ToLinear(e[6 + k], toneMapping);
+    c.carried[k] = ToLinear(e[19 + k], toneMapping);
+    c.rays[k] = Mix(c.sun[k], kSunRay[k], low);
+  }
+  // The ambient's tint from above: the sky's colour (the fog's when there
+  // is none), 35 % of the way from white to its hue, at the brightness
+  // of white.
+  const float* sky = e[9] + e[10] + e[11] > 0.001f ? e + 9 : e + 6;
+  const float peak = std::max(std::max(sky[0], std::max(sky[1], sky[2])), 0.001f);
+  float tint[3];
+  for (int k = 0; k < 3; ++k) tint[k] = Mix(1.0f, sky[k] / peak, 0.35f);
+  const float luminance = std::max(0.2126f * tint[0] + 0.7152f * tint[1] + 0.0722f * tint[2], 0.001f);
+  for (int k = 0; k < 3; ++k) c.skyTint[k] = tint[k] / luminance * 1.18f;
+  std::copy(pointLights_, pointLights_ + 8 * pointLightCount_, c.pointLights);
+  for (uint32_t i = 0; i < pointLightCount_; ++i)
+    for (int k = 4; k < 7; ++k) c.pointLights[8 * i + k] = ToLinear(c.pointLights[8 * i + k], toneMapping);
+
   if (terrainPrograms_[0] == 0) return;
   for (uint8_t shading = 0; shading < kTerrainPrograms; ++shading) {
     if (terrainPrograms_[shading] == 0) continue;
