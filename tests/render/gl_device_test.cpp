@@ -287,6 +287,52 @@ TEST_F(GlDeviceTest, ReadBackGivesTopDownBgraRows) {
   }
 }
 
+// At half the screen's size each canvas pixel lands on the screen as a
+// 2 x 2 square of its own colour, so the land's edges stay sharp; at 0.75
+// the canvas is filtered up and its edge blends into the background.
+TEST_F(GlDeviceTest, HalfSizeCanvasLandsAsSquaresOtherScalesBlend) {
+  auto device = Make();
+  ASSERT_NE(device, nullptr);
+  float vp[16];
+  ScreenCamera(vp);
+  const SectionMesh square = Square(2, 3);  // the lower left quarter, its edges mid-screen
+  MeshHandle mesh = device->CreateMesh(square);
+  for (const float scale : {0.5f, 0.75f}) {
+    device->SetRenderScale(scale);
+    ASSERT_TRUE(device->HasCanvas());
+    device->BeginFrame(0, 0, 0);
+    device->SetCamera(vp, Vector3{2, 2, -10});
+    device->DrawMesh(mesh, Vector3{}, 1.0f);
+    std::vector<uint8_t> px;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(device->ReadPixels(px, w, h));
+    device->EndFrame();
+    auto sum = [&](uint32_t x, uint32_t y) {
+      const uint8_t* p = px.data() + (y * w + x) * 4;
+      return p[0] + p[1] + p[2];
+    };
+    const int lit = sum(2, kH - 3);
+    ASSERT_GT(lit, 30) << scale;
+    uint32_t uneven = 0, between = 0;
+    for (uint32_t y = 0; y + 1 < h; y += 2) {
+      for (uint32_t x = 0; x + 1 < w; x += 2) {
+        const int a = sum(x, y);
+        if (sum(x + 1, y) != a || sum(x, y + 1) != a || sum(x + 1, y + 1) != a) ++uneven;
+        for (const int s : {a, sum(x + 1, y)}) {
+          if (s != 0 && s != lit) ++between;
+        }
+      }
+    }
+    if (scale == 0.5f) {
+      EXPECT_EQ(uneven, 0u);
+      EXPECT_EQ(between, 0u);
+    } else {
+      EXPECT_GT(between, 0u);
+    }
+  }
+  device->DestroyMesh(mesh);
+}
+
 TEST_F(GlDeviceTest, RenderScaleIsClampedAndSmallChangesIgnored) {
   auto device = Make();
   ASSERT_NE(device, nullptr);

@@ -266,12 +266,18 @@ void OpenGLRenderDevice::ResolveCanvas() {
   if (canvasFramebuffer_ == 0 || canvasResolved_) return;
   const RenderPass drawing = CurrentPass(passTimers_);
   BeginPass(RenderPass::kResolve);
-  const bool same = canvasWidth_ == screenWidth_ && canvasHeight_ == screenHeight_;
+  // At a whole ratio (the same size, or half the screen each way) every
+  // canvas pixel becomes a square of screen pixels, sharp as the blocks
+  // themselves, and the rasteriser copies one texel a pixel instead of
+  // blending four. Other ratios would leave rows and columns of uneven
+  // width, so those are filtered.
+  const bool whole = screenWidth_ % canvasWidth_ == 0 && screenHeight_ % canvasHeight_ == 0 &&
+                     screenWidth_ / canvasWidth_ == screenHeight_ / canvasHeight_;
   gl::BindFramebuffer(GL_READ_FRAMEBUFFER, canvasFramebuffer_);
   gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   gl::BlitFramebuffer(0, 0, static_cast<GLint>(canvasWidth_), static_cast<GLint>(canvasHeight_), 0, 0,
                       static_cast<GLint>(screenWidth_), static_cast<GLint>(screenHeight_), GL_COLOR_BUFFER_BIT,
-                      same ? GL_NEAREST : GL_LINEAR);
+                      whole ? GL_NEAREST : GL_LINEAR);
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, static_cast<GLsizei>(screenWidth_), static_cast<GLsizei>(screenHeight_));
   screenDepthStale_ = 1;
