@@ -26,6 +26,12 @@ using SwapIntervalMesaFn = int (*)(unsigned);
 
 Display* DisplayOf(const NativeWindowHandoff* w) { return w->display; }
 
+// Depth is always cleared with the stencil that shares its words, though
+// nothing uses the stencil: clearing the depth alone must keep the stencil's
+// byte of every pixel, which a software rasteriser does pixel by pixel
+// instead of filling the buffer (about 1.5 ms a clear at 1280 x 720).
+constexpr GLbitfield kDepthClear = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+
 }  // namespace
 
 std::unique_ptr<IRenderDevice> CreateRenderDevice(int kind) {
@@ -288,7 +294,7 @@ void OpenGLRenderDevice::ResolveCanvas() {
 void OpenGLRenderDevice::MarkSceneDrawn() {
   sceneDrawn_ = 1;
   if (!screenDepthStale_) return;
-  glClear(GL_DEPTH_BUFFER_BIT);
+  glClear(kDepthClear);
   screenDepthStale_ = 0;
 }
 
@@ -304,7 +310,7 @@ void OpenGLRenderDevice::BeginFrame(float r, float g, float b) {
   if (canvasFramebuffer_) BindSceneTarget();
   shadowMapReady_ = 0;
   glClearColor(r, g, b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT | kDepthClear);
   UploadFrameUniforms();
   modelBlockLight_ = 0.0f;
   modelSkyLight_ = 1.0f;
@@ -312,7 +318,7 @@ void OpenGLRenderDevice::BeginFrame(float r, float g, float b) {
 
 void OpenGLRenderDevice::ClearDepth() {
   if (context_ == nullptr) return;
-  glClear(GL_DEPTH_BUFFER_BIT);
+  glClear(kDepthClear);
   screenDepthStale_ = 0;
 }
 
