@@ -29,7 +29,7 @@ Display* DisplayOf(const NativeWindowHandoff* w) { return w->display; }
 // Depth is always cleared with the stencil that shares its words, though
 // nothing uses the stencil: clearing the depth alone must keep the stencil's
 // byte of every pixel, which a software rasteriser does pixel by pixel
-// instead of filling the buffer (about 1.5 ms a clear at 1280 x 720).
+// instead of filling the buffer (about a millisecond a clear at 1280 x 720).
 constexpr GLbitfield kDepthClear = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
 
 }  // namespace
