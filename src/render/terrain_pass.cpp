@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 #include "render/block_materials.h"
 #include "render/decoration_models.h"
@@ -484,6 +485,7 @@ void DrawListedSection(IRenderDevice& device, TerrainPass& pass, const DrawItem&
   // bounds its faces.
   const SectionRecord& section = *item.section;
   bool drawn = false;
+  if (item.level == kNoLandMesh) return;
   if (item.level != 0) {
     drawn = DrawSectionMesh(device, pass, section.meshes[item.level], section.meshFaces[item.level],
                             Vector3{ox, oy + 1.0f, oz}, item.level == 2 ? 4.0f : 2.0f, eye);
@@ -596,13 +598,24 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
     if (mask == 0) continue;
     const int32_t cx = ColumnKeyX(key), cz = ColumnKeyZ(key);
     const int32_t c = std::max(std::abs(cx - camCx), std::abs(cz - camCz));
+    bool listedCoarse = false;
     for (int32_t s = 0; s < kSectionsPerColumn; ++s) {
+      const bool coarseBelow = std::exchange(listedCoarse, false);
       if (!(mask & (1u << s))) continue;
       const SectionRecord& section = column.sections[s];
       const bool decorated = HasDecorations(section);
       if (!decorated && section.meshes[0].indexCount == 0 && section.blockEntities.empty()) continue;
       if (SectionOutside(frustum, cx, s, cz)) continue;
-      const int level = DrawnLevel(world, section, c);
+      int level = DrawnLevel(world, section, c);
+      // A coarse mesh one block up reads the first layer of the section
+      // above it: where all of a section's land lies in that layer (a sea's
+      // surface) and the section below is drawn coarse, that one draws it.
+      // Drawn in full as well it would cost every block of it again.
+      if (level == 0 && coarseBelow && section.landInCoarseBelow && c >= world.meshing.lodFrom &&
+          world.meshing.lodFrom >= 1) {
+        if (!decorated && section.blockEntities.empty()) continue;
+        level = kNoLandMesh;
+      }
       if (pass.occlusionCulling && SectionBehindGround(pass.occlusion, cx, s, cz, level)) {
         ++pass.hiddenSections;
         continue;
@@ -619,6 +632,7 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
       item.level = static_cast<uint8_t>(level);
       item.nearDecorations = decorated && item.distance2 < widestSquared;
       pass.drawList.push_back(item);
+      listedCoarse = level == 1 || level == 2;
     }
   }
   std::sort(pass.drawList.begin(), pass.drawList.end(),

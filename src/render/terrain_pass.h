@@ -43,12 +43,16 @@ inline constexpr float kDecorationBaseRadius = 27.84f;
 inline constexpr float kNearModelBlockDistance = 80.0f;
 
 // One section that made it into this frame's draw list.
+// The level of a listed section whose land the coarse mesh of the section
+// below draws: only its plants and models are drawn.
+constexpr uint8_t kNoLandMesh = 3;
+
 struct DrawItem {
   const SectionRecord* section = nullptr;
   float distance2 = 0.0f;  // squared, camera to section centre
   int32_t cx = 0, sy = 0, cz = 0;
   uint8_t nearDecorations = 0;
-  uint8_t level = 0;     // the mesh it is drawn with: 0 full, 1 half, 2 quarter resolution
+  uint8_t level = 0;     // the mesh it is drawn with: 0 full, 1 half, 2 quarter resolution, kNoLandMesh
   uint8_t tested = 0;    // its box is tested against the depth drawn before it
   uint8_t hidden = 0;    // that depth hid its box: neither it nor its plants and models are drawn
   uint8_t inSight = 0;   // its box was in sight at its last test

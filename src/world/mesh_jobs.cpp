@@ -13,6 +13,14 @@ double MeshJobsNowMs() {
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Whether a mesh has faces and all of them lie in the grid's first layer,
+// at heights 0 and 1.
+bool LandInFirstLayer(const SectionMesh& mesh) {
+  if (mesh.vertices.empty()) return false;
+  return std::all_of(mesh.vertices.begin(), mesh.vertices.end(),
+                     [](const TerrainVertex& v) { return ((v.packedData >> 6) & 63u) <= 1; });
+}
+
 }  // namespace
 
 bool World::QueueJob(Column& column, int32_t section) {
@@ -168,6 +176,7 @@ void World::UploadSectionMeshes(SectionRecord& section, ColumnJobResult& job, IM
   section.meshes[1] = job.lod1Mesh.indices.empty() ? MeshHandle{} : device->CreateMesh(job.lod1Mesh);
   device->DestroyMesh(section.meshes[2]);
   section.meshes[2] = job.lod2Mesh.indices.empty() ? MeshHandle{} : device->CreateMesh(job.lod2Mesh);
+  section.landInCoarseBelow = job.buildLod1 && job.lod1Mesh.indices.empty() && LandInFirstLayer(job.fullMesh);
   section.meshFaces[0] = job.fullMesh.faces;
   section.meshFaces[1] = job.lod1Mesh.faces;
   section.meshFaces[2] = job.lod2Mesh.faces;

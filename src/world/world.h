@@ -50,6 +50,10 @@ struct SectionRecord {
   uint32_t meshStamp = 0;
   uint8_t faceConnectivity[6] = {0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F};
   uint8_t meshed = 0;
+  // The coarse meshes were made, and all its land lies in its first layer:
+  // the half-resolution mesh of the section below draws that layer, its
+  // own is empty.
+  uint8_t landInCoarseBelow = 0;
   uint32_t solidTileLayers[3][kGroundTiles] = {};  // when meshed, per mesh: see SolidTileLayers
 };
 

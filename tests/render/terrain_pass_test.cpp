@@ -527,6 +527,49 @@ TEST(TerrainPass, CoarseMeshesFollowTheColumnDistance) {
   }
 }
 
+// A sea's surface lies in the first layer of its section, which the coarse
+// mesh of the section below draws: the section's own coarse mesh comes out
+// empty, and it must not be drawn in full beside it.
+TEST(TerrainPass, SectionWithAnEmptyCoarseMeshLeavesItsLandToTheOneBelow) {
+  struct Case {
+    const char* what;
+    int32_t columnsAway;
+    bool made;       // the coarse meshes were made, and its land is in its first layer
+    bool belowLand;  // the section below has land to draw
+    int expectLod;   // of section 2; -1: not drawn
+  };
+  const Case cases[] = {
+      {"drawn by the coarse one below", 4, true, true, -1},
+      {"coarse meshes not made yet, or land above the first layer", 4, false, true, 0},
+      {"nothing below to draw it", 4, true, false, 0},
+      {"nearer than the coarse ring", 3, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    auto w = EmptyWorld();
+    w->meshing.lodFrom = 4;
+    w->meshing.lodFarFrom = 6;
+    Column& col = AddColumn(*w, c.columnsAway, 0, true);
+    col.sections[2].landInCoarseBelow = c.made ? 1 : 0;
+    col.sections[2].meshes[1] = {};
+    col.sections[2].meshes[2] = {};
+    if (!c.belowLand) col.sections[1] = SectionRecord{};
+    const Vector3 eye{16, 48, 16};
+    const Mat vp = ViewProjection(eye, 1.5707963f, 0.0f, 120.0f);
+    RecordingRenderDevice device;
+    TerrainPass pass = OpenPass();
+    DrawTerrain(*w, &device, vp.data(), eye, pass);
+    int lod = -1, below = -1;
+    for (const auto& d : device.meshDraws) {
+      if (std::get<1>(SectionOfId(d.id)) == 2) lod = LodOfId(d.id);
+      if (std::get<1>(SectionOfId(d.id)) == 1) below = LodOfId(d.id);
+    }
+    EXPECT_EQ(lod, c.expectLod) << c.what;
+    if (c.belowLand) {
+      EXPECT_EQ(below, c.columnsAway >= 4 ? 1 : 0) << c.what;
+    }
+  }
+}
+
 TEST(TerrainPass, DensityStride) {
   struct Case {
     float density;

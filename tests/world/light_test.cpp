@@ -235,6 +235,48 @@ TEST(LightJob, FaceConnectivity) {
   w->store.playerColumnX = w->store.playerColumnZ = kNoPlayerColumn;
 }
 
+// Grass at height 64 is the first layer of section 2. The half-resolution
+// mesh of section 1 reads that layer and draws the grass's top at 65, so
+// section 2's own comes out empty and the section says its land is drawn
+// there; a block higher up takes that back.
+TEST(LightJob, LandInTheFirstLayerIsLeftToTheCoarseMeshBelow) {
+  auto w = MakeFlatWorld(1);
+  w->meshing.lodFrom = 2;
+  w->meshing.lodFarFrom = 4;
+  Column* c = w->ColumnAt(0, 0);
+  RecordingDevice device;
+  auto below = w->MakeJob(*c, 1);
+  LightAndMeshJob(*below);
+  bool grassTop = false;
+  for (const TerrainVertex& v : below->lod1Mesh.vertices) {
+    const uint32_t y = (v.packedData >> 6) & 63u, normal = (v.packedData >> 18) & 7u, id = v.packedData >> 23;
+    if (normal == 2 && id == test::kGrass) grassTop = grassTop || 32 + 1 + 2 * static_cast<int>(y) == 65;
+  }
+  EXPECT_TRUE(grassTop);
+
+  auto surface = w->MakeJob(*c, 2);
+  LightAndMeshJob(*surface);
+  EXPECT_FALSE(surface->fullMesh.indices.empty());
+  w->UploadSectionMeshes(c->sections[2], *surface, &device);
+  EXPECT_EQ(c->sections[2].meshes[1].indexCount, 0u);
+  EXPECT_EQ(c->sections[2].landInCoarseBelow, 1);
+
+  c->sections[2].grid->Set(5, 6, 5, test::kDirt);
+  auto raised = w->MakeJob(*c, 2);
+  LightAndMeshJob(*raised);
+  w->UploadSectionMeshes(c->sections[2], *raised, &device);
+  EXPECT_EQ(c->sections[2].landInCoarseBelow, 0);
+
+  // Near the player no coarse mesh is made: the section is drawn in full.
+  c->sections[2].grid->Set(5, 6, 5, 0);
+  w->store.playerColumnX = w->store.playerColumnZ = 0;
+  auto near = w->MakeJob(*c, 2);
+  LightAndMeshJob(*near);
+  w->UploadSectionMeshes(c->sections[2], *near, &device);
+  EXPECT_EQ(c->sections[2].landInCoarseBelow, 0);
+  w->store.playerColumnX = w->store.playerColumnZ = kNoPlayerColumn;
+}
+
 TEST(LightSamplers, BlockAndSkyEstimates) {
   auto w = MakeFlatWorld(1);
   RecordingDevice device;
