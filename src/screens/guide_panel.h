@@ -17,8 +17,13 @@ struct GuideLine {
   std::string hint;
 };
 
-// `hudWidth` in the HUD's units; `flash` lights the frame after a step.
-void DrawGuidePanel(UiBatch& batch, float hudWidth, std::string_view title, const std::vector<GuideLine>& lines,
-                    bool flash);
+// Where the panel's top is when nothing else stands at the right of the HUD
+// that low.
+constexpr float kGuidePanelTop = 290.0f;
+
+// `hudWidth` and `top` in the HUD's units; `flash` lights the frame after a
+// step.
+void DrawGuidePanel(UiBatch& batch, float hudWidth, float top, std::string_view title,
+                    const std::vector<GuideLine>& lines, bool flash);
 
 }  // namespace game

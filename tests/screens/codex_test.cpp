@@ -177,7 +177,7 @@ TEST(GuidePanel, BoxTitleLinesAndHints) {
   UiBatch b;
   test::UseBlankFont(b);
   const std::vector<GuideLine> lines = {{"- Tala un árbol (2/4)", "Con un hacha"}, {"- Come algo", ""}};
-  DrawGuidePanel(b, 1280, "Primeros pasos (1 de 20)  [U] ocultar", lines, true);
+  DrawGuidePanel(b, 1280, kGuidePanelTop, "Primeros pasos (1 de 20)  [U] ocultar", lines, true);
   const auto quads = QuadsOf(b);
   const float height = 2 * 1.85f * kCodexLh + 0.9f * kCodexLh + 14;
   EXPECT_TRUE(HasQuad(quads, 938, 290, 330, height, 0xaa140f0cu));
@@ -198,7 +198,7 @@ TEST(GuidePanel, BoxTitleLinesAndHints) {
   EXPECT_FLOAT_EQ(FindText(texts, "- Come algo")->y, first->y + 1.85f * kCodexLh);
   UiBatch quiet;
   test::UseBlankFont(quiet);
-  DrawGuidePanel(quiet, 1280, "x", {}, false);
+  DrawGuidePanel(quiet, 1280, kGuidePanelTop, "x", {}, false);
   EXPECT_TRUE(quiet.vertices.empty());
 }
 

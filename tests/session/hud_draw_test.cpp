@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "app/ui/batch.h"
 #include "player/player_items.h"
 #include "player/race_text.h"
@@ -226,6 +229,40 @@ TEST(HudHeader, OverlayBoxesNoticesProblems) {
   ASSERT_NE(lan, nullptr);
   EXPECT_FLOAT_EQ(lan->y, 192 + 5);
   EXPECT_NE(FindText(texts, "M: mapa"), nullptr);
+}
+
+// Four or more boxes at the right (a sky event, food, the Crimson Moon)
+// reach below the guide panel's usual top: the panel moves down under the
+// last one, drawn where the boxes were measured.
+TEST(HudHeader, GuidePanelStandsBelowTheLastBox) {
+  DrawFixture f;
+  game::HudHeaderView v;
+  const float lh = f.batch.LineHeight();
+  for (size_t count = 0; count <= 6; ++count) {
+    v.boxes.clear();
+    for (size_t i = 0; i < count; ++i) v.boxes.push_back({"Caja " + std::to_string(i), 0xCD1C1612u, 0xFFFFFFFFu});
+    f.batch.Reset();
+    game::DrawHudHeader(f.frame, v);
+    const auto texts = uirecord::Texts(f.batch);
+    float lowest = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const auto* box = FindText(texts, "Caja " + std::to_string(i));
+      ASSERT_NE(box, nullptr);
+      lowest = std::max(lowest, box->y - 5 + lh + 10);  // the box's bottom
+    }
+    const float top = game::GuidePanelTop(v, lh);
+    EXPECT_GT(top, lowest) << count;
+    if (count <= 3) {
+      EXPECT_FLOAT_EQ(top, game::kGuidePanelTop) << count;
+    }
+    f.status.guideTop = top;
+    f.status.guideTitle = "Primeros pasos (0 de 21)  [U] ocultar";
+    f.status.guideLines = {{"- Tala un árbol (0/4)", "Golpea un tronco"}};
+    const auto status = f.Draw();
+    const auto* title = FindText(status, "Primeros pasos (0 de 21)  [U] ocultar");
+    ASSERT_NE(title, nullptr);
+    EXPECT_FLOAT_EQ(title->y, top + 5) << count;
+  }
 }
 
 // The measured second under the twelve lines: the real frame time, the

@@ -148,19 +148,17 @@ void DrawBox(const HudFrame& f, const HeaderBox& box, float y) {
   b.DrawTextShadowed(box.text.c_str(), box.textColour, x, y + 5.0f, 1.0f);
 }
 
-void DrawBoxes(const HudFrame& f, const HudHeaderView& v, float top) {
-  const float lh = f.lineHeight;
-  for (size_t i = 0; i < v.boxes.size(); ++i) {
-    float y;
-    if (i == 0) {
-      y = top + 12.0f;
-    } else if (i == 1) {
-      y = top + 18.0f + lh;
-    } else {
-      y = top + 30.0f + 2.0f * lh + static_cast<float>(i - 2) * (lh + 14.0f);
-    }
-    DrawBox(f, v.boxes[i], y);
-  }
+// The top of the i-th box; each is a line and 10 high.
+float BoxTop(size_t i, float top, float lh) {
+  if (i == 0) return top + 12.0f;
+  if (i == 1) return top + 18.0f + lh;
+  return top + 30.0f + 2.0f * lh + static_cast<float>(i - 2) * (lh + 14.0f);
+}
+
+float BoxesTop(const HudHeaderView& v) { return v.mapOpen ? 0.0f : 180.0f; }
+
+void DrawBoxes(const HudFrame& f, const HudHeaderView& v) {
+  for (size_t i = 0; i < v.boxes.size(); ++i) DrawBox(f, v.boxes[i], BoxTop(i, BoxesTop(v), f.lineHeight));
 }
 
 float Fade(float t) { return t < 0.5f ? 2.0f * t : 1.0f; }
@@ -294,10 +292,16 @@ std::string RaceModifierLine(const float modifiers[5], const float traits[9]) {
   return line.empty() ? "Sin modificadores" : line;
 }
 
+float GuidePanelTop(const HudHeaderView& v, float lineHeight) {
+  if (v.boxes.empty()) return kGuidePanelTop;
+  const float bottom = BoxTop(v.boxes.size() - 1, BoxesTop(v), lineHeight) + lineHeight + 10.0f;
+  return std::max(kGuidePanelTop, bottom + 10.0f);
+}
+
 void DrawHudHeader(const HudFrame& f, const HudHeaderView& v) {
   if (v.devMode) DrawPerformance(f, v);
   if (!v.mapOpen) DrawMinimap(f, v);
-  DrawBoxes(f, v, v.mapOpen ? 0.0f : 180.0f);
+  DrawBoxes(f, v);
   DrawNotices(f, v);
   // Below the two key-hint lines (and the overlay above them in developer mode).
   const float hintsBottom =

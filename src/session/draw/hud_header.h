@@ -74,6 +74,10 @@ struct HudHeaderView {
   const std::vector<std::string>* problems = nullptr;
 };
 
+// The guide panel's top: its usual place, or lower when more boxes stand
+// at the right than the usual three and would be under it.
+float GuidePanelTop(const HudHeaderView& view, float lineHeight);
+
 // The height of the performance panel (its bottom is 12 + this).
 float PerformancePanelHeight(const PerformanceView& view, float lineHeight);
 // The lines of the measured second under the twelve: the real frame time,

@@ -216,7 +216,7 @@ bool DrawHudStatus(const HudFrame& f, HudStatusView& v) {
     f.batch->FillRect(0x6E000000u, 0.0f, 0.0f, f.uiWidth, f.uiHeight);
     return false;
   }
-  DrawGuidePanel(*f.batch, f.uiWidth, v.guideTitle, v.guideLines, v.guideFlash);
+  DrawGuidePanel(*f.batch, f.uiWidth, v.guideTop, v.guideTitle, v.guideLines, v.guideFlash);
   const float W = kHudRowWidth;
   const float X = (f.uiWidth - W) / 2.0f;
   const float Y = f.uiHeight - 44.0f - 16.0f;

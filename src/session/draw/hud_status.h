@@ -36,6 +36,8 @@ struct HudStatusView {
   std::string guideTitle;
   std::vector<GuideLine> guideLines;
   bool guideFlash = false;
+  // Below the header's boxes at the right (GuidePanelTop).
+  float guideTop = kGuidePanelTop;
 };
 
 // Steps 1 to 12; returns false when the inventory is open (the dimmed screen

@@ -133,6 +133,7 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   status.guideLines = SessionGuideLines(s);
   if (!status.guideLines.empty()) status.guideTitle = SessionGuideTitle(s);
   status.guideFlash = s.economy.guideState.flash > 0.0f;
+  status.guideTop = GuidePanelTop(header, batch.LineHeight());
 
   KeyHintsView& hints = h.hints;
   hints.keys = keys;
