@@ -42,11 +42,11 @@ inline constexpr float kDecorationBaseRadius = 27.84f;
 // Model blocks are handed to the block-model pass within this distance.
 inline constexpr float kNearModelBlockDistance = 80.0f;
 
-// One section that made it into this frame's draw list.
 // The level of a listed section whose land the coarse mesh of the section
 // below draws: only its plants and models are drawn.
 constexpr uint8_t kNoLandMesh = 3;
 
+// One section that made it into this frame's draw list.
 struct DrawItem {
   const SectionRecord* section = nullptr;
   float distance2 = 0.0f;  // squared, camera to section centre
