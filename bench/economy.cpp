@@ -209,7 +209,8 @@ void BM_GuideAndAchievementsAfterACount(benchmark::State& state) {
     EvaluateAchievements(s.achievements, s.journal, achievementState, {&unlocked, &worn, "J"}, counters, false,
                          delivery, feedback);
     batch.Reset();
-    DrawGuidePanel(batch, 1280, GuidePanelTitle(s.guide, done, "U"), GuidePanelLines(s.guide, done, counters), false);
+    DrawGuidePanel(batch, 1280, kGuidePanelTop, GuidePanelTitle(s.guide, done, "U"),
+                   GuidePanelLines(s.guide, done, counters), false);
     benchmark::DoNotOptimize(batch.vertices.size());
   }
 }
