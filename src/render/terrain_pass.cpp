@@ -610,9 +610,10 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
       // A coarse mesh one block up reads the first layer of the section
       // above it: where all of a section's land lies in that layer (a sea's
       // surface) and the section below is drawn coarse, that one draws it.
-      // Drawn in full as well it would cost every block of it again.
-      if (level == 0 && coarseBelow && section.landInCoarseBelow && c >= world.meshing.lodFrom &&
-          world.meshing.lodFrom >= 1) {
+      // Drawn in full as well it would cost every block of it again. (The
+      // section below is coarse only in a coarse ring, where this one's
+      // empty coarse mesh leaves it at full detail.)
+      if (coarseBelow && section.landInCoarseBelow) {
         if (!decorated && section.blockEntities.empty()) continue;
         level = kNoLandMesh;
       }
