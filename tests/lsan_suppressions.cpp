@@ -10,3 +10,10 @@ extern "C" const char* __lsan_default_suppressions() {
 // checker itself at exit ("Tracer caught signal 11"), failing a test that
 // passed. Those blocks belong to the driver, so they are left unwalked.
 extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
+// The GL driver (swrast_dri) is loaded when a window's context is made and
+// unloaded when the display closes; a block it keeps for the life of the
+// process is then reported at exit with an address that no longer belongs
+// to it, so "leak:swrast_dri" above cannot match it. Libraries stay loaded
+// in the test programs, which end soon anyway.
+extern "C" int dlclose(void*) { return 0; }
