@@ -15,6 +15,8 @@
 #include "core/paths.h"
 #include "core/translation.h"
 #include "creatures/horde_system.h"
+#include "player/race_text.h"
+#include "session/draw/hud_header.h"
 #include "worldgen/danger.h"
 
 namespace game {
@@ -55,7 +57,8 @@ void LoadCreatureSide(bool english, CreatureSide& out) {
   LoadCreatureTypes(EnglishTestMods(), AnyEnglishTestModel(), out.content.items, out.defs, out.problems);
   LoadHordes(EnglishTestMods() + L"\\horde\\hordes", out.defs.creatureTypes, out.hordes, out.problems);
   std::string text;
-  if (ReadFileText(EnglishTestMods() + L"\\world\\danger.json", text)) LoadDangerRulesText(out.danger, text, out.problems);
+  if (ReadFileText(EnglishTestMods() + L"\\world\\danger.json", text))
+    LoadDangerRulesText(out.danger, text, out.problems);
   SetTextOverlay(nullptr);
   t = TranslationTable();
 }
@@ -75,8 +78,8 @@ const BothLanguages& BothLanguagesLoaded() {
 
 // Names that an English edition keeps as they are.
 const std::set<std::string>& NamesKeptInEnglish() {
-  static const std::set<std::string> same = {"Gnoll", "Goblin", "Sylva", "Gnolls", "Goblins", "Kobolds", "Berserker",
-                                             "Clan"};
+  static const std::set<std::string> same = {"Gnoll",   "Goblin",  "Sylva",     "Gnolls",
+                                             "Goblins", "Kobolds", "Berserker", "Clan"};
   return same;
 }
 
@@ -183,6 +186,61 @@ TEST(CreatureEnglishTest, HordesAndDangerBands) {
     ExpectTranslated(es.danger.bands[i].name, en.danger.bands[i].name, "band " + std::to_string(i));
     EXPECT_EQ(es.danger.bands[i].maxLevel, en.danger.bands[i].maxLevel);
   }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A Spanish word of the race lines left in a text: the modifiers' names and
+// the traits' names.
+std::string SpanishRaceWordIn(const std::string& text) {
+  std::vector<std::string_view> words = {"Vida", "Daño",     "Armadura",     "Velocidad", "vida",
+                                         "daño", "armadura", "regeneración", "velocidad", "Salud"};
+  for (const RaceTraitRow& row : kRaceTraitTable) words.push_back(row.displayName);
+  for (const std::string_view word : words)
+    if (text.find(word) != std::string::npos) return std::string(word);
+  return std::string();
+}
+
+// The heroes screen draws each built-in race's name, description and bonus
+// line from the code, and the game's header its multipliers: all English.
+TEST(CreatureEnglishTest, RaceTextsOfTheHeroesScreenAndHeader) {
+  const CreatureSide& es = BothLanguagesLoaded().es;
+  TranslationTable& t = TranslationTable::Instance();
+  t = TranslationTable();
+  t.english = 1;
+  t.modsFolder = EnglishTestMods();
+  std::vector<std::string> problems;
+  LoadLanguage(t, problems);
+  for (const std::string& p : problems) ADD_FAILURE() << p;
+  for (const BuiltinRace& race : kBuiltinRaces) {
+    const std::string id(race.id);
+    for (const std::string_view text : {race.name, race.description, race.summary}) {
+      const std::string english = Tr(text);
+      EXPECT_NE(english, text) << id;
+      EXPECT_FALSE(LooksSpanish(english)) << id << ": " << english;
+      EXPECT_EQ(SpanishRaceWordIn(english), "") << id << ": " << english;
+    }
+    const std::string bonuses = DescribeRaceModifiers(&es.defs.races, race.id, race.summary);
+    const std::string english = Tr(bonuses);
+    EXPECT_NE(english, bonuses) << id;
+    EXPECT_FALSE(LooksSpanish(english)) << id << ": " << english;
+    EXPECT_EQ(SpanishRaceWordIn(english), "") << id << ": " << english;
+  }
+  EXPECT_EQ(Tr("-10% armadura · +30% regeneración · Sintonía Silvestre"),
+            "-10% armour · +30% regeneration · Wild Attunement");
+  EXPECT_EQ(Tr("Daño x0,75"), "Damage x0.75");
+  for (const BuiltinRace& race : kBuiltinRaces) {
+    const RaceDef& def = FindRaceDef(es.defs.races, race.id);
+    const std::string header = RaceModifierLine(def.modifiers, def.traits);
+    const std::string english = Tr(header);
+    EXPECT_NE(english, header) << race.id;
+    EXPECT_EQ(SpanishRaceWordIn(english), "") << race.id << ": " << english;
+  }
+  t = TranslationTable();
 }
 
 }  // namespace
