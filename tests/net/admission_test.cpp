@@ -284,6 +284,67 @@ TEST(Admission, ThePasswordIsProvenOnANonceAndNeverSent) {
   EXPECT_EQ(got[0].size(), 14u);
 }
 
+// The whole proof is compared: one wrong byte anywhere, the last one too,
+// is refused with reason 4; the right proof is let in.
+TEST(Admission, EveryByteOfTheProofCounts) {
+  struct Case {
+    int wrongByte;  // -1: none
+    bool accepted;
+  };
+  const Case cases[] = {{-1, true}, {0, false}, {7, false}, {14, false}, {15, false}};
+  for (const Case& k : cases) {
+    LanSession host;
+    Host(host);
+    CopyTextField(host.requiredPassword, sizeof host.requiredPassword, "clave-secreta");
+    RawUdp raw;
+    const auto to = test::Loopback(host.gameSocket.port);
+    raw.Send(Request(16, "Ana", 0), to);
+    auto got = Answers(host, raw);
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got[0].size(), 14u);
+    std::vector<uint8_t> proof = Proof("clave-secreta", got[0].data() + 6, "Ana");
+    if (k.wrongByte >= 0) proof[static_cast<size_t>(k.wrongByte)] ^= 0x01;
+    raw.Send(Request(16, "Ana", 0, proof.data()), to);
+    got = Answers(host, raw);
+    ASSERT_EQ(got.size(), 1u) << k.wrongByte;
+    if (k.accepted) {
+      EXPECT_TRUE(test::IsType(got[0], lan::kJoinAccepted));
+      EXPECT_EQ(lan::GuestsInUse(host), 1u);
+    } else {
+      ASSERT_TRUE(test::IsType(got[0], lan::kJoinRefused)) << k.wrongByte;
+      EXPECT_EQ(got[0][5], 4) << k.wrongByte;
+      EXPECT_EQ(lan::GuestsInUse(host), 0u);
+    }
+  }
+}
+
+// Seven guest slots, 1 to 7: an acceptance naming any other slot is not
+// believed and the guest keeps waiting.
+TEST(Admission, AnAcceptanceBeyondTheSeventhSlotIsIgnored) {
+  struct Case {
+    uint8_t slot;
+    bool connects;
+  };
+  const Case cases[] = {{1, true}, {7, true}, {8, false}, {255, false}};
+  for (const Case& k : cases) {
+    LanSession host, guest;
+    Host(host);
+    Join(guest, HostAddress(host));
+    ASSERT_EQ(guest.guestState, GuestState::Joining);
+    lan::JoinAccepted a = lan::Make<lan::JoinAccepted>();
+    a.version = lan::kProtocolVersion;
+    a.seed = 42;
+    a.slot = k.slot;
+    std::vector<uint8_t> m(sizeof a);
+    std::memcpy(m.data(), &a, sizeof a);
+    lan::HandleClientPacket(guest, m.data(), m.size(), guest.hostAddress);
+    EXPECT_EQ(guest.guestState, k.connects ? GuestState::Connected : GuestState::Joining) << int(k.slot);
+    if (k.connects) {
+      EXPECT_EQ(guest.mySlot, k.slot);
+    }
+  }
+}
+
 TEST(Admission, NoncesAreKeptForSixteenAddressesAtMost) {
   LanSession host;
   Host(host);

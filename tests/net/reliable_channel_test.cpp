@@ -201,6 +201,27 @@ TEST(ReliableChannel, AtMost64ResendsACallAndAcknowledgementsPruneTheFront) {
   EXPECT_EQ(queue.resendQueue.front().seq, 6u);
 }
 
+// An acknowledgement of n drops the payloads numbered up to and including n,
+// and keeps every later one for resending.
+TEST(ReliableChannel, AnAcknowledgementDropsExactlyThePayloadsUpToItsNumber) {
+  struct Case {
+    uint32_t ack;
+    std::vector<uint32_t> kept;
+  };
+  const Case cases[] = {{0, {1, 2, 3, 4, 5}}, {1, {2, 3, 4, 5}}, {3, {4, 5}}, {4, {5}}, {5, {}}, {900, {}}};
+  for (const Case& k : cases) {
+    ReliableChannel sender;
+    for (uint32_t i = 1; i <= 5; ++i) {
+      const Datagram p = Payload(i, 10);
+      lan::QueueReliable(sender, p.data(), p.size());
+    }
+    lan::PruneAcked(sender, k.ack);
+    std::vector<uint32_t> kept;
+    for (const ResendEntry& e : sender.resendQueue) kept.push_back(e.seq);
+    EXPECT_EQ(kept, k.kept) << "ack " << k.ack;
+  }
+}
+
 TEST(ReliableChannel, EarlyArrivalsStopAt4096) {
   ReliableChannel sender, receiver;
   std::vector<Datagram> wires;
