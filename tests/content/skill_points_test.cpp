@@ -82,6 +82,35 @@ TEST(SkillPointsTest, RestoreRefundsWhatNoLongerFits) {
   EXPECT_EQ(messages.size(), 1u);
 }
 
+// A save that spends every earned point, and no more, comes back whole and
+// silent; one point more than earned and every point is refunded.
+TEST(SkillPointsTest, RestoreKeepsASaveThatSpendsExactlyAllPoints) {
+  const SkillTree t = MakeTree();
+  struct Case {
+    std::vector<SavedSkillPoints> saved;
+    uint32_t earned;
+    SkillAllocation expected;
+  };
+  const Case cases[] = {
+      {{{"a", 3}, {"e", 4}, {"f", 1}}, 8, {3, 0, 0, 0, 4, 1}},
+      {{{"a", 3}, {"e", 4}, {"f", 1}}, 7, SkillAllocation(6, 0)},
+      {{{"a", 1}}, 1, {1, 0, 0, 0, 0, 0}},
+      {{{"a", 1}}, 0, SkillAllocation(6, 0)},
+  };
+  for (const Case& k : cases) {
+    data::ProblemList messages;
+    EXPECT_EQ(RestoreSkillAllocation(t, "human", k.saved, k.earned, messages), k.expected) << "earned " << k.earned;
+    const SkillAllocation none(6, 0);
+    if (k.expected == none) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0],
+                "Habilidades de human: el reparto guardado ya no cuadra con el árbol; se devuelven los puntos");
+    } else {
+      EXPECT_TRUE(messages.empty()) << messages[0];
+    }
+  }
+}
+
 // Random clicks, right clicks and resets never spend more than the budget nor
 // leave a node with points that the rest no longer supports.
 TEST(SkillPointsTest, RandomSequencesKeepTheRules) {

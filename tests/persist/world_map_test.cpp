@@ -236,6 +236,36 @@ TEST(MapFile, Messages) {
   EXPECT_TRUE(game::ReadMapFile(map, Sealed(v0), error)) << error;
 }
 
+// A whole map with a right checksum but any byte of its magic wrong is not
+// a map: refused with its message and set aside; the same bytes under
+// "GLMP" load.
+TEST(MapFile, AWrongMagicIsRefusedEvenWithARightChecksum) {
+  const std::vector<uint8_t> good = game::WriteMapFile(RandomMap(3));
+  struct Case {
+    int at;  // the magic byte changed, -1 for none
+    bool read;
+  };
+  const Case cases[] = {{-1, true}, {0, false}, {1, false}, {2, false}, {3, false}};
+  for (const Case& k : cases) {
+    std::vector<uint8_t> body(good.begin(), good.end() - 4);
+    if (k.at >= 0) body[static_cast<std::size_t>(k.at)] ^= 0x20;
+    TempFolder t;
+    const std::wstring path = t / L"map.bin";
+    const std::vector<uint8_t> bytes = Sealed(body);
+    ASSERT_TRUE(game::WriteFileBytes(path, bytes.data(), bytes.size(), false, false, nullptr));
+    WorldMap map;
+    std::string error;
+    EXPECT_EQ(game::LoadMapFile(map, path, error), k.read) << k.at;
+    EXPECT_EQ(game::IsRegularFile(path), k.read);
+    if (k.read) {
+      EXPECT_EQ(game::WriteMapFile(map), good);
+    } else {
+      EXPECT_EQ(DigitShape(error), "no es un mapa (GLMP); se ha apartado como map.bin.damaged-#-#") << k.at;
+      EXPECT_EQ(game::ListFiles(t.wide, L"map.bin.damaged-*").size(), 1u);
+    }
+  }
+}
+
 // A map.bin that cannot be read is set aside and never written over.
 TEST(MapFile, LoadSetsADamagedFileAside) {
   TempFolder t;
