@@ -173,6 +173,51 @@ TEST(CraftingPanel, TypingKeepsFortyBytesAndDropsWholeCharacters) {
   EXPECT_FALSE(f.panel.searchFocused);
 }
 
+// Typing keeps the text within 40 bytes and no fewer: a character that just
+// fits is taken, the first that would pass the limit is not.
+TEST(CraftingPanel, TypingStopsAtExactlyFortyBytes) {
+  struct Case {
+    std::wstring typed;
+    std::size_t bytes;
+  };
+  const Case cases[] = {
+      {std::wstring(39, L'x'), 39},
+      {std::wstring(40, L'x'), 40},
+      {std::wstring(41, L'x'), 40},
+      {L"aa" + std::wstring(30, L'\u00e9'), 40},  // 2 + 19 two-byte letters
+      {L"a" + std::wstring(30, L'\u00e9'), 39},   // the 20th letter would make 41
+  };
+  for (const Case& k : cases) {
+    PanelFixture f;
+    game::TypeCraftSearch(f.panel, f.book, k.typed);
+    EXPECT_EQ(f.panel.searchText.size(), k.bytes) << k.typed.size();
+  }
+}
+
+// The wheel stops on the last full page however far it turns, and on the
+// first row the other way.
+TEST(CraftingPanel, ScrollingStopsOnTheLastFullPage) {
+  struct Case {
+    uint32_t recipes;
+    uint32_t start;
+    float wheel;  // up is positive
+    uint32_t scroll;
+  };
+  // The fixture's panel shows 7 rows; the list holds the fixture's four
+  // shown recipes plus the added ones.
+  const Case cases[] = {{16, 0, -1000.0f, 9}, {16, 9, -1.0f, 9},   {16, 8, -1.0f, 9},  {16, 9, 1.0f, 8},
+                        {16, 3, 1000.0f, 0},  {7, 0, -1000.0f, 0}, {8, 0, -1000.0f, 1}};
+  for (const Case& k : cases) {
+    PanelFixture f;
+    while (f.Shown().size() < k.recipes) f.book.recipes.push_back(R("Losa", kStone, 1, {{kOre, 1}}));
+    ASSERT_EQ(f.Shown().size(), k.recipes);
+    ASSERT_EQ(game::LayoutCraftingPanel(f.panel.x, f.panel.y, f.panel.width, f.panel.height).rows, 7u);
+    f.panel.scroll = k.start;
+    game::ScrollCraftingPanel(f.panel, f.book, k.wheel);
+    EXPECT_EQ(f.panel.scroll, k.scroll) << k.recipes << " from " << k.start << " by " << k.wheel;
+  }
+}
+
 TEST(CraftingPanel, DrawingNamesCountsAndReasons) {
   PanelFixture f;
   f.inventory.slots[0] = Stack(kOre, 5);
