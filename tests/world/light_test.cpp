@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 
 #include "world_fixture.h"
@@ -299,6 +300,24 @@ TEST(LightSamplers, BlockAndSkyEstimates) {
   EXPECT_EQ(SampleSkyLight(*w, 3.5f, 66.0f, 3.5f), 11);
   // Deep in the ground there is no opening within seven blocks.
   EXPECT_EQ(SampleSkyLight(*w, 3.5f, 30.0f, 3.5f), 0);
+}
+
+// The ring search for open sky reaches exactly seven blocks out: an opening
+// in ring r gives 15 - 2r, one in ring 8 gives nothing.
+TEST(LightSamplers, SkySearchReachesSevenBlocks) {
+  struct Case {
+    int dx, dz, expected;
+  };
+  const Case cases[] = {{1, 0, 13}, {0, -3, 9}, {7, 0, 1}, {-7, 4, 1}, {5, 7, 1}, {8, 0, 0}, {0, 8, 0}, {-8, -8, 0}};
+  for (const Case& k : cases) {
+    auto w = MakeFlatWorld(1);
+    Column* c = w->ColumnAt(0, 0);
+    // A roof over the whole column at height 100, with one shaft down to the ground.
+    std::fill(std::begin(c->heightMap), std::end(c->heightMap), uint8_t{100});
+    const int px = 12, pz = 12;
+    c->heightMap[(pz + k.dz) * 32 + (px + k.dx)] = 65;
+    EXPECT_EQ(SampleSkyLight(*w, px + 0.5f, 70.0f, pz + 0.5f), k.expected) << "shaft at " << k.dx << ", " << k.dz;
+  }
 }
 
 TEST(LightAfterEdit, HeightMapsAndQueuedBoxes) {

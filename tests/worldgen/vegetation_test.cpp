@@ -462,6 +462,46 @@ TEST(Vegetation, ShaftLipsStayBare) {
   EXPECT_LT(m, n);
 }
 
+// A spot keeps its plant while the ground one block east (X + 1) and one block
+// south (Z + 1) lie within 2 of its own height; a step of 3 either way there
+// refuses it. The neighbours west and north are not asked.
+TEST(Vegetation, SteepGroundEastOrSouthRefusesTheSpot) {
+  TerrainGenerator gen = VegetationMakeGenerator(12345);
+  ColumnCaverns none;
+  std::memset(none.found, 0, sizeof none.found);
+  // A spot well inside its column, so every neighbour is read from the grid.
+  int32_t ox = 0, oz = 0;
+  std::vector<ColumnSample> grid;
+  PlantSpot spots[kMaxVegetationSpots];
+  const PlantSpot* chosen = nullptr;
+  for (const auto& col : kVegetationColumns) {
+    ox = col[0] * 32;
+    oz = col[1] * 32;
+    grid = testing::SampleGrid(gen, ox, oz);
+    const int n = GatherVegetationSpots(gen, ox, oz, none, spots, grid.data());
+    for (int i = 0; i < n && !chosen; ++i)
+      if (spots[i].X - ox >= 2 && spots[i].X - ox <= 29 && spots[i].Z - oz >= 2 && spots[i].Z - oz <= 29)
+        chosen = &spots[i];
+    if (chosen) break;
+  }
+  ASSERT_NE(chosen, nullptr);
+  const int32_t X = chosen->X, Z = chosen->Z, y = chosen->y;
+  struct Case {
+    int dx, dz, step;
+    bool grows;
+  };
+  const Case cases[] = {{0, 1, 2, true},  {0, 1, -2, true}, {0, 1, 3, false},  {0, 1, -3, false}, {1, 0, 2, true},
+                        {1, 0, -2, true}, {1, 0, 3, false}, {1, 0, -3, false}, {0, -1, 3, true},  {-1, 0, -3, true}};
+  for (const Case& k : cases) {
+    std::vector<ColumnSample> ground = grid;
+    ground[(Z + k.dz - oz + 1) * kSampleGridSide + (X + k.dx - ox + 1)].height = y + k.step;
+    PlantSpot out[kMaxVegetationSpots];
+    const int m = GatherVegetationSpots(gen, ox, oz, none, out, ground.data());
+    const bool found = std::any_of(out, out + m, [&](const PlantSpot& p) { return p.X == X && p.Z == Z; });
+    EXPECT_EQ(found, k.grows) << "ground " << k.step << " at " << k.dx << ", " << k.dz;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Whole columns.
 
