@@ -111,6 +111,11 @@ struct DungeonPlan {
   static std::shared_ptr<const DungeonPlan> ForCell(TerrainGenerator& gen, int32_t cellX, int32_t cellZ);
 };
 
+// Whether a dungeon may stand at block column (x, z) for where it lies: its
+// zone distance (`km`, kilometres from the world centre over the zone
+// distance) above 0.25, and no settlement within 24 blocks.
+bool DungeonSiteClear(TerrainGenerator& gen, int32_t x, int32_t z, float& km);
+
 // Appends every dungeon whose box meets the square of half-side `radius`
 // around block column (x, z).
 void DungeonPlansInRange(TerrainGenerator& gen, int32_t x, int32_t z, int32_t radius,

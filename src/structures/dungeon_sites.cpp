@@ -57,9 +57,8 @@ std::shared_ptr<const DungeonPlan> TrySite(TerrainGenerator& gen, const DungeonT
   if (s.voidMask > 0.5f || s.lavaMask > 0.5f) return nullptr;
   if (pass == 0 && (s.height < 67 || !(s.water < 0.05f))) return nullptr;
   if (pass == 1 && s.height > 60) return nullptr;
-  const float km = DistanceFromCentre(gen, x, z) * 0.001f / gen.Settings().zoneDistance;
-  if (!(km > 0.25f)) return nullptr;
-  if (SettlementCell::IsInside(gen, x, z, 24)) return nullptr;
+  float km = 0.0f;
+  if (!DungeonSiteClear(gen, x, z, km)) return nullptr;
 
   // Sunken dungeons only in the second pass, the others only in the first.
   auto eligible = [&](const DungeonDef& d) {
@@ -102,6 +101,12 @@ std::shared_ptr<const DungeonPlan> FindDungeon(TerrainGenerator& gen, int32_t ce
 }
 
 }  // namespace
+
+bool DungeonSiteClear(TerrainGenerator& gen, int32_t x, int32_t z, float& km) {
+  km = DistanceFromCentre(gen, x, z) * 0.001f / gen.Settings().zoneDistance;
+  if (!(km > 0.25f)) return false;
+  return !SettlementCell::IsInside(gen, x, z, 24);
+}
 
 std::shared_ptr<const DungeonPlan> DungeonPlan::ForCell(TerrainGenerator& gen, int32_t cellX, int32_t cellZ) {
   auto& cache = CachesOf(gen).dungeons;

@@ -10,6 +10,7 @@
 #include "effects/effects_hits.h"
 #include "hand_fixture.h"
 #include "session/combat/combat_start.h"
+#include "session/session_content.h"
 #include "session/world/blast_step.h"
 #include "session/world/debris_step.h"
 #include "session/world/effects_step.h"
@@ -145,6 +146,33 @@ TEST(SessionBlasts, AMeteorHurtsTheHeroNearItAndOnlyTheHostDigs) {
     EXPECT_GT(s.screens.hurtFlash, 0.0f);
     EXPECT_EQ(rig.W().GetBlock(18, 64, 16) == block::kAir, !guest);
     EXPECT_EQ(rig.lan.changes.empty(), guest);  // the host tells the peers of the crater
+  }
+}
+
+// A meteor's damage grows by the combat rules' level growth for every level
+// past the first: a level-1 meteor does exactly its base damage. Only an
+// impact closer than the hit radius hurts.
+TEST(SessionBlasts, AMeteorsDamageGrowsFromLevelOne) {
+  struct Case {
+    int32_t level;
+    float distance;  // as a share of the hit radius
+    float levelsPastFirst;
+  };
+  const Case cases[] = {{1, 0.5f, 0.0f}, {2, 0.5f, 1.0f}, {7, 0.5f, 6.0f}, {1, 0.999f, 0.0f}, {1, 1.0f, -1.0f}};
+  for (const Case& k : cases) {
+    BlastRig rig;
+    SessionState& s = rig.S();
+    rig.Hero().maxHealth = rig.Hero().health = 1000.0f;
+    rig.Hero().armor = 0.0f;
+    rig.Hero().level = k.level;  // same level as the meteor: no level difference
+    const float growth = CombatRulesOf(s).levelGrowth;
+    ASSERT_GT(growth, 0.0f);
+    const float base = 50.0f, radius = 4.0f;
+    s.hero.body.position = Vector3{16.5f, 65.0f, 16.5f};
+    const Vector3 impact{16.5f + k.distance * radius, 65.0f, 16.5f};
+    MeteorStrikesHero(s, impact, k.level, base, radius);
+    const float expected = k.levelsPastFirst < 0.0f ? 0.0f : base * (1.0f + k.levelsPastFirst * growth);
+    EXPECT_FLOAT_EQ(1000.0f - rig.Hero().health, expected) << "level " << k.level << " at " << k.distance;
   }
 }
 

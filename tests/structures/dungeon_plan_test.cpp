@@ -4,12 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <tuple>
 
+#include "structure_world.h"
+#include "structures/cities.h"
+#include "structures/settlements.h"
 #include "structures/structure_hash.h"
 #include "world/keys.h"
+#include "worldgen/floor_div.h"
+#include "worldgen/gen_settings.h"
 
 namespace game {
 namespace {
@@ -551,6 +557,75 @@ TEST(DungeonDecoration, DoorwaysStayClear) {
     int stones = Count(*plan, "link_stone");
     EXPECT_EQ(stones, 1);
   }
+}
+
+// No dungeon site within a quarter of the zone distance of the world centre:
+// a site exactly there is refused, one a block farther may stand.
+TEST(DungeonSites, NoneWithinAQuarterOfTheZoneDistanceOfTheCentre) {
+  TerrainGenerator gen = ShippedGenerator(77);
+  GenerationSettings settings = *GenerationSettings::Get();
+  gen.settings = &settings;
+  gen.centreX = 5000;
+  gen.centreZ = -3000;
+  struct Case {
+    float zoneDistance;
+    int32_t dx, dz;
+    bool clear;
+  };
+  const Case cases[] = {{1.0f, 250, 0, false},   {1.0f, 251, 0, true},   {1.0f, 0, -250, false}, {1.0f, 0, -251, true},
+                        {2.0f, 300, 400, false}, {2.0f, 301, 400, true}, {2.0f, -499, 0, false}, {2.0f, 0, 0, false}};
+  for (const Case& k : cases) {
+    settings.zoneDistance = k.zoneDistance;
+    const int32_t x = gen.centreX + k.dx, z = gen.centreZ + k.dz;
+    // The fixture keeps settlements out of the way.
+    ASSERT_FALSE(SettlementCell::IsInside(gen, x, z, 24)) << x << "," << z;
+    float km = -1.0f;
+    EXPECT_EQ(DungeonSiteClear(gen, x, z, km), k.clear) << k.dx << "," << k.dz << " zone " << k.zoneDistance;
+    EXPECT_NEAR(km, std::hypot(float(k.dx), float(k.dz)) * 0.001f / k.zoneDistance, 1e-6f);
+  }
+}
+
+// No dungeon site on a settlement's plot nor within 24 blocks of it.
+TEST(DungeonSites, NoneOnASettlementOrWithin24BlocksOfIt) {
+  TerrainGenerator gen = ShippedGenerator(5);
+  // A plot with room around it in its own cell and no city near, so that its
+  // own footprint alone decides.
+  auto alone = [&](const SettlementPlacement& p, int32_t cx, int32_t cz) {
+    if (p.x - 25 < cx * 160 || p.x + p.sizeX + 24 >= cx * 160 + 160) return false;
+    if (p.z < cz * 160 || p.z + p.sizeZ > cz * 160 + 160) return false;
+    for (const int32_t x : {p.x - 25, p.x + p.sizeX + 24}) {
+      const auto city = CityPlan::Get(gen, FloorDiv(x, 2048), FloorDiv(p.z, 2048));
+      if (city && std::abs(x - city->x) < 200 && std::abs(p.z - city->z) < 200) return false;
+    }
+    for (const SettlementPlacement& q : SettlementCell::Cached(gen, cx, cz)) {
+      if (q.id == p.id) continue;
+      if (q.x - 24 <= p.x + p.sizeX + 24 && p.x - 25 < q.x + q.sizeX + 24 && q.z - 24 <= p.z &&
+          p.z < q.z + q.sizeZ + 24)
+        return false;
+    }
+    return true;
+  };
+  int checked = 0;
+  for (int32_t cz = 3; cz < 12 && checked < 3; ++cz)
+    for (int32_t cx = 3; cx < 12 && checked < 3; ++cx)
+      for (const SettlementPlacement& p : SettlementCell::Cached(gen, cx, cz)) {
+        if (p.id < 0 || !alone(p, cx, cz)) continue;
+        struct Case {
+          int32_t x, z;
+          bool clear;
+        };
+        const Case cases[] = {{p.x, p.z, false},      {p.x + p.sizeX - 1, p.z + p.sizeZ - 1, false},
+                              {p.x - 24, p.z, false}, {p.x + p.sizeX + 23, p.z, false},
+                              {p.x - 25, p.z, true},  {p.x + p.sizeX + 24, p.z, true}};
+        for (const Case& k : cases) {
+          float km = 0.0f;
+          EXPECT_EQ(DungeonSiteClear(gen, k.x, k.z, km), k.clear) << k.x - p.x << "," << k.z - p.z;
+          ASSERT_GT(km, 0.25f);  // far from the centre: only the plot decides
+        }
+        ++checked;
+        break;
+      }
+  EXPECT_EQ(checked, 3);
 }
 
 }  // namespace
