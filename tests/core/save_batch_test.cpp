@@ -128,7 +128,8 @@ TEST(SaveBatch, AJournalWithoutItsEndLineIsNotReplayed) {
       EXPECT_NE(message.find("su diario no se pudo leer y se ha apartado"), std::string::npos) << message;
       // The next start drops the stale files: the previous save stands.
       EXPECT_EQ(game::FinishInterruptedSave(t.wide, message), game::InterruptedSave::Dropped);
-      for (int i = 0; i < 3; ++i) EXPECT_EQ(Read(t / (L"file" + std::to_wstring(i) + L".json")), "old " + std::to_string(i));
+      for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Read(t / (L"file" + std::to_wstring(i) + L".json")), "old " + std::to_string(i));
     }
   }
 }
