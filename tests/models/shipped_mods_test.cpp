@@ -63,6 +63,13 @@ TEST(ShippedMods, EveryRaceAndCreatureHasABody) {
                          "slime", "farmer", "trader", "village_guard", "crow", "trout"}) {
     EXPECT_EQ(creatures.count(id), 1u) << id;
   }
+  // No boss lives with the wild population: a new world's first minutes
+  // never start a boss fight out of sight.
+  for (const CreatureType& c : s.defs.creatureTypes) {
+    if (c.isBoss) {
+      EXPECT_EQ(c.spawnCount, 0) << c.id;
+    }
+  }
   // Day and night, passive and hostile, a flyer and a swimmer.
   bool night = false, day = false, flyer = false, swimmer = false, passive = false, hostile = false;
   for (const CreatureType& c : s.defs.creatureTypes) {
