@@ -244,12 +244,13 @@ bool CreateDevice(Startup& s) {
 // the settings were read before there was a window. The dedicated server
 // draws nothing and keeps its view distance. Answers the player's notice.
 std::string FitFirstRunToTheCard(Startup& s) {
-  if (!s.firstRun || s.args.serverMode || !s.shell.device || !s.services.render.fitFirstRunToTheCard ||
-      !s.services.shell.settingsFile) {
+  if (!s.firstRun) return {};
+  SettingsFile* file = s.services.shell.settingsFile ? s.services.shell.settingsFile() : nullptr;
+  if (s.args.serverMode || !s.shell.device || !s.services.render.fitFirstRunToTheCard || file == nullptr) {
+    Log("Primer arranque: %s -> preset %s", "tarjeta desconocida", "Media");
     return {};
   }
-  SettingsFile* file = s.services.shell.settingsFile();
-  return file ? s.services.render.fitFirstRunToTheCard(*file) : std::string();
+  return s.services.render.fitFirstRunToTheCard(*file);
 }
 
 // 12. A crash on purpose, to try the crash reports.
@@ -414,6 +415,7 @@ int GlimmerholtMain(int argc, char** argv, const GameServices& services) {
   StartPresence(s);
   StartSound(s);
   if (!OpenWindow(s) || !CreateDevice(s)) {
+    FitFirstRunToTheCard(s);  // no card: the log still says the first start's preset
     running.Shutdown();
     return 1;
   }

@@ -49,7 +49,7 @@ void FillPresenceDoors(ShellDoors& doors) {
 }
 
 // Reading settings.json: a first run gets the "Media" preset, saved at
-// once.
+// once; the start-up fits it to the card later.
 void FillSettingsDoors(ShellDoors& doors, SettingsFile& file) {
   doors.loadSettings = [&file](const std::wstring& path, bool firstRun, std::vector<std::string>& problems) {
     OpenSettingsFile(file, path, problems);
@@ -59,7 +59,7 @@ void FillSettingsDoors(ShellDoors& doors, SettingsFile& file) {
       if (!SaveUserSettings(file, error)) {
         Log("No se pudieron guardar las opciones: %s", error.c_str());
       }
-      Log("Primer arranque: %s -> preset %s", "tarjeta desconocida", "Media");
+      // The log says the preset once the card is known (or known not to be).
     }
     const UserSettings& s = file.settings;
     StartupSettings out;

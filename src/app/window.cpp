@@ -319,9 +319,14 @@ void PlatformWindow::OnMotion(int x, int y) {
 
 namespace {
 
-bool SecondPressThisFrame(Display* dpy, XEvent& ev, const uint8_t* keyPressed, bool clicked) {
-  if (ev.type == ButtonPress) return ev.xbutton.button == Button1 && clicked;
+bool SecondPressThisFrame(Display* dpy, XEvent& ev, const uint8_t* keyPressed, bool clicked, bool rightClicked) {
+  if (ev.type == ButtonPress)
+    return (ev.xbutton.button == Button1 && clicked) || (ev.xbutton.button == Button3 && rightClicked);
   if (ev.type != KeyPress) return false;
+  // Return and Tab move the typing elsewhere (the chat line opens, the next
+  // field takes the focus): what is typed after them waits for the next
+  // frame, so it lands where the player meant it to.
+  if (keyPressed[kKeyEnter] != 0 || keyPressed[kKeyTab] != 0) return true;
   const uint8_t code = KeyEventToVirtualKey(dpy, ev.xkey);
   return code >= 1 && keyPressed[code] != 0;
 }
@@ -331,6 +336,13 @@ bool SecondPressThisFrame(Display* dpy, XEvent& ev, const uint8_t* keyPressed, b
 bool PlatformWindow::PumpEvents() {
   for (uint8_t& k : keyPressed) k = 0;
   clickedThisPump_ = false;
+  rightClickedThisPump_ = false;
+  // A right click pressed and released within the last frame was seen down
+  // for that frame; it comes up now.
+  if (rightUpPending_) {
+    rightUpPending_ = false;
+    rightDown = false;
+  }
   if (!native) return open;
   Display* dpy = native->display;
   while (XPending(dpy)) {
@@ -339,7 +351,7 @@ bool PlatformWindow::PumpEvents() {
     // in the queue for the next frame, so that slow frames lose no tap and
     // every press is read in the order it came.
     XPeekEvent(dpy, &ev);
-    if (SecondPressThisFrame(dpy, ev, keyPressed, clickedThisPump_)) break;
+    if (SecondPressThisFrame(dpy, ev, keyPressed, clickedThisPump_, rightClickedThisPump_)) break;
     XNextEvent(dpy, &ev);
     if (XFilterEvent(&ev, None)) continue;
     switch (ev.type) {
@@ -394,6 +406,7 @@ bool PlatformWindow::PumpEvents() {
           clickedThisPump_ = true;
         } else if (ev.xbutton.button == Button3) {
           rightDown = true;
+          rightClickedThisPump_ = true;
         } else if (ev.xbutton.button == Button4) {
           wheel += 1.0f;
         } else if (ev.xbutton.button == Button5) {
@@ -405,7 +418,12 @@ bool PlatformWindow::PumpEvents() {
           leftDown = false;
           leftDownPrev = false;
         } else if (ev.xbutton.button == Button3) {
-          rightDown = false;
+          // A quick click, up in the frame it went down, still shows this
+          // frame a right button down, as the left button's click does.
+          if (rightClickedThisPump_)
+            rightUpPending_ = true;
+          else
+            rightDown = false;
         }
         break;
       case MotionNotify:
@@ -422,6 +440,7 @@ bool PlatformWindow::PumpEvents() {
         for (uint8_t& k : keyDown) k = 0;
         leftDown = false;
         rightDown = false;
+        rightUpPending_ = false;
         leftDownPrev = false;
         ReleaseCapture();
         break;

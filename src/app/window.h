@@ -71,7 +71,9 @@ class PlatformWindow {
   void ReleaseCapture();
   void AppendTyped(const std::wstring& typed, uint8_t code);
   void OnMotion(int x, int y);
-  bool clickedThisPump_ = false;  // the left button went down in this pump
+  bool clickedThisPump_ = false;       // the left button went down in this pump
+  bool rightClickedThisPump_ = false;  // the right button went down in this pump
+  bool rightUpPending_ = false;        // and came up in it too: up at the next pump
 };
 
 // The character the key with this code gives with Shift in the current

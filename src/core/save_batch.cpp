@@ -1,5 +1,7 @@
 #include "core/save_batch.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "core/files.h"
@@ -74,10 +76,27 @@ std::string JoinNames(const std::vector<std::wstring>& paths) {
   return out;
 }
 
-// Removes the stale temporary files of `folder`; their names in `removed`.
-void DropStaleTemps(const std::wstring& folder, std::vector<std::wstring>& removed) {
+// What stood at the temporary names of a folder and was taken away.
+struct StaleTemps {
+  std::vector<std::wstring> files;  // a save's own half-written files
+  std::vector<std::wstring> links;  // symbolic links: no save makes them
+  std::vector<std::wstring> other;  // FIFOs, sockets, devices: nor these
+};
+
+// Removes the stale temporary files of `folder`, and whatever else stands
+// at such a name (never followed), sorted by what it was.
+void DropStaleTemps(const std::wstring& folder, StaleTemps& removed) {
   for (const std::wstring& temp : ListFiles(folder, L"*.tmp")) {
-    if (DeleteFile(temp)) removed.push_back(temp);
+    struct stat st;
+    const bool seen = ::lstat(NativePath(temp).c_str(), &st) == 0;
+    if (!seen || S_ISDIR(st.st_mode) || !DeleteFile(temp)) continue;
+    if (S_ISLNK(st.st_mode)) {
+      removed.links.push_back(temp);
+    } else if (S_ISREG(st.st_mode)) {
+      removed.files.push_back(temp);
+    } else {
+      removed.other.push_back(temp);
+    }
   }
 }
 
@@ -193,11 +212,26 @@ InterruptedSave FinishInterruptedSave(const std::wstring& folder, std::string& m
     message = "Un guardado de " + where + " se interrumpió; se ha terminado al arrancar y la partida está entera";
     return InterruptedSave::Finished;
   }
-  std::vector<std::wstring> removed;
+  StaleTemps removed;
   DropStaleTemps(folder, removed);
   DropStaleTemps(folder + L"\\regions", removed);
-  if (removed.empty()) return InterruptedSave::None;
-  message = "Un guardado de " + where + " se interrumpió antes de terminar; sigue la partida del guardado anterior";
+  if (removed.files.empty() && removed.links.empty() && removed.other.empty()) return InterruptedSave::None;
+  std::vector<std::wstring> strays = removed.links;
+  strays.insert(strays.end(), removed.other.begin(), removed.other.end());
+  const std::string names = JoinNames(strays);
+  if (strays.empty()) {
+    message = "Un guardado de " + where + " se interrumpió antes de terminar; sigue la partida del guardado anterior";
+  } else if (!removed.files.empty()) {
+    message = "Un guardado de " + where + " se interrumpió antes de terminar y había además enlaces u otras cosas en " +
+              "nombres de archivo a medio guardar (" + names + "); sigue la partida del guardado anterior";
+  } else if (removed.other.empty()) {
+    message = "En " + where + " había enlaces donde un guardado deja sus archivos a medio escribir (" + names +
+              "): se han quitado sin seguirlos y la partida está entera";
+  } else {
+    message = "En " + where +
+              " había cosas que no son archivos donde un guardado deja sus archivos a medio escribir (" + names +
+              "): se han quitado y la partida está entera";
+  }
   return InterruptedSave::Dropped;
 }
 

@@ -98,8 +98,8 @@ std::string FillMerchantRows(TradeContext& c) {
     for (uint32_t i = 0; i < stock.size(); ++i) {
       const StockLine& line = stock[i];
       if (line.remaining == 0 || c.items->Get(line.item.id) == nullptr) continue;
-      c.rows->push_back(
-          StackRow(c, line.item, MoneyText(line.price, book.rules.coinRatio), line.remaining, money >= line.price));
+      c.rows->push_back(StackRow(c, line.item, MoneyText(line.price, book.rules.coinRatio) + " c/u", line.remaining,
+                                 money >= line.price));
       c.rowSource->push_back(i);
     }
   } else {

@@ -92,7 +92,8 @@ std::string FillPeerStallRows(TradeContext& c) {
     for (uint32_t i = 0; i < c.partnerListings->size(); ++i) {
       const StallListing& offer = (*c.partnerListings)[i];
       if (offer.stack.IsEmpty() || c.items->Get(offer.stack.id) == nullptr) continue;
-      c.rows->push_back(StackRow(c, offer.stack, PriceText(c, offer.price), offer.stack.count, money >= offer.price));
+      c.rows->push_back(
+          StackRow(c, offer.stack, PriceText(c, offer.price) + " c/u", offer.stack.count, money >= offer.price));
       c.rowSource->push_back(i);
     }
   }

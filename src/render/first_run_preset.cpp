@@ -31,7 +31,10 @@ bool IsSoftwareRenderer(std::string_view renderer) {
 
 std::string LowerFirstRunPresetForSoftware(SettingsFile& file, IRenderDevice& device) {
   const std::string renderer = device.RendererName();
-  if (!IsSoftwareRenderer(renderer)) return {};
+  if (!IsSoftwareRenderer(renderer)) {
+    Log("Primer arranque: %s -> preset %s", renderer.empty() ? "tarjeta desconocida" : renderer.c_str(), "Media");
+    return {};
+  }
   ApplyQualityPreset(file.settings, kLowQualityPreset);
   std::string error;
   if (!SaveUserSettings(file, error)) Log("No se pudieron guardar las opciones: %s", error.c_str());

@@ -20,7 +20,8 @@ inline constexpr const char* kSoftwareRendererNotice =
 
 // On a first start, after the device is made: with a software renderer the
 // settings take the "Baja" preset, are saved at once and reach the device,
-// and the log says "Primer arranque: <renderer> -> preset Baja". Answers
+// and the log says "Primer arranque: <renderer> -> preset Baja"; any other
+// card keeps "Media" and the log says so, in one line either way. Answers
 // the player's notice, or an empty text when the card keeps the preset.
 std::string LowerFirstRunPresetForSoftware(SettingsFile& file, IRenderDevice& device);
 

@@ -17,7 +17,7 @@ void DrawGuidePanel(UiBatch& batch, float hudWidth, float top, std::string_view 
                     const std::vector<GuideLine>& lines, bool flash) {
   if (lines.empty()) return;
   const float h = batch.LineHeight();
-  const float left = hudWidth - 342.0f;
+  const float left = GuidePanelLeft(hudWidth);
   const float height = static_cast<float>(lines.size()) * 1.85f * h + 0.9f * h + 14.0f;
   batch.FillRect(kFill, left, top, 330.0f, height);
   batch.DrawFrameChecked(flash ? kLit : kFrame, left, top, 330.0f, height, 1.0f);

@@ -21,6 +21,9 @@ struct GuideLine {
 // that low.
 constexpr float kGuidePanelTop = 290.0f;
 
+// The panel's left edge on a HUD `hudWidth` wide.
+inline float GuidePanelLeft(float hudWidth) { return hudWidth - 342.0f; }
+
 // `hudWidth` and `top` in the HUD's units; `flash` lights the frame after a
 // step.
 void DrawGuidePanel(UiBatch& batch, float hudWidth, float top, std::string_view title,

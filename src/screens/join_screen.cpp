@@ -28,7 +28,6 @@ constexpr float kProbeSeconds = 1.0f;
 bool ScanOpen(const JoinScreen& s) { return s.scan.socket.IsOpen(); }
 
 void ServeFields(JoinScreen& s, UiInput& input, const std::wstring& typed, const JoinLayout& l) {
-  if (input.tab) s.focus = static_cast<uint8_t>((s.focus + 1) % 3);
   if (input.click) {
     const float left = l.width / 2 - l.fieldW - 26, middle = l.width / 2, right = l.width / 2 + l.fieldW + 26;
     const bool band = input.mouseY >= l.fieldsY - 12 && input.mouseY < l.fieldsY + 70;
@@ -43,13 +42,18 @@ void ServeFields(JoinScreen& s, UiInput& input, const std::wstring& typed, const
       input.click = false;
     }
   }
-  if (s.focus == 0) return;
-  std::wstring chars;
-  for (wchar_t c : typed) {
-    if (c != 9 && c != 10 && c != 13) chars += c;
+  // The window ends a frame's typing at a Tab, so this frame's letters
+  // were typed before it: they belong to the field that had the focus.
+  if (s.focus != 0) {
+    std::wstring chars;
+    for (wchar_t c : typed) {
+      if (c != 9 && c != 10 && c != 13) chars += c;
+    }
+    TextFieldValue& field = s.focus == 1 ? s.addressField : s.passwordField;
+    AppendTypedChars(field, chars.data(), chars.size());
   }
-  TextFieldValue& field = s.focus == 1 ? s.addressField : s.passwordField;
-  AppendTypedChars(field, chars.data(), chars.size());
+  if (input.tab) s.focus = static_cast<uint8_t>((s.focus + 1) % 3);
+  if (s.focus == 0) return;
   if (input.back) {
     s.focus = 0;
   } else if (input.confirm && s.focus == 1) {

@@ -167,7 +167,7 @@ std::string SkillNodeSummary(const SkillNode& node) {
 
 void DrawSkillTree(UiBatch& b, const SkillPanelView& v) {
   const SkillPanelBox& r = v.rect;
-  b.FillRect(Rgba(18, 22, 28, 205), r.x, r.y, r.w, r.h);
+  b.FillRect(Rgba(18, 22, 28, 255), r.x, r.y, r.w, r.h);  // opaque: nothing of the HUD reads through
   b.DrawFrame(kSkillEdge, r.x, r.y, r.w, r.h, 1.0f);
   uint32_t spent = 0;
   if (v.ranks != nullptr)

@@ -81,6 +81,9 @@ TEST_F(SettingsStartup, FirstStartOnASoftwareRendererChoosesLowOnceAndKeepsThePl
   const size_t line = log.find("Primer arranque: llvmpipe");
   EXPECT_NE(line, std::string::npos) << log;
   EXPECT_NE(log.find("-> preset Baja", line), std::string::npos) << log;
+  // One line for the first start, the one that names the card.
+  EXPECT_EQ(log.find("Primer arranque"), line) << log;
+  EXPECT_EQ(log.find("Primer arranque", line + 1), std::string::npos) << log;
   // The player picks a longer view; the second start is no first start and
   // keeps it.
   const size_t at = text.find("\"viewDistance\": 8,");

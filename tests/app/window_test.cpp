@@ -393,6 +393,31 @@ TEST_F(WindowTest, TapsWithinOneFrameAllCountInOrder) {
   EXPECT_EQ(frames, expected);
 }
 
+// Return and Tab move the typing elsewhere: what follows them in a frame
+// waits for the next one, and a right click up within its frame is still
+// seen down for that frame, as a left click is.
+TEST_F(WindowTest, TypingAfterReturnOrTabAndAQuickRightClickWaitForTheirFrame) {
+  NeedXdotool();
+  Xdo("mousemove --window " + WindowId() + " 60 60");
+  PumpUntil(win, [&] { return win.mouseX == 60; });
+  win.EndInputFrame();
+  Xdo("key --delay 5 a b Tab c d Return e f");
+  Xdo("click --repeat 2 --delay 5 3");
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  std::vector<std::string> frames;
+  for (int i = 0; i < 6; ++i) {
+    win.PumpEvents();
+    std::string f = WideToUtf8(win.text);
+    if (win.keyPressed[kKeyTab]) f += "<T>";
+    if (win.keyPressed[kKeyEnter]) f += "<R>";
+    if (win.rightDown) f += "<3>";
+    frames.push_back(f);
+    win.EndInputFrame();
+  }
+  const std::vector<std::string> expected = {"ab<T>", "cd<R>", "ef<3>", "<3>", "", ""};
+  EXPECT_EQ(frames, expected);
+}
+
 TEST_F(WindowTest, FocusLossReleasesHeldKeysButtonsAndCapture) {
   NeedXdotool();
   Xdo("mousemove --window " + WindowId() + " 100 100");

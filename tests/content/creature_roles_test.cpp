@@ -217,6 +217,14 @@ TEST(CreatureRolesTest, BossBlockStoresItsPhases) {
   EXPECT_EQ(q.type.bossPhases.size(), 1u);
 }
 
+// A boss roams with the wild population only when its file asks.
+TEST(CreatureRolesTest, ABossJoinsTheWildOnlyWhenItsFileAsks) {
+  EXPECT_EQ(Parse(File(R"("boss": {"radius": 64})")).type.spawnCount, 0);
+  const creature_test::Parsed asked = Parse(File(R"("boss": {"radius": 64}, "spawn": {"count": 1})"));
+  ASSERT_TRUE(asked.ok) << asked.error;
+  EXPECT_EQ(asked.type.spawnCount, 1);
+}
+
 TEST(CreatureRolesTest, BossAbilities) {
   const creature_test::Parsed p =
       Parse(File(R"("boss_abilities": {"leap": false, "minions": ["a", 3, "b", "c", "d", "e", "f"], "other": 1})"));

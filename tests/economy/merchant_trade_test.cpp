@@ -92,7 +92,7 @@ TEST(MerchantPanel, TheTabsTheirRowsAndTheirEmptyTexts) {
   EXPECT_EQ(s.panel.stallControls, 0);
   ASSERT_EQ(s.rows.size(), 2u);
   EXPECT_EQ(s.rows[0].label, "Pan");
-  EXPECT_EQ(s.rows[0].price, "16 de cobre");
+  EXPECT_EQ(s.rows[0].price, "16 de cobre c/u");  // per unit, as the Vender rows say it
   EXPECT_EQ(s.rows[0].count, 5u);
   EXPECT_EQ(s.rows[0].enabled, 0);  // no money
   s.Give(10);
@@ -275,7 +275,7 @@ TEST(MerchantPanel, RowsDrawWithAPagerAndClicksHitTheDrawnButtons) {
   ASSERT_LT(visible, s.rows.size());
   ASSERT_NE(test::FindText(texts, "1-" + std::to_string(visible) + " de 9 (rueda)"), nullptr);
   ASSERT_NE(test::FindText(texts, "Pan x5"), nullptr);
-  ASSERT_NE(test::FindText(texts, "16 de cobre"), nullptr);
+  ASSERT_NE(test::FindText(texts, "16 de cobre c/u"), nullptr);
   // Each enabled row's button, as drawn, buys its own row when clicked in
   // its middle; the gem (200) is beyond the purse and greyed.
   const std::vector<test::Quad> quads = test::QuadsOf(batch);

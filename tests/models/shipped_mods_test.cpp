@@ -63,6 +63,13 @@ TEST(ShippedMods, EveryRaceAndCreatureHasABody) {
                          "slime", "farmer", "trader", "village_guard", "crow", "trout"}) {
     EXPECT_EQ(creatures.count(id), 1u) << id;
   }
+  // No boss lives with the wild population: a new world's first minutes
+  // never start a boss fight out of sight.
+  for (const CreatureType& c : s.defs.creatureTypes) {
+    if (c.isBoss) {
+      EXPECT_EQ(c.spawnCount, 0) << c.id;
+    }
+  }
   // Day and night, passive and hostile, a flyer and a swimmer.
   bool night = false, day = false, flyer = false, swimmer = false, passive = false, hostile = false;
   for (const CreatureType& c : s.defs.creatureTypes) {
@@ -124,6 +131,25 @@ TEST(ShippedMods, EveryItemHasAnIcon) {
     }
   }
   EXPECT_EQ(without, 0u);
+}
+
+// Every item that puts a vehicle down has an icon of its own in the bag and
+// the hotbar, not the plain cube of its colour.
+TEST(ShippedMods, VehicleItemsHaveTheirIcons) {
+  const Shipped& s = Mods();
+  uint32_t vehicles = 0;
+  for (uint32_t i = 0; i < s.items.items.Count(); ++i) {
+    const ItemDef& def = s.items.items.items[i];
+    if (def.vehicle.empty()) continue;
+    ++vehicles;
+    ASSERT_LT(i, s.registry.icons.size());
+    const ItemIcon& icon = s.registry.icons[i];
+    EXPECT_TRUE(icon.hasIcon) << def.id;
+    std::set<uint32_t> colours;
+    for (const IconRect& r : icon.rects32) colours.insert(r.colour);
+    EXPECT_GE(colours.size(), 3u) << def.id << ": more than a shaded cube";
+  }
+  EXPECT_GE(vehicles, 6u);
 }
 
 }  // namespace

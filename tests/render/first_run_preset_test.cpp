@@ -109,6 +109,8 @@ TEST_F(FirstRunPreset, HardwareOrUnknownRendererKeepsThePreset) {
     EXPECT_TRUE(MatchesQualityPreset(file_.settings, 1)) << name;
     EXPECT_EQ(device.qualityCalls, 0) << name;
     EXPECT_EQ(Saved(), "") << name;
+    EXPECT_TRUE(Logged(std::string("Primer arranque: ") + (*name ? name : "tarjeta desconocida") + " -> preset Media"))
+        << name;
   }
 }
 

@@ -232,6 +232,26 @@ TEST(JoinScreen, FieldsTakeTextAndEscOnlyLeavesAField) {
   EXPECT_EQ(r.outcome, ScreenExit::Back);
 }
 
+// The window ends a frame's typing at a Tab: the letters of a frame with a
+// Tab were typed before it and stay in the field they were typed in.
+TEST(JoinScreen, LettersOfTheTabsFrameStayInTheFieldTheyWereTypedIn) {
+  JoinScreen s;
+  const JoinLayout l = LayoutJoinScreen(18, 800, 600);
+  JoinScreenResult r;
+  UpdateJoinScreen(s, Pressed(true, false, false), L"x", l, 0.016f, r);  // no field yet: nowhere to type
+  EXPECT_EQ(s.focus, 1);
+  EXPECT_EQ(s.addressField.text, "");
+  UpdateJoinScreen(s, Pressed(true, false, false), L"10.0.0.7", l, 0.016f, r);
+  EXPECT_EQ(s.addressField.text, "10.0.0.7");
+  EXPECT_EQ(s.focus, 2);
+  for (const wchar_t* keys : {L"clave", L"secre", L"ta"})
+    UpdateJoinScreen(s, Pressed(false, false, false), keys, l, 0.016f, r);
+  UpdateJoinScreen(s, Pressed(true, false, false), L"!", l, 0.016f, r);
+  EXPECT_EQ(s.passwordField.text, "clavesecreta!");
+  EXPECT_EQ(s.addressField.text, "10.0.0.7");
+  EXPECT_EQ(s.focus, 0);
+}
+
 TEST(JoinScreen, EnterOnTheAddressAsksItAndAnEmptyOneStopsAsking) {
   JoinScreen s;
   const JoinLayout l = LayoutJoinScreen(18, 800, 600);

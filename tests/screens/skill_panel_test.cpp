@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui_record.h"
+
 namespace {
 
 using namespace game;
@@ -93,6 +95,31 @@ TEST(SkillPanel, RaiseAndLowerFollowTheTree) {
   EXPECT_TRUE(LowerSkillRank(tree, ranks, 0));
   EXPECT_EQ(ranks, (SkillAllocation{1, 1}));
   EXPECT_FALSE(RaiseSkillRank(tree, ranks, 0, 2));  // both points spent
+}
+
+// Nothing of the HUD behind the panel (the guide, the overlay) reads
+// through it: its backing is opaque.
+TEST(SkillPanel, TheBackingIsOpaque) {
+  SkillTree tree;
+  SkillBranch branch;
+  branch.nodes.push_back(0);
+  tree.nodes.push_back(Node(1));
+  tree.branches.push_back(branch);
+  SkillAllocation ranks(tree.nodes.size(), 0);
+  SkillPanelView view;
+  view.rect = SkillPanelRect(1280.0f, 720.0f);
+  view.tree = &tree;
+  view.ranks = &ranks;
+  UiBatch batch = uirecord::FontBatch();
+  DrawSkillTree(batch, view);
+  const std::vector<uirecord::Quad> quads = uirecord::Rects(batch);
+  ASSERT_FALSE(quads.empty());
+  const uirecord::Quad& back = quads.front();
+  EXPECT_EQ(back.x, view.rect.x);
+  EXPECT_EQ(back.y, view.rect.y);
+  EXPECT_EQ(back.w, view.rect.w);
+  EXPECT_EQ(back.h, view.rect.h);
+  EXPECT_EQ(back.colour >> 24, 255u);
 }
 
 }  // namespace

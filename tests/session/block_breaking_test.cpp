@@ -279,4 +279,39 @@ TEST(BlockBreaking, ABrokenBlockGivesMiningExperience) {
   EXPECT_EQ(s.experience.totalEarned, 2u);
 }
 
+// An axe swung into a crown reaches the trunk behind its leaves, within the
+// hand's reach; anything else held, or no trunk within reach, takes the
+// leaves it meets first.
+TEST(BlockBreaking, AnAxeGoesThroughLeavesToTheTrunkBehind) {
+  struct Case {
+    const char* held;
+    int trunkZ;
+    bool trunkFalls;
+  };
+  const Case cases[] = {
+      {"stone_axe", 20, true},       // two leaves, then the trunk
+      {"stone_pickaxe", 20, false},  // a pickaxe takes the first leaf
+      {"stone_axe", 23, false},      // the trunk beyond reach: the first leaf
+  };
+  for (const Case& c : cases) {
+    HandRig rig;
+    SessionState& s = rig.S();
+    s.hand.miningRules.hardness[block::kLeaves] = 0.0f;
+    s.hand.miningRules.hardness[block::kWood] = 0.0f;
+    rig.Hold(rig.AddTool(c.held, 0));
+    World& w = rig.W();
+    w.EditBlock(16, 66, 18, block::kLeaves, rig.device);
+    w.EditBlock(16, 66, 19, block::kLeaves, rig.device);
+    for (int z = 20; z < c.trunkZ; ++z) w.EditBlock(16, 66, z, block::kLeaves, rig.device);
+    w.EditBlock(16, 66, c.trunkZ, block::kWood, rig.device);
+    s.view.camera.yaw = 0.0f;  // along +z
+    s.view.camera.pitch = 0.0f;
+    rig.window.leftDown = true;
+    RunBlockBreaking(s);
+    EXPECT_EQ(w.GetBlock(16, 66, c.trunkZ) == block::kAir, c.trunkFalls) << c.held << " " << c.trunkZ;
+    EXPECT_EQ(w.GetBlock(16, 66, 18) == block::kAir, !c.trunkFalls) << c.held << " " << c.trunkZ;
+    EXPECT_EQ(w.GetBlock(16, 66, 19), block::kLeaves) << c.held << " " << c.trunkZ;
+  }
+}
+
 }  // namespace

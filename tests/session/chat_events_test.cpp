@@ -224,4 +224,22 @@ TEST(LanLeaveDialog, TheHostPlaysOnAloneAndAGuestLeaves) {
   EXPECT_FALSE(solo.s.events.lanLeaveDialogOpen);
 }
 
+// Wherever the pointer rests when K asks, the question starts on "No": a
+// resting pointer is not a move, on the first K of a session or any later.
+TEST(LanLeaveDialog, ARestingPointerNeverChoosesYes) {
+  for (int32_t y = 0; y < 720; y += 8) {
+    BareSession b;
+    b.lan.role = LanRole::Guest;
+    b.window.mouseX = 640;
+    b.window.mouseY = y;
+    for (int k = 0; k < 2; ++k) {
+      OpenLanLeaveDialog(b.s, b.window);
+      ASSERT_TRUE(b.s.events.lanLeaveDialogOpen);
+      b.Serve(13);
+      EXPECT_FALSE(b.s.events.lanLeaveDialogOpen) << y;
+      EXPECT_FALSE(b.s.flags.leaveRequested) << "pointer resting at y " << y << ", K number " << k + 1;
+    }
+  }
+}
+
 }  // namespace

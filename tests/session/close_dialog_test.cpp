@@ -12,6 +12,7 @@
 #include "core/paths.h"
 #include "log_lines.h"
 #include "saving_session.h"
+#include "session/pause/pause_menu.h"
 #include "session/start/shutdown.h"
 
 namespace {
@@ -114,6 +115,58 @@ TEST(CloseDialog, ASaveThatWorksClosesWithoutAsking) {
   EXPECT_EQ(ShutDownSession(s), SessionEnd::Quit);
   EXPECT_EQ(s.savesRun, saves + 1);
   EXPECT_TRUE(IsRegularFile(folder.world + L"\\map.bin"));
+}
+
+// "Salir al menú principal" with a save that fails asks the question the
+// window's close asks; its answers lead back to the menus.
+TEST(CloseDialog, LeavingForTheMenusAfterAFailedSaveAsksAndCloseWithoutSaveLeaves) {
+  FailingClose c;
+  SessionState& s = c.S();
+  const uint32_t saves = s.savesRun;
+  ASSERT_TRUE(c.Press(kUiKeyEscape));
+  ASSERT_TRUE(s.flags.menuOpen);
+  ASSERT_TRUE(c.Press(kUiKeyUp));
+  ASSERT_TRUE(c.Press(kUiKeyUp));
+  ASSERT_EQ(s.screens.pauseMenu.selected, pauserow::kLeaveToMenu);
+  ASSERT_TRUE(c.Press(kUiKeyReturn));  // the session goes on: it asks
+  EXPECT_TRUE(s.screens.closeDialogOpen);
+  EXPECT_FALSE(s.flags.leaveRequested);
+  EXPECT_EQ(s.savesRun, saves + 1);
+  EXPECT_TRUE(Logged("Partida: no se sale al menú sin preguntar: " + s.saving.failure));
+  // "Volver a la partida" keeps playing; leaving again saves and asks again.
+  ASSERT_TRUE(c.Press(kUiKeyEscape));
+  EXPECT_FALSE(s.screens.closeDialogOpen);
+  ASSERT_TRUE(c.Press(kUiKeyReturn));
+  EXPECT_TRUE(s.screens.closeDialogOpen);
+  EXPECT_EQ(s.savesRun, saves + 2);
+  ASSERT_TRUE(c.Press(kUiKeyDown));
+  EXPECT_EQ(s.screens.closeDialog.selected, closerow::kCloseWithoutSave);
+  EXPECT_FALSE(c.Press(kUiKeyReturn));  // the loop ends with this frame
+  EXPECT_TRUE(Logged("Partida: se sale al menú sin guardar: " + s.saving.failure));
+  EXPECT_FALSE(s.flags.windowClosed);
+  EXPECT_EQ(ShutDownSession(s), SessionEnd::BackToMenus);
+  EXPECT_EQ(s.savesRun, saves + 2);  // nothing more written
+  EXPECT_TRUE(IsDirectory(c.map));
+}
+
+// A leave whose save works goes to the menus at once, saving once.
+TEST(CloseDialog, LeavingForTheMenusWithASaveThatWorksDoesNotAsk) {
+  SaveFolder folder;
+  SavingSession session(folder);
+  session.Start();
+  SessionState& s = session.State();
+  session.rig.presses.push_back(kUiKeyEscape);
+  ASSERT_TRUE(session.rig.Frame());
+  for (int i = 0; i < 2; ++i) {
+    session.rig.presses.push_back(kUiKeyUp);
+    ASSERT_TRUE(session.rig.Frame());
+  }
+  const uint32_t saves = s.savesRun;
+  session.rig.presses.push_back(kUiKeyReturn);
+  EXPECT_FALSE(session.rig.Frame());
+  EXPECT_FALSE(s.screens.closeDialogOpen);
+  EXPECT_EQ(ShutDownSession(s), SessionEnd::BackToMenus);
+  EXPECT_EQ(s.savesRun, saves + 1);
 }
 
 }  // namespace

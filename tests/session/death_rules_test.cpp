@@ -8,6 +8,7 @@
 
 #include "content/items/item_content.h"
 #include "persist/world_map.h"
+#include "screens/ui_record.h"
 #include "player/containers.h"
 #include "player/inventory.h"
 #include "saving_session.h"
@@ -131,6 +132,26 @@ TEST(SessionRules, SetsPouchAndTheSeededGeneratorComeFromTheStart) {
   SeedSessionRandom(s);
   EXPECT_EQ(s.randomState, s.world.info.seed ^ 0x9E3779B9u);
   EXPECT_EQ(s.world.info.seed, 1337u);
+  play.Close();
+}
+
+// The death screen's sentence runs across the middle of the screen: the
+// guide panel is not drawn over it, and comes back with the hero.
+TEST(DeathRules, TheGuidePanelLeavesTheDeathScreensSentenceClear) {
+  SaveFolder folder;
+  SavingSession play(folder);
+  play.Start();
+  SessionState& s = play.State();
+  UiBatch hud = uirecord::FontBatch();
+  s.platform.hud = &hud;
+  s.saving.difficulty = 3;  // a tomb, and its place in the sentence
+  ASSERT_TRUE(play.rig.Frame());
+  EXPECT_FALSE(s.hud.status.guideLines.empty());
+  Die(play);
+  ASSERT_TRUE(play.rig.Frame());
+  EXPECT_TRUE(s.hud.status.guideLines.empty());
+  EXPECT_NE(s.screens.deathText.find("tumba en ("), std::string::npos) << s.screens.deathText;
+  s.platform.hud = nullptr;
   play.Close();
 }
 

@@ -257,6 +257,7 @@ TEST_F(EnglishPlayTexts, EveryWholeMessageOfThePlayCode) {
       "Mundo de prueba",
       // Lines written only to the log or the crash report.
       "señal desconocida",
+      "tarjeta desconocida",
       "uniéndose a la LAN",
       "mundo propio",
       "el personaje",

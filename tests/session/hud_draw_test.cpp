@@ -375,4 +375,43 @@ TEST(HudHeader, DangerSeasonAndRaceLine) {
   EXPECT_GT(game::ResidentMemoryMb(), 1.0);
 }
 
+// In developer mode the hints come down under the performance panel, where
+// the guide panel stands at the right: they wrap short of it.
+TEST(KeyHints, DeveloperHintsStopShortOfTheGuidePanel) {
+  DrawFixture f;
+  game::SettingsKeys keys = game::DefaultSettingsKeys();
+  game::KeyHintsView v;
+  v.keys = &keys;
+  v.devMode = true;
+  v.overlayBottom = 300.0f;
+  v.rightLimit = game::GuidePanelLeft(f.frame.uiWidth) - 12.0f;
+  game::DrawKeyHints(f.frame, v);
+  const auto texts = uirecord::Texts(f.batch);
+  std::string shown;
+  for (const uirecord::TextRun& t : texts) {
+    if (t.y < 300.0f || t.y > 420.0f) continue;
+    shown += t.text + " ";
+    EXPECT_LE(t.x + f.batch.MeasureText(t.text.c_str(), t.scale), v.rightLimit + 0.5f) << t.text;
+  }
+  EXPECT_NE(shown.find("inventario y fabricar"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Esc pausa y opciones"), std::string::npos) << "the end of the second line still shows";
+}
+
+// The inventory's panels would let the performance panel read through
+// them: with the inventory open it is not drawn.
+TEST(HudHeader, ThePerformancePanelWaitsWhileTheInventoryIsOpen) {
+  for (const bool open : {false, true}) {
+    DrawFixture f;
+    game::SettingsKeys keys = game::DefaultSettingsKeys();
+    game::HudHeaderView v;
+    v.keys = &keys;
+    v.devMode = true;
+    v.performance.timeOfDay = 7.5f;
+    v.performance.clockStopped = true;
+    v.inventoryOpen = open;
+    game::DrawHudHeader(f.frame, v);
+    EXPECT_EQ(FindText(uirecord::Texts(f.batch), "HORA 07:30  (pausa)") != nullptr, !open);
+  }
+}
+
 }  // namespace

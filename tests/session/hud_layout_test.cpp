@@ -107,6 +107,20 @@ TEST(HudHelpers, ModeMessagesColours) {
   EXPECT_EQ(game::RainbowColor(0.0f), (127u << 16) | (237u << 8) | 17u);
 }
 
+// A message said again while it shows (a key pressed twice where the boat
+// cannot go) shows once, last, for its whole time again.
+TEST(HudHelpers, AMessageStillShowingIsNotStackedAgain) {
+  std::vector<game::HudMessage> list;
+  game::PushHudMessage(list, "Mira al agua, cerca, para echar la barca");
+  game::PushHudMessage(list, "Otra cosa");
+  list[0].secondsLeft = 1.0f;
+  game::PushHudMessage(list, "Mira al agua, cerca, para echar la barca");
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].text, "Otra cosa");
+  EXPECT_EQ(list[1].text, "Mira al agua, cerca, para echar la barca");
+  EXPECT_FLOAT_EQ(list[1].secondsLeft, 3.5f);
+}
+
 TEST(ItemSlots, FrameFillAndStatusLine) {
   game::UiBatch batch;
   batch.fontLoaded = true;

@@ -223,7 +223,7 @@ TEST(PauseMenu, SalirAlMenuPrincipalSavesAndReturnsToTheMenus) {
   const uint32_t saves = s.savesRun;
   EXPECT_FALSE(rig.Press({kKeyEnter}));  // the loop ends with this frame
   EXPECT_EQ(ShutDownSession(s), SessionEnd::BackToMenus);
-  EXPECT_EQ(s.savesRun, saves + 1);  // the shutdown's "Partida guardada"
+  EXPECT_EQ(s.savesRun, saves + 1);  // saved once, for the leave
 }
 
 TEST(PauseMenu, SalirDelJuegoEndsTheProgram) {

@@ -660,6 +660,48 @@ TEST(SaveGame, ALinkAtATemporaryFileIsNeverFollowed) {
   EXPECT_EQ(info.day, 11u);
 }
 
+// What stands at a temporary file's name at start is taken away (never
+// followed) and the start says what it was: a save cut short leaves files,
+// while links and FIFOs are no save's doing.
+TEST(SaveGame, WhatStoodAtTemporaryNamesAtStartIsSaidForWhatItWas) {
+  struct Case {
+    bool file, link, fifo;
+    const char* said;
+  };
+  const Case cases[] = {
+      {true, false, false, "se interrumpió antes de terminar; sigue la partida del guardado anterior"},
+      {false, true, false, "había enlaces donde un guardado deja sus archivos a medio escribir (map.bin.tmp)"},
+      {false, false, true, "había cosas que no son archivos donde un guardado deja sus archivos a medio escribir"},
+      {true, true, false, "se interrumpió antes de terminar y había además enlaces u otras cosas"},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    ASSERT_TRUE(game::SaveGame(s.live, game::kSaveReasonPlayer));
+    const std::wstring victim = s.t / L"victima.txt";
+    ASSERT_TRUE(Put(victim, "no me toques"));
+    const std::string world = game::NativePath(s.worldFolder);
+    if (c.file) {
+      ASSERT_TRUE(Put(s.worldFolder + L"\\world.json.tmp", "a medias"));
+    }
+    if (c.link) {
+      ASSERT_EQ(symlink(game::NativePath(victim).c_str(), (world + "/map.bin.tmp").c_str()), 0);
+    }
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo((world + "/players.json.tmp").c_str(), 0600), 0);
+    }
+    const std::vector<std::string> said = game::FinishInterruptedSaves(s.charactersFolder, s.t / L"saves");
+    ASSERT_EQ(said.size(), 1u) << c.said;
+    EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+    EXPECT_EQ(said[0].find("«Valle»"), said[0].find("«")) << said[0];
+    if (!c.file) {
+      EXPECT_NE(said[0].find("la partida está entera"), std::string::npos) << said[0];
+    }
+    EXPECT_EQ(Get(victim), "no me toques");
+    for (const std::string& f : s.Files()) EXPECT_EQ(f.find(".tmp"), std::string::npos) << f;
+    EXPECT_TRUE(game::FinishInterruptedSaves(s.charactersFolder, s.t / L"saves").empty()) << c.said;
+  }
+}
+
 // A FIFO in place of any file the game reads from a save never holds it:
 // each reader refuses it at once (a child process that an alarm would end
 // runs them all).

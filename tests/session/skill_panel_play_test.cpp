@@ -2,9 +2,13 @@
 // the player sees spend and take back points, and the hero file keeps them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/display_lock.h"
 #include "content/creature_defs/creature_content.h"
 #include "player/hero.h"
 #include "saving_session.h"
@@ -13,6 +17,9 @@
 #include "session/support/hud_layout.h"
 #include "session/world/vitals_hero.h"
 #include "shipped_creatures.h"
+
+// Last: the window's X11 headers define names such as Bool.
+#include "app/window_native.h"
 
 namespace {
 
@@ -101,6 +108,54 @@ TEST(SkillPanelPlay, ClicksSpendAndRefundPointsAndTheHeroFileKeepsThem) {
   ASSERT_EQ(hero.skills.size(), 1u);
   ASSERT_FALSE(hero.skills[0].ranks.empty());
   EXPECT_GE(hero.skills[0].ranks[0].rank, 1u);
+}
+
+// The player's mouse on a slow frame: the right button goes down and up
+// before the frame reads the window, and the point still comes back.
+TEST(SkillPanelPlay, ARightClickPressedAndReleasedWithinOneFrameRefundsAPoint) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (run under Xvfb)";
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool not installed";
+  SaveFolder folder;
+  SkillPlay p(folder);
+  const int lock = test::LockDisplayInput();
+  PlatformWindow& w = p.Window();
+  ASSERT_TRUE(w.Create(L"Glimmerholt"));
+  Display* dpy = w.native->display;
+  XWindowAttributes a{};
+  for (int i = 0; i < 400 && a.map_state != IsViewable; ++i) {
+    w.PumpEvents();
+    XGetWindowAttributes(dpy, w.native->window, &a);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(a.map_state, IsViewable);
+  XSetInputFocus(dpy, w.native->window, RevertToParent, CurrentTime);
+  XSync(dpy, False);
+  p.play.Start();
+  SessionState& s = p.S();
+  s.experience.level = 6;
+  if (HeroRaceId(s).empty()) s.saving.hero.race = "human";
+  const uint32_t first = p.Tree().branches[0].nodes[0];
+  p.play.rig.presses.push_back(kSkillsKey);
+  ASSERT_TRUE(p.play.rig.Frame());
+  ASSERT_TRUE(s.panels.skillsOpen);
+  p.PointAtNode(0, 0);
+  p.LeftClick();
+  ASSERT_EQ(p.Ranks()[first], 1u);
+  const std::string id = std::to_string(w.native->window);
+  const std::string move = "xdotool mousemove --window " + id + " " + std::to_string(w.mouseX) + " " +
+                           std::to_string(w.mouseY) + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(move.c_str()), 0);
+  ASSERT_TRUE(p.play.rig.Frame());
+  ASSERT_EQ(std::system("xdotool click 3 >/dev/null 2>&1"), 0);
+  // Both the press and the release wait in the queue for one frame.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(p.play.rig.Frame());
+  EXPECT_EQ(p.Ranks()[first], 0u);
+  ASSERT_TRUE(p.play.rig.Frame());
+  EXPECT_FALSE(w.rightDown);
+  p.play.Close();
+  w.Destroy();
+  if (lock >= 0) ::close(lock);
 }
 
 }  // namespace

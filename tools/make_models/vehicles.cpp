@@ -410,6 +410,70 @@ void Coach(Output& out) {
                          {"guard_seat", Vec(0, 2.4f, -1.1f)}})}}));
 }
 
+// --- The items that put a vehicle down: the inventory's icon of each,
+// "materials/<item id>", the vehicle in small from its own parts.
+
+// Copies the solid voxels of `part` into `m` at (ox, oy, oz); the part's
+// palette index i becomes i + shift, where `m` holds the part's colours.
+void Paste(VoxelModel& m, const VoxelModel& part, int32_t ox, int32_t oy, int32_t oz, uint8_t shift) {
+  for (int32_t z = 0; z < part.d2; ++z)
+    for (int32_t y = 0; y < part.d1; ++y)
+      for (int32_t x = 0; x < part.d0; ++x) {
+        const uint8_t v = part.At(x, y, z);
+        if (v != 0 && m.Inside(x + ox, y + oy, z + oz)) m.Set(x + ox, y + oy, z + oz, static_cast<uint8_t>(v + shift));
+      }
+}
+
+VoxelModel RowboatIcon() {
+  VoxelModel m = New(14, 6, 32, {kOak, kOakDark, kOakLight, kOakDark});
+  Paste(m, Hull(14, 6, 32, kOak, kOakDark, kOakLight, kOakDark), 0, 0, 0, 0);
+  Paste(m, Thwarts(12), 1, 4, 9, 2);
+  FillBox(m, 0, 5, 14, 13, 5, 14, 3);  // the oars across
+  return m;
+}
+
+VoxelModel SailboatIcon() {
+  // At most 32 voxels a side: the mast stands down inside the hull.
+  VoxelModel m = New(16, 32, 32, {0xE8E0D0, 0x2A4A80, kOakLight, kOakDark, kOakDark, kCanvas, kRed, kRope});
+  Paste(m, Hull(16, 7, 32, 0xE8E0D0, 0x2A4A80, kOakLight, kOakDark), 0, 0, 0, 0);
+  Paste(m, SailAndMast(), 7, 2, 6, 4);
+  return m;
+}
+
+VoxelModel SteamerIcon() {
+  VoxelModel m = New(18, 24, 32,
+                     {0x2A2A2A, 0x8A2A22, 0xE8E0D0, kBrass, 0xE8E0D0, 0x8A2A22, kIronDark, 0x9AC8E0, kBrass, kOakDark,
+                      0x8A2A22, kOakDark, kIronDark});
+  Paste(m, Hull(18, 8, 32, 0x2A2A2A, 0x8A2A22, 0xE8E0D0, kBrass), 0, 0, 0, 0);
+  Paste(m, SteamerCabin(), 2, 7, 9, 4);
+  const VoxelModel wheel = PaddleWheel();
+  VoxelModel half = New(3, 13, 13, {0x8A2A22, kOakDark, kIronDark});
+  for (int32_t z = 0; z < 13; ++z)
+    for (int32_t y = 0; y < 13; ++y)
+      for (int32_t x = 0; x < 3; ++x) half.Set(x, y, z, wheel.At(x, y, z));
+  Paste(m, half, 0, 2, 10, 10);  // a paddle wheel on each side
+  Paste(m, half, 15, 2, 10, 10);
+  return m;
+}
+
+// A minecart on its wheels; `load` 1 heaps ore in it, 2 puts the drill on.
+VoxelModel CartIcon(int32_t load) {
+  VoxelModel m = New(16, 20, 30,
+                     {kIron, kIronDark, kBrass, kOakDark, kIronDark, kIron, kBrass, 0x6A5A4A, 0x9A8A6A, kIron,
+                      kIronDark, kBrass, kIronDark, kIron, kBrass, 0xD85020});
+  Paste(m, MinecartBox(), 0, 3, 5, 0);
+  for (int32_t x : {0, 14})
+    for (int32_t z : {7, 17}) Paste(m, CartWheel(), x, 0, z, 4);
+  if (load == 1) {
+    FillEllipsoid(m, 2, 8, 7, 13, 15, 22, 8);
+    for (int32_t z = 7; z <= 22; z += 3) m.Set(6 + z % 5, 12, z, 9);
+  } else if (load == 2) {
+    Paste(m, DrillBit(), 3, 4, 21, 9);
+    Paste(m, DrillMotor(), 3, 12, 8, 12);
+  }
+  return m;
+}
+
 }  // namespace
 
 void MakeVehicles(Output& out) {
@@ -433,6 +497,12 @@ void MakeVehicles(Output& out) {
   out.Save("vehicles/coach_body", CoachBody());
   out.Save("vehicles/coach_wheel", CoachWheel());
   out.Save("vehicles/coach_shafts", CoachShafts());
+  out.Save("materials/boat", RowboatIcon());
+  out.Save("materials/sailboat", SailboatIcon());
+  out.Save("materials/paddle_steamer", SteamerIcon());
+  out.Save("materials/minecart", CartIcon(0));
+  out.Save("materials/cargo_cart", CartIcon(1));
+  out.Save("materials/drill_cart", CartIcon(2));
   Carts(out);
   Boats(out);
   Balloon(out);

@@ -299,7 +299,7 @@ float GuidePanelTop(const HudHeaderView& v, float lineHeight) {
 }
 
 void DrawHudHeader(const HudFrame& f, const HudHeaderView& v) {
-  if (v.devMode) DrawPerformance(f, v);
+  if (v.devMode && !v.inventoryOpen) DrawPerformance(f, v);
   if (!v.mapOpen) DrawMinimap(f, v);
   DrawBoxes(f, v);
   DrawNotices(f, v);

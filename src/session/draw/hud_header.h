@@ -55,6 +55,7 @@ struct HudHeaderView {
   bool devMode = false;
   PerformanceView performance;
   bool mapOpen = false;
+  bool inventoryOpen = false;  // the inventory's panels cover the performance panel: it is not drawn
   // The minimap: the explored map (null until there is one), its pins
   // (BuildMapPins without labels) and the view direction.
   const WorldMap* map = nullptr;

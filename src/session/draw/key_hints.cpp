@@ -5,6 +5,7 @@
 
 #include "app/key_bindings.h"
 #include "app/ui/batch.h"
+#include "app/ui/widgets.h"
 
 namespace game {
 
@@ -27,6 +28,13 @@ void HintLines(const HudFrame& f, const KeyHintsView& v) {
             " códice - Intro chat - " + key("stickers") + " stickers - Esc pausa y opciones";
   }
   const float y0 = v.devMode ? v.overlayBottom : 0.0f;
+  if (v.rightLimit > 14.0f) {
+    // Wrapped short of the guide panel, never under it.
+    const float width = v.rightLimit - 16.0f;  // the shadow ends a unit beyond the glyphs
+    const float below = DrawWrappedText(*f.batch, line1.c_str(), 0xAAFFFFFFu, 14.0f, y0 + 8.0f, width, 2.0f);
+    DrawWrappedText(*f.batch, line2.c_str(), 0xAAFFFFFFu, 14.0f, below, width, 2.0f);
+    return;
+  }
   f.batch->DrawTextShadowed(line1.c_str(), 0xAAFFFFFFu, 14.0f, y0 + 8.0f, 1.0f);
   f.batch->DrawTextShadowed(line2.c_str(), 0xAAFFFFFFu, 14.0f, y0 + 10.0f + f.lineHeight, 1.0f);
 }

@@ -31,6 +31,9 @@ struct KeyHintsView {
   bool devMode = false;
   bool wheelHotbar = true;
   float overlayBottom = 0;  // bottom of the performance panel in developer mode
+  // Where the lines must end (the guide panel's left edge, when the lines
+  // would run under it); 0 for the whole width.
+  float rightLimit = 0;
   uint32_t mineHits = 0;
   uint32_t mineHitsNeeded = 0;
   bool seated = false;

@@ -24,6 +24,7 @@
 #include "session/session_state.h"
 #include "session/vehicles/vehicle_drawing_pass.h"
 #include "session/world/dungeon_runtime.h"
+#include "screens/guide_panel.h"
 #include "world/world.h"
 
 namespace game {
@@ -116,6 +117,7 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   header.lookZ = look.z;
   header.problems = &s.problems;
   header.mapOpen = s.panels.map.open;
+  header.inventoryOpen = s.inventoryScreen.open;
   FillHeaderBoxes(s, header.boxes);
 
   HudStatusView& status = h.status;
@@ -130,7 +132,8 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   status.experience = &s.experience;
   status.progression = s.app.creatureDefs ? &s.app.creatureDefs->progression : nullptr;
   status.title = s.saving.hero.title;
-  status.guideLines = SessionGuideLines(s);
+  // The death screen's lines run across the middle: no guide over them.
+  status.guideLines = s.flags.dead ? std::vector<GuideLine>() : SessionGuideLines(s);
   if (!status.guideLines.empty()) status.guideTitle = SessionGuideTitle(s);
   status.guideFlash = s.economy.guideState.flash > 0.0f;
   status.guideTop = GuidePanelTop(header, batch.LineHeight());
@@ -139,6 +142,9 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   hints.keys = keys;
   hints.devMode = devMode;
   hints.overlayBottom = 12.0f + PerformancePanelHeight(header.performance, batch.LineHeight());
+  // Lowered under the developer's overlay, the lines would run under the
+  // guide panel at the right: they wrap short of it.
+  if (devMode && !status.guideLines.empty()) hints.rightLimit = GuidePanelLeft(frame.uiWidth) - 12.0f;
   hints.seated = s.hero.seated;
   hints.heldFurniture = s.use.heldFurniture != nullptr;
   hints.placementValid = s.use.placement.valid;

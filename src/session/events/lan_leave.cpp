@@ -1,5 +1,6 @@
 #include "session/events/lan_leave.h"
 
+#include "app/ui/input.h"
 #include "app/window.h"
 #include "core/log.h"
 #include "session/pause/pause_menu.h"
@@ -30,6 +31,9 @@ void OpenLanLeaveDialog(SessionState& s, PlatformWindow& window) {
                           host ? "Los demás saldrán de tu partida" : "Tu personaje se guarda", true},
                          {"No, seguir jugando", "", true}});
   e.lanLeaveList.SetSelection(1);
+  // The pointer rests where it was when the question came: only a move
+  // after it opens may take the selection from the keys.
+  UiPointer(window, e.lanLeaveList.lastMouseX, e.lanLeaveList.lastMouseY);
   window.text.clear();
   for (uint8_t& k : window.keyPressed) k = 0;
   window.leftClicked = false;

@@ -1,5 +1,6 @@
 #include "session/pause/close_dialog.h"
 
+#include "app/ui/input.h"
 #include "app/window.h"
 #include "core/log.h"
 #include "session/actions/peer_stall.h"
@@ -22,6 +23,9 @@ void OpenCloseDialog(SessionState& s, PlatformWindow& window) {
                          {"Cerrar sin guardar", "Se pierde lo hecho desde el último guardado", true},
                          {"Volver a la partida", "Sigue jugando; podrás guardar más tarde", true}});
   sc.closeDialog.SetSelection(closerow::kRetry);
+  // The pointer rests where it was when the question came: only a move
+  // after it opens may take the selection from the keys.
+  UiPointer(window, sc.closeDialog.lastMouseX, sc.closeDialog.lastMouseY);
   window.text.clear();
   for (uint8_t& k : window.keyPressed) k = 0;
   window.leftClicked = false;
@@ -42,7 +46,7 @@ bool SaveForClose(SessionState& s) {
 
 void EndWithClosedWindow(SessionState& s) {
   s.screens.closeDialogOpen = false;
-  s.flags.windowClosed = true;
+  s.flags.windowClosed = !s.screens.closeDialogLeaves;
   s.flags.leaveRequested = true;
 }
 
@@ -58,8 +62,20 @@ bool KeepWindowForFailedSave(SessionState& s) {
   if (SaveForClose(s)) return false;
   Log("Partida: la ventana no se cierra sin preguntar: %s", s.saving.failure.c_str());
   window->open = true;
+  s.screens.closeDialogLeaves = false;
   OpenCloseDialog(s, *window);
   return true;
+}
+
+void LeaveForMenusAfterSave(SessionState& s) {
+  PlatformWindow* window = s.platform.window;
+  if (s.flags.noSave || window == nullptr || SaveForClose(s)) {
+    s.flags.leaveRequested = true;
+    return;
+  }
+  Log("Partida: no se sale al menú sin preguntar: %s", s.saving.failure.c_str());
+  s.screens.closeDialogLeaves = true;
+  OpenCloseDialog(s, *window);
 }
 
 float CloseDialogListTop(const SessionState& s, float height) {
@@ -80,7 +96,10 @@ void ServeCloseDialog(SessionState& s, PlatformWindow& window) {
   } else if (row == closerow::kRetry) {
     if (SaveForClose(s)) EndWithClosedWindow(s);
   } else if (row == closerow::kCloseWithoutSave) {
-    Log("Partida: la ventana se cierra sin guardar: %s", s.saving.failure.c_str());
+    if (sc.closeDialogLeaves)
+      Log("Partida: se sale al menú sin guardar: %s", s.saving.failure.c_str());
+    else
+      Log("Partida: la ventana se cierra sin guardar: %s", s.saving.failure.c_str());
     EndWithClosedWindow(s);
   }
   if (menuWasOpen) {

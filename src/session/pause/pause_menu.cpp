@@ -9,6 +9,7 @@
 #include "player/death.h"
 #include "screens/options_screen.h"
 #include "session/frame/session_save.h"
+#include "session/pause/close_dialog.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
 #include "session/support/save_game.h"
@@ -162,7 +163,8 @@ void ServePauseMenu(SessionState& s, PlatformWindow& window) {
       ClosePauseMenu(s);
       return;
     case pauserow::kLeaveToMenu:
-      s.flags.leaveRequested = true;
+      // Saved now, so that a failed save asks before anything is lost.
+      LeaveForMenusAfterSave(s);
       break;
     case pauserow::kQuit:
       // The next pump ends the loop as a closed window does: the shutdown

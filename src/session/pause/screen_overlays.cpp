@@ -75,7 +75,9 @@ void DrawCloseDialog(SessionState& s, const OverlayFrame& f) {
   f.batch.DrawFrame(0xFF5050DCu, panelX, panelY, width + 40.0f, panelH, 1.0f);
   f.Centred("NO SE PUDO GUARDAR LA PARTIDA", 0xFF6E78F0u, y);
   DrawWrappedText(f.batch, s.saving.failure.c_str(), 0xFFE6E6FFu, (f.width - width) / 2.0f, y + 30.0f, width, 3.0f);
-  f.Centred("¿Cerrar el juego sin guardar? Lo hecho desde el último guardado se perdería", 0xFFFFFFFFu, top - 34.0f);
+  f.Centred(s.screens.closeDialogLeaves ? "¿Salir al menú sin guardar? Lo hecho desde el último guardado se perdería"
+                                        : "¿Cerrar el juego sin guardar? Lo hecho desde el último guardado se perdería",
+            0xFFFFFFFFu, top - 34.0f);
   PlaceList(s.screens.closeDialog, f.width / 2.0f, top);
   s.screens.closeDialog.Draw(f.batch, true);
 }

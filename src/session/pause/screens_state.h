@@ -29,6 +29,7 @@ struct SessionScreens {
   // The window asked to close and the save before it failed: the question
   // of close_dialog.h stays up until the player answers it.
   bool closeDialogOpen = false;
+  bool closeDialogLeaves = false;  // asked for "Salir al menú principal": the answer leaves for the menus
   UiList closeDialog;
   bool closingSaveDone = false;  // saved (or given up) for the close: the shutdown saves no more
 };

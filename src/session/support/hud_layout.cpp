@@ -117,6 +117,12 @@ int32_t HudPanelMode(bool merchantOpen, int32_t tradePartner, bool stallOpen, bo
 }
 
 void PushHudMessage(std::vector<HudMessage>& list, std::string&& text) {
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->text == text) {
+      list.erase(it);
+      break;
+    }
+  }
   list.push_back({std::move(text), 3.5f});
   if (list.size() > 3) list.erase(list.begin());
 }

@@ -71,7 +71,8 @@ struct HudMessage {
   std::string text;
   float secondsLeft = 3.5f;
 };
-// Shows a message for 3.5 s; the oldest of four goes.
+// Shows a message for 3.5 s; the oldest of four goes. A message already
+// showing is not stacked again: it goes last with its 3.5 s anew.
 void PushHudMessage(std::vector<HudMessage>& list, std::string&& text);
 
 }  // namespace game
