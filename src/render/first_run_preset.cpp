@@ -36,6 +36,7 @@ std::string LowerFirstRunPresetForSoftware(SettingsFile& file, IRenderDevice& de
     return {};
   }
   ApplyQualityPreset(file.settings, kLowQualityPreset);
+  file.settings.viewDistance = kSoftwareRendererViewDistance;
   std::string error;
   if (!SaveUserSettings(file, error)) Log("No se pudieron guardar las opciones: %s", error.c_str());
   device.SetQuality(GraphicsQualityFromSettings(file.settings));

@@ -74,7 +74,7 @@ TEST_F(SettingsStartup, FirstStartOnASoftwareRendererChoosesLowOnceAndKeepsThePl
   if (Read("informes/registro.txt").find("Gráficos: OpenGL") == std::string::npos) {
     GTEST_SKIP() << "the window or the GL device did not open here";
   }
-  EXPECT_NE(text.find("\"viewDistance\": 8,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"viewDistance\": 6,"), std::string::npos) << text;
   EXPECT_NE(text.find("\"skyAmbient\": false,"), std::string::npos) << text;
   EXPECT_NE(text.find("\"leafSway\": false,"), std::string::npos) << text;
   const std::string log = Read("informes/registro.txt");
@@ -86,9 +86,9 @@ TEST_F(SettingsStartup, FirstStartOnASoftwareRendererChoosesLowOnceAndKeepsThePl
   EXPECT_EQ(log.find("Primer arranque", line + 1), std::string::npos) << log;
   // The player picks a longer view; the second start is no first start and
   // keeps it.
-  const size_t at = text.find("\"viewDistance\": 8,");
+  const size_t at = text.find("\"viewDistance\": 6,");
   ASSERT_NE(at, std::string::npos);
-  text.replace(at, std::strlen("\"viewDistance\": 8,"), "\"viewDistance\": 12,");
+  text.replace(at, std::strlen("\"viewDistance\": 6,"), "\"viewDistance\": 12,");
   std::ofstream(base_ + "/settings.json", std::ios::binary) << text;
   Run();
   EXPECT_EQ(Read("settings.json"), text);

@@ -86,14 +86,22 @@ class FirstRunPreset : public ::testing::Test {
   SettingsFile file_;
 };
 
-TEST_F(FirstRunPreset, SoftwareRendererGetsTheLowPresetSavedAndApplied) {
+TEST_F(FirstRunPreset, SoftwareRendererGetsTheLowPresetAtAShortViewSavedAndApplied) {
   NamedDevice device("llvmpipe (LLVM 15.0.7, 256 bits)");
-  EXPECT_EQ(LowerFirstRunPresetForSoftware(file_, device), kSoftwareRendererNotice);
-  EXPECT_TRUE(MatchesQualityPreset(file_.settings, 0));
-  EXPECT_EQ(file_.settings.viewDistance, 8);
-  // Saved at once: the next start reads "Baja" and is no first start.
+  const std::string notice = LowerFirstRunPresetForSoftware(file_, device);
+  EXPECT_EQ(notice, kSoftwareRendererNotice);
+  // The notice names both choices.
+  EXPECT_NE(notice.find("Baja"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("distancia de visión de 6"), std::string::npos) << notice;
+  // "Baja"'s picture, at the view of 6 chunks that holds 30 frames a second
+  // on two cores rather than the preset's own 8.
+  UserSettings low = file_.settings;
+  low.viewDistance = kQualityPresets[0].viewDistance;
+  EXPECT_TRUE(MatchesQualityPreset(low, 0));
+  EXPECT_EQ(file_.settings.viewDistance, 6);
+  // Saved at once: the next start reads it and is no first start.
   const std::string saved = Saved();
-  EXPECT_NE(saved.find("\"viewDistance\": 8,"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\"viewDistance\": 6,"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\"skyAmbient\": false,"), std::string::npos) << saved;
   // The device draws the low quality from now on: every effect off.
   EXPECT_EQ(device.qualityCalls, 1);
