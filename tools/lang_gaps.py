@@ -19,7 +19,6 @@ prefixes are checked when prefixes are given. Exits with 1 when anything is
 listed.
 """
 import argparse
-import fnmatch
 import json
 import os
 import re
@@ -35,6 +34,11 @@ def looks_spanish(text):
     if re.search("[ÁÉÍÑÓÚáéíñóú¿¡]", text):
         return True
     return any(w.lower() in SPANISH_WORDS for w in re.findall("[A-Za-z]+", text))
+
+
+def glob_matches(pattern, rel):
+    """'*' stands for any run of characters within one folder name."""
+    return re.fullmatch("[^/]*".join(re.escape(p) for p in pattern.split("*")), rel) is not None
 
 
 def record_id(v):
@@ -157,7 +161,7 @@ def main():
         except (OSError, ValueError) as e:
             lines.append("error  %s: %s" % (rel, e))
             continue
-        paths = [p for pattern, ps in shown.items() if fnmatch.fnmatch(rel, pattern) for p in ps]
+        paths = [p for pattern, ps in shown.items() if glob_matches(pattern, rel) for p in ps]
         over_path = os.path.join(mods, "lang", "en", rel)
         overlay = None
         if os.path.isfile(over_path):

@@ -25,22 +25,15 @@ bool IsInsectKind(CreatureKind kind) {
 CreatureKind ClassifyCreatureKind(const CreatureType* type) {
   if (type == nullptr) return CreatureKind::Other;
   const std::string_view id = type->id;
-  const std::string_view name = type->name;
-  if (HasAny(id, {"ogre"}) || type->factionId == "ogres" || HasAny(name, {"Ogro"})) return CreatureKind::Ogre;
+  if (HasAny(id, {"ogre"}) || type->factionId == "ogres") return CreatureKind::Ogre;
   const bool dragonfly = HasAny(id, {"dragonfly"});
-  if ((!dragonfly && HasAny(id, {"dragon"})) || HasAny(id, {"drake", "wyrm", "wyvern", "rex", "leviatan"}) ||
-      HasAny(name, {"Dragón", "Dragon"}))
+  if ((!dragonfly && HasAny(id, {"dragon"})) || HasAny(id, {"drake", "wyrm", "wyvern", "rex", "leviatan"}))
     return CreatureKind::Dragon;
-  if (HasAny(id, {"golem", "automaton", "colossus", "construct"}) || HasAny(name, {"Golem"}))
-    return CreatureKind::Golem;
-  if (HasAny(id, {"snake", "serpent", "viper", "cobra", "basilisk", "hydra"}) || HasAny(name, {"Serpiente"}))
-    return CreatureKind::Serpent;
-  if (HasAny(id, {"horse", "steed", "zebra", "stallion", "unicorn", "pegasus"}) || HasAny(name, {"Caballo"}))
-    return CreatureKind::Horse;
-  if (HasAny(id, {"wolf", "dog", "fox", "hound", "coyote", "jackal"}) || HasAny(name, {"Lobo", "Perro"}))
-    return CreatureKind::Canine;
-  if (HasAny(id, {"sheep", "goat", "cow", "bull", "ox", "yak", "camel", "llama", "pig", "boar", "deer"}) ||
-      HasAny(name, {"Oveja", "Vaca", "Cabra"}))
+  if (HasAny(id, {"golem", "automaton", "colossus", "construct"})) return CreatureKind::Golem;
+  if (HasAny(id, {"snake", "serpent", "viper", "cobra", "basilisk", "hydra"})) return CreatureKind::Serpent;
+  if (HasAny(id, {"horse", "steed", "zebra", "stallion", "unicorn", "pegasus"})) return CreatureKind::Horse;
+  if (HasAny(id, {"wolf", "dog", "fox", "hound", "coyote", "jackal"})) return CreatureKind::Canine;
+  if (HasAny(id, {"sheep", "goat", "cow", "bull", "ox", "yak", "camel", "llama", "pig", "boar", "deer"}))
     return CreatureKind::Livestock;
   if (HasAny(id, {"zombie", "plague_walker", "ghoul", "mummy"})) return CreatureKind::WalkingDead;
   const bool boneNamed = HasAny(id, {"skeleton", "bone_", "undead_horde", "undead_archer"});
@@ -62,9 +55,7 @@ CreatureKind ClassifyCreatureKind(const CreatureType* type) {
   if (type->movementType == static_cast<uint8_t>(MovementType::Air) || HasAny(id, {"vespis", "wasp", "bee"}) ||
       dragonfly)
     return CreatureKind::FlyingInsect;
-  if (type->behavior == static_cast<uint8_t>(CreatureBehavior::Trail) || HasAny(id, {"ant"}) ||
-      HasAny(name, {"Hormiga", "hormiga"}))
-    return CreatureKind::Ant;
+  if (type->behavior == static_cast<uint8_t>(CreatureBehavior::Trail) || HasAny(id, {"ant"})) return CreatureKind::Ant;
   return CreatureKind::Crawler;
 }
 

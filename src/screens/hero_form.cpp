@@ -8,6 +8,7 @@
 #include "app/ui/batch.h"
 #include "content/creature_defs/creature_type.h"
 #include "core/paths.h"
+#include "core/translation.h"
 #include "models/model_registry.h"
 #include "player/death.h"
 #include "player/player_rules.h"
@@ -307,7 +308,9 @@ void InitHeroForm(HeroForm& form, const ModelRegistry* models) {
 }
 
 void OpenHeroForm(HeroesScreen& s, const HeroScreenContext& ctx) {
-  s.form.name.text = kDefaultHeroName;
+  // The offered name is in the interface's language; once saved it is the
+  // hero's own name and stays as typed.
+  s.form.name.text = Tr(kDefaultHeroName);
   ResetFormAppearance(s.form, ctx.models);
   s.form.section = HeroFormSection::Name;
   s.mode = HeroScreenMode::Create;
@@ -332,7 +335,7 @@ void UpdateHeroForm(HeroesScreen& s, const HeroScreenContext& ctx, const HeroFra
 
 bool SaveNewHero(HeroesScreen& s, const HeroScreenContext& ctx) {
   const std::string typed = s.form.name.text;
-  const std::string name = SanitizeFolderName(OnlyBlanks(typed) ? std::string(kDefaultHeroName) : typed);
+  const std::string name = SanitizeFolderName(OnlyBlanks(typed) ? Tr(kDefaultHeroName) : typed);
   // A hero's file is its name: a new hero of a taken name would replace the
   // old one with everything it carried.
   if (AnythingAt(HeroFilePath(ctx.charactersFolder, name))) {

@@ -14,6 +14,7 @@
 #include "player/race_text.h"
 #include "render/device.h"
 #include "app/ui/palette.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -133,7 +134,8 @@ void DrawDetails(const HeroesScreen& s, const HeroScreenContext& ctx, UiBatch& b
   if (const ItemStack* held = HeldStack(hero); held != nullptr && ctx.items != nullptr) {
     if (const ItemDef* def = ctx.items->Get(held->id)) backpack += " (En mano: " + def->name + ")";
   }
-  backpack = FitTextWithEllipsis(batch, backpack, tw);
+  // Cut to fit once in the shown language: a cut text finds no translation.
+  backpack = FitTextWithEllipsis(batch, Tr(backpack), tw);
   batch.DrawTextShadowed(backpack.c_str(), Rgba(200, 215, 230), dx, py + 98 + extra, 1.0f);
   const std::string biomes = "Biomas pisados: " + std::to_string(hero.biomes.size()) + " diferentes";
   batch.DrawTextShadowed(biomes.c_str(), Rgba(200, 215, 230), dx, py + 116 + extra, 1.0f);

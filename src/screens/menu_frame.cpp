@@ -7,6 +7,7 @@
 #include "app/startup_progress.h"
 #include "app/ui/batch.h"
 #include "app/window.h"
+#include "core/translation.h"
 #include "screens/menu_backdrop.h"
 
 namespace game {
@@ -81,8 +82,9 @@ float TakeFrameSeconds(int64_t& previousNs, float cap) {
 
 std::wstring ScreenTitle(const char* name) {
   std::wstring title = L"Glimmerholt \u00B7 ";
-  // Screen names are UTF-8 text of the Latin-1 range at most.
-  for (const char* p = name; *p != '\0';) title += static_cast<wchar_t>(DecodeUiChar(p));
+  // Screen names are UTF-8 text of the Latin-1 range at most, in the
+  // interface's language like everything else on the screen.
+  for (const char* p = TrC(name); *p != '\0';) title += static_cast<wchar_t>(DecodeUiChar(p));
   return title;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/files.h"
 #include "core/paths.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -25,11 +26,12 @@ std::string SavedDay(const std::string& lastSaved) {
 
 std::string DefaultWorldName(const std::wstring& savesFolder) {
   for (int n = 1; n <= 999; ++n) {
-    std::string name = "Mundo " + std::to_string(n);
+    // The offered name is in the interface's language; the folder keeps it.
+    std::string name = Tr("Mundo") + " " + std::to_string(n);
     // Only a folder takes the name: a file of that name leaves it free.
     if (!IsDirectory(savesFolder + L"\\" + Utf8ToWide(SanitizeFolderName(name)))) return name;
   }
-  return "Mundo nuevo";
+  return Tr("Mundo nuevo");
 }
 
 std::string WorldRowDetail(const SavedWorldEntry& entry) {

@@ -44,7 +44,9 @@ TEST(CreatureKinds, FirstMatchingRuleDecides) {
   };
   const Case cases[] = {
       {Type("cave_troll", S::Biped, "", {}, MovementType::Ground, CreatureBehavior::Wander, "ogres"), K::Ogre},
-      {Type("brute", S::Biped, "Ogro del pantano"), K::Ogre},
+      // The name is no guide: it is Spanish or English by the data overlay.
+      {Type("brute", S::Biped, "Ogro del pantano"), K::Other},
+      {Type("brute", S::Biped, "Swamp Ogre"), K::Other},
       {Type("red_dragon"), K::Dragon},
       {Type("trex"), K::Dragon},  // "rex"
       {Type("dragonfly", S::Insect), K::FlyingInsect},
@@ -53,7 +55,8 @@ TEST(CreatureKinds, FirstMatchingRuleDecides) {
       {Type("wild_horse", S::Quadruped), K::Horse},
       {Type("fox", S::Quadruped), K::Canine},  // holds "ox" but the canine test comes first
       {Type("musk_ox", S::Quadruped), K::Livestock},
-      {Type("grazer", S::Quadruped, "Vaca lechera"), K::Livestock},
+      {Type("grazer", S::Quadruped, "Vaca lechera"), K::Beast},
+      {Type("grazer", S::Quadruped, "Dairy Cow"), K::Beast},
       {Type("mummy"), K::WalkingDead},
       {Type("drowned", S::Biped, "", {"undead"}), K::WalkingDead},
       {Type("bone_knight", S::Biped, "", {"undead"}), K::Skeleton},
@@ -69,7 +72,8 @@ TEST(CreatureKinds, FirstMatchingRuleDecides) {
       {Type("stag_beetle", S::Insect), K::FlyingInsect},  // "beetle" holds "bee"
       {Type("gnat", S::Insect, "", {}, MovementType::Air), K::FlyingInsect},
       {Type("forager", S::Insect, "", {}, MovementType::Ground, CreatureBehavior::Trail), K::Ant},
-      {Type("marcher", S::Insect, "Hormiga roja"), K::Ant},
+      {Type("marcher", S::Insect, "Hormiga roja"), K::Crawler},
+      {Type("marcher", S::Insect, "Red Ant"), K::Crawler},
       {Type("mite", S::Biped, "", {"arachnid"}), K::Crawler},
       {Type("scorpion", S::Quadruped), K::Crawler},
   };

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/window.h"
+#include "core/paths.h"
+#include "core/translation.h"
 
 namespace game {
 namespace {
@@ -135,6 +140,21 @@ TEST(MenuInput, ConsumeKeyPressTakesTheEdgeOnce) {
 TEST(MenuTitles, HaveTheGameNameInFront) {
   EXPECT_EQ(ScreenTitle("Menú"), L"Glimmerholt \u00B7 Men\u00FA");
   EXPECT_EQ(ScreenTitle("Héroes y Personajes"), L"Glimmerholt \u00B7 H\u00E9roes y Personajes");
+}
+
+// A player who reads English sees the window named in English too.
+TEST(MenuTitles, FollowTheInterfaceLanguage) {
+  TranslationTable& t = TranslationTable::Instance();
+  t = TranslationTable();
+  t.english = 1;
+  t.modsFolder = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
+  std::vector<std::string> problems;
+  LoadLanguage(t, problems);
+  EXPECT_EQ(ScreenTitle("Menú"), L"Glimmerholt \u00B7 Menu");
+  EXPECT_EQ(ScreenTitle("Héroes y Personajes"), L"Glimmerholt \u00B7 Heroes and Characters");
+  EXPECT_EQ(ScreenTitle("Unirse"), L"Glimmerholt \u00B7 Join");
+  t = TranslationTable();
+  EXPECT_EQ(ScreenTitle("Unirse"), L"Glimmerholt \u00B7 Unirse");
 }
 
 }  // namespace
