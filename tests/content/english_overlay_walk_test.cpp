@@ -245,8 +245,7 @@ TEST_F(EnglishOverlayWalk, EveryShownTextHasAnEnglishText) {
   EXPECT_GT(checked, 1000u);
   std::string list;
   for (size_t i = 0; i < gaps.size() && i < 60; ++i) list += "\n  " + gaps[i];
-  EXPECT_TRUE(gaps.empty()) << gaps.size() << " shown texts stay Spanish (tools/lang_gaps.py lists them all):"
-                            << list;
+  EXPECT_TRUE(gaps.empty()) << gaps.size() << " shown texts stay Spanish (tools/lang_gaps.py lists them all):" << list;
 }
 
 TEST_F(EnglishOverlayWalk, NoOverlayTextLacksItsPartner) {

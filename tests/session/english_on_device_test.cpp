@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ui/batch.h"
+#include "app/shell.h"
 #include "app/ui/font.h"
 #include "core/files.h"
 #include "core/translation.h"
@@ -51,7 +52,8 @@ std::string AllTexts(const std::vector<DrawnText>& texts) {
 }
 
 bool Shows(const std::vector<DrawnText>& texts, const std::string& part) {
-  return std::any_of(texts.begin(), texts.end(), [&](const DrawnText& t) { return t.text.find(part) != std::string::npos; });
+  return std::any_of(texts.begin(), texts.end(),
+                     [&](const DrawnText& t) { return t.text.find(part) != std::string::npos; });
 }
 
 // Puts the shipped piece `id` on the ground two blocks from the hero and
@@ -89,16 +91,22 @@ TEST(EnglishOnDevice, NamesOfTheDataFilesReadInEnglishOnScreen) {
   const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
   EnglishStart english(mods);
   ASSERT_TRUE(english.started);
+  // The shell gives the session its mods folder (the guide, the achievements
+  // and the boards read their rules from it), the glyph atlas and the HUD batch.
+  Shell shell;
+  shell.modsFolder = mods;
   DeviceSession d;
   constexpr uint32_t kW = 1280, kH = 720;
-  const bool opened = d.Open(kW, kH, [](DeviceSession& ds) { ds.app.creatureDefs = &ds.creatures; });
+  const bool opened = d.Open(kW, kH, [&](DeviceSession& ds) {
+    LoadGlyphFontFromMods(shell.font, mods);
+    if (shell.font.loaded) ds.device.UploadFontTexture(shell.font.pixels.data(), 256, 256);
+    shell.ui.SetFont(shell.font);
+    ds.app.shell = &shell;
+    ds.app.creatureDefs = &ds.creatures;
+  });
   if (!opened) GTEST_SKIP() << "no X display with a GLX configuration (run under Xvfb)";
-  GlyphFont font;
-  LoadGlyphFontFromMods(font, mods);
-  ASSERT_TRUE(font.loaded);
-  ASSERT_TRUE(d.device.UploadFontTexture(font.pixels.data(), 256, 256));
-  UiBatch hud;
-  hud.SetFont(font);
+  ASSERT_TRUE(shell.font.loaded);
+  UiBatch& hud = shell.ui;
   SessionState& s = *d.state;
   s.platform.hud = &hud;
   ASSERT_TRUE(d.Frames(3));
@@ -141,8 +149,8 @@ TEST(EnglishOnDevice, NamesOfTheDataFilesReadInEnglishOnScreen) {
   const Camera& c = s.view.camera;
   const Vector3 e = s.view.eyePosition;
   const Vector3 ahead{e.x + 5.0f * std::sin(c.yaw), e.y - 1.0f, e.z + 5.0f * std::cos(c.yaw)};
-  const int32_t struck = s.creatures.SpawnOne(types, *s.world.world, static_cast<uint32_t>(wolf - types.begin()),
-                                              ahead, 3, 0.0f, 1.0f);
+  const int32_t struck =
+      s.creatures.SpawnOne(types, *s.world.world, static_cast<uint32_t>(wolf - types.begin()), ahead, 3, 0.0f, 1.0f);
   ASSERT_GE(struck, 0);
   s.combat.feedback.lastTarget = static_cast<uint32_t>(struck);
   s.combat.feedback.markerTimer = 10.0f;
@@ -170,7 +178,11 @@ TEST(EnglishOnDevice, NamesOfTheDataFilesReadInEnglishOnScreen) {
   EXPECT_TRUE(Shows(texts, wolf->name + "  Lv 3")) << "the name tag of " << wolf->name << ":" << shown;
   EXPECT_NE(wolf->name, "Lobo");
   EXPECT_TRUE(Shows(texts, "New biome: ")) << shown;
-  EXPECT_TRUE(Shows(texts, "Achievement: First Sale!")) << shown;
+  std::string said;
+  for (const HudMessage& m : s.hudMessages) said += "\n  " + m.text;
+  const std::vector<std::string>& unlocked = s.saving.hero.achievements;
+  EXPECT_NE(std::find(unlocked.begin(), unlocked.end(), "primera_venta"), unlocked.end());
+  EXPECT_TRUE(Shows(texts, "Achievement: First Sale!")) << "messages:" << said << "\nshown:" << shown;
   EXPECT_TRUE(Shows(texts, "Bread")) << "the counter's row:" << shown;
   EXPECT_EQ(FindText(texts, "Pan"), nullptr) << shown;
   for (const char* spanish : {"Nuevo bioma", "Logro", "Nv ", "Lobo", "Vender"})
