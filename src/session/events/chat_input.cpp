@@ -47,6 +47,7 @@ void TypeIntoLine(std::string& text, const std::wstring& typed, size_t growWhile
 TeleportContext TeleportContextFor(SessionState& s) {
   TeleportContext t;
   t.dead = s.flags.dead;
+  t.riddenVehicle = &s.vehicles.riding;  // a teleport leaves the boat or cart behind
   t.inBed = &s.use.inBed;
   t.resting = &s.hero.seated;
   t.ridingPet = &s.pets.pet.riding;
