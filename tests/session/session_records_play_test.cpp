@@ -2,7 +2,8 @@
 // gets in a whole session on the shipped content: a level gained heals him
 // fully with his gear still counted and throws its ring of sparks; "/tp
 // inicio" takes him to the generator's spawn point; a teleport takes him
-// off his mount and he stays where he was sent.
+// off his mount and he stays where he was sent; a food's bonus comes and
+// goes the moment its effect begins and ends.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -85,8 +86,8 @@ TEST(SessionRecordsPlay, ATeleportTakesTheHeroOffHisMount) {
   camel.species = "camel";
   camel.name = "Camello";
   const Vector3 here = s.hero.body.position;
-  ASSERT_TRUE(RestorePet(s.pets.pet, camel, p.defs.creatureTypes, p.defs.combat, Vector3{here.x + 1.0f, here.y, here.z},
-                         0.0f));
+  ASSERT_TRUE(
+      RestorePet(s.pets.pet, camel, p.defs.creatureTypes, p.defs.combat, Vector3{here.x + 1.0f, here.y, here.z}, 0.0f));
   p.rig.presses.push_back(kR);
   ASSERT_TRUE(p.rig.Frame());
   ASSERT_EQ(s.pets.pet.riding, 1);
@@ -96,6 +97,40 @@ TEST(SessionRecordsPlay, ATeleportTakesTheHeroOffHisMount) {
   EXPECT_EQ(s.pets.pet.riding, 0);
   EXPECT_NEAR(s.hero.body.position.x, here.x + 12.0f, 1.0f);
   EXPECT_GT(test::FlatDistance(s.pets.pet.body.position, s.hero.body.position), 5.0f);
+}
+
+// Eaten with the right button: a timed food's bonus counts at once and
+// leaves when its time is up; a permanent one raises the health for good.
+TEST(SessionRecordsPlay, FoodEffectsCountTheMomentTheyBeginAndEnd) {
+  ShippedPlay p;
+  ASSERT_TRUE(p.Start());
+  SessionState& s = *p.rig.state;
+  const CombatStats& combat = s.heroStats.derived.combat;
+  s.view.camera.pitch = -1.2f;  // at the sky: no block to act on
+  const auto eat = [&](const char* id) {
+    ItemStack& hand = s.inventory.slots[s.inventory.selectedSlot];
+    hand.Clear();
+    hand.id = static_cast<uint16_t>(p.items.items.FindById(id));
+    hand.count = 2;
+    p.rig.window.rightDown = false;
+    ASSERT_TRUE(p.rig.Frame());
+    p.rig.window.rightDown = true;
+    ASSERT_TRUE(p.rig.Frame());
+    p.rig.window.rightDown = false;
+    ASSERT_EQ(hand.count, 1u) << id;
+  };
+  const float regen = combat.regen;
+  eat("berry_pie");
+  EXPECT_GT(combat.regen, regen);
+  s.heroStats.foodEffectTime = 0.001f;
+  ASSERT_TRUE(p.rig.Frame());
+  EXPECT_EQ(s.hudMessages.back().text, "Se acabó el efecto de Tarta de bayas");
+  EXPECT_FLOAT_EQ(combat.regen, regen);
+
+  for (int i = 0; i < 70; ++i) ASSERT_TRUE(p.rig.Frame());  // the rest after a meal
+  const float maximum = combat.maxHealth;
+  eat("elixir_of_vigor");
+  EXPECT_GT(combat.maxHealth, maximum + 2.0f);
 }
 
 }  // namespace session_records_play_test
