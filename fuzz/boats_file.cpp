@@ -20,7 +20,7 @@ bool SameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool Same(const game::BoatRecord& a, const game::BoatRecord& b) {
   if (a.type != b.type || !SameFloat(a.x, b.x) || !SameFloat(a.y, b.y) || !SameFloat(a.z, b.z) ||
-      !SameFloat(a.yaw, b.yaw)) {
+      !SameFloat(a.yaw, b.yaw) || a.rider != b.rider || a.riderSeat != b.riderSeat) {
     return false;
   }
   // The writer leaves out a cargo of empty slots and trailing empty slots

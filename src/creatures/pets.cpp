@@ -146,6 +146,8 @@ bool RestorePet(PetRecord& pet, const HeroPet& saved, const std::vector<Creature
   if (saved.health >= 0.0f) pet.stats.health = std::min(saved.health, pet.stats.maxHealth);
   pet.health = pet.stats.health;
   pet.down = pet.health <= 0.0f ? 1 : 0;
+  // Saved in the saddle: the hero is back on its back.
+  pet.riding = saved.riding && types[static_cast<size_t>(index)].mountable && pet.down == 0 ? 1 : 0;
   return true;
 }
 
@@ -208,6 +210,7 @@ HeroPet SavedPetOf(const PetRecord& pet) {
   saved.xp = pet.xp;
   saved.health = pet.health;
   saved.variant = pet.variant;
+  saved.riding = pet.riding != 0;
   return saved;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/files.h"
+#include "core/angles.h"
 #include "player/item_stack_json.h"
 #include "content/items/item_stacks.h"
 
@@ -28,7 +29,13 @@ std::string WriteBoatsJson(const std::vector<BoatRecord>& boats, const ItemRegis
     w.Float(b.z);
     w.EndArray();
     w.Key("yaw");
-    w.Float(b.yaw);
+    w.Float(YawInTurn(b.yaw));
+    if (!b.rider.empty()) {
+      w.Key("rider");
+      w.String(b.rider);
+      w.Key("seat");
+      w.Int(static_cast<int32_t>(b.riderSeat));
+    }
     if (HasAnyStack(b.cargo)) {
       w.Key("cargo");
       w.BeginArray(true);
@@ -99,7 +106,10 @@ LoadResult LoadBoatsJson(const std::wstring& worldFolder, const ItemRegistry& it
     b.x = static_cast<float>(p[0]);
     b.y = static_cast<float>(p[1]);
     b.z = static_cast<float>(p[2]);
-    b.yaw = static_cast<float>(yaw);
+    b.yaw = YawInTurn(static_cast<float>(yaw));
+    b.rider.assign(e.GetString("rider", ""));
+    const double seat = e.GetNumber("seat", 0.0);
+    if (!b.rider.empty() && seat >= 0.0 && seat < 64.0) b.riderSeat = static_cast<uint32_t>(seat);
     boats.push_back(std::move(b));
   }
   return LoadResult::Loaded;

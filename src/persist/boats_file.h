@@ -19,8 +19,12 @@ inline constexpr int32_t kBoatsFormatVersion = 2;
 struct BoatRecord {
   std::string type;  // the vehicle definition's id
   float x = 0, y = 0, z = 0;
-  float yaw = 0;
+  float yaw = 0;                 // in [0, 2π)
   std::vector<ItemStack> cargo;  // index = slot
+  // The hero who sat in it when the world was saved, and his seat (0 the
+  // driver's): he comes back seated. Empty when nobody rode it.
+  std::string rider;
+  uint32_t riderSeat = 0;
 };
 
 std::string WriteBoatsJson(const std::vector<BoatRecord>& boats, const ItemRegistry& items);

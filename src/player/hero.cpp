@@ -132,6 +132,10 @@ void WritePet(data::JsonWriter& w, const HeroPet& pet) {
   w.Float(pet.health);
   w.Key("variant");
   w.Int(pet.variant);
+  if (pet.riding) {
+    w.Key("riding");
+    w.Bool(true);
+  }
   w.EndObject();
 }
 
@@ -227,6 +231,7 @@ void ReadPet(const data::JsonValue& root, HeroPet& pet) {
   TakeInt(*p, "level", pet.level, 1, 100000);
   TakeInt(*p, "xp", pet.xp, 0, 1e15);
   TakeInt(*p, "variant", pet.variant, 0, 255);
+  pet.riding = p->GetBool("riding", false);
   const data::JsonValue* h = p->Find("health");
   pet.health =
       h != nullptr && h->IsNumber() && h->number >= 0 && h->number < 1e12 ? static_cast<float>(h->number) : -1.0f;

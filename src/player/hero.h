@@ -40,6 +40,7 @@ struct HeroPet {
   uint64_t xp = 0;
   float health = -1.0f;  // -1 when the file gives none
   uint32_t variant = 0;  // 0..255
+  bool riding = false;   // the hero sat on it when he was saved
 };
 
 struct HeroGuide {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/angles.h"
 #include "core/vector_math.h"
 #include "vehicles/vehicle_system.h"
 #include "world/blocks.h"
@@ -162,7 +163,7 @@ void FollowRail(Vehicle& v) {
   v.yaw = std::atan2(dx, dz);
   v.pitch = std::atan2(dy, std::max(std::sqrt(dx * dx + dz * dz), 0.0001f));
   if (v.railReversed) {
-    v.yaw += kPi;
+    v.yaw = YawInTurn(v.yaw + kPi);  // a cart run backwards along +z faces 0, not 2π
     v.pitch = -v.pitch;
   }
   v.roll = 0.0f;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/log.h"
+#include "core/angles.h"
 #include "core/vector_math.h"
 #include "vehicles/vehicle_net.h"
 #include "vehicles/vehicle_system.h"
@@ -14,6 +15,14 @@ namespace game {
 namespace {
 
 constexpr float kPendingEvery = 0.5f;
+
+// A record placed as vehicle `id`: the hero of this game who rode it is to
+// be seated in it again.
+void NoteHeroRide(SavedVehicles& saved, const BoatRecord& record, uint32_t id) {
+  if (id == 0 || record.rider.empty() || record.rider != saved.heroName) return;
+  saved.heroRide = id;
+  saved.heroSeat = record.riderSeat;
+}
 
 }  // namespace
 
@@ -32,8 +41,11 @@ void RestoreSavedVehicles(const std::vector<BoatRecord>& records, VehicleSystem&
       saved.keptAside.push_back(record);
     } else if (vehicles.defs[static_cast<std::size_t>(def)].isCart) {
       saved.pendingCarts.push_back(record);
-    } else if (SpawnVehicleAndAnnounce(vehicles, world, net, static_cast<uint32_t>(def), record) == 0) {
+    } else if (const uint32_t id = SpawnVehicleAndAnnounce(vehicles, world, net, static_cast<uint32_t>(def), record);
+               id == 0) {
       saved.keptAside.push_back(record);
+    } else {
+      NoteHeroRide(saved, record, id);
     }
   }
 }
@@ -49,9 +61,12 @@ void PlacePendingCarts(SavedVehicles& saved, VehicleSystem& vehicles, World& wor
       continue;
     }
     const int32_t def = vehicles.FindDef(record.type);
-    if (def < 0 || SpawnVehicleAndAnnounce(vehicles, world, net, static_cast<uint32_t>(def), record) == 0) {
+    const uint32_t id = def < 0 ? 0 : SpawnVehicleAndAnnounce(vehicles, world, net, static_cast<uint32_t>(def), record);
+    if (id == 0) {
       Log("Vagoneta '%s' sin raíl en (%d, %d): se deja fuera", record.type.c_str(), x, z);
       saved.keptAside.push_back(std::move(record));
+    } else {
+      NoteHeroRide(saved, record, id);
     }
   }
   saved.pendingCarts = std::move(waiting);
@@ -59,7 +74,7 @@ void PlacePendingCarts(SavedVehicles& saved, VehicleSystem& vehicles, World& wor
 }
 
 void CollectVehicleRecords(const VehicleSystem& vehicles, const VehicleNetState& net, const World& world,
-                           const SavedVehicles& saved, std::vector<BoatRecord>& out) {
+                           const SavedVehicles& saved, std::vector<BoatRecord>& out, const VehicleRider& rider) {
   out.clear();
   for (const Vehicle& v : vehicles.vehicles) {
     if (v.npcDriven || v.defIndex >= vehicles.defs.size()) continue;
@@ -68,7 +83,11 @@ void CollectVehicleRecords(const VehicleSystem& vehicles, const VehicleNetState&
     record.x = v.position.x;
     record.y = v.position.y;
     record.z = v.position.z;
-    record.yaw = v.yaw;
+    record.yaw = YawInTurn(v.yaw);
+    if (rider.vehicle != 0 && rider.vehicle == v.id && !rider.name.empty()) {
+      record.rider = rider.name;
+      record.riderSeat = rider.seat;
+    }
     uint64_t key = 0;
     if (VehicleHoldKeyOf(net, v.id, key)) {
       const auto hold = world.placed.objects.containers.find(key);

@@ -81,6 +81,10 @@ TEST(DeathRules, AHardcoreHeroInAPeacefulWorldLeavesATomb) {
   bool marked = false;
   for (const MapMarker& m : s.saving.map.markers) marked = marked || (m.x == grave.x && m.z == grave.z);
   EXPECT_TRUE(marked);
+  // The fall is in the hero file at once, before any later save.
+  std::string file;
+  ASSERT_TRUE(ReadFileText(folder.HeroFile(), file));
+  EXPECT_NE(file.find("\"fallen\": true"), std::string::npos);
   play.Close();
 }
 

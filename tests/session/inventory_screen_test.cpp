@@ -26,8 +26,6 @@ struct ScreenFixture {
   game::HudFrame frame;
   std::vector<game::HudMessage> messages;
   std::vector<std::pair<int32_t, float>> sounds;
-  std::vector<game::ItemStack> dropped;
-  int refreshes = 0;
   game::InventoryClickContext context;
 
   ScreenFixture() {
@@ -57,8 +55,6 @@ struct ScreenFixture {
     context.objects = &objects;
     context.messages = &messages;
     context.playSound = [this](int32_t id, float v) { sounds.push_back({id, v}); };
-    context.refreshDerived = [this] { ++refreshes; };
-    context.dropAheadOfEye = [this](const game::ItemStack& s) { dropped.push_back(s); };
   }
   void Layout() { game::HudPanelLayout(frame.layout, inventory, state.bagPage != 0, frame.uiWidth, frame.uiHeight); }
   void ClickAt(float x, float y, bool shift = false) {
@@ -131,7 +127,6 @@ TEST(InventoryClicks, BagsAreNeverRemovedWhileTheyHoldItems) {
   EXPECT_EQ(f.inventory.equipment[9].id, f.smallPack);
   EXPECT_EQ(f.inventory.backpackSlots, 27u);
   EXPECT_EQ(f.state.heldStack.id, f.bigPack);
-  EXPECT_EQ(f.refreshes, 1);
   // The pouch has its own message.
   f.state.heldStack.Clear();
   f.inventory.equipment[10] = Stack(kBelt, 1);
@@ -188,16 +183,16 @@ TEST(InventoryClicks, ContainerSlotsAndStoreAll) {
   EXPECT_EQ(f.inventory.slots[0].id, kSword);
 }
 
+// Where the dropped stack lands is checked in a whole session
+// (gear_clicks_play_test); here only what stays in the hand.
 TEST(InventoryClicks, DroppingOutsideEveryPanel) {
   ScreenFixture f;
   f.ClickAt(2, 2);
-  EXPECT_TRUE(f.dropped.empty());
+  EXPECT_TRUE(f.state.heldStack.IsEmpty());
   f.state.heldStack = Stack(kOre, 4);
   f.ClickAt(f.frame.layout.panelX + 5, f.frame.layout.panelY + 5);  // inside the panel: nothing
-  EXPECT_FALSE(f.state.heldStack.IsEmpty());
+  EXPECT_EQ(f.state.heldStack.count, 4);
   f.ClickAt(2, 2);
-  ASSERT_EQ(f.dropped.size(), 1u);
-  EXPECT_EQ(f.dropped[0].count, 4);
   EXPECT_TRUE(f.state.heldStack.IsEmpty());
 }
 

@@ -12,7 +12,9 @@
 #include "core/paths.h"
 #include "session/start/session_start.h"
 #include "session/start/shutdown.h"
+#include "saving_session.h"
 #include "session_rig.h"
+#include "shipped_creatures.h"
 #include "shipped_play.h"
 
 namespace game {
@@ -129,6 +131,45 @@ TEST(RidingPlay, ASkyDrakeClimbsGlidesAndDives) {
   rig.window.open = false;
   EXPECT_FALSE(rig.Frame());
   ShutDownSession(s);
+}
+
+// A hero saved on his camel's back comes back on it: the hero file says so,
+// and the next game starts with him mounted, the camel under him.
+TEST(RidingPlay, AHeroSavedOnHisMountComesBackOnIt) {
+  test::SaveFolder folder;
+  CreatureDefs defs;
+  data::ProblemList problems;
+  test::LoadShippedCreatures(test::ShippedItems().items, defs, problems);
+  {
+    test::SavingSession play(folder);
+    play.rig.app.creatureDefs = &defs;
+    play.Start();
+    SessionState& s = play.State();
+    HeroPet camel;
+    camel.species = "camel";
+    camel.name = "Camello";
+    const Vector3 here = play.rig.Body().position;
+    ASSERT_TRUE(
+        RestorePet(s.pets.pet, camel, defs.creatureTypes, defs.combat, Vector3{here.x + 1.0f, here.y, here.z}, 0.0f));
+    play.rig.presses.push_back(kR);
+    ASSERT_TRUE(play.rig.Frame());
+    ASSERT_EQ(s.pets.pet.riding, 1);
+    play.Close();
+  }
+  std::string text;
+  ASSERT_TRUE(ReadFileText(folder.HeroFile(), text));
+  EXPECT_NE(text.find("\"riding\": true"), std::string::npos) << text;
+
+  test::SavingSession again(folder);
+  again.rig.app.creatureDefs = &defs;
+  again.Start();
+  SessionState& s = again.State();
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(again.rig.Frame());
+  ASSERT_TRUE(s.pets.pet.present);
+  EXPECT_EQ(s.pets.pet.riding, 1);
+  EXPECT_GT(s.hero.mountEyeOffset, 1.0f);
+  EXPECT_LT(test::FlatDistance(s.pets.pet.body.position, again.rig.Body().position), 0.01f);
+  again.Close();
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ void ExpectSameInventory(const Inventory& a, const Inventory& b, const std::stri
 }
 
 void ExpectSamePet(const HeroPet& a, const HeroPet& b, const std::string& where) {
-  const auto& [hasPet, species, name, level, xp, health, variant] = a;
+  const auto& [hasPet, species, name, level, xp, health, variant, riding] = a;
   EXPECT_EQ(hasPet, b.hasPet) << where;
   EXPECT_EQ(species, b.species) << where;
   EXPECT_EQ(name, b.name) << where;
@@ -85,6 +85,7 @@ void ExpectSamePet(const HeroPet& a, const HeroPet& b, const std::string& where)
   EXPECT_EQ(xp, b.xp) << where;
   EXPECT_EQ(health, b.health) << where;
   EXPECT_EQ(variant, b.variant) << where;
+  EXPECT_EQ(riding, b.riding) << where;
 }
 
 void ExpectSameQuest(const HeroQuest& a, const HeroQuest& b, const std::string& where) {
@@ -206,13 +207,15 @@ void ExpectSamePlayer(const PlayerWorldState& a, const PlayerWorldState& b, cons
 void ExpectSameBoats(const std::vector<BoatRecord>& a, const std::vector<BoatRecord>& b, const std::string& where) {
   ASSERT_EQ(a.size(), b.size()) << where;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto& [type, x, y, z, yaw, cargo] = a[i];
+    const auto& [type, x, y, z, yaw, cargo, rider, riderSeat] = a[i];
     EXPECT_EQ(type, b[i].type) << where;
     EXPECT_EQ(x, b[i].x) << where;
     EXPECT_EQ(y, b[i].y) << where;
     EXPECT_EQ(z, b[i].z) << where;
     EXPECT_EQ(yaw, b[i].yaw) << where;
     ExpectSameStacks(cargo, b[i].cargo, where + " cargo");
+    EXPECT_EQ(rider, b[i].rider) << where;
+    EXPECT_EQ(riderSeat, b[i].riderSeat) << where;
   }
 }
 

@@ -7,10 +7,16 @@
 
 #include <cmath>
 
+#include "../core/temp_folder.h"
 #include "app/shell.h"
+#include "core/files.h"
+#include "core/angles.h"
+#include "persist/boats_file.h"
 #include "models/model_registry.h"
 #include "saving_session.h"
+#include "session/events/chat_input.h"
 #include "session/frame/key_actions.h"
+#include "session/support/chat_commands.h"
 #include "session/vehicles/riding.h"
 #include "session/vehicles/vehicle_drawing_pass.h"
 #include "shipped_play.h"
@@ -23,6 +29,14 @@ namespace vehicles_play_test {
 constexpr uint8_t kE = 69, kR = 82, kW = 87, kShift = 16;
 
 std::wstring Mods() { return Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"); }
+
+// The number written after the first "yaw" of a boats.json text.
+std::string FirstYawText(const std::string& text) {
+  const size_t at = text.find("\"yaw\": ");
+  if (at == std::string::npos) return std::string();
+  const size_t from = at + 7;
+  return text.substr(from, text.find_first_of(",} \n", from) - from);
+}
 
 // A straight track along x in front of the hero, one block under his feet's
 // level, on stone.
@@ -213,6 +227,125 @@ TEST(VehiclesPlay, VehiclesStayWhereTheyWereLeftAfterReloading) {
   EXPECT_NEAR(boat->position.y, boatAt.y, 0.05f);
   EXPECT_NEAR(boat->yaw, boatYaw, 0.01f);
   again.Close();
+}
+
+// A hero saved in the rowboat comes back seated in it, not standing on its
+// boards; the boat's yaw saved after a whole turn reads 0 in the file and
+// in the next game.
+TEST(VehiclesPlay, AHeroSavedInABoatComesBackSeatedInIt) {
+  test::SaveFolder folder;
+  ModelRegistry models;
+  models.modelsFolder = Mods() + L"\\models";
+  Vector3 boatAt;
+  {
+    test::SavingSession session(folder);
+    session.rig.app.models = &models;
+    session.Start();
+    SessionState& s = session.State();
+    SessionVehicles& v = s.vehicles;
+    const Vector3 hero = session.rig.Body().position;
+    const uint32_t boat = SpawnVehicleAndAnnounceAt(v.system, session.TheWorld(), v.net,
+                                                    static_cast<uint32_t>(v.system.FindDef("rowboat")),
+                                                    Vector3{hero.x - 3.0f, hero.y + 1.0f, hero.z}, 0.0f);
+    ASSERT_NE(boat, 0u);
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(session.rig.Frame());
+    BoardVehicle(s, boat, 0);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(session.rig.Frame());
+    ASSERT_EQ(v.riding, boat);
+    v.system.Find(boat)->yaw = kTwoPi;  // a whole turn
+    boatAt = v.system.Find(boat)->position;
+    session.Close();
+  }
+  std::string text;
+  ASSERT_TRUE(ReadFileText(folder.world + L"\\boats.json", text));
+  EXPECT_EQ(FirstYawText(text), "0") << text;
+  EXPECT_NE(text.find("\"rider\": \"Jugador\""), std::string::npos) << text;
+
+  test::SavingSession again(folder);
+  again.rig.app.models = &models;
+  again.Start();
+  SessionState& s = again.State();
+  SessionVehicles& v = s.vehicles;
+  ASSERT_NE(v.riding, 0u) << "seated in the boat";
+  const Vehicle* boat = v.system.Find(v.riding);
+  ASSERT_NE(boat, nullptr);
+  EXPECT_EQ(v.system.defs[boat->defIndex].id, "rowboat");
+  EXPECT_NEAR(boat->position.x, boatAt.x, 0.01f);
+  EXPECT_EQ(boat->yaw, 0.0f);
+  Vector3 seat;
+  float yaw = 0.0f;
+  ASSERT_TRUE(v.system.SeatPosition(v.riding, 0, seat, yaw));
+  EXPECT_NEAR(test::FlatDistance(again.rig.Body().position, seat), 0.0f, 0.01f);
+  EXPECT_NEAR(again.rig.Body().position.y, seat.y, 0.01f);
+  // He gets off with the mount key as from any ride.
+  again.rig.presses.push_back(kR);
+  ASSERT_TRUE(again.rig.Frame());
+  EXPECT_EQ(v.riding, 0u);
+  again.Close();
+
+  // The next save, on foot, names no rider.
+  ASSERT_TRUE(ReadFileText(folder.world + L"\\boats.json", text));
+  EXPECT_EQ(text.find("rider"), std::string::npos) << text;
+}
+
+// A teleport from the rowboat leaves the boat behind: the hero stays where
+// he was sent instead of being pulled back onto its seat.
+TEST(VehiclesPlay, ATeleportLeavesTheBoatBehind) {
+  test::SaveFolder folder;
+  ModelRegistry models;
+  models.modelsFolder = Mods() + L"\\models";
+  test::SavingSession session(folder);
+  session.rig.app.models = &models;
+  session.Start();
+  SessionState& s = session.State();
+  SessionVehicles& v = s.vehicles;
+  s.world.info.cheats = true;
+  const Vector3 hero = session.rig.Body().position;
+  const uint32_t boat =
+      SpawnVehicleAndAnnounceAt(v.system, session.TheWorld(), v.net, static_cast<uint32_t>(v.system.FindDef("rowboat")),
+                                Vector3{hero.x - 3.0f, hero.y + 1.0f, hero.z}, 0.0f);
+  ASSERT_NE(boat, 0u);
+  BoardVehicle(s, boat, 0);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(session.rig.Frame());
+  ASSERT_EQ(v.riding, boat);
+  ChatCommandContext c = ChatCommandContextFor(s);
+  c.teleport.showLoading = nullptr;  // no screen to draw it on
+  HandleChatCommand(c, "/tp ~10 ~ ~");
+  ASSERT_FALSE(s.events.chatLog.empty());
+  EXPECT_EQ(s.events.chatLog.back().text.rfind("Teletransporte a ", 0), 0u) << s.events.chatLog.back().text;
+  EXPECT_EQ(v.riding, 0u);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(session.rig.Frame());
+  EXPECT_EQ(v.riding, 0u);
+  EXPECT_GT(test::FlatDistance(session.rig.Body().position, v.system.Find(boat)->position), 8.0f);
+  session.Close();
+}
+
+// A cart running backwards along +z faces a whole turn; it is saved, and
+// read, as 0. A file that says 2π, or a turn and a half, reads in [0, 2π).
+TEST(VehiclesPlay, AYawOfAWholeTurnIsSavedAndReadAsZero) {
+  for (const float turn : {kTwoPi, -kPi, 3.0f * kPi, 0.0f, 1.0f}) {
+    const float wrapped = YawInTurn(turn);
+    EXPECT_GE(wrapped, 0.0f) << turn;
+    EXPECT_LT(wrapped, kTwoPi) << turn;
+  }
+  EXPECT_EQ(YawInTurn(kTwoPi), 0.0f);
+  EXPECT_EQ(YawInTurn(kPi + kPi), 0.0f);
+  EXPECT_FLOAT_EQ(YawInTurn(3.0f * kPi), kPi);
+  TempFolder folder;
+  BoatRecord cart;
+  cart.type = "minecart";
+  cart.y = 60.0f;
+  cart.yaw = kTwoPi;
+  const std::string text = WriteBoatsJson({cart}, test::ShippedItems().items);
+  EXPECT_EQ(FirstYawText(text), "0") << text;
+  std::string twoPi = text;
+  twoPi.replace(twoPi.find("\"yaw\": 0"), 8, "\"yaw\": 6.2831855");
+  ASSERT_TRUE(WriteFileBytes(folder.wide + L"\\boats.json", twoPi.data(), twoPi.size(), false, false, nullptr));
+  std::vector<BoatRecord> back;
+  std::vector<std::string> problems;
+  ASSERT_EQ(LoadBoatsJson(folder.wide, test::ShippedItems().items, back, problems), LoadResult::Loaded);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].yaw, 0.0f);
 }
 
 }  // namespace vehicles_play_test

@@ -86,8 +86,8 @@ TEST(VehicleSaves, BoatsAndCartsWithCargoGoThereAndBack) {
   const std::vector<ItemStack> cargo = {Stack("coal", 30), ItemStack{}, gem};
   world->placed.objects.containers[VehicleHoldKey(net.records.at(cart).netId)] = cargo;
   SavedVehicles saved;
-  saved.keptAside.push_back(BoatRecord{"zeppelin", 1, 2, 3, 0.5f, {Stack("coal", 2)}});
-  saved.pendingCarts.push_back(BoatRecord{"minecart", 900.5f, 64, 8.5f, 0, {}});
+  saved.keptAside.push_back(BoatRecord{"zeppelin", 1, 2, 3, 0.5f, {Stack("coal", 2)}, "", 0});
+  saved.pendingCarts.push_back(BoatRecord{"minecart", 900.5f, 64, 8.5f, 0, {}, "", 0});
 
   std::vector<BoatRecord> records;
   CollectVehicleRecords(s, net, *world, saved, records);
@@ -163,8 +163,8 @@ TEST(VehicleSaves, ACartWithoutItsRailIsKeptAsideNotLost) {
   VehicleNetState net;
   SavedVehicles saved;
   std::vector<std::string> problems;
-  RestoreSavedVehicles({BoatRecord{"minecart", 10.5f, 64, 8.5f, 0, {Stack("coal", 3)}}}, s, *world, net, false, saved,
-                       problems);
+  RestoreSavedVehicles({BoatRecord{"minecart", 10.5f, 64, 8.5f, 0, {Stack("coal", 3)}, "", 0}}, s, *world, net, false,
+                       saved, problems);
   PlacePendingCarts(saved, s, *world, net, 1.0f);
   EXPECT_TRUE(s.vehicles.empty());
   EXPECT_TRUE(saved.pendingCarts.empty());

@@ -15,6 +15,7 @@
 #include "session/combat/progress.h"
 #include "session/session_state.h"
 #include "session/vehicles/boarding.h"
+#include "session/world/vitals_hero.h"
 #include "world/world.h"
 #include "app/keymap.h"
 
@@ -108,7 +109,7 @@ void ClickInventoryPanels(SessionState& s) {
   c.playSound = [](int32_t sound, float volume) {
     audio::SoundSystem::Instance().Play(static_cast<audio::SoundId>(sound), volume);
   };
-  c.refreshDerived = [&s] { UpdateCarryCapacity(s.inventory, s.app.itemContent->items); };
+  c.refreshDerived = [&s] { RefreshHeroStats(s); };
   c.dropAheadOfEye = [&s](const ItemStack& stack) { DropStackAheadOfEye(s, stack); };
   c.tradeMode = SessionTradeMode(s);
   c.bountyBoardOpen = s.use.bountyBoardOpen;

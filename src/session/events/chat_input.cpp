@@ -47,10 +47,10 @@ void TypeIntoLine(std::string& text, const std::wstring& typed, size_t growWhile
 TeleportContext TeleportContextFor(SessionState& s) {
   TeleportContext t;
   t.dead = s.flags.dead;
+  t.riddenVehicle = &s.vehicles.riding;  // a teleport leaves the boat or cart behind
   t.inBed = &s.use.inBed;
   t.resting = &s.hero.seated;
-  t.ridingPet = &s.pets.pet.riding;
-  t.dismount = [&s](uint8_t&) { DismountPet(s.pets.pet); };
+  t.pet = &s.pets.pet;
   t.world = s.world.world.get();
   t.body = &s.hero.body;
   t.showLoading = [&s](const Vector3& at) { ShowTerrainLoading(s, at, "Teletransporte", 0.0f, 1.0f); };

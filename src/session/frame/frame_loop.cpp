@@ -30,6 +30,7 @@
 #include "session/world/streaming.h"
 #include "session/vehicles/vehicle_step.h"
 #include "session/world/uniques_step.h"
+#include "session/world/vitals_hero.h"
 #include "session/world/weather_step.h"
 #include "session/world/world_clock.h"
 
@@ -76,6 +77,7 @@ void KeepTime(SessionState& s) {
 // 11. The fixed steps of movement and simulation.
 void StepSimulation(SessionState& s) {
   const int64_t start = s.platform.nowNs();
+  KeepHeroGearCurrent(s);  // what came into the hand or onto the body since the last frame
   if (s.time.stepAccumulator >= kFixedStep) PrepareSteps(s);
   s.time.stepsThisFrame = RunFixedSteps(s.time.stepAccumulator, [&s] { RunOneStep(s); });
   s.stats.stepsMs = MsSince(s, start);

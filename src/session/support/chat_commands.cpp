@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/translation.h"
 #include "creatures/motion_body.h"
+#include "creatures/pets.h"
 #include "effects/weather_state.h"
 #include "persist/world_info.h"
 #include "screens/menu_frame.h"
@@ -323,12 +324,7 @@ void TeleportPlayer(TeleportContext& c, bool snapToLand, Vector3 target) {
   if (c.riddenVehicle) *c.riddenVehicle = 0;
   if (c.inBed) *c.inBed = false;
   if (c.resting) *c.resting = false;
-  if (c.ridingPet && *c.ridingPet) {
-    if (c.dismount)
-      c.dismount(*c.ridingPet);
-    else
-      *c.ridingPet = 0;
-  }
+  if (c.pet != nullptr) DismountPet(*c.pet);
   MotionBody& body = *c.body;
   target.y = std::clamp(target.y, 1.0f, static_cast<float>(kTeleportTop));
   body.velocity = Vector3{};

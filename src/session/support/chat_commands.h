@@ -18,6 +18,8 @@
 
 namespace game {
 
+struct PetRecord;
+
 class PlatformWindow;
 struct MotionBody;
 struct World;
@@ -55,10 +57,8 @@ struct TeleportContext {
   bool dead = false;
   uint32_t* riddenVehicle = nullptr;  // 0: none
   bool* inBed = nullptr;
-  bool* resting = nullptr;  // held at a seat or a bed
-  uint8_t* ridingPet = nullptr;
-  // Plays the saddle sound of getting off the pet and clears the flag.
-  std::function<void(uint8_t& ridingPet)> dismount;
+  bool* resting = nullptr;   // held at a seat or a bed
+  PetRecord* pet = nullptr;  // the hero's pet: he gets off it (with the saddle's sound)
   const World* world = nullptr;
   MotionBody* body = nullptr;
   // The loading screen over the columns around the new place, "Teletransporte".

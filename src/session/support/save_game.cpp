@@ -298,7 +298,9 @@ WorldSnapshot SnapshotWorld(const SessionState& s) {
   // The vehicles in play the game does not drive, with their holds, then
   // the saved ones still waiting or kept aside.
   const SessionVehicles& v = s.vehicles;
-  if (s.world.world) CollectVehicleRecords(v.system, v.net, *s.world.world, v.saved, out.boats);
+  // The vehicle the hero sits in keeps his name: he comes back seated.
+  const VehicleRider rider{s.heroName, v.riding, v.seat};
+  if (s.world.world) CollectVehicleRecords(v.system, v.net, *s.world.world, v.saved, out.boats, rider);
   return out;
 }
 

@@ -16,6 +16,7 @@
 #include "session/use/use_ray.h"
 #include "session/world/chest_sites.h"
 #include "session/world/lan_step.h"
+#include "session/world/vitals_hero.h"
 #include "world/blocks.h"
 #include "world/world.h"
 
@@ -215,7 +216,7 @@ void EmptyGrave(SessionState& s, const PlacedObject& grave, const FurniturePiece
     }
     left = left || !stack.IsEmpty();
   }
-  if (items != nullptr) UpdateCarryCapacity(inventory, *items);
+  RefreshHeroStats(s);  // gear worn straight from the tomb counts at once
   // The others' copies follow, also an emptied one: the tomb's removal then
   // finds nothing in it anywhere.
   ShareContainer(s, Vector3i{o.x, o.y, o.z});

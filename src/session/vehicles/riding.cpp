@@ -47,4 +47,16 @@ void BoardVehicle(SessionState& s, uint32_t vehicle, uint32_t seat) {
   v.seatStands = def != nullptr && seat < def->seatStands.size() && def->seatStands[seat] != 0;
 }
 
+void SeatSavedRider(SessionState& s) {
+  SessionVehicles& v = s.vehicles;
+  const uint32_t id = v.saved.heroRide;
+  if (id == 0) return;
+  v.saved.heroRide = 0;
+  const Vehicle* vehicle = v.system.Find(id);
+  const VehicleDef* def = vehicle != nullptr ? v.system.DefOf(*vehicle) : nullptr;
+  if (def == nullptr || def->seats.empty() || v.riding != 0) return;
+  const uint32_t seat = v.saved.heroSeat < def->seats.size() ? v.saved.heroSeat : 0;
+  BoardVehicle(s, id, seat);
+}
+
 }  // namespace game

@@ -25,4 +25,9 @@ void StepOffVehicle(SessionState& state);
 // The hero gets into `vehicle` at `seat`.
 void BoardVehicle(SessionState& state, uint32_t vehicle, uint32_t seat);
 
+// The vehicle the hero sat in when the world was saved, once it is placed
+// again: he is seated in it where he sat (the driver's seat when that seat
+// is gone), unless he has got into another meanwhile.
+void SeatSavedRider(SessionState& state);
+
 }  // namespace game

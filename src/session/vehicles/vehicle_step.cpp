@@ -226,6 +226,7 @@ void RunVehicleStep(SessionState& s) {
   if (!s.world.world) return;
   SessionVehicles& v = s.vehicles;
   PlacePendingCarts(v.saved, v.system, *s.world.world, v.net, s.time.frameDtF);  // 1
+  SeatSavedRider(s);                                                             // a cart he sat in
   ReleaseLostRide(s);                                                            // 2
   Steer(s);                                                                      // 3
   RunLines(s);                                                                   // 4

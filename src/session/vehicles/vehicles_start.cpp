@@ -3,6 +3,7 @@
 #include "app/shell.h"
 #include "core/log.h"
 #include "session/session_state.h"
+#include "session/vehicles/riding.h"
 #include "vehicles/vehicle_loading.h"
 
 namespace game {
@@ -20,7 +21,9 @@ void StartVehicles(SessionState& s) {
   SessionVehicles& v = s.vehicles;
   v.system.BuildBlockMeshes(s.platform.device);
   if (!s.world.world) return;
+  v.saved.heroName = s.heroName;
   RestoreSavedVehicles(s.saving.boats, v.system, *s.world.world, v.net, s.flags.isLanGuest, v.saved, s.problems);
+  SeatSavedRider(s);
   if (s.saving.boats.empty()) return;
   Log("Partida: el mundo trae %zu vehículos: %zu en su sitio, %zu vagonetas esperan su columna, %zu apartados",
       s.saving.boats.size(), v.system.vehicles.size(), v.saved.pendingCarts.size(), v.saved.keptAside.size());

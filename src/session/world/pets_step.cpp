@@ -39,7 +39,10 @@ void BringSavedPet(SessionState& s, const std::vector<CreatureType>& types) {
   if (!stored.hasPet || p.pet.present) return;
   const Vector3& hero = s.hero.body.position;
   const float yaw = s.view.camera.yaw;
-  const Vector3 at{hero.x + 2.0f * std::sin(yaw + kPi), hero.y + 0.5f, hero.z + 2.0f * std::cos(yaw + kPi)};
+  // A pet he was riding comes back under him; any other two blocks behind.
+  const Vector3 at =
+      stored.riding ? hero
+                    : Vector3{hero.x + 2.0f * std::sin(yaw + kPi), hero.y + 0.5f, hero.z + 2.0f * std::cos(yaw + kPi)};
   if (!RestorePet(p.pet, stored, types, Rules(s), at, yaw)) {
     s.problems.push_back("Mascota: la especie '" + stored.species + "' ya no existe; se guarda tal cual");
     return;

@@ -1,5 +1,6 @@
 #include "session/world/vitals_hero.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "content/items/item_content.h"
 #include "models/model_registry.h"
 #include "models/race_variants.h"
+#include "player/inventory.h"
 #include "session/actions/sculpting.h"
 #include "session/session_state.h"
 
@@ -64,6 +66,23 @@ void ApplyHeroMovement(SessionState& s) {
   body.swimSpeed = m.swimSpeed;
 }
 
+// The stack the hero holds: the selected hotbar slot.
+const ItemStack& HeldStack(const SessionState& s) {
+  const Inventory& inv = s.inventory;
+  return inv.slots[std::min<uint32_t>(inv.selectedSlot, kHotbarSlots - 1)];
+}
+
+bool SameGearStack(const ItemStack& a, const ItemStack& b) {
+  if (a.IsEmpty() || b.IsEmpty()) return a.IsEmpty() == b.IsEmpty();
+  return ItemStack::SameKind(a, b);
+}
+
+void RememberWorkedGear(SessionState& s) {
+  SessionHeroStats& h = s.heroStats;
+  h.workedWorn = s.inventory.equipment;
+  h.workedHeld = HeldStack(s);
+}
+
 void Recompute(SessionState& s, bool keepShares) {
   SessionHeroStats& h = s.heroStats;
   std::string raceId;
@@ -113,12 +132,28 @@ void BuildHeroStats(SessionState& s) {
   RestoreSkillRanks(s);
   s.vitals = PlayerVitals{};
   Recompute(s, false);
+  RememberWorkedGear(s);
   h.built = true;
 }
 
 void RefreshHeroStats(SessionState& s) {
-  if (!s.heroStats.built) return;
+  RememberWorkedGear(s);
+  if (!s.heroStats.built) {
+    // Without the creature rules there are no numbers, but the bags still
+    // decide which slots may be used.
+    if (s.app.itemContent != nullptr) UpdateCarryCapacity(s.inventory, s.app.itemContent->items);
+    return;
+  }
   Recompute(s, true);
+}
+
+void KeepHeroGearCurrent(SessionState& s) {
+  if (s.flags.dead) return;
+  const SessionHeroStats& h = s.heroStats;
+  bool same = SameGearStack(h.workedHeld, HeldStack(s));
+  for (uint32_t e = 0; e < kEquipPositions && same; ++e)
+    same = SameGearStack(h.workedWorn[e], s.inventory.equipment[e]);
+  if (!same) RefreshHeroStats(s);
 }
 
 void DressHeroModel(SessionState& s) {

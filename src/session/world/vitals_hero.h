@@ -18,8 +18,16 @@ std::string HeroRaceId(const SessionState& state);
 void BuildHeroStats(SessionState& state);
 
 // After a change of equipment, held item, food or level: keeps the share
-// of health, mana and stamina the hero had.
+// of health, mana and stamina the hero had. The one routine for every such
+// change: carry capacity, armour and health, set bonuses, wings and flight,
+// the carried light and the body's speeds all follow at once.
 void RefreshHeroStats(SessionState& state);
+
+// Once a frame, before the fixed steps: works the numbers out again when
+// the worn gear or the stack in hand differs from what they were last
+// worked out from (a delivery into the hand, a pickup, another hotbar
+// slot), unless the hero lies dead.
+void KeepHeroGearCurrent(SessionState& state);
 
 // The hero's chosen look (skin, hair, eyes...) on the body of the race he
 // is drawn as: in third person, in his shadow and in his first-person

@@ -4,6 +4,7 @@
 // what his statistics are worked out from, the worked-out statistics whose
 // combat block every blow on him goes through, and his breath.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,10 @@ namespace game {
 // numbers out again after any change of gear. `derived.combat` is the
 // hero's live combat block: his health, armour, dodge and timers.
 struct SessionHeroStats {
+  // The worn gear and the stack in hand the numbers were last worked out
+  // from: a frame that finds them changed works them out again.
+  std::array<ItemStack, kEquipPositions> workedWorn;
+  ItemStack workedHeld;
   HeroStatRules rules;
   HeroStats derived;
   SkillRanks skillRanks;
