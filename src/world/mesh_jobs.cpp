@@ -61,6 +61,7 @@ void World::CollectMeshJobs(IMeshDevice* device) {
       waiting[kept++] = std::move(job);
     } else {
       --meshing.jobsInFlight;
+      ++meshing.jobsReturned;
       RecycleJob(std::move(job));
     }
   }
@@ -78,6 +79,7 @@ void World::CollectMeshJobs(IMeshDevice* device) {
     std::unique_ptr<ColumnJobResult> job = std::move(waiting.back());
     waiting.pop_back();
     --meshing.jobsInFlight;
+    ++meshing.jobsReturned;
     UploadSectionMeshes(store.columns.find(job->key)->second.sections[job->section], *job, device);
     RecycleJob(std::move(job));
     ++uploaded;

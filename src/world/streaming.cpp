@@ -5,6 +5,7 @@
 #include <deque>
 #include <unordered_set>
 
+#include "core/log.h"
 #include "world/world.h"
 
 namespace game {
@@ -36,6 +37,83 @@ bool InRange(const World& w, int32_t x, int32_t z) {
   return false;
 }
 
+// Work that waits while every worker sleeps would wait for ever. Each
+// change to the queues wakes the sleepers, so it should never last; should
+// it last a quarter of a second all the same, it is logged once, the
+// workers are woken again and a waiting mesh job is run here, so that the
+// loading and the land around the player never stop.
+void MindStrandedWork(World& w, double nowMs) {
+  ColumnWorker& k = w.meshing.worker;
+  std::unique_ptr<ColumnJobResult> job;
+  {
+    std::lock_guard<std::mutex> lock(k.mutex);
+    const bool stranded = !k.threads.empty() && k.threadsAsleep == k.threads.size() &&
+                          (!k.meshQueue.empty() || !k.generateQueue.empty() || !k.batchQueue.empty());
+    if (!stranded) {
+      w.meshing.strandedSinceMs = -1.0;
+      return;
+    }
+    if (w.meshing.strandedSinceMs < 0.0) w.meshing.strandedSinceMs = nowMs;
+    if (nowMs - w.meshing.strandedSinceMs < 250.0) return;
+    w.meshing.strandedSinceMs = -1.0;
+    if (!w.meshing.strandedLogged) {
+      w.meshing.strandedLogged = 1;
+      Log("Mundo: trabajo esperando con los %zu hilos dormidos (cola de generación %zu, %llu urgentes; cola de mallas "
+          "%zu): se despiertan",
+          k.threads.size(), k.generateQueue.size(), static_cast<unsigned long long>(k.urgentCount), k.meshQueue.size());
+    }
+    if (!k.meshQueue.empty()) {
+      job = std::move(k.meshQueue.front());
+      k.meshQueue.pop_front();
+    }
+  }
+  k.workAvailable.notify_all();
+  if (!job) return;
+  LightAndMeshJob(*job);
+  w.meshing.collectedJobs.push_back(std::move(job));
+}
+
+// Hands the workers the columns to generate, nearest first: the urgent
+// ones beside the player come before any mesh job. Sleeping workers wake.
+void RequestColumns(World& w, std::deque<uint64_t> requests, int32_t cx, int32_t cz) {
+  uint64_t urgent = 0;
+  for (uint64_t key : requests) {
+    if (Dist2(key, cx, cz) > 6) break;
+    ++urgent;
+  }
+  {
+    std::lock_guard<std::mutex> lock(w.meshing.worker.mutex);
+    w.meshing.worker.generateQueue = std::move(requests);
+    w.meshing.worker.urgentCount = std::min<uint64_t>(urgent, w.meshing.worker.generateQueue.size());
+  }
+  w.meshing.worker.workAvailable.notify_all();
+}
+
+// Once the workers hold no column at all (none queued, none being made,
+// none waiting to be taken), every wanted column that is neither built nor
+// ready is asked for again: a wanted column is always requested, whatever
+// result was dropped or request replaced on the way. Whether a wanted
+// column turned out built already (the list wants cleaning).
+bool RequestForgottenColumns(World& w, int32_t cx, int32_t cz) {
+  if (w.store.wantedColumns.empty()) return false;
+  {
+    std::lock_guard<std::mutex> lock(w.meshing.worker.mutex);
+    const ColumnWorker& k = w.meshing.worker;
+    if (!k.generateQueue.empty() || !k.generatingColumns.empty() || !k.generated.empty()) return false;
+  }
+  std::deque<uint64_t> again;
+  bool built = false;
+  for (size_t i = w.store.wantedColumns.size(); i-- > 0;) {
+    const uint64_t key = w.store.wantedColumns[i];
+    if (w.store.columns.count(key) != 0)
+      built = true;
+    else if (w.store.readyColumns.count(key) == 0)
+      again.push_back(key);
+  }
+  if (!again.empty()) RequestColumns(w, std::move(again), cx, cz);
+  return built;
+}
+
 }  // namespace
 
 void SortColumnsByDistance(std::vector<uint64_t>& keys, int32_t cx, int32_t cz) {
@@ -57,6 +135,10 @@ int32_t World::SetViewDistance(int32_t columns) {
     store.playerColumnX = store.playerColumnZ = kNoPlayerColumn;
   }
   return view;
+}
+
+bool World::Idle() const {
+  return store.wantedColumns.empty() && meshing.remeshQueue.empty() && meshing.jobsInFlight == 0;
 }
 
 void World::UpdateStreaming(IMeshDevice* device, int32_t syncRadius, float x, float z) {
@@ -82,8 +164,9 @@ void World::UpdateStreaming(IMeshDevice* device, int32_t syncRadius, float x, fl
       store.readyColumns[MakeColumnKey(g.cx, g.cz)] = std::move(g.sections);
     }
   }
-
-  bool made = false;
+  // A wanted column nobody holds any more (a dropped result, a request
+  // replaced) is asked for again; columns built meanwhile leave the list.
+  bool made = RequestForgottenColumns(*this, cx, cz);
   const int32_t r = std::min(syncRadius, store.viewDistance);
   for (int32_t dz = -r; dz <= r; ++dz)
     for (int32_t dx = -r; dx <= r; ++dx) {
@@ -120,6 +203,7 @@ void World::UpdateStreaming(IMeshDevice* device, int32_t syncRadius, float x, fl
                               store.wantedColumns.end());
 
   const double t0 = StreamingNowMs();
+  MindStrandedWork(*this, t0);
   CollectMeshJobs(device);
   DispatchRemeshQueue();
   const double elapsed = StreamingNowMs() - t0;
@@ -176,17 +260,7 @@ void World::UpdateAroundPlayer(int32_t cx, int32_t cz, IMeshDevice* device) {
   std::deque<uint64_t> requests;
   for (size_t i = store.wantedColumns.size(); i-- > 0;)
     if (!store.readyColumns.count(store.wantedColumns[i])) requests.push_back(store.wantedColumns[i]);
-  uint64_t urgent = 0;
-  for (uint64_t key : requests) {
-    if (Dist2(key, cx, cz) > 6) break;
-    ++urgent;
-  }
-  {
-    std::lock_guard<std::mutex> lock(meshing.worker.mutex);
-    meshing.worker.generateQueue = std::move(requests);
-    meshing.worker.urgentCount = std::min<uint64_t>(urgent, meshing.worker.generateQueue.size());
-  }
-  meshing.worker.workAvailable.notify_all();
+  RequestColumns(*this, std::move(requests), cx, cz);
 }
 
 void World::FinishColumn(int32_t cx, int32_t cz, SectionGrids& grids) {
@@ -221,6 +295,7 @@ void World::FinishColumn(int32_t cx, int32_t cz, SectionGrids& grids) {
       (!store.extraColumns.empty() && store.playerColumnX != kNoPlayerColumn && !InKeepArea(*this, cx, cz)) ? 1 : 0;
   const uint64_t key = MakeColumnKey(cx, cz);
   Column& placed = store.columns.emplace(key, std::move(column)).first->second;
+  ++store.columnsBuilt;
   if (!placed.meshDeferred)
     for (uint32_t s = 0; s < kSectionsPerColumn; ++s)
       if (placed.sections[s].grid) meshing.remeshQueue.push_back({key, s});
@@ -279,6 +354,7 @@ void World::ReleaseMeshes(IMeshDevice* device) {
     queued.swap(meshing.worker.meshQueue);
   }
   meshing.jobsInFlight -= queued.size();
+  meshing.jobsReturned += queued.size();
   for (auto& j : queued) RecycleJob(std::move(j));
 }
 

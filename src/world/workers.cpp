@@ -35,7 +35,7 @@ void ColumnWorker::Start(uint32_t seed) {
   PublishParams();
   if (!threads.empty()) return;
   const unsigned h = hardwareThreadsOverride ? hardwareThreadsOverride : std::thread::hardware_concurrency();
-  const int n = ColumnWorkerCount(h);
+  const int n = threadCount ? static_cast<int>(threadCount) : ColumnWorkerCount(h);
   {
     std::lock_guard<std::mutex> lock(mutex);
     stop = 0;
@@ -43,12 +43,29 @@ void ColumnWorker::Start(uint32_t seed) {
   for (int i = 0; i < n; ++i) threads.emplace_back([this] { ThreadMain(); });
 }
 
+namespace {
+
+// Whether a worker may take something now: a batch item, a mesh job once no
+// urgent column is left in the generate queue, or a column to generate.
+bool HasWork(const ColumnWorker& w) {
+  return !w.batchQueue.empty() || (!w.meshQueue.empty() && w.urgentCount == 0) || !w.generateQueue.empty();
+}
+
+}  // namespace
+
 void ColumnWorker::ThreadMain() {
   LowerThisThreadPriority();
   std::unique_ptr<TerrainSource> gen;
   uint32_t genEpoch = 0;
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
+    // Asleep only while there is nothing to take: every change to the
+    // queues that gives a worker something wakes the sleepers.
+    while (!stop && !HasWork(*this)) {
+      ++threadsAsleep;
+      workAvailable.wait(lock);
+      --threadsAsleep;
+    }
     if (stop) return;
     if (!batchQueue.empty()) {
       ColumnJobResult* job = batchQueue.front();
@@ -62,44 +79,46 @@ void ColumnWorker::ThreadMain() {
     if (!meshQueue.empty() && urgentCount == 0) {
       std::unique_ptr<ColumnJobResult> job = std::move(meshQueue.front());
       meshQueue.pop_front();
+      ++meshJobsRunning;
       lock.unlock();
       LightAndMeshJob(*job);
       lock.lock();
+      --meshJobsRunning;
       if (stop) return;  // the job goes with it
       finished.push_back(std::move(job));
       finishedCount.fetch_add(1);
       continue;
     }
-    if (!generateQueue.empty()) {
-      const uint64_t key = generateQueue.front();
-      generateQueue.pop_front();
-      if (urgentCount > 0) --urgentCount;
-      const GeneratorParams params = activeParams;
-      const uint32_t epoch = paramsEpoch;
-      lock.unlock();
-      if (!gen || genEpoch != epoch) {
-        // New parameters: a fresh generator, built once per publication.
-        std::unique_ptr<TerrainSource> fresh = makeSource(params.seed);
-        fresh->Configure(params);
-        gen = std::move(fresh);
-      }
-      const int32_t cx = ColumnKeyX(key), cz = ColumnKeyZ(key);
-      GeneratedColumn column;
-      column.cx = cx;
-      column.cz = cz;
-      column.epoch = epoch;
-      column.sections = MakeColumnGrids(cx, cz);
-      VoxelGrid32* raw[6];
-      for (int s = 0; s < 6; ++s) raw[s] = column.sections[s].get();
-      gen->GenerateColumn(cx, cz, raw);
-      lock.lock();
-      if (stop) return;  // the column is freed unseen
-      generated.push_back(std::move(column));
-      generatedCount.fetch_add(1);
-      genEpoch = epoch;
-      continue;
+    const uint64_t key = generateQueue.front();
+    generateQueue.pop_front();
+    generatingColumns.push_back(key);
+    // The last urgent column taken frees the mesh jobs held back for it:
+    // the others may be asleep beside them.
+    if (urgentCount > 0 && --urgentCount == 0 && !meshQueue.empty()) workAvailable.notify_all();
+    const GeneratorParams params = activeParams;
+    const uint32_t epoch = paramsEpoch;
+    lock.unlock();
+    if (!gen || genEpoch != epoch) {
+      // New parameters: a fresh generator, built once per publication.
+      std::unique_ptr<TerrainSource> fresh = makeSource(params.seed);
+      fresh->Configure(params);
+      gen = std::move(fresh);
     }
-    workAvailable.wait(lock);
+    const int32_t cx = ColumnKeyX(key), cz = ColumnKeyZ(key);
+    GeneratedColumn column;
+    column.cx = cx;
+    column.cz = cz;
+    column.epoch = epoch;
+    column.sections = MakeColumnGrids(cx, cz);
+    VoxelGrid32* raw[6];
+    for (int s = 0; s < 6; ++s) raw[s] = column.sections[s].get();
+    gen->GenerateColumn(cx, cz, raw);
+    lock.lock();
+    generatingColumns.erase(std::find(generatingColumns.begin(), generatingColumns.end(), key));
+    if (stop) return;  // the column is freed unseen
+    generated.push_back(std::move(column));
+    generatedCount.fetch_add(1);
+    genEpoch = epoch;
   }
 }
 

@@ -38,7 +38,10 @@ struct ColumnWorker {
   std::mutex mutex;
   std::condition_variable workAvailable;
   std::deque<uint64_t> generateQueue;
-  uint64_t urgentCount = 0;
+  uint64_t urgentCount = 0;                 // the first of the queue come before any mesh job
+  std::vector<uint64_t> generatingColumns;  // taken from the queue, not yet in `generated`
+  uint32_t meshJobsRunning = 0;             // taken from the mesh queue, not yet in `finished`
+  uint32_t threadsAsleep = 0;               // waiting on `workAvailable`
   std::vector<GeneratedColumn> generated;
   std::atomic<uint32_t> generatedCount{0};
   uint32_t publishedEpoch = 0;
@@ -56,6 +59,7 @@ struct ColumnWorker {
 
   TerrainSourceFactory makeSource;       // how each worker builds its generator
   unsigned hardwareThreadsOverride = 0;  // tests: pretend this many (0 = ask the platform)
+  unsigned threadCount = 0;              // tests: exactly this many threads (0 = by the hardware)
 
   ColumnWorker() = default;
   ColumnWorker(const ColumnWorker&) = delete;

@@ -77,6 +77,7 @@ struct ColumnStore {
   std::vector<ColumnCoord> extraColumns;                    // kept loaded around, besides the player's area
   uint8_t replanRequested = 0;                              // plan the area again even if the player stayed
   std::unordered_map<uint64_t, SectionGrids> readyColumns;  // generated, waiting to be finished
+  uint64_t columnsBuilt = 0;                                // ever, for the loading screen to see progress
 };
 
 // What players changed.
@@ -124,7 +125,12 @@ struct MeshPipeline {
   ColumnWorker worker;
   std::vector<SectionRef> remeshQueue;
   uint32_t jobStamp = 0;
-  uint64_t jobsInFlight = 0;
+  uint64_t jobsInFlight = 0;  // queued until their result is uploaded or dropped
+  uint64_t jobsReturned = 0;  // results uploaded or dropped, ever
+  // Since when work has waited with every worker asleep (-1: it has not),
+  // and whether that was logged.
+  double strandedSinceMs = -1.0;
+  uint8_t strandedLogged = 0;
   std::vector<std::unique_ptr<ColumnJobResult>> collectedJobs;
   std::vector<std::unique_ptr<ColumnJobResult>> jobPool;
   // The near and far lower-detail distances in columns (never below 0; 0:
@@ -237,6 +243,9 @@ struct World {
   void RecycleJob(std::unique_ptr<ColumnJobResult> job);
 
   // --- Streaming.
+  // Whether the land around the player is built and shown: no column
+  // wanted, no section waiting to be meshed, no mesh job out.
+  bool Idle() const;
   void UpdateStreaming(IMeshDevice* device, int32_t syncRadius, float x, float z);
   // The columns kept around the player, 2..16; a new distance plans the
   // area again. The distance kept.

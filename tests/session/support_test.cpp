@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/log.h"
+
 #include <string>
 #include <tuple>
 #include <vector>
@@ -166,6 +168,42 @@ TEST(TerrainLoading, LeavingTheScreenStopsAndRestores) {
   EXPECT_FALSE(game::ShowTerrainLoading(context, {0, 70, 0}, "x", 0, 1));
   EXPECT_EQ(frames, 1);
   EXPECT_EQ(world->store.viewDistance, 16);
+}
+
+// Land that never comes: the workers stopped, so every column asked of them
+// waits for ever. The loading says once, in the log, what it waits for,
+// and the player leaves it with Esc.
+TEST(TerrainLoading, AStalledLoadSaysWhatItWaitsForOnceAndEscLeaves) {
+  auto world = std::make_unique<game::World>(42u, game::test::FlatFactory(), 1);
+  world->store.viewDistance = 3;
+  world->meshing.worker.Stop();
+  game::test::RecordingDevice device;
+  game::TerrainLoadingContext context;
+  context.world = world.get();
+  context.device = &device;
+  double clock = 0.0;
+  context.now = [&clock] { return clock += 0.25; };  // a quarter of a second a call
+  int frames = 0;
+  context.drawFrame = [&](const char*, const std::string&, float) { return ++frames < 400; };  // then Esc
+  auto stallLines = [] {
+    std::vector<std::string> found;
+    for (const std::string& line : game::RecentLogLines())
+      if (line.find("Carga: ") != std::string::npos && line.find("sin avance") != std::string::npos)
+        found.push_back(line);
+    return found;
+  };
+  const size_t before = stallLines().size();
+  EXPECT_FALSE(game::ShowTerrainLoading(context, {16.5f, 70.0f, 16.5f}, "Llegando", 0.0f, 1.0f));
+  EXPECT_EQ(frames, 400);
+  const std::vector<std::string> lines = stallLines();
+  ASSERT_EQ(lines.size(), before + 1) << "said once";
+  const std::string& line = lines.back();
+  const size_t wanted = world->store.wantedColumns.size();
+  ASSERT_GT(wanted, 0u);
+  EXPECT_NE(line.find("espera " + std::to_string(wanted) + " columnas"), std::string::npos) << line;
+  EXPECT_NE(line.find("cola de generación "), std::string::npos) << line;
+  EXPECT_NE(line.find("Esc vuelve al menú"), std::string::npos) << line;
+  EXPECT_EQ(world->store.viewDistance, 3);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/log.h"
 #include "screens/loading_screen.h"
 #include "world/world.h"
 
@@ -13,13 +14,28 @@ namespace {
 constexpr int32_t kLoadingViewDistance = 6;
 constexpr double kStreamingBudgetSeconds = 0.012;
 constexpr double kMaxLanTick = 0.1;
+// Without a column built or a mesh job back for this long the loading says
+// in the log what it waits for.
+constexpr double kStallSeconds = 10.0;
 
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool Idle(const World& world) {
-  return world.store.wantedColumns.empty() && world.meshing.remeshQueue.empty() && world.meshing.jobsInFlight == 0;
+// Columns built and mesh results back, ever: it grows while the land comes.
+uint64_t LoadingProgress(const World& world) { return world.store.columnsBuilt + world.meshing.jobsReturned; }
+
+void LogLoadingStall(World& world, double seconds) {
+  ColumnWorker& k = world.meshing.worker;
+  std::lock_guard<std::mutex> lock(k.mutex);
+  Log("Carga: %.0f s sin avance; espera %zu columnas, %zu secciones por mallar y %llu trabajos de malla (cola de "
+      "generación %zu, %llu urgentes, %zu generándose, %zu por recoger; cola de mallas %zu, %u mallándose, %zu por "
+      "subir; %u de %zu hilos dormidos). Esc vuelve al menú",
+      seconds, world.store.wantedColumns.size(), world.meshing.remeshQueue.size(),
+      static_cast<unsigned long long>(world.meshing.jobsInFlight), k.generateQueue.size(),
+      static_cast<unsigned long long>(k.urgentCount), k.generatingColumns.size(), k.generated.size(),
+      k.meshQueue.size(), k.meshJobsRunning, world.meshing.collectedJobs.size() + k.finished.size(), k.threadsAsleep,
+      k.threads.size());
 }
 
 void RestoreViewDistance(World& world, int32_t remembered) {
@@ -50,9 +66,12 @@ bool ShowTerrainLoading(TerrainLoadingContext& context, const Vector3& position,
   world.UpdateStreaming(context.device, 0, position.x, position.z);
   const uint64_t total = TerrainLoadingWork(world);
   double lastTick = now();
+  uint64_t lastProgress = LoadingProgress(world);
+  double lastProgressAt = lastTick;
+  bool stallLogged = false;
   for (;;) {
     const double start = now();
-    while (!Idle(world) && now() - start < kStreamingBudgetSeconds)
+    while (!world.Idle() && now() - start < kStreamingBudgetSeconds)
       world.UpdateStreaming(context.device, 0, position.x, position.z);
     const uint64_t left = std::min(TerrainLoadingWork(world), total);
     const uint64_t done = total - left;
@@ -62,12 +81,20 @@ bool ShowTerrainLoading(TerrainLoadingContext& context, const Vector3& position,
       context.tickLan(std::min(t - lastTick, kMaxLanTick));
       lastTick = t;
     }
+    const double t = now();
+    if (LoadingProgress(world) != lastProgress) {
+      lastProgress = LoadingProgress(world);
+      lastProgressAt = t;
+    } else if (!stallLogged && !world.Idle() && t - lastProgressAt >= kStallSeconds) {
+      stallLogged = true;
+      LogLoadingStall(world, t - lastProgressAt);
+    }
     const std::string detail = std::to_string(done) + " de " + std::to_string(total) + " columnas";
     if (context.drawFrame && !context.drawFrame(title, detail, from + (to - from) * fraction)) {
       RestoreViewDistance(world, remembered);
       return false;
     }
-    if (Idle(world) && world.store.playerColumnX != kNoPlayerColumn) {
+    if (world.Idle() && world.store.playerColumnX != kNoPlayerColumn) {
       RestoreViewDistance(world, remembered);
       return true;
     }

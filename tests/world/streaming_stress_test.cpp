@@ -1,0 +1,157 @@
+// The column workers and the streaming under churn: the player's area
+// planned again every frame, urgent columns beside the player, sections
+// meshed again after edits and after a received world's edited columns,
+// every per-frame share at its smallest, one to four workers. Each round
+// settles, and every job handed out comes back once.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "world_fixture.h"
+
+namespace game {
+namespace {
+
+using test::RecordingDevice;
+
+constexpr int32_t kGround = 10;
+
+// Low flat land (a single section), each column after a short random wait,
+// so that the workers and the main thread meet in ever new orders.
+struct ShakySource : TerrainSource {
+  void Configure(const GeneratorParams&) override {}
+  void GenerateColumn(int32_t cx, int32_t cz, VoxelGrid32* grids[6]) override {
+    thread_local std::minstd_rand rng(static_cast<uint32_t>(std::hash<std::thread::id>{}(std::this_thread::get_id())));
+    const uint32_t wait = rng() % 4;
+    if (wait) std::this_thread::sleep_for(std::chrono::microseconds(40 * wait));
+    for (int y = 0; y <= kGround; ++y) {
+      const uint8_t b = y == kGround ? test::kGrass : (y >= kGround - 3 ? test::kDirt : block::kStone);
+      for (int z = 0; z < 32; ++z)
+        for (int x = 0; x < 32; ++x) grids[0]->Set(x, y, z, b);
+    }
+    (void)cx;
+    (void)cz;
+  }
+  Vector3 FindSpawnPoint() override { return Vector3{16.5f, kGround + 1.0f, 16.5f}; }
+};
+
+std::unique_ptr<World> MakeShakyWorld(unsigned threads) {
+  auto w = std::make_unique<World>(
+      7u, [](uint32_t) { return std::make_unique<ShakySource>(); }, 1);
+  w->meshing.worker.Stop();
+  w->meshing.worker.threadCount = threads;
+  w->meshing.worker.Start(7u);
+  w->meshing.finishBudget = FrameBudget{1, 0.0};
+  w->meshing.uploadBudget = FrameBudget{1, 0.0};
+  w->meshing.dispatchBudget = FrameBudget{1, 0.0};
+  return w;
+}
+
+// What the streaming and the workers hold, for a round that did not settle.
+std::string Counts(World& w) {
+  std::ostringstream out;
+  out << "wanted " << w.store.wantedColumns.size() << ", ready " << w.store.readyColumns.size() << ", remesh "
+      << w.meshing.remeshQueue.size() << ", jobs " << w.meshing.jobsInFlight << ", collected "
+      << w.meshing.collectedJobs.size();
+  std::lock_guard<std::mutex> lock(w.meshing.worker.mutex);
+  out << ", generate queue " << w.meshing.worker.generateQueue.size() << " (urgent " << w.meshing.worker.urgentCount
+      << "), generated " << w.meshing.worker.generated.size() << ", mesh queue " << w.meshing.worker.meshQueue.size()
+      << ", finished " << w.meshing.worker.finished.size() << ", batch " << w.meshing.worker.batchQueue.size();
+  return out.str();
+}
+
+// Frames without a pause until the world is idle, at most `seconds`.
+bool SettleWithin(World& w, RecordingDevice& device, float x, float z, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    w.UpdateStreaming(&device, 0, x, z);
+    if (w.Idle()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::yield();
+  }
+}
+
+TEST(StreamingStress, EveryRoundSettlesWithEveryJobBackOnce) {
+  constexpr int kRounds = 24;
+  constexpr int kChurnFrames = 14;
+  for (unsigned threads = 1; threads <= 4; ++threads) {
+    SCOPED_TRACE(testing::Message() << threads << " workers");
+    auto w = MakeShakyWorld(threads);
+    RecordingDevice device;
+    std::minstd_rand rng(1234u + threads);
+    auto pick = [&rng](int n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); };
+    for (int round = 0; round < kRounds; ++round) {
+      SCOPED_TRACE(testing::Message() << "round " << round);
+      const int32_t baseX = (round % 4) * 3, baseZ = (round % 3) * -2;
+      float x = 0.0f, z = 0.0f;
+      for (int frame = 0; frame < kChurnFrames; ++frame) {
+        // The player steps among the columns around the round's centre, or
+        // the area is planned again where it stands: new requests each frame.
+        if (pick(3) != 0) {
+          x = static_cast<float>((baseX + pick(3) - 1) * 32 + pick(32)) + 0.5f;
+          z = static_cast<float>((baseZ + pick(3) - 1) * 32 + pick(32)) + 0.5f;
+        } else {
+          w->store.replanRequested = 1;
+        }
+        if (pick(8) == 0) w->SetViewDistance(2 + pick(2));
+        const int32_t px = static_cast<int32_t>(std::floor(x)), pz = static_cast<int32_t>(std::floor(z));
+        switch (pick(5)) {
+          case 0:  // one block, on a column border: a batch of sections
+            if (w->FindColumn(px, pz)) w->EditBlock(px & ~31, kGround, pz, pick(2) ? block::kStone : 0, device);
+            break;
+          case 1: {  // a blast across two columns
+            EditBatch batch;
+            const int32_t ex = (px & ~31) - 2;
+            for (int32_t i = 0; i < 4; ++i) batch.cells.push_back({ex + i, kGround, pz, 0});
+            batch.low = Vector3i{ex, kGround, pz};
+            batch.high = Vector3i{ex + 3, kGround, pz};
+            w->EditBlocks(batch, device);
+            break;
+          }
+          case 2:  // a received world's edit in a column not built yet
+            w->LogBlockEdit(px + 32 * (pick(5) - 2), kGround, pz + 32 * (pick(5) - 2), block::kStone);
+            break;
+          case 3:  // a section meshed again, as settings or a received world ask
+            for (auto& [key, column] : w->store.columns)
+              if (pick(4) == 0) w->meshing.remeshQueue.push_back({key, 0});
+            break;
+          default:
+            break;
+        }
+        w->UpdateStreaming(&device, pick(2), x, z);
+        if (pick(4) == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      ASSERT_TRUE(SettleWithin(*w, device, x, z, 20.0)) << Counts(*w);
+      // Idle means nothing is out: no job queued, running, finished or
+      // waiting for its upload, and every column of the area is built.
+      EXPECT_TRUE(w->meshing.collectedJobs.empty());
+      {
+        std::lock_guard<std::mutex> lock(w->meshing.worker.mutex);
+        EXPECT_TRUE(w->meshing.worker.meshQueue.empty());
+        EXPECT_TRUE(w->meshing.worker.finished.empty());
+        EXPECT_TRUE(w->meshing.worker.batchQueue.empty());
+        EXPECT_EQ(w->meshing.worker.batchOutstanding, 0u);
+      }
+      const int32_t cx = ColumnOf(static_cast<int32_t>(std::floor(x)));
+      const int32_t cz = ColumnOf(static_cast<int32_t>(std::floor(z)));
+      const int32_t v = w->store.viewDistance;
+      for (int32_t dz = -v; dz <= v; ++dz)
+        for (int32_t dx = -v; dx <= v; ++dx) {
+          if (dx * dx + dz * dz > v * v + v) continue;
+          const Column* column = w->ColumnAt(cx + dx, cz + dz);
+          ASSERT_NE(column, nullptr) << cx + dx << " " << cz + dz;
+          EXPECT_EQ(column->sections[0].meshed, 1) << cx + dx << " " << cz + dz;
+        }
+      if (HasFailure()) return;
+    }
+    w->ReleaseMeshes(&device);
+    EXPECT_EQ(w->meshing.jobsInFlight, 0u);
+  }
+}
+
+}  // namespace
+}  // namespace game
