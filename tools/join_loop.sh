@@ -47,7 +47,7 @@ sleep 2
 
 # Waits up to $2 seconds for the file $1 to hold the text $3 at least $4 times.
 wait_log() {
-  local file="$1" seconds="$2" text="$3" times="${4:-1}" end=$((SECONDS + $2))
+  local file="$1" text="$3" times="${4:-1}" end=$((SECONDS + $2))
   while [ $SECONDS -lt $end ]; do
     [ -f "$file" ] && [ "$(grep -cF -- "$text" "$file")" -ge "$times" ] && return 0
     sleep 0.3
@@ -75,7 +75,8 @@ keys() { DISPLAY=":$display" xdotool key --delay 350 "$@" >/dev/null 2>&1; sleep
 typed() { DISPLAY=":$display" xdotool type --delay 60 "$1" >/dev/null 2>&1; sleep 0.15; }
 
 start_server() {
-  local n="$1" s="$work/servidor$n"
+  local n="$1"
+  local s="$work/servidor$n"
   mkdir -p "$s/partidas"
   printf '{"formatVersion": 1, "viewDistance": 3}\n' >"$s/partidas/settings.json"
   printf '{"world": "Prueba", "maxPlayers": 7, "password": "%s", "difficulty": "normal", "pvp": false}\n' \
@@ -103,7 +104,8 @@ stop_server() {
 # One guest from the main menu to a running session; 0 started, 1 hung
 # after the world came, 2 failed before (not counted as a hang).
 join_once() {
-  local n="$1" g="$work/invitado$n" log
+  local n="$1"
+  local g="$work/invitado$n" log
   mkdir -p "$g/partidas"
   printf '{"formatVersion": 1, "viewDistance": 3}\n' >"$g/partidas/settings.json"
   (cd "$root" && "$maker" --personaje "$g/partidas" "Invitado$n") || return 2
