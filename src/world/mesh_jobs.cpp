@@ -30,7 +30,10 @@ bool World::QueueJob(Column& column, int32_t section) {
     std::lock_guard<std::mutex> lock(meshing.worker.mutex);
     meshing.worker.meshQueue.push_back(std::move(job));
   }
-  meshing.worker.workAvailable.notify_one();
+  // Every sleeper, not one: a single signal to a condition variable that
+  // several workers wait on can be lost by the C library (glibc bug 25847),
+  // and a job queued last would then wait with every worker asleep.
+  meshing.worker.workAvailable.notify_all();
   ++meshing.jobsInFlight;
   return true;
 }
