@@ -48,6 +48,7 @@ std::unique_ptr<World> MakeShakyWorld(unsigned threads) {
   w->meshing.finishBudget = FrameBudget{1, 0.0};
   w->meshing.uploadBudget = FrameBudget{1, 0.0};
   w->meshing.dispatchBudget = FrameBudget{1, 0.0};
+  w->SetViewDistance(2);
   return w;
 }
 
@@ -150,6 +151,43 @@ TEST(StreamingStress, EveryRoundSettlesWithEveryJobBackOnce) {
     }
     w->ReleaseMeshes(&device);
     EXPECT_EQ(w->meshing.jobsInFlight, 0u);
+  }
+}
+
+// What a lost signal or a dropped result leaves behind, made on purpose: a
+// mesh job queued with no worker woken, and the generate requests gone
+// while their columns are still wanted. The land comes all the same.
+TEST(StreamingStress, LostWakeUpsAndDroppedRequestsStillSettle) {
+  for (unsigned threads = 1; threads <= 3; ++threads) {
+    SCOPED_TRACE(testing::Message() << threads << " workers");
+    auto w = MakeShakyWorld(threads);
+    RecordingDevice device;
+    for (int round = 0; round < 4; ++round) {
+      SCOPED_TRACE(testing::Message() << "round " << round);
+      const float x = static_cast<float>(round * 3 * 32) + 0.5f, z = 0.5f;
+      w->UpdateStreaming(&device, 0, x, z);  // the area planned, its requests handed out
+      {
+        // The requests are lost before any worker takes them.
+        std::lock_guard<std::mutex> lock(w->meshing.worker.mutex);
+        w->meshing.worker.generateQueue.clear();
+        w->meshing.worker.urgentCount = 0;
+      }
+      ASSERT_FALSE(w->store.wantedColumns.empty());
+      // Let every worker fall asleep, then queue a job without waking one.
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      Column* own = w->ColumnAt(ColumnOf(static_cast<int32_t>(x)), 0);
+      ASSERT_NE(own, nullptr);
+      {
+        std::unique_ptr<ColumnJobResult> job = w->MakeJob(*own, 0);
+        std::lock_guard<std::mutex> lock(w->meshing.worker.mutex);
+        w->meshing.worker.meshQueue.push_back(std::move(job));
+      }
+      ++w->meshing.jobsInFlight;
+      ASSERT_TRUE(SettleWithin(*w, device, x, z, 60.0)) << Counts(*w);
+      EXPECT_NE(w->ColumnAt(ColumnOf(static_cast<int32_t>(x)) + 2, 0), nullptr);
+      EXPECT_EQ(own->sections[0].meshed, 1);
+      if (HasFailure()) return;
+    }
   }
 }
 
