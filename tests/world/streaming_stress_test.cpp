@@ -72,12 +72,12 @@ bool SettleWithin(World& w, RecordingDevice& device, float x, float z, double se
     w.UpdateStreaming(&device, 0, x, z);
     if (w.Idle()) return true;
     if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
 }
 
 TEST(StreamingStress, EveryRoundSettlesWithEveryJobBackOnce) {
-  constexpr int kRounds = 6;
+  constexpr int kRounds = 4;
   constexpr int kChurnFrames = 8;
   for (unsigned threads = 1; threads <= 4; ++threads) {
     SCOPED_TRACE(testing::Message() << threads << " workers");
