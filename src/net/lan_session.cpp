@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/log.h"
+
 namespace game {
 
 LanSession::LanSession() = default;
@@ -74,6 +76,19 @@ void StartLanJoin(LanSession& s, const LanAddress& host, uint32_t worldSeed, con
   s.joinTimer = 1.0f;
   CopyNameField(s.gameName, hostText);
   FormatStatus(s, "Conectando a %s...", s.gameName);
+}
+
+bool RefusedLogDue(float& wait, float dt, bool counted) {
+  wait -= dt;
+  if (wait > 0.0f || !counted) return false;
+  wait = kRefusedLogSeconds;
+  return true;
+}
+
+void LogDroppedDatagrams(DroppedDatagrams& dropped, const char* what) {
+  if (dropped.count == 0) return;
+  Log("Red: %u %s descartado(s), el último de %s", dropped.count, what, AddressText(dropped.lastFrom).c_str());
+  dropped = DroppedDatagrams{};
 }
 
 int32_t ReceiveGameDatagram(LanSession& s, uint8_t* buffer, LanAddress& from) {

@@ -146,6 +146,17 @@ struct DroppedDatagrams {
   LanAddress lastFrom;
 };
 
+// Thrown-away datagrams and refused requests go to the log at most once
+// every ten seconds however many arrive: each socket that counts them keeps
+// the seconds left until its next line may be written.
+inline constexpr float kRefusedLogSeconds = 10.0f;
+// Whether a line is due now, after `dt` more seconds, for what was counted
+// (`counted`); when it is, the next one waits ten seconds.
+bool RefusedLogDue(float& wait, float dt, bool counted);
+// "Red: <count> <what> descartado(s), el último de <address>", and the
+// count starts again. Nothing when none was counted.
+void LogDroppedDatagrams(DroppedDatagrams& dropped, const char* what);
+
 struct LanSession;
 // Reads one datagram of the game port into `buffer` (kMaxDatagram bytes):
 // its length; 0 when it was malformed, which is counted as dropped and

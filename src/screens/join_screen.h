@@ -12,6 +12,7 @@
 
 #include "app/context.h"
 #include "app/ui/widgets.h"
+#include "net/lan_session.h"
 #include "net/udp_socket.h"
 #include "screens/menu_records.h"
 #include "screens/menu_screenshot.h"
@@ -41,6 +42,10 @@ struct JoinScreen {
   std::string queryError;
   LanAddress queried;  // where the running query's probes go
   float clock = 0.0f;
+  // Datagrams on either socket that are no game's announcement, counted
+  // for the log's line every ten seconds.
+  DroppedDatagrams ignored;
+  float ignoredLogWait = 0.0f;
   MenuScreenshot shot;
 };
 
@@ -57,11 +62,14 @@ void OpenJoinScreen(JoinScreen& screen, const ModsManifest& localMods);
 void CloseJoinScreen(JoinScreen& screen);
 
 // One frame of listening: ages the games, reads at most 64 datagrams on
-// each socket and forgets games silent for 4 s.
+// each socket and forgets games silent for 4 s. What is no announcement
+// (malformed, too long, of another version) is counted and logged, one
+// line at most every ten seconds.
 void DiscoverGames(JoinScreen& screen, float dt);
 // Takes one announcement from `from` into the list (a game found again is
-// overwritten; a 17th is left out).
-void TakeAnnouncement(std::vector<ServerEntry>& found, const uint8_t* datagram, size_t length, const LanAddress& from);
+// overwritten; a 17th is left out). False when the datagram is no
+// announcement this game can read.
+bool TakeAnnouncement(std::vector<ServerEntry>& found, const uint8_t* datagram, size_t length, const LanAddress& from);
 // Whether the rows must be built again.
 bool FoundDiffersFromShown(const std::vector<ServerEntry>& found, const std::vector<ServerEntry>& shown);
 void RefreshServerList(UiList& list, std::vector<ServerEntry>& shown, const std::vector<ServerEntry>& found,

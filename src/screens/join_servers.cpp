@@ -22,14 +22,20 @@ bool SameKey(const ServerEntry& a, const ServerEntry& b) { return a.ip == b.ip &
 
 std::string EntryAddress(const ServerEntry& e) { return AddressText(LanAddress{e.ip, e.port}); }
 
-void ReadAnnouncements(UdpSocket& socket, std::vector<uint8_t>& buffer, std::vector<ServerEntry>& found) {
+void ReadAnnouncements(UdpSocket& socket, std::vector<uint8_t>& buffer, std::vector<ServerEntry>& found,
+                       DroppedDatagrams& ignored) {
   if (!socket.IsOpen()) return;
   buffer.resize(lan::kMaxDatagram);
   for (uint32_t i = 0; i < kReadsPerFrame; ++i) {
     LanAddress from;
-    const int32_t n = ReceiveDatagram(socket.descriptor, buffer.data(), from);
+    const uint32_t tooLong = ignored.count;
+    const int32_t n = ReceiveDatagram(socket.descriptor, buffer.data(), from, &ignored.count);
+    if (ignored.count != tooLong) ignored.lastFrom = from;
     if (n < 1) break;
-    TakeAnnouncement(found, buffer.data(), static_cast<size_t>(n), from);
+    if (!TakeAnnouncement(found, buffer.data(), static_cast<size_t>(n), from)) {
+      ++ignored.count;
+      ignored.lastFrom = from;
+    }
   }
 }
 
@@ -49,24 +55,28 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-void TakeAnnouncement(std::vector<ServerEntry>& found, const uint8_t* d, size_t n, const LanAddress& from) {
+bool TakeAnnouncement(std::vector<ServerEntry>& found, const uint8_t* d, size_t n, const LanAddress& from) {
   ServerEntry entry;
-  if (!lan::ReadServerInfo(d, n, from, entry)) return;
+  if (!lan::ReadServerInfo(d, n, from, entry)) return false;
   for (ServerEntry& e : found) {
     if (SameKey(e, entry)) {
       e = entry;
-      return;
+      return true;
     }
   }
-  if (found.size() >= kMostGamesListed) return;
+  if (found.size() >= kMostGamesListed) return true;
   Log("LAN: partida «%s» en %s", entry.name, EntryAddress(entry).c_str());
   found.push_back(entry);
+  return true;
 }
 
 void DiscoverGames(JoinScreen& s, float dt) {
   for (ServerEntry& e : s.found) e.age += dt;
-  ReadAnnouncements(s.scan.socket, s.scan.buffer, s.found);
-  ReadAnnouncements(s.probe, s.scan.buffer, s.found);
+  ReadAnnouncements(s.scan.socket, s.scan.buffer, s.found, s.ignored);
+  ReadAnnouncements(s.probe, s.scan.buffer, s.found, s.ignored);
+  if (RefusedLogDue(s.ignoredLogWait, dt, s.ignored.count != 0)) {
+    LogDroppedDatagrams(s.ignored, "anuncio(s) mal formado(s) o de otra versión");
+  }
   s.found.erase(std::remove_if(s.found.begin(), s.found.end(),
                                [](const ServerEntry& e) { return e.age > kGameForgottenSeconds; }),
                 s.found.end());

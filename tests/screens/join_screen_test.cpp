@@ -13,6 +13,8 @@
 #include "net/admission.h"
 #include "net/lan_session.h"
 #include "net/mod_summary.h"
+#include "net/raw_udp.h"
+#include "session/log_lines.h"
 
 namespace game {
 namespace {
@@ -303,6 +305,47 @@ TEST(JoinScreen, AHostOnLoopbackIsFoundByItsAddressAndChosenWithThePassword) {
   EXPECT_EQ(r.outcome, ScreenExit::Chosen);
   EXPECT_EQ(r.server.port, host.gameSocket.port);
   EXPECT_EQ(r.password, "clave");
+}
+
+// What arrives on the listening socket that no game announced: bytes
+// without the magic, a datagram too long to read, an announcement cut
+// short and one of another version. The games are listed as ever; the rest
+// is counted and logged, one line at most every ten seconds.
+TEST(JoinScreen, WhatIsNoAnnouncementIsCountedAndLoggedAtMostEveryTenSeconds) {
+  JoinScreen s;
+  ASSERT_TRUE(s.scan.socket.Open(0, true));
+  s.scan.buffer.resize(1200);
+  const test::RawEndpoint screen = test::Loopback(s.scan.socket.port);
+  test::RawUdp sender;
+  ASSERT_NE(sender.port, 0);
+  const std::string from = "127.0.0.1:" + std::to_string(sender.port);
+  const std::string line = "anuncio(s) mal formado(s) o de otra versión descartado(s), el último de " + from;
+
+  std::vector<uint8_t> shorter = Announcement("corto", 40000);
+  shorter.resize(shorter.size() - 1);
+  std::vector<uint8_t> other = Announcement("otro", 40001);
+  other[5] = 15;
+  sender.Send(std::vector<uint8_t>{'h', 'o', 'l', 'a'}, screen);
+  sender.Send(std::vector<uint8_t>(1300, 7), screen);
+  sender.Send(shorter, screen);
+  sender.Send(other, screen);
+  sender.Send(Announcement("Valle", 27015), screen);
+  DiscoverGames(s, 0.016f);
+  ASSERT_EQ(s.found.size(), 1u);
+  EXPECT_STREQ(s.found[0].name, "Valle");
+  EXPECT_EQ(test::CountLogged("Red: 4 " + line), 1);
+
+  // Two more within ten seconds wait for the next line; then it comes.
+  for (int i = 0; i < 2; ++i) sender.Send(std::vector<uint8_t>{'G', 'L', 'M', 'H'}, screen);
+  DiscoverGames(s, 5.0f);
+  DiscoverGames(s, 4.9f);
+  EXPECT_EQ(test::CountLogged("Red: 2 " + line), 0);
+  DiscoverGames(s, 0.2f);
+  EXPECT_EQ(test::CountLogged("Red: 2 " + line), 1);
+  // Nothing more arrives: nothing more is said.
+  DiscoverGames(s, 30.0f);
+  EXPECT_EQ(test::CountLogged("Red: 2 " + line), 1);
+  EXPECT_EQ(s.ignored.count, 0u);
 }
 
 }  // namespace

@@ -70,23 +70,15 @@ void TakeHostSky(SessionState& s, LanSession& lan) {
 // Thrown-away datagrams and wrong passwords go to the log, at most one line
 // of each every ten seconds however many arrive.
 void LogRefusedTraffic(LanGame& game, float dt) {
-  constexpr float kRefusedLogSeconds = 10.0f;
-  game.droppedLogWait -= dt;
-  if (game.droppedLogWait > 0.0f) return;
   DroppedDatagrams& dropped = game.net.dropped;
   DroppedDatagrams& wrong = game.net.wrongPasswords;
-  if (dropped.count == 0 && wrong.count == 0) return;
-  if (dropped.count != 0) {
-    Log("Red: %u datagrama(s) mal formado(s) descartado(s), el último de %s", dropped.count,
-        AddressText(dropped.lastFrom).c_str());
-  }
+  if (!RefusedLogDue(game.droppedLogWait, dt, dropped.count != 0 || wrong.count != 0)) return;
+  LogDroppedDatagrams(dropped, "datagrama(s) mal formado(s)");
   if (wrong.count != 0) {
     Log("LAN: %u petición(es) de entrada con la contraseña equivocada, la última de %s", wrong.count,
         AddressText(wrong.lastFrom).c_str());
   }
-  dropped = DroppedDatagrams{};
   wrong = DroppedDatagrams{};
-  game.droppedLogWait = kRefusedLogSeconds;
 }
 
 }  // namespace
