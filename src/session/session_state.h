@@ -291,6 +291,9 @@ struct SessionState {
   AppContext& app;
   const GameStart& start;
   SessionPlatform platform;
+  // The dedicated server's device in place of the window's: it takes the
+  // meshes and draws nothing (set up by SetUpSession).
+  std::unique_ptr<IRenderDevice> drawless;
   SessionFlags flags;
   SaveFlags save;
   std::vector<std::string> problems;  // messages of the session start, for the HUD

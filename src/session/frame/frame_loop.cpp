@@ -9,6 +9,7 @@
 #include "session/combat/progress.h"
 #include "session/draw/camera_placement.h"
 #include "session/draw/frame_sky.h"
+#include "session/draw/labels.h"
 #include "session/draw/render_frame.h"
 #include "session/events/chat_events.h"
 #include "session/frame/frame_pacing.h"
@@ -23,6 +24,7 @@
 #include "session/pause/modal_screens.h"
 #include "session/pause/screen_overlays.h"
 #include "session/session_state.h"
+#include "session/start/session_start.h"
 #include "session/world/debris_step.h"
 #include "session/world/dungeon_runtime.h"
 #include "session/world/fixed_step.h"
@@ -157,12 +159,17 @@ bool RunFrame(SessionState& s) {
   StepSimulation(s);     // 11
   RunProgress(s);        // 12
   PlaceWorldAndView(s);  // 13
-  RenderWorld(s);        // 14
-  DrawHud(s);
-  DrawOverlays(s);  // 15
-  TakeRequestedScreenshot(s, false);
-  FlushInterface(s);  // 16
-  TakeRequestedScreenshot(s, true);
+  if (DrawsFrames(s)) {
+    RenderWorld(s);  // 14
+    DrawHud(s);
+    DrawOverlays(s);  // 15
+    TakeRequestedScreenshot(s, false);
+    FlushInterface(s);  // 16
+    TakeRequestedScreenshot(s, true);
+  } else {
+    TakeAnimationStep(s);  // the timers the drawing would have run down
+    AgeDamageNumbers(s.combat.damageNumbers, s.time.frameDtF);
+  }
   PresentAndPace(s);   // 17
   return EndFrame(s);  // 18
 }

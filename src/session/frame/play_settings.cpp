@@ -7,6 +7,7 @@
 #include "render/device.h"
 #include "render/graphics_settings.h"
 #include "session/session_state.h"
+#include "session/start/session_start.h"
 #include "world/section_mesh.h"
 
 namespace game {
@@ -28,7 +29,10 @@ void RemeshEverything(SessionState& s) {
 
 void ApplyWorldSettings(SessionState& s, const UserSettings& settings) {
   World& world = *s.world.world;
-  const TerrainSettings terrain = TerrainSettingsFromUser(settings);
+  TerrainSettings terrain = TerrainSettingsFromUser(settings);
+  // Nobody sees the dedicated server's far land: its jobs build no coarse
+  // meshes.
+  if (!DrawsFrames(s)) terrain.lodFrom = terrain.lodFarFrom = 0;
   // Which coarse meshes the jobs build: when that changes, the sections
   // already meshed are meshed again so the far land gets (or drops) them.
   auto coarseLevels = [&world] { return (world.meshing.lodFrom > 0) + (world.meshing.lodFarFrom > 0) * 2; };

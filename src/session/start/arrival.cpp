@@ -15,7 +15,7 @@ namespace {
 
 // The first loading frame, with the world's name and seed.
 bool ShowFirstLoadingFrame(SessionState& s) {
-  if (s.app.shell) {
+  if (s.app.shell && DrawsFrames(s)) {
     ScreenContext screen;
     screen.shell = s.app.shell;
     s.loadingScreen =

@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "core/save_batch.h"
+#include "render/drawless_device.h"
 #include "creatures/creature_drawing.h"
 #include "session/actions/economy_panels.h"
 #include "session/actions/hand_actions.h"
@@ -78,9 +79,23 @@ void FinishWorldsLastSave(SessionState& s) {
   Log("Guardar: %s", message.c_str());
 }
 
+// The dedicated server's window stays hidden and nobody sees its picture:
+// its session draws nothing and uploads no mesh. The world, its light and
+// its creatures run as ever; the meshes they hand over are dropped.
+void LeaveDrawingOut(SessionState& s) {
+  if (DrawsFrames(s)) return;
+  s.drawless = std::make_unique<DrawlessDevice>();
+  s.platform.device = s.drawless.get();
+  s.platform.hud = s.platform.sky = s.platform.glow = nullptr;
+  s.platform.stars = nullptr;
+}
+
 }  // namespace
 
+bool DrawsFrames(const SessionState& s) { return s.app.server == nullptr; }
+
 void SetUpSession(SessionState& s) {
+  LeaveDrawingOut(s);
   FinishWorldsLastSave(s);
   StartHero(s);           // 1
   BuildSessionMeshes(s);  // 2

@@ -9,8 +9,12 @@ namespace game {
 
 struct SessionState;
 
-// Steps 1 to 8: hero, world, arrival, rule files.
+// Steps 1 to 8: hero, world, arrival, rule files. The dedicated server's
+// session first trades the window's device for one that draws nothing.
 void SetUpSession(SessionState& state);
+// Whether the session's frames are drawn: every session's but the
+// dedicated server's.
+bool DrawsFrames(const SessionState& state);
 
 // 1. The hero: its name, the characters folder, the save flag.
 void StartHero(SessionState& state);
