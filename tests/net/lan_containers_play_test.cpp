@@ -162,18 +162,11 @@ uint32_t ServerChestPlanks(const GameWindow& server, int& files) {
   return n;
 }
 
-// Off in the suite: on a busy machine a shift-click into the chest can land
-// before the panel takes it (the planks stay in Ana's bags, none made or
-// lost). Run it with --gtest_also_run_disabled_tests on a quiet machine.
-TEST(LanContainersPlay, DISABLED_TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
+TEST(LanContainersPlay, TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   GH_NEED_GAME_DISPLAY();
   GamePortLock portLock;
   if (GamePortTaken()) GTEST_SKIP() << "el puerto 27015 está ocupado";
   if (!HaveTool("Xvfb")) GTEST_SKIP() << "Xvfb no está instalado";
-  // A server and two guests, all drawn by the processor, turn and aim a
-  // few frames a second on two cores: the chest is found after the test's
-  // time is up. The same sharing runs over loopback in the session tests.
-  if (UsableCores() < 4) GTEST_SKIP() << "hacen falta 4 núcleos para tres partidas a la vez; hay " << UsableCores();
   const int inputLock = LockDisplayInput();
   // Beto plays on a display of his own: neither window ever gives up its
   // focus or its pointer, so every turn of the view is taken as sent.
@@ -230,9 +223,14 @@ TEST(LanContainersPlay, DISABLED_TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   ASSERT_TRUE(WaitForLog(beto.game, busy, 1)) << beto.game.folder.Read(kLog);
   EXPECT_EQ(Occurrences(beto.game.folder.Read(kLog), granted), 0u);
 
-  // Ana's planks into the chest; she closes it.
+  // Ana's planks into the chest (again while a busy machine let the click
+  // pass before the panel took it: the server tells what the chest holds);
+  // she closes it.
   Raise(ana.game);
-  ASSERT_TRUE(ShiftClickInventorySlot(ana.game, 0));
+  const std::string full = "con 64 objeto(s)";
+  for (int attempt = 0; attempt < 4 && !WaitForLog(server, full, attempt == 0 ? 0 : 20); ++attempt)
+    ASSERT_TRUE(ShiftClickInventorySlot(ana.game, 0));
+  ASSERT_TRUE(WaitForLog(server, full, 20)) << server.folder.Read(kLog);
   Pause(2000);
   ana.game.Keys("Escape");
   Pause(3000);
@@ -242,7 +240,11 @@ TEST(LanContainersPlay, DISABLED_TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   for (int attempt = 0; attempt < 5 && !WaitForLog(beto.game, granted, 6); ++attempt) beto.game.Keys("e");
   ASSERT_TRUE(WaitForLog(beto.game, granted, 1)) << beto.game.folder.Read(kLog);
   Pause(2000);
-  ASSERT_TRUE(ShiftClickChestSlot(beto.game, 0));
+  const std::string empty = "con 0 objeto(s)";
+  const size_t emptyBefore = Occurrences(server.folder.Read(kLog), empty);
+  for (int attempt = 0; attempt < 4 && !WaitForLog(server, empty, attempt == 0 ? 0 : 20, emptyBefore + 1); ++attempt)
+    ASSERT_TRUE(ShiftClickChestSlot(beto.game, 0));
+  ASSERT_TRUE(WaitForLog(server, empty, 20, emptyBefore + 1)) << server.folder.Read(kLog);
   Pause(2000);
   beto.game.Keys("Escape");
   Pause(3000);

@@ -6,7 +6,6 @@
 // datagrams. What the LAN play-throughs share.
 
 #include <fcntl.h>
-#include <sched.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -113,6 +112,15 @@ inline void WriteHero(const std::string& base, const std::string& name,
   ASSERT_TRUE(SaveHero(Utf8ToWide(base + "/characters"), hero, content.items, error)) << error;
 }
 
+// A guest's settings: the lowest graphics preset ("Baja": every effect off,
+// no antialiasing, no far horizon) and a short view, so that three games
+// drawn by the processor share two cores.
+inline constexpr char kGuestSettings[] =
+    "{\"formatVersion\": 1, \"viewDistance\": 3, \"graphics\": {\"skyAmbient\": false, \"toneMapping\": false, "
+    "\"blockLight\": false, \"leafSway\": false, \"fancyWater\": false, \"sunReflections\": false, "
+    "\"leafTranslucency\": false, \"sunRays\": false, \"sunShadows\": false, \"farLife\": false, \"msaa\": 0, "
+    "\"horizonKm\": 0}}\n";
+
 struct Guest {
   GameWindow game;
   std::string base;
@@ -121,7 +129,7 @@ struct Guest {
                  const DressHero& dress = {}) {
     base = game.folder.path + "/partidas";
     mkdir(base.c_str(), 0775);
-    game.folder.Write("partidas/settings.json", "{\"formatVersion\": 1, \"viewDistance\": 3}\n");
+    game.folder.Write("partidas/settings.json", kGuestSettings);
     WriteHero(base, name, stacks, dress);
     proxy = std::make_unique<test::UdpProxy>(27015);
     proxy->drop = 0.10;
@@ -223,14 +231,6 @@ inline void LeaveToTheMenu(Guest& g) {
 }
 
 inline std::string LastDigest(GameWindow& g) { return test::LastLogValue(g.folder.Read(kLog), kDigest); }
-
-// The cores this process may run on (fewer than the machine's under taskset).
-inline int UsableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return CPU_COUNT(&set);
-}
 
 // Someone else's game on the fixed port: nothing to test here.
 inline bool GamePortTaken() {

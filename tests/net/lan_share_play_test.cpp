@@ -57,17 +57,16 @@ void JoinAs(Guest& g, uint32_t slot) {
                                                                                        << g.game.folder.Read(kLog);
 }
 
-// Off in the suite, like the chest play-through: on two cores the keys
-// meant for one guest's window sometimes reach the other one (one guest's
-// cart was never taken away in his game, another run stood still holding
-// planks while the rail was asked for). Run it with
-// --gtest_also_run_disabled_tests on a quiet machine; the same sharing is
-// covered over loopback sockets by the LAN session tests.
-TEST(LanSharePlay, DISABLED_AThrownPlankGoesToOnePlayerAndACartPlacedByOneIsDrivenAndTakenAwayByTheOther) {
+// Beto plays on a display of his own: the keys and the pointer meant for
+// one guest's window never reach the other's, however slow its frames.
+TEST(LanSharePlay, AThrownPlankGoesToOnePlayerAndACartPlacedByOneIsDrivenAndTakenAwayByTheOther) {
   GH_NEED_GAME_DISPLAY();
   GamePortLock portLock;
   if (test::GamePortTaken()) GTEST_SKIP() << "el puerto 27015 está ocupado";
+  if (!test::HaveTool("Xvfb")) GTEST_SKIP() << "Xvfb no está instalado";
   const int inputLock = test::LockDisplayInput();
+  test::PrivateDisplay betosScreen;
+  ASSERT_FALSE(betosScreen.name.empty());
   GameWindow server;
   StartServer(server, true);
   if (HasFatalFailure()) return;
@@ -75,6 +74,7 @@ TEST(LanSharePlay, DISABLED_AThrownPlankGoesToOnePlayerAndACartPlacedByOneIsDriv
   JoinAs(ana, 1);
   if (HasFatalFailure()) return;
   Guest beto("Beto");
+  beto.game.display = betosScreen.name;
   JoinAs(beto, 2);
   if (HasFatalFailure()) return;
   Pause(3000);  // both stand at the spawn
@@ -122,24 +122,30 @@ TEST(LanSharePlay, DISABLED_AThrownPlankGoesToOnePlayerAndACartPlacedByOneIsDriv
     ASSERT_TRUE(WaitForLog(server, seen, 60)) << server.folder.Read(kLog);
     ASSERT_TRUE(WaitForLog(beto.game, seen, 60)) << beto.game.folder.Read(kLog);
 
-    // Beto gets in and drives it: everybody hears who drives.
+    // Beto gets in and drives it: everybody hears who drives. A key a slow
+    // frame let pass is pressed again once the server has had time to hear.
     Raise(beto.game);
-    beto.game.Keys("r");
     const std::string driven = "Barca 02000001: la conduce el jugador 2";
-    ASSERT_TRUE(WaitForLog(server, driven, 60)) << server.folder.Read(kLog) << beto.game.folder.Read(kLog);
+    for (int attempt = 0; attempt < 3 && !WaitForLog(server, driven, attempt == 0 ? 0 : 30); ++attempt)
+      beto.game.Keys("r");
+    ASSERT_TRUE(WaitForLog(server, driven, 30)) << server.folder.Read(kLog) << beto.game.folder.Read(kLog);
     ASSERT_TRUE(WaitForLog(ana.game, driven, 60)) << ana.game.folder.Read(kLog);
 
     // He gets off and takes it away: gone everywhere.
     beto.game.Keys("r");
     Pause(2500);
-    // Shift held down over several frames, so that the frame that sees R
-    // still sees it.
-    RunShell("xdotool keydown shift");
-    Pause(1000);
-    beto.game.Keys("r");
-    Pause(1000);
-    RunShell("xdotool keyup shift");
-    ASSERT_TRUE(WaitForLog(beto.game, "Barca recogida (id 02000001)", 60)) << beto.game.folder.Read(kLog);
+    const std::string picked = "Barca recogida (id 02000001)";
+    for (int attempt = 0; attempt < 3 && !WaitForLog(beto.game, picked, attempt == 0 ? 0 : 30); ++attempt) {
+      // Shift held down over several frames, so that the frame that sees R
+      // still sees it.
+      test::DisplayScope onBetos(beto.game.display);
+      RunShell("xdotool keydown shift");
+      Pause(1000);
+      beto.game.Keys("r");
+      Pause(1000);
+      RunShell("xdotool keyup shift");
+    }
+    ASSERT_TRUE(WaitForLog(beto.game, picked, 30)) << beto.game.folder.Read(kLog);
     const std::string gone = "Barca recogida por otro jugador (id 02000001)";
     EXPECT_TRUE(WaitForLog(server, gone, 60)) << server.folder.Read(kLog);
     EXPECT_TRUE(WaitForLog(ana.game, gone, 60)) << ana.game.folder.Read(kLog);

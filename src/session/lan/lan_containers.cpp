@@ -288,9 +288,14 @@ void StoreGuestContents(SessionState& s, LanGame& game, const lan::ContainerReco
   World& world = *s.world.world;
   const Vector3i cell = CellOf(r);
   ApplyContainerSlots(world.placed.objects, cell, r.slots, *ItemsOf(s), RarityOf(s));
-  const std::vector<uint8_t> message =
-      ContainerMessage(cell, PackContainerSlots(World::ContainerItemsAt(world.placed.objects, cell.x, cell.y, cell.z)));
+  const ContainerItems* now = World::ContainerItemsAt(world.placed.objects, cell.x, cell.y, cell.z);
+  const std::vector<uint8_t> message = ContainerMessage(cell, PackContainerSlots(now));
   lan::BroadcastReliable(game.net, message.data(), message.size(), r.fromSlot);
+  uint32_t items = 0;
+  if (now != nullptr)
+    for (const ItemStack& stack : *now) items += stack.IsEmpty() ? 0 : stack.count;
+  Log("LAN: el jugador %u deja el contenedor en (%d, %d, %d) con %u objeto(s)", static_cast<unsigned>(r.fromSlot),
+      cell.x, cell.y, cell.z, items);
 }
 
 lan::BlockUse MakeBlockUse(BlockUseAction action, uint8_t slot, const Vector3i& c) {
