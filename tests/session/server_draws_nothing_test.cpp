@@ -93,7 +93,8 @@ float CreaturesWalkedBetween(const std::vector<Creature>& before, const std::vec
   float walked = 0.0f;
   for (const Creature& a : after)
     for (const Creature& b : before)
-      if (a.id == b.id) walked += std::hypot(a.body.position.x - b.body.position.x, a.body.position.z - b.body.position.z);
+      if (a.id == b.id)
+        walked += std::hypot(a.body.position.x - b.body.position.x, a.body.position.z - b.body.position.z);
   return walked;
 }
 
@@ -126,7 +127,8 @@ TEST(ServerDrawsNothing, TheWorldStreamsAroundAGuestAndCreaturesWalkWithoutAsing
 
   PrepareFrameLoop(s);
   const auto guestColumn = [&] {
-    return s.world.world->FindColumn(static_cast<int32_t>(std::floor(guest.x)), static_cast<int32_t>(std::floor(guest.z)));
+    return s.world.world->FindColumn(static_cast<int32_t>(std::floor(guest.x)),
+                                     static_cast<int32_t>(std::floor(guest.z)));
   };
   // The columns are made by the world's workers: frames go on, a little
   // apart, until the guest's has come or the (stretched) minute is up.
