@@ -194,7 +194,9 @@ TEST(LanContainersPlay, TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   int turns = 0;
   for (; turns < 12; ++turns) {
     ana.game.Keys("e");
-    const auto end = DeadlineIn(std::chrono::seconds(10));
+    // Where a chest cannot stand (a tree ahead) nothing will ever count: a
+    // fixed wait, not one stretched by the machine's load, before turning.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (sent < 1 && std::chrono::steady_clock::now() < end) {
       EditCounts(ana.game.Title(), sent, received);
       Pause(200);
