@@ -64,6 +64,8 @@ struct RunningGame {
       if (chdir(folder.path.c_str()) != 0) _exit(120);
       unsetenv("GLIMMERHOLT_DISCORD_IPC");
       unsetenv("GLIMMERHOLT_LANG");
+      // The titles below are the Spanish ones, whatever this machine speaks.
+      setenv("LANG", "es_ES.UTF-8", 1);
       // The software renderer draws on this thread only: its worker threads
       // can trip the leak checker at exit.
       setenv("LP_NUM_THREADS", "0", 1);
