@@ -82,6 +82,9 @@ bool CloseWindowOf(pid_t pid, const std::string& title, bool wholeTitle) {
   return sent;
 }
 
-bool CloseMainMenuWindowOf(pid_t pid) { return CloseWindowOf(pid, "Glimmerholt · Menú", true); }
+// The title follows the interface's language, which follows the machine's.
+bool CloseMainMenuWindowOf(pid_t pid) {
+  return CloseWindowOf(pid, "Glimmerholt · Menú", true) || CloseWindowOf(pid, "Glimmerholt · Menu", true);
+}
 
 }  // namespace game::test

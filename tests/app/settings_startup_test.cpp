@@ -33,6 +33,7 @@ class SettingsStartup : public ::testing::Test {
       dup2(null, 1);
       dup2(null, 2);
       setenv("GLIMMERHOLT_SIN_DIALOGOS", "1", 1);
+      setenv("LANG", "es_ES.UTF-8", 1);
       if (!display) unsetenv("DISPLAY");
       setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
       std::string exe = GH_EXE_PATH;
