@@ -3,6 +3,8 @@
 // out English, and the numbers stay those of the data files.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <array>
 #include <set>
 #include <string>
@@ -235,10 +237,18 @@ TEST(CreatureEnglishTest, RaceTextsOfTheHeroesScreenAndHeader) {
   EXPECT_EQ(Tr("Daño x0,75"), "Damage x0.75");
   for (const BuiltinRace& race : kBuiltinRaces) {
     const RaceDef& def = FindRaceDef(es.defs.races, race.id);
-    const std::string header = RaceModifierLine(def.modifiers, def.traits);
-    const std::string english = Tr(header);
+    std::string header;
+    {
+      ScopedNoTranslation spanish;
+      header = RaceModifierLine(def.modifiers, def.traits);
+    }
+    const std::string english = RaceModifierLine(def.modifiers, def.traits);
     EXPECT_NE(english, header) << race.id;
     EXPECT_EQ(SpanishRaceWordIn(english), "") << race.id << ": " << english;
+    for (size_t i = 1; i + 1 < english.size(); ++i)
+      EXPECT_FALSE(english[i] == ',' && std::isdigit(static_cast<unsigned char>(english[i - 1])) &&
+                   std::isdigit(static_cast<unsigned char>(english[i + 1])))
+          << race.id << ": " << english;
   }
   t = TranslationTable();
 }

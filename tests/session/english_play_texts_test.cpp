@@ -14,6 +14,7 @@
 
 #include "core/paths.h"
 #include "core/translation.h"
+#include "session/draw/hud_header.h"
 
 namespace {
 
@@ -228,6 +229,61 @@ bool ReadsAsShownText(const std::string& text) {
 // loading screen and the chat, what panels and screens draw, what helpers
 // return, and sentences kept in named constants; then any other whole
 // literal that reads as Spanish. The walk covers every folder of src/.
+// Messages glued in code from a name and the player's keys: the unique
+// bosses' awakening, the mount's answers and the developer overlay's lines.
+TEST_F(EnglishPlayTexts, GluedMessagesOfBossesMountsAndOverlay) {
+  struct Case {
+    const char* spanish;
+    const char* english;
+  };
+  const Case cases[] = {
+      {"¡La Tormenta Cósmica despierta a Leviathan!", "The Cosmic Storm awakens Leviathan!"},
+      {"¡Leviathan ha despertado!", "Leviathan has awoken!"},
+      {"Leviathan se ha retirado", "Leviathan has withdrawn"},
+      {"Wolf no se puede montar", "Wolf can't be ridden"},
+      {"Wolf está inconsciente", "Wolf is unconscious"},
+      {"Acércate a Wolf para montar", "Get closer to Wolf to mount it"},
+      {"Wolf vuelve a la naturaleza", "Wolf returns to the wild"},
+      {"A lomos de Griffin: mantén Espacio para volar y Mayús para bajar en picado",
+       "Riding Griffin: hold Space to fly and Shift to dive"},
+      {"Ya tienes a Wolf: Mayús+R para dejarla libre", "You already have Wolf: Shift+R to set it free"},
+      {"Horse se monta cuando es tuyo: agachado (Mayús) y con Apple en la mano se acerca; dale 3 con clic derecho y "
+       "luego G para montar",
+       "Horse can be ridden once it is yours: crouch (Shift) with Apple in hand and it comes closer; feed it 3 with "
+       "right click, then G to mount"},
+      {"INICIO 120 bloques  The Cradle  PELIGRO nv 3", "START 120 blocks  The Cradle  DANGER lv 3"},
+      {"VISTA 8  CHUNKS 40/60  (cargando)", "VIEW 8  CHUNKS 40/60  (loading)"},
+      {"filas 1-12 de 40 (rueda)", "rows 1-12 of 40 (wheel)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Tr(c.spanish), c.english) << c.spanish;
+}
+
+// The race line of the header is put together from translated pieces, so
+// every factor has the English decimal point; in Spanish it keeps commas.
+TEST_F(EnglishPlayTexts, RaceLineNumbersFollowTheLanguage) {
+  const float mods[5] = {1.2f, 1.05f, 1, 0.9f, 1};
+  const float none[9] = {};
+  EXPECT_EQ(RaceModifierLine(mods, none), "Health x1.2  Damage x1.05  Regen. x0.9");
+  const float ones[5] = {1, 1, 1, 1, 1};
+  EXPECT_EQ(RaceModifierLine(ones, none), "No modifiers");
+  ScopedNoTranslation spanish;
+  EXPECT_EQ(RaceModifierLine(mods, none), "Vida x1,2  Daño x1,05  Regen. x0,9");
+}
+
+// Set pieces worn and money carried both start "Llevas N de" in Spanish; each
+// reads as itself in English and is unchanged in Spanish.
+TEST_F(EnglishPlayTexts, SetPiecesAndMoneyKeepApart) {
+  const std::string_view args[2] = {"2", "5"};
+  EXPECT_EQ(TranslateKey("@piezas:Llevas {0} de {1}", args, 2), "2 of 5 set pieces worn");
+  EXPECT_EQ(Tr("Llevas 1 de oro"), "You have 1 gold");
+  TranslationTable& t = TranslationTable::Instance();
+  t.english = 0;
+  std::vector<std::string> problems;
+  LoadLanguage(t, problems);
+  EXPECT_EQ(TranslateKey("@piezas:Llevas {0} de {1}", args, 2), "Llevas 2 de 5");
+  EXPECT_EQ(Tr("Llevas 1 de oro"), "Llevas 1 de oro");
+}
+
 TEST_F(EnglishPlayTexts, EveryWholeMessageOfThePlayCode) {
   // Where shown text goes; the first argument of the first group is the
   // screen or the state, so the text is the second.

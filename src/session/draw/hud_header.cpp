@@ -8,6 +8,7 @@
 
 #include "app/ui/batch.h"
 #include "app/ui/widgets.h"
+#include "core/translation.h"
 #include "content/creature_defs/races.h"
 #include "player/race_text.h"
 #include "session/draw/key_hints.h"
@@ -282,14 +283,25 @@ uint32_t DangerColour(int32_t level, int32_t heroLevel, int32_t trivialBelow, in
 std::string RaceModifierLine(const float modifiers[5], const float traits[9]) {
   static constexpr const char* kNames[5] = {"Vida", "Daño", "Armadura", "Regen.", "Velocidad"};
   // Our modifier order is health, damage, armour, regen, speed: the order of the names.
+  // Each piece is put in the player's language before the pieces are joined, so every
+  // number in the line carries that language's decimal mark.
   std::string line;
-  for (uint32_t i = 0; i < 5; ++i) AppendMultiplierText(line, kNames[i], modifiers[i]);
+  for (uint32_t i = 0; i < 5; ++i) {
+    std::string piece;
+    AppendMultiplierText(piece, kNames[i], modifiers[i]);
+    if (piece.empty()) continue;
+    if (!line.empty()) line += "  ";
+    line += Tr(piece);
+  }
   for (uint32_t i = 0; i < kRaceTraitCount; ++i) {
     if (!(traits[i] > 0.0f)) continue;
     if (!line.empty()) line += "  -  ";
-    line += kRaceTraitTable[i].displayName;
+    line += Tr(kRaceTraitTable[i].displayName);
   }
-  return line.empty() ? "Sin modificadores" : line;
+  if (line.empty()) return Tr("Sin modificadores");
+  TranslationTable& table = TranslationTable::Instance();
+  if (table.english && table.suspendCount == 0) table.AddProduced(line);
+  return line;
 }
 
 float GuidePanelTop(const HudHeaderView& v, float lineHeight) {

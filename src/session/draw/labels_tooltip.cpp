@@ -13,6 +13,7 @@
 #include "content/items/mining.h"
 #include "content/items/rarity_rolls.h"
 #include "content/items/tooltips.h"
+#include "core/translation.h"
 #include "economy/money.h"
 #include "session/draw/labels.h"
 #include "session/session_state.h"
@@ -49,8 +50,11 @@ ItemTooltip DescribeItemTooltip(const ItemTooltipInputs& in) {
   if (!def.setId.empty() && in.sets != nullptr && in.inventory != nullptr && in.items != nullptr) {
     for (const EquipmentSet& set : *in.sets) {
       if (set.id != def.setId) continue;
-      t.lines.push_back("Llevas " + std::to_string(CountEquippedSetPieces(*in.inventory, *in.items, set.id)) + " de " +
-                        std::to_string(set.pieces));
+      // Its own key: "Llevas 2 de 5" reads like money carried to the translation table.
+      const std::string worn = std::to_string(CountEquippedSetPieces(*in.inventory, *in.items, set.id));
+      const std::string total = std::to_string(set.pieces);
+      const std::string_view args[2] = {worn, total};
+      t.lines.push_back(TranslateKey("@piezas:Llevas {0} de {1}", args, 2));
     }
   }
   char text[128];
