@@ -8,6 +8,7 @@
 #include "content/creature_defs/creature_type.h"
 #include "content/items/item_registry.h"
 #include "core/files.h"
+#include "core/translation.h"
 #include "economy/prices.h"
 #include "world/terrain_names.h"
 
@@ -147,9 +148,16 @@ HuntPayout HuntReward(int32_t level, const BountyRules& rules) {
 std::string HuntConditionText(const CreatureType& type) {
   std::string text;
   for (const std::string& key : type.uniqueBiomes) {
-    if (!text.empty()) text += " o ";
     uint8_t id = 0;
-    text += BiomeIdFromKey(key, &id) ? std::string(kBiomeTable[id].name) : key;
+    const std::string name = BiomeIdFromKey(key, &id) ? Tr(kBiomeTable[id].name) : key;
+    if (text.empty()) {
+      text = name;
+      continue;
+    }
+    // The biomes are joined in the player's language: a list of names is no
+    // text the translation table could take apart again.
+    const std::string_view both[2] = {text, name};
+    text = TranslateKey("@cazar:{0} o {1}", both, 2);
   }
   if (text.empty()) text = "En cualquier bioma";
   if (type.uniqueHourFrom >= 0.0f && type.uniqueHourTo >= 0.0f) {

@@ -10,6 +10,8 @@
 
 #include "economy/economy_fixture.h"
 #include "economy/money.h"
+#include "core/paths.h"
+#include "core/translation.h"
 
 namespace game {
 namespace {
@@ -145,6 +147,24 @@ TEST(HuntCondition, WhereWhenAndInWhatWeather) {
       {CreatureType{}, "En cualquier bioma"},
   };
   for (const Case& c : kCases) EXPECT_EQ(HuntConditionText(c.type), c.text);
+}
+
+// The hunt board draws the condition through the translation table: in
+// English the biomes, hours and weather read as English, the joined list too.
+TEST(HuntCondition, ReadsInEnglish) {
+  TranslationTable& t = TranslationTable::Instance();
+  t = TranslationTable();
+  t.english = 1;
+  t.modsFolder = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
+  std::vector<std::string> problems;
+  LoadLanguage(t, problems);
+  EXPECT_EQ(Tr(HuntConditionText(UniqueType("a", "A", 1, {"forest", "swamp"}, 20, 4, 2))),
+            "Forest or Swamp, from 20 to 4 h, without rain");
+  EXPECT_EQ(Tr(HuntConditionText(UniqueType("c", "C", 1, {"forest", "swamp", "desert"}, 6, -1, 1))),
+            "Forest or Swamp or Desert, in rain or snow");
+  EXPECT_EQ(Tr("Cacería aceptada: Wolf. " + HuntConditionText(UniqueType("b", "B", 1, {"forest", "swamp"}))),
+            "Hunt accepted: Wolf. Forest or Swamp");
+  t = TranslationTable();
 }
 
 std::vector<CreatureType> Uniques() {
