@@ -254,6 +254,11 @@ TEST_F(EnglishPlayTexts, GluedMessagesOfBossesMountsAndOverlay) {
       {"INICIO 120 bloques  The Cradle  PELIGRO nv 3", "START 120 blocks  The Cradle  DANGER lv 3"},
       {"VISTA 8  CHUNKS 40/60  (cargando)", "VIEW 8  CHUNKS 40/60  (loading)"},
       {"filas 1-12 de 40 (rueda)", "rows 1-12 of 40 (wheel)"},
+      {"No llevas Hierro", "You carry no Iron"},
+      {"Arma esculpida: 12 cubitos", "Weapon sculpted: 12 cubes"},
+      {"Esta arma no admite más cubitos (24; más con más rareza)",
+       "This weapon takes no more cubes (24; more with higher rarity)"},
+      {"3  Oro  x7", "3  Gold  x7"},
   };
   for (const Case& c : cases) EXPECT_EQ(Tr(c.spanish), c.english) << c.spanish;
 }
