@@ -427,8 +427,15 @@ TEST_F(EnglishPlayTexts, EveryWholeMessageOfThePlayCode) {
         const size_t lineStart = code.rfind('\n', at) + 1;
         const std::string before = code.substr(lineStart, at - lineStart);
         const size_t close = code.find('"', at + 1);
-        if (before.find("#include") != std::string::npos || before.find("Log(") != std::string::npos ||
-            before.find("//") != std::string::npos || before.find('\'') != std::string::npos) {
+        // A log line may carry on over the next lines of its call: a log
+        // call before the literal whose statement has not ended yet.
+        bool logged = false;
+        for (const char* call : {"Log(", "LogDroppedDatagrams("}) {
+          const size_t from = code.rfind(call, at);
+          if (from != std::string::npos && code.find(");", from) > at) logged = true;
+        }
+        if (before.find("#include") != std::string::npos || logged || before.find("//") != std::string::npos ||
+            before.find('\'') != std::string::npos) {
           at = code.find('\n', at);
           if (at == std::string::npos) break;
           continue;
