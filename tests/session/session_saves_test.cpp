@@ -13,6 +13,7 @@
 #include "content/items/item_content.h"
 #include "core/files.h"
 #include "core/json.h"
+#include "core/mods_folder.h"
 #include "core/paths.h"
 #include "persist/world_info.h"
 #include "persist/world_save.h"
