@@ -54,7 +54,6 @@ struct Loss {
     GroundItem* item = DropItemStack(*c.ground, at, stack);
     if (item == nullptr) return;
     item->lifetime = LongLifetime();
-    if (c.shareDrop) c.shareDrop(*item);
   }
 
   void LoseCoins() {

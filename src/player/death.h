@@ -69,7 +69,6 @@ struct DeathContext {
   World* world = nullptr;
   const FurnitureCatalog* furniture = nullptr;
   IMeshDevice* device = nullptr;
-  std::function<void(GroundItem& item)> shareDrop;  // LAN: a new ground item
   std::function<void(const Vector3i& cell, uint16_t item)> sendTombPlaced;
   std::function<void(const Vector3i& cell)> sendContainer;
   std::function<void(int32_t x, int32_t z, const char* label)> addMapMarker;  // kind 3

@@ -315,3 +315,49 @@ TEST(BlockBreaking, AnAxeGoesThroughLeavesToTheTrunkBehind) {
 }
 
 }  // namespace
+
+// A small plant broken by the hand leaves on the ground what the season
+// finds there: in spring the wild seeds the climate makes surer, in autumn
+// the climate's mushrooms, and the fishing bait whatever the season.
+TEST(BlockBreaking, APlantGivesTheSeasonsFindsOnTheGround) {
+  struct Case {
+    const char* what;
+    uint8_t season;
+    bool seedsEveryTime;
+    size_t mushrooms;
+  };
+  const Case cases[] = {
+      {"spring doubles the one-in-two wild seed", 0, true, 0},
+      {"summer leaves it to chance and grows no mushroom", 1, false, 0},
+      {"autumn finds a mushroom under every plant", 2, false, 8},
+  };
+  for (const Case& c : cases) {
+    HandRig rig;
+    SessionState& s = rig.S();
+    s.randomState = 4242;
+    const uint16_t seed = rig.AddItem("wild_seed");
+    const uint16_t worm = rig.AddItem("worm");
+    const uint16_t mushroom = rig.AddItem("mushroom_brown");
+    CropDef crop;
+    crop.id = "wild_wheat";
+    crop.seed = seed;
+    crop.wildChance = 0.5f;
+    crop.wildBiomes = {"plains"};
+    rig.defs.farming.crops.push_back(crop);
+    rig.defs.fishing.baitDrops.push_back({block::kTallGrass, worm, 1.0f});
+    s.sky.climate.springWildFinds = 2.0f;
+    s.sky.climate.autumnMushroomChance = 1.0f;
+    s.sky.climate.mushrooms = {"mushroom_brown"};
+    s.sky.weather.season = s.sky.weather.nextSeason = c.season;
+    s.hand.miningRules.hardness[block::kTallGrass] = 0.0f;
+    for (int x = 10; x < 18; ++x) {
+      rig.W().EditBlock(x, 65, 16, block::kTallGrass, rig.device);
+      SwingAtBlock(s, rig.TopOf(x, 65, 16));
+      ASSERT_EQ(rig.W().GetBlock(x, 65, 16), block::kAir) << c.what;
+    }
+    EXPECT_EQ(GroundCount(s, worm), 8u) << c.what;
+    EXPECT_EQ(GroundCount(s, seed) == 8u, c.seedsEveryTime) << c.what << ": " << GroundCount(s, seed);
+    EXPECT_GT(GroundCount(s, seed), 0u) << c.what;
+    EXPECT_EQ(GroundCount(s, mushroom), c.mushrooms) << c.what;
+  }
+}

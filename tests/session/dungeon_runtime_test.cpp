@@ -22,6 +22,7 @@
 #include "structures/settlements.h"
 #include "structures/templates.h"
 #include "session/actions/block_placing.h"
+#include "session/use/furniture_use.h"
 #include "session/world/chest_sites.h"
 #include "session/world/dungeon_runtime.h"
 #include "world/blocks.h"
@@ -373,11 +374,7 @@ TEST(DungeonRuntime, ChestsOfDungeonRoomsRollTheDungeonRoomTableAndTheDungeonsOw
       {{15, kFloor, 15}, false},             // a corridor
       {{-20, kFloor, -20}, false},           // outside any dungeon
   };
-  ChestLootContext loot;
-  loot.world = &rig.W();
-  loot.rules = &s.dungeons.chestLoot;
-  loot.randomState = &s.randomState;
-  loot.site = [&s](const Vector3i& c, ChestLootSite& site) { return ChestSiteAt(s, c, site); };
+  ChestLootContext loot = ChestLootOf(s);  // the session's own, as a chest opened in play reads it
   for (const Case& c : kCases) {
     rig.W().EditBlock(c.cell.x, c.cell.y, c.cell.z, block::kChest, rig.device);
     rig.W().edits.log.columns.clear();  // as generated, not placed by a player
@@ -436,16 +433,14 @@ TEST(DungeonRuntime, SettlementChestsTakeTheirBuildingsTableOrTheirFactions) {
       {{15, kFloor, -28}, false, bone},    // the ruin: the default table, level 7 past the first tier
       {{40, kFloor, -10}, true, shell},    // open water
   };
-  ChestLootContext loot;
-  loot.world = &rig.W();
-  loot.rules = &rules;
-  loot.randomState = &s.randomState;
-  loot.site = [&s](const Vector3i& c, ChestLootSite& site) { return ChestSiteAt(s, c, site); };
   for (const Case& c : kCases) {
     rig.W().EditBlock(c.cell.x, c.cell.y, c.cell.z, block::kChest, rig.device);
     rig.W().EditBlock(c.cell.x, c.cell.y + 1, c.cell.z, c.water ? block::kWater : block::kAir, rig.device);
     rig.W().edits.log.columns.clear();
-    EXPECT_EQ(FillChestLootOnce(loot, c.cell), 1u) << c.cell.x << " " << c.cell.z;
+    // Opened by the hero as in play: the panel shows the chest just filled.
+    OpenChest(s, c.cell);
+    EXPECT_TRUE(s.inventoryScreen.container.open) << c.cell.x << " " << c.cell.z;
+    s.inventoryScreen.container.open = false;
     const ContainerItems& items = ContainerAt(rig.W().placed.objects, c.cell.x, c.cell.y, c.cell.z);
     EXPECT_EQ(CountOf(items, c.item), 1u) << c.cell.x << " " << c.cell.z;
   }

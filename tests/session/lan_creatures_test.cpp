@@ -431,6 +431,20 @@ TEST(LanCreaturesOverLoopback, AGuestsBlowKillsAHostCreatureAndTheGuestSeesItDie
   EXPECT_EQ(p.host.S().combat.sharedKillList.size(), 1u);  // the host's hero stood near
 }
 
+// A guest's blow that slows goes to the host, whose creature is slowed.
+TEST(LanCreaturesOverLoopback, AGuestsSlowReachesTheHostsCreature) {
+  Pair p;
+  ASSERT_TRUE(p.Connect());
+  const Vector3 at = p.guest.S().hero.body.position + Vector3{2, 0, 0};
+  const int32_t id = p.host.AddCreature(at, 30.0f, 1);
+  ASSERT_TRUE(p.Run([&] { return p.Mirror(id) != nullptr && p.Mirror(id)->active; }));
+  HitContext context = MakeHitContext(p.guest.S(), true);
+  ASSERT_TRUE(context.status != nullptr);
+  context.status(static_cast<uint32_t>(id), StatusKind::Slow, 3.0f, 0.4f);
+  ASSERT_TRUE(p.Run([&] { return p.host.Of(id).stats.slowSeconds > 0.0f; }));
+  EXPECT_FLOAT_EQ(p.host.Of(id).stats.slowFactor, 0.4f);
+}
+
 TEST(LanCreaturesOverLoopback, MirrorsEqualTheHostsNearestCreaturesAndHordeUnitsWithinQuantisation) {
   Pair p;
   ASSERT_TRUE(p.Connect());

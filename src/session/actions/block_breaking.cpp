@@ -21,6 +21,7 @@
 #include "world/blocks.h"
 #include "world/raycast.h"
 #include "world/world.h"
+#include "worldgen/generator_source.h"
 #include "session/session_content.h"
 
 namespace game {
@@ -112,6 +113,23 @@ void DropForage(SessionState& s, const Vector3i& cell, uint8_t block) {
   context.fishing = &s.app.creatureDefs->fishing;
   context.items = ItemsOf(s);
   context.randomState = &s.randomState;
+  // The spring's wild finds and the autumn's mushrooms follow the season
+  // and the climate file; wild crops grow only in their biomes.
+  const ClimateTuning& climate = s.sky.climate;
+  context.springWildFinds = climate.springWildFinds;
+  context.autumnMushroomChance = climate.autumnMushroomChance;
+  context.mushrooms = &climate.mushrooms;
+  context.season = s.sky.weather.season;
+  context.nextSeason = s.sky.weather.nextSeason;
+  context.seasonBlend = s.sky.weather.seasonBlend;
+  if (s.world.world) {
+    context.sampleBiomes = [&s](int32_t x, int32_t z, uint8_t& biome, uint8_t& baseBiome) {
+      ColumnSample column;
+      if (!SampleWorldColumn(*s.world.world, x, z, column)) return;
+      biome = column.biome;
+      baseBiome = column.baseBiome;
+    };
+  }
   context.dropItem = [&s](const Vector3& at, uint16_t item) { SpawnItemDrop(s.groundItems, at, item); };
   DropForageItems(context, cell.x, cell.y, cell.z, block);
 }
