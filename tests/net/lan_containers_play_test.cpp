@@ -103,9 +103,15 @@ bool ShiftClickChestSlot(const GameWindow& g, int32_t slot) {
   return true;
 }
 
-// How far the view is raised from straight down to look at the ground a
-// block or so ahead (mouse pixels).
-constexpr int kRaiseFromStraightDown = 264;
+// How far the view is raised from straight down to look steeply at the
+// ground of the block just ahead (mouse pixels, 0.0025 radian each: some 58
+// degrees below the horizon, a block ahead of the eyes), where only a trunk
+// standing right there is in the way.
+constexpr int kRaiseFromStraightDown = 216;
+
+// A quarter turn (mouse pixels): of the four blocks around where the guests
+// stand, one at least has no tree.
+constexpr int kQuarterTurn = 628;
 
 // Looks down at the ground a little ahead, the same way for every player
 // who stands where another stood: the view pitched as far down as it goes,
@@ -114,6 +120,18 @@ bool AimAtTheGroundAhead(const GameWindow& g) {
   for (int i = 0; i < 4; ++i)
     if (!Look(g, 0, 250)) return false;
   return Look(g, 0, -kRaiseFromStraightDown);
+}
+
+// Whether `text` is in the log `times` times within a fixed wait, not one
+// stretched by the machine's load (there it runs to minutes): a press or a
+// click the busy game let pass is made again after it.
+bool LoggedWithin(GameWindow& g, const std::string& text, int seconds, size_t times = 1) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  do {
+    if (Occurrences(g.folder.Read(kLog), text) >= times) return true;
+    Pause(200);
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
 }
 
 uint32_t PlanksIn(const std::vector<ItemStack>& stacks, uint32_t planks) {
@@ -162,9 +180,7 @@ uint32_t ServerChestPlanks(const GameWindow& server, int& files) {
   return n;
 }
 
-// Off for now: on two busy cores the first guest's chest is not placed
-// (she is left facing a tree with it in hand); the aim at the ground ahead
-// has to hold there first.
+// Off for now: it has yet to pass twice running on two busy cores.
 TEST(LanContainersPlay, DISABLED_TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   GH_NEED_GAME_DISPLAY();
   GamePortLock portLock;
@@ -189,23 +205,27 @@ TEST(LanContainersPlay, DISABLED_TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   JoinFromTheMenu(beto, kPassword);
   ASSERT_NE(WaitForClientTitle(beto, 2, 240).find("CLIENTE id 2 "), std::string::npos) << beto.game.folder.Read(kLog);
 
-  // Ana puts her chest down on the ground ahead (turning a little further
-  // each time nothing could be placed there) and opens it.
+  // Ana puts her chest down on the ground just ahead and opens it. Where it
+  // cannot stand (a trunk right there) she turns a quarter; a press the busy
+  // game let pass is pressed again first (the chest taken in hand again
+  // too), and a second round of turns gives every side a second chance.
   ASSERT_TRUE(AimAtTheGroundAhead(ana.game));
-  ana.game.Keys("2");
   long sent = 0, received = 0;
   int turns = 0;
-  for (; turns < 12; ++turns) {
-    ana.game.Keys("e");
-    // Where a chest cannot stand (a tree ahead) nothing will ever count: a
-    // fixed wait, not one stretched by the machine's load, before turning.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (sent < 1 && std::chrono::steady_clock::now() < end) {
-      EditCounts(ana.game.Title(), sent, received);
-      Pause(200);
+  for (; turns < 8; ++turns) {
+    for (int press = 0; press < 2 && sent < 1; ++press) {
+      ana.game.Keys("2");
+      ana.game.Keys("e");
+      // Where a chest cannot stand nothing will ever count: a fixed wait,
+      // not one stretched by the machine's load, before trying again.
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+      while (sent < 1 && std::chrono::steady_clock::now() < end) {
+        EditCounts(ana.game.Title(), sent, received);
+        Pause(200);
+      }
     }
     if (sent >= 1) break;
-    ASSERT_TRUE(Look(ana.game, 150, 0));
+    ASSERT_TRUE(Look(ana.game, kQuarterTurn, 0)) << ana.game.Title();
   }
   ASSERT_GE(sent, 1) << ana.game.Title() << "\n" << ana.game.folder.Read(kLog);
   const auto arrived = DeadlineIn(std::chrono::seconds(60));
@@ -215,16 +235,16 @@ TEST(LanContainersPlay, DISABLED_TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   }
   ASSERT_GE(received, 1) << beto.game.Title();
   const std::string granted = "LAN: el anfitrión te deja usar el contenedor en ";
-  for (int attempt = 0; attempt < 5 && !WaitForLog(ana.game, granted, 6); ++attempt) ana.game.Keys("e");
+  for (int attempt = 0; attempt < 10 && !LoggedWithin(ana.game, granted, 25); ++attempt) ana.game.Keys("e");
   ASSERT_TRUE(WaitForLog(ana.game, granted, 1)) << ana.game.folder.Read(kLog);
 
   // Beto, standing where she stood and turning as she turned, asks for it
   // with an empty hand (a miss places nothing).
   ASSERT_TRUE(AimAtTheGroundAhead(beto.game));
-  for (int i = 0; i < turns; ++i) ASSERT_TRUE(Look(beto.game, 150, 0));
+  for (int i = 0; i < turns; ++i) ASSERT_TRUE(Look(beto.game, kQuarterTurn, 0));
   beto.game.Keys("9");
   const std::string busy = std::string(": ") + kContainerInUse;
-  for (int attempt = 0; attempt < 5 && !WaitForLog(beto.game, busy, 6); ++attempt) beto.game.Keys("e");
+  for (int attempt = 0; attempt < 10 && !LoggedWithin(beto.game, busy, 25); ++attempt) beto.game.Keys("e");
   ASSERT_TRUE(WaitForLog(beto.game, busy, 1)) << beto.game.folder.Read(kLog);
   EXPECT_EQ(Occurrences(beto.game.folder.Read(kLog), granted), 0u);
 
@@ -233,7 +253,7 @@ TEST(LanContainersPlay, DISABLED_TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   // she closes it.
   Raise(ana.game);
   const std::string full = "con 64 objeto(s)";
-  for (int attempt = 0; attempt < 4 && !WaitForLog(server, full, attempt == 0 ? 0 : 20); ++attempt)
+  for (int attempt = 0; attempt < 8 && !LoggedWithin(server, full, attempt == 0 ? 0 : 25); ++attempt)
     ASSERT_TRUE(ShiftClickInventorySlot(ana.game, 0));
   ASSERT_TRUE(WaitForLog(server, full, 20)) << server.folder.Read(kLog);
   Pause(2000);
@@ -242,12 +262,12 @@ TEST(LanContainersPlay, DISABLED_TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
 
   // Beto is let in now, and takes her planks.
   Raise(beto.game);
-  for (int attempt = 0; attempt < 5 && !WaitForLog(beto.game, granted, 6); ++attempt) beto.game.Keys("e");
+  for (int attempt = 0; attempt < 10 && !LoggedWithin(beto.game, granted, 25); ++attempt) beto.game.Keys("e");
   ASSERT_TRUE(WaitForLog(beto.game, granted, 1)) << beto.game.folder.Read(kLog);
   Pause(2000);
   const std::string empty = "con 0 objeto(s)";
   const size_t emptyBefore = Occurrences(server.folder.Read(kLog), empty);
-  for (int attempt = 0; attempt < 4 && !WaitForLog(server, empty, attempt == 0 ? 0 : 20, emptyBefore + 1); ++attempt)
+  for (int attempt = 0; attempt < 8 && !LoggedWithin(server, empty, attempt == 0 ? 0 : 25, emptyBefore + 1); ++attempt)
     ASSERT_TRUE(ShiftClickChestSlot(beto.game, 0));
   ASSERT_TRUE(WaitForLog(server, empty, 20, emptyBefore + 1)) << server.folder.Read(kLog);
   Pause(2000);
