@@ -3,7 +3,8 @@
 // The device of a game nobody looks at: the dedicated server's. Every mesh
 // it is given is dropped (the world keeps its grids, light and edit log,
 // which is all the simulation reads) and every drawing call does nothing,
-// so the hidden window's GL context is never asked for a thing.
+// so the hidden window's GL context is never asked for a thing. Tests and
+// benchmarks build their recording and counting devices on it.
 
 #include <cstdint>
 #include <vector>
@@ -12,7 +13,7 @@
 
 namespace game {
 
-class DrawlessDevice final : public IRenderDevice {
+class DrawlessDevice : public IRenderDevice {
  public:
   bool Initialize(void*, uint32_t, uint32_t, bool) override { return true; }
   void Resize(uint32_t, uint32_t) override {}

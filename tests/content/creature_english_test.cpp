@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "english_table.h"
 #include "content/creature_defs/creature_content.h"
 #include "content/items/item_content.h"
 #include "core/files.h"
@@ -211,13 +212,7 @@ std::string SpanishRaceWordIn(const std::string& text) {
 // line from the code, and the game's header its multipliers: all English.
 TEST(CreatureEnglishTest, RaceTextsOfTheHeroesScreenAndHeader) {
   const CreatureSide& es = BothLanguagesLoaded().es;
-  TranslationTable& t = TranslationTable::Instance();
-  t = TranslationTable();
-  t.english = 1;
-  t.modsFolder = EnglishTestMods();
-  std::vector<std::string> problems;
-  LoadLanguage(t, problems);
-  for (const std::string& p : problems) ADD_FAILURE() << p;
+  for (const std::string& p : test::UseEnglishTable(EnglishTestMods())) ADD_FAILURE() << p;
   for (const BuiltinRace& race : kBuiltinRaces) {
     const std::string id(race.id);
     for (const std::string_view text : {race.name, race.description, race.summary}) {
@@ -250,7 +245,7 @@ TEST(CreatureEnglishTest, RaceTextsOfTheHeroesScreenAndHeader) {
                    std::isdigit(static_cast<unsigned char>(english[i + 1])))
           << race.id << ": " << english;
   }
-  t = TranslationTable();
+  TranslationTable::Instance() = TranslationTable();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The hunt board: its rules, the uniques it offers, the reward of a hunt
 // and where and when the creature shows up.
+#include "english_table.h"
 #include "economy/hunts.h"
 
 #include <gtest/gtest.h>
@@ -152,19 +153,14 @@ TEST(HuntCondition, WhereWhenAndInWhatWeather) {
 // The hunt board draws the condition through the translation table: in
 // English the biomes, hours and weather read as English, the joined list too.
 TEST(HuntCondition, ReadsInEnglish) {
-  TranslationTable& t = TranslationTable::Instance();
-  t = TranslationTable();
-  t.english = 1;
-  t.modsFolder = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
-  std::vector<std::string> problems;
-  LoadLanguage(t, problems);
+  test::UseEnglishTable(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"));
   EXPECT_EQ(Tr(HuntConditionText(UniqueType("a", "A", 1, {"forest", "swamp"}, 20, 4, 2))),
             "Forest or Swamp, from 20 to 4 h, without rain");
   EXPECT_EQ(Tr(HuntConditionText(UniqueType("c", "C", 1, {"forest", "swamp", "desert"}, 6, -1, 1))),
             "Forest or Swamp or Desert, in rain or snow");
   EXPECT_EQ(Tr("Cacería aceptada: Wolf. " + HuntConditionText(UniqueType("b", "B", 1, {"forest", "swamp"}))),
             "Hunt accepted: Wolf. Forest or Swamp");
-  t = TranslationTable();
+  TranslationTable::Instance() = TranslationTable();
 }
 
 std::vector<CreatureType> Uniques() {

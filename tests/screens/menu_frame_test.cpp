@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "english_table.h"
 #include "app/window.h"
 #include "core/paths.h"
 #include "core/translation.h"
@@ -144,16 +145,11 @@ TEST(MenuTitles, HaveTheGameNameInFront) {
 
 // A player who reads English sees the window named in English too.
 TEST(MenuTitles, FollowTheInterfaceLanguage) {
-  TranslationTable& t = TranslationTable::Instance();
-  t = TranslationTable();
-  t.english = 1;
-  t.modsFolder = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
-  std::vector<std::string> problems;
-  LoadLanguage(t, problems);
+  test::UseEnglishTable(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"));
   EXPECT_EQ(ScreenTitle("Menú"), L"Glimmerholt \u00B7 Menu");
   EXPECT_EQ(ScreenTitle("Héroes y Personajes"), L"Glimmerholt \u00B7 Heroes and Characters");
   EXPECT_EQ(ScreenTitle("Unirse"), L"Glimmerholt \u00B7 Join");
-  t = TranslationTable();
+  TranslationTable::Instance() = TranslationTable();
   EXPECT_EQ(ScreenTitle("Unirse"), L"Glimmerholt \u00B7 Unirse");
 }
 

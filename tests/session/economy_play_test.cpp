@@ -15,6 +15,7 @@
 #include "economy/money.h"
 #include "player/death.h"
 #include "player/inventory.h"
+#include "place_and_face.h"
 #include "saving_session.h"
 #include "shipped_play.h"
 #include "screens/batch_quads.h"
@@ -30,40 +31,10 @@
 namespace game {
 namespace {
 
+using test::PlaceAndFace;
 using test::SaveFolder;
 using test::SavingSession;
 using test::ShippedItems;
-
-// Puts the shipped piece `id` on the ground two blocks from the hero, on a
-// side where nothing stands between them, and turns him to face it.
-bool PlaceAndFace(SessionState& s, World& world, const std::string& id, IMeshDevice& device) {
-  const FurnitureCatalog& catalog = ShippedItems().furniture;
-  PlacedObject object;
-  for (const FurnitureVariant& v : catalog.variants)
-    if (catalog.pieces[v.pieceIndex].id == id && object.item == kNoItem) object.item = v.itemId;
-  const FurniturePiece* piece = FurnitureOfItem(catalog, object.item);
-  if (piece == nullptr) return false;
-  object.width = piece->size[0];
-  object.depth = piece->size[1];
-  object.height = piece->size[2];
-  const Vector3 p = s.hero.body.position;
-  const int32_t sides[4][2] = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}};
-  for (const auto& side : sides) {
-    object.x = static_cast<int32_t>(std::floor(p.x)) + side[0];
-    object.z = static_cast<int32_t>(std::floor(p.z)) + side[1];
-    object.y = world.SurfaceHeight(object.x, object.z) + 1;
-    if (!world.TryPlaceObject(object, false, device)) continue;
-    Camera& c = s.view.camera;
-    const Vector3& e = s.view.eyePosition;
-    const float dx = static_cast<float>(object.x) + 0.5f - e.x, dy = static_cast<float>(object.y) + 0.5f - e.y,
-                dz = static_cast<float>(object.z) + 0.5f - e.z;
-    c.yaw = std::atan2(dx, dz);
-    c.pitch = -std::atan2(dy, std::sqrt(dx * dx + dz * dz));
-    BlockRayHit hit;
-    if (PickUseTarget(s, hit) && hit.cellX == object.x && hit.cellY == object.y && hit.cellZ == object.z) return true;
-  }
-  return false;
-}
 
 struct Clicker {
   SavingSession& play;
@@ -97,7 +68,7 @@ TEST(EconomyPlay, AFoodCounterSellsAndBuysBackWithChange) {
   SessionState& s = play.State();
   ASSERT_TRUE(s.problems.empty()) << s.problems.front();
   ASSERT_FALSE(s.economy.merchantRules.trades.empty()) << "the shipped merchants are read";
-  ASSERT_TRUE(PlaceAndFace(s, play.TheWorld(), "merchant_counter_food", play.rig.device));
+  ASSERT_TRUE(PlaceAndFace(s, ShippedItems().furniture, "merchant_counter_food", play.rig.device));
   ASSERT_TRUE(UseTarget(s, true));
   ASSERT_TRUE(s.use.merchantOpen);
   EXPECT_EQ(s.use.merchantKind, "food");
@@ -159,7 +130,7 @@ TEST(EconomyPlay, ABoardHandsOutAnErrandThroughItsPanel) {
   SavingSession play(folder);
   play.Start();
   SessionState& s = play.State();
-  ASSERT_TRUE(PlaceAndFace(s, play.TheWorld(), "bounty_board", play.rig.device));
+  ASSERT_TRUE(PlaceAndFace(s, ShippedItems().furniture, "bounty_board", play.rig.device));
   ASSERT_TRUE(UseTarget(s, true));
   ASSERT_TRUE(s.use.bountyBoardOpen);
   EXPECT_EQ(StatisticValue(s.counters, "use", "bounty_board"), 1u);
@@ -208,7 +179,7 @@ TEST(EconomyPlay, AHuntIsFulfilledByTheKillAndPaidAtTheBoard) {
       said.end());
 
   const ItemRegistry& items = play.items.items;
-  ASSERT_TRUE(PlaceAndFace(s, *s.world.world, "bounty_board", play.rig.device));
+  ASSERT_TRUE(PlaceAndFace(s, ShippedItems().furniture, "bounty_board", play.rig.device));
   ASSERT_TRUE(UseTarget(s, true));
   ASSERT_TRUE(s.use.bountyBoardOpen);
   s.inventory.slots = {};

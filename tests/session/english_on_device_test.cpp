@@ -17,6 +17,7 @@
 #include "player/counters.h"
 #include "player/death.h"
 #include "player/inventory.h"
+#include "place_and_face.h"
 #include "render/ui_flush.h"
 #include "screens/batch_quads.h"
 #include "session/draw/render_frame.h"
@@ -54,37 +55,6 @@ std::string AllTexts(const std::vector<DrawnText>& texts) {
 bool Shows(const std::vector<DrawnText>& texts, const std::string& part) {
   return std::any_of(texts.begin(), texts.end(),
                      [&](const DrawnText& t) { return t.text.find(part) != std::string::npos; });
-}
-
-// Puts the shipped piece `id` on the ground two blocks from the hero and
-// turns him to face it.
-bool PlaceAndFace(SessionState& s, const FurnitureCatalog& catalog, const std::string& id, IMeshDevice& device) {
-  PlacedObject object;
-  for (const FurnitureVariant& v : catalog.variants)
-    if (catalog.pieces[v.pieceIndex].id == id && object.item == kNoItem) object.item = v.itemId;
-  const FurniturePiece* piece = FurnitureOfItem(catalog, object.item);
-  if (piece == nullptr) return false;
-  object.width = piece->size[0];
-  object.depth = piece->size[1];
-  object.height = piece->size[2];
-  World& world = *s.world.world;
-  const Vector3 p = s.hero.body.position;
-  const int32_t sides[4][2] = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}};
-  for (const auto& side : sides) {
-    object.x = static_cast<int32_t>(std::floor(p.x)) + side[0];
-    object.z = static_cast<int32_t>(std::floor(p.z)) + side[1];
-    object.y = world.SurfaceHeight(object.x, object.z) + 1;
-    if (!world.TryPlaceObject(object, false, device)) continue;
-    Camera& c = s.view.camera;
-    const Vector3& e = s.view.eyePosition;
-    const float dx = static_cast<float>(object.x) + 0.5f - e.x, dy = static_cast<float>(object.y) + 0.5f - e.y,
-                dz = static_cast<float>(object.z) + 0.5f - e.z;
-    c.yaw = std::atan2(dx, dz);
-    c.pitch = -std::atan2(dy, std::sqrt(dx * dx + dz * dz));
-    BlockRayHit hit;
-    if (PickUseTarget(s, hit) && hit.cellX == object.x && hit.cellY == object.y && hit.cellZ == object.z) return true;
-  }
-  return false;
 }
 
 TEST(EnglishOnDevice, NamesOfTheDataFilesReadInEnglishOnScreen) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "english_table.h"
 #include "core/paths.h"
 #include "core/translation.h"
 #include "session/draw/hud_header.h"
@@ -24,12 +25,7 @@ namespace fs = std::filesystem;
 class EnglishPlayTexts : public ::testing::Test {
  protected:
   void SetUp() override {
-    TranslationTable& t = TranslationTable::Instance();
-    t = TranslationTable();
-    t.english = 1;
-    t.modsFolder = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
-    std::vector<std::string> problems;
-    LoadLanguage(t, problems);
+    const std::vector<std::string> problems = test::UseEnglishTable(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"));
     EXPECT_TRUE(problems.empty()) << problems.front();
   }
   void TearDown() override { TranslationTable::Instance() = TranslationTable(); }
