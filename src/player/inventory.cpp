@@ -131,6 +131,10 @@ void StepHotbarSlot(Inventory& inventory, int32_t steps) {
   inventory.selectedSlot = static_cast<uint32_t>(((slot + steps) % hotbar + hotbar) % hotbar);
 }
 
+const ItemStack& SelectedStack(const Inventory& inventory) {
+  return inventory.slots[std::min<uint32_t>(inventory.selectedSlot, kHotbarSlots - 1)];
+}
+
 bool ConsumeSelected(Inventory& inventory) {
   if (inventory.selectedSlot >= kInventorySlots) return false;
   ItemStack& s = inventory.slots[inventory.selectedSlot];

@@ -32,6 +32,8 @@ uint32_t AddStack(Inventory& inventory, const ItemStack& stack, const ItemRegist
 void UpdateCarryCapacity(Inventory& inventory, const ItemRegistry& items);
 
 // Takes one item from the slot in hand; false when that slot is free.
+// The stack in the selected hotbar slot: what the hero holds.
+const ItemStack& SelectedStack(const Inventory& inventory);
 bool ConsumeSelected(Inventory& inventory);
 
 // The hand moves to hotbar slot `slot` (0..8), or `steps` slots along the

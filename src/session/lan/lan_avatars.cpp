@@ -180,8 +180,6 @@ std::vector<uint8_t> OwnChoices(const SessionState& s) {
   return s.saving.hero.appearance;
 }
 
-const ItemStack& HeldStack(const SessionState& s) { return s.inventory.slots[s.inventory.selectedSlot % kHotbarSlots]; }
-
 void SendAppearance(SessionState& s, LanGame& game, float dt) {
   LanAvatarSync& sync = game.avatars;
   AppearanceBytes m = ComposeAppearance(OwnChoices(s), s.inventory, OwnPetLooks(s), s.saving.hero.title);
@@ -195,7 +193,7 @@ void SendAppearance(SessionState& s, LanGame& game, float dt) {
 
 void SendSculpture(SessionState& s, LanGame& game, float dt) {
   LanAvatarSync& sync = game.avatars;
-  const ItemStack& held = HeldStack(s);
+  const ItemStack& held = SelectedStack(s.inventory);
   const std::string& text = held.IsEmpty() ? std::string() : held.sculpt;
   sync.sculptTimer -= dt;
   if (text == sync.sculptSentText && sync.sculptTimer > 0.0f) return;

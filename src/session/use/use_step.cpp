@@ -33,10 +33,8 @@ uint8_t BoundKey(const SessionState& s, std::string_view action) {
 // No panel, menu or text box holds the keyboard and the pointer.
 bool HasWorldInput(const SessionState& s) { return s.platform.window != nullptr && s.hand.worldInteraction; }
 
-const ItemStack& HeldStack(const SessionState& s) { return s.inventory.slots[s.inventory.selectedSlot]; }
-
 const ItemDef* HeldItem(const SessionState& s) {
-  const ItemStack& held = HeldStack(s);
+  const ItemStack& held = SelectedStack(s.inventory);
   return s.app.itemContent && !held.IsEmpty() ? s.app.itemContent->items.Get(held.id) : nullptr;
 }
 
@@ -51,7 +49,7 @@ void ReadUseKeys(SessionState& s, bool useKeyPressed) {
   SessionUse& u = s.use;
   u.useKeyPressed = useKeyPressed && !s.flags.dead;
   u.useSpent = false;
-  const ItemStack& held = HeldStack(s);
+  const ItemStack& held = SelectedStack(s.inventory);
   u.heldFurniture =
       s.app.itemContent && !held.IsEmpty() ? FurnitureOfItem(s.app.itemContent->furniture, held.id) : nullptr;
   if (!HasWorldInput(s)) return;
@@ -103,8 +101,8 @@ void UpdatePromptAndPreview(SessionState& s, const BlockRayHit& hit, bool inReac
   u.placement = FurniturePlacement{};
   if (!HasWorldInput(s) || s.flags.dead || s.hero.seated || !inReach) return;
   if (u.heldFurniture != nullptr) {
-    u.placement =
-        PreviewPlacement(*s.world.world, *u.heldFurniture, HeldStack(s).id, hit, s.hero.body, u.furnitureRotation);
+    u.placement = PreviewPlacement(*s.world.world, *u.heldFurniture, SelectedStack(s.inventory).id, hit, s.hero.body,
+                                   u.furnitureRotation);
     return;
   }
   const PlacedObject* object = nullptr;

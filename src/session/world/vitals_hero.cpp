@@ -66,12 +66,6 @@ void ApplyHeroMovement(SessionState& s) {
   body.swimSpeed = m.swimSpeed;
 }
 
-// The stack the hero holds: the selected hotbar slot.
-const ItemStack& HeldStack(const SessionState& s) {
-  const Inventory& inv = s.inventory;
-  return inv.slots[std::min<uint32_t>(inv.selectedSlot, kHotbarSlots - 1)];
-}
-
 bool SameGearStack(const ItemStack& a, const ItemStack& b) {
   if (a.IsEmpty() || b.IsEmpty()) return a.IsEmpty() == b.IsEmpty();
   return ItemStack::SameKind(a, b);
@@ -80,7 +74,7 @@ bool SameGearStack(const ItemStack& a, const ItemStack& b) {
 void RememberWorkedGear(SessionState& s) {
   SessionHeroStats& h = s.heroStats;
   h.workedWorn = s.inventory.equipment;
-  h.workedHeld = HeldStack(s);
+  h.workedHeld = SelectedStack(s.inventory);
 }
 
 void Recompute(SessionState& s, bool keepShares) {
@@ -150,7 +144,7 @@ void RefreshHeroStats(SessionState& s) {
 void KeepHeroGearCurrent(SessionState& s) {
   if (s.flags.dead) return;
   const SessionHeroStats& h = s.heroStats;
-  bool same = SameGearStack(h.workedHeld, HeldStack(s));
+  bool same = SameGearStack(h.workedHeld, SelectedStack(s.inventory));
   for (uint32_t e = 0; e < kEquipPositions && same; ++e)
     same = SameGearStack(h.workedWorn[e], s.inventory.equipment[e]);
   if (!same) RefreshHeroStats(s);
