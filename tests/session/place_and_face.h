@@ -20,8 +20,7 @@ namespace game::test {
 // Puts the piece `id` on the ground two blocks from the hero, on a side where
 // nothing stands between them, and turns him to face it. False when no side
 // takes it or the hero's aim does not find it.
-inline bool PlaceAndFace(SessionState& s, const FurnitureCatalog& catalog, const std::string& id,
-                         IMeshDevice& device) {
+inline bool PlaceAndFace(SessionState& s, const FurnitureCatalog& catalog, const std::string& id, IMeshDevice& device) {
   PlacedObject object;
   for (const FurnitureVariant& v : catalog.variants)
     if (catalog.pieces[v.pieceIndex].id == id && object.item == kNoItem) object.item = v.itemId;
