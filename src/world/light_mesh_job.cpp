@@ -160,6 +160,18 @@ void SolidTileLayers(const VoxelGrid32& grid, int cellSize, uint32_t layers[kGro
 }
 
 void LightAndMeshJob(ColumnJobResult& job) {
+  if (!job.meshWanted) {
+    for (SectionMesh* m : {&job.fullMesh, &job.lod1Mesh, &job.lod2Mesh}) {
+      m->vertices.clear();
+      m->indices.clear();
+      m->faces = MeshFaceRanges{};
+      std::memset(m->faceLinks, 63, 6);
+    }
+    std::memset(job.solidTileLayers, 0, sizeof job.solidTileLayers);
+    for (auto& plants : job.things.plants) plants.clear();
+    job.things.entities.clear();
+    return;
+  }
   JobScratch& s = Scratch();
   ListSectionThings(job.centre, job.things);
   if (job.blockFloodNeeded) {
@@ -251,6 +263,14 @@ std::unique_ptr<ColumnJobResult> World::MakeJob(Column& column, int32_t s) {
   job->stamp = ++meshing.jobStamp;
   sec.meshStamp = job->stamp;
   job->meshAO = MeshAmbientOcclusion() ? 1 : 0;
+  job->meshWanted = meshing.drawn;
+  if (!meshing.drawn) {
+    // Nothing to snapshot: the job only comes back, empty, in its turn.
+    job->hasBelow = job->hasAbove = 0;
+    job->blockFloodNeeded = job->skyFloodNeeded = 0;
+    job->buildLod1 = job->buildLod2 = 0;
+    return job;
+  }
 
   job->centre = grid;
   job->hasBelow = s > 0;

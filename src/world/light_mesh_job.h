@@ -25,7 +25,8 @@ struct ColumnJobResult {
   uint8_t hasBelow = 0;
   uint8_t hasAbove = 0;
   uint8_t lightingEnabled = 0;
-  uint8_t meshAO = 1;  // the ambient-occlusion switch, copied when the job was made
+  uint8_t meshAO = 1;      // the ambient-occlusion switch, copied when the job was made
+  uint8_t meshWanted = 1;  // 0: nobody draws the world; the job makes empty meshes
   uint8_t blockLight[kPaddedSize] = {};
   uint8_t skyLight[kPaddedSize] = {};
   uint8_t blockFloodNeeded = 0;

@@ -137,6 +137,10 @@ struct MeshPipeline {
   // none): jobs build the coarse meshes, the terrain pass picks them.
   int32_t lodFrom = 0;
   int32_t lodFarFrom = 0;
+  // Whether anybody sees the meshes. A world nobody draws (the dedicated
+  // server's) still runs its jobs, so that columns finish and are counted
+  // as ever, but they light and mesh nothing.
+  uint8_t drawn = 1;
   // The plant models, built by the terrain pass on first use and released
   // with the world's meshes, with what the pass needs to send only the faces
   // that can face the eye.

@@ -104,6 +104,7 @@ TEST(ServerDrawsNothing, TheWorldStreamsAroundAGuestAndCreaturesWalkWithoutAsing
   SetUpSession(s);
   ASSERT_FALSE(s.flags.loadCancelled);
   ASSERT_NE(s.world.world, nullptr);
+  EXPECT_EQ(s.world.world->meshing.drawn, 0) << "the server's jobs would mesh for nobody";
   // The terrain around the server's own point came in on the way.
   const Vector3 home = s.hero.body.position;
   EXPECT_TRUE(
@@ -160,6 +161,7 @@ TEST(ServerDrawsNothing, APlayersSessionOnTheSameRigDrawsAndUploads) {
   SessionState& s = player.S();
   SetUpSession(s);
   ASSERT_FALSE(s.flags.loadCancelled);
+  EXPECT_EQ(s.world.world->meshing.drawn, 1);
   PrepareFrameLoop(s);
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(player.rig.Frame());
   EXPECT_GT(player.device.meshes, 0u);

@@ -203,6 +203,45 @@ TEST(Streaming, WholePipelineMeshesEveryColumnAndReleasesIt) {
   EXPECT_TRUE(w->store.columns.empty());
 }
 
+// A world nobody draws (the dedicated server's) streams and finishes every
+// column as a drawn one does, and an edit reaches its grid, but the meshes
+// its jobs hand over are empty: no vertex is ever built for them.
+TEST(Streaming, AWorldNobodyDrawsFinishesEveryColumnWithoutBuildingAVertex) {
+  for (const uint8_t drawn : {uint8_t{1}, uint8_t{0}}) {
+    SCOPED_TRACE(drawn ? "drawn" : "nobody draws");
+    auto w = std::make_unique<World>(9u, test::FlatFactory(), 2);
+    w->store.viewDistance = 2;
+    w->meshing.lodFrom = 2;
+    w->meshing.drawn = drawn;
+    RecordingDevice device;
+    const auto start = std::chrono::steady_clock::now();
+    while (!(w->Idle() && w->store.columns.size() == 21u) &&
+           std::chrono::steady_clock::now() - start < ::game::test::Scaled(std::chrono::seconds(120))) {
+      w->UpdateStreaming(&device, 0, 16.0f, 16.0f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(w->store.columns.size(), 21u);
+    ASSERT_TRUE(w->Idle());
+    w->EditBlock(3, 70, 3, block::kStone, device);
+    w->RemeshSections({SectionRef{MakeColumnKey(0, 0), 2}}, &device);
+    EXPECT_EQ(w->GetBlock(3, 70, 3), block::kStone);
+    size_t sections = 0, vertices = 0;
+    for (const auto& [key, column] : w->store.columns)
+      for (const SectionRecord& s : column.sections)
+        if (s.grid) {
+          ++sections;
+          EXPECT_TRUE(s.meshed);
+        }
+    for (const auto& [id, count] : device.vertexCounts) vertices += count;
+    EXPECT_GT(sections, 21u);
+    if (drawn)
+      EXPECT_GT(vertices, 0u);
+    else
+      EXPECT_EQ(vertices, 0u);
+    w->ReleaseMeshes(&device);
+  }
+}
+
 TEST(MeshJobs, StaleStampsAreDroppedAndInFlightIsCapped) {
   auto w = MakeFlatWorld(0);
   RecordingDevice device;

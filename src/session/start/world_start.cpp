@@ -83,6 +83,7 @@ void StartWorld(SessionState& s) {
   DescribeWorld(s);
   s.world.world = std::make_unique<World>(s.world.info.seed, MakeTerrainSourceFactory());
   World& world = *s.world.world;
+  world.meshing.drawn = DrawsFrames(s) ? 1 : 0;
   StartFarTerrain(s);
   if (s.app.itemContent) {
     const ItemRegistry* items = &s.app.itemContent->items;
