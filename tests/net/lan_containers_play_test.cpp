@@ -103,37 +103,6 @@ bool ShiftClickChestSlot(const GameWindow& g, int32_t slot) {
   return true;
 }
 
-// How far the view is raised from straight down to look steeply at the
-// ground of the block just ahead (mouse pixels, 0.0025 radian each: some 58
-// degrees below the horizon, a block ahead of the eyes), where only a trunk
-// standing right there is in the way.
-constexpr int kRaiseFromStraightDown = 216;
-
-// A quarter turn (mouse pixels): of the four blocks around where the guests
-// stand, one at least has no tree.
-constexpr int kQuarterTurn = 628;
-
-// Looks down at the ground a little ahead, the same way for every player
-// who stands where another stood: the view pitched as far down as it goes,
-// then raised by a fixed amount, each motion taken exactly once.
-bool AimAtTheGroundAhead(const GameWindow& g) {
-  for (int i = 0; i < 4; ++i)
-    if (!Look(g, 0, 250)) return false;
-  return Look(g, 0, -kRaiseFromStraightDown);
-}
-
-// Whether `text` is in the log `times` times within a fixed wait, not one
-// stretched by the machine's load (there it runs to minutes): a press or a
-// click the busy game let pass is made again after it.
-bool LoggedWithin(GameWindow& g, const std::string& text, int seconds, size_t times = 1) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  do {
-    if (Occurrences(g.folder.Read(kLog), text) >= times) return true;
-    Pause(200);
-  } while (std::chrono::steady_clock::now() < end);
-  return false;
-}
-
 uint32_t PlanksIn(const std::vector<ItemStack>& stacks, uint32_t planks) {
   uint32_t n = 0;
   for (const ItemStack& s : stacks)
@@ -180,8 +149,7 @@ uint32_t ServerChestPlanks(const GameWindow& server, int& files) {
   return n;
 }
 
-// Off for now: it has yet to pass twice running on two busy cores.
-TEST(LanContainersPlay, DISABLED_TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
+TEST(LanContainersPlay, TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   GH_NEED_GAME_DISPLAY();
   GamePortLock portLock;
   if (GamePortTaken()) GTEST_SKIP() << "el puerto 27015 está ocupado";
@@ -240,12 +208,24 @@ TEST(LanContainersPlay, DISABLED_TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
 
   // Beto, standing where she stood and turning as she turned, asks for it
   // with an empty hand (a miss places nothing).
+  // Where a motion the busy game took differently leaves him facing
+  // elsewhere, nothing answers his asking: he turns on a quarter and asks
+  // again, round the four sides twice.
   ASSERT_TRUE(AimAtTheGroundAhead(beto.game));
   for (int i = 0; i < turns; ++i) ASSERT_TRUE(Look(beto.game, kQuarterTurn, 0));
   beto.game.Keys("9");
   const std::string busy = std::string(": ") + kContainerInUse;
-  for (int attempt = 0; attempt < 10 && !LoggedWithin(beto.game, busy, 25); ++attempt) beto.game.Keys("e");
-  ASSERT_TRUE(WaitForLog(beto.game, busy, 1)) << beto.game.folder.Read(kLog);
+  bool refused = false;
+  for (int side = 0; side < 8 && !refused; ++side) {
+    if (side > 0) {
+      ASSERT_TRUE(Look(beto.game, kQuarterTurn, 0)) << beto.game.Title();
+    }
+    for (int attempt = 0; attempt < 3 && !refused; ++attempt) {
+      beto.game.Keys("e");
+      refused = LoggedWithin(beto.game, busy, 15);
+    }
+  }
+  ASSERT_TRUE(refused) << beto.game.folder.Read(kLog);
   EXPECT_EQ(Occurrences(beto.game.folder.Read(kLog), granted), 0u);
 
   // Ana's planks into the chest (again while a busy machine let the click

@@ -261,4 +261,35 @@ inline void StartServer(GameWindow& server, bool creative) {
       << server.folder.Read(kLog) << server.folder.Read(".stdout");
 }
 
+// How far the view is raised from straight down to look steeply at the
+// ground of the block just ahead (mouse pixels, 0.0025 radian each: some 58
+// degrees below the horizon, a block ahead of the eyes), where only a trunk
+// standing right there is in the way.
+inline constexpr int kRaiseFromStraightDown = 216;
+
+// A quarter turn (mouse pixels): of the four blocks around where the guests
+// stand, one at least has no tree.
+inline constexpr int kQuarterTurn = 628;
+
+// Looks down at the ground a little ahead, the same way for every player
+// who stands where another stood: the view pitched as far down as it goes,
+// then raised by a fixed amount, each motion taken exactly once.
+inline bool AimAtTheGroundAhead(const GameWindow& g) {
+  for (int i = 0; i < 4; ++i)
+    if (!Look(g, 0, 250)) return false;
+  return Look(g, 0, -kRaiseFromStraightDown);
+}
+
+// Whether `text` is in the log `times` times within a fixed wait, not one
+// stretched by the machine's load (there it runs to minutes): a press or a
+// click the busy game let pass is made again after it.
+inline bool LoggedWithin(GameWindow& g, const std::string& text, int seconds, size_t times = 1) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  do {
+    if (Occurrences(g.folder.Read(kLog), text) >= times) return true;
+    Pause(200);
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
 }  // namespace game::test

@@ -96,60 +96,63 @@ TEST(LanSharePlay, AThrownPlankGoesToOnePlayerAndACartPlacedByOneIsDrivenAndTake
   EXPECT_EQ(test::Occurrences(anaLog, " (yo)") + test::Occurrences(betoLog, " (yo)"), 1u) << anaLog << betoLog;
   EXPECT_EQ(test::Occurrences(server.folder.Read(kLog), taken), 1u) << server.folder.Read(kLog);
 
-  // Ana lays a rail and puts her cart on it, each key in a frame of its
-  // own; where a slope ahead takes no rail she turns and tries again.
+  // Ana lays a rail on the ground just ahead and puts her cart on it, each
+  // key in a frame of its own; where the ground there takes no rail (a
+  // trunk, a slope) she turns a quarter and tries again, round the four
+  // sides twice.
   Raise(ana.game);
   ana.game.Keys("2");  // the rail in hand from here on: a lost key never places a plank
   Pause(1200);
+  ASSERT_TRUE(test::AimAtTheGroundAhead(ana.game)) << ana.game.Title();
   bool placed = false;
-  for (int attempt = 0; attempt < 6 && !placed; ++attempt) {
-    if (attempt > 0) RunShell("xdotool mousemove_relative -- 250 0");
-    if (attempt < 3) RunShell("xdotool mousemove_relative -- 0 60");
-    RunShell("xdotool mousedown 1");  // the block ahead goes: a step or grass takes no rail
-    Pause(1500);
-    RunShell("xdotool mouseup 1");
+  for (int side = 0; side < 8 && !placed; ++side) {
+    if (side > 0) {
+      ASSERT_TRUE(test::Look(ana.game, test::kQuarterTurn, 0)) << ana.game.Title();
+    }
+    {
+      test::DisplayScope onAnas(ana.game.display);
+      RunShell("xdotool mousedown 1");  // grass on the block ahead goes: it takes no rail
+      Pause(1500);
+      RunShell("xdotool mouseup 1");
+    }
     for (const char* key : {"2", "e", "3", "e"}) {
       ana.game.Keys(key);
       Pause(1200);
     }
-    placed = WaitForLog(ana.game, "Vehículo: Vagoneta puesto en", 20);
+    placed = test::LoggedWithin(ana.game, "Vehículo: Vagoneta puesto en", 20);
   }
-  // The cart needs a rail where Ana looks: on a busy machine the mouse may
-  // leave her looking at a slope that takes none; then the vehicles are
-  // left for another run and only the plank is checked.
-  if (placed) {
-    const std::string seen = "Barca de otro jugador: Vagoneta (id 02000001, dueño 2)";
-    ASSERT_TRUE(WaitForLog(server, seen, 60)) << server.folder.Read(kLog);
-    ASSERT_TRUE(WaitForLog(beto.game, seen, 60)) << beto.game.folder.Read(kLog);
+  ASSERT_TRUE(placed) << ana.game.folder.Read(kLog);
+  const std::string seen = "Barca de otro jugador: Vagoneta (id 02000001, dueño 2)";
+  ASSERT_TRUE(WaitForLog(server, seen, 60)) << server.folder.Read(kLog);
+  ASSERT_TRUE(WaitForLog(beto.game, seen, 60)) << beto.game.folder.Read(kLog);
 
-    // Beto gets in and drives it: everybody hears who drives. A key a slow
-    // frame let pass is pressed again once the server has had time to hear.
-    Raise(beto.game);
-    const std::string driven = "Barca 02000001: la conduce el jugador 2";
-    for (int attempt = 0; attempt < 3 && !WaitForLog(server, driven, attempt == 0 ? 0 : 30); ++attempt)
-      beto.game.Keys("r");
-    ASSERT_TRUE(WaitForLog(server, driven, 30)) << server.folder.Read(kLog) << beto.game.folder.Read(kLog);
-    ASSERT_TRUE(WaitForLog(ana.game, driven, 60)) << ana.game.folder.Read(kLog);
-
-    // He gets off and takes it away: gone everywhere.
+  // Beto gets in and drives it: everybody hears who drives. A key a slow
+  // frame let pass is pressed again once the server has had time to hear.
+  Raise(beto.game);
+  const std::string driven = "Barca 02000001: la conduce el jugador 2";
+  for (int attempt = 0; attempt < 3 && !WaitForLog(server, driven, attempt == 0 ? 0 : 30); ++attempt)
     beto.game.Keys("r");
-    Pause(2500);
-    const std::string picked = "Barca recogida (id 02000001)";
-    for (int attempt = 0; attempt < 3 && !WaitForLog(beto.game, picked, attempt == 0 ? 0 : 30); ++attempt) {
-      // Shift held down over several frames, so that the frame that sees R
-      // still sees it.
-      test::DisplayScope onBetos(beto.game.display);
-      RunShell("xdotool keydown shift");
-      Pause(1000);
-      beto.game.Keys("r");
-      Pause(1000);
-      RunShell("xdotool keyup shift");
-    }
-    ASSERT_TRUE(WaitForLog(beto.game, picked, 30)) << beto.game.folder.Read(kLog);
-    const std::string gone = "Barca recogida por otro jugador (id 02000001)";
-    EXPECT_TRUE(WaitForLog(server, gone, 60)) << server.folder.Read(kLog);
-    EXPECT_TRUE(WaitForLog(ana.game, gone, 60)) << ana.game.folder.Read(kLog);
+  ASSERT_TRUE(WaitForLog(server, driven, 30)) << server.folder.Read(kLog) << beto.game.folder.Read(kLog);
+  ASSERT_TRUE(WaitForLog(ana.game, driven, 60)) << ana.game.folder.Read(kLog);
+
+  // He gets off and takes it away: gone everywhere.
+  beto.game.Keys("r");
+  Pause(2500);
+  const std::string picked = "Barca recogida (id 02000001)";
+  for (int attempt = 0; attempt < 3 && !WaitForLog(beto.game, picked, attempt == 0 ? 0 : 30); ++attempt) {
+    // Shift held down over several frames, so that the frame that sees R
+    // still sees it.
+    test::DisplayScope onBetos(beto.game.display);
+    RunShell("xdotool keydown shift");
+    Pause(1000);
+    beto.game.Keys("r");
+    Pause(1000);
+    RunShell("xdotool keyup shift");
   }
+  ASSERT_TRUE(WaitForLog(beto.game, picked, 30)) << beto.game.folder.Read(kLog);
+  const std::string gone = "Barca recogida por otro jugador (id 02000001)";
+  EXPECT_TRUE(WaitForLog(server, gone, 60)) << server.folder.Read(kLog);
+  EXPECT_TRUE(WaitForLog(ana.game, gone, 60)) << ana.game.folder.Read(kLog);
 
   // Both leave; their hero files hold every plank once.
   LeaveToTheMenu(ana);
@@ -160,8 +163,6 @@ TEST(LanSharePlay, AThrownPlankGoesToOnePlayerAndACartPlacedByOneIsDrivenAndTake
   EXPECT_EQ(anaPlanks + betoPlanks, kAnaPlanks + kBetoPlanks) << anaPlanks << " + " << betoPlanks;
   EXPECT_TRUE(anaPlanks == kAnaPlanks || betoPlanks == kBetoPlanks + 1u) << anaPlanks << " + " << betoPlanks;
   if (inputLock >= 0) ::close(inputLock);
-  if (!placed)
-    GTEST_SKIP() << "no se pudo poner la vagoneta: ningún raíl donde miraba Ana\n" << ana.game.folder.Read(kLog);
 }
 
 }  // namespace
