@@ -7,6 +7,9 @@
 #include <chrono>
 
 #include "hand_fixture.h"
+#include "net/lan_fixture.h"
+#include "session/lan/lan_game.h"
+#include "session/lan/lan_start.h"
 #include "session/start/terrain_loading.h"
 #include "world/world.h"
 
@@ -41,6 +44,39 @@ TEST(SessionTerrainLoading, TheColumnsLoadOrEscLeavesAndTheViewDistanceComesBack
     EXPECT_EQ(rig.W().store.viewDistance, 9) << c.what;
     EXPECT_EQ(rig.W().ColumnAt(5, 5) != nullptr, c.loads) << c.what;
   }
+}
+
+// A LAN guest's loading screen keeps talking to its host: twelve seconds
+// on the screen (land that never comes, then Esc) are past the eight after
+// which a host lets a silent guest go, yet the host still holds the guest
+// and sees it where a loading guest waits, high above the spawn.
+TEST(SessionTerrainLoading, AGuestLoadingTheLandStaysWithItsHost) {
+  test::HandRig rig;
+  SessionState& s = rig.S();
+  LanSession host;
+  test::Host(host);
+  MakeLanGame(s);
+  LanSession& guest = s.lanGame->net;
+  test::Join(guest, test::HostAddress(host), "Ana");
+  ASSERT_TRUE(test::TickUntil(host, {&guest}, [&] { return test::Connected(guest); }));
+  const uint8_t slot = guest.mySlot;
+  ASSERT_TRUE(test::TickUntil(host, {&guest}, [&] { return host.slots[slot].hasPose != 0; }));
+  rig.W().meshing.worker.Stop();
+  // Ten milliseconds pass at every look at the clock, and the host plays them.
+  int64_t clockNs = 0;
+  s.platform.nowNs = [&] {
+    clockNs += 10'000'000;
+    test::TickHost(host, 0.01f);
+    if (clockNs > 12'000'000'000) rig.window.keyDown[27] = 1;
+    return clockNs;
+  };
+  EXPECT_FALSE(ShowTerrainLoading(s, Vector3{80.5f, 70.0f, 80.5f}, "Llegando", 0.0f, 1.0f));
+  EXPECT_GT(clockNs, 12'000'000'000);
+  EXPECT_EQ(guest.guestState, GuestState::Connected);
+  const LanPeerSlot& seen = host.slots[slot];
+  EXPECT_TRUE(seen.inUse) << "the host still holds the guest";
+  EXPECT_LT(seen.silence, 1.0f);
+  EXPECT_FLOAT_EQ(seen.position.y, 192.0f) << "where a loading guest waits";
 }
 
 }  // namespace terrain_loading_play_test
