@@ -24,7 +24,10 @@
 #include "session/combat/progress.h"
 #include "session/draw/inventory_screen.h"
 #include "session/support/hud_layout.h"
+#include "session/support/world_sound.h"
+#include "session/world/companion_step.h"
 #include "shipped_play.h"
+#include "world/block_names.h"
 
 namespace sounds_play_test {
 
@@ -168,10 +171,76 @@ TEST(SessionSounds, ACriticalBlowRings) {
     s.heroStats.derived.combat.critChance = critical ? 1.0f : 0.0f;
     const size_t mark = heard.Mark();
     HitContext hit = MakeHitContext(s, true);
-    ASSERT_GT(HitCreature(hit, static_cast<uint32_t>(target.id), 10.0f, 1, DamageKind::Physical, Vector3{}).dealt, 0.0f);
+    ASSERT_GT(HitCreature(hit, static_cast<uint32_t>(target.id), 10.0f, 1, DamageKind::Physical, Vector3{}).dealt,
+              0.0f);
     ReadBackHit(s, hit);
     EXPECT_EQ(heard.HeardSince(mark, "hit_crit"), critical) << Joined(heard.Since(mark));
   }
+}
+
+// The developer's companion works the session's own world: it fells a
+// trunk standing near the hero (the block is air, chips fly, the blows
+// sound), its log falls on the session's ground and is taken from there
+// into its bag, and what it makes of it sounds.
+TEST(SessionSounds, TheCompanionFellsATrunkOfTheSessionsWorldAndItsWorkSounds) {
+  SoundsHeard heard;
+  ASSERT_TRUE(heard.started);
+  test::HandRig rig;
+  SessionState& s = rig.S();
+  for (const char* id : {"wood_log", "planks", "stick", "wooden_pickaxe", "stone"}) rig.AddItem(id);
+  uint8_t wood = 0;
+  ASSERT_TRUE(BlockIdFromName("wood", wood));
+  const uint16_t log = static_cast<uint16_t>(rig.Items().FindById("wood_log"));
+  rig.Items().blockDrops[wood] = log;
+  rig.W().EditBlock(22, 65, 16, wood, rig.device);
+  heard.sound.listenerPosition = s.hero.body.position;
+  WakeCompanion(s);
+  AgentNpc& agent = s.companion.agent;
+  ASSERT_TRUE(agent.active);
+  const size_t mark = heard.Mark();
+  for (int i = 0; i < 60 * 10 && agent.trunksFelled == 0; ++i) StepCompanion(s);
+  ASSERT_EQ(agent.trunksFelled, 1u);
+  EXPECT_EQ(rig.W().GetBlock(22, 65, 16), block::kAir);
+  EXPECT_FALSE(s.debris.debris.particles.empty()) << "chips of the trunk";
+  ASSERT_EQ(s.groundItems.items.size(), 1u);
+  EXPECT_EQ(s.groundItems.items[0].id, log);
+  EXPECT_TRUE(heard.HeardSince(mark, "block_break")) << Joined(heard.Since(mark));
+  for (int i = 0; i < 60 * 5 && agent.pickupPending; ++i) StepCompanion(s);
+  EXPECT_FALSE(agent.pickupPending);
+  EXPECT_TRUE(s.groundItems.items.empty()) << "taken from the ground";
+  EXPECT_TRUE(heard.HeardSince(mark, "item_pickup")) << Joined(heard.Since(mark));
+  // The one log becomes planks, sticks and a wooden pickaxe in its bag.
+  const uint16_t pickaxe = static_cast<uint16_t>(rig.Items().FindById("wooden_pickaxe"));
+  const uint16_t stick = static_cast<uint16_t>(rig.Items().FindById("stick"));
+  for (int i = 0; i < 60 && agent.inHand != pickaxe; ++i) StepCompanion(s);
+  auto held = [&](uint16_t id) {
+    uint32_t n = 0;
+    for (const ItemStack& st : agent.bag.slots)
+      if (!st.IsEmpty() && st.id == id) n += st.count;
+    return n;
+  };
+  EXPECT_EQ(agent.inHand, pickaxe);
+  EXPECT_EQ(held(pickaxe), 1u);
+  EXPECT_EQ(held(stick), 2u);
+  EXPECT_EQ(held(log), 0u);
+  EXPECT_GE(agent.itemsCrafted, 1u);
+  EXPECT_TRUE(heard.HeardSince(mark, "craft_success")) << Joined(heard.Since(mark));
+}
+
+// A session's frames let the sound system look through its world for what
+// muffles a sound; once the session is over, a sound in the world (the
+// next session's first, before its first frame) plays in the open instead
+// of reading the world that is gone.
+TEST(SessionSounds, AWorldSoundAfterTheSessionEndedReadsNoWorldOfIt) {
+  SoundsHeard heard;
+  ASSERT_TRUE(heard.started);
+  {
+    test::ShippedPlay p;
+    ASSERT_TRUE(p.Start());
+  }
+  const size_t mark = heard.Mark();
+  PlayWorldSound(audio::kSoundBlockBreak, heard.sound.listenerPosition + Vector3{3.0f, 0.0f, 0.0f}, 1.0f);
+  EXPECT_TRUE(heard.HeardSince(mark, "block_break")) << Joined(heard.Since(mark));
 }
 
 }  // namespace sounds_play_test
