@@ -26,6 +26,7 @@
 #include "session/support/hud_layout.h"
 #include "session/support/world_sound.h"
 #include "session/world/companion_step.h"
+#include "session/world/session_creatures.h"
 #include "shipped_play.h"
 #include "world/block_names.h"
 
@@ -241,6 +242,43 @@ TEST(SessionSounds, AWorldSoundAfterTheSessionEndedReadsNoWorldOfIt) {
   const size_t mark = heard.Mark();
   PlayWorldSound(audio::kSoundBlockBreak, heard.sound.listenerPosition + Vector3{3.0f, 0.0f, 0.0f}, 1.0f);
   EXPECT_TRUE(heard.HeardSince(mark, "block_break")) << Joined(heard.Since(mark));
+}
+
+// A creature's shot that strikes the ground beside the hero shows its
+// impact: a lightning bolt throws sparks of its colour and zaps, a boulder
+// throws fragments of its stone; an arrow throws nothing.
+TEST(SessionSounds, ACreaturesShotStrikingTheGroundShowsAndSoundsItsImpact) {
+  SoundsHeard heard;
+  ASSERT_TRUE(heard.started);
+  struct Case {
+    const char* what;
+    uint8_t kind;
+    size_t sparks, fragments;
+    bool zap;
+  };
+  const Case kCases[] = {
+      {"a lightning bolt", 6, 8, 0, true}, {"a boulder", 3, 0, 10, false}, {"an arrow", 1, 0, 0, false}};
+  for (const Case& c : kCases) {
+    test::HandRig rig;
+    SessionState& s = rig.S();
+    StartCreatures(s);
+    heard.sound.listenerPosition = s.hero.body.position;
+    CreatureProjectile shot;
+    shot.position = Vector3{20.5f, 67.5f, 16.5f};
+    shot.velocity = Vector3{0.0f, -16.0f, 0.0f};
+    shot.kind = c.kind;
+    s.creatures.projectiles.push_back(shot);
+    const size_t mark = heard.Mark();
+    const size_t fragments = s.debris.debris.particles.size();
+    for (int i = 0; i < 30 && !s.creatures.projectiles.empty(); ++i) s.creatures.MoveProjectiles(rig.W());
+    ASSERT_TRUE(s.creatures.projectiles.empty()) << c.what;
+    size_t sparks = 0;
+    for (const EffectParticle& p : s.effects.local.particles)
+      if (p.kind == particle::kTinted && p.element == 233) ++sparks;
+    EXPECT_EQ(sparks, c.sparks) << c.what;
+    EXPECT_EQ(s.debris.debris.particles.size() - fragments, c.fragments) << c.what;
+    EXPECT_EQ(heard.HeardSince(mark, "lightning_zap"), c.zap) << c.what << ": " << Joined(heard.Since(mark));
+  }
 }
 
 }  // namespace sounds_play_test
