@@ -10,7 +10,10 @@
 #include "net/lan_fixture.h"
 #include "session/lan/lan_game.h"
 #include "session/lan/lan_start.h"
+#include "session/events/chat_input.h"
 #include "session/start/terrain_loading.h"
+#include "session/support/chat_commands.h"
+#include "world/keys.h"
 #include "world/world.h"
 
 namespace terrain_loading_play_test {
@@ -77,6 +80,28 @@ TEST(SessionTerrainLoading, AGuestLoadingTheLandStaysWithItsHost) {
   EXPECT_TRUE(seen.inUse) << "the host still holds the guest";
   EXPECT_LT(seen.silence, 1.0f);
   EXPECT_FLOAT_EQ(seen.position.y, 192.0f) << "where a loading guest waits";
+}
+
+// A teleport typed in the chat waits on the loading screen for the land
+// where it lands: the hero stands on loaded ground there, not in a void
+// that fills in around him.
+TEST(SessionTerrainLoading, ATeleportFromTheChatLoadsTheLandItLandsOn) {
+  test::HandRig rig;
+  SessionState& s = rig.S();
+  s.platform.nowNs = [] {
+    return static_cast<int64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+  };
+  s.world.info.cheats = true;
+  ASSERT_EQ(rig.W().ColumnAt(ColumnOf(300), ColumnOf(300)), nullptr) << "far from where the hero stands";
+  ChatCommandContext c = ChatCommandContextFor(s);
+  HandleChatCommand(c, "/tp 300 ~ 300");
+  EXPECT_FLOAT_EQ(s.hero.body.position.x, 300.0f);
+  EXPECT_FLOAT_EQ(s.hero.body.position.z, 300.0f);
+  ASSERT_NE(rig.W().ColumnAt(ColumnOf(300), ColumnOf(300)), nullptr) << "the land under him is loaded";
+  EXPECT_NE(rig.W().GetBlock(300, 64, 300), block::kAir);
+  EXPECT_FLOAT_EQ(s.hero.body.position.y, 65.0f) << "on the grass";
 }
 
 }  // namespace terrain_loading_play_test
