@@ -6,13 +6,14 @@ namespace game {
 
 void FillAudioDoors(AudioDoors& doors) {
   doors.start = [](const std::wstring& modsFolder, const float volumes[5]) {
+    // The player's volumes come first: the first music starts with the start.
     audio::SoundSystem& sound = audio::SoundSystem::Instance();
-    sound.Start(modsFolder);
     sound.SetMasterVolume(volumes[0]);
     sound.SetMusicVolume(volumes[1]);
     sound.SetEffectsVolume(volumes[2]);
     sound.SetCreaturesVolume(volumes[3]);
     sound.SetEnvironmentVolume(volumes[4]);
+    sound.Start(modsFolder);
   };
   doors.started = [] { return audio::SoundSystem::Instance().IsStarted(); };
   doors.stop = [] { audio::SoundSystem::Instance().Shutdown(); };

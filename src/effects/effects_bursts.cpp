@@ -36,6 +36,18 @@ void EffectsSystem::SpawnParticles(const Vector3& p, float scale) {
   }
 }
 
+void EffectsSystem::SpawnFireParticles(const Vector3& p, uint8_t colour, int32_t count, float factor) {
+  if (colour < sprite_colour::kEffectFirst || colour >= sprite_colour::kEffectFirst + kEffectSpriteCount) return;
+  for (int32_t i = 0; i < count; ++i) {
+    const Vector3 at{p.x + 0.6f * RandomUnit() - 0.3f, p.y + 0.6f * RandomUnit() - 0.3f,
+                     p.z + 0.6f * RandomUnit() - 0.3f};
+    const Vector3 v{12.0f * RandomUnit() - 6.0f, 6.0f * RandomUnit() + 4.0f, 12.0f * RandomUnit() - 6.0f};
+    const float life = RandomUnit() + 0.8f;
+    const float size = (0.15f * RandomUnit() + 0.2f) * factor;
+    EmitParticle(particle::kTinted, at, v, colour, life, size);
+  }
+}
+
 void EffectsSystem::EmitBurstTemplate(const Vector3& p, uint8_t el, float k) {
   const int embers = static_cast<int>(70.0f * k);
   for (int i = 0; i < embers; ++i) {

@@ -146,6 +146,9 @@ struct DrawLists {
         case particle::kPuff:
           Box(PuffSprite(p.element, r), p.position, (1.6f - 0.8f * r) * p.size);
           break;
+        case particle::kTinted:
+          Box(p.element, p.position, (0.35f + 0.65f * r) * p.size);
+          break;
         default: {
           const uint8_t tile = p.element == element::kFire ? (r > 0.5f ? 241 : 242)
                                                            : SpriteForElement(p.element, r > 0.5f ? 0.8f : 0.4f);

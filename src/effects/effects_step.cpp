@@ -175,6 +175,7 @@ void EffectsSystem::Update(World& world, IRenderDevice* device, DebrisSystem* de
         p.velocity.y = p.velocity.y * 0.98f + 0.0133333f;  // smoke drifts up
         break;
       case particle::kDrop:
+      case particle::kTinted:
         p.velocity.y -= 0.2f;
         break;
       default:  // glows keep their velocity

@@ -97,10 +97,11 @@ inline constexpr int kEffectSpriteCount = sprite_colour::kEffectCount;  // block
 
 // Particle kinds.
 namespace particle {
-constexpr uint8_t kEmber = 0;  // shrinks and fades with age
-constexpr uint8_t kGlow = 1;   // starts small and swells
-constexpr uint8_t kPuff = 2;   // smoke that grows
-constexpr uint8_t kDrop = 3;   // falls fast, constant size
+constexpr uint8_t kEmber = 0;   // shrinks and fades with age
+constexpr uint8_t kGlow = 1;    // starts small and swells
+constexpr uint8_t kPuff = 2;    // smoke that grows
+constexpr uint8_t kDrop = 3;    // falls fast, constant size
+constexpr uint8_t kTinted = 4;  // a spark of one effect colour (held in `element`); falls and shrinks
 }  // namespace particle
 
 struct EffectParticle {
@@ -316,6 +317,9 @@ struct EffectsSystem {
   void SpawnGroundEffect(uint8_t kind, World& world, const Vector3& point, const Vector3& direction);
   void SpawnParticles(const Vector3& p, float scale);
   void SpawnKindParticles(const Vector3& p, uint8_t element, float scale);
+  // `count` sparks of an effect colour (228 to 246; others give none)
+  // thrown up around `p`, as a shot's impact; `factor` scales their size.
+  void SpawnFireParticles(const Vector3& p, uint8_t colour, int32_t count, float factor);
   void SpawnImpact(MovingEffect& e, const Vector3& p, bool inWater, World* world, IRenderDevice* device,
                    DebrisSystem* debris, CreatureSystem* creatures);
   void SpawnRingBurst(const Vector3& feet);

@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/doors/shell_doors.h"
+#include "app/settings.h"
 #include "core/json.h"
 #include "core/deadline.h"
 
@@ -616,6 +618,36 @@ TEST(PresenceThread, PublishSendsDisableClearsStopEnds) {
   StopRichPresence();  // a second stop does nothing
   UpdateRichPresence({"después", "", "", "", 0});
   EXPECT_EQ(RichPresenceActivityBuilds(), builds0 + 1);
+  SetRichPresenceTiming(PresenceTiming{});
+}
+
+// The shell's presence doors, as the executable fills them: started, the
+// menu's line reaches the chat client as the activity's details; stopped,
+// a later line reaches it no more.
+TEST(PresenceThread, TheShellsDoorsShowTheMenuLineInTheChatClientUntilStopped) {
+  PresenceTempFolder dir;
+  FakeChatClient chat(dir.path + "/discord-ipc-0");
+  ::setenv("XDG_RUNTIME_DIR", dir.path.c_str(), 1);
+  ::unsetenv("GLIMMERHOLT_DISCORD_IPC");
+  PresenceTiming quick;
+  quick.wakeMs = 10;
+  quick.throttleMs = 10;  // a second line would go out at once
+  SetRichPresenceTiming(quick);
+  ShellDoors doors;
+  SettingsFile settings;
+  FillShellDoors(doors, settings);
+  doors.startPresence(true);
+  doors.showMenuPresence("En el menú principal");
+  ASSERT_TRUE(chat.WaitFor([&] { return chat.FrameCountLocked() == 2; }));
+  EXPECT_EQ(ParseOrFail(chat.Frames()[1].payload).Find("args")->Find("activity")->GetString("details", ""),
+            "En el menú principal");
+  doors.stopPresence();
+  const size_t sent = chat.Frames().size();
+  doors.showMenuPresence("Después de parar");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::vector<Frame> frames = chat.Frames();
+  EXPECT_EQ(frames.size(), sent);
+  for (const Frame& f : frames) EXPECT_EQ(f.payload.find("Después de parar"), std::string::npos);
   SetRichPresenceTiming(PresenceTiming{});
 }
 

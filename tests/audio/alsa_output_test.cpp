@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "app/doors/audio_doors.h"
+#include "audio/audio_doors.h"
 #include "audio/sound_system.h"
 #include "audio_test_util.h"
 
@@ -104,6 +106,43 @@ TEST(AlsaOutput, GameThreadAndMixerThreadTogether) {
   sound.Shutdown();
   EXPECT_FALSE(sound.IsStarted());
   EXPECT_GT(audio_test::ReadBytes(device.raw).size(), 0u);
+}
+
+// The sound doors the game starts with, as the executable fills them: the
+// sound system starts on ALSA's "default" (a file here) with the player's
+// volumes, a menu click reaches the device at the master and effects
+// volumes, and stopping ends the sound.
+TEST(AlsaOutput, TheGamesSoundDoorsPlayAMenuClickAtThePlayersVolumes) {
+  if (!audio_test::HaveProgram("sox")) GTEST_SKIP() << "sox is not installed";
+  struct Case {
+    float master, effects;
+  };
+  const Case kCases[] = {{1.0f, 1.0f}, {1.0f, 0.5f}, {0.5f, 1.0f}, {1.0f, 0.0f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.master) + " " + std::to_string(c.effects));
+    FileDevice device;
+    audio_test::TempDir mods;
+    audio_test::WriteTinyBank(mods, 2205);  // 50 ms at half scale
+    game::AudioDoors doors;
+    game::FillAudioDoors(doors);
+    const float volumes[5] = {c.master, 0.0f, c.effects, 1.0f, 1.0f};  // master, music, effects, creatures, world
+    doors.start(mods.wide, volumes);
+    if (!doors.started()) GTEST_SKIP() << "ALSA could not open the file device of the private .asoundrc";
+    audio::SoundSystem& sound = audio::SoundSystem::Instance();
+    sound.WaitForBank();
+    doors.playUiSound(audio::SoundIdOf("ui_click"), 1.0f);
+    for (int i = 0; i < 300; ++i) {
+      bool busy = false;
+      for (audio::VoiceHandle v : sound.pool) busy = busy || sound.backend->IsPlaying(v);
+      if (!busy) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    doors.stop();
+    EXPECT_FALSE(doors.started());
+    const double expected = 0.5 * c.master * c.effects;
+    EXPECT_NEAR(MaxAmplitude(device.raw, 1), expected, 2e-3);
+    EXPECT_NEAR(MaxAmplitude(device.raw, 2), expected, 2e-3);
+  }
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ class RecordingBackend final : public audio::VoiceBackend {
   std::vector<audio::MixerVoice*> voices;
   int playCalls = 0;
   audio::VoiceHandle lastPlayed = nullptr;
+  std::vector<const audio::SoundBuffer*> played;  // every buffer started, in order
   // The bank workers may start music while the game thread plays effects.
   std::recursive_mutex lock;
 
@@ -117,6 +118,7 @@ class RecordingBackend final : public audio::VoiceBackend {
     v->position = 0;
     ++playCalls;
     lastPlayed = v;
+    played.push_back(b);
   }
   void Stop(audio::VoiceHandle v) override {
     std::lock_guard<std::recursive_mutex> guard(lock);

@@ -386,6 +386,54 @@ TEST(DungeonRuntime, ChestsOfDungeonRoomsRollTheDungeonRoomTableAndTheDungeonsOw
   }
 }
 
+// A sword from a chest comes out with its rarity rolled, as one found in
+// play: a dungeon room's chest the hero opens and a fallen arena's crypt
+// both hold it at the rarest rarity when every roll succeeds; the coins
+// beside it, which take no rarity, stay plain.
+TEST(DungeonRuntime, EquipmentFoundInChestsComesOutWithItsRarity) {
+  DungeonRig rig;
+  SessionState& s = rig.S();
+  ItemDef sword;
+  sword.id = "espada_de_cofre";
+  sword.name = sword.id;
+  sword.weaponType = static_cast<uint8_t>(WeaponType::Melee);
+  const uint16_t blade = rig.Items().Add(std::move(sword));
+  RarityRules& rarity = rig.content.rarity;
+  for (const char* id : {"comun", "rara", "epica"}) {
+    RarityDef r;
+    r.id = id;
+    r.chance = 1.0f;
+    rarity.rarities.push_back(r);
+  }
+  rarity.maxChance = 1.0f;
+  const std::vector<LootEntry> loot = {LootEntry{blade, 1, 1, 1.0f}, LootEntry{rig.coin, 2, 2, 1.0f}};
+  s.dungeons.chestLoot.tables["dungeon_room"] = {LevelTier{100, loot}};
+  s.dungeons.cryptLoot = {LevelTier{100, loot}};
+  rig.Frames(1);  // the dungeon is tracked
+  auto rarityOf = [&](const ContainerItems& items, uint16_t id) {
+    for (const ItemStack& st : items)
+      if (!st.IsEmpty() && st.id == id) return static_cast<int>(st.rarity);
+    return -1;
+  };
+  const Vector3i chamber{4, kFloor, 25};
+  rig.W().EditBlock(chamber.x, chamber.y, chamber.z, block::kChest, rig.device);
+  rig.W().edits.log.columns.clear();  // as generated, not placed by a player
+  OpenChest(s, chamber);
+  ASSERT_TRUE(s.inventoryScreen.container.open);
+  const ContainerItems& room = ContainerAt(rig.W().placed.objects, chamber.x, chamber.y, chamber.z);
+  EXPECT_EQ(rarityOf(room, blade), 2) << "the room's chest";
+  EXPECT_EQ(rarityOf(room, rig.coin), 0);
+
+  for (int32_t x : {52, 54, 56}) rig.W().EditBlock(x, kFloor, 7, block::kChest, rig.device);
+  ASSERT_EQ(FillCryptChests(s, *rig.plan, 5), 3u);
+  for (int32_t x : {52, 54, 56}) {
+    const ContainerItems* crypt = World::ContainerItemsAt(rig.W().placed.objects, x, kFloor, 7);
+    ASSERT_NE(crypt, nullptr);
+    EXPECT_EQ(rarityOf(*crypt, blade), 2) << "the crypt's chest at x " << x;
+    EXPECT_EQ(rarityOf(*crypt, rig.coin), 0);
+  }
+}
+
 // Outside the dungeons a chest takes its building's table, else its
 // building's faction's, else the default; outside every building the
 // underwater table under water. The level is the danger of the column.

@@ -130,6 +130,40 @@ TEST(SessionHits, TheCrimsonMoonDoublesTheNamedLootOnTheGround) {
   EXPECT_EQ(moon.EmbersFrom(12), 12);
 }
 
+// The critical chance and damage the hero's gear gives him, the ones his
+// inventory shows, are his blows': with a sure critical the blow deals the
+// rules' multiplier plus his critical damage and floats a critical number.
+TEST(SessionHits, TheHerosCriticalChanceAndDamageReachHisBlows) {
+  struct Case {
+    const char* what;
+    float chance, damage;
+    float factor;  // of the plain blow
+  };
+  const Case kCases[] = {{"no critical chance", 0.0f, 0.5f, 1.0f},
+                         {"a sure critical", 1.0f, 0.0f, 1.5f},
+                         {"a sure critical with half again of critical damage", 1.0f, 0.5f, 2.0f}};
+  for (const Case& c : kCases) {
+    HitRig rig;
+    SessionState& s = rig.S();
+    rig.defs.combat.critChanceMax = 1.0f;
+    rig.defs.combat.critMultiplier = 1.5f;
+    CombatStats& hero = s.heroStats.derived.combat;
+    hero.critChance = c.chance;
+    hero.critDamage = c.damage;
+    const int32_t id = rig.AddBoar(Vector3{18.0f, 65.0f, 16.5f}, 500.0f);
+    HitContext hit = MakeHitContext(s, true);
+    const HitResult r = HitCreature(hit, static_cast<uint32_t>(id), 10.0f, 1, DamageKind::Physical, Vector3{});
+    hero.critChance = 0.0f;
+    HitContext plain = MakeHitContext(s, true);
+    const HitResult p = HitCreature(plain, static_cast<uint32_t>(id), 10.0f, 1, DamageKind::Physical, Vector3{});
+    ASSERT_GT(p.dealt, 0.0f) << c.what;
+    EXPECT_FLOAT_EQ(r.dealt, c.factor * p.dealt) << c.what;
+    ASSERT_EQ(s.combat.damageNumbers.size(), 2u) << c.what;
+    EXPECT_EQ(s.combat.damageNumbers[0].crit, c.chance > 0.0f ? 1 : 0) << c.what;
+    EXPECT_EQ(hit.critCount, c.chance > 0.0f ? 1 : 0) << c.what;
+  }
+}
+
 // A context that rolls plain stacks (no loot callback) still leaves the
 // kill's drop on the session's ground.
 TEST(SessionHits, APlainDropLandsOnTheSessionsGround) {

@@ -366,15 +366,36 @@ TEST(LanGraves, TheHostFillsOnlyTheGuestsOwnNewGraveAndOnce) {
   EXPECT_TRUE(game.containers.graves.waiting.empty());
   EXPECT_EQ(host.At(later), nullptr);
   EXPECT_TRUE(s.groundItems.items.empty()) << "a guest with no position drops nothing";
-  // A guest near the cell: its grave falls there as stacks that last, and
-  // its side is sent its contents (none) and the cell as it is here.
-  test::RawUdp guest;
-  LanPeerSlot& peer = game.net.slots[2];
-  peer.inUse = 1;
-  peer.address = LanAddress{LoopbackIp(), guest.port};
-  peer.hasPose = 1;
-  peer.position = Vector3{12.5f, 65.0f, 14.5f};
-  EXPECT_TRUE(TakeGuestGrave(s, game, record(2, 3, later)));
+  // A guest near the cell, really connected: its grave falls there on the
+  // host as stacks that last; the guest's own copy of the tomb and of its
+  // contents goes without dropping anything, and the host's stacks reach
+  // it once.
+  GraveMachine beto;
+  beto.S().hero.body.position = Vector3{12.5f, 65.0f, 14.5f};
+  test::Join(beto.Net(), test::HostAddress(game.net), "Beto");
+  auto frames = [&](const std::function<bool()>& done, int count = 900) {
+    for (int i = 0; i < count; ++i) {
+      host.Frame();
+      beto.Frame();
+      if (done()) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(frames([&] { return test::Connected(beto.Net()); }));
+  const uint8_t slot = beto.Net().mySlot;
+  ASSERT_TRUE(frames([&] { return game.net.slots[slot].hasPose != 0; }));
+  const FurniturePiece& tombPiece = beto.rig.content.furniture.pieces[0];
+  PlacedObject tomb;
+  tomb.x = later.x, tomb.y = later.y, tomb.z = later.z;
+  tomb.item = beto.tomb;
+  tomb.width = tombPiece.size[0];
+  tomb.depth = tombPiece.size[1];
+  tomb.height = tombPiece.size[2];
+  ASSERT_TRUE(beto.W().TryPlaceObject(tomb, tombPiece.light, beto.rig.device));
+  ContainerItems& own = ContainerWithSlotsAt(beto.W().placed.objects, later.x, later.y, later.z, kGraveSlots);
+  for (size_t i = 0; i < 3; ++i) own[i] = test::StackOf(beto.gem, 2);
+  ASSERT_TRUE(beto.TombAt(later));
+  EXPECT_TRUE(TakeGuestGrave(s, game, record(slot, 3, later)));
   s.time.frameDt = 3.5f;
   KeepGraveBooks(s, game);
   ASSERT_EQ(s.groundItems.items.size(), 3u);
@@ -383,9 +404,23 @@ TEST(LanGraves, TheHostFillsOnlyTheGuestsOwnNewGraveAndOnce) {
     EXPECT_EQ(item.count, 2);
     EXPECT_FLOAT_EQ(item.lifetime, s.difficultyRules.deathDropMinutes * 60.0f);
   }
-  EXPECT_EQ(peer.channel.resendQueue.size(), 2u);
+  auto lyingAtBeto = [&] {
+    uint32_t n = 0;
+    for (const GroundItem& item : beto.S().groundItems.items)
+      if (item.id == beto.gem) n += item.count;
+    return n;
+  };
+  ASSERT_TRUE(frames([&] { return !beto.TombAt(later) && lyingAtBeto() == 6; }))
+      << "tomb " << beto.TombAt(later) << ", gems lying " << lyingAtBeto();
+  frames([] { return false; }, 240);  // past a re-announcement of the host's stacks
+  EXPECT_FALSE(beto.TombAt(later));
+  EXPECT_EQ(beto.In(later, beto.gem), 0u);
+  EXPECT_EQ(beto.AboutToDrop(beto.gem) + beto.AboutToDrop(beto.tomb), 0u) << "the guest drops nothing itself";
+  EXPECT_EQ(beto.S().groundItems.items.size(), 3u) << "the host's three stacks, once";
+  EXPECT_EQ(lyingAtBeto(), 6u);
+  EXPECT_EQ(beto.Carried(beto.gem), 0u);
+  EXPECT_EQ(s.groundItems.items.size(), 3u) << "the host drops them once too";
   s.groundItems.items.clear();
-  peer.inUse = 0;
   // Held back, then taken once its tomb stands.
   s.time.frameDt = 1.0f / 60.0f;
   EXPECT_TRUE(TakeGuestGrave(s, game, record(2, 3, later)));

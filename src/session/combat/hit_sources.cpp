@@ -22,6 +22,10 @@ HeroHitValues HeroValues(const SessionState& s) {
   HeroHitValues v;
   v.position = s.hero.body.position;
   v.height = s.hero.body.height;
+  // The critical chance and damage the inventory shows are the blows' own.
+  const CombatStats& combat = s.heroStats.derived.combat;
+  v.critChance = combat.critChance;
+  v.critBonus = combat.critDamage;
   const ItemDef* held = HeldDef(s);
   if (held != nullptr && !held->effects.empty()) v.weaponEffects = &held->effects;
   return v;

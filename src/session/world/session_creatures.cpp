@@ -4,6 +4,8 @@
 #include "audio/sound_system.h"
 #include "content/creature_defs/creature_content.h"
 #include "creatures/creature_drawing.h"
+#include "effects/debris_system.h"
+#include "effects/effects_system.h"
 #include "models/model_registry.h"
 #include "session/draw/render_frame.h"
 #include "session/session_state.h"
@@ -30,6 +32,14 @@ void StartCreatures(SessionState& s) {
   cs.outlets.sound = [](audio::SoundId id, const Vector3& at, float volume, float pitch, float ref, float max) {
     audio::SoundSystem& sound = audio::SoundSystem::Instance();
     if (sound.IsStarted()) sound.PlayAt(id, at, Vector3{}, volume, pitch, ref, max);
+  };
+  // A shot's impact: sparks of the effects' colours, fragments of a block's.
+  cs.outlets.impact = [&s](const Vector3& at, uint8_t colour, int32_t count, float factor) {
+    if (colour >= sprite_colour::kEffectFirst) {
+      s.effects.local.SpawnFireParticles(at, colour, count, factor);
+    } else {
+      SpawnScaledBlockParticles(s.debris.debris, at, colour, count, factor);
+    }
   };
   const float cradle = world.generator ? 1000.0f * world.generator->CradleKm() : 0.0f;
   BindGeneratedTerrain(cs.terrain, world.seed, static_cast<int32_t>(world.spawn.x), static_cast<int32_t>(world.spawn.z),

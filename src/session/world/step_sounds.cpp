@@ -155,8 +155,15 @@ uint32_t NextFootstepRandom() {
   return x;
 }
 
-void UpdateListener(SessionState& s, audio::SoundSystem& sound) {
+// What the sound system looks through, for the whole run: the world of
+// the session playing, none between sessions.
+SessionOcclusion& Occlusion() {
   static SessionOcclusion occlusion;
+  return occlusion;
+}
+
+void UpdateListener(SessionState& s, audio::SoundSystem& sound) {
+  SessionOcclusion& occlusion = Occlusion();
   occlusion.world = s.world.world.get();
   const Camera& camera = s.view.camera;
   sound.Update(camera.Position(), DirectionFromYawPitch(camera.yaw, camera.pitch), CameraUpVector(camera),
@@ -317,6 +324,11 @@ audio::MusicTrack MusicThemeFor(int32_t h, uint8_t baseBiome, uint8_t biome, flo
     default:
       return ((hour < 6.0f || hour >= 20.0f) && y >= 48.0f) ? kNight : kPlains;
   }
+}
+
+void ForgetSoundOcclusionOf(const World* world) {
+  SessionOcclusion& occlusion = Occlusion();
+  if (occlusion.world == world) occlusion.world = nullptr;
 }
 
 void RunStepSounds(SessionState& s) {

@@ -10,6 +10,7 @@
 namespace game {
 
 struct SessionState;
+struct World;
 
 // The footstep of a block: 0 step_grass .. 6 step_metal.
 audio::SoundId FootstepSound(uint8_t block);
@@ -20,5 +21,9 @@ audio::MusicTrack MusicThemeFor(int32_t surfaceHeight, uint8_t baseBiome, uint8_
 
 // Listener, music, waves, jump, footsteps and landing of one step.
 void RunStepSounds(SessionState& state);
+
+// The sound system stops looking through this world for what muffles a
+// sound; a session calls it as its world goes.
+void ForgetSoundOcclusionOf(const World* world);
 
 }  // namespace game

@@ -1,0 +1,284 @@
+// The sounds the session asks of its lower layers reach the game's sound
+// system, heard by a recording voice output in place of the sound card: a
+// click in the inventory, a stack thrown into the trash, a level gained and
+// a critical blow each start their own effect, by its name in the bank.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "../audio/audio_test_util.h"
+#include "app/keymap.h"
+#include "app/shell.h"
+#include "app/ui/batch.h"
+#include "audio/sound_system.h"
+#include "hand_fixture.h"
+#include "player/experience.h"
+#include "screens/ui_record.h"
+#include "session/combat/attacks.h"
+#include "session/combat/combat_start.h"
+#include "session/combat/hit_sources.h"
+#include "session/combat/progress.h"
+#include "session/draw/inventory_screen.h"
+#include "session/support/hud_layout.h"
+#include "session/support/world_sound.h"
+#include "session/world/companion_step.h"
+#include "session/world/session_creatures.h"
+#include "shipped_play.h"
+#include "world/block_names.h"
+
+namespace sounds_play_test {
+
+using namespace game;
+
+// The game's one sound system, started over a recording output with a bank
+// of short effects for the length of a test.
+struct SoundsHeard {
+  audio_test::TempDir mods;
+  audio_test::RecordingBackend* backend = nullptr;
+  audio::SoundSystem& sound = audio::SoundSystem::Instance();
+  bool started = false;
+
+  SoundsHeard() {
+    audio_test::WriteTinyBank(mods);
+    auto owned = std::make_unique<audio_test::RecordingBackend>();
+    backend = owned.get();
+    started = sound.StartWithBackend(std::move(owned), mods.wide);
+    sound.WaitForBank();
+  }
+  ~SoundsHeard() { sound.Shutdown(); }
+
+  size_t Mark() {
+    std::lock_guard<std::recursive_mutex> guard(backend->lock);
+    return backend->played.size();
+  }
+  // The effects started since `mark`, by their names in the bank.
+  std::vector<std::string> Since(size_t mark) {
+    std::lock_guard<std::recursive_mutex> guard(backend->lock);
+    std::vector<std::string> names;
+    for (size_t i = mark; i < backend->played.size(); ++i)
+      for (int id = 0; id < audio::kSoundCount; ++id)
+        if (sound.Effect(static_cast<audio::SoundId>(id)) == backend->played[i])
+          names.emplace_back(audio::kSoundNames[static_cast<size_t>(id)]);
+    return names;
+  }
+  bool HeardSince(size_t mark, const std::string& name) {
+    const std::vector<std::string> names = Since(mark);
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
+};
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += n + " ";
+  return out;
+}
+
+// The inventory in whole frames on the shipped items, clicked with the
+// pointer where the HUD drew its slots.
+struct InventoryPlay : test::ShippedPlay {
+  UiBatch hud = uirecord::FontBatch();
+  Shell shell;
+
+  bool Begin() {
+    shell.modsFolder = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
+    rig.app.shell = &shell;
+    if (!Start()) return false;
+    rig.state->platform.hud = &hud;
+    return true;
+  }
+  SessionState& S() { return *rig.state; }
+  void Key(uint8_t key) {
+    rig.presses.push_back(key);
+    ASSERT_TRUE(rig.Frame());
+  }
+  void ClickAt(float x, float y) {
+    PlatformWindow& w = rig.window;
+    const float perPixel = HudUnitsPerPixel(w);
+    w.mouseX = static_cast<int32_t>(x / perPixel);
+    w.mouseY = static_cast<int32_t>(y / perPixel);
+    w.leftClicked = true;
+    ASSERT_TRUE(rig.Frame());
+  }
+  void ClickBagSlot(uint32_t slot) {
+    const InventoryPanelLayout& l = S().panels.lastHud.layout;
+    const uint32_t i = slot - kHotbarSlots;
+    ClickAt(l.gridX + 48.0f * static_cast<float>(i % 9) + 4, l.gridY + 48.0f * static_cast<float>(i / 9) + 4);
+  }
+  void ClickTrash() {
+    const Rect trash = TrashSlotRect(S().panels.lastHud.layout);
+    ClickAt(trash.x + 4, trash.y + 4);
+  }
+};
+
+TEST(SessionSounds, AClickInTheInventoryAndAStackThrownAwaySoundInTheMixer) {
+  SoundsHeard heard;
+  ASSERT_TRUE(heard.started);
+  InventoryPlay p;
+  ASSERT_TRUE(p.Begin());
+  SessionState& s = p.S();
+  ItemStack& stack = s.inventory.slots[20];
+  stack.Clear();
+  stack.id = static_cast<uint16_t>(p.items.items.FindById("stick"));
+  stack.count = 5;
+  p.Key(kKeyTab);
+  ASSERT_TRUE(s.inventoryScreen.open);
+  size_t mark = heard.Mark();
+  p.ClickBagSlot(20);
+  ASSERT_EQ(s.inventoryScreen.heldStack.count, 5u) << "the stack is in hand";
+  EXPECT_TRUE(heard.HeardSince(mark, "ui_click")) << Joined(heard.Since(mark));
+  mark = heard.Mark();
+  p.ClickTrash();
+  ASSERT_TRUE(s.inventoryScreen.heldStack.IsEmpty());
+  EXPECT_TRUE(heard.HeardSince(mark, "block_break")) << Joined(heard.Since(mark));
+}
+
+TEST(SessionSounds, ALevelGainedSoundsItsFanfare) {
+  SoundsHeard heard;
+  ASSERT_TRUE(heard.started);
+  test::ShippedPlay p;
+  ASSERT_TRUE(p.Start());
+  SessionState& s = *p.rig.state;
+  const size_t mark = heard.Mark();
+  ExperienceContext c = HeroExperienceContext(s);
+  ASSERT_GE(GainExperience(c, 100000), 1u);
+  EXPECT_TRUE(heard.HeardSince(mark, "level_up")) << Joined(heard.Since(mark));
+}
+
+// A sure critical blow of the hero rings; a plain one does not.
+TEST(SessionSounds, ACriticalBlowRings) {
+  SoundsHeard heard;
+  ASSERT_TRUE(heard.started);
+  for (const bool critical : {false, true}) {
+    test::HandRig rig;
+    SessionState& s = rig.S();
+    CreatureType boar;
+    boar.id = "boar";
+    boar.width = 0.8f;
+    boar.height = 1.0f;
+    rig.defs.creatureTypes.push_back(boar);
+    rig.defs.combat.critChanceMax = 1.0f;
+    s.creatures.types = &rig.defs.creatureTypes;
+    StartCombat(s);
+    CreatureSystem& cs = s.creatures;
+    Creature& target = cs.creatures[cs.AppendCreature()];
+    target.active = 1;
+    target.id = static_cast<int32_t>(cs.nextId++);
+    target.body.position = Vector3{18.0f, 65.0f, 16.5f};
+    target.stats = ScaleCreatureStats(1, 0, rig.defs.combat, 500.0f, 0, 5, 0);
+    s.heroStats.derived.combat.critChance = critical ? 1.0f : 0.0f;
+    const size_t mark = heard.Mark();
+    HitContext hit = MakeHitContext(s, true);
+    ASSERT_GT(HitCreature(hit, static_cast<uint32_t>(target.id), 10.0f, 1, DamageKind::Physical, Vector3{}).dealt,
+              0.0f);
+    ReadBackHit(s, hit);
+    EXPECT_EQ(heard.HeardSince(mark, "hit_crit"), critical) << Joined(heard.Since(mark));
+  }
+}
+
+// The developer's companion works the session's own world: it fells a
+// trunk standing near the hero (the block is air, chips fly, the blows
+// sound), its log falls on the session's ground and is taken from there
+// into its bag, and what it makes of it sounds.
+TEST(SessionSounds, TheCompanionFellsATrunkOfTheSessionsWorldAndItsWorkSounds) {
+  SoundsHeard heard;
+  ASSERT_TRUE(heard.started);
+  test::HandRig rig;
+  SessionState& s = rig.S();
+  for (const char* id : {"wood_log", "planks", "stick", "wooden_pickaxe", "stone"}) rig.AddItem(id);
+  uint8_t wood = 0;
+  ASSERT_TRUE(BlockIdFromName("wood", wood));
+  const uint16_t log = static_cast<uint16_t>(rig.Items().FindById("wood_log"));
+  rig.Items().blockDrops[wood] = log;
+  rig.W().EditBlock(22, 65, 16, wood, rig.device);
+  heard.sound.listenerPosition = s.hero.body.position;
+  WakeCompanion(s);
+  AgentNpc& agent = s.companion.agent;
+  ASSERT_TRUE(agent.active);
+  const size_t mark = heard.Mark();
+  for (int i = 0; i < 60 * 10 && agent.trunksFelled == 0; ++i) StepCompanion(s);
+  ASSERT_EQ(agent.trunksFelled, 1u);
+  EXPECT_EQ(rig.W().GetBlock(22, 65, 16), block::kAir);
+  EXPECT_FALSE(s.debris.debris.particles.empty()) << "chips of the trunk";
+  ASSERT_EQ(s.groundItems.items.size(), 1u);
+  EXPECT_EQ(s.groundItems.items[0].id, log);
+  EXPECT_TRUE(heard.HeardSince(mark, "block_break")) << Joined(heard.Since(mark));
+  for (int i = 0; i < 60 * 5 && agent.pickupPending; ++i) StepCompanion(s);
+  EXPECT_FALSE(agent.pickupPending);
+  EXPECT_TRUE(s.groundItems.items.empty()) << "taken from the ground";
+  EXPECT_TRUE(heard.HeardSince(mark, "item_pickup")) << Joined(heard.Since(mark));
+  // The one log becomes planks, sticks and a wooden pickaxe in its bag.
+  const uint16_t pickaxe = static_cast<uint16_t>(rig.Items().FindById("wooden_pickaxe"));
+  const uint16_t stick = static_cast<uint16_t>(rig.Items().FindById("stick"));
+  for (int i = 0; i < 60 && agent.inHand != pickaxe; ++i) StepCompanion(s);
+  auto held = [&](uint16_t id) {
+    uint32_t n = 0;
+    for (const ItemStack& st : agent.bag.slots)
+      if (!st.IsEmpty() && st.id == id) n += st.count;
+    return n;
+  };
+  EXPECT_EQ(agent.inHand, pickaxe);
+  EXPECT_EQ(held(pickaxe), 1u);
+  EXPECT_EQ(held(stick), 2u);
+  EXPECT_EQ(held(log), 0u);
+  EXPECT_GE(agent.itemsCrafted, 1u);
+  EXPECT_TRUE(heard.HeardSince(mark, "craft_success")) << Joined(heard.Since(mark));
+}
+
+// A session's frames let the sound system look through its world for what
+// muffles a sound; once the session is over, a sound in the world (the
+// next session's first, before its first frame) plays in the open instead
+// of reading the world that is gone.
+TEST(SessionSounds, AWorldSoundAfterTheSessionEndedReadsNoWorldOfIt) {
+  SoundsHeard heard;
+  ASSERT_TRUE(heard.started);
+  {
+    test::ShippedPlay p;
+    ASSERT_TRUE(p.Start());
+  }
+  const size_t mark = heard.Mark();
+  PlayWorldSound(audio::kSoundBlockBreak, heard.sound.listenerPosition + Vector3{3.0f, 0.0f, 0.0f}, 1.0f);
+  EXPECT_TRUE(heard.HeardSince(mark, "block_break")) << Joined(heard.Since(mark));
+}
+
+// A creature's shot that strikes the ground beside the hero shows its
+// impact: a lightning bolt throws sparks of its colour and zaps, a boulder
+// throws fragments of its stone; an arrow throws nothing.
+TEST(SessionSounds, ACreaturesShotStrikingTheGroundShowsAndSoundsItsImpact) {
+  SoundsHeard heard;
+  ASSERT_TRUE(heard.started);
+  struct Case {
+    const char* what;
+    uint8_t kind;
+    size_t sparks, fragments;
+    bool zap;
+  };
+  const Case kCases[] = {
+      {"a lightning bolt", 6, 8, 0, true}, {"a boulder", 3, 0, 10, false}, {"an arrow", 1, 0, 0, false}};
+  for (const Case& c : kCases) {
+    test::HandRig rig;
+    SessionState& s = rig.S();
+    StartCreatures(s);
+    heard.sound.listenerPosition = s.hero.body.position;
+    CreatureProjectile shot;
+    shot.position = Vector3{20.5f, 67.5f, 16.5f};
+    shot.velocity = Vector3{0.0f, -16.0f, 0.0f};
+    shot.kind = c.kind;
+    s.creatures.projectiles.push_back(shot);
+    const size_t mark = heard.Mark();
+    const size_t fragments = s.debris.debris.particles.size();
+    for (int i = 0; i < 30 && !s.creatures.projectiles.empty(); ++i) s.creatures.MoveProjectiles(rig.W());
+    ASSERT_TRUE(s.creatures.projectiles.empty()) << c.what;
+    size_t sparks = 0;
+    for (const EffectParticle& p : s.effects.local.particles)
+      if (p.kind == particle::kTinted && p.element == 233) ++sparks;
+    EXPECT_EQ(sparks, c.sparks) << c.what;
+    EXPECT_EQ(s.debris.debris.particles.size() - fragments, c.fragments) << c.what;
+    EXPECT_EQ(heard.HeardSince(mark, "lightning_zap"), c.zap) << c.what << ": " << Joined(heard.Since(mark));
+  }
+}
+
+}  // namespace sounds_play_test
