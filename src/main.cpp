@@ -16,9 +16,23 @@
 #include "structures/structure_doors.h"
 #include "worldgen/generator_source.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 // The executable wires the game's parts into start-up: each subsystem fills
 // its own record of doors. What they fill in lives here, for the whole run.
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Land streaming in hands the driver a few new meshes every frame, and a
+  // software driver copies each into fresh memory of its own. Left to
+  // itself the C library maps the larger of those blocks anew each time and
+  // hands freed memory at the top of the heap straight back, so every
+  // upload paid for its pages again in faults; kept in the heap, freed
+  // blocks are reused.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
   game::SettingsFile settings;
   game::ItemContent items;
   game::CreatureDefs creatures;

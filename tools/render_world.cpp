@@ -28,7 +28,8 @@
 // after it, --msaa N sets the antialiasing; --frames N draws the loaded terrain N
 // more times and prints the median and the fastest frame in milliseconds
 // (the read-back waits for each frame) and the processor time of all the
-// driver's threads, to compare what settings cost on this machine;
+// driver's threads, to compare what settings cost on this machine, and how
+// many pixels of the last frame differ from the first picture (none should);
 // --costs ROUNDS prints what each graphics setting costs against "Baja",
 // all measured in turn ROUNDS times.
 // --lod draws sections from FROM columns out with their
@@ -43,7 +44,8 @@
 // every mesh with the one that shades water and block materials too, and
 // says how many pixels differ (none should; not with --horizon or --hero); --plants sets the share of plants drawn and
 // how far (0 to 1 each). The log gives the frame's triangles and draws. Exit status: 0 written, 1 bad arguments, 2 no
-// window or device, 3 the GL reported an error, 4 the file could not be written.
+// window or device, 3 the GL reported an error, 4 the file could not be written, 5 after --frames the last
+// frame (its box tests' answers settled) differs from the first picture.
 
 #include <algorithm>
 #include <cmath>
@@ -586,6 +588,20 @@ int main(int argc, char** argv) {
           "triángulos\n",
           options.frames, ms[ms.size() / 2], ms.front(), cpu[cpu.size() / 2], stats.drawCalls,
           static_cast<unsigned long long>(stats.triangles));
+      // From the same view over the same land the box tests' answers settle:
+      // the last frame tests fewer boxes, or none, and must show the same
+      // picture as the first.
+      if (read && options.horizonKm == 0 && options.heroRace.empty() && scratch.size() == pixels.size()) {
+        size_t differing = 0;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+          if (!std::equal(pixels.begin() + static_cast<std::ptrdiff_t>(i),
+                          pixels.begin() + static_cast<std::ptrdiff_t>(i + 3),
+                          scratch.begin() + static_cast<std::ptrdiff_t>(i)))
+            ++differing;
+        std::printf("render_world: el último cuadro probó %u cajas y tiene %zu píxeles distintos del primero\n",
+                    pass.testedBoxes, differing);
+        if (differing != 0) status = 5;
+      }
     }
     // The device hands out a frame's counts once the next one begins.
     device->BeginFrame(sky[0], sky[1], sky[2]);

@@ -391,6 +391,25 @@ bool EyeNearSectionBox(const Vector3& eye, int32_t cx, int32_t sy, int32_t cz) {
          eye.y < box.max.y + kNear && eye.z > box.min.z - kNear && eye.z < box.max.z + kNear;
 }
 
+// What the depth drawn before the box tests depends on besides the view:
+// the sections listed, the meshes they are drawn with, and whether faces
+// turned away are left out. Equal fingerprints, equal land.
+uint64_t LandFingerprint(const World& world, const TerrainPass& pass) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001B3ull; };
+  mix(world.meshing.meshChanges);
+  mix(pass.faceCulling);
+  mix(pass.drawList.size());
+  for (const DrawItem& item : pass.drawList) {
+    mix(SectionTestKey(item.cx, item.sy, item.cz));
+    mix(item.level);
+    const MeshHandle& mesh = item.section->meshes[item.level == kNoLandMesh ? 0 : item.level];
+    mix(mesh.id);
+    mix(mesh.indexCount);
+  }
+  return h;
+}
+
 // Adds the block of `runs` (stacks of the same heights) as one box to be
 // tested, with their sections.
 void AddHiddenRun(TerrainPass& pass, const ColumnRun* runs, uint32_t count, int32_t wide, int32_t deep) {
@@ -410,13 +429,14 @@ void AddHiddenRun(TerrainPass& pass, const ColumnRun* runs, uint32_t count, int3
 }
 
 // The waiting sections in blocks (see HiddenRun), and the box around each,
-// to be tested before they are drawn.
-void PutHiddenRunBoxes(TerrainPass& pass) {
+// to be tested before they are drawn; `alone`, each in its own box, whose
+// answer then stays the section's own.
+void PutHiddenRunBoxes(TerrainPass& pass, bool alone) {
   const std::vector<DrawItem>& list = pass.drawList;
   std::vector<uint32_t>& order = pass.waitingOrder;
   order.clear();
   for (uint32_t i = 0; i < list.size(); ++i) {
-    if (list[i].tested && list[i].hidden) order.push_back(i);
+    if (list[i].tested && list[i].hidden && !list[i].kept) order.push_back(i);
   }
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
     const DrawItem &p = list[a], &q = list[b];
@@ -452,7 +472,17 @@ void PutHiddenRunBoxes(TerrainPass& pass) {
       ++j;
     }
     const uint32_t n = j - i;
-    if (n == 4) {
+    if (alone) {
+      for (uint32_t k = i; k < j; ++k) {
+        for (uint32_t m = 0; m < stacks[k].count; ++m) {
+          ColumnRun one = stacks[k];
+          one.first += m;
+          one.count = 1;
+          one.low = one.high = list[order[one.first]].sy;
+          AddHiddenRun(pass, &one, 1, 1, 1);
+        }
+      }
+    } else if (n == 4) {
       AddHiddenRun(pass, &stacks[i], 4, 2, 2);
     } else if (n == 2 && (stacks[i].cx == stacks[i + 1].cx || stacks[i].cz == stacks[i + 1].cz)) {
       const bool alongX = stacks[i].cz == stacks[i + 1].cz;
@@ -529,6 +559,11 @@ bool InSightTestTurn(uint64_t key, uint32_t frame) {
   const auto turn = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 62);
   static_assert(kInSightTestFrames == 4, "two bits of the hash pick the turn");
   return turn == frame % kInSightTestFrames;
+}
+
+bool HiddenTestTurn(int32_t cx, int32_t cz, uint32_t frame) {
+  static_assert(kHiddenTestFrames == kInSightTestFrames, "the cells take the sections' turns");
+  return InSightTestTurn(SectionTestKey(cx >> 1, 0, cz >> 1), frame);
 }
 
 OcclusionBox SectionRunBox(int32_t cx, int32_t cz, int32_t wide, int32_t deep, int32_t low, int32_t high) {
@@ -640,23 +675,43 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
             [](const DrawItem& a, const DrawItem& b) { return a.distance2 < b.distance2; });
 
   // 6. The sections themselves, but those whose box was hidden at its last
-  // test wait.
+  // test wait, or stay out until their turn.
   pass.drawnSections = 0;
   pass.occludedSections = 0;
+  pass.testedBoxes = 0;
   pass.occludedBefore.swap(pass.occluded.keys);
   pass.occluded.keys.clear();
   const bool tests = pass.queryCulling && device->TestsOcclusionCheaply();
+  const uint64_t land = LandFingerprint(world, pass);
+  const bool sameView = pass.lastValid && land == pass.lastLand && eye.x == pass.lastEye.x && eye.y == pass.lastEye.y &&
+                        eye.z == pass.lastEye.z &&
+                        std::equal(viewProjection, viewProjection + 16, pass.lastViewProjection);
+  pass.stillPasses = sameView ? pass.stillPasses + 1 : 0;
+  std::copy_n(viewProjection, 16, pass.lastViewProjection);
+  pass.lastEye = eye;
+  pass.lastLand = land;
+  pass.lastValid = true;
+  // Settled: the last passes tested every waiting section under this very
+  // view, so what the last pass left out stays out untested, and what it
+  // drew is drawn; only a section whose own box came back hidden since is
+  // tested once more, on its own, before it goes.
+  const bool settled = pass.stillPasses >= kSettledPasses;
   uint32_t waiting = 0;
   for (DrawItem& item : pass.drawList) {
     item.tested = tests && !EyeNearSectionBox(eye, item.cx, item.sy, item.cz) ? 1 : 0;
     const uint64_t key = SectionTestKey(item.cx, item.sy, item.cz);
-    const int8_t answer = item.tested ? device->OcclusionResult(key, false) : -1;
-    // A section hidden last time in a longer run has no newer answer of its
-    // own: it waits again.
+    // Hidden at the last pass, on its own answer or its run's.
     const bool occludedBefore =
         item.tested && std::binary_search(pass.occludedBefore.begin(), pass.occludedBefore.end(), key);
+    const int8_t answer = item.tested && !occludedBefore ? device->OcclusionResult(key, false) : -1;
     item.hidden = answer == 0 || occludedBefore ? 1 : 0;
     item.inSight = answer == 1 && !occludedBefore ? 1 : 0;
+    if (occludedBefore && (settled || !HiddenTestTurn(item.cx, item.cz, pass.frame))) {
+      item.kept = 1;
+      ++pass.occludedSections;
+      pass.occluded.keys.push_back(key);
+      continue;
+    }
     if (item.hidden) {
       ++waiting;
       continue;
@@ -668,7 +723,8 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
   // was its own box's test; the sections of a longer run take their own at
   // the end of the frame. The rest are tested for the next frame.
   if (waiting > 0) {
-    PutHiddenRunBoxes(pass);
+    PutHiddenRunBoxes(pass, settled);
+    pass.testedBoxes += static_cast<uint32_t>(pass.boxes.size());
     device->TestOcclusion(pass.boxes.data(), static_cast<uint32_t>(pass.boxes.size()));
     for (const HiddenRun& run : pass.hiddenRuns) {
       const bool hidden = device->OcclusionResult(run.key, true) == 0;
@@ -688,10 +744,11 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
     for (DrawItem& item : pass.drawList) {
       if (item.revealed) DrawListedSection(*device, pass, item, eye);
     }
-    std::sort(pass.occluded.keys.begin(), pass.occluded.keys.end());
   }
-  if (tests) {
+  std::sort(pass.occluded.keys.begin(), pass.occluded.keys.end());
+  if (tests && !settled) {
     PutDrawnSectionBoxes(pass);
+    pass.testedBoxes += static_cast<uint32_t>(pass.boxes.size());
     device->TestOcclusion(pass.boxes.data(), static_cast<uint32_t>(pass.boxes.size()));
   }
   ++pass.frame;

@@ -58,6 +58,7 @@ struct DrawItem {
   uint8_t inSight = 0;   // its box was in sight at its last test
   uint8_t answered = 0;  // its box was tested in this frame, before it was drawn
   uint8_t revealed = 0;  // it waited, and the box around its run was in sight: drawn after the others
+  uint8_t kept = 0;      // hidden at the last pass and not its turn: stays out on that answer, untested
 };
 
 // A step of the visibility flood through the sections.
@@ -146,6 +147,16 @@ struct TerrainPass {
   std::vector<uint32_t> runMembers;      // and their sections
   uint32_t frame = 0;                    // passes drawn, for the tests' turns
   bool searched = false;                 // whether the last pass ran the visibility flood
+  uint32_t testedBoxes = 0;              // boxes the last pass tested
+  // The view and the land of the last pass. While neither changes, the
+  // depth the boxes meet is the same every frame: once every waiting
+  // section has had its turn under it, the answers stand and the pass
+  // draws what the last one drew without testing a box.
+  float lastViewProjection[16] = {};
+  Vector3 lastEye;
+  uint64_t lastLand = 0;     // LandFingerprint of the last pass's draw list
+  uint32_t stillPasses = 0;  // passes in a row with the same view and land
+  bool lastValid = false;
 };
 
 // Draws the terrain of `world` as seen through `viewProjection` (row-major
@@ -173,6 +184,18 @@ OcclusionBox SectionRunBox(int32_t cx, int32_t cz, int32_t wide, int32_t deep, i
 inline constexpr uint32_t kInSightTestFrames = 4;
 // Whether the section whose box has `key` takes its turn in pass `frame`.
 bool InSightTestTurn(uint64_t key, uint32_t frame);
+// A section hidden at the last pass is tested again on its turn only, once
+// in this many frames, and stays out on its last answer in between: one
+// coming into sight shows at most this many frames late. The turns go by
+// the aligned 2 x 2 cells of columns, so that a cell's stacks are tested
+// together in one box. A section drawn at the last pass whose own box came
+// back hidden is tested at once, before it would be left out.
+inline constexpr uint32_t kHiddenTestFrames = 4;
+bool HiddenTestTurn(int32_t cx, int32_t cz, uint32_t frame);
+// After this many passes in a row from the same view over the same land,
+// every waiting section has been tested under it: the answers are final
+// and no box is tested until the view or the land changes.
+inline constexpr uint32_t kSettledPasses = kHiddenTestFrames;
 
 // The face directions of a mesh inside the cube [corner, corner + size] that
 // can face `eye` from some point of the cube: bit f for section face f (0 -X,

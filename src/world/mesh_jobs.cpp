@@ -188,6 +188,7 @@ void World::UploadSectionMeshes(SectionRecord& section, ColumnJobResult& job, IM
   std::memcpy(section.faceConnectivity, job.fullMesh.faceLinks, 6);
   std::memcpy(section.solidTileLayers, job.solidTileLayers, sizeof section.solidTileLayers);
   section.meshed = 1;
+  ++meshing.meshChanges;
   // The lists were made by the job; the section's old ones go back with it.
   for (int v = 0; v < kPlantVariants; ++v) section.plantInstances[v].swap(job.things.plants[v]);
   section.blockEntities.swap(job.things.entities);

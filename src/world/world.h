@@ -147,6 +147,9 @@ struct MeshPipeline {
   MeshHandle plantMeshes[kPlantVariants];
   PlantModelShape plantShapes[kPlantVariants];
   uint8_t plantMeshesBuilt = 0;
+  // Bumped whenever a section's meshes are replaced: what the terrain pass
+  // drew may look different.
+  uint64_t meshChanges = 0;
   // The main thread's shares of each frame, nearest column first: generated
   // columns finished (edit log, objects, light around them), mesh results
   // uploaded, sections snapshotted for the workers. Land streaming in then

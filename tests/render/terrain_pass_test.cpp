@@ -661,6 +661,24 @@ TEST(TerrainPass, WaterPlantsHaveTheShorterRadius) {
 // and it is drawn after them only if the box is in sight; while hidden, its
 // plants and model blocks stay out too. Every other section's box is tested
 // after the draws for the next frame, but not the one the eye is in.
+// A view turning by a hair every frame: to the pass each frame's view is
+// a new one, as while the player moves, so the boxes are tested on their
+// turns and no answer is taken as settled.
+struct SwayingView {
+  Vector3 eye;
+  float yaw = 0, pitch = 0, fov = 70;
+  uint32_t n = 0;
+  Mat Next() { return ViewProjection(eye, yaw + ((n++ & 1) != 0 ? 1e-4f : 0.0f), pitch, fov); }
+};
+
+// The boxes of a frame's calls, by key.
+std::set<uint64_t> TestedKeys(const RecordingRenderDevice& d) {
+  std::set<uint64_t> keys;
+  for (const auto& call : d.occlusionCalls)
+    for (const OcclusionBox& b : call.boxes) keys.insert(b.key);
+  return keys;
+}
+
 TEST(TerrainPass, SectionsWhoseBoxWasHiddenWaitAndAreDrawnOnlyIfInSight) {
   auto w = EmptyWorld();
   for (int32_t cx = 0; cx <= 3; ++cx) AddColumn(*w, cx, 0);
@@ -675,12 +693,13 @@ TEST(TerrainPass, SectionsWhoseBoxWasHiddenWaitAndAreDrawnOnlyIfInSight) {
   const SectionId farId{2, 1, 0};
   const uint64_t farKey = SectionTestKey(2, 1, 0);
   const Vector3 eye{16, 48, 16};
-  const Mat vp = ViewProjection(eye, 1.5707963f, 0.0f, 120.0f);
+  SwayingView view{eye, 1.5707963f, 0.0f, 120.0f};
   RecordingRenderDevice device;
   device.testsOcclusion = true;
   TerrainPass pass = OpenPass();
   auto frame = [&] {
     device.ClearDraws();
+    const Mat vp = view.Next();
     DrawTerrain(*w, &device, vp.data(), eye, pass);
   };
   auto plants = [&] {
@@ -747,10 +766,19 @@ TEST(TerrainPass, SectionsWhoseBoxWasHiddenWaitAndAreDrawnOnlyIfInSight) {
   EXPECT_EQ(plants(), 0u);
   EXPECT_TRUE(pass.nearModelBlocks.empty());
 
-  // In sight again: tested before anything of it is drawn, then drawn last,
-  // and not tested again in that frame.
+  // In sight again: left out on its last answer until its turn, untested;
+  // then tested before anything of it is drawn, drawn last, and not tested
+  // again in that frame.
   device.hiddenKeys.clear();
-  frame();
+  uint32_t stillHidden = 0;
+  for (;;) {
+    frame();
+    if (DrawnFullSections(device).count(farId)) break;
+    EXPECT_FALSE(TestedKeys(device).count(farKey));
+    EXPECT_EQ(pass.occluded.keys, std::vector<uint64_t>{farKey});
+    ++stillHidden;
+    ASSERT_LT(stillHidden, kHiddenTestFrames);
+  }
   EXPECT_EQ(DrawnFullSections(device), all);
   EXPECT_EQ(SectionOfId(device.meshDraws.back().id), farId);
   EXPECT_EQ(device.occlusionCalls[0].drawsBefore, device.meshDraws.size() - 1);
@@ -786,12 +814,13 @@ TEST(TerrainPass, WaitingSectionsAreTestedInBlocks) {
   for (int32_t cx = 0; cx <= 3; ++cx)
     for (int32_t cz = 0; cz <= 1; ++cz) AddColumn(*w, cx, cz);
   const Vector3 eye{16, 176, 16};
-  const Mat vp = ViewProjection(eye, 1.5707963f, -0.9f, 110.0f);
+  SwayingView view{eye, 1.5707963f, -0.9f, 110.0f};
   RecordingRenderDevice device;
   device.testsOcclusion = true;
   TerrainPass pass = OpenPass();
   auto frame = [&] {
     device.ClearDraws();
+    const Mat vp = view.Next();
     DrawTerrain(*w, &device, vp.data(), eye, pass);
   };
   std::set<SectionId> block;
@@ -817,38 +846,49 @@ TEST(TerrainPass, WaitingSectionsAreTestedInBlocks) {
   std::set<SectionId> others = all;
   for (const SectionId& s : block) others.erase(s);
 
-  // Hidden at their own tests: the next frames test one box for all eight.
-  for (int f = 0; f < 3; ++f) {
+  // Hidden at their own tests: the next frame tests one box for all eight,
+  // and so does the cell's turn, once in kHiddenTestFrames frames; in
+  // between they stay out untested.
+  uint32_t cellTests = 0;
+  for (uint32_t f = 0; f <= kHiddenTestFrames; ++f) {
     frame();
     EXPECT_EQ(DrawnFullSections(device), others);
-    ASSERT_GE(device.occlusionCalls.size(), 1u);
-    ASSERT_EQ(device.occlusionCalls[0].boxes.size(), 1u);
-    const OcclusionBox& tested = device.occlusionCalls[0].boxes[0];
-    EXPECT_EQ(tested.key, cell.key);
-    EXPECT_FALSE(blockKeys.count(tested.key));
-    EXPECT_EQ(tested.min.x, cell.min.x);
-    EXPECT_EQ(tested.max.y, cell.max.y);
+    const std::set<uint64_t> tested = TestedKeys(device);
+    for (uint64_t key : blockKeys) EXPECT_FALSE(tested.count(key)) << key;
+    if (tested.count(cell.key)) {
+      ++cellTests;
+      const OcclusionBox& first = device.occlusionCalls[0].boxes[0];
+      ASSERT_EQ(device.occlusionCalls[0].boxes.size(), 1u);
+      EXPECT_EQ(first.key, cell.key);
+      EXPECT_EQ(first.min.x, cell.min.x);
+      EXPECT_EQ(first.max.y, cell.max.y);
+    }
+    EXPECT_EQ(f == 0 || HiddenTestTurn(2, 0, pass.frame - 1), tested.count(cell.key) == 1) << f;
     EXPECT_EQ(pass.occludedSections, 8u);
     EXPECT_EQ(std::set<uint64_t>(pass.occluded.keys.begin(), pass.occluded.keys.end()), blockKeys);
     EXPECT_TRUE(std::is_sorted(pass.occluded.keys.begin(), pass.occluded.keys.end()));
   }
+  EXPECT_EQ(cellTests, 2u);
   // The device forgets answers not asked for a while (the sections' own
   // were last asked in the first frame): hidden in the last frame, they
   // still wait, and are not drawn on the way.
   device.answers.clear();
   frame();
   EXPECT_EQ(DrawnFullSections(device), others);
-  ASSERT_GE(device.occlusionCalls.size(), 1u);
-  ASSERT_EQ(device.occlusionCalls[0].boxes.size(), 1u);
-  EXPECT_EQ(device.occlusionCalls[0].boxes[0].key, cell.key);
+  for (uint64_t key : TestedKeys(device)) EXPECT_TRUE(key == cell.key || !blockKeys.count(key)) << key;
 
-  // The upper section of column (3, 1) comes into sight: the block's box is
-  // in sight, so all eight are drawn after the others and tested one by one.
+  // The upper section of column (3, 1) comes into sight: on the cell's turn
+  // the block's box is in sight, so all eight are drawn after the others
+  // and tested one by one.
   device.hiddenSpaces.clear();
   device.hiddenSpaces.push_back({Vector3{63, -1, -1}, Vector3{129, 67, 33}});
   device.hiddenSpaces.push_back({Vector3{63, -1, 31}, Vector3{97, 67, 65}});
   device.hiddenSpaces.push_back({Vector3{95, -1, 31}, Vector3{129, 35, 65}});
-  frame();
+  for (uint32_t f = 0;; ++f) {
+    ASSERT_LT(f, kHiddenTestFrames);
+    frame();
+    if (DrawnFullSections(device) != others) break;
+  }
   EXPECT_EQ(DrawnFullSections(device), all);
   ASSERT_EQ(device.occlusionCalls.size(), 2u);
   EXPECT_EQ(device.occlusionCalls[0].drawsBefore, device.meshDraws.size() - 8);
@@ -872,6 +912,106 @@ TEST(TerrainPass, WaitingSectionsAreTestedInBlocks) {
                                        SectionRunBox(2, 1, 1, 1, 0, 1).key, SectionTestKey(3, 0, 1)};
   EXPECT_EQ(boxes, expected);
   EXPECT_EQ(pass.occludedSections, 7u);
+}
+
+// Standing still over unchanged land the depth the boxes meet is the same
+// every frame: once every waiting section has had its turn under that view
+// the pass tests no box and draws exactly what it drew before. An edit
+// (a section's mesh replaced) or a step wakes the tests, and a section the
+// edit or the step brings into sight shows within kHiddenTestFrames frames.
+TEST(TerrainPass, StillViewReusesItsAnswersUntilTheViewOrTheLandChanges) {
+  auto w = EmptyWorld();
+  for (int32_t cx = 0; cx <= 3; ++cx)
+    for (int32_t cz = 0; cz <= 1; ++cz) AddColumn(*w, cx, cz);
+  Vector3 eye{16, 176, 16};
+  RecordingRenderDevice device;
+  device.testsOcclusion = true;
+  TerrainPass pass = OpenPass();
+  // Everything of the two far columns (3, 0) and (3, 1) lies behind the land.
+  device.hiddenSpaces.push_back({Vector3{95, -1, -1}, Vector3{129, 1000, 65}});
+  auto frame = [&] {
+    device.ClearDraws();
+    const Mat vp = ViewProjection(eye, 1.5707963f, -0.9f, 110.0f);
+    DrawTerrain(*w, &device, vp.data(), eye, pass);
+  };
+  auto draws = [&] {
+    std::vector<std::pair<uint64_t, float>> d;
+    for (const auto& m : device.meshDraws) d.emplace_back(m.id, m.origin.x + m.origin.y * 1e3f + m.origin.z * 1e6f);
+    return d;
+  };
+  auto farColumn = [](const SectionId& id) { return std::get<0>(id) == 3; };
+  frame();
+  const std::set<SectionId> all = DrawnFullSections(device);
+  std::set<SectionId> near;
+  for (const SectionId& id : all)
+    if (!farColumn(id)) near.insert(id);
+  ASSERT_LT(near.size(), all.size());
+
+  // The tests settle: the far sections go out, then no box is tested at all
+  // and every frame draws the same meshes in the same order.
+  uint32_t f = 0;
+  while (!device.occlusionCalls.empty()) {
+    ASSERT_LT(++f, kSettledPasses + 2) << "the tests never stop";
+    frame();
+  }
+  EXPECT_EQ(DrawnFullSections(device), near);
+  const auto settled = draws();
+  const std::vector<uint64_t> hidden = pass.occluded.keys;
+  EXPECT_EQ(hidden.size(), all.size() - near.size());
+  for (int k = 0; k < 10; ++k) {
+    frame();
+    EXPECT_TRUE(device.occlusionCalls.empty());
+    EXPECT_EQ(pass.testedBoxes, 0u);
+    EXPECT_EQ(draws(), settled);
+    EXPECT_EQ(pass.occluded.keys, hidden);
+  }
+  // The device forgets the answers nobody asks for: the settled pass does
+  // not need them.
+  device.answers.clear();
+  frame();
+  EXPECT_TRUE(device.occlusionCalls.empty());
+  EXPECT_EQ(draws(), settled);
+
+  // An edit opens the hill: the section's mesh is built anew, and the far
+  // column's upper sections come into sight.
+  SectionRecord& edited = w->store.columns[MakeColumnKey(2, 0)].sections[1];
+  edited.meshes[0].id += 500000;
+  device.hiddenSpaces = {{Vector3{95, -1, -1}, Vector3{129, 35, 65}}};
+  std::set<SectionId> expected = near;
+  for (const SectionId& id : all)
+    if (farColumn(id) && std::get<1>(id) >= 1) expected.insert(id);
+  ASSERT_GT(expected.size(), near.size());
+  uint32_t late = 0;
+  for (;;) {
+    frame();
+    std::set<SectionId> drawn = DrawnFullSections(device);
+    drawn.erase(SectionOfId(edited.meshes[0].id));
+    drawn.insert({2, 1, 0});  // drawn under its new mesh id
+    if (std::includes(drawn.begin(), drawn.end(), expected.begin(), expected.end())) break;
+    ASSERT_LT(++late, kHiddenTestFrames) << "the opened sections stay hidden";
+  }
+  // Settled again, with the opened sections in.
+  for (f = 0; !device.occlusionCalls.empty();) {
+    ASSERT_LT(++f, kSettledPasses + 2);
+    frame();
+  }
+  std::set<SectionId> opened = DrawnFullSections(device);
+  opened.erase(SectionOfId(edited.meshes[0].id));
+  opened.insert({2, 1, 0});
+  EXPECT_EQ(opened, expected);
+
+  // A step sideways wakes the tests at once; the land behind the hill comes
+  // into sight and shows within kHiddenTestFrames frames.
+  device.hiddenSpaces.clear();
+  eye.z += 0.25f;
+  late = 0;
+  for (;;) {
+    frame();
+    EXPECT_FALSE(device.occlusionCalls.empty());
+    if (draws().size() == all.size()) break;
+    ASSERT_LT(++late, kHiddenTestFrames) << "the far land stays hidden";
+  }
+  EXPECT_TRUE(pass.occluded.keys.empty());
 }
 
 // Every block's key differs from every other block's and from every
