@@ -642,6 +642,8 @@ TEST(PresenceThread, TheShellsDoorsShowTheMenuLineInTheChatClientUntilStopped) {
   EXPECT_EQ(ParseOrFail(chat.Frames()[1].payload).Find("args")->Find("activity")->GetString("details", ""),
             "En el menú principal");
   doors.stopPresence();
+  // What the stop itself sends may still be on its way on a busy machine.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const size_t sent = chat.Frames().size();
   doors.showMenuPresence("Después de parar");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -704,7 +706,9 @@ TEST_P(PythonChatClient, Scenario) {
     _exit(127);
   }
   struct stat st {};
-  for (int i = 0; i < 400 && ::stat(sock.c_str(), &st) != 0; ++i)
+  // Python may take seconds to start on a busy machine.
+  const auto listening = ::game::test::DeadlineIn(std::chrono::seconds(20));
+  while (::stat(sock.c_str(), &st) != 0 && std::chrono::steady_clock::now() < listening)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   PresenceClient client = TestClient(dir.path);
   PresenceRound(client, kT0, true, BuildActivityText({"En el menú", "Cueva \"honda\"", "", "", 0}));
