@@ -125,9 +125,25 @@ void World::LightSourcesInBox(int32_t x0, int32_t y0, int32_t z0, int32_t x1, in
   }
 }
 
+namespace {
+
+// The hero's two blocks are free and no leaves stand around them: a bush
+// with a gap in its middle holds the hero as fast as one all through.
+bool RoomToStand(const World& world, int32_t x, int32_t h, int32_t z) {
+  for (int32_t y = h; y <= h + 1; ++y) {
+    if (!IsPassable(world.GetBlock(x, y, z))) return false;
+    for (int32_t dz = -1; dz <= 1; ++dz)
+      for (int32_t dx = -1; dx <= 1; ++dx)
+        if (IsLeafBlock(world.GetBlock(x + dx, y, z + dz))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 // The surface height skips leaves, so dry ground may lie inside a bush or
-// under a low bough: the first candidate where the hero's two blocks are
-// free wins, and only when none is the first dry one is taken as it is.
+// under a low bough: the first candidate with room to stand wins, and only
+// when none has it is the first dry one taken as it is.
 Vector3 FindDryLandSpawn(const World& world, int32_t x0, int32_t z0) {
   bool haveDry = false;
   Vector3 firstDry{};
@@ -139,7 +155,7 @@ Vector3 FindDryLandSpawn(const World& world, int32_t x0, int32_t z0) {
         const int32_t h = world.SurfaceHeight(x, z);
         if (h <= 65 || IsPassable(world.GetBlock(x, h - 1, z))) continue;
         const Vector3 at{static_cast<float>(x) + 0.5f, static_cast<float>(h), static_cast<float>(z) + 0.5f};
-        if (IsPassable(world.GetBlock(x, h, z)) && IsPassable(world.GetBlock(x, h + 1, z))) return at;
+        if (RoomToStand(world, x, h, z)) return at;
         if (!haveDry) firstDry = at;
         haveDry = true;
       }

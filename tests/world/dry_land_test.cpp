@@ -28,21 +28,25 @@ TEST(DryLandSpawn, StepsOutOfWhatStandsWhereTheHeroWouldBe) {
     const char* what;
     uint8_t feet;
     uint8_t head;
+    uint8_t beside;  // east of the feet
     Vector3 expected;
   };
   // The ring of 4 around (8, 8) starts at (4, 4).
   const Case cases[] = {
-      {"open meadow", block::kAir, block::kAir, {8.5f, 71.0f, 8.5f}},
-      {"tall grass at the feet", block::kTallGrass, block::kAir, {8.5f, 71.0f, 8.5f}},
-      {"a bush at the feet", block::kBushLeaves, block::kAir, {4.5f, 71.0f, 4.5f}},
-      {"a bough at the head", block::kAir, block::kLeaves, {4.5f, 71.0f, 4.5f}},
-      {"a trunk", block::kWood, block::kWood, {4.5f, 71.0f, 4.5f}},
+      {"open meadow", block::kAir, block::kAir, block::kAir, {8.5f, 71.0f, 8.5f}},
+      {"tall grass at the feet", block::kTallGrass, block::kAir, block::kTallGrass, {8.5f, 71.0f, 8.5f}},
+      {"beside a trunk", block::kAir, block::kAir, block::kWood, {8.5f, 71.0f, 8.5f}},
+      {"a bush at the feet", block::kBushLeaves, block::kAir, block::kAir, {4.5f, 71.0f, 4.5f}},
+      {"a gap inside a bush", block::kAir, block::kAir, block::kBushLeaves, {4.5f, 71.0f, 4.5f}},
+      {"a bough at the head", block::kAir, block::kLeaves, block::kAir, {4.5f, 71.0f, 4.5f}},
+      {"a trunk", block::kWood, block::kWood, block::kAir, {4.5f, 71.0f, 4.5f}},
   };
   for (const Case& c : cases) {
     auto world = HighMeadow();
     RecordingDevice device;
     world->EditBlock(8, 71, 8, c.feet, device);
     world->EditBlock(8, 72, 8, c.head, device);
+    world->EditBlock(9, 71, 8, c.beside, device);
     world->EditBlock(8, 74, 8, block::kLeaves, device);  // a canopy overhead is no bar
     const Vector3 at = FindDryLandSpawn(*world, 8, 8);
     EXPECT_EQ(at.x, c.expected.x) << c.what;
