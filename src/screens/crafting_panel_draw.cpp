@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/ui/batch.h"
 #include "app/ui/palette.h"
+#include "app/ui/translate.h"
 #include "app/ui/widgets.h"
 #include "core/translation.h"
 #include "player/crafting.h"
@@ -33,6 +35,34 @@ struct Painter {
   }
   std::string Fit(std::string_view text, float width) const { return FitTextWithEllipsis(batch, text, width, ".."); }
 };
+
+// A status sentence wrapped at spaces to the detail's width, as many lines
+// as fit with their tops down to `lastTop`; a sentence cut short ends in "..".
+void DrawStatusLines(const Painter& p, std::string_view text, uint32_t colour, float x, float y, float width,
+                     float lastTop) {
+  const std::string shown = UiTr(text);
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < shown.size()) {
+    size_t end = shown.find(' ', at);
+    if (end == std::string::npos) end = shown.size();
+    const std::string word = shown.substr(at, end - at);
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && p.Width(longer) > width) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+    at = end + 1;
+  }
+  if (!line.empty()) lines.push_back(line);
+  for (size_t i = 0; i < lines.size() && y <= lastTop; ++i, y += p.lh) {
+    const bool cut = i + 1 < lines.size() && y + p.lh > lastTop;
+    p.Text(p.Fit(cut ? lines[i] + ".." : lines[i], width), colour, x, y);
+  }
+}
 
 void DrawButton(const Painter& p, const Rect& r, const char* label, bool enabled, bool hover) {
   if (enabled) {
@@ -159,8 +189,15 @@ void DrawDetail(const Painter& p, const CraftingPanel& panel, const CraftPanelLa
     y += p.lh + 6.0f;
   } else if (recipe.station != 0) {
     const std::string head = std::string(station.fullName) + ": ";
+    const char* reason = available ? "cerca" : "no hay ninguno cerca";
     p.Text(head, kWhite, dx, y);
-    p.Text(available ? "cerca" : "no hay ninguno cerca", available ? kAccent : kRed, dx + p.Width(head), y);
+    // A long station name leaves the reason a line of its own.
+    if (p.Width(head) + p.Width(reason) <= dw) {
+      p.Text(reason, available ? kAccent : kRed, dx + p.Width(head), y);
+    } else {
+      y += p.lh + 2.0f;
+      p.Text(reason, available ? kAccent : kRed, dx, y);
+    }
     y += p.lh + 6.0f;
   }
   p.Text("Materiales", kAccent, dx, y);
@@ -192,7 +229,8 @@ void DrawDetail(const Painter& p, const CraftingPanel& panel, const CraftPanelLa
         p.Text(panel.creative ? "Mayús + clic: una pila entera" : "Mayús + clic: todas de una vez", kGrey, dx, y);
         break;
       case CraftCheck::NoStation:
-        p.Text(std::string("Ponte a menos de 3,5 bloques de ") + std::string(station.phrase), kRed, dx, y);
+        DrawStatusLines(p, std::string("Ponte a menos de 3,5 bloques de ") + std::string(station.phrase), kRed, dx, y,
+                        dw, l.craftOne.y - p.lh - 8.0f);
         break;
       case CraftCheck::Missing:
         p.Text("Faltan materiales", kRed, dx, y);

@@ -18,6 +18,7 @@
 #include "economy/guide.h"
 #include "economy/hunts.h"
 #include "economy/merchants.h"
+#include "economy/economy_fixture.h"
 #include "economy/prices.h"
 #include "economy/shipped_economy.h"
 #include "world/terrain_names.h"
@@ -53,6 +54,26 @@ TEST(ShippedEconomy, TheGuidesLinesFitItsPanel) {
                              : std::string());
     EXPECT_LE(batch.MeasureText(line.c_str(), 0.9f), 330.0f - 16.0f) << step.id;
     EXPECT_LE(batch.MeasureText(step.hint.c_str(), 0.8f), 330.0f - 28.0f) << step.id;
+  }
+}
+
+// Digging down from a new hero's first steps meets whatever rock the
+// ground is layered with there: each of them counts for the stone step.
+TEST(ShippedEconomy, TheStoneStepCountsEveryRockTheGroundIsMadeOf) {
+  const ShippedEconomy& s = Economy();
+  const auto step = std::find_if(s.guide.steps.begin(), s.guide.steps.end(),
+                                 [](const GuideStep& g) { return g.id == "pica_piedra"; });
+  ASSERT_NE(step, s.guide.steps.end());
+  std::vector<std::string> before;
+  for (auto it = s.guide.steps.begin(); it != step; ++it) before.push_back(it->id);
+  for (const char* rock :
+       {"stone", "dark_stone", "limestone", "slate", "calcite", "mossy_stone", "basalt", "sandstone"}) {
+    test::Hero hero(s.content.items);
+    std::vector<std::string> done = before;
+    GuideState state;
+    AddStatistic(hero.counters, "obtain", rock, step->goal.count);
+    EvaluateGuide(s.guide, state, done, hero.counters, false, hero.delivery, hero.feedback);
+    EXPECT_NE(std::find(done.begin(), done.end(), "pica_piedra"), done.end()) << rock;
   }
 }
 

@@ -173,6 +173,23 @@ TEST(CraftingPanel, TypingKeepsFortyBytesAndDropsWholeCharacters) {
   EXPECT_FALSE(f.panel.searchFocused);
 }
 
+// Each letter typed selects the search's first row, the recipes named by
+// the text before those that only use a material of that name.
+TEST(CraftingPanel, TypingSelectsTheBestMatchLetterByLetter) {
+  PanelFixture f;
+  f.items.items[kStone].name = "Palo";
+  f.book.recipes = {R("Bastón de esporas", kSword, 1, {{kStone, 2}}), R("Palo", kStone, 4, {{kOre, 1}})};
+  const std::pair<const wchar_t*, int32_t> steps[] = {{L"p", 0}, {L"a", 1}, {L"l", 1}, {L"o", 1}};
+  for (const auto& [letter, selected] : steps) {
+    game::TypeCraftSearch(f.panel, f.book, letter);
+    EXPECT_EQ(f.panel.selected, selected) << f.panel.searchText;
+  }
+  // Rubbing the text out returns to the station's list with a valid row.
+  game::TypeCraftSearch(f.panel, f.book, std::wstring(4, L'\b'));
+  EXPECT_TRUE(f.panel.searchText.empty());
+  EXPECT_GE(f.panel.selected, 0);
+}
+
 // Typing keeps the text within 40 bytes and no fewer: a character that just
 // fits is taken, the first that would pass the limit is not.
 TEST(CraftingPanel, TypingStopsAtExactlyFortyBytes) {
@@ -233,7 +250,9 @@ TEST(CraftingPanel, DrawingNamesCountsAndReasons) {
   EXPECT_NE(FindText(texts, "Todas"), nullptr);
   f.inventory.slots[1] = Stack(kGem, 1);
   batch.Reset();
+  f.panel.width = 900.0f;  // room for the whole reason on one line
   game::DrawCraftingScreen(f.panel, batch, f.book, f.inventory, f.items, 1, 0, 0);
+  f.panel.width = 560.0f;
   const auto texts2 = uirecord::Texts(batch);
   EXPECT_NE(FindText(texts2, "Ponte a menos de 3,5 bloques de un banco de trabajo"), nullptr);
   EXPECT_NE(FindText(texts2, "no hay ninguno cerca"), nullptr);
@@ -371,6 +390,45 @@ TEST(CraftingPanel, ShippedRecipesFillEveryStationTabWithNames) {
 }  // namespace
 
 namespace {
+
+// The station's reasons stay inside the detail: whole on a panel with room
+// for them; on a narrow one the station's own reason takes a line of its
+// own and the advice is cut short with ".." where the buttons leave it one
+// line, or left out where they leave none. No text passes the panel's edge.
+TEST(CraftingPanel, TheStationReasonStaysInsideThePanel) {
+  struct Case {
+    float width;
+    int ingredients;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {900.0f, 2, {"Ponte a menos de 3,5 bloques de un banco de trabajo"}},
+      {560.0f, 1, {"Ponte a menos de 3,5 bloques de.."}},
+      {560.0f, 2, {}},
+  };
+  for (const Case& c : cases) {
+    PanelFixture f;
+    f.panel.width = c.width;
+    f.book.recipes[1].ingredients.resize(static_cast<size_t>(c.ingredients));
+    f.inventory.slots[0] = Stack(kOre, 5);
+    f.inventory.slots[1] = Stack(kGem, 1);
+    f.panel.station = 1;
+    f.panel.selected = 1;
+    game::UiBatch batch = uirecord::FontBatch();
+    game::DrawCraftingScreen(f.panel, batch, f.book, f.inventory, f.items, 1, 0, 0);
+    std::vector<std::string> red;
+    const auto texts = uirecord::Texts(batch);
+    EXPECT_NE(FindText(texts, "no hay ninguno cerca"), nullptr) << c.width;
+    for (const auto& run : texts) {
+      EXPECT_LE(run.x + batch.MeasureText(run.text.c_str(), run.scale), f.panel.x + f.panel.width)
+          << c.width << ": " << run.text;
+      if (run.colour == 0xFF6470FFu && run.text != "no hay ninguno cerca" && run.text != "tienes 0") {
+        red.push_back(run.text);
+      }
+    }
+    EXPECT_EQ(red, c.lines) << c.width << " with " << c.ingredients;
+  }
+}
 
 // The tabs, rows and buttons are drawn on the rectangles the clicks test.
 TEST(CraftingPanel, DrawnRectanglesAreTheClickRectangles) {

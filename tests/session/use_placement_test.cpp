@@ -269,6 +269,16 @@ TEST(FurniturePlacement, FacesTheHeroAndTurnsWithTheRotateKey) {
   rig.Frame({kUseKey});
   EXPECT_EQ(rig.LastMessage(), "No cabe ahí");
   EXPECT_EQ(s.inventory.slots[0].count, 1);
+
+  // Aimed at the grass seven blocks west the hand does not reach: the
+  // message says so rather than that the bench would not fit there.
+  rig.AimAt(1.5f, 64.9f, 8.5f);
+  rig.Frame();
+  EXPECT_FALSE(s.use.placement.valid);
+  rig.Frame({kUseKey});
+  EXPECT_EQ(rig.LastMessage(), "Demasiado lejos: apunta más cerca");
+  EXPECT_EQ(rig.GetWorld().ObjectAt(1, 65, 8), nullptr);
+  EXPECT_EQ(s.inventory.slots[0].count, 1);
 }
 
 // A hoe turns grass and dirt into farmland; a seed goes into farmland only.

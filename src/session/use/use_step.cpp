@@ -148,7 +148,11 @@ bool RunUseAction(SessionState& s, const BlockRayHit& hit, bool inReach) {
     if (UseHeldItemOn(s, hit)) return true;
   }
   if (u.heldFurniture == nullptr) return false;
-  if (!u.placement.valid) {
+  if (!inReach) {
+    // Nothing near enough is aimed at: the piece would fit, the hand
+    // does not reach.
+    PushHudMessage(s.hudMessages, "Demasiado lejos: apunta más cerca");
+  } else if (!u.placement.valid) {
     PushHudMessage(s.hudMessages, "No cabe ahí");
   } else {
     PlaceHeldFurniture(s, u.placement);

@@ -9,7 +9,8 @@
 //   3. an item that is a vehicle: put it down
 //   4. within reach: a chest opens; a piece of furniture does its use;
 //      else a hoe tills and a seed is planted
-//   5. furniture in hand goes where the preview shows ("No cabe ahí")
+//   5. furniture in hand goes where the preview shows ("No cabe ahí"; aimed
+//      past the reach, "Demasiado lejos: apunta más cerca")
 // A press none of these spends places the held block.
 
 namespace game {
