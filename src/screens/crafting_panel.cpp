@@ -284,9 +284,6 @@ void TypeCraftSearch(CraftingPanel& panel, const RecipeBook& book, const std::ws
   }
   if (panel.searchText != before) {
     panel.scroll = 0;
-    // A changed search shows its best match first: a recipe kept only
-    // because one of its materials still matches would hide the one named.
-    if (!panel.searchText.empty()) panel.selected = -1;
     CraftingPanel::Refresh(panel, book);
   }
 }

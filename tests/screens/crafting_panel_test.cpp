@@ -173,23 +173,6 @@ TEST(CraftingPanel, TypingKeepsFortyBytesAndDropsWholeCharacters) {
   EXPECT_FALSE(f.panel.searchFocused);
 }
 
-// Each letter typed selects the search's first row, the recipes named by
-// the text before those that only use a material of that name.
-TEST(CraftingPanel, TypingSelectsTheBestMatchLetterByLetter) {
-  PanelFixture f;
-  f.items.items[kStone].name = "Palo";
-  f.book.recipes = {R("Bastón de esporas", kSword, 1, {{kStone, 2}}), R("Palo", kStone, 4, {{kOre, 1}})};
-  const std::pair<const wchar_t*, int32_t> steps[] = {{L"p", 0}, {L"a", 1}, {L"l", 1}, {L"o", 1}};
-  for (const auto& [letter, selected] : steps) {
-    game::TypeCraftSearch(f.panel, f.book, letter);
-    EXPECT_EQ(f.panel.selected, selected) << f.panel.searchText;
-  }
-  // Rubbing the text out returns to the station's list with a valid row.
-  game::TypeCraftSearch(f.panel, f.book, std::wstring(4, L'\b'));
-  EXPECT_TRUE(f.panel.searchText.empty());
-  EXPECT_GE(f.panel.selected, 0);
-}
-
 // Typing keeps the text within 40 bytes and no fewer: a character that just
 // fits is taken, the first that would pass the limit is not.
 TEST(CraftingPanel, TypingStopsAtExactlyFortyBytes) {
