@@ -13,6 +13,11 @@
 #include "session/session_state.h"
 #include "session/world/weather_step.h"
 #include "world/world_fixture.h"
+#include "../render/null_render_device.h"
+#include "lan_share_fixture.h"
+#include "net/inbox_records.h"
+#include "net/reliable_channel.h"
+#include "session/lan/lan_world.h"
 
 namespace game {
 namespace {
@@ -74,6 +79,28 @@ TEST(SessionLightning, FourMetalPiecesDrawAQuarterOfTheBolts) {
   EXPECT_EQ(none, 0);
 }
 
+// A full thunderstorm over a hero on the flat test ground, bolts close
+// enough to hit him.
+void StartStorm(SessionState& s) {
+  s.world.world = test::MakeFlatWorld(1);
+  SessionWeather& sw = s.sky;
+  sw.weather.Init(nullptr);
+  sw.skyEvents.Init();
+  sw.clouds.Init();
+  sw.weather.mode = 4;
+  sw.weather.wetness = sw.weather.storm = 1.0f;
+  sw.climate.boltRadius = 5;
+  sw.climate.boltHit = 10;
+  sw.climate.boltBurnLeaves = 0;
+  s.hero.body.position = Vector3{16.5f, 65.0f, 16.5f};
+  s.view.eyePosition = Vector3{16.5f, 66.6f, 16.5f};
+  s.view.camera.SetPosition(s.view.eyePosition);
+  s.time.simDt = 1.0 / 60.0;
+  s.time.simDtF = 1.0f / 60.0f;
+  s.time.frameDtF = 1.0f / 60.0f;
+  s.clock.hours = 12.0f;
+}
+
 // A hero in a full thunderstorm on the flat test ground, bolts close enough
 // to hit him.
 struct StormRig {
@@ -82,25 +109,7 @@ struct StormRig {
   std::unique_ptr<SessionState> s = std::make_unique<SessionState>(app, start);
   test::RecordingDevice meshes;
 
-  StormRig() {
-    s->world.world = test::MakeFlatWorld(1);
-    SessionWeather& sw = s->sky;
-    sw.weather.Init(nullptr);
-    sw.skyEvents.Init();
-    sw.clouds.Init();
-    sw.weather.mode = 4;
-    sw.weather.wetness = sw.weather.storm = 1.0f;
-    sw.climate.boltRadius = 5;
-    sw.climate.boltHit = 10;
-    sw.climate.boltBurnLeaves = 0;
-    s->hero.body.position = Vector3{16.5f, 65.0f, 16.5f};
-    s->view.eyePosition = Vector3{16.5f, 66.6f, 16.5f};
-    s->view.camera.SetPosition(s->view.eyePosition);
-    s->time.simDt = 1.0 / 60.0;
-    s->time.simDtF = 1.0f / 60.0f;
-    s->time.frameDtF = 1.0f / 60.0f;
-    s->clock.hours = 12.0f;
-  }
+  StormRig() { StartStorm(*s); }
   int Hits(int frames) {
     int hits = 0;
     for (int i = 0; i < frames; ++i) {
@@ -121,6 +130,56 @@ TEST(SessionLightning, AnExposedHeroIsStruckAndARoofKeepsTheBoltsOff) {
     for (int x = 10; x <= 22; ++x) roofed.s->world.world->EditBlock(x, 69, z, block::kStone, roofed.meshes);
   EXPECT_EQ(roofed.Hits(60 * 60), 0);
   EXPECT_FALSE(roofed.s->sky.exposed);
+}
+
+// Leaves a bolt sets on fire burn in every player's world: the host burns
+// them, shows their flames and sends each burnt cell, and a guest's world
+// that takes what it sent is left with the same leaves.
+TEST(SessionLightning, LeavesABoltBurnsAreBurntForEveryPlayer) {
+  test::LanShareRig rig;  // the host, a guest's socket in slot 2
+  SessionState& s = rig.S();
+  StartStorm(s);
+  s.sky.climate.boltBurnLeaves = 6;
+  s.lanStep = &rig.game.step;
+  std::unique_ptr<World> guest = test::MakeFlatWorld(1);
+  test::RecordingDevice meshes;
+  // A hedge of leaves all round the hero, his own cell left open.
+  auto leaves = [](World& w, test::RecordingDevice& device) {
+    for (int z = 8; z <= 24; ++z)
+      for (int x = 8; x <= 24; ++x)
+        if (x != 16 || z != 16) w.EditBlock(x, 65, z, block::kLeaves, device);
+  };
+  leaves(*s.world.world, meshes);
+  leaves(*guest, meshes);
+  auto burnt = [](const World& w) {
+    int n = 0;
+    for (int z = 8; z <= 24; ++z)
+      for (int x = 8; x <= 24; ++x) n += (x != 16 || z != 16) && w.GetBlock(x, 65, z) == block::kAir ? 1 : 0;
+    return n;
+  };
+  NullRenderDevice device;
+  s.platform.device = &device;
+  for (int i = 0; i < 60 * 120 && burnt(*s.world.world) == 0; ++i) UpdateWeatherAndSky(s);
+  ASSERT_GT(burnt(*s.world.world), 0) << "no bolt set the leaves on fire";
+  EXPECT_FALSE(s.debris.debris.particles.empty()) << "the burning leaves show no flames";
+
+  // What the guest's socket got, taken as a guest takes it: in order, out
+  // of the reliable wrappers.
+  std::vector<lan::EditRecord> received;
+  ReliableChannel channel;
+  for (const std::vector<uint8_t>& d : rig.peer.Drain())
+    lan::HandleReliable(channel, d.data(), d.size(), [&received](const uint8_t* payload, size_t n) {
+      lan::EditRecord e;
+      size_t size = 0;
+      if (lan::DecodeEdit(payload, n, e, size)) received.push_back(e);
+    });
+  ASSERT_FALSE(received.empty()) << "the guests never hear of the fire";
+  ApplyReceivedBlockChanges(received, *guest, meshes);
+  EXPECT_EQ(burnt(*guest), burnt(*s.world.world));
+  for (int z = 8; z <= 24; ++z)
+    for (int x = 8; x <= 24; ++x)
+      EXPECT_EQ(guest->GetBlock(x, 65, z), s.world.world->GetBlock(x, 65, z)) << x << " " << z;
+  EXPECT_EQ(EditLogDigest(guest->edits.log), EditLogDigest(s.world.world->edits.log));
 }
 
 TEST(CrimsonMoon, EveryEighthNightAcrossMidnight) {

@@ -12,6 +12,8 @@
 #include "creatures/uniques.h"
 #include "render/device.h"
 #include "session/session_state.h"
+#include "session/support/world_sound.h"
+#include "session/world/lan_step.h"
 #include "session/support/hud_layout.h"
 #include "world/blocks.h"
 #include "world/light.h"
@@ -117,7 +119,12 @@ void BurnLeaves(SessionState& s, const Vector3i& start) {
     }
   }
   if (!s.platform.device) return;
-  for (const Vector3i& c : cells) world.EditBlock(c.x, c.y, c.z, block::kAir, *s.platform.device);
+  // The peers burn the same leaves: every player's world keeps them alike.
+  for (const Vector3i& c : cells) {
+    world.EditBlock(c.x, c.y, c.z, block::kAir, *s.platform.device);
+    LanOf(s).SendBlockChange(c.x, c.y, c.z, 0);
+    SpawnBlockParticles(s.debris.debris, CellCentre(c), block::kCampfire, 5);  // flames
+  }
 }
 
 // The bolt's share of the hero's health, dealt by the next vitals step.
