@@ -62,23 +62,18 @@ TEST(SessionRecordsPlay, ALevelGainedHealsFullyKeepsTheGearAndThrowsItsRing) {
   EXPECT_GE(s.effects.local.particles.size(), sparks + 56);
 }
 
-// "/tp inicio" stands the hero on dry land at the world's spawn point,
-// wherever he was: at its column, or where the leaves crowding it leave
-// room to stand, on the first ring of candidates around it.
+// "/tp inicio" stands the hero on dry land at the column of the world's
+// spawn point, wherever he was.
 TEST(SessionRecordsPlay, TeleportToTheStartGoesToTheGeneratorsSpawnPoint) {
   ShippedPlay p;
   ASSERT_TRUE(p.Start());
   SessionState& s = *p.rig.state;
   ASSERT_TRUE(s.world.world->generator);
   const Vector3 spawn = s.world.world->generator->FindSpawnPoint();
-  const Vector3 ground = FindDryLandSpawn(*s.world.world, static_cast<int32_t>(std::floor(spawn.x)),
-                                          static_cast<int32_t>(std::floor(spawn.z)));
-  EXPECT_LE(std::fabs(ground.x - spawn.x), 4.0f);
-  EXPECT_LE(std::fabs(ground.z - spawn.z), 4.0f);
   s.hero.body.position.x += 20.0f;
   EXPECT_EQ(Say(s, "/tp inicio"), "Vuelves al punto de aparición");
-  EXPECT_EQ(std::floor(s.hero.body.position.x), std::floor(ground.x));
-  EXPECT_EQ(std::floor(s.hero.body.position.z), std::floor(ground.z));
+  EXPECT_EQ(std::floor(s.hero.body.position.x), std::floor(spawn.x));
+  EXPECT_EQ(std::floor(s.hero.body.position.z), std::floor(spawn.z));
 }
 
 // Teleported from a camel's back, the hero is off it and stays where he
