@@ -20,6 +20,13 @@ namespace terrain_loading_play_test {
 
 using namespace game;
 
+// The machine's steady clock, as the game reads it.
+int64_t SteadyNowNs() {
+  return static_cast<int64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
 TEST(SessionTerrainLoading, TheColumnsLoadOrEscLeavesAndTheViewDistanceComesBack) {
   struct Case {
     const char* what;
@@ -35,11 +42,7 @@ TEST(SessionTerrainLoading, TheColumnsLoadOrEscLeavesAndTheViewDistanceComesBack
   for (const Case& c : cases) {
     test::HandRig rig;
     SessionState& s = rig.S();
-    s.platform.nowNs = [] {
-      return static_cast<int64_t>(
-          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-              .count());
-    };
+    s.platform.nowNs = SteadyNowNs;
     rig.W().store.viewDistance = 9;
     rig.window.keyDown[27] = c.escHeld ? 1 : 0;
     s.loadingScreen.stopped = c.stopped;
@@ -88,11 +91,7 @@ TEST(SessionTerrainLoading, AGuestLoadingTheLandStaysWithItsHost) {
 TEST(SessionTerrainLoading, ATeleportFromTheChatLoadsTheLandItLandsOn) {
   test::HandRig rig;
   SessionState& s = rig.S();
-  s.platform.nowNs = [] {
-    return static_cast<int64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-  };
+  s.platform.nowNs = SteadyNowNs;
   s.world.info.cheats = true;
   ASSERT_EQ(rig.W().ColumnAt(ColumnOf(300), ColumnOf(300)), nullptr) << "far from where the hero stands";
   ChatCommandContext c = ChatCommandContextFor(s);
