@@ -54,28 +54,12 @@ struct RunningGame {
     outPath = folder.path + "/.stdout";
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      dup2(pipeFds[0], 0);
-      close(pipeFds[1]);
-      const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, 1);
-      dup2(out, 2);
-      if (chdir(folder.path.c_str()) != 0) _exit(120);
-      unsetenv("GLIMMERHOLT_DISCORD_IPC");
-      unsetenv("GLIMMERHOLT_LANG");
-      // The titles below are the Spanish ones, whatever this machine speaks.
-      setenv("LANG", "es_ES.UTF-8", 1);
-      // The software renderer draws on this thread only: its worker threads
-      // can trip the leak checker at exit.
-      setenv("LP_NUM_THREADS", "0", 1);
-      std::vector<char*> argv;
-      argv.push_back(const_cast<char*>(folder.exe.c_str()));
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(folder.exe.c_str(), argv.data());
-      _exit(121);
-    }
+    // The titles below are the Spanish ones, whatever this machine speaks.
+    game::test::GameLaunch launch = game::test::GameLaunchIn(folder.exe, folder.path, std::move(args));
+    launch.input = pipeFds[0];
+    launch.closeInChild = pipeFds[1];
+    launch.outPath = outPath;
+    pid = game::test::SpawnGame(launch);
     close(pipeFds[0]);
     input = pipeFds[1];
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/menu_window_close.h"
+#include "app/spawn_game.h"
 #include "core/temp_folder.h"
 #include "core/deadline.h"
 
@@ -89,36 +90,22 @@ inline GameRun RunGameProgram(const GameFolder& folder, std::vector<std::string>
     std::ofstream in(inPath, std::ios::binary);
     in << input;
   }
-  const pid_t child = fork();
-  if (child == 0) {
-    const int in = open(inPath.c_str(), O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (chdir(folder.path.c_str()) != 0) _exit(120);
-    // A run of the game from a test never looks for a chat client.
-    unsetenv("GLIMMERHOLT_DISCORD_IPC");
-    unsetenv("GLIMMERHOLT_SIN_DIALOGOS");
-    unsetenv("GLIMMERHOLT_LANG");
-    // The software rasteriser draws the loading screen on the calling thread:
-    // the leak checker stops every thread at exit and now and then trips
-    // over the rasteriser's own workers.
-    setenv("LP_NUM_THREADS", "0", 1);
-    // The GL driver's dynamic thread-local blocks can be stale when the leak
-    // checker walks them at exit, which crashes the checker and fails the run.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string asanOptions = std::string(asan != nullptr ? asan : "") + ":intercept_tls_get_addr=0";
-    setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
-    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(folder.exe.c_str()));
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(folder.exe.c_str(), argv.data());
-    _exit(121);
-  }
+  // A run of the game from a test never looks for a chat client. The GL
+  // driver's dynamic thread-local blocks can be stale when the leak checker
+  // walks them at exit, which crashes the checker and fails the run.
+  game::test::GameLaunch launch;
+  launch.exe = folder.exe;
+  launch.folder = folder.path;
+  launch.args = std::move(args);
+  launch.inputPath = inPath;
+  launch.outPath = outPath;
+  launch.errPath = errPath;
+  launch.unset = {"GLIMMERHOLT_DISCORD_IPC", "GLIMMERHOLT_SIN_DIALOGOS", "GLIMMERHOLT_LANG"};
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  launch.set = {"LP_NUM_THREADS=0",
+                "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":intercept_tls_get_addr=0"};
+  launch.set.insert(launch.set.end(), env.begin(), env.end());
+  const pid_t child = game::test::SpawnGame(launch);
   GameRun run;
   run.status = WaitClosingMainMenu(child);
   run.out = folder.Read(".stdout");

@@ -50,25 +50,12 @@ struct GamePortLock {
 inline bool Launch(GameWindow& g, std::vector<std::string> args) {
   g.window.clear();
   g.resized = false;
-  g.pid = fork();
-  if (g.pid == 0) {
-    if (!g.display.empty()) setenv("DISPLAY", g.display.c_str(), 1);
-    FILE* out = std::freopen((g.folder.path + "/.stdout").c_str(), "a", stdout);
-    FILE* err = std::freopen((g.folder.path + "/.stderr").c_str(), "a", stderr);
-    (void)out;
-    (void)err;
-    if (chdir(g.folder.path.c_str()) != 0) _exit(120);
-    unsetenv("GLIMMERHOLT_DISCORD_IPC");
-    unsetenv("GLIMMERHOLT_LANG");
-    setenv("LANG", "es_ES.UTF-8", 1);
-    setenv("LP_NUM_THREADS", "0", 1);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(g.folder.exe.c_str()));
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(g.folder.exe.c_str(), argv.data());
-    _exit(121);
-  }
+  GameLaunch launch = GameLaunchIn(g.folder.exe, g.folder.path, std::move(args));
+  launch.outPath = g.folder.path + "/.stdout";
+  launch.errPath = g.folder.path + "/.stderr";
+  launch.append = true;
+  if (!g.display.empty()) launch.set.push_back("DISPLAY=" + g.display);
+  g.pid = SpawnGame(launch);
   return g.pid > 0;
 }
 
@@ -152,7 +139,7 @@ inline void Raise(const GameWindow& g) {
 // screen: the address typed and asked, the password, the game chosen.
 inline void JoinFromTheMenu(Guest& g, const std::string& password) {
   ASSERT_TRUE(g.game.WaitForTitle("Glimmerholt · Menú", 180))
-      << g.game.Title() << "\n"
+      << g.game.Seen() << "\n"
       << g.game.folder.Read(kLog) << g.game.folder.Read(".stderr");
   Raise(g.game);
   g.game.Keys("Down Down Down Return");  // Personaje, Crear partida en LAN, Unirse a partida en LAN
@@ -227,7 +214,7 @@ inline void LeaveToTheMenu(Guest& g) {
     ASSERT_TRUE(test::ClickPauseMenuRow(g.game, 6));
     if (g.game.WaitForTitle("Glimmerholt · Menú", 40)) return;
   }
-  FAIL() << g.game.Title() << "\n" << g.game.folder.Read(kLog);
+  FAIL() << g.game.Seen() << "\n" << g.game.folder.Read(kLog);
 }
 
 inline std::string LastDigest(GameWindow& g) { return test::LastLogValue(g.folder.Read(kLog), kDigest); }

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -129,26 +130,11 @@ struct GameWindow {
 
   bool Start(std::vector<std::string> args = {}) {
     lock = LockDisplayInput();
-    pid = fork();
-    if (pid == 0) {
-      if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-      const std::string out = folder.path + "/.stdout";
-      FILE* f = std::freopen(out.c_str(), "w", stdout);
-      FILE* g = std::freopen((folder.path + "/.stderr").c_str(), "w", stderr);
-      (void)f;
-      (void)g;
-      if (chdir(folder.path.c_str()) != 0) _exit(120);
-      unsetenv("GLIMMERHOLT_DISCORD_IPC");
-      unsetenv("GLIMMERHOLT_LANG");
-      setenv("LANG", "es_ES.UTF-8", 1);
-      setenv("LP_NUM_THREADS", "0", 1);
-      std::vector<char*> argv;
-      argv.push_back(const_cast<char*>(folder.exe.c_str()));
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(folder.exe.c_str(), argv.data());
-      _exit(121);
-    }
+    GameLaunch launch = GameLaunchIn(folder.exe, folder.path, std::move(args));
+    launch.outPath = folder.path + "/.stdout";
+    launch.errPath = folder.path + "/.stderr";
+    if (!display.empty()) launch.set.push_back("DISPLAY=" + display);
+    pid = SpawnGame(launch);
     return pid > 0;
   }
 
@@ -220,6 +206,21 @@ struct GameWindow {
   }
 
   bool Running() const { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
+
+  // For a failure's message: the window's title, or, without a window, what
+  // the process runs and where it waits (a child stuck before its exec
+  // still runs the test's own program).
+  std::string Seen() const {
+    if (!window.empty()) return "ventana «" + Title() + "»";
+    const std::string proc = "/proc/" + std::to_string(pid);
+    char exe[512] = {};
+    const ssize_t n = readlink((proc + "/exe").c_str(), exe, sizeof exe - 1);
+    std::ifstream wchan(proc + "/wchan");
+    std::string waits;
+    std::getline(wchan, waits);
+    return "sin ventana; proceso " + std::to_string(pid) + " ejecuta " + (n > 0 ? std::string(exe, n) : "?") +
+           ", espera en " + (waits.empty() ? "?" : waits);
+  }
 
   // The exit status, or -1 when the game outlived the deadline (then it is
   // killed).
