@@ -21,13 +21,13 @@ namespace game::test {
 struct GameLaunch {
   std::string exe;
   std::vector<std::string> args;
-  std::string folder;      // where it runs
-  std::string inputPath;   // its standard input, or
-  int input = -1;          // a descriptor for it; neither: the test's
-  int closeInChild = -1;   // the test's end of that pipe
-  std::string outPath;     // its standard output (empty: the test's)
-  std::string errPath;     // its standard error (empty: with the output)
-  bool append = false;     // add to the output files instead of emptying them
+  std::string folder;              // where it runs
+  std::string inputPath;           // its standard input, or
+  int input = -1;                  // a descriptor for it; neither: the test's
+  int closeInChild = -1;           // the test's end of that pipe
+  std::string outPath;             // its standard output (empty: the test's)
+  std::string errPath;             // its standard error (empty: with the output)
+  bool append = false;             // add to the output files instead of emptying them
   std::vector<std::string> unset;  // names taken out of the environment
   std::vector<std::string> set;    // "NAME=value", over what is there
 };
