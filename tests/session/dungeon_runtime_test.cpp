@@ -14,6 +14,7 @@
 
 #include "../structures/dungeon_test_plan.h"
 #include "hand_fixture.h"
+#include "lan_share_fixture.h"
 #include "shipped_creatures.h"
 #include "content/items/item_content.h"
 #include "core/paths.h"
@@ -24,6 +25,7 @@
 #include "session/actions/block_placing.h"
 #include "session/use/furniture_use.h"
 #include "session/world/chest_sites.h"
+#include "session/lan/lan_world.h"
 #include "session/world/dungeon_runtime.h"
 #include "world/blocks.h"
 
@@ -184,6 +186,36 @@ TEST(DungeonRuntime, AChamberFightsUntilItsLastDefenderFalls) {
   EXPECT_EQ(s.groundItems.items[0].id, rig.key);
   EXPECT_NEAR(s.groundItems.items[0].position.x, last.x, 0.5f);
   EXPECT_EQ(s.dungeons.tracker.cleared.at(rig.plan->cellKey), (std::vector<uint16_t>{3}));
+}
+
+// A host's guests are kept out of a sealed room as the host is: the bars
+// that fall go to them as bars, and the bars that lift as air, so a guest's
+// world that takes what the host sent has the doorway the host has.
+TEST(DungeonRuntime, BarsThatFallAndLiftAreTheSameInAGuestsWorld) {
+  DungeonRig rig;
+  SessionState& s = rig.S();
+  test::LanShareRig lan;  // the host's LAN game, a guest's socket in slot 2
+  s.lanStep = &lan.game.step;
+  std::unique_ptr<World> guest = test::MakeFlatWorld(1);
+  const DungeonDoorway& door = rig.plan->doorways[1];
+  Vector3i cells[12];
+  DoorwayCells(door, cells);
+  auto sameDoorway = [&](const char* when) {
+    const std::vector<lan::EditRecord> received = lan.SentEdits();
+    ApplyReceivedBlockChanges(received, *guest, rig.device);
+    for (const Vector3i& c : cells)
+      EXPECT_EQ(guest->GetBlock(c.x, c.y, c.z), rig.W().GetBlock(c.x, c.y, c.z))
+          << when << " at " << c.x << " " << c.y << " " << c.z;
+  };
+
+  rig.StandAt(2.0f, 22.0f);
+  rig.Frames(1);
+  ASSERT_EQ(rig.Bars(door), 12);
+  sameDoorway("sealed");
+  for (HordeUnit* u : rig.Group(s.dungeons.encounters.at(0).groupId)) rig.Kill(*u);
+  rig.Frames(1);
+  ASSERT_EQ(rig.Bars(door), 0);
+  sameDoorway("cleared");
 }
 
 TEST(DungeonRuntime, AJailerAmongArchersIsTheFirstArcherAndOneThatDespawnsStillDropsTheKey) {

@@ -12,7 +12,9 @@
 
 #include "../vehicles/vehicle_test_world.h"
 #include "app/context.h"
+#include "net/inbox_records.h"
 #include "net/lan_fixture.h"
+#include "net/reliable_channel.h"
 #include "saving_session.h"
 #include "session/lan/lan_game.h"
 #include "session/session_state.h"
@@ -50,6 +52,21 @@ struct LanShareRig {
     }
   }
   SessionState& S() { return *state; }
+
+  // The block changes sent since the last look, taken as a guest takes them:
+  // in order, out of their reliable wrappers.
+  ReliableChannel guestChannel;
+  std::vector<lan::EditRecord> SentEdits() {
+    std::vector<lan::EditRecord> received;
+    ReliableChannel& channel = guestChannel;
+    for (const std::vector<uint8_t>& d : peer.Drain())
+      lan::HandleReliable(channel, d.data(), d.size(), [&received](const uint8_t* payload, size_t n) {
+        lan::EditRecord e;
+        size_t size = 0;
+        if (lan::DecodeEdit(payload, n, e, size)) received.push_back(e);
+      });
+    return received;
+  }
 
   // Every datagram sent since the last look, as records of T.
   template <typename T>

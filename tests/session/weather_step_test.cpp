@@ -15,8 +15,6 @@
 #include "world/world_fixture.h"
 #include "../render/null_render_device.h"
 #include "lan_share_fixture.h"
-#include "net/inbox_records.h"
-#include "net/reliable_channel.h"
 #include "session/lan/lan_world.h"
 
 namespace game {
@@ -163,16 +161,8 @@ TEST(SessionLightning, LeavesABoltBurnsAreBurntForEveryPlayer) {
   ASSERT_GT(burnt(*s.world.world), 0) << "no bolt set the leaves on fire";
   EXPECT_FALSE(s.debris.debris.particles.empty()) << "the burning leaves show no flames";
 
-  // What the guest's socket got, taken as a guest takes it: in order, out
-  // of the reliable wrappers.
-  std::vector<lan::EditRecord> received;
-  ReliableChannel channel;
-  for (const std::vector<uint8_t>& d : rig.peer.Drain())
-    lan::HandleReliable(channel, d.data(), d.size(), [&received](const uint8_t* payload, size_t n) {
-      lan::EditRecord e;
-      size_t size = 0;
-      if (lan::DecodeEdit(payload, n, e, size)) received.push_back(e);
-    });
+  // What the guest's socket got, taken as a guest takes it.
+  const std::vector<lan::EditRecord> received = rig.SentEdits();
   ASSERT_FALSE(received.empty()) << "the guests never hear of the fire";
   ApplyReceivedBlockChanges(received, *guest, meshes);
   EXPECT_EQ(burnt(*guest), burnt(*s.world.world));

@@ -138,8 +138,10 @@ bool UpdateDungeonRoomsForSession(SessionState& s) {
   return true;
 }
 
+// Bars that fall and bars that lift go to the peers as the block they leave,
+// so a guest is kept out of a sealed room as the host is.
 void SendGateChanges(SessionState& s) {
-  for (const GateChange& c : s.dungeons.gateChanges) LanOf(s).SendBlockChange(c.x, c.y, c.z, 0);
+  for (const GateChange& c : s.dungeons.gateChanges) LanOf(s).SendBlockSet(c.x, c.y, c.z, c.block);
 }
 
 void RunDungeons(SessionState& s) {
