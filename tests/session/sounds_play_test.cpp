@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "../audio/audio_test_util.h"
+#include "../world/world_fixture.h"
 #include "app/keymap.h"
 #include "app/shell.h"
 #include "app/ui/batch.h"
 #include "audio/sound_system.h"
 #include "hand_fixture.h"
+#include "lan_share_fixture.h"
 #include "player/experience.h"
 #include "screens/ui_record.h"
 #include "session/combat/attacks.h"
@@ -25,6 +27,7 @@
 #include "session/draw/inventory_screen.h"
 #include "session/support/hud_layout.h"
 #include "session/support/world_sound.h"
+#include "session/lan/lan_world.h"
 #include "session/world/companion_step.h"
 #include "session/world/session_creatures.h"
 #include "shipped_play.h"
@@ -177,6 +180,27 @@ TEST(SessionSounds, ACriticalBlowRings) {
     ReadBackHit(s, hit);
     EXPECT_EQ(heard.HeardSince(mark, "hit_crit"), critical) << Joined(heard.Since(mark));
   }
+}
+
+// A trunk the companion fells is gone from the other players' worlds too:
+// a guest's world that takes what this machine sent has air there.
+TEST(SessionSounds, ATrunkTheCompanionFellsIsGoneForTheOtherPlayers) {
+  test::HandRig rig;
+  SessionState& s = rig.S();
+  test::LanShareRig lan;  // this machine hosts; a guest's socket in slot 2
+  s.lanStep = &lan.game.step;
+  for (const char* id : {"wood_log", "planks", "stick", "wooden_pickaxe", "stone"}) rig.AddItem(id);
+  uint8_t wood = 0;
+  ASSERT_TRUE(BlockIdFromName("wood", wood));
+  rig.Items().blockDrops[wood] = static_cast<uint16_t>(rig.Items().FindById("wood_log"));
+  std::unique_ptr<World> guest = test::MakeFlatWorld(1);
+  rig.W().EditBlock(22, 65, 16, wood, rig.device);
+  guest->EditBlock(22, 65, 16, wood, rig.device);
+  WakeCompanion(s);
+  for (int i = 0; i < 60 * 10 && s.companion.agent.trunksFelled == 0; ++i) StepCompanion(s);
+  ASSERT_EQ(rig.W().GetBlock(22, 65, 16), block::kAir);
+  ApplyReceivedBlockChanges(lan.SentEdits(), *guest, rig.device);
+  EXPECT_EQ(guest->GetBlock(22, 65, 16), block::kAir);
 }
 
 // The developer's companion works the session's own world: it fells a

@@ -12,6 +12,9 @@
 #include "economy/money.h"
 #include "models/model_registry.h"
 #include "session/vehicles/riding.h"
+#include "../world/world_fixture.h"
+#include "lan_share_fixture.h"
+#include "session/lan/lan_world.h"
 #include "shipped_play.h"
 #include "vehicles/drill.h"
 #include "vehicles/vehicle_net.h"
@@ -221,6 +224,48 @@ TEST(VehicleLinesPlay, ADrillCartTunnelsLaysItsRailsAndSaysWhenItHasNone) {
   const Vehicle& drill = *v.system.Find(cart);
   EXPECT_TRUE(drill.onRail);
   EXPECT_EQ(drill.railCell[0], site.face() + 1) << "at the end of the track it laid";
+}
+
+// The tunnel a drill cart digs and the rails it lays are the same in the
+// other players' worlds: a guest's copy of the site that takes what the
+// driver's machine sent ends with the driver's cells.
+TEST(VehicleLinesPlay, ADrillCartsTunnelAndRailsReachTheOtherPlayers) {
+  VehiclePlay vp;
+  ASSERT_TRUE(vp.Start());
+  test::ShippedPlay& play = vp.play;
+  SessionRig& rig = play.rig;
+  SessionState& s = *rig.state;
+  test::LanShareRig lan;  // this machine hosts; a guest's socket in slot 2
+  s.lanStep = &lan.game.step;
+  const ItemRegistry& items = play.items.items;
+  const DrillSite site = BuildDrillSite(*s.world.world, rig.Body().position);
+  std::unique_ptr<World> guest = test::MakeFlatWorld(0);
+  for (int32_t x = site.x0 - 1; x <= site.x0 + 12; x += 4)
+    for (int32_t z = site.z - 1; z <= site.z + 1; ++z) guest->EnsureColumn(x >> 5, z >> 5);
+  BuildDrillSite(*guest, rig.Body().position);
+  SessionVehicles& v = s.vehicles;
+  const int32_t def = v.system.FindDef("drill_cart");
+  ASSERT_GE(def, 0);
+  const uint32_t cart = SpawnVehicleAndAnnounceAt(
+      v.system, *s.world.world, v.net, static_cast<uint32_t>(def),
+      Vector3{static_cast<float>(site.x0) + 1.5f, static_cast<float>(site.y), static_cast<float>(site.z) + 0.5f},
+      1.5708f);
+  ASSERT_NE(cart, 0u);
+  BoardVehicle(s, cart, 0);
+  TakeAll(s, items, "rail");
+  Give(s, items, "rail", 2);
+  s.view.camera.yaw = 1.5708f;
+  s.view.camera.pitch = 0.0f;
+  rig.window.keyDown[kW] = 1;
+  for (int frames = 0; frames < 1200 && CountOf(s, items, "rail") > 0; ++frames) ASSERT_TRUE(rig.Frame());
+  rig.window.keyDown[kW] = 0;
+  ASSERT_EQ(s.world.world->GetBlock(site.face() + 1, site.y, site.z), block::kRail) << "the drill laid its rails";
+
+  GridOnlyDevice device;
+  ApplyReceivedBlockChanges(lan.SentEdits(), *guest, device);
+  for (int32_t x = site.face(); x < site.face() + 3; ++x)
+    for (int32_t y = site.y; y <= site.y + 1; ++y)
+      EXPECT_EQ(guest->GetBlock(x, y, site.z), s.world.world->GetBlock(x, y, site.z)) << x << " " << y;
 }
 
 }  // namespace vehicle_lines_play_test

@@ -41,8 +41,13 @@ void TillGround(SessionState& s, const FarmingData& farming, uint8_t size, const
       if (!Tillable(farming, world.GetBlock(x, centre.y, z))) continue;
       const uint8_t above = world.GetBlock(x, centre.y + 1, z);
       if (above != block::kAir && !IsReplaceablePlant(above)) continue;
-      if (above != block::kAir) world.EditBlock(x, centre.y + 1, z, block::kAir, *device);
+      // The plant above goes first, and each change reaches the other players.
+      if (above != block::kAir) {
+        world.EditBlock(x, centre.y + 1, z, block::kAir, *device);
+        LanOf(s).SendBlockSet(x, centre.y + 1, z, block::kAir);
+      }
       world.EditBlock(x, centre.y, z, block::kFarmland, *device);
+      LanOf(s).SendBlockSet(x, centre.y, z, block::kFarmland);
       ++tilled;
     }
   }

@@ -16,6 +16,7 @@
 #include "session/frame/key_actions.h"
 #include "session/session_content.h"
 #include "session/session_state.h"
+#include "session/world/lan_step.h"
 #include "session/support/hud_layout.h"
 #include "session/vehicles/riding.h"
 #include "vehicles/drill.h"
@@ -142,6 +143,7 @@ void BreakWithTheDrill(SessionState& s, const DrillPlan& plan) {
     const uint8_t block = world.GetBlock(c.x, c.y, c.z);
     if (block == block::kAir || IsVehicleWater(block)) continue;
     world.EditBlock(c.x, c.y, c.z, block::kAir, *s.platform.device);
+    LanOf(s).SendBlockChange(c.x, c.y, c.z, 0);
     const uint16_t item = items.blockDrops[block];
     if (item == kNoItem) continue;
     ItemStack stack;
@@ -165,6 +167,7 @@ void LayDrillRail(SessionState& s, const DrillPlan& plan) {
   }
   s.inventory.ConsumeOne(static_cast<uint16_t>(rail));
   world.EditBlock(c.x, c.y, c.z, block::kRail, *s.platform.device);
+  LanOf(s).SendBlockSet(c.x, c.y, c.z, block::kRail);
 }
 
 void RunDrill(SessionState& s) {

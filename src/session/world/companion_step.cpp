@@ -19,6 +19,7 @@
 #include "player/inventory.h"
 #include "session/draw/hud_frame.h"
 #include "session/session_state.h"
+#include "session/world/lan_step.h"
 #include "session/support/world_sound.h"
 
 namespace game {
@@ -34,9 +35,11 @@ void BindOutlets(SessionState& s, AgentOutlets& o) {
   o.blockParticles = [&s](const Vector3& at, uint8_t block, int32_t count) {
     SpawnBlockParticles(s.debris.debris, at, block, count);
   };
+  // What the companion fells or digs is gone for the other players too.
   o.clearBlock = [&s](int32_t x, int32_t y, int32_t z) {
-    if (s.world.world && s.platform.device != nullptr)
-      s.world.world->EditBlock(x, y, z, block::kAir, *s.platform.device);
+    if (!s.world.world || s.platform.device == nullptr) return;
+    s.world.world->EditBlock(x, y, z, block::kAir, *s.platform.device);
+    LanOf(s).SendBlockChange(x, y, z, 0);
   };
   o.dropItem = [&s](const Vector3& at, uint16_t item) { SpawnItemDrop(s.groundItems, at, item); };
   o.takeItem = [&s](const Vector3& at, uint16_t item) {
