@@ -169,6 +169,26 @@ DrillSite BuildDrillSite(World& world, const Vector3& hero) {
   return site;
 }
 
+// A drill cart on the site's line, the hero at its controls with two rails
+// in his bag and facing the rock; 0 when the cart could not be put there.
+uint32_t DriveDrillCart(SessionState& s, const ItemRegistry& items, const DrillSite& site) {
+  SessionVehicles& v = s.vehicles;
+  const int32_t def = v.system.FindDef("drill_cart");
+  if (def < 0) return 0;
+  const uint32_t cart = SpawnVehicleAndAnnounceAt(
+      v.system, *s.world.world, v.net, static_cast<uint32_t>(def),
+      Vector3{static_cast<float>(site.x0) + 1.5f, static_cast<float>(site.y), static_cast<float>(site.z) + 0.5f},
+      1.5708f);
+  if (cart == 0 || !v.system.Find(cart)->onRail) return 0;
+  BoardVehicle(s, cart, 0);
+  if (v.riding != cart) return 0;
+  TakeAll(s, items, "rail");
+  Give(s, items, "rail", 2);
+  s.view.camera.yaw = 1.5708f;
+  s.view.camera.pitch = 0.0f;
+  return cart;
+}
+
 TEST(VehicleLinesPlay, ADrillCartTunnelsLaysItsRailsAndSaysWhenItHasNone) {
   VehiclePlay vp;
   ASSERT_TRUE(vp.Start());
@@ -178,23 +198,11 @@ TEST(VehicleLinesPlay, ADrillCartTunnelsLaysItsRailsAndSaysWhenItHasNone) {
   const ItemRegistry& items = play.items.items;
   const DrillSite site = BuildDrillSite(*s.world.world, rig.Body().position);
   SessionVehicles& v = s.vehicles;
-  const int32_t def = v.system.FindDef("drill_cart");
-  ASSERT_GE(def, 0);
-  const uint32_t cart = SpawnVehicleAndAnnounceAt(
-      v.system, *s.world.world, v.net, static_cast<uint32_t>(def),
-      Vector3{static_cast<float>(site.x0) + 1.5f, static_cast<float>(site.y), static_cast<float>(site.z) + 0.5f},
-      1.5708f);
-  ASSERT_NE(cart, 0u);
-  ASSERT_TRUE(v.system.Find(cart)->onRail);
-  BoardVehicle(s, cart, 0);
-  ASSERT_EQ(v.riding, cart);
-  TakeAll(s, items, "rail");
-  Give(s, items, "rail", 2);
   const uint32_t stone = CountOf(s, items, "stone");
+  const uint32_t cart = DriveDrillCart(s, items, site);
+  ASSERT_NE(cart, 0u);
 
   // Two rails: two cells of rock broken and laid with track, then no more.
-  s.view.camera.yaw = 1.5708f;
-  s.view.camera.pitch = 0.0f;
   rig.window.keyDown[kW] = 1;
   World& world = *s.world.world;
   uint32_t refusals = 0;
@@ -243,19 +251,7 @@ TEST(VehicleLinesPlay, ADrillCartsTunnelAndRailsReachTheOtherPlayers) {
   for (int32_t x = site.x0 - 1; x <= site.x0 + 12; x += 4)
     for (int32_t z = site.z - 1; z <= site.z + 1; ++z) guest->EnsureColumn(x >> 5, z >> 5);
   BuildDrillSite(*guest, rig.Body().position);
-  SessionVehicles& v = s.vehicles;
-  const int32_t def = v.system.FindDef("drill_cart");
-  ASSERT_GE(def, 0);
-  const uint32_t cart = SpawnVehicleAndAnnounceAt(
-      v.system, *s.world.world, v.net, static_cast<uint32_t>(def),
-      Vector3{static_cast<float>(site.x0) + 1.5f, static_cast<float>(site.y), static_cast<float>(site.z) + 0.5f},
-      1.5708f);
-  ASSERT_NE(cart, 0u);
-  BoardVehicle(s, cart, 0);
-  TakeAll(s, items, "rail");
-  Give(s, items, "rail", 2);
-  s.view.camera.yaw = 1.5708f;
-  s.view.camera.pitch = 0.0f;
+  ASSERT_NE(DriveDrillCart(s, items, site), 0u);
   rig.window.keyDown[kW] = 1;
   for (int frames = 0; frames < 1200 && CountOf(s, items, "rail") > 0; ++frames) ASSERT_TRUE(rig.Frame());
   rig.window.keyDown[kW] = 0;
