@@ -7,6 +7,7 @@
 
 #include "creatures/creature_system.h"
 #include "creatures/pets.h"
+#include "open_meadow.h"
 #include "shipped_play.h"
 
 namespace {
@@ -31,6 +32,8 @@ TEST(PetFights, AZombieNearerThePetKnocksItSenseless) {
   wolf.species = "wolf";
   wolf.name = "Colmillo";
   const Vector3 hero = s.hero.body.position;
+  // The three stand in a row on open, level ground.
+  test::LevelMeadowAround(*s.world.world, hero, 12, 24, p.rig.device);
   ASSERT_TRUE(
       RestorePet(s.pets.pet, wolf, p.defs.creatureTypes, p.defs.combat, Vector3{hero.x + 6.0f, hero.y, hero.z}, 0.0f));
   // Close enough that the pet stays put rather than walking to the hero.

@@ -13,6 +13,7 @@
 #include "session/start/session_start.h"
 #include "session/start/shutdown.h"
 #include "saving_session.h"
+#include "open_meadow.h"
 #include "session_rig.h"
 #include "shipped_creatures.h"
 #include "shipped_play.h"
@@ -33,6 +34,8 @@ TEST(RidingPlay, AHeroTamesACamelRidesItAndItFollowsHim) {
   const int32_t camelType = FindCreatureTypeIndex(defs.creatureTypes, "camel");
   ASSERT_GE(camelType, 0);
   const Vector3 hero = rig.Body().position;
+  // Open, level ground to ride and walk over, whatever grows where he arrived.
+  test::LevelMeadowAround(*s.world.world, hero, 24, 24, rig.device);
   const int32_t camel = s.creatures.SpawnOne(defs.creatureTypes, *s.world.world, static_cast<uint32_t>(camelType),
                                              Vector3{hero.x + 2.0f, hero.y, hero.z}, 2, 0.0f, 1.0f);
   ASSERT_GT(camel, 0);
@@ -68,7 +71,7 @@ TEST(RidingPlay, AHeroTamesACamelRidesItAndItFollowsHim) {
   ASSERT_EQ(s.pets.pet.riding, 1);
   EXPECT_GT(s.hero.mountEyeOffset, 1.0f);
   const Vector3 before = rig.Body().position;
-  s.view.camera.yaw = 0.7f + 3.14159265f;  // away from the tree beside the spawn point
+  s.view.camera.yaw = 0.7f + 3.14159265f;
   rig.window.keyDown[kW] = 1;
   for (int i = 0; i < 60; ++i) ASSERT_TRUE(rig.Frame());
   rig.window.keyDown[kW] = 0;

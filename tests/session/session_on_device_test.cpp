@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device_session.h"
+#include "open_meadow.h"
 #include "session/world/vitals_hero.h"
 
 namespace game {
@@ -71,7 +72,7 @@ TEST(SessionOnDevice, TheHerosHandsAndFigureThroughOpenGL) {
 // a recoloured voxel changes by the ratio of the new colour to the old one;
 // a pixel is counted under the first ratio it fits (each channel that was
 // bright enough to measure within 25 %), else as changed otherwise. Only the
-// box where the figure stands is looked at (the wheat around it sways).
+// box where the figure stands is looked at (the plants beyond sway).
 // Rows run from the top.
 struct RatioCount {
   int pixels = 0;
@@ -142,6 +143,9 @@ TEST(SessionOnDevice, TheChosenLookShowsInThirdPerson) {
   s.view.thirdPerson = true;
   s.view.camera.pitch = 0.25f;
   s.clock.stopped = true;
+  // Seen from behind on a meadow levelled around him: the figure against
+  // grass and sky, whatever grows where he arrived.
+  test::LevelMeadowAround(*s.world.world, s.hero.body.position, 8, 24, d.device);
   for (const Case& c : cases) {
     uint32_t race = 0;
     while (race < d.models.races->size() && (*d.models.races)[race].id != c.race) ++race;

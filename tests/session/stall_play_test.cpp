@@ -23,6 +23,7 @@
 #include "session/actions/stall.h"
 #include "session/start/session_start.h"
 #include "session/start/shutdown.h"
+#include "open_meadow.h"
 #include "session_rig.h"
 #include "shipped_play.h"
 
@@ -44,11 +45,12 @@ TEST(StallPlay, AVillagerBuys) {
   s.stall.stallRules.customerChance = 1.0f;
   s.stall.stallRules.customerInterval = 1.0f;
 
-  // Facing away from the tree beside the spawn point; a farmer out for the
-  // day stands on the ground six blocks further that way.
+  // On a meadow levelled around the hero, a farmer out for the day stands on
+  // the ground six blocks ahead of him.
   const float yaw = 0.7f + 3.14159265f;
   s.view.camera.yaw = yaw;
   const Vector3 hero = rig.Body().position;
+  test::LevelMeadowAround(*s.world.world, hero, 10, 24, rig.device);
   // A quiet afternoon: villagers run home while a chase goes on near them.
   s.creatures.EraseCreatures([](const Creature&) { return true; });
   const int32_t farmerType = FindCreatureTypeIndex(defs.creatureTypes, "farmer");
