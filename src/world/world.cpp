@@ -125,18 +125,52 @@ void World::LightSourcesInBox(int32_t x0, int32_t y0, int32_t z0, int32_t x1, in
   }
 }
 
+namespace {
+
+// The hero's two blocks are free, and no leaves or trunk stand in the eight
+// cells around them at his feet or his head: he arrives facing one way
+// whatever grows there, and a bush or a trunk at arm's length, let alone a
+// bush round a gap he stands in, would fill his first sight. A bough above
+// his head is no bar. The land around must be loaded, so that every machine
+// holding the same land answers alike.
+bool RoomToStand(const World& world, int32_t x, int32_t h, int32_t z) {
+  for (int32_t dz = -1; dz <= 1; ++dz)
+    for (int32_t dx = -1; dx <= 1; ++dx)
+      if (!world.FindColumn(x + dx, z + dz)) return false;
+  for (int32_t y = h; y <= h + 1; ++y) {
+    if (!IsPassable(world.GetBlock(x, y, z))) return false;
+    for (int32_t dz = -1; dz <= 1; ++dz)
+      for (int32_t dx = -1; dx <= 1; ++dx) {
+        const uint8_t b = world.GetBlock(x + dx, y, z + dz);
+        if (IsLeafBlock(b) || IsTrunkBlock(b)) return false;
+      }
+  }
+  return true;
+}
+
+}  // namespace
+
+// The surface height skips leaves and trunks, so dry ground may lie inside a
+// bush, a trunk or under a low bough: the first candidate with room to stand
+// wins, and only when none has it is the first dry one taken as it is.
 Vector3 FindDryLandSpawn(const World& world, int32_t x0, int32_t z0) {
+  bool haveDry = false;
+  Vector3 firstDry{};
   for (int r = 0; r <= 72; r += 4) {
     for (int dz = -r; dz <= r; dz += 4) {
       for (int dx = -r; dx <= r; dx += 4) {
         if (r > 0 && std::abs(dx) != r && std::abs(dz) != r) continue;
         const int32_t x = x0 + dx, z = z0 + dz;
         const int32_t h = world.SurfaceHeight(x, z);
-        if (h > 65 && !IsPassable(world.GetBlock(x, h - 1, z)))
-          return Vector3{static_cast<float>(x) + 0.5f, static_cast<float>(h), static_cast<float>(z) + 0.5f};
+        if (h <= 65 || IsPassable(world.GetBlock(x, h - 1, z))) continue;
+        const Vector3 at{static_cast<float>(x) + 0.5f, static_cast<float>(h), static_cast<float>(z) + 0.5f};
+        if (RoomToStand(world, x, h, z)) return at;
+        if (!haveDry) firstDry = at;
+        haveDry = true;
       }
     }
   }
+  if (haveDry) return firstDry;
   return Vector3{static_cast<float>(x0) + 0.5f, 66.0f, static_cast<float>(z0) + 0.5f};
 }
 

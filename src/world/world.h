@@ -277,7 +277,8 @@ struct World {
 void ColumnHeightMap(Column& column);
 // The section's light-source cells, rebuilt first when stale.
 const std::vector<uint16_t>& SectionLightEmitters(const World& world, SectionRecord& section);
-// A dry standing point near (x, z).
+// A dry standing point near (x, z) with room for the hero: no bush or trunk
+// at arm's length, nor a low bough at his head.
 Vector3 FindDryLandSpawn(const World& world, int32_t x, int32_t z);
 // Sorts farthest first around a centre column (consumers take from the back).
 void SortColumnsByDistance(std::vector<uint64_t>& keys, int32_t cx, int32_t cz);

@@ -62,18 +62,28 @@ TEST(SessionRecordsPlay, ALevelGainedHealsFullyKeepsTheGearAndThrowsItsRing) {
   EXPECT_GE(s.effects.local.particles.size(), sparks + 56);
 }
 
-// "/tp inicio" stands the hero on dry land at the column of the world's
-// spawn point, wherever he was.
+// "/tp inicio" stands the hero, wherever he was, on the ground a new hero
+// arrives on: the dry ground with room to stand that the search finds on its
+// rings of candidates, 4 blocks apart, around the generator's spawn point.
 TEST(SessionRecordsPlay, TeleportToTheStartGoesToTheGeneratorsSpawnPoint) {
   ShippedPlay p;
   ASSERT_TRUE(p.Start());
   SessionState& s = *p.rig.state;
   ASSERT_TRUE(s.world.world->generator);
+  const Vector3 arrived = s.hero.body.position;
   const Vector3 spawn = s.world.world->generator->FindSpawnPoint();
+  const Vector3 ground = FindDryLandSpawn(*s.world.world, static_cast<int32_t>(std::floor(spawn.x)),
+                                          static_cast<int32_t>(std::floor(spawn.z)));
+  EXPECT_EQ(std::floor(arrived.x), std::floor(ground.x));
+  EXPECT_EQ(std::floor(arrived.z), std::floor(ground.z));
+  for (const float off : {ground.x - spawn.x, ground.z - spawn.z}) {
+    EXPECT_LE(std::fabs(off), 72.0f);
+    EXPECT_EQ(std::fmod(off, 4.0f), 0.0f) << off;
+  }
   s.hero.body.position.x += 20.0f;
   EXPECT_EQ(Say(s, "/tp inicio"), "Vuelves al punto de aparición");
-  EXPECT_EQ(std::floor(s.hero.body.position.x), std::floor(spawn.x));
-  EXPECT_EQ(std::floor(s.hero.body.position.z), std::floor(spawn.z));
+  EXPECT_EQ(std::floor(s.hero.body.position.x), std::floor(ground.x));
+  EXPECT_EQ(std::floor(s.hero.body.position.z), std::floor(ground.z));
 }
 
 // Teleported from a camel's back, the hero is off it and stays where he
