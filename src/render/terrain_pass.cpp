@@ -131,9 +131,12 @@ void SearchVisibleSections(const World& world, const FrustumPlanes& frustum, int
 constexpr int32_t kOccluderColumns = 4;
 
 // The mesh a section is drawn with at `c` columns from the eye's: 0 full
-// detail, 1 half, 2 quarter resolution.
+// detail, 1 half, 2 quarter resolution. A section whose full mesh was left
+// out (it lay far away) is drawn in half until that is made again.
 int DrawnLevel(const World& world, const SectionRecord& section, int32_t c) {
-  if (world.meshing.lodFrom < 1 || c < world.meshing.lodFrom || section.meshes[1].indexCount == 0) return 0;
+  if (!section.fullMeshLeftOut &&
+      (world.meshing.lodFrom < 1 || c < world.meshing.lodFrom || section.meshes[1].indexCount == 0))
+    return 0;
   if (world.meshing.lodFarFrom >= 1 && c >= world.meshing.lodFarFrom && section.meshes[2].indexCount != 0) return 2;
   return 1;
 }
@@ -639,7 +642,8 @@ void DrawTerrain(World& world, IRenderDevice* device, const float* viewProjectio
       if (!(mask & (1u << s))) continue;
       const SectionRecord& section = column.sections[s];
       const bool decorated = HasDecorations(section);
-      if (!decorated && section.meshes[0].indexCount == 0 && section.blockEntities.empty()) continue;
+      if (!decorated && section.meshes[0].indexCount == 0 && !section.fullMeshLeftOut && section.blockEntities.empty())
+        continue;
       if (SectionOutside(frustum, cx, s, cz)) continue;
       int level = DrawnLevel(world, section, c);
       // A coarse mesh one block up reads the first layer of the section
@@ -808,6 +812,8 @@ void ApplyTerrainSettings(World& world, TerrainPass& pass, const TerrainSettings
   pass.caveCulling = s.caveCulling ? 1 : 0;
   pass.occlusionCulling = s.caveCulling ? 1 : 0;
   pass.queryCulling = s.caveCulling ? 1 : 0;
+  // Which sections keep their full-detail meshes follows the near distance.
+  if (std::max(s.lodFrom, 0) != world.meshing.lodFrom) world.store.replanRequested = 1;
   world.meshing.lodFrom = std::max(s.lodFrom, 0);
   world.meshing.lodFarFrom = std::max(s.lodFarFrom, 0);
   pass.farLife = s.farLife ? 1 : 0;

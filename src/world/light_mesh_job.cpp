@@ -244,6 +244,12 @@ bool World::CoarseMeshWanted(int32_t cx, int32_t cz, int32_t from) const {
   return away >= from - 1;
 }
 
+bool World::FullMeshWanted(int32_t cx, int32_t cz) const {
+  if (meshing.lodFrom < 1 || store.playerColumnX == kNoPlayerColumn) return true;
+  const int32_t away = std::max(std::abs(cx - store.playerColumnX), std::abs(cz - store.playerColumnZ));
+  return away < meshing.lodFrom + kFullMeshMargin;
+}
+
 std::unique_ptr<ColumnJobResult> World::MakeJob(Column& column, int32_t s) {
   std::unique_ptr<ColumnJobResult> job;
   if (!meshing.jobPool.empty()) {

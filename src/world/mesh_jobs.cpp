@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "world/world.h"
@@ -176,7 +177,10 @@ void World::RemeshSections(const std::vector<SectionRef>& list, IMeshDevice* dev
 
 void World::UploadSectionMeshes(SectionRecord& section, ColumnJobResult& job, IMeshDevice* device) {
   device->DestroyMesh(section.meshes[0]);
-  section.meshes[0] = device->CreateMesh(job.fullMesh);
+  const bool full = job.lod1Mesh.indices.empty() || FullMeshWanted(ColumnKeyX(job.key), ColumnKeyZ(job.key));
+  section.meshes[0] = full ? device->CreateMesh(job.fullMesh) : MeshHandle{};
+  section.fullMeshLeftOut = full ? 0 : 1;
+  section.fullMeshAsked = 0;
   device->DestroyMesh(section.meshes[1]);
   section.meshes[1] = job.lod1Mesh.indices.empty() ? MeshHandle{} : device->CreateMesh(job.lod1Mesh);
   device->DestroyMesh(section.meshes[2]);
@@ -201,6 +205,30 @@ void World::UploadSectionMeshes(SectionRecord& section, ColumnJobResult& job, IM
     e.item = o->item;
     return false;
   });
+}
+
+void World::SettleFullMeshes(IMeshDevice* device) {
+  for (auto& [key, column] : store.columns) {
+    if (column.meshDeferred) continue;
+    const int32_t cx = ColumnKeyX(key), cz = ColumnKeyZ(key);
+    const bool wanted = FullMeshWanted(cx, cz);
+    const int32_t away = std::max(std::abs(cx - store.playerColumnX), std::abs(cz - store.playerColumnZ));
+    const bool far =
+        meshing.lodFrom >= 1 && store.playerColumnX != kNoPlayerColumn && away >= meshing.lodFrom + kFullMeshMargin + 1;
+    for (uint32_t s = 0; s < kSectionsPerColumn; ++s) {
+      SectionRecord& section = column.sections[s];
+      if (!section.grid || !section.meshed) continue;
+      if (section.fullMeshLeftOut && wanted && !section.fullMeshAsked) {
+        section.fullMeshAsked = 1;
+        meshing.remeshQueue.push_back({key, s});
+      } else if (!section.fullMeshLeftOut && far && section.meshes[0].indexCount != 0 &&
+                 section.meshes[1].indexCount != 0) {
+        device->DestroyMesh(section.meshes[0]);
+        section.fullMeshLeftOut = 1;
+        ++meshing.meshChanges;
+      }
+    }
+  }
 }
 
 void World::RecycleJob(std::unique_ptr<ColumnJobResult> job) {

@@ -226,6 +226,7 @@ void World::UpdateAroundPlayer(int32_t cx, int32_t cz, IMeshDevice* device) {
     }
   }
   for (uint64_t key : unload) store.columns.erase(key);
+  SettleFullMeshes(device);
 
   store.wantedColumns.clear();
   for (int32_t dz = -v; dz <= v; ++dz)

@@ -54,8 +54,22 @@ struct SectionRecord {
   // the half-resolution mesh of the section below draws that layer, its
   // own is empty.
   uint8_t landInCoarseBelow = 0;
+  // Far from the player only the coarse meshes are drawn: the full-detail
+  // one was left out (its faces and connectivity are still known) and is
+  // made again as the player comes near; `fullMeshAsked` while that job is
+  // out.
+  uint8_t fullMeshLeftOut = 0;
+  uint8_t fullMeshAsked = 0;
   uint32_t solidTileLayers[3][kGroundTiles] = {};  // when meshed, per mesh: see SolidTileLayers
 };
+
+// A section with a half-resolution mesh lets its full-detail one go from
+// this many columns beyond the near lower-detail distance, and gets it back
+// (it is meshed again) once the player is nearer than that: a column ahead
+// of the time it is drawn in full. One kept already goes only a column
+// farther, so that going to and fro over a column's edge does not mesh the
+// same sections again and again.
+inline constexpr int32_t kFullMeshMargin = 2;
 
 struct Column {
   SectionRecord sections[kSectionsPerColumn];
@@ -241,6 +255,13 @@ struct World {
   // Whether a job for column (cx, cz) builds a coarse mesh drawn from
   // `from` columns away from the player.
   bool CoarseMeshWanted(int32_t cx, int32_t cz, int32_t from) const;
+  // Whether a section of column (cx, cz) keeps the full-detail mesh its job
+  // made (see kFullMeshMargin); it is left out only where a half-resolution
+  // mesh was made too.
+  bool FullMeshWanted(int32_t cx, int32_t cz) const;
+  // For a new player column: the far sections let their full-detail meshes
+  // go, the near ones that left theirs out are meshed again.
+  void SettleFullMeshes(IMeshDevice* device);
   bool QueueJob(Column& column, int32_t section);
   void CollectMeshJobs(IMeshDevice* device);
   void DispatchRemeshQueue();

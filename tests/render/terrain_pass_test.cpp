@@ -491,14 +491,30 @@ TEST(TerrainPass, CoarseMeshesFollowTheColumnDistance) {
     int32_t lodFrom, lodFarFrom;
     int32_t columnsAway;
     bool hasLod1, hasLod2;
-    int expectLod;  // -1: not drawn
+    int expectLod;             // -1: not drawn
+    bool fullLeftOut = false;  // the full mesh was left out far away and is not made again yet
   };
   const Case cases[] = {
-      {0, 0, 9, true, true, 0},  {0, 2, 9, true, true, 0},  // lodFrom 0: never coarse
-      {4, 0, 3, true, true, 0},  {4, 0, 4, true, true, 1}, {4, 0, 9, true, true, 1},
-      {4, 6, 5, true, true, 1},  {4, 6, 6, true, true, 2}, {4, 6, 6, true, false, 1},
-      {4, 6, 6, false, true, 0}, {4, 2, 3, true, true, 0},  // far level below near: only where near applies
-      {4, 2, 4, true, true, 2},  {1, 1, 0, true, true, 0}, {1, 1, 1, true, true, 2},
+      {0, 0, 9, true, true, 0},
+      {0, 2, 9, true, true, 0},  // lodFrom 0: never coarse
+      {4, 0, 3, true, true, 0},
+      {4, 0, 4, true, true, 1},
+      {4, 0, 9, true, true, 1},
+      {4, 6, 5, true, true, 1},
+      {4, 6, 6, true, true, 2},
+      {4, 6, 6, true, false, 1},
+      {4, 6, 6, false, true, 0},
+      {4, 2, 3, true, true, 0},  // far level below near: only where near applies
+      {4, 2, 4, true, true, 2},
+      {1, 1, 0, true, true, 0},
+      {1, 1, 1, true, true, 2},
+      // No full mesh: the half one stands in for it, nearer than the coarse
+      // ring too; farther out as ever.
+      {4, 6, 3, true, true, 1, true},
+      {4, 0, 0, true, true, 1, true},
+      {0, 0, 9, true, true, 1, true},
+      {4, 6, 6, true, true, 2, true},
+      {4, 6, 9, true, false, 1, true},
   };
   for (const Case& c : cases) {
     auto w = EmptyWorld();
@@ -508,6 +524,10 @@ TEST(TerrainPass, CoarseMeshesFollowTheColumnDistance) {
     for (SectionRecord& r : col.sections) {
       if (!c.hasLod1) r.meshes[1] = {};
       if (!c.hasLod2) r.meshes[2] = {};
+      if (c.fullLeftOut) {
+        r.meshes[0] = {};
+        r.fullMeshLeftOut = 1;
+      }
     }
     // Looking straight down the +X axis from the middle of column 0.
     const Vector3 eye{16, 48, 16};
@@ -518,7 +538,8 @@ TEST(TerrainPass, CoarseMeshesFollowTheColumnDistance) {
     ASSERT_FALSE(device.meshDraws.empty());
     for (const auto& d : device.meshDraws) {
       const SectionId s = SectionOfId(d.id);
-      EXPECT_EQ(LodOfId(d.id), c.expectLod) << c.lodFrom << " " << c.lodFarFrom << " " << c.columnsAway;
+      EXPECT_EQ(LodOfId(d.id), c.expectLod)
+          << c.lodFrom << " " << c.lodFarFrom << " " << c.columnsAway << " " << c.fullLeftOut;
       const float scale = c.expectLod == 0 ? 1.0f : (c.expectLod == 1 ? 2.0f : 4.0f);
       EXPECT_EQ(d.scale, scale);
       EXPECT_EQ(d.origin.y, 32.0f * std::get<1>(s) + (c.expectLod == 0 ? 0.0f : 1.0f));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "world_fixture.h"
@@ -240,6 +241,69 @@ TEST(Streaming, AWorldNobodyDrawsFinishesEveryColumnWithoutBuildingAVertex) {
       EXPECT_EQ(vertices, 0u);
     w->ReleaseMeshes(&device);
   }
+}
+
+// Far from the player a section keeps only its coarse meshes; as the
+// player flies on, the sections coming near get their full-detail meshes
+// back before they are drawn in full, and those left behind let theirs go.
+// Every column still arrives and the world comes to rest.
+TEST(Streaming, FarSectionsKeepOnlyCoarseMeshesUntilThePlayerComesNear) {
+  auto w = std::make_unique<World>(9u, test::FlatFactory(), 2);
+  w->store.viewDistance = 8;
+  w->meshing.lodFrom = 2;
+  w->meshing.lodFarFrom = 4;
+  RecordingDevice device;
+  auto settle = [&](float x) {
+    const auto start = std::chrono::steady_clock::now();
+    do {
+      w->UpdateStreaming(&device, 0, x, 16.0f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (!(w->Idle() && w->store.wantedColumns.empty()) &&
+             std::chrono::steady_clock::now() - start < ::game::test::Scaled(std::chrono::seconds(120)));
+    ASSERT_TRUE(w->Idle());
+  };
+  // Every meshed section: a live full mesh, or none and a live coarse one,
+  // as its distance from the player's column asks. (A section with no
+  // coarse mesh, near the start or with no land to draw, keeps its own.)
+  auto check = [&](int32_t playerCx, int32_t keptUpTo, int32_t leftFrom) {
+    size_t full = 0, coarseOnly = 0;
+    for (const auto& [key, column] : w->store.columns) {
+      const int32_t away = std::max(std::abs(ColumnKeyX(key) - playerCx), std::abs(ColumnKeyZ(key)));
+      for (const SectionRecord& s : column.sections) {
+        if (!s.grid) continue;
+        ASSERT_TRUE(s.meshed);
+        if (s.fullMeshLeftOut) {
+          ++coarseOnly;
+          EXPECT_EQ(s.meshes[0].id, 0u);
+          EXPECT_TRUE(s.meshes[1].indexCount != 0 && device.live.count(s.meshes[1].id));
+          EXPECT_GE(away, leftFrom);
+        } else {
+          EXPECT_TRUE(device.live.count(s.meshes[0].id));
+          if (s.meshes[1].indexCount == 0) continue;
+          ++full;
+          EXPECT_LE(away, keptUpTo);
+        }
+      }
+    }
+    EXPECT_GT(full, 0u);
+    EXPECT_GT(coarseOnly, 0u);
+  };
+  settle(16.0f);
+  // Built at rest: full meshes nearer than lodFrom + kFullMeshMargin.
+  check(0, 3, 4);
+  // Flown three columns along +X: the nearer ones got theirs back; one
+  // column's more is kept behind.
+  settle(3 * 32.0f + 16.0f);
+  check(3, 4, 4);
+  for (int32_t cx = 1; cx <= 5; ++cx)
+    for (const SectionRecord& s : w->store.columns.at(MakeColumnKey(cx, 0)).sections) {
+      EXPECT_FALSE(s.fullMeshLeftOut) << cx;
+    }
+  size_t behind = 0;
+  for (const SectionRecord& s : w->store.columns.at(MakeColumnKey(-2, 0)).sections) behind += s.fullMeshLeftOut;
+  EXPECT_GT(behind, 0u);
+  w->ReleaseMeshes(&device);
+  EXPECT_TRUE(device.live.empty());
 }
 
 TEST(MeshJobs, StaleStampsAreDroppedAndInFlightIsCapped) {
