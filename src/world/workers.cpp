@@ -2,10 +2,26 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "core/thread_priority.h"
 #include "world/keys.h"
 
 namespace game {
+
+unsigned UsableProcessors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<unsigned>(n);
+  }
+#endif
+  return std::thread::hardware_concurrency();
+}
 
 int ColumnWorkerCount(unsigned h) {
   if (h <= 3) return 1;
@@ -34,7 +50,7 @@ void ColumnWorker::Start(uint32_t seed) {
   pendingParams.seed = seed;
   PublishParams();
   if (!threads.empty()) return;
-  const unsigned h = hardwareThreadsOverride ? hardwareThreadsOverride : std::thread::hardware_concurrency();
+  const unsigned h = hardwareThreadsOverride ? hardwareThreadsOverride : UsableProcessors();
   const int n = threadCount ? static_cast<int>(threadCount) : ColumnWorkerCount(h);
   {
     std::lock_guard<std::mutex> lock(mutex);

@@ -32,6 +32,11 @@ struct GeneratedColumn {
 // Worker count for a reported number of hardware threads (0 = unknown).
 int ColumnWorkerCount(unsigned hardwareThreads);
 
+// The processors the game may run on: those of its affinity mask where the
+// system has one (a game held to two cores of a larger machine, or a
+// container given two, has two), else the machine's hardware threads.
+unsigned UsableProcessors();
+
 // The world's pool of background threads: generates columns and runs
 // light-and-mesh jobs. The main thread exchanges work with it under `mutex`.
 struct ColumnWorker {

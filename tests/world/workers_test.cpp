@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <thread>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "world_fixture.h"
 #include "core/deadline.h"
 
@@ -18,6 +22,45 @@ TEST(ColumnWorker, ThreadCountRule) {
   const std::pair<unsigned, int> cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 3}, {64, 3}};
   for (auto [h, n] : cases) EXPECT_EQ(ColumnWorkerCount(h), n) << h;
 }
+
+#if defined(__linux__)
+// A game held to fewer processors than the machine has (by taskset, or a
+// container's share) starts the workers those processors allow, so that
+// they do not crowd the frame off its cores; the land still comes in.
+TEST(ColumnWorker, WorkersFollowTheProcessorsTheGameMayUse) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(UsableProcessors(), static_cast<unsigned>(CPU_COUNT(&all)));
+  int first = 0;
+  while (!CPU_ISSET(first, &all)) ++first;
+  size_t threads = 0;
+  bool idle = false;
+  unsigned seen = 0;
+  std::thread held([&] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0) return;
+    seen = UsableProcessors();
+    auto w = std::make_unique<World>(9u, test::FlatFactory());
+    threads = w->meshing.worker.threads.size();
+    w->store.viewDistance = 3;
+    RecordingDevice device;
+    const auto start = std::chrono::steady_clock::now();
+    do {
+      w->UpdateStreaming(&device, 0, 16.0f, 16.0f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (!(w->Idle() && w->store.columns.size() == 37u) &&
+             std::chrono::steady_clock::now() - start < ::game::test::Scaled(std::chrono::seconds(120)));
+    idle = w->Idle() && w->store.columns.size() == 37u;
+    w->ReleaseMeshes(&device);
+  });
+  held.join();
+  EXPECT_EQ(seen, 1u);
+  EXPECT_EQ(threads, static_cast<size_t>(ColumnWorkerCount(1)));
+  EXPECT_TRUE(idle);
+}
+#endif
 
 // A source that notes, per generated column, how many mesh jobs were done by then.
 struct OrderSource : FlatSource {
