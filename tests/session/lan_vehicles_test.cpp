@@ -212,6 +212,8 @@ TEST(LanVehicles, TheHostHearsAGuestOnlyAboutWhatThatGuestMayDo) {
       {"its driver moves it", StateOf(guestNet, kVehicleClaimed, 4), 4, true},
       {"its maker, no longer owner, moves it", StateOf(guestNet), 2, false},
       {"its driver takes it away", StateOf(guestNet, kVehicleRemoved), 4, true},
+      // Passed on again for a guest whose copy of the first was lost.
+      {"its driver repeats that it is gone", StateOf(guestNet, kVehicleRemoved), 4, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GuestMayTell(s.vehicles, rig.game.vehicles, c.state, c.sender), c.heard) << c.what;

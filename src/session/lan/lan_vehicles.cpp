@@ -217,7 +217,9 @@ bool GuestMayTell(const SessionVehicles& v, const LanVehicleSync& sync, const la
   const uint32_t id = LocalIdOf(v.net, netId);
   const bool ownTag = lan::NetIdTag(netId) == sender + 1u;
   if (id == 0) {
-    if (e.flags & kVehicleRemoved) return ownTag;
+    // A removal repeated after the vehicle went here is passed on too: a
+    // guest whose copy of the first was lost on the way still hears of it.
+    if (e.flags & kVehicleRemoved) return ownTag || sync.tombstones.count(netId) != 0;
     return ownTag && sync.tombstones.count(netId) == 0 &&
            VehiclesTagged(v, lan::NetIdTag(netId)) < kMaxVehiclesPerPlayer;
   }
