@@ -213,11 +213,6 @@ bool ReadBossBlock(const data::JsonValue& value, CreatureType& type, std::string
     }
   }
   type.isBoss = 1;
-  // A boss comes with its dungeon, its incursion or whoever calls it up,
-  // never with the wild population around the hero (whose fights would
-  // start out of sight); its file's spawn block, read after this one, may
-  // still ask.
-  type.spawnCount = 0;
   return true;
 }
 
