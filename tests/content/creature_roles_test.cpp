@@ -141,10 +141,14 @@ TEST(CreatureRolesTest, UniqueBlockStoresItsValues) {
   EXPECT_EQ(q.type.uniqueTriggerCount, 1);
   EXPECT_EQ(q.type.uniqueTriggerMinutes, 5.0f);
   EXPECT_EQ(q.type.uniqueTriggerOnly, 1);
-  // Neither roams with the wild population (a plain type's count is 2).
-  EXPECT_EQ(t.spawnCount, 0);
-  EXPECT_EQ(q.type.spawnCount, 0);
-  EXPECT_EQ(Parse(File("")).type.spawnCount, 2);
+  // The unique block leaves the wild spawns to the spawn and faction
+  // blocks: a modder's unique without either roams in twos like any type.
+  EXPECT_EQ(t.spawnCount, 2);
+  EXPECT_EQ(q.type.spawnCount, 2);
+  const creature_test::Parsed home =
+      Parse(File(R"("unique": {"biomes": ["swamp"], "trigger": {"on": "explode"}}, "spawn": {"count": 0})"));
+  ASSERT_TRUE(home.ok) << home.error;
+  EXPECT_EQ(home.type.spawnCount, 0);
 }
 
 TEST(CreatureRolesTest, TameBlockStoresItsValues) {

@@ -160,9 +160,6 @@ bool ReadUniqueBlock(const data::JsonValue& value, CreatureType& type, std::stri
     if (!ReadTrigger(*trigger, type, error)) return false;
   }
   type.isUnique = 1;
-  // A unique wakes by its own rules and triggers, never with the wild
-  // population; its file's spawn block, read after this one, may still ask.
-  type.spawnCount = 0;
   return true;
 }
 
