@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "../world/world_fixture.h"
 #include "lan_share_fixture.h"
 #include "net/net_ids.h"
 
