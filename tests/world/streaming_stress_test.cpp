@@ -194,16 +194,38 @@ TEST(StreamingStress, LostWakeUpsAndDroppedRequestsStillSettle) {
   }
 }
 
-// True once every worker waits for work, within `seconds`.
+// True once every worker has waited for work for a tenth of a second on
+// end (a worker woken just before still counts as waiting until it runs),
+// within `seconds`.
 bool AllAsleepWithin(World& w, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  auto quietSince = Clock::now();
   for (;;) {
+    bool asleep = false;
     {
       std::lock_guard<std::mutex> lock(w.meshing.worker.mutex);
-      if (w.meshing.worker.threadsAsleep == w.meshing.worker.threads.size()) return true;
+      asleep = w.meshing.worker.threadsAsleep == w.meshing.worker.threads.size();
     }
-    if (std::chrono::steady_clock::now() >= end) return false;
+    const auto now = Clock::now();
+    if (!asleep) quietSince = now;
+    if (now - quietSince >= std::chrono::milliseconds(100)) return true;
+    if (now >= end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Frames without a pause until the world is idle, at most `seconds`; whether
+// the streaming found work stranded on the way.
+bool SettleSeeingStranded(World& w, RecordingDevice& device, float x, float z, double seconds, bool& stranded) {
+  stranded = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    w.UpdateStreaming(&device, 0, x, z);
+    stranded = stranded || w.meshing.strandedSinceMs >= 0.0;
+    if (w.Idle()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
 }
 
@@ -225,7 +247,10 @@ TEST(StreamingStress, AJobStrandedWhileEveryWorkerSleepsIsDoneAndLoggedOnce) {
     Log("%s", mark.c_str());
     Column* own = w->ColumnAt(0, 0);
     ASSERT_NE(own, nullptr);
-    for (int round = 0; round < 2; ++round) {
+    // Until the work was found stranded twice (a worker woken before the job
+    // came may still take it: that round strands nothing).
+    int strandings = 0;
+    for (int round = 0; round < 8 && strandings < 2; ++round) {
       SCOPED_TRACE(testing::Message() << "round " << round);
       ASSERT_TRUE(AllAsleepWithin(*w, 60.0));
       {
@@ -234,11 +259,14 @@ TEST(StreamingStress, AJobStrandedWhileEveryWorkerSleepsIsDoneAndLoggedOnce) {
         w->meshing.worker.meshQueue.push_back(std::move(job));
       }
       ++w->meshing.jobsInFlight;
-      ASSERT_TRUE(SettleWithin(*w, device, x, z, 60.0)) << Counts(*w);
+      bool seen = false;
+      ASSERT_TRUE(SettleSeeingStranded(*w, device, x, z, 60.0, seen)) << Counts(*w);
+      strandings += seen ? 1 : 0;
       EXPECT_EQ(w->meshing.jobsInFlight, 0u);
       EXPECT_EQ(own->sections[0].meshed, 1);
     }
-    // The lines since the mark: the stranding of both rounds told once.
+    ASSERT_EQ(strandings, 2);
+    // The lines since the mark: the strandings told once.
     const std::vector<std::string> lines = RecentLogLines();
     size_t from = lines.size();
     while (from > 0 && lines[from - 1].find(mark) == std::string::npos) --from;
