@@ -153,8 +153,8 @@ TEST(HeldGearPlay, GearFoundOnAnyWornSlotCountsInThatFrame) {
        [](const SessionState& s) { return static_cast<float>(s.heroStats.derived.movement.canGlide); }, 1.0f},
       {EquipPosition::Offhand, "wooden_shield", armour, 0.9f},
       {EquipPosition::Back, "explorer_backpack", stamina, 9.0f},
-      {EquipPosition::Belt, "adventurer_belt",
-       [](const SessionState& s) { return s.heroStats.derived.combat.dodge; }, 0.029f},
+      {EquipPosition::Belt, "adventurer_belt", [](const SessionState& s) { return s.heroStats.derived.combat.dodge; },
+       0.029f},
   };
   GearPlay p;
   ASSERT_TRUE(p.Start());

@@ -18,10 +18,10 @@ TEST(MealsPlay, ManaAndStaminaFromFoodStopAtTheHerosMost) {
     float manaShortAfter, staminaShortAfter;
   };
   const Case cases[] = {
-      {"mana_potion", 10.0f, 0.0f, 0.0f, 0.0f},      // 50 into 10 of room
-      {"mana_potion", 50.0f, 0.0f, 0.0f, 0.0f},      // exactly the room
-      {"mana_potion", 60.0f, 0.0f, 10.0f, 0.0f},     // less than the room
-      {"mushroom_stew", 3.0f, 3.0f, 0.0f, 0.0f},     // 10 of each into 3 of room
+      {"mana_potion", 10.0f, 0.0f, 0.0f, 0.0f},       // 50 into 10 of room
+      {"mana_potion", 50.0f, 0.0f, 0.0f, 0.0f},       // exactly the room
+      {"mana_potion", 60.0f, 0.0f, 10.0f, 0.0f},      // less than the room
+      {"mushroom_stew", 3.0f, 3.0f, 0.0f, 0.0f},      // 10 of each into 3 of room
       {"mushroom_stew", 25.0f, 25.0f, 15.0f, 15.0f},  // within the room
   };
   ShippedPlay p;

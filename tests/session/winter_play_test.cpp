@@ -76,8 +76,8 @@ struct SeasonPlay {
     s.world.info.cheats = true;
     ChatCommandContext go = ChatCommandContextFor(s);
     go.teleport.showLoading = nullptr;  // no window to draw the loading screen on
-    HandleChatCommand(go, "/tp " + std::to_string(x) + " " + std::to_string(place.height + 1) + " " +
-                              std::to_string(z));
+    HandleChatCommand(go,
+                      "/tp " + std::to_string(x) + " " + std::to_string(place.height + 1) + " " + std::to_string(z));
     WeatherState& w = s.sky.weather;
     w.mode = 0;
     w.wetPhase = true;
