@@ -27,7 +27,6 @@
 #include "session/draw/inventory_screen.h"
 #include "session/support/hud_layout.h"
 #include "session/support/world_sound.h"
-#include "session/lan/lan_world.h"
 #include "session/world/companion_step.h"
 #include "session/world/step_second_half.h"
 #include "session/world/vitals_hero.h"
@@ -351,14 +350,14 @@ TEST(SessionSounds, ATrunkTheCompanionFellsIsGoneForTheOtherPlayers) {
   uint8_t wood = 0;
   ASSERT_TRUE(BlockIdFromName("wood", wood));
   rig.Items().blockDrops[wood] = static_cast<uint16_t>(rig.Items().FindById("wood_log"));
-  std::unique_ptr<World> guest = test::MakeFlatWorld(1);
+  test::OtherMachine guest(lan, test::MakeFlatWorld(1));
   rig.W().EditBlock(22, 65, 16, wood, rig.device);
-  guest->EditBlock(22, 65, 16, wood, rig.device);
+  guest.W().EditBlock(22, 65, 16, wood, rig.device);
   WakeCompanion(s);
   for (int i = 0; i < 60 * 10 && s.companion.agent.trunksFelled == 0; ++i) StepCompanion(s);
   ASSERT_EQ(rig.W().GetBlock(22, 65, 16), block::kAir);
-  ApplyReceivedBlockChanges(lan.SentEdits(), *guest, rig.device);
-  EXPECT_EQ(guest->GetBlock(22, 65, 16), block::kAir);
+  EXPECT_FALSE(guest.TakeSent().empty());
+  EXPECT_EQ(guest.W().GetBlock(22, 65, 16), block::kAir);
 }
 
 // The developer's companion works the session's own world: it fells a
