@@ -127,9 +127,8 @@ struct ValueBox {
   std::string text;
 };
 
-ValueBox PlaceValueBox(const UiBatch& batch, const std::string& value, float listRight, float labelEnd,
-                       bool arrows) {
-  const float arrowRoom = arrows ? 18.0f : 6.0f;  // an arrow 8 in, 8 wide, and 2 clear of the text
+ValueBox PlaceValueBox(const UiBatch& batch, const std::string& value, float listRight, float labelEnd, bool arrows) {
+  const float arrowRoom = arrows ? 24.0f : 6.0f;  // an arrow 8 in, 8 wide, and a glyph clear of the text
   const float right = listRight - kValueBox + 197.0f;
   const float widest = right - (labelEnd + 12.0f);
   ValueBox box;

@@ -54,7 +54,9 @@ std::vector<uirecord::TextRun> Shown(const UiBatch& batch) {
   return out;
 }
 
-float Right(const UiBatch& batch, const uirecord::TextRun& r) { return r.x + batch.MeasureText(r.text.c_str(), r.scale); }
+float Right(const UiBatch& batch, const uirecord::TextRun& r) {
+  return r.x + batch.MeasureText(r.text.c_str(), r.scale);
+}
 float Bottom(const UiBatch& batch, const uirecord::TextRun& r) { return r.y + batch.glyphHeight * r.scale + 1.0f; }
 
 bool EndsCut(const std::string& text) { return text.size() >= 2 && text.compare(text.size() - 2, 2, "..") == 0; }
@@ -176,8 +178,8 @@ TEST(TextsInBoxes, AnOptionsValueStandsBetweenItsArrows) {
     }
     ASSERT_NE(left, nullptr) << what;
     ASSERT_NE(right, nullptr) << what;
-    EXPECT_GE(shown->x, Right(batch, *left) + 1.0f) << what;
-    EXPECT_LE(Right(batch, *shown), right->x - 1.0f) << what;
+    EXPECT_GE(shown->x, Right(batch, *left) + 4.0f) << what;
+    EXPECT_LE(Right(batch, *shown), right->x - 4.0f) << what;
     EXPECT_GE(left->x, Right(batch, *named) + 8.0f) << what;
     const float panelRight = (c.width + std::min(c.width - 32.0f, 720.0f)) / 2.0f;
     EXPECT_LE(Right(batch, *right) + 1.0f, panelRight - 16.0f) << what;
