@@ -188,6 +188,7 @@ TEST_F(HeroPreviewOnDevice, TheFigureIsLitWhateverAWorldLeftOnTheDevice) {
     const Figure f = FigureIn(with, without);
     SCOPED_TRACE("figure: " + std::to_string(f.pixels) + " pixels, brightness " + std::to_string(f.brightness) +
                  ", spread " + std::to_string(f.spread) + ", nearly black " + std::to_string(f.dark));
+    RecordProperty(std::string("figure_brightness_") + c.name, std::to_string(f.brightness));
     // A figure is there, lit: neither a black silhouette nor one flat tone.
     EXPECT_GT(f.pixels, 3000u);
     EXPECT_GT(f.brightness, 35.0);
