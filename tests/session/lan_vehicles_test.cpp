@@ -10,13 +10,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "../world/world_fixture.h"
 #include "lan_share_fixture.h"
 #include "net/net_ids.h"
 
 namespace game {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+// The standard library's pi, apart from the game's own.
+constexpr float kStdPi = std::numbers::pi_v<float>;
 
 using test::LanShareRig;
 
@@ -45,10 +47,10 @@ TEST(LanVehicles, AStateCarriesTheYawAsAByteThePitchAndTheVelocityTimesFiveHundr
     int16_t vxWire;
   };
   const Case cases[] = {
-      {3 * kPi / 2, 0.0f, 10.0f, 192, 127, 5000},  // a quarter turn short of whole
-      {-1.0f, kPi / 2, 60.0f, 215, 255, 30000},    // the fastest boat still fits
-      {2 * kPi, -kPi / 2, 70.0f, 0, 0, 32767},     // a whole turn is 0; past 65.5 saturates
-      {kPi, -kPi, -70.0f, 128, 0, -32768},         // below the lowest pitch
+      {3 * kStdPi / 2, 0.0f, 10.0f, 192, 127, 5000},  // a quarter turn short of whole
+      {-1.0f, kStdPi / 2, 60.0f, 215, 255, 30000},    // the fastest boat still fits
+      {2 * kStdPi, -kStdPi / 2, 70.0f, 0, 0, 32767},     // a whole turn is 0; past 65.5 saturates
+      {kStdPi, -kStdPi, -70.0f, 128, 0, -32768},         // below the lowest pitch
       {0.1f, 0.25f, 8.0f, 4, 147, 4000},           // 8 no longer saturates
       {NAN, NAN, NAN, 0, 0, 0},                    // not a number: nothing wild
   };
@@ -92,7 +94,7 @@ TEST(LanVehicles, AnUnknownVehicleIsPlacedFacingItsYawByteAndOwnedByTheTopByte) 
     EXPECT_EQ(record.netId, c.netId);
     EXPECT_EQ(record.owner, c.owner) << std::hex << c.netId;
     EXPECT_EQ(record.driver, kNoDriver);
-    EXPECT_NEAR(s.vehicles.system.Find(id)->yaw, 3 * kPi / 2, 1e-5f);
+    EXPECT_NEAR(s.vehicles.system.Find(id)->yaw, 3 * kStdPi / 2, 1e-5f);
     ExchangeVehicles(s, rig.game);
     EXPECT_NEAR(s.vehicles.system.Find(id)->velocity.x, 60.0f, 1e-4f) << "a boat at full speed arrives at full speed";
   }
