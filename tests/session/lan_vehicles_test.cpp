@@ -49,10 +49,10 @@ TEST(LanVehicles, AStateCarriesTheYawAsAByteThePitchAndTheVelocityTimesFiveHundr
   const Case cases[] = {
       {3 * kStdPi / 2, 0.0f, 10.0f, 192, 127, 5000},  // a quarter turn short of whole
       {-1.0f, kStdPi / 2, 60.0f, 215, 255, 30000},    // the fastest boat still fits
-      {2 * kStdPi, -kStdPi / 2, 70.0f, 0, 0, 32767},     // a whole turn is 0; past 65.5 saturates
-      {kStdPi, -kStdPi, -70.0f, 128, 0, -32768},         // below the lowest pitch
-      {0.1f, 0.25f, 8.0f, 4, 147, 4000},           // 8 no longer saturates
-      {NAN, NAN, NAN, 0, 0, 0},                    // not a number: nothing wild
+      {2 * kStdPi, -kStdPi / 2, 70.0f, 0, 0, 32767},  // a whole turn is 0; past 65.5 saturates
+      {kStdPi, -kStdPi, -70.0f, 128, 0, -32768},      // below the lowest pitch
+      {0.1f, 0.25f, 8.0f, 4, 147, 4000},              // 8 no longer saturates
+      {NAN, NAN, NAN, 0, 0, 0},                       // not a number: nothing wild
   };
   VehicleSystem system;
   system.defs.push_back(vehicle_test::RowBoat());
