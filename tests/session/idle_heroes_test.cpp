@@ -1,8 +1,9 @@
 // Heroes nobody drives stay where they are, in whole sessions on a saved
-// world: the dedicated server's own hero through two sessions, and a
+// world: the dedicated server's own hero through three sessions, and a
 // player's hero left alone in play and under the pause menu of a LAN game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "net/server_setup.h"
@@ -37,55 +38,42 @@ void ExpectSamePlace(const Vector3& a, const Vector3& b) {
   EXPECT_EQ(a.z, b.z);
 }
 
-// The server's hero is held where it starts, unharmed; the next session
-// starts it where the last one saved it, and holds it there again.
-TEST(IdleHeroes, TheServersOwnHeroStaysWhereItStartsSessionAfterSession) {
+// The server's hero waits 48 blocks above where it comes in, held there
+// through every step of movement; a save keeps where it came in, so the next
+// session starts it in the same place and holds it at the same height,
+// however many times the server starts.
+TEST(IdleHeroes, TheServersOwnHeroComesInAndWaitsInTheSamePlacesSessionAfterSession) {
   test::SaveFolder folder;
   ServerConfig config;
   config.world = "Valle Guardado";
   config.maxPlayers = 4;
-  Vector3 start, end;
-  {
+  Vector3 firstStart, firstHeld;
+  for (int session = 0; session < 3; ++session) {
     test::SavingSession play(folder);
     play.rig.app.server = &config;
     play.rig.start.heroName = "Servidor";
-    play.Start();
-    start = play.State().hero.body.position;
-    end = TenIdleSeconds(play);
+    SessionState& s = play.State();
+    SetUpSession(s);
+    ASSERT_FALSE(s.flags.loadCancelled);
+    const Vector3 start = s.hero.body.position;
+    PrepareFrameLoop(s);
+    ASSERT_TRUE(play.rig.Frame(kTenth));
+    const Vector3 held = s.hero.body.position;
+    EXPECT_EQ(held.x, start.x);
+    EXPECT_EQ(held.y, std::min(start.y + 48.0f, 188.0f));
+    EXPECT_EQ(held.z, start.z);
+    // Not let fall a little between two frames.
+    ExpectSamePlace(TenIdleSeconds(play), held);
+    EXPECT_EQ(s.hero.body.velocity.y, 0.0f);
+    if (session == 0) {
+      firstStart = start;
+      firstHeld = held;
+    } else {
+      ExpectSamePlace(start, firstStart);
+      ExpectSamePlace(held, firstHeld);
+    }
     play.Close();
   }
-  ExpectSamePlace(end, start);
-  {
-    test::SavingSession play(folder);
-    play.rig.app.server = &config;
-    play.rig.start.heroName = "Servidor";
-    play.Start();
-    ExpectSamePlace(play.State().hero.body.position, end);
-    ExpectSamePlace(TenIdleSeconds(play), end);
-    play.Close();
-  }
-}
-
-// A server's hero that comes in up in the air (an older version lifted it
-// so) is held there through every step of movement, not let fall a little
-// between two frames.
-TEST(IdleHeroes, TheServersOwnHeroComingInUpInTheAirIsHeldThere) {
-  test::SaveFolder folder;
-  ServerConfig config;
-  config.world = "Valle Guardado";
-  config.maxPlayers = 4;
-  test::SavingSession play(folder);
-  play.rig.app.server = &config;
-  play.rig.start.heroName = "Servidor";
-  SessionState& s = play.State();
-  SetUpSession(s);
-  ASSERT_FALSE(s.flags.loadCancelled);
-  s.hero.body.position.y += 30.0f;
-  const Vector3 start = s.hero.body.position;
-  PrepareFrameLoop(s);
-  ExpectSamePlace(TenIdleSeconds(play), start);
-  EXPECT_EQ(s.hero.body.velocity.y, 0.0f);
-  play.Close();
 }
 
 // A player's hero standing still: alone in play, then under the pause

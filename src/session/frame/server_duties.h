@@ -21,7 +21,8 @@ struct LanSession;
 struct ServerDuties {
   Vector3 worldFocus;       // where the frame's world activity takes place; the hero, or a watched guest
   bool worldActive = true;  // false on the server while nobody is connected
-  Vector3 serverAnchor;     // where the server's own hero is held: where it came in
+  Vector3 serverAnchor;     // where the server's own hero is held: high above where it came in
+  Vector3 serverArrival;    // where it came in, which is what a save keeps
   bool serverAnchorPlaced = false;
   std::array<std::string, 8> slotNames;  // the guest names seen last frame, slots 1 to 7
   uint32_t watchIndex = 0;
@@ -34,6 +35,11 @@ struct ServerDuties {
 inline constexpr float kServerWatchSeconds = 60.0f;
 
 void RunServerDuties(SessionState& state);
+
+// Where a save puts the session's hero: the server's own hero is kept where
+// it came in, not where it is held, or every start of the server would lift
+// it once more.
+Vector3 HeroPlaceToSave(const SessionState& state);
 
 // Every movement step of a dedicated server holds its own hero where it
 // waits, instead of letting it fall or be pushed between two frames. False

@@ -15,6 +15,7 @@
 #include "persist/world_save.h"
 #include "player/inventory.h"
 #include "session/actions/sculpting.h"
+#include "session/frame/server_duties.h"
 #include "session/session_content.h"
 #include "session/session_state.h"
 #include "vehicles/vehicle_saves.h"
@@ -284,7 +285,7 @@ WorldSnapshot SnapshotWorld(const SessionState& s) {
   out.info.playSeconds = s.saving.playSecondsAtStart + s.time.sessionSeconds;
   PlayerWorldState& p = out.player;
   p = s.saving.player;
-  const Vector3& at = s.hero.body.position;
+  const Vector3 at = HeroPlaceToSave(s);
   p.position[0] = at.x;
   p.position[1] = at.y;
   p.position[2] = at.z;
