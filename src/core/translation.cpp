@@ -280,6 +280,28 @@ std::string TranslateKey(std::string_view key, const std::string_view* args, siz
   return result;
 }
 
+std::string TrFormat(std::string_view pattern, std::initializer_list<std::string_view> args) {
+  const TranslationTable& t = TranslationTable::Instance();
+  if (!t.english || t.suspendCount > 0) {
+    return FillPlaceholders(pattern, [&](uint32_t n, std::string& out) {
+      if (n < args.size()) out.append(args.begin()[n]);
+    });
+  }
+  return TranslateKey(pattern, args.begin(), args.size());
+}
+
+std::string ShownDecimal(double value, int places) {
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, places);
+  std::string text(buffer, r.ec == std::errc() ? r.ptr : buffer);
+  const TranslationTable& t = TranslationTable::Instance();
+  if (!t.english || t.suspendCount > 0) {
+    for (char& c : text)
+      if (c == '.') c = ',';
+  }
+  return text;
+}
+
 bool LooksSpanish(std::string_view text) {
   for (size_t i = 0; i + 1 < text.size(); ++i) {
     unsigned char a = static_cast<unsigned char>(text[i]);
