@@ -302,6 +302,15 @@ std::string ShownDecimal(double value, int places) {
   return text;
 }
 
+std::string ShownQuote(std::string_view name) {
+  const TranslationTable& t = TranslationTable::Instance();
+  const bool spanish = !t.english || t.suspendCount > 0;
+  std::string text = spanish ? "\u00AB" : "\"";
+  text.append(name);
+  text += spanish ? "\u00BB" : "\"";
+  return text;
+}
+
 bool LooksSpanish(std::string_view text) {
   for (size_t i = 0; i + 1 < text.size(); ++i) {
     unsigned char a = static_cast<unsigned char>(text[i]);

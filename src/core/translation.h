@@ -82,6 +82,9 @@ std::string TrFormat(std::string_view pattern, std::initializer_list<std::string
 // A number with `places` decimals as the shown language writes it: "3,5"
 // in Spanish, "3.5" in English.
 std::string ShownDecimal(double value, int places);
+// A name quoted as the shown language quotes it: «Mundo 1» in Spanish,
+// "World 1" in English.
+std::string ShownQuote(std::string_view name);
 
 // (Re)reads mods/lang/en/*.json; a file that is not JSON costs one problem.
 void LoadLanguage(TranslationTable& table, std::vector<std::string>& problems);

@@ -25,6 +25,7 @@
 #include "screens/menu_backdrop.h"
 #include "screens/menu_frame.h"
 #include "app/ui/palette.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -242,7 +243,7 @@ void DrawConfirmDelete(const HeroesScreen& s, UiBatch& batch, const HeroesLayout
   batch.DrawTextShadowed("ADVERTENCIA: EL PERSONAJE SE VA A LA PAPELERA", Rgba(240, 200, 40), x, l.top + 52, 1.0f);
   const std::string name =
       s.selected >= 0 && s.selected < HeroCount(s) ? s.heroes[static_cast<size_t>(s.selected)].name : std::string();
-  const std::string question = "¿Seguro que deseas eliminar a «" + name + "»?";
+  const std::string question = TrFormat("¿Seguro que deseas eliminar a {0}?", {ShownQuote(name)});
   batch.DrawTextShadowed(question.c_str(), palette::kWhite, x, l.top + 80, 1.0f);
   batch.DrawTextShadowed("Con su archivo se van a la papelera:", Rgba(210, 210, 210), x, l.top + 110, 1.0f);
   const uint32_t red = Rgba(230, 130, 130);
@@ -344,7 +345,7 @@ void DeleteHero(HeroesScreen& s, const HeroScreenContext& ctx, int32_t index) {
   const std::string name = s.heroes[static_cast<size_t>(index)].name;
   const std::string path = NativePath(HeroFilePath(ctx.charactersFolder, name));
   auto fail = [&s](const std::string& reason) {
-    s.message = "Error al borrar: " + reason;
+    s.message = TrFormat("Error al borrar: {0}", {Tr(reason)});
     s.messageTimer = 4.0f;
     s.mode = HeroScreenMode::List;
   };
@@ -380,7 +381,7 @@ void DeleteHero(HeroesScreen& s, const HeroScreenContext& ctx, int32_t index) {
   } else {
     s.mode = HeroScreenMode::Create;
   }
-  s.message = "Personaje «" + name + "» eliminado: está en la papelera";
+  s.message = TrFormat("Personaje {0} eliminado: está en la papelera", {ShownQuote(name)});
   s.messageTimer = 3.5f;
 }
 

@@ -220,7 +220,7 @@ bool StepSetting(OptionsScreenState& state, const OptionRow& row, int step, std:
       const int32_t next = std::clamp(current + step, 0, static_cast<int32_t>(choices.size()) - 1);
       if (choices[static_cast<size_t>(next)] == s.guiScale) return false;
       s.guiScale = choices[static_cast<size_t>(next)];
-      notice = "Tamaño de la interfaz: " + FormatOptionValue(state, row);
+      notice = TrFormat("Tamaño de la interfaz: {0}", {Tr(FormatOptionValue(state, row))});
       return true;
     }
     case kOptionQuality: {
@@ -233,8 +233,8 @@ bool StepSetting(OptionsScreenState& state, const OptionRow& row, int step, std:
         if (next == current) return false;
       }
       ApplyQualityPreset(s, next);
-      notice = std::string("Calidad ") + std::string(kQualityPresets[next].name) + ": distancia de visión " +
-               std::to_string(kQualityPresets[next].viewDistance) + " chunks";
+      notice = TrFormat("Calidad {0}: distancia de visión {1} chunks",
+                        {Tr(kQualityPresets[next].name), std::to_string(kQualityPresets[next].viewDistance)});
       return true;
     }
     case kOptionMaxFps: {
@@ -242,7 +242,7 @@ bool StepSetting(OptionsScreenState& state, const OptionRow& row, int step, std:
       if (v == s.maxFps) return false;
       s.maxFps = v;
       TheFrameLimiter().frameLimit = v;
-      notice = "Límite de FPS: " + FpsText(v);
+      notice = TrFormat("Límite de FPS: {0}", {Tr(FpsText(v))});
       return true;
     }
     case kOptionHorizon: {

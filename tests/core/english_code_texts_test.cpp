@@ -68,18 +68,22 @@ const std::set<std::string> kFilesLeftSpanish = {
     "core/log.cpp", "core/crash.cpp", "core/fault_report.cpp",
     // The dedicated server's console and the failures before any window.
     "net/dedicated_server.cpp", "net/server_setup.cpp", "net/server_console.cpp", "net/server_orders.cpp",
-    "app/entry.cpp", "app/window.cpp",
+    "app/entry.cpp", "app/window.cpp", "session/frame/server_orders.cpp",
     // Names the code compares, not shows; the language files' own reader.
     "core/paths.cpp", "core/translation.cpp", "core/lang_overlay.cpp"};
 
-// Tables of words a player types rather than reads: the chat commands take
-// their Spanish and English names alike, and the accents they fold away.
+// Tables of words a player types rather than reads (the chat commands take
+// their Spanish and English names alike, and the accents they fold away),
+// and pieces whose wholes the table holds.
 struct TypedTable {
   const char* file;
   const char* statement;  // what the table's statement holds
 };
 const TypedTable kTypedTables[] = {{"session/support/chat_commands.cpp", "static const char* const k"},
-                                   {"session/support/chat_commands.cpp", "kAccentFolds"}};
+                                   {"session/support/chat_commands.cpp", "kAccentFolds"},
+                                   // The joiner of money amounts: every whole sum
+                                   // ("1 de oro y 2 de plata") has its own English line.
+                                   {"economy/money.cpp", "? \" y \" : \", \""}};
 
 // Calls and lists that carry a line to the log, the console or a problem list.
 const char* const kSinks[] = {"Log(",           "LogLine(",          "problems",         "Problem(",
@@ -91,6 +95,11 @@ const char* const kSinks[] = {"Log(",           "LogLine(",          "problems",
 const std::set<std::string> kFunctionWords = {"de",  "la", "el", "los", "las", "del", "con", "para",
                                               "por", "que", "un", "una", "y",  "en",  "al",  "sin",
                                               "tu",  "se", "es", "lo",  "su",  "mas", "muy"};
+
+// Names kept as they are in either language: default names a player owns
+// once given (a hero, a world), kept in saves and sent to other players as
+// any name a player types; and each language offered under its own name.
+const std::set<std::string> kKeptNames = {"Jugador", "Aventurero", "Mundo", "Mundo de prueba", "Español"};
 
 struct Literal {
   size_t begin = 0;  // the first quote (or the std::string( that wraps it)
@@ -206,7 +215,7 @@ std::vector<std::string> Words(const std::string& text) {
     const unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
     if (std::isalpha(c)) {
       w += static_cast<char>(std::tolower(c));
-    } else if (c == 0xC3 && i + 1 < text.size()) {
+    } else if (c == 0xC3 && i + 1 < text.size() && text[i + 1] != '\x97' && text[i + 1] != '\xB7') {  // not × ÷
       const unsigned char d = static_cast<unsigned char>(text[i + 1]);
       w += static_cast<char>(c);
       w += static_cast<char>(d >= 0x80 && d <= 0x9E ? d + 0x20 : d);  // capitals to small letters
@@ -235,6 +244,7 @@ class EnglishCodeTexts : public ::testing::Test {
       const bool accented = w.find('\xC3') != std::string::npos;
       if ((w.size() >= 4 || accented) && english.count(w) == 0) vocabulary_.insert(w);
     }
+    english_ = english;
   }
   void TearDown() override { TranslationTable::Instance() = TranslationTable(); }
 
@@ -247,13 +257,17 @@ class EnglishCodeTexts : public ::testing::Test {
       // "x y z" names the axes, not "and".
       const bool axis = w == "y" && i > 0 && words[i - 1] == "x";
       const bool accented = w.find('\xC3') != std::string::npos && w != "\xC3\xBC";
-      if (vocabulary_.count(w) != 0 || accented || (kFunctionWords.count(w) != 0 && !axis)) found += " " + w;
+      // A function word the English side uses too ("Del" the key) is not
+      // counted, but for "y", which English uses only as an axis.
+      const bool function = kFunctionWords.count(w) != 0 && (english_.count(w) == 0 || w == "y") && !axis;
+      if (vocabulary_.count(w) != 0 || accented || function) found += " " + w;
     }
     if (text.find("\xC2\xBF") != std::string::npos || text.find("\xC2\xA1") != std::string::npos) found += " \xC2\xBF\xC2\xA1";
     return found;
   }
 
   std::set<std::string> vocabulary_;
+  std::set<std::string> english_;  // every word of the English side
 };
 
 // An id, a key, a file name or a letter: lower case with no blank and either
@@ -425,25 +439,36 @@ TEST_F(EnglishCodeTexts, NoSpanishReachesTheScreenFromTheCode) {
       const size_t lineStart = m.rfind('\n', l.begin) + 1;
       const std::string line = m.substr(lineStart, l.begin - lineStart);
       if (line.find("#include") != std::string::npos) continue;
+      if (kKeptNames.count(l.text) != 0) {
+        ++leftAside["a name kept in both languages"];
+        continue;
+      }
       if (kFilesLeftSpanish.count(file) != 0) {
         ++leftAside["in a data reader's, the log's or the console's file"];
         continue;
       }
-      const std::string statement = StatementAround(m, l.begin);
+      // A text formatted into a buffer goes where the next statement sends it.
+      std::string statement = StatementAround(m, l.begin);
+      if (statement.find("snprintf(") != std::string::npos) {
+        const size_t next = m.find(';', l.begin);
+        if (next != std::string::npos) statement += StatementAround(m, next + 1);
+      }
       bool sink = false;
       for (const char* s : kSinks)
         if (statement.find(s) != std::string::npos) sink = true;
+      // Lines written to files (a journal's first line, a report).
+      if (!l.text.empty() && l.text.back() == '\n') sink = true;
       if (sink) {
         ++leftAside["on its way to the log or a problem list"];
         continue;
       }
       bool typed = false;
       const size_t lineEnd = m.find('\n', l.begin);
-      const std::string wholeLine = m.substr(lineStart, lineEnd - lineStart);
+      const std::string wholeLine = f.code.substr(lineStart, lineEnd - lineStart);
       for (const TypedTable& t : kTypedTables)
         if (file == t.file && wholeLine.find(t.statement) != std::string::npos) typed = true;
       if (typed) {
-        ++leftAside["a word the player types"];
+        ++leftAside["a word the player types, or a piece whose wholes have English lines"];
         continue;
       }
       // Compared, not shown.
@@ -507,7 +532,18 @@ TEST_F(EnglishCodeTexts, NoSpanishReachesTheScreenFromTheCode) {
         at = SkipSpaceForward(m, end);
       }
       if (isGlued) ++glued;
-      const std::string shown = Tr(text);
+      // A piece that starts or ends on a blank or a colon is glued to more
+      // text by other means (snprintf, append).
+      if (!isGlued && !text.empty() && (text.front() == ' ' || text.front() == ':' || text.front() == ','))
+        text = "Xyz" + text;
+      if (!isGlued && !text.empty() && text.back() == ' ') text += "Xyz";
+      std::string shown;
+      if (text.front() == '@') {
+        const std::string_view samples[4] = {"Xyz", "Xyz", "Xyz", "Xyz"};
+        shown = TranslateKey(l.text, samples, 4);
+      } else {
+        shown = Tr(text);
+      }
       const std::string spanish = SpanishIn(shown);
       if (spanish.empty()) continue;
       const size_t lineNumber = static_cast<size_t>(std::count(f.code.begin(), f.code.begin() + l.begin, '\n')) + 1;
