@@ -78,14 +78,14 @@ void KeyCaptureFrame(OptionsScreenState& state, PlatformWindow& window) {
   for (int j = 0; j < kKeyActionCount; ++j) {
     if (j != row.bindingIndex && settings.keys[static_cast<size_t>(j)] == key) {
       state.notice = TrFormat("{0} ya es {1}. Cambia esa primero o elige otra",
-                              {KeyLabel(key), ShownQuote(Tr(KeyActionTable[j].label))});
+                              {Tr(KeyLabel(key)), ShownQuote(Tr(KeyActionTable[j].label))});
       state.noticeColour = kRefusedColour;
       EndCapture(state, window);
       return;
     }
   }
   settings.keys[row.bindingIndex] = key;
-  SaveOptions(state, TrFormat("{0}: {1}", {ShownQuote(Tr(row.label)), KeyLabel(key)}));
+  SaveOptions(state, TrFormat("{0}: {1}", {ShownQuote(Tr(row.label)), Tr(KeyLabel(key))}));
   EndCapture(state, window);
 }
 

@@ -88,12 +88,6 @@ int GraphicsSwitch(uint8_t kind) {
   return -1;
 }
 
-std::string Format(const char* pattern, double value) {
-  char text[96];
-  std::snprintf(text, sizeof text, pattern, value);
-  return text;
-}
-
 std::string FormatInt(const char* pattern, long value) {
   char text[96];
   std::snprintf(text, sizeof text, pattern, value);
@@ -367,11 +361,8 @@ std::string FormatOptionValue(const OptionsScreenState& state, const OptionRow& 
       return std::string();
     case kOptionViewDistance:
       return FormatInt("%ld chunks", s.viewDistance);
-    case kOptionMouseSensitivity: {
-      std::string text = Format("%.2f", static_cast<double>(s.mouseSensitivity));
-      std::replace(text.begin(), text.end(), '.', ',');
-      return text;
-    }
+    case kOptionMouseSensitivity:
+      return ShownDecimal(static_cast<double>(s.mouseSensitivity), 2);
     case kOptionFov:
       return FormatInt("%ld°", s.fov);
     case kOptionGuiScale:

@@ -16,10 +16,21 @@ std::string PlayTime(double seconds) {
   return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
 }
 
-// "2024-03-07 18:05" shows as "07/03 18:05".
+// "2024-03-07 18:05" shows as "07/03 18:05" in Spanish and as "7 Mar
+// 18:05" in English, where a day before the month would read the other way
+// round to some players.
 std::string SavedDay(const std::string& lastSaved) {
   if (lastSaved.size() < 16) return lastSaved;
-  return lastSaved.substr(8, 2) + "/" + lastSaved.substr(5, 2) + " " + lastSaved.substr(11, 5);
+  const std::string time = lastSaved.substr(11, 5);
+  const TranslationTable& t = TranslationTable::Instance();
+  if (!t.english || t.suspendCount > 0)
+    return lastSaved.substr(8, 2) + "/" + lastSaved.substr(5, 2) + " " + time;
+  static constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const int month = (lastSaved[5] - '0') * 10 + (lastSaved[6] - '0');
+  const int day = (lastSaved[8] - '0') * 10 + (lastSaved[9] - '0');
+  if (month < 1 || month > 12 || day < 0 || day > 31) return lastSaved;
+  return std::to_string(day) + " " + kMonths[month - 1] + " " + time;
 }
 
 }  // namespace

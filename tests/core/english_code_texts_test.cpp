@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "english_table.h"
+#include "english_words.h"
 #include "core/paths.h"
 #include "core/translation.h"
 
@@ -90,11 +91,6 @@ const char* const kSinks[] = {"Log(",           "LogLine(",          "problems",
                               "AddFileWarning(", "SettingsWarning(", "warn(",            "Fail(",
                               "FormatDataWarning(", "GoalFileProblem(", "ConsoleWrite(", "MakeFileMessage(",
                               "local.push_back(", "warnings.push_back(", "ParseErrorMessage("};
-
-// The function words LooksSpanish knows.
-const std::set<std::string> kFunctionWords = {"de",  "la", "el", "los", "las", "del", "con", "para",
-                                              "por", "que", "un", "una", "y",  "en",  "al",  "sin",
-                                              "tu",  "se", "es", "lo",  "su",  "mas", "muy"};
 
 // Names kept as they are in either language: default names a player owns
 // once given (a hero, a world), kept in saves and sent to other players as
@@ -207,67 +203,17 @@ SourceFile ReadSource(const fs::path& path) {
   return f;
 }
 
-// The words of a text: runs of ASCII letters and Latin-1 letters in UTF-8.
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::string w;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    const unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
-    if (std::isalpha(c)) {
-      w += static_cast<char>(std::tolower(c));
-    } else if (c == 0xC3 && i + 1 < text.size() && text[i + 1] != '\x97' && text[i + 1] != '\xB7') {  // not × ÷
-      const unsigned char d = static_cast<unsigned char>(text[i + 1]);
-      w += static_cast<char>(c);
-      w += static_cast<char>(d >= 0x80 && d <= 0x9E ? d + 0x20 : d);  // capitals to small letters
-      ++i;
-    } else {
-      if (!w.empty()) words.push_back(w);
-      w.clear();
-    }
-  }
-  return words;
-}
-
 class EnglishCodeTexts : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::vector<std::string> problems = UseEnglishTable(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"));
     ASSERT_TRUE(problems.empty()) << problems.front();
-    // The Spanish side's words that the English side never uses.
-    std::set<std::string> spanish, english;
-    for (const auto& [key, value] : TranslationTable::Instance().exact) {
-      if (key.empty() || key.front() == '@') continue;
-      for (const std::string& w : Words(key)) spanish.insert(w);
-      for (const std::string& w : Words(value)) english.insert(w);
-    }
-    for (const std::string& w : spanish) {
-      const bool accented = w.find('\xC3') != std::string::npos;
-      if ((w.size() >= 4 || accented) && english.count(w) == 0) vocabulary_.insert(w);
-    }
-    english_ = english;
+    spanish_ = SpanishWords::OfTheTable();
   }
   void TearDown() override { TranslationTable::Instance() = TranslationTable(); }
+  std::string SpanishIn(const std::string& text) const { return spanish_.In(text); }
 
-  // The Spanish words left in a text ("xyz" stands for what code fills in).
-  std::string SpanishIn(const std::string& text) const {
-    std::string found;
-    const std::vector<std::string> words = Words(text);
-    for (size_t i = 0; i < words.size(); ++i) {
-      const std::string& w = words[i];
-      // "x y z" names the axes, not "and".
-      const bool axis = w == "y" && i > 0 && words[i - 1] == "x";
-      const bool accented = w.find('\xC3') != std::string::npos && w != "\xC3\xBC";
-      // A function word the English side uses too ("Del" the key) is not
-      // counted, but for "y", which English uses only as an axis.
-      const bool function = kFunctionWords.count(w) != 0 && (english_.count(w) == 0 || w == "y") && !axis;
-      if (vocabulary_.count(w) != 0 || accented || function) found += " " + w;
-    }
-    if (text.find("\xC2\xBF") != std::string::npos || text.find("\xC2\xA1") != std::string::npos) found += " \xC2\xBF\xC2\xA1";
-    return found;
-  }
-
-  std::set<std::string> vocabulary_;
-  std::set<std::string> english_;  // every word of the English side
+  SpanishWords spanish_;
 };
 
 // An id, a key, a file name or a letter: lower case with no blank and either
@@ -419,8 +365,8 @@ std::string FillGaps(const std::string& text) {
 }
 
 TEST_F(EnglishCodeTexts, NoSpanishReachesTheScreenFromTheCode) {
-  ASSERT_GT(vocabulary_.size(), 500u);
-  ASSERT_EQ(vocabulary_.count("cerca"), 1u);
+  ASSERT_GT(spanish_.vocabulary.size(), 500u);
+  ASSERT_EQ(spanish_.vocabulary.count("cerca"), 1u);
   std::map<std::string, size_t> leftAside;
   size_t read = 0, glued = 0;
   std::vector<std::string> faults;

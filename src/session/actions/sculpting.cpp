@@ -117,7 +117,7 @@ void OpenForge(SessionState& s, const Vector3i& anvil) {
   f.sculptMode = true;
   PushHudMessage(s.hudMessages, TrFormat("Forja: 1-8 material, clic izq. pegar, clic der. quitar, arrastrar con der. o "
                                          "WASD girar, rueda acercar; {0} o Esc para terminar",
-                                         {KeyLabel(PlaceKey(s))}));
+                                         {Tr(KeyLabel(PlaceKey(s)))}));
 }
 
 bool WeaponStillThere(const SessionState& s) {

@@ -86,7 +86,8 @@ void Centred(UiBatch& b, const std::string& text, uint32_t colour, float cx, flo
 
 std::string ActionKeyLabel(const SettingsKeys& keys, std::string_view action) {
   const int i = KeyActionIndex(action);
-  return KeyLabel(i >= 0 ? keys[static_cast<size_t>(i)] : 0);
+  // In the shown language ("Mayús" is "Shift"), since the label fills a gap of a whole line.
+  return Tr(KeyLabel(i >= 0 ? keys[static_cast<size_t>(i)] : 0));
 }
 
 void DrawKeyHints(const HudFrame& f, KeyHintsView& v) {
