@@ -16,9 +16,9 @@
 namespace game::test {
 
 // The function words LooksSpanish knows.
-inline const std::set<std::string> kFunctionWords = {"de",  "la", "el", "los", "las", "del", "con", "para",
-                                              "por", "que", "un", "una", "y",  "en",  "al",  "sin",
-                                              "tu",  "se", "es", "lo",  "su",  "mas", "muy"};
+inline const std::set<std::string> kFunctionWords = {"de",  "la",  "el", "los", "las", "del", "con", "para",
+                                                     "por", "que", "un", "una", "y",   "en",  "al",  "sin",
+                                                     "tu",  "se",  "es", "lo",  "su",  "mas", "muy"};
 
 // The words of a text: runs of ASCII letters and Latin-1 letters in UTF-8.
 inline std::vector<std::string> Words(const std::string& text) {

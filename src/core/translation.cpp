@@ -283,6 +283,11 @@ std::string TranslateKey(std::string_view key, const std::string_view* args, siz
 std::string TrFormat(std::string_view pattern, std::initializer_list<std::string_view> args) {
   const TranslationTable& t = TranslationTable::Instance();
   if (!t.english || t.suspendCount > 0) {
+    // An @ key's own text follows its first colon, as TranslateKey reads it.
+    if (!pattern.empty() && pattern.front() == '@') {
+      const size_t colon = pattern.find(':');
+      pattern.remove_prefix(colon == std::string_view::npos ? 1 : colon + 1);
+    }
     return FillPlaceholders(pattern, [&](uint32_t n, std::string& out) {
       if (n < args.size()) out.append(args.begin()[n]);
     });

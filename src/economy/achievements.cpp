@@ -180,9 +180,9 @@ void EvaluateAchievements(const std::vector<Achievement>& achievements, const st
     const Achievement& a = achievements[i];
     unlocked.push_back(a.id);
     GrantReward(a.reward, delivery);
-    feedback.Say(a.title.empty() ? TrFormat("¡Logro: {0}!", {a.name})
-                                 : TrFormat("¡Logro: {0}!  Título «{1}» ({2} para llevarlo)",
-                                            {a.name, a.title, hero.codexKey}));
+    feedback.Say(a.title.empty()
+                     ? TrFormat("¡Logro: {0}!", {a.name})
+                     : TrFormat("¡Logro: {0}!  Título «{1}» ({2} para llevarlo)", {a.name, a.title, hero.codexKey}));
     feedback.Play("level_up", 0.8f);
   }
   state.journal.clear();

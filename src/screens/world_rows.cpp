@@ -23,10 +23,9 @@ std::string SavedDay(const std::string& lastSaved) {
   if (lastSaved.size() < 16) return lastSaved;
   const std::string time = lastSaved.substr(11, 5);
   const TranslationTable& t = TranslationTable::Instance();
-  if (!t.english || t.suspendCount > 0)
-    return lastSaved.substr(8, 2) + "/" + lastSaved.substr(5, 2) + " " + time;
+  if (!t.english || t.suspendCount > 0) return lastSaved.substr(8, 2) + "/" + lastSaved.substr(5, 2) + " " + time;
   static constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const int month = (lastSaved[5] - '0') * 10 + (lastSaved[6] - '0');
   const int day = (lastSaved[8] - '0') * 10 + (lastSaved[9] - '0');
   if (month < 1 || month > 12 || day < 0 || day > 31) return lastSaved;

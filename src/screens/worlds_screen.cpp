@@ -138,8 +138,8 @@ void DrawListPage(WorldsScreen& s, UiBatch& batch, const WorldsLayout& l) {
 
 void DrawDeletePage(WorldsScreen& s, UiBatch& batch, const WorldsLayout& l) {
   const SavedWorldEntry* entry = SelectedWorld(s);
-  const std::string question = TrFormat("¿Enviar {0} a la papelera de reciclaje?",
-                                        {ShownQuote(entry ? entry->DisplayName() : std::string())});
+  const std::string question =
+      TrFormat("¿Enviar {0} a la papelera de reciclaje?", {ShownQuote(entry ? entry->DisplayName() : std::string())});
   const char* second = "Si te arrepientes, lo recuperas desde la papelera.";
   const float qw = batch.MeasureText(question.c_str(), 1.0f);
   const float sw = batch.MeasureText(second, 1.0f);

@@ -47,8 +47,9 @@ std::string DriverText(const VehicleDef& def, const VehicleKeys& k) {
   if (def.isCart)
     return "En " + def.name + ": " + k.forward + " empuja, " + k.back + " frena y da marcha atrás, " + k.mount +
            " te baja";
-  return TrFormat(def.driveKind == DriveKind::Sail ? "A bordo de {0}: {1}/{2} ajustan la vela, {3}/{4} giran y {5} te baja"
-                                                   : "A bordo de {0}: {1}/{2} reman, {3}/{4} giran y {5} te baja",
+  return TrFormat(def.driveKind == DriveKind::Sail
+                      ? "A bordo de {0}: {1}/{2} ajustan la vela, {3}/{4} giran y {5} te baja"
+                      : "A bordo de {0}: {1}/{2} reman, {3}/{4} giran y {5} te baja",
                   {def.name, k.forward, k.back, k.left, k.right, k.mount});
 }
 

@@ -11,8 +11,8 @@
 // the screen passes it. What comes back must hold no Spanish word.
 //
 // A Spanish word is one of the function words of LooksSpanish, a word with
-// an accented letter (ü aside), an opening ¿ or ¡, or a word that the table's Spanish side uses and its English side never
-// does (so "cerca", "Mochila" and "Todas" count, "arena" and "Solo" do not).
+// an accented letter (ü aside), an opening ¿ or ¡, or a word that the table's Spanish side uses and its English side
+// never does (so "cerca", "Mochila" and "Todas" count, "arena" and "Solo" do not).
 //
 // What this cannot see, on purpose: the log, the crash and fault reports,
 // the dedicated server's console and the problem lists that modders read
@@ -49,16 +49,15 @@ const std::set<std::string> kFilesLeftSpanish = {
     // Data-file readers: their messages name the file, key and range.
     "content/items/item_def.cpp", "content/creature_defs/creature_roles.cpp", "content/creature_defs/farming.cpp",
     "content/creature_defs/creature_file.cpp", "core/vox_file.cpp", "app/settings.cpp", "content/items/furniture.cpp",
-    "audio/wav.cpp", "structures/dungeon_defs.cpp", "content/creature_defs/creature_rig.cpp",
-    "persist/region_file.cpp", "worldgen/danger.cpp", "content/items/rarity.cpp", "economy/goals.cpp",
-    "persist/water_file.cpp", "economy/merchants.cpp", "content/items/equipment_sets.cpp", "persist/boats_file.cpp",
-    "economy/prices.cpp", "models/model_files.cpp", "worldgen/gen_settings.cpp", "worldgen/ores.cpp",
-    "models/model_registry.cpp", "creatures/horde_files.cpp", "content/creature_defs/creature_type.cpp",
-    "creatures/creature_kinds.cpp", "content/items/recipes.cpp", "economy/stall_rules.cpp",
-    "session/support/session_tuning.cpp", "content/creature_defs/fishing.cpp", "session/support/world_tuning.cpp",
-    "session/support/tuning_fields.cpp", "world/light_emitters.cpp", "creatures/rule_file.cpp",
-    "worldgen/rule_files.cpp", "content/items/loot.cpp", "content/items/effects.cpp",
-    "content/creature_defs/combat_rules.cpp", "content/creature_defs/progression.cpp",
+    "audio/wav.cpp", "structures/dungeon_defs.cpp", "content/creature_defs/creature_rig.cpp", "persist/region_file.cpp",
+    "worldgen/danger.cpp", "content/items/rarity.cpp", "economy/goals.cpp", "persist/water_file.cpp",
+    "economy/merchants.cpp", "content/items/equipment_sets.cpp", "persist/boats_file.cpp", "economy/prices.cpp",
+    "models/model_files.cpp", "worldgen/gen_settings.cpp", "worldgen/ores.cpp", "models/model_registry.cpp",
+    "creatures/horde_files.cpp", "content/creature_defs/creature_type.cpp", "creatures/creature_kinds.cpp",
+    "content/items/recipes.cpp", "economy/stall_rules.cpp", "session/support/session_tuning.cpp",
+    "content/creature_defs/fishing.cpp", "session/support/world_tuning.cpp", "session/support/tuning_fields.cpp",
+    "world/light_emitters.cpp", "creatures/rule_file.cpp", "worldgen/rule_files.cpp", "content/items/loot.cpp",
+    "content/items/effects.cpp", "content/creature_defs/combat_rules.cpp", "content/creature_defs/progression.cpp",
     "content/creature_defs/races.cpp", "content/creature_defs/skill_tree.cpp", "player/player_rules.cpp",
     "player/rule_fields.cpp", "economy/errands.cpp", "creatures/incursions.cpp", "content/items/item_registry.cpp",
     "content/items/furniture_items.cpp", "core/problems.cpp", "app/key_bindings.cpp",
@@ -87,10 +86,21 @@ const TypedTable kTypedTables[] = {{"session/support/chat_commands.cpp", "static
                                    {"economy/money.cpp", "? \" y \" : \", \""}};
 
 // Calls and lists that carry a line to the log, the console or a problem list.
-const char* const kSinks[] = {"Log(",           "LogLine(",          "problems",         "Problem(",
-                              "AddFileWarning(", "SettingsWarning(", "warn(",            "Fail(",
-                              "FormatDataWarning(", "GoalFileProblem(", "ConsoleWrite(", "MakeFileMessage(",
-                              "local.push_back(", "warnings.push_back(", "ParseErrorMessage("};
+const char* const kSinks[] = {"Log(",
+                              "LogLine(",
+                              "problems",
+                              "Problem(",
+                              "AddFileWarning(",
+                              "SettingsWarning(",
+                              "warn(",
+                              "Fail(",
+                              "FormatDataWarning(",
+                              "GoalFileProblem(",
+                              "ConsoleWrite(",
+                              "MakeFileMessage(",
+                              "local.push_back(",
+                              "warnings.push_back(",
+                              "ParseErrorMessage("};
 
 // Names kept as they are in either language: default names a player owns
 // once given (a hero, a world), kept in saves and sent to other players as
@@ -438,8 +448,8 @@ TEST_F(EnglishCodeTexts, NoSpanishReachesTheScreenFromTheCode) {
         isGlued = true;
         const size_t last = SkipSpaceBack(m, at);
         if (last == std::string::npos) break;
-        const auto lit = std::find_if(f.literals.begin(), f.literals.end(),
-                                      [&](const Literal& o) { return o.end == last + 1; });
+        const auto lit =
+            std::find_if(f.literals.begin(), f.literals.end(), [&](const Literal& o) { return o.end == last + 1; });
         size_t first;
         if (lit != f.literals.end()) {
           text = FillGaps(lit->text) + text;
@@ -464,8 +474,8 @@ TEST_F(EnglishCodeTexts, NoSpanishReachesTheScreenFromTheCode) {
       while (at < m.size() && m[at] == '+' && !(at + 1 < m.size() && (m[at + 1] == '+' || m[at + 1] == '='))) {
         isGlued = true;
         const size_t first = SkipSpaceForward(m, at + 1);
-        const auto lit = std::find_if(f.literals.begin(), f.literals.end(),
-                                      [&](const Literal& o) { return o.begin == first; });
+        const auto lit =
+            std::find_if(f.literals.begin(), f.literals.end(), [&](const Literal& o) { return o.begin == first; });
         size_t end;
         if (lit != f.literals.end()) {
           text += FillGaps(lit->text);

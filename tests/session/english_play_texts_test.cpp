@@ -170,6 +170,11 @@ std::string WholeLiteralAt(const std::string& code, size_t at) {
   }
   ++i;
   while (i < code.size() && (code[i] == ' ' || code[i] == '\n')) ++i;
+  // Literals side by side are one text: the next one carries on.
+  if (i < code.size() && code[i] == '"') {
+    const std::string rest = WholeLiteralAt(code, i);
+    return rest.empty() ? std::string() : text + rest;
+  }
   const bool ends = i < code.size() && (code[i] == ',' || code[i] == ';' || code[i] == ')' || code[i] == ':');
   return ends ? text : std::string();
 }
@@ -438,8 +443,11 @@ TEST_F(EnglishPlayTexts, EveryWholeMessageOfThePlayCode) {
         }
         size_t back = before.find_last_not_of(' ');
         const bool glued = back != std::string::npos && before[back] == '+';
+        // The second half of two literals side by side was read with the first.
+        const size_t previous = code.find_last_not_of(" \n", at - 1);
+        const bool carriesOn = previous != std::string::npos && code[previous] == '"';
         const std::string literal = WholeLiteralAt(code, at);
-        if (!glued && LooksSpanish(literal)) found.insert(literal);
+        if (!glued && !carriesOn && LooksSpanish(literal)) found.insert(literal);
         // Step past the literal's closing quote.
         at = close;
         while (at != std::string::npos && code[at - 1] == '\\') at = code.find('"', at + 1);

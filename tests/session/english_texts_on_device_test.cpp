@@ -217,8 +217,8 @@ TEST_F(EnglishTextsOnDevice, ADungeonsRoomLineAndItsClearedCrypt) {
       world.EditBlock(rx, kPlatformY - 1, rz, block::kStone, d_.device);
   // Into the arena through its open door: it closes on the boss.
   MotionBody& b = s.hero.body;
-  b.position = Vector3{static_cast<float>(locked.x) + 0.5f, static_cast<float>(kPlatformY),
-                       static_cast<float>(locked.z) - 6.0f};
+  b.position =
+      Vector3{static_cast<float>(locked.x) + 0.5f, static_cast<float>(kPlatformY), static_cast<float>(locked.z) - 6.0f};
   b.velocity = Vector3{};
   ASSERT_TRUE(d_.Frames(2));
   ASSERT_EQ(s.dungeons.encounters.size(), 1u);
@@ -255,8 +255,8 @@ TEST_F(EnglishTextsOnDevice, TheHeroDeleteQuestionAndAKeyRebindingPrompt) {
 
   OptionsScreenState options;
   BuildOptionList(options, d_.settings);
-  const auto row = std::find_if(options.rows.begin(), options.rows.end(),
-                                [](const OptionRow& r) { return r.kind == kOptionKey; });
+  const auto row =
+      std::find_if(options.rows.begin(), options.rows.end(), [](const OptionRow& r) { return r.kind == kOptionKey; });
   ASSERT_NE(row, options.rows.end());
   options.selected = static_cast<int32_t>(row - options.rows.begin());
   options.capturing = true;

@@ -58,7 +58,8 @@ void DrawMainPanel(const HudFrame& f, const InventoryScreenView& v) {
   if (L.bagRows > 0) {
     if (L.hasBothBags) {
       const float tab = kHudRowWidth / 2.0f - 2.0f;
-      DrawBagTab(b, L.bagTabsY, TrFormat("Mochila ({0})", {std::to_string(inv.backpackSlots)}), !L.showsPouch, L.gridX, tab);
+      DrawBagTab(b, L.bagTabsY, TrFormat("Mochila ({0})", {std::to_string(inv.backpackSlots)}), !L.showsPouch, L.gridX,
+                 tab);
       DrawBagTab(b, L.bagTabsY, TrFormat("Bolsa de minerales ({0})", {std::to_string(inv.pouchSlots)}), L.showsPouch,
                  L.gridX + 216.0f, tab);
     } else {

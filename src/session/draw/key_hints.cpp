@@ -30,8 +30,9 @@ void HintLines(const HudFrame& f, const KeyHintsView& v) {
         {key("change_race"), key("bestiary"), key("weather"), key("view_farther"), key("view_nearer"),
          key("advance_time"), key("pause_time"), key("screenshot")});
   } else {
-    line2 = TrFormat("{0} mapa - {1} tu puesto - {2} guía - {3} códice - Intro chat - {4} stickers - Esc pausa y opciones",
-                     {key("map"), key("merchant"), key("guide"), key("codex"), key("stickers")});
+    line2 =
+        TrFormat("{0} mapa - {1} tu puesto - {2} guía - {3} códice - Intro chat - {4} stickers - Esc pausa y opciones",
+                 {key("map"), key("merchant"), key("guide"), key("codex"), key("stickers")});
   }
   const float y0 = v.devMode ? v.overlayBottom : 0.0f;
   if (v.rightLimit > 14.0f) {

@@ -49,8 +49,9 @@ HostWaitFrame StepHostWait(HostWait& w, const LanSession& lan, float dt, bool re
     char clock[32];
     std::snprintf(clock, sizeof clock, "%d:%02d", seconds / 60, seconds % 60);
     f.title = "Esperando al anfitrión…";
-    f.text = TrFormat("{0} cerró la partida o se cortó la red · entras sola en cuanto la abra de nuevo · {1} · Esc: al menú",
-                      {ShownQuote(hostName), clock});
+    f.text =
+        TrFormat("{0} cerró la partida o se cortó la red · entras sola en cuanto la abra de nuevo · {1} · Esc: al menú",
+                 {ShownQuote(hostName), clock});
     if (w.hostWait >= kHostReturnSeconds) {
       f.outcome = HostWaitOutcome::HostGone;
       f.notice = TrFormat("{0} no volvió a abrir la partida en 2 minutos", {ShownQuote(hostName)});

@@ -50,7 +50,9 @@ void FollowHost(SessionState& s) {
   const uint8_t state = static_cast<uint8_t>((w.severe ? 2 : 0) + (w.wetPhase ? 1 : 0));
   if (w.mode == 0 && state != sw.weatherLogState) {
     Log("Clima%s: %s", guest ? " del anfitrión" : "",
-        (state & 2) ? "temporal fuerte" : state != 0 ? "precipitación" : "despejado");
+        (state & 2)  ? "temporal fuerte"
+        : state != 0 ? "precipitación"
+                     : "despejado");
     sw.weatherLogState = state;
   }
 }
