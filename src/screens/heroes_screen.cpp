@@ -215,11 +215,12 @@ void DrawHeroRow(const HeroesScreen& s, const HeroScreenContext& ctx, UiBatch& b
   const std::string detail = FitTextWithEllipsis(batch, HeroRowDetail(e, ctx.models), l.listW - 24);
   batch.DrawTextShadowed(detail.c_str(), damaged ? kDamagedColour : Rgba(190, 205, 220), l.left + 12, rowTop + 26,
                          1.0f);
-  const std::string kit = FitTextWithEllipsis(batch,
-                                              damaged ? std::string(kDamagedHeroLine)
-                                                      : std::to_string(e.itemCount) + " objetos en mochila · " +
-                                                            std::to_string(e.biomeCount) + " biomas pisados",
-                                              l.listW - 24);
+  const std::string kit =
+      FitTextWithEllipsis(batch,
+                          damaged ? std::string(kDamagedHeroLine)
+                                  : TrFormat("{0} objetos en mochila · {1} biomas pisados",
+                                             {std::to_string(e.itemCount), std::to_string(e.biomeCount)}),
+                          l.listW - 24);
   batch.DrawTextShadowed(kit.c_str(), Rgba(120, 220, 150), l.left + 12, rowTop + 44, 1.0f);
 }
 

@@ -47,12 +47,14 @@ std::string DefaultWorldName(const std::wstring& savesFolder) {
 std::string WorldRowDetail(const SavedWorldEntry& entry) {
   if (entry.status != LoadResult::Loaded) return DamagedRowDetail(entry.error);
   const WorldInfo& info = entry.info;
-  std::string detail = info.creative ? "creativo · " : "";
   const std::string number = std::to_string(info.seed);
-  detail += info.seedText.empty() || info.seedText == number ? "semilla " + number : "semilla «" + info.seedText + "»";
-  detail += " · " + PlayTime(info.playSeconds) + " · ";
-  detail += info.generatorVersion == kCurrentGeneratorVersion ? SavedDay(info.lastSaved) : "terreno antiguo";
-  return detail;
+  const std::string seed = info.seedText.empty() || info.seedText == number
+                               ? TrFormat("semilla {0}", {number})
+                               : TrFormat("semilla «{0}»", {info.seedText});
+  const std::string saved =
+      info.generatorVersion == kCurrentGeneratorVersion ? SavedDay(info.lastSaved) : Tr("terreno antiguo");
+  return TrFormat(info.creative ? "creativo · {0} · {1} · {2}" : "{0} · {1} · {2}",
+                  {seed, PlayTime(info.playSeconds), saved});
 }
 
 std::vector<UiListRow> WorldRows(const std::vector<SavedWorldEntry>& worlds) {
