@@ -31,8 +31,9 @@ enum class CreatureKind : uint32_t {
   Livestock = 15,
 };
 
-// The one family of a creature type: sounds, hordes' blows and the hurt
-// hero's feedback all ask it.
+// The one family of a creature type: the creatures' own sounds, their
+// movement and the hordes' blows ask it. The voice of a blow that hurts the
+// hero keeps narrower lists of its own (AttackerVoiceOf).
 CreatureKind ClassifyCreatureKind(const CreatureType* type);
 
 // Crawling and flying insects and ants: the families that strike with an

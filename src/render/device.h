@@ -39,6 +39,21 @@ struct FrameEnvironment {
   float values[27] = {};
 };
 
+// The light a device starts with, and that of the screens outside a world:
+// a clear day's white sun from above and behind, the day's ambient, fog far
+// off, no carried light, no season tint and no snow.
+inline constexpr FrameEnvironment kRestingEnvironment{{
+    -0.35f, 0.85f,  -0.4f,         // toward the light
+    1.0f,   1.0f,   1.0f,          // the light's colour
+    0.431f, 0.694f, 1.0f,          // the fog
+    0.0f,   0.0f,   0.0f,          // no sky colour: the fog's
+    0.45f,  40.0f,  200.0f,        // ambient, fog start and end
+    0.0f,   0.0f,   0.0f,   0.0f,  // no carried light
+    0.55f,  1.0f,   0.8f,          // its colour at rest
+    1.0f,   1.0f,   1.0f,   0.0f,  // no season tint
+    0.0f,                          // no snow
+}};
+
 // A point of coloured light that spells, glowing eyes and the like cast on
 // the blocks and figures around them: brightest at its position, gone at
 // its radius. The device keeps at most kMaxPointLights a frame.

@@ -36,10 +36,8 @@ struct Painter {
   std::string Fit(std::string_view text, float width) const { return FitTextWithEllipsis(batch, text, width, ".."); }
 };
 
-// A status sentence wrapped at spaces to the detail's width, as many lines
-// as fit with their tops down to `lastTop`; a sentence cut short ends in "..".
-void DrawStatusLines(const Painter& p, std::string_view text, uint32_t colour, float x, float y, float width,
-                     float lastTop) {
+// A sentence, translated, wrapped at spaces to `width`.
+std::vector<std::string> WrapWords(const Painter& p, std::string_view text, float width) {
   const std::string shown = UiTr(text);
   std::vector<std::string> lines;
   std::string line;
@@ -58,10 +56,43 @@ void DrawStatusLines(const Painter& p, std::string_view text, uint32_t colour, f
     at = end + 1;
   }
   if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// A status sentence wrapped at spaces to the detail's width, as many lines
+// as fit with their tops down to `lastTop`; a sentence cut short ends in "..".
+void DrawStatusLines(const Painter& p, std::string_view text, uint32_t colour, float x, float y, float width,
+                     float lastTop) {
+  const std::vector<std::string> lines = WrapWords(p, text, width);
   for (size_t i = 0; i < lines.size() && y <= lastTop; ++i, y += p.lh) {
     const bool cut = i + 1 < lines.size() && y + p.lh > lastTop;
     p.Text(p.Fit(cut ? lines[i] + ".." : lines[i], width), colour, x, y);
   }
+}
+
+// The material lines stand between the station line and the craft buttons,
+// 22 apart under their heading. A recipe with many materials at a station
+// whose name takes two lines would run them into the buttons; then the
+// heading goes first (the lines say what they are), and then the lines draw
+// closer, down to one text line apart, so every material stays readable
+// above the buttons. Lines that still find no room are left out.
+struct MaterialLines {
+  bool heading = true;
+  float pitch = 22.0f;
+  size_t shown = 0;
+};
+
+MaterialLines PlaceMaterialLines(float lh, float top, float buttonTop, size_t count) {
+  MaterialLines m;
+  m.shown = count;
+  if (count == 0) return m;
+  const float room = buttonTop - 2.0f - top;  // a line's last row of ink stays above the buttons
+  const float gaps = static_cast<float>(count - 1);
+  if (lh + 4.0f + gaps * m.pitch + lh <= room) return m;
+  m.heading = false;
+  if (gaps > 0.0f && gaps * m.pitch + lh > room) m.pitch = std::max(lh, (room - lh) / gaps);
+  while (m.shown > 0 && static_cast<float>(m.shown - 1) * m.pitch + lh > room) --m.shown;
+  return m;
 }
 
 void DrawButton(const Painter& p, const Rect& r, const char* label, bool enabled, bool hover) {
@@ -185,12 +216,17 @@ void DrawDetail(const Painter& p, const CraftingPanel& panel, const CraftPanelLa
   float y = ly + 54.0f;
   const StationLabels& station = kStationLabels[recipe.station % kStationCount];
   if (panel.creative) {
-    p.Text("Modo creativo: sin estación ni materiales", kAccent, dx, y);
-    y += p.lh + 6.0f;
+    // Wider than a narrow detail column: on as many lines as it takes.
+    for (const std::string& line : WrapWords(p, "Modo creativo: sin estación ni materiales", dw)) {
+      p.Text(p.Fit(line, dw), kAccent, dx, y);
+      y += p.lh;
+    }
+    y += 6.0f;
   } else if (recipe.station != 0) {
     const std::string head = std::string(station.fullName) + ": ";
     const char* reason = available ? "cerca" : "no hay ninguno cerca";
-    p.Text(head, kWhite, dx, y);
+    // A station name wider than a narrow detail column is cut short.
+    p.Text(p.Fit(head, dw), kWhite, dx, y);
     // A long station name leaves the reason a line of its own.
     if (p.Width(head) + p.Width(reason) <= dw) {
       p.Text(reason, available ? kAccent : kRed, dx + p.Width(head), y);
@@ -200,9 +236,13 @@ void DrawDetail(const Painter& p, const CraftingPanel& panel, const CraftPanelLa
     }
     y += p.lh + 6.0f;
   }
-  p.Text("Materiales", kAccent, dx, y);
-  y += p.lh + 4.0f;
-  for (const RecipeIngredient& ing : recipe.ingredients) {
+  const MaterialLines lines = PlaceMaterialLines(p.lh, y, l.craftOne.y, recipe.ingredients.size());
+  if (lines.heading) {
+    p.Text("Materiales", kAccent, dx, y);
+    y += p.lh + 4.0f;
+  }
+  for (size_t i = 0; i < lines.shown; ++i) {
+    const RecipeIngredient& ing = recipe.ingredients[i];
     const uint32_t held = CountPlainItems(inventory, ing.item);
     const bool enough = panel.creative || held >= ing.count;
     const ItemDef* def = items.Get(ing.item);
@@ -219,7 +259,7 @@ void DrawDetail(const Painter& p, const CraftingPanel& panel, const CraftPanelLa
     const float tw = p.Width(times);
     p.Text(p.Fit(def != nullptr ? std::string_view(def->name) : std::string_view("?"), dw - 26.0f - tw - hw - 8.0f),
            kWhite, dx + 26.0f + tw, y);
-    y += 22.0f;
+    y += lines.pitch;
   }
   const uint32_t k = CountCraftable(recipe, inventory, items, stations, panel.creative);
   const CraftCheck status = CheckCraftable(recipe, inventory, items, stations, panel.creative);

@@ -203,6 +203,10 @@ void DrawHeroFigure(HeroesScreen& s, const HeroScreenContext& ctx, IRenderDevice
   Matrix4::Multiply(viewProjection, view, PreviewProjection(W / H));
   device->ClearDepth();
   device->SetCamera(viewProjection.Data(), Vector3{0, 1, 4.5f});
+  // The figure stands in the screen's own daylight, not in whatever light the
+  // last world left on the device: after a night out it was a black shape.
+  device->SetEnvironment(kRestingEnvironment);
+  device->SetPointLights(nullptr, 0);
   device->SetModelLight(0.0f, 1.0f);
 
   const float pedestalY = PedestalTop(s, l);

@@ -117,6 +117,33 @@ void DrawCost(UiBatch& batch, const OptionRow& row, float labelEnd, float valueB
   batch.DrawTextShadowed(cost, steep ? Rgba(240, 160, 70) : Rgba(150, 156, 164), valueBox - 10 - w, ty, 1.0f);
 }
 
+// The value box of a row: 197 wide at the row's right end, its value
+// centred between the arrows. A value wider than the room between them
+// (a long wording, or a language whose words run longer) widens the box to
+// the left, over the free middle of the row, rather than run over the
+// arrows and the panel's edge; only where the label leaves no such room is
+// it cut short.
+struct ValueBox {
+  float x = 0, w = 0;
+  std::string text;
+};
+
+ValueBox PlaceValueBox(const UiBatch& batch, const std::string& value, float listRight, float labelEnd, bool arrows) {
+  const float arrowRoom = arrows ? 24.0f : 6.0f;  // an arrow 8 in, 8 wide, and a glyph clear of the text
+  const float right = listRight - kValueBox + 197.0f;
+  const float widest = right - (labelEnd + 12.0f);
+  ValueBox box;
+  box.text = value;
+  const float needed = batch.MeasureText(value.c_str(), 1.0f) + 2.0f * arrowRoom;
+  box.w = std::max(197.0f, needed);
+  if (box.w > widest) {
+    box.w = std::max(197.0f, widest);
+    box.text = FitTextWithEllipsis(batch, value, box.w - 2.0f * arrowRoom);
+  }
+  box.x = right - box.w;
+  return box;
+}
+
 void DrawRows(const OptionsScreenState& state, UiBatch& batch, const OptionsLayout& l) {
   const float a = batch.LineHeight();
   for (uint32_t i = 0; i < l.visibleRows; ++i) {
@@ -135,9 +162,6 @@ void DrawRows(const OptionsScreenState& state, UiBatch& batch, const OptionsLayo
     batch.FillRect(selected ? Rgba(40, 58, 30, 230) : Rgba(12, 15, 20, 170), l.listX, y, l.listW, 28);
     if (selected) batch.DrawFrameChecked(Rgba(124, 255, 0), l.listX, y, l.listW, 28, 1.0f);
     batch.DrawTextShadowed(row.label, Rgba(255, 255, 255), l.listX + 10, ty, 1.0f);
-    const float bx = l.listX + l.listW - kValueBox;
-    DrawCost(batch, row, l.listX + 10 + batch.MeasureText(row.label, 1.0f), bx, ty);
-    batch.FillRect(Rgba(8, 10, 14, 220), bx, y + 3, 197, 22);
     std::string value;
     uint32_t colour = Rgba(255, 255, 255);
     if (state.capturing && selected) {
@@ -149,10 +173,16 @@ void DrawRows(const OptionsScreenState& state, UiBatch& batch, const OptionsLayo
         colour = Rgba(110, 116, 124);
       }
     }
-    batch.DrawTextShadowed(value.c_str(), colour, bx + (197 - batch.MeasureText(value.c_str(), 1.0f)) / 2, ty, 1.0f);
-    if (row.kind != kOptionKey) {
-      batch.DrawTextShadowed("<", Rgba(150, 156, 164), bx + 8, ty, 1.0f);
-      batch.DrawTextShadowed(">", Rgba(150, 156, 164), bx + 189 - batch.MeasureText(">", 1.0f), ty, 1.0f);
+    const bool arrows = row.kind != kOptionKey;
+    const float labelEnd = l.listX + 10 + batch.MeasureText(row.label, 1.0f);
+    const ValueBox box = PlaceValueBox(batch, value, l.listX + l.listW, labelEnd, arrows);
+    DrawCost(batch, row, labelEnd, box.x, ty);
+    batch.FillRect(Rgba(8, 10, 14, 220), box.x, y + 3, box.w, 22);
+    batch.DrawTextShadowed(box.text.c_str(), colour, box.x + (box.w - batch.MeasureText(box.text.c_str(), 1.0f)) / 2,
+                           ty, 1.0f);
+    if (arrows) {
+      batch.DrawTextShadowed("<", Rgba(150, 156, 164), box.x + 8, ty, 1.0f);
+      batch.DrawTextShadowed(">", Rgba(150, 156, 164), box.x + box.w - 8 - batch.MeasureText(">", 1.0f), ty, 1.0f);
     }
   }
   if (RowCount(state) > static_cast<int32_t>(l.visibleRows)) {

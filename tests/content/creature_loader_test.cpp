@@ -113,6 +113,28 @@ TEST(CreatureLoaderTest, TheFourFoldersAndTheirLists) {
   EXPECT_EQ(problems, std::vector<std::string>{"wolf.json: 'wolf' ya estaba definido; se ignora"});
 }
 
+// A modder's boss in the creatures folder roams like any creature unless
+// its file keeps it home with a spawn count of 0; a faction member never
+// roams, boss or not.
+TEST(CreatureLoaderTest, AModdersBossRoamsUnlessItsFileKeepsItHome) {
+  ItemsTempFolder tmp;
+  tmp.Write("mobs/a_troll.json", Body("troll", R"("boss": {"title": "Rey troll", "radius": 48})"));
+  tmp.Write("mobs/b_hydra.json", Body("hydra", R"("boss": {"radius": 48}, "spawn": {"count": 0})"));
+  tmp.Write("mobs/c_ogre.json", Body("ogre_lord", R"("boss": {"radius": 48}, "faction": {"id": "ogres"})"));
+  creature_test::FakeModels models;
+  const ItemRegistry items = creature_test::TestItems();
+  CreatureDefs defs;
+  data::ProblemList problems;
+  LoadCreatureTypes(tmp.wide, models.Access(), items, defs, problems);
+  EXPECT_TRUE(problems.empty());
+  ASSERT_EQ(defs.creatureTypes.size(), 3u);
+  const int32_t expected[] = {2, 0, 0};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(defs.creatureTypes[i].isBoss, 1) << defs.creatureTypes[i].id;
+    EXPECT_EQ(defs.creatureTypes[i].spawnCount, expected[i]) << defs.creatureTypes[i].id;
+  }
+}
+
 TEST(CreatureLoaderTest, NoRaceBodyIsReported) {
   ItemsTempFolder tmp;
   tmp.Write("races/broken.json", Body("elf", R"("style": "elvish")"));

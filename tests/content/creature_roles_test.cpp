@@ -141,10 +141,14 @@ TEST(CreatureRolesTest, UniqueBlockStoresItsValues) {
   EXPECT_EQ(q.type.uniqueTriggerCount, 1);
   EXPECT_EQ(q.type.uniqueTriggerMinutes, 5.0f);
   EXPECT_EQ(q.type.uniqueTriggerOnly, 1);
-  // Neither roams with the wild population (a plain type's count is 2).
-  EXPECT_EQ(t.spawnCount, 0);
-  EXPECT_EQ(q.type.spawnCount, 0);
-  EXPECT_EQ(Parse(File("")).type.spawnCount, 2);
+  // The unique block leaves the wild spawns to the spawn and faction
+  // blocks: a modder's unique without either roams in twos like any type.
+  EXPECT_EQ(t.spawnCount, 2);
+  EXPECT_EQ(q.type.spawnCount, 2);
+  const creature_test::Parsed home =
+      Parse(File(R"("unique": {"biomes": ["swamp"], "trigger": {"on": "explode"}}, "spawn": {"count": 0})"));
+  ASSERT_TRUE(home.ok) << home.error;
+  EXPECT_EQ(home.type.spawnCount, 0);
 }
 
 TEST(CreatureRolesTest, TameBlockStoresItsValues) {
@@ -217,12 +221,26 @@ TEST(CreatureRolesTest, BossBlockStoresItsPhases) {
   EXPECT_EQ(q.type.bossPhases.size(), 1u);
 }
 
-// A boss roams with the wild population only when its file asks.
-TEST(CreatureRolesTest, ABossJoinsTheWildOnlyWhenItsFileAsks) {
-  EXPECT_EQ(Parse(File(R"("boss": {"radius": 64})")).type.spawnCount, 0);
-  const creature_test::Parsed asked = Parse(File(R"("boss": {"radius": 64}, "spawn": {"count": 1})"));
-  ASSERT_TRUE(asked.ok) << asked.error;
-  EXPECT_EQ(asked.type.spawnCount, 1);
+// A boss block leaves the wild spawns to the file's spawn block: without
+// one a boss roams in twos like any creature, and a boss that must keep to
+// its dungeon says so with a count of 0.
+TEST(CreatureRolesTest, ABossTakesItsWildSpawnsFromItsSpawnBlock) {
+  struct Case {
+    const char* spawn;
+    int32_t count;
+  };
+  const Case cases[] = {
+      {"", 2},
+      {R"(, "spawn": {})", 2},
+      {R"(, "spawn": {"count": 0})", 0},
+      {R"(, "spawn": {"count": 1})", 1},
+  };
+  for (const Case& c : cases) {
+    const creature_test::Parsed p = Parse(File(std::string(R"("boss": {"radius": 64})") + c.spawn));
+    ASSERT_TRUE(p.ok) << c.spawn << ": " << p.error;
+    EXPECT_EQ(p.type.isBoss, 1) << c.spawn;
+    EXPECT_EQ(p.type.spawnCount, c.count) << c.spawn;
+  }
 }
 
 TEST(CreatureRolesTest, BossAbilities) {

@@ -13,8 +13,10 @@
 #include "content/items/item_content.h"
 #include "core/json.h"
 #include "core/paths.h"
+#include "core/problems.h"
 #include "economy/achievements.h"
 #include "economy/errands.h"
+#include "economy/goals.h"
 #include "economy/guide.h"
 #include "economy/hunts.h"
 #include "economy/merchants.h"
@@ -74,6 +76,42 @@ TEST(ShippedEconomy, TheStoneStepCountsEveryRockTheGroundIsMadeOf) {
     AddStatistic(hero.counters, "obtain", rock, step->goal.count);
     EvaluateGuide(s.guide, state, done, hero.counters, false, hero.delivery, hero.feedback);
     EXPECT_NE(std::find(done.begin(), done.end(), "pica_piedra"), done.end()) << rock;
+  }
+}
+
+// The guide and the achievements each read their own groups; a group both
+// files name holds the same names in both, so the stone the guide's step
+// counts is the stone "Cantero" counts, whatever rock the ground is made of.
+TEST(ShippedEconomy, TheGuideAndTheAchievementsCountTheSameStone) {
+  const ShippedEconomy& s = Economy();
+  data::ProblemList problems;
+  data::JsonValue guideRoot, achievementsRoot;
+  ASSERT_TRUE(data::LoadJsonObjectFile(s.mods + L"\\guide\\guide.json", "guide.json", guideRoot, problems));
+  ASSERT_TRUE(data::LoadJsonObjectFile(s.mods + L"\\guide\\achievements.json", "achievements.json", achievementsRoot,
+                                       problems));
+  const TargetGroups guideGroups = ReadTargetGroups(guideRoot);
+  const TargetGroups achievementGroups = ReadTargetGroups(achievementsRoot);
+  size_t shared = 0;
+  for (const auto& [name, names] : guideGroups) {
+    const auto other = achievementGroups.find(name);
+    if (other == achievementGroups.end()) continue;
+    ++shared;
+    EXPECT_EQ(names, other->second) << "group:" << name;
+  }
+  EXPECT_GE(shared, 3u);  // troncos, piedra, cultivos
+
+  const auto step = std::find_if(s.guide.steps.begin(), s.guide.steps.end(),
+                                 [](const GuideStep& g) { return g.id == "pica_piedra"; });
+  const auto cantero = std::find_if(s.achievements.begin(), s.achievements.end(),
+                                    [](const Achievement& a) { return a.name == "Cantero"; });
+  ASSERT_NE(step, s.guide.steps.end());
+  ASSERT_NE(cantero, s.achievements.end());
+  for (const char* rock :
+       {"stone", "cobblestone", "dark_stone", "limestone", "slate", "calcite", "mossy_stone", "basalt", "sandstone"}) {
+    test::Hero hero(s.content.items);
+    AddStatistic(hero.counters, "obtain", rock, 1);
+    EXPECT_EQ(GoalProgress(hero.counters, step->goal), 1u) << rock;
+    EXPECT_EQ(GoalProgress(hero.counters, cantero->goal), 1u) << rock;
   }
 }
 

@@ -63,10 +63,11 @@ TEST(ShippedMods, EveryRaceAndCreatureHasABody) {
                          "slime", "farmer", "trader", "village_guard", "crow", "trout"}) {
     EXPECT_EQ(creatures.count(id), 1u) << id;
   }
-  // No boss lives with the wild population: a new world's first minutes
+  // No shipped boss or unique lives with the wild population (its file's
+  // spawn count or its faction keeps it home): a new world's first minutes
   // never start a boss fight out of sight.
   for (const CreatureType& c : s.defs.creatureTypes) {
-    if (c.isBoss) {
+    if (c.isBoss || c.isUnique) {
       EXPECT_EQ(c.spawnCount, 0) << c.id;
     }
   }

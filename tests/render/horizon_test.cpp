@@ -495,9 +495,12 @@ TEST(HorizonSystem, UploadsAreSpreadOverFramesWithTheSameTilesInTheEnd) {
     h.SetUploadBudgetMs(run == 0 ? 0.0 : 2.0);
     h.Start(Params(8));
     const Vector3 viewer{500, 70, -300};
-    // Let the worker finish everything before the first upload.
+    // Frames until every wanted tile is up, however slowly a busy machine
+    // lets the worker build them.
+    const auto until = ::game::test::DeadlineIn(std::chrono::seconds(120));
     h.Update(viewer, &device, 112.0f, 900.0f);
-    for (int i = 0; i < 2000 && h.PendingCount() > 0; ++i) {
+    while (h.PendingCount() > 0) {
+      ASSERT_LT(std::chrono::steady_clock::now(), until) << "the far tiles never all arrived";
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       h.Update(viewer, &device, 112.0f, 900.0f);
       mostInOneFrame[run] = std::max(mostInOneFrame[run], h.LastFrame().tilesMade);

@@ -279,38 +279,49 @@ TEST(BlockBreaking, ABrokenBlockGivesMiningExperience) {
   EXPECT_EQ(s.experience.totalEarned, 2u);
 }
 
-// An axe swung into a crown reaches the trunk behind its leaves, within the
-// hand's reach; anything else held, or no trunk within reach, takes the
-// leaves it meets first.
-TEST(BlockBreaking, AnAxeGoesThroughLeavesToTheTrunkBehind) {
+// The swing takes the block the eye meets first: leaves in front of a
+// trunk fall to an axe as to anything else, and the trunk falls only once
+// it shows, so leaves before a trunk can be cleared. A block that needs
+// more hits counts them, and shows them on the mining bar, on that block.
+TEST(BlockBreaking, TheSwingTakesTheLeavesInFrontOfATrunk) {
   struct Case {
     const char* held;
-    int trunkZ;
-    bool trunkFalls;
+    int aimedZ;  // the first leaf, or the trunk's cell when there are none
+    float hardness;
+    const char* what;
   };
+  constexpr int kTrunkZ = 20;
   const Case cases[] = {
-      {"stone_axe", 20, true},       // two leaves, then the trunk
-      {"stone_pickaxe", 20, false},  // a pickaxe takes the first leaf
-      {"stone_axe", 23, false},      // the trunk beyond reach: the first leaf
+      {"stone_axe", 18, 0.0f, "an axe takes the first leaf"},
+      {"stone_pickaxe", 18, 0.0f, "a pickaxe takes the first leaf"},
+      {"stone_axe", kTrunkZ, 0.0f, "an axe at a bare trunk takes the trunk"},
+      {"stone_axe", 18, 3.0f, "an axe counts its hits on the first leaf"},
   };
   for (const Case& c : cases) {
     HandRig rig;
     SessionState& s = rig.S();
-    s.hand.miningRules.hardness[block::kLeaves] = 0.0f;
-    s.hand.miningRules.hardness[block::kWood] = 0.0f;
+    s.hand.miningRules.hardness[block::kLeaves] = c.hardness;
+    s.hand.miningRules.hardness[block::kWood] = c.hardness;
     rig.Hold(rig.AddTool(c.held, 0));
     World& w = rig.W();
-    w.EditBlock(16, 66, 18, block::kLeaves, rig.device);
-    w.EditBlock(16, 66, 19, block::kLeaves, rig.device);
-    for (int z = 20; z < c.trunkZ; ++z) w.EditBlock(16, 66, z, block::kLeaves, rig.device);
-    w.EditBlock(16, 66, c.trunkZ, block::kWood, rig.device);
+    for (int z = c.aimedZ; z < kTrunkZ; ++z) w.EditBlock(16, 66, z, block::kLeaves, rig.device);
+    w.EditBlock(16, 66, kTrunkZ, block::kWood, rig.device);
+    const uint8_t aimed = w.GetBlock(16, 66, c.aimedZ);
     s.view.camera.yaw = 0.0f;  // along +z
     s.view.camera.pitch = 0.0f;
     rig.window.leftDown = true;
     RunBlockBreaking(s);
-    EXPECT_EQ(w.GetBlock(16, 66, c.trunkZ) == block::kAir, c.trunkFalls) << c.held << " " << c.trunkZ;
-    EXPECT_EQ(w.GetBlock(16, 66, 18) == block::kAir, !c.trunkFalls) << c.held << " " << c.trunkZ;
-    EXPECT_EQ(w.GetBlock(16, 66, 19), block::kLeaves) << c.held << " " << c.trunkZ;
+    const bool breaks = c.hardness == 0.0f;
+    EXPECT_EQ(w.GetBlock(16, 66, c.aimedZ), breaks ? block::kAir : aimed) << c.what;
+    for (int z = c.aimedZ + 1; z <= kTrunkZ; ++z) {
+      EXPECT_EQ(w.GetBlock(16, 66, z), z < kTrunkZ ? block::kLeaves : block::kWood) << c.what << " z " << z;
+    }
+    if (!breaks) {
+      EXPECT_EQ(s.hand.mine.hits, 1u) << c.what;
+      EXPECT_EQ(s.hand.mine.cell.x, 16) << c.what;
+      EXPECT_EQ(s.hand.mine.cell.y, 66) << c.what;
+      EXPECT_EQ(s.hand.mine.cell.z, c.aimedZ) << c.what;
+    }
   }
 }
 

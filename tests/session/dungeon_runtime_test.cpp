@@ -25,7 +25,6 @@
 #include "session/actions/block_placing.h"
 #include "session/use/furniture_use.h"
 #include "session/world/chest_sites.h"
-#include "session/lan/lan_world.h"
 #include "session/world/dungeon_runtime.h"
 #include "world/blocks.h"
 
@@ -196,15 +195,14 @@ TEST(DungeonRuntime, BarsThatFallAndLiftAreTheSameInAGuestsWorld) {
   SessionState& s = rig.S();
   test::LanShareRig lan;  // the host's LAN game, a guest's socket in slot 2
   s.lanStep = &lan.game.step;
-  std::unique_ptr<World> guest = test::MakeFlatWorld(1);
+  test::OtherMachine guest(lan, test::MakeFlatWorld(1));
   const DungeonDoorway& door = rig.plan->doorways[1];
   Vector3i cells[12];
   DoorwayCells(door, cells);
   auto sameDoorway = [&](const char* when) {
-    const std::vector<lan::EditRecord> received = lan.SentEdits();
-    ApplyReceivedBlockChanges(received, *guest, rig.device);
+    EXPECT_FALSE(guest.TakeSent().empty()) << when;
     for (const Vector3i& c : cells)
-      EXPECT_EQ(guest->GetBlock(c.x, c.y, c.z), rig.W().GetBlock(c.x, c.y, c.z))
+      EXPECT_EQ(guest.W().GetBlock(c.x, c.y, c.z), rig.W().GetBlock(c.x, c.y, c.z))
           << when << " at " << c.x << " " << c.y << " " << c.z;
   };
 

@@ -10,8 +10,11 @@
 #include <tuple>
 #include <vector>
 
+#include "content/creature_defs/creature_content.h"
 #include "content/creature_defs/fishing.h"
+#include "content/items/item_content.h"
 #include "content/items/item_registry.h"
+#include "core/paths.h"
 #include "core/vector_math.h"
 #include "player/hero_stats.h"
 #include "session/pastimes/fishing.h"
@@ -435,6 +438,57 @@ TEST(Fishing, TheWaitLiesBetweenSixAndEighteenSecondsAtNoon) {
   EXPECT_FLOAT_EQ(FishBiteDelay(rules, false, 12, 0, 0, 0.0f), 6.0f);
   EXPECT_FLOAT_EQ(FishBiteDelay(rules, false, 12, 0, 0, 1.0f), 18.0f);
   EXPECT_FLOAT_EQ(FishBiteDelay(rules, true, 6, 1, 0.5f, 0.5f), 12.0f / (1 + 1 + 0.5f + 0.4f + 0.3f));
+}
+
+// The shipped fish that bite only in wet weather (the catfish of the river
+// at night) never come on the line while the sky is dry, at the wetness
+// that still counts as dry as well, and do once it is wet; the fish of dry
+// weather (the salmon) keep the other way round. Every roll of the fish
+// draw is tried in each weather, at night in a river.
+TEST(Fishing, ShippedFishBiteOnlyInTheirWeather) {
+  const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
+  ItemContent content;
+  CreatureDefs defs;
+  data::ProblemList problems;
+  LoadItemContent(mods, content, problems);
+  LoadCreatureDefs(mods, content.items, defs, problems);
+  FishingData shipped = defs.fishing;
+  shipped.rules.biteSeconds = 0.05f;  // the weather does not wait: the test need not either
+  uint32_t wetOnly = 0, dryOnly = 0;
+  for (const FishDef& f : shipped.fish) {
+    wetOnly += f.weather == FishWeather::Wet ? 1u : 0u;
+    dryOnly += f.weather == FishWeather::Dry ? 1u : 0u;
+  }
+  ASSERT_GT(wetOnly, 0u);
+  ASSERT_GT(dryOnly, 0u);
+  struct Case {
+    float precipitation;
+    bool wet;
+  };
+  constexpr int kRolls = 64;
+  for (const Case c : {Case{0.0f, false}, Case{0.3f, false}, Case{0.31f, true}, Case{1.0f, true}}) {
+    std::map<std::string, int> caught;
+    for (int i = 0; i < kRolls; ++i) {
+      Rig rig;
+      rig.data = shipped;
+      rig.frame.hour = 22.0f;
+      rig.frame.precipitation = c.precipitation;
+      // The wait, no treasure, no junk, then the fish roll.
+      rig.random.script = {0.5f, 0.999f, 0.999f, (static_cast<float>(i) + 0.5f) / kRolls};
+      rig.Cast();
+      rig.Fly();
+      ASSERT_EQ(rig.State(), FishingState::Waiting);
+      rig.WaitForBite();
+      ASSERT_EQ(rig.State(), FishingState::Biting);
+      ASSERT_GE(rig.session.fishIndex, 0) << "nothing bites in the river at night";
+      const FishDef& fish = shipped.fish[static_cast<size_t>(rig.session.fishIndex)];
+      ++caught[fish.id];
+      EXPECT_NE(fish.weather, c.wet ? FishWeather::Dry : FishWeather::Wet)
+          << fish.id << " bit at wetness " << c.precipitation;
+    }
+    EXPECT_EQ(caught.count("catfish"), c.wet ? 1u : 0u) << "wetness " << c.precipitation;
+    EXPECT_EQ(caught.count("salmon"), c.wet ? 0u : 1u) << "wetness " << c.precipitation;
+  }
 }
 
 }  // namespace

@@ -212,6 +212,30 @@ TEST(Banners, AMessageFadesOverItsLastSecondsAndTheOldestGoesFirst) {
   EXPECT_EQ(messages[0].text, "nueva");
 }
 
+// A message has its dark copy one unit down and right, as every HUD text,
+// so its pale letters keep their edge over a bright sky; the copy fades out
+// with the message.
+TEST(Banners, AMessageIsShadowedAndItsShadowFadesWithIt) {
+  struct Case {
+    float secondsLeft;
+    uint32_t alpha;
+    uint32_t shadowAlpha;
+  };
+  const Case cases[] = {{3.5f, 255u, 0xBEu}, {0.4f, 127u, 127u}, {0.1f, 31u, 31u}};
+  for (const Case& c : cases) {
+    LabelRig rig;
+    rig.frame.frameDt = 0.0f;
+    std::vector<HudMessage> messages = {{"Guía: Tala un árbol  ¡hecho!", c.secondsLeft}};
+    DrawHudMessages(rig.frame, messages, false);
+    const std::optional<uirecord::TextRun> text = rig.Run("Guía: Tala un árbol  ¡hecho!", c.alpha << 24 | 0x96E6FFu);
+    const std::optional<uirecord::TextRun> shadow = rig.Run("Guía: Tala un árbol  ¡hecho!", c.shadowAlpha << 24);
+    ASSERT_TRUE(text) << c.secondsLeft;
+    ASSERT_TRUE(shadow) << c.secondsLeft;
+    EXPECT_FLOAT_EQ(shadow->x, text->x + 1.0f);
+    EXPECT_FLOAT_EQ(shadow->y, text->y + 1.0f);
+  }
+}
+
 TEST(Banners, TheStatusNoteSitsOneLineAboveTheCorner) {
   LabelRig rig;
   DrawCornerNote(rig.frame, "Guardado", 0xFF00FF7Cu, 1);

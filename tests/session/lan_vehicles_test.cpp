@@ -8,15 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
+#include "../world/world_fixture.h"
+#include "core/vector_math.h"
 #include "lan_share_fixture.h"
 #include "net/net_ids.h"
 
 namespace game {
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 using test::LanShareRig;
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "../world/world_fixture.h"
+#include "content/creature_defs/creature_content.h"
 #include "content/creature_defs/farming.h"
 #include "content/items/item_content.h"
 #include "core/paths.h"
@@ -529,6 +531,43 @@ TEST(Harvest, RipeCropsGiveTheirYieldUnripeOnesTheirSeed) {
     EXPECT_EQ(lan.removed.size(), c.stays ? 0u : 1u) << c.what;
     s.lanStep = nullptr;
   }
+}
+
+// Every shipped crop's produce and seeds, over many ripe harvests: each
+// count lies in its range and both ends of every range come up, the top
+// as well as the bottom.
+TEST(Harvest, ShippedCropsReachBothEndsOfTheirYieldAndSeedRanges) {
+  test::HandRig rig;
+  SessionState& s = rig.S();
+  rig.app.itemContent = const_cast<ItemContent*>(&ShippedItems());
+  data::ProblemList problems;
+  LoadCreatureDefs(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), ShippedItems().items, rig.defs, problems);
+  const std::vector<CropDef>& crops = rig.defs.farming.crops;
+  ASSERT_FALSE(crops.empty());
+  bool someRange = false;
+  const Vector3i cell{18, 65, 16};
+  for (uint16_t k = 0; k < crops.size(); ++k) {
+    const CropDef& def = crops[k];
+    SCOPED_TRACE(def.id);
+    ASSERT_NE(def.produce, def.seed);
+    someRange = someRange || def.yieldMax > def.yieldMin || def.seedsMax > def.seedsMin;
+    std::map<uint32_t, int> produce, seeds;
+    for (int harvest = 0; harvest < 200; ++harvest) {
+      s.groundItems.items.clear();
+      rig.W().EditBlock(cell.x, cell.y, cell.z, block::kCrop, rig.device);
+      rig.W().placed.crops[MakeCellKey(cell.x, cell.y, cell.z)] = CropRecord{k, def.minutes, 0};
+      HarvestCrop(s, cell);
+      ++produce[rig.OnGround(def.produce)];
+      ++seeds[rig.OnGround(def.seed)];
+    }
+    EXPECT_EQ(produce.begin()->first, def.yieldMin);
+    EXPECT_EQ(produce.rbegin()->first, def.yieldMax);
+    EXPECT_EQ(produce.size(), def.yieldMax - def.yieldMin + 1u);
+    EXPECT_EQ(seeds.begin()->first, def.seedsMin);
+    EXPECT_EQ(seeds.rbegin()->first, def.seedsMax);
+    EXPECT_EQ(seeds.size(), def.seedsMax - def.seedsMin + 1u);
+  }
+  EXPECT_TRUE(someRange) << "no shipped crop has a range to reach";
 }
 
 }  // namespace

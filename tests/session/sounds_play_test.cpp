@@ -27,8 +27,9 @@
 #include "session/draw/inventory_screen.h"
 #include "session/support/hud_layout.h"
 #include "session/support/world_sound.h"
-#include "session/lan/lan_world.h"
 #include "session/world/companion_step.h"
+#include "session/world/step_second_half.h"
+#include "session/world/vitals_hero.h"
 #include "session/world/session_creatures.h"
 #include "shipped_play.h"
 #include "world/block_names.h"
@@ -182,6 +183,162 @@ TEST(SessionSounds, ACriticalBlowRings) {
   }
 }
 
+// A hero on the flat ground and one creature of the given type beside him,
+// whose blows on him land in the step's third item.
+struct StruckHero {
+  test::HandRig rig;
+  size_t index = 0;
+
+  explicit StruckHero(CreatureType type, const std::vector<HitEffect>& wornEffects = {}) {
+    SessionState& s = rig.S();
+    type.width = 0.8f;
+    type.height = 1.8f;
+    rig.defs.creatureTypes.push_back(std::move(type));
+    s.creatures.types = &rig.defs.creatureTypes;
+    if (!wornEffects.empty()) {
+      ItemDef mail;
+      mail.id = "cota_de_espinas";
+      mail.name = "Cota de espinas";
+      mail.category = static_cast<uint8_t>(ItemCategory::Equipment);
+      mail.equipSlot = static_cast<uint8_t>(EquipSlot::Chest);
+      mail.effects = wornEffects;
+      ItemStack& chest = s.inventory.equipment[static_cast<uint32_t>(EquipPosition::Chest)];
+      chest.id = rig.Items().Add(std::move(mail));
+      chest.count = 1;
+    }
+    s.experience.level = 1;
+    BuildHeroStats(s);
+    StartCombat(s);
+    CreatureSystem& cs = s.creatures;
+    index = cs.AppendCreature();
+    Creature& c = cs.creatures[index];
+    c.active = 1;
+    c.typeIndex = 0;
+    c.id = static_cast<int32_t>(cs.nextId++);
+    c.body.position = Vector3{18.0f, 65.0f, 16.5f};
+    c.stats = ScaleCreatureStats(1, 0, rig.defs.combat, 500.0f, 0, 5, 0);
+  }
+  Creature& Attacker() { return rig.S().creatures.creatures[index]; }
+  void Strike(float damage) {
+    PlayerHitRequest blow;
+    blow.attackerId = Attacker().id;
+    blow.damage = damage;
+    blow.level = 1;
+    blow.point = Vector3{17.5f, 66.0f, 16.5f};
+    rig.S().creatures.hitRequests.push_back(blow);
+    LandCreatureBlows(rig.S());
+  }
+};
+
+HitEffect Thorns(float value) {
+  HitEffect e;
+  e.trigger = static_cast<uint8_t>(EffectTrigger::Hurt);
+  e.kind = static_cast<uint8_t>(EffectKind::Thorns);
+  e.value = value;
+  return e;
+}
+
+// A creature that strikes a hero wearing thorns is stung back as the hero's
+// own effects sting: it loses the thorns' value (half again when the sting is
+// critical), it becomes the struck target marked over its head, the step's
+// sums take what the sting gathered (here the creature's own thorns) and a
+// critical sting rings.
+TEST(SessionSounds, ThornsStingTheAttackerMarkItAndACriticalStingRings) {
+  SoundsHeard heard;
+  ASSERT_TRUE(heard.started);
+  for (const bool critical : {false, true}) {
+    CreatureType bramble;
+    bramble.id = "bramble_brute";
+    bramble.effects.push_back(Thorns(3.0f));
+    StruckHero hero(bramble, {Thorns(6.0f)});
+    SessionState& s = hero.rig.S();
+    ASSERT_TRUE(s.heroStats.built);
+    hero.rig.defs.combat.critChanceMax = 1.0f;
+    s.heroStats.derived.combat.critChance = critical ? 1.0f : 0.0f;
+    const size_t mark = heard.Mark();
+    hero.Strike(4.0f);
+    EXPECT_LT(s.heroStats.derived.combat.health, s.heroStats.derived.combat.maxHealth) << "the blow landed";
+    EXPECT_FLOAT_EQ(hero.Attacker().stats.health, critical ? 491.0f : 494.0f) << critical;
+    EXPECT_EQ(s.combat.feedback.lastTarget, static_cast<uint32_t>(hero.Attacker().id)) << critical;
+    EXPECT_FLOAT_EQ(s.combat.feedback.markerTimer, 4.0f) << critical;
+    EXPECT_FLOAT_EQ(s.combat.feedback.firstSum, 0.0f) << critical;
+    EXPECT_FLOAT_EQ(s.combat.feedback.secondSum, 3.0f) << critical;
+    EXPECT_EQ(heard.HeardSince(mark, "hit_crit"), critical) << Joined(heard.Since(mark));
+  }
+}
+
+// The voice of a creature that hurts the hero comes from the voices' own
+// lists: words of its type id, the ogres' faction and the insect body. The
+// broader creature families give no voice to a mummy, an undead keeper, a
+// bee, an isopod, an ant or a moth, and do not take the groan from a dragon
+// named after zombies nor the hiss from a spider golem.
+TEST(SessionSounds, AnAttackersVoiceComesFromTheVoicesOwnLists) {
+  SoundsHeard heard;
+  ASSERT_TRUE(heard.started);
+  using S = CreatureStyle;
+  struct Case {
+    const char* id;
+    S style;
+    const char* faction;
+    const char* tag;
+    const char* voice;  // null: none
+    int sound;
+    float volume, pitch;
+  };
+  const Case kCases[] = {
+      {"cave_ogre", S::Biped, "", "", "ogre_smash", 37, 0.95f, 0.95f},
+      {"brute", S::Biped, "ogres", "", "ogre_smash", 37, 0.95f, 0.95f},
+      {"ogre_spider", S::Insect, "", "", "ogre_smash", 37, 0.95f, 0.95f},  // the ogre comes first
+      {"zombie", S::Biped, "", "undead", "zombie_attack", 33, 0.85f, 1.0f},
+      {"plague_walker", S::Biped, "", "", "zombie_attack", 33, 0.85f, 1.0f},
+      {"ghoul", S::Biped, "", "", "zombie_attack", 33, 0.85f, 1.0f},
+      {"zombie_dragon", S::Quadruped, "", "", "zombie_attack", 33, 0.85f, 1.0f},
+      {"spider", S::Insect, "", "", "insect_attack", 46, 0.95f, 1.05f},
+      {"scorpion", S::Biped, "", "", "insect_attack", 46, 0.95f, 1.05f},
+      {"centipede", S::Biped, "", "", "insect_attack", 46, 0.95f, 1.05f},
+      {"vespis_drone", S::Flyer, "", "", "insect_attack", 46, 0.95f, 1.05f},
+      {"wasp", S::Flyer, "", "", "insect_attack", 46, 0.95f, 1.05f},
+      {"beetle", S::Biped, "", "", "insect_attack", 46, 0.95f, 1.05f},
+      {"spider_golem", S::Biped, "", "", "insect_attack", 46, 0.95f, 1.05f},
+      {"crawler", S::Insect, "", "", "insect_attack", 46, 0.95f, 1.05f},  // the body alone
+      {"mummy", S::Biped, "", "undead", nullptr, 0, 0.0f, 0.0f},
+      {"crypt_keeper", S::Biped, "", "undead", nullptr, 0, 0.0f, 0.0f},
+      {"bee", S::Flyer, "", "insect", nullptr, 0, 0.0f, 0.0f},
+      {"isopod", S::Biped, "", "", nullptr, 0, 0.0f, 0.0f},
+      {"fire_ant", S::Biped, "", "", nullptr, 0, 0.0f, 0.0f},
+      {"glowmoth", S::Flyer, "", "insect", nullptr, 0, 0.0f, 0.0f},
+      {"dragonfly", S::Flyer, "", "", nullptr, 0, 0.0f, 0.0f},
+      {"skeleton_warrior", S::Biped, "", "undead", nullptr, 0, 0.0f, 0.0f},
+      {"red_dragon", S::Quadruped, "", "", nullptr, 0, 0.0f, 0.0f},
+  };
+  const std::vector<std::string> kVoices = {"ogre_smash", "zombie_attack", "insect_attack"};
+  for (const Case& c : kCases) {
+    CreatureType type;
+    type.id = c.id;
+    type.style = static_cast<uint8_t>(c.style);
+    type.factionId = c.faction;
+    if (*c.tag != 0) type.tags.emplace_back(c.tag);
+    const AttackerVoice voice = AttackerVoiceOf(&type);
+    EXPECT_EQ(voice.heard, c.voice != nullptr) << c.id;
+    if (c.voice != nullptr) {
+      EXPECT_EQ(voice.sound, c.sound) << c.id;
+      EXPECT_FLOAT_EQ(voice.volume, c.volume) << c.id;
+      EXPECT_FLOAT_EQ(voice.pitch, c.pitch) << c.id;
+    }
+    // What the hero hears when it strikes him.
+    StruckHero hero(type);
+    heard.sound.listenerPosition = hero.rig.S().hero.body.position;
+    const size_t mark = heard.Mark();
+    hero.Strike(4.0f);
+    const std::vector<std::string> names = heard.Since(mark);
+    EXPECT_TRUE(heard.HeardSince(mark, "player_hurt")) << c.id << ": " << Joined(names);
+    for (const std::string& v : kVoices)
+      EXPECT_EQ(std::count(names.begin(), names.end(), v), c.voice != nullptr && v == c.voice ? 1 : 0)
+          << c.id << ": " << Joined(names);
+  }
+  EXPECT_FALSE(AttackerVoiceOf(nullptr).heard);
+}
+
 // A trunk the companion fells is gone from the other players' worlds too:
 // a guest's world that takes what this machine sent has air there.
 TEST(SessionSounds, ATrunkTheCompanionFellsIsGoneForTheOtherPlayers) {
@@ -193,14 +350,14 @@ TEST(SessionSounds, ATrunkTheCompanionFellsIsGoneForTheOtherPlayers) {
   uint8_t wood = 0;
   ASSERT_TRUE(BlockIdFromName("wood", wood));
   rig.Items().blockDrops[wood] = static_cast<uint16_t>(rig.Items().FindById("wood_log"));
-  std::unique_ptr<World> guest = test::MakeFlatWorld(1);
+  test::OtherMachine guest(lan, test::MakeFlatWorld(1));
   rig.W().EditBlock(22, 65, 16, wood, rig.device);
-  guest->EditBlock(22, 65, 16, wood, rig.device);
+  guest.W().EditBlock(22, 65, 16, wood, rig.device);
   WakeCompanion(s);
   for (int i = 0; i < 60 * 10 && s.companion.agent.trunksFelled == 0; ++i) StepCompanion(s);
   ASSERT_EQ(rig.W().GetBlock(22, 65, 16), block::kAir);
-  ApplyReceivedBlockChanges(lan.SentEdits(), *guest, rig.device);
-  EXPECT_EQ(guest->GetBlock(22, 65, 16), block::kAir);
+  EXPECT_FALSE(guest.TakeSent().empty());
+  EXPECT_EQ(guest.W().GetBlock(22, 65, 16), block::kAir);
 }
 
 // The developer's companion works the session's own world: it fells a

@@ -1,17 +1,28 @@
 // Uniques and incursions in the session: an incursion scaled by the
 // players around its boss, its weather, marker and reliquary, the fury
 // shower of a boss below a quarter of its health, nothing of it on a LAN
-// guest; a unique woken on its own after the grace minutes, an offering at
-// an altar, and a defeat remembered for world.json.
+// guest; the first night's incursion on a new hero in whole frames of the
+// shipped content; a unique woken on its own after the grace minutes, an
+// offering at an altar, and a defeat remembered for world.json.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "hand_fixture.h"
-#include "session/world/uniques_step.h"
+#include "../core/temp_folder.h"
+#include "app/shell.h"
 #include "core/vector_math.h"
+#include "creatures/creature_system.h"
+#include "hand_fixture.h"
+#include "persist/world_info.h"
+#include "persist/world_save.h"
+#include "saving_session.h"
+#include "session/frame/frame_loop.h"
+#include "session/start/session_start.h"
+#include "session/world/uniques_step.h"
+#include "session/world/vitals_hero.h"
+#include "shipped_creatures.h"
 #include "world/light.h"
 
 namespace game {
@@ -160,6 +171,89 @@ struct UniqueRig : HandRig {
     StartUniques(S());
   }
 };
+
+// A new world of the given seed in a player's folders, played alone as the
+// game starts it after the menus, with the shipped creatures.
+struct SeedWorldPlay {
+  TempFolder base;
+  Shell shell;
+  CreatureDefs defs;
+  SessionRig rig{false};
+
+  explicit SeedWorldPlay(uint32_t seed) {
+    WorldInfo info;
+    info.name = "Primera noche";
+    info.seed = seed;
+    info.generatorVersion = kCurrentGeneratorVersion;
+    std::wstring world;
+    std::string error;
+    EXPECT_TRUE(CreateWorld(SavesFolder(base.wide), info, world, error)) << error;
+    shell.baseFolder = base.wide;
+    shell.modsFolder = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
+    data::ProblemList problems;
+    test::LoadShippedCreatures(test::ShippedItems().items, defs, problems);
+    rig.app.shell = &shell;
+    rig.app.itemContent = const_cast<ItemContent*>(&test::ShippedItems());
+    rig.app.creatureDefs = &defs;
+    rig.start.worldPath = world;
+  }
+  SessionState& S() { return *rig.state; }
+  // False when the session could not be set up or the hero never landed.
+  bool Start() {
+    SetUpSession(S());
+    if (S().flags.loadCancelled) return false;
+    PrepareFrameLoop(S());
+    for (int i = 0; i < 30; ++i)
+      if (!rig.Frame()) return false;
+    return S().hero.body.onGround;
+  }
+};
+
+// The first night's incursion on a new hero, in whole frames of the real
+// session with the shipped rules and creatures, in the world of seed 777
+// where the Rey esqueleto came out of the dusk some fifty blocks away: a
+// level-2 hero at full health who does not run lives through its first two
+// blows, so a hero caught unawares has the time to turn and flee.
+TEST(SessionIncursions, ANewHeroLivesThroughTheFirstTwoBlowsOfTheFirstNight) {
+  SeedWorldPlay play(777);
+  ASSERT_TRUE(play.Start());
+  SessionState& s = play.S();
+  ASSERT_FALSE(s.uniques.incursions.rules.bosses.empty()) << "world/incursions.json was read";
+  s.experience.level = 2;
+  BuildHeroStats(s);
+  const CombatStats& hero = s.heroStats.derived.combat;
+  ASSERT_FLOAT_EQ(hero.health, hero.maxHealth);
+  s.clock.hours = 20.0f;  // night falls
+
+  // The incursion's rolls as the game makes them, without the minutes
+  // between: the first, two minutes in, comes to nothing in this world; the
+  // second, ten minutes in, brings the king.
+  IncursionState& incursion = s.uniques.incursions.state;
+  for (int roll = 0; roll < 2 && incursion.bossId == 0; ++roll) {
+    incursion.timer = 0.0f;
+    ASSERT_TRUE(play.rig.Frame());
+  }
+  ASSERT_NE(incursion.bossId, 0) << "no incursion came";
+  EXPECT_EQ(incursion.bossName, "Rey esqueleto");
+  EXPECT_EQ(incursion.level, 1);
+  const CombatStats* king = s.creatures.CombatStatsOf(incursion.bossId);
+  ASSERT_NE(king, nullptr);
+  EXPECT_EQ(king->level, 1);
+
+  // The hero stands where he is until two blows have fallen on him.
+  const uint32_t blowsBefore = s.heroVitals.blowsLanded;
+  std::string taken;  // what each frame's blows took, for the message
+  float before = hero.health;
+  for (int frame = 0; frame < 60 * 90 && s.heroVitals.blowsLanded < blowsBefore + 2 && !s.flags.dead; ++frame) {
+    ASSERT_TRUE(play.rig.Frame());
+    if (hero.health < before) taken += std::to_string(before - hero.health) + " ";
+    before = hero.health;
+  }
+  ASSERT_GE(s.heroVitals.blowsLanded, blowsBefore + 1) << "the incursion never reached the hero";
+  EXPECT_FALSE(s.flags.dead) << "blows of " << taken << "on " << hero.maxHealth << " health";
+  EXPECT_GE(s.heroVitals.blowsLanded, blowsBefore + 2) << "blows of " << taken;
+  EXPECT_GT(hero.health, 0.0f) << "blows of " << taken;
+}
 
 TEST(SessionUniques, TheAmbientCheckWaitsForTheGraceMinutesAndAFightWithAUnique) {
   UniqueRig rig;

@@ -18,7 +18,6 @@
 #include "session/use/furniture_use.h"
 #include "session/use/use_step.h"
 #include "lan_share_fixture.h"
-#include "session/lan/lan_world.h"
 #include "session_rig.h"
 
 namespace {
@@ -284,34 +283,40 @@ TEST(FurniturePlacement, FacesTheHeroAndTurnsWithTheRotateKey) {
 }
 
 // Ground a hoe tills is tilled for every player: the grass standing on it
-// goes and the farmland comes in the other players' worlds too.
-TEST(Farming, TilledGroundIsTheSameInAGuestsWorld) {
-  UseRig rig;
-  SessionState& s = *rig.state;
-  test::LanShareRig lan;  // this machine hosts; a guest's socket in slot 2
-  s.lanStep = &lan.game.step;
-  std::unique_ptr<World> guest = test::MakeFlatWorld(1);
-  auto grass = [&rig](World& w) {
-    w.EditBlock(10, 65, 8, block::kTallGrass, rig.device);
-    w.EditBlock(11, 65, 9, block::kTallGrass, rig.device);
-  };
-  grass(rig.GetWorld());
-  grass(*guest);
-  uint16_t hoe = kNoItem;
-  for (uint32_t id = 0; id < Content().items.items.Count(); ++id)
-    if (Content().items.items.Get(id)->tillSize == 3) hoe = static_cast<uint16_t>(id);
-  ASSERT_NE(hoe, kNoItem);
-  rig.Hold(hoe);
-  rig.AimAt(10.5f, 64.9f, 8.5f);
-  rig.Frame({kUseKey});
-  ASSERT_EQ(rig.GetWorld().GetBlock(10, 64, 8), block::kFarmland);
-  ASSERT_EQ(rig.GetWorld().GetBlock(11, 65, 9), block::kAir);
+// goes and the farmland comes in the other players' worlds too, whether the
+// host tills it (its guests take it in) or a guest does (the host takes it
+// in, near where the guest stands, and passes it on).
+TEST(Farming, TilledGroundIsTheSameInTheOtherPlayersWorlds) {
+  for (const uint8_t tillerSlot : {uint8_t{0}, uint8_t{1}}) {
+    SCOPED_TRACE(tillerSlot == 0 ? "the host tills" : "a guest tills");
+    UseRig rig;
+    SessionState& s = *rig.state;
+    test::LanShareRig lan(tillerSlot);  // this machine, and a socket for the other
+    s.lanStep = &lan.game.step;
+    lan.S().hero.body.position = s.hero.body.position;  // where its LAN game says it stands
+    test::OtherMachine other(lan, test::MakeFlatWorld(1));
+    auto grass = [&rig](World& w) {
+      w.EditBlock(10, 65, 8, block::kTallGrass, rig.device);
+      w.EditBlock(11, 65, 9, block::kTallGrass, rig.device);
+    };
+    grass(rig.GetWorld());
+    grass(other.W());
+    uint16_t hoe = kNoItem;
+    for (uint32_t id = 0; id < Content().items.items.Count(); ++id)
+      if (Content().items.items.Get(id)->tillSize == 3) hoe = static_cast<uint16_t>(id);
+    ASSERT_NE(hoe, kNoItem);
+    rig.Hold(hoe);
+    rig.AimAt(10.5f, 64.9f, 8.5f);
+    rig.Frame({kUseKey});
+    ASSERT_EQ(rig.GetWorld().GetBlock(10, 64, 8), block::kFarmland);
+    ASSERT_EQ(rig.GetWorld().GetBlock(11, 65, 9), block::kAir);
 
-  ApplyReceivedBlockChanges(lan.SentEdits(), *guest, rig.device);
-  for (int32_t z = 7; z <= 9; ++z)
-    for (int32_t x = 9; x <= 11; ++x)
-      for (int32_t y = 64; y <= 65; ++y)
-        EXPECT_EQ(guest->GetBlock(x, y, z), rig.GetWorld().GetBlock(x, y, z)) << x << " " << y << " " << z;
+    EXPECT_FALSE(other.TakeSent().empty());
+    for (int32_t z = 7; z <= 9; ++z)
+      for (int32_t x = 9; x <= 11; ++x)
+        for (int32_t y = 64; y <= 65; ++y)
+          EXPECT_EQ(other.W().GetBlock(x, y, z), rig.GetWorld().GetBlock(x, y, z)) << x << " " << y << " " << z;
+  }
 }
 
 // A hoe turns grass and dirt into farmland; a seed goes into farmland only.

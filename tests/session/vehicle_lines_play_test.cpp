@@ -14,7 +14,6 @@
 #include "session/vehicles/riding.h"
 #include "../world/world_fixture.h"
 #include "lan_share_fixture.h"
-#include "session/lan/lan_world.h"
 #include "shipped_play.h"
 #include "vehicles/drill.h"
 #include "vehicles/vehicle_net.h"
@@ -247,21 +246,20 @@ TEST(VehicleLinesPlay, ADrillCartsTunnelAndRailsReachTheOtherPlayers) {
   s.lanStep = &lan.game.step;
   const ItemRegistry& items = play.items.items;
   const DrillSite site = BuildDrillSite(*s.world.world, rig.Body().position);
-  std::unique_ptr<World> guest = test::MakeFlatWorld(0);
+  test::OtherMachine guest(lan, test::MakeFlatWorld(0));
   for (int32_t x = site.x0 - 1; x <= site.x0 + 12; x += 4)
-    for (int32_t z = site.z - 1; z <= site.z + 1; ++z) guest->EnsureColumn(x >> 5, z >> 5);
-  BuildDrillSite(*guest, rig.Body().position);
+    for (int32_t z = site.z - 1; z <= site.z + 1; ++z) guest.W().EnsureColumn(x >> 5, z >> 5);
+  BuildDrillSite(guest.W(), rig.Body().position);
   ASSERT_NE(DriveDrillCart(s, items, site), 0u);
   rig.window.keyDown[kW] = 1;
   for (int frames = 0; frames < 1200 && CountOf(s, items, "rail") > 0; ++frames) ASSERT_TRUE(rig.Frame());
   rig.window.keyDown[kW] = 0;
   ASSERT_EQ(s.world.world->GetBlock(site.face() + 1, site.y, site.z), block::kRail) << "the drill laid its rails";
 
-  GridOnlyDevice device;
-  ApplyReceivedBlockChanges(lan.SentEdits(), *guest, device);
+  EXPECT_FALSE(guest.TakeSent().empty());
   for (int32_t x = site.face(); x < site.face() + 3; ++x)
     for (int32_t y = site.y; y <= site.y + 1; ++y)
-      EXPECT_EQ(guest->GetBlock(x, y, site.z), s.world.world->GetBlock(x, y, site.z)) << x << " " << y;
+      EXPECT_EQ(guest.W().GetBlock(x, y, site.z), s.world.world->GetBlock(x, y, site.z)) << x << " " << y;
 }
 
 }  // namespace vehicle_lines_play_test

@@ -15,7 +15,6 @@
 #include "world/world_fixture.h"
 #include "../render/null_render_device.h"
 #include "lan_share_fixture.h"
-#include "session/lan/lan_world.h"
 
 namespace game {
 namespace {
@@ -139,7 +138,7 @@ TEST(SessionLightning, LeavesABoltBurnsAreBurntForEveryPlayer) {
   StartStorm(s);
   s.sky.climate.boltBurnLeaves = 6;
   s.lanStep = &rig.game.step;
-  std::unique_ptr<World> guest = test::MakeFlatWorld(1);
+  test::OtherMachine guest(rig, test::MakeFlatWorld(1));
   test::RecordingDevice meshes;
   // A hedge of leaves all round the hero, his own cell left open.
   auto leaves = [](World& w, test::RecordingDevice& device) {
@@ -148,7 +147,7 @@ TEST(SessionLightning, LeavesABoltBurnsAreBurntForEveryPlayer) {
         if (x != 16 || z != 16) w.EditBlock(x, 65, z, block::kLeaves, device);
   };
   leaves(*s.world.world, meshes);
-  leaves(*guest, meshes);
+  leaves(guest.W(), meshes);
   auto burnt = [](const World& w) {
     int n = 0;
     for (int z = 8; z <= 24; ++z)
@@ -161,15 +160,13 @@ TEST(SessionLightning, LeavesABoltBurnsAreBurntForEveryPlayer) {
   ASSERT_GT(burnt(*s.world.world), 0) << "no bolt set the leaves on fire";
   EXPECT_FALSE(s.debris.debris.particles.empty()) << "the burning leaves show no flames";
 
-  // What the guest's socket got, taken as a guest takes it.
-  const std::vector<lan::EditRecord> received = rig.SentEdits();
-  ASSERT_FALSE(received.empty()) << "the guests never hear of the fire";
-  ApplyReceivedBlockChanges(received, *guest, meshes);
-  EXPECT_EQ(burnt(*guest), burnt(*s.world.world));
+  // What the host sent, taken as a guest's machine takes it.
+  ASSERT_FALSE(guest.TakeSent().empty()) << "the guests never hear of the fire";
+  EXPECT_EQ(burnt(guest.W()), burnt(*s.world.world));
   for (int z = 8; z <= 24; ++z)
     for (int x = 8; x <= 24; ++x)
-      EXPECT_EQ(guest->GetBlock(x, 65, z), s.world.world->GetBlock(x, 65, z)) << x << " " << z;
-  EXPECT_EQ(EditLogDigest(guest->edits.log), EditLogDigest(s.world.world->edits.log));
+      EXPECT_EQ(guest.W().GetBlock(x, 65, z), s.world.world->GetBlock(x, 65, z)) << x << " " << z;
+  EXPECT_EQ(EditLogDigest(guest.W().edits.log), EditLogDigest(s.world.world->edits.log));
 }
 
 TEST(CrimsonMoon, EveryEighthNightAcrossMidnight) {

@@ -10,6 +10,9 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "core/log.h"
 
 #include "world_fixture.h"
 
@@ -188,6 +191,90 @@ TEST(StreamingStress, LostWakeUpsAndDroppedRequestsStillSettle) {
       EXPECT_EQ(own->sections[0].meshed, 1);
       if (HasFailure()) return;
     }
+  }
+}
+
+// True once every worker has waited for work for a tenth of a second on
+// end (a worker woken just before still counts as waiting until it runs),
+// within `seconds`.
+bool AllAsleepWithin(World& w, double seconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  auto quietSince = Clock::now();
+  for (;;) {
+    bool asleep = false;
+    {
+      std::lock_guard<std::mutex> lock(w.meshing.worker.mutex);
+      asleep = w.meshing.worker.threadsAsleep == w.meshing.worker.threads.size();
+    }
+    const auto now = Clock::now();
+    if (!asleep) quietSince = now;
+    if (now - quietSince >= std::chrono::milliseconds(100)) return true;
+    if (now >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Frames without a pause until the world is idle, at most `seconds`; whether
+// the streaming found work stranded on the way.
+bool SettleSeeingStranded(World& w, RecordingDevice& device, float x, float z, double seconds, bool& stranded) {
+  stranded = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    w.UpdateStreaming(&device, 0, x, z);
+    stranded = stranded || w.meshing.strandedSinceMs >= 0.0;
+    if (w.Idle()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+}
+
+// A mesh job queued with every worker asleep and nothing else that would
+// wake one: the area is built, no column is wanted, nothing waits to be
+// meshed again, so no request of the streaming's own comes to the rescue.
+// The streaming finds the work stranded and has it done all the same, and
+// says so in the log once, however often it happens.
+TEST(StreamingStress, AJobStrandedWhileEveryWorkerSleepsIsDoneAndLoggedOnce) {
+  const std::string stranded = "Mundo: trabajo esperando con los ";
+  for (unsigned threads = 1; threads <= 2; ++threads) {
+    SCOPED_TRACE(testing::Message() << threads << " workers");
+    auto w = MakeShakyWorld(threads);
+    RecordingDevice device;
+    const float x = 0.5f, z = 0.5f;
+    ASSERT_TRUE(SettleWithin(*w, device, x, z, 60.0)) << Counts(*w);
+    ASSERT_TRUE(w->store.wantedColumns.empty());
+    const std::string mark = "prueba: trabajo varado con " + std::to_string(threads) + " hilos";
+    Log("%s", mark.c_str());
+    Column* own = w->ColumnAt(0, 0);
+    ASSERT_NE(own, nullptr);
+    // Until the work was found stranded twice (a worker woken before the job
+    // came may still take it: that round strands nothing).
+    int strandings = 0;
+    for (int round = 0; round < 8 && strandings < 2; ++round) {
+      SCOPED_TRACE(testing::Message() << "round " << round);
+      ASSERT_TRUE(AllAsleepWithin(*w, 60.0));
+      {
+        std::unique_ptr<ColumnJobResult> job = w->MakeJob(*own, 0);
+        std::lock_guard<std::mutex> lock(w->meshing.worker.mutex);
+        w->meshing.worker.meshQueue.push_back(std::move(job));
+      }
+      ++w->meshing.jobsInFlight;
+      bool seen = false;
+      ASSERT_TRUE(SettleSeeingStranded(*w, device, x, z, 60.0, seen)) << Counts(*w);
+      strandings += seen ? 1 : 0;
+      EXPECT_EQ(w->meshing.jobsInFlight, 0u);
+      EXPECT_EQ(own->sections[0].meshed, 1);
+    }
+    ASSERT_EQ(strandings, 2);
+    // The lines since the mark: the strandings told once.
+    const std::vector<std::string> lines = RecentLogLines();
+    size_t from = lines.size();
+    while (from > 0 && lines[from - 1].find(mark) == std::string::npos) --from;
+    ASSERT_GT(from, 0u) << "the mark left the log's memory";
+    int told = 0;
+    for (size_t i = from; i < lines.size(); ++i) told += lines[i].find(stranded) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(told, 1);
+    w->ReleaseMeshes(&device);
   }
 }
 

@@ -160,9 +160,6 @@ bool ReadUniqueBlock(const data::JsonValue& value, CreatureType& type, std::stri
     if (!ReadTrigger(*trigger, type, error)) return false;
   }
   type.isUnique = 1;
-  // A unique wakes by its own rules and triggers, never with the wild
-  // population; its file's spawn block, read after this one, may still ask.
-  type.spawnCount = 0;
   return true;
 }
 
@@ -213,11 +210,6 @@ bool ReadBossBlock(const data::JsonValue& value, CreatureType& type, std::string
     }
   }
   type.isBoss = 1;
-  // A boss comes with its dungeon, its incursion or whoever calls it up,
-  // never with the wild population around the hero (whose fights would
-  // start out of sight); its file's spawn block, read after this one, may
-  // still ask.
-  type.spawnCount = 0;
   return true;
 }
 

@@ -39,13 +39,7 @@ std::unique_ptr<IRenderDevice> CreateRenderDevice(int kind) {
   return std::make_unique<OpenGLRenderDevice>();
 }
 
-OpenGLRenderDevice::OpenGLRenderDevice() {
-  float* e = environment_.values;
-  const float defaults[27] = {-0.35f, 0.85f, -0.4f, 1.0f,  1.0f,  1.0f,   0.431f, 0.694f, 1.0f,
-                              0.0f,   0.0f,  0.0f,  0.45f, 40.0f, 200.0f, 0.0f,   0.0f,   0.0f,
-                              0.0f,   0.55f, 1.0f,  0.8f,  1.0f,  1.0f,   1.0f,   0.0f,   0.0f};
-  std::memcpy(e, defaults, sizeof defaults);
-}
+OpenGLRenderDevice::OpenGLRenderDevice() : environment_(kRestingEnvironment) {}
 
 OpenGLRenderDevice::~OpenGLRenderDevice() { Shutdown(); }
 

@@ -1,7 +1,6 @@
 #include "session/actions/block_breaking.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "app/key_bindings.h"
 #include "app/window.h"
@@ -19,7 +18,6 @@
 #include "session/support/hud_layout.h"
 #include "session/world/ground_items_step.h"
 #include "world/blocks.h"
-#include "world/raycast.h"
 #include "world/world.h"
 #include "worldgen/generator_source.h"
 #include "session/session_content.h"
@@ -187,46 +185,6 @@ const ItemDef* HeldItemDef(const SessionState& s) {
   return st.count > 0 ? items->Get(st.id) : nullptr;
 }
 
-namespace {
-
-constexpr uint32_t kMostLeavesPassed = 6;
-
-bool HoldsAxe(const ItemDef* held) {
-  const std::string_view id = held != nullptr ? std::string_view(held->id) : std::string_view();
-  return id.size() >= 4 && id.substr(id.size() - 4) == "_axe";
-}
-
-// An axe swung into a crown goes through its leaves to the trunk behind
-// them, within the hand's reach: a trunk among leaves is hard to see, and
-// harder to hit, on a small screen. No trunk behind: the leaves it met.
-BlockRayHit AimAxePastLeaves(const SessionState& s, const BlockRayHit& leaves) {
-  const Camera& camera = s.view.camera;
-  const Vector3 direction = DirectionFromYawPitch(camera.yaw, camera.pitch);
-  const Vector3& eye = s.view.eyePosition;
-  BlockRayHit hit = leaves;
-  for (uint32_t i = 0; i < kMostLeavesPassed && hit.hit && IsLeafBlock(hit.block); ++i) {
-    const Vector3 from = Vector3{hit.pointX, hit.pointY, hit.pointZ} + direction * 0.02f;
-    const float left = kHandReach - Length(from - eye);
-    if (left <= 0.0f) return leaves;
-    BlockRayHit next;
-    PickBlockRay(next, *s.world.world, from, direction, left);
-    // The cast starts inside the leaf cell it left: step out of that one.
-    if (next.hit && next.cellX == hit.cellX && next.cellY == hit.cellY && next.cellZ == hit.cellZ) {
-      const Vector3 beyond = from + direction * 0.5f;
-      const float rest = kHandReach - Length(beyond - eye);
-      if (rest <= 0.0f) return leaves;
-      next = BlockRayHit{};
-      PickBlockRay(next, *s.world.world, beyond, direction, rest);
-    }
-    hit = next;
-  }
-  if (hit.hit && IsTrunkBlock(hit.block) && Length(Vector3{hit.pointX, hit.pointY, hit.pointZ} - eye) <= kHandReach)
-    return hit;
-  return leaves;
-}
-
-}  // namespace
-
 BlockRayHit AimHandRay(const SessionState& s, float reach, float accept) {
   BlockRayHit hit;
   if (!s.world.world) return hit;
@@ -268,12 +226,11 @@ void RunBlockBreaking(SessionState& s) {
   const ItemDef* held = HeldItemDef(s);
   if (held != nullptr && held->IsWeapon()) return;  // the weapon's own attack
   if (s.hand.mineCooldown > 0.0f) return;
-  BlockRayHit target = AimHandRay(s, kHandReach);
+  const BlockRayHit target = AimHandRay(s, kHandReach);
   if (!target.hit) {
     s.hero.attackedThisFrame = false;
     return;
   }
-  if (IsLeafBlock(target.block) && HoldsAxe(held) && s.world.world != nullptr) target = AimAxePastLeaves(s, target);
   SwingAtBlock(s, target);
   s.hero.attackedThisFrame = window->leftDown;
 }

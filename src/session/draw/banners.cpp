@@ -1,5 +1,6 @@
 #include "session/draw/banners.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/shell.h"
@@ -55,7 +56,9 @@ void DrawSessionBanners(SessionState& s, const HudFrame& f) {
   const GlyphFont* font = s.app.shell != nullptr ? &s.app.shell->font : nullptr;
   const bool banner = DrawLevelBanner(f, font, s.experience.bannerTimer, s.experience.level);
   // With the inventory (and the panels beside it) open, below them.
-  const float below = s.inventoryScreen.open ? f.layout.panelY + f.layout.panelHeight : 0.0f;
+  const float below = s.inventoryScreen.open
+                          ? std::max(f.layout.panelY + f.layout.panelHeight, s.inventoryScreen.sidePanelBottom)
+                          : 0.0f;
   DrawHudMessages(f, s.hudMessages, banner, below);
 }
 

@@ -35,6 +35,13 @@ void Toward(float* c, const float* t, float f) {
   for (int i = 0; i < 3; ++i) c[i] += (t[i] - c[i]) * f;
 }
 
+// The colour of a light as the light table writes it, 0..255 a channel.
+void SetColour(CarriedLight& light, const BlockEmission& glow) {
+  light.colour[0] = static_cast<float>(glow.red) / 255.0f;
+  light.colour[1] = static_cast<float>(glow.green) / 255.0f;
+  light.colour[2] = static_cast<float>(glow.blue) / 255.0f;
+}
+
 }  // namespace
 
 FrameEnvironment ClearSkyEnvironment(const SkyColours& sky, int32_t viewDistance, uint8_t horizonKm, bool underWater,
@@ -114,21 +121,34 @@ void ApplyMeteorGlow(SkyColours& sky, float glow) {
   Toward(sky.horizon, kHorizon, g);
 }
 
-float CarriedLightRadius(float gearLight, const ItemDef* held, const BlockEmission* emission, bool heldLitFurniture) {
-  float radius = gearLight;
+CarriedLight CarriedLightOf(float gearLight, const ItemDef* held, const BlockEmission* emission,
+                            bool heldLitFurniture) {
+  // Gear and lit furniture have no light of their own in the table: they
+  // shine with the warm colour a block gets when the table names none.
+  const BlockEmission flame;
+  CarriedLight light;
+  light.radius = gearLight;
+  SetColour(light, flame);
   if (held != nullptr && held->placesBlock != 0 && emission != nullptr) {
-    const uint8_t level = emission[held->placesBlock].level;
-    if (level > 0) radius = std::max(radius, 0.6f * static_cast<float>(level) + 4.0f);
+    const BlockEmission& glow = emission[held->placesBlock];
+    const float reach = 0.6f * static_cast<float>(glow.level) + 4.0f;
+    if (glow.level > 0 && reach >= light.radius) {
+      light.radius = reach;
+      SetColour(light, glow);
+    }
   }
-  if (heldLitFurniture && radius < 12.0f) radius = 12.0f;
-  return radius;
+  if (heldLitFurniture && light.radius < 12.0f) {
+    light.radius = 12.0f;
+    SetColour(light, flame);
+  }
+  return light;
 }
 
 namespace {
 
 // The light the hero carries: his gear's, a held torch or lantern, or a
 // held piece of lit furniture.
-float HeroLightRadius(const SessionState& s) {
+CarriedLight HeroCarriedLight(const SessionState& s) {
   const float gear = s.heroStats.built ? s.heroStats.derived.equipment.stats.light : 0.0f;
   const ItemDef* held = nullptr;
   bool litFurniture = false;
@@ -140,7 +160,7 @@ float HeroLightRadius(const SessionState& s) {
       litFurniture = piece != nullptr && piece->light;
     }
   }
-  return CarriedLightRadius(gear, held, s.world.world ? s.world.world->lighting.emission : nullptr, litFurniture);
+  return CarriedLightOf(gear, held, s.world.world ? s.world.world->lighting.emission : nullptr, litFurniture);
 }
 
 }  // namespace
@@ -159,14 +179,15 @@ void ComputeFrameSky(SessionState& s) {
   ComputeSkyColours(s.sky.weather, v.sky, v.environment);
   if (v.eyeUnderWater) CloseFogUnderWater(v.environment, v.sky, underwaterView);
   for (int i = 0; i < 3; ++i) v.environment.values[9 + i] = v.sky.zenith[i];
-  const float radius = HeroLightRadius(s);
-  if (radius > 0.0f) {
+  const CarriedLight carried = HeroCarriedLight(s);
+  if (carried.radius > 0.0f) {
     float* e = v.environment.values;
     const Vector3& p = s.hero.body.position;
     e[15] = p.x;
     e[16] = p.y + 1.2f;
     e[17] = p.z;
-    e[18] = radius;
+    e[18] = carried.radius;
+    for (int i = 0; i < 3; ++i) e[19 + i] = carried.colour[i];
   }
 }
 

@@ -34,10 +34,18 @@ void ApplySkyEvents(SkyColours& sky, const SkyEventState& events, bool crimsonMo
 // Falling meteors tint the sky violet, by their glow (0..1).
 void ApplyMeteorGlow(SkyColours& sky, float glow);
 
-// The radius of the light the hero carries: his gear's light, at least
-// 0.6 l + 4 for a held block that shines at level l, and at least 12 for a
-// held piece of lit furniture.
-float CarriedLightRadius(float gearLight, const ItemDef* held, const BlockEmission* emission, bool heldLitFurniture);
+// The light the hero carries: how far it reaches and its colour (0..1).
+struct CarriedLight {
+  float radius = 0.0f;
+  float colour[3] = {0.0f, 0.0f, 0.0f};
+};
+
+// The light the hero carries: his gear's light, at least 0.6 l + 4 for a
+// held block that shines at level l, and at least 12 for a held piece of
+// lit furniture. It shines in the colour of what gives that reach: a held
+// block in its own light's colour (a lantern's amber, a sea lantern's
+// blue), gear and furniture in the warm light of a flame.
+CarriedLight CarriedLightOf(float gearLight, const ItemDef* held, const BlockEmission* emission, bool heldLitFurniture);
 
 // The frame's sky colours and environment, and whether the eye is under
 // water; after the camera is placed.

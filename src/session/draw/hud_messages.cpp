@@ -22,6 +22,9 @@ void DrawHudMessages(const HudFrame& f, std::vector<HudMessage>& messages, bool 
     const float x = (f.uiWidth - t) / 2.0f;
     batch.FillRect((static_cast<uint32_t>(0.8f * static_cast<float>(a)) << 24) | 0x16100cu, x - 12.0f, y - 5.0f,
                    t + 24.0f, kScale * f.lineHeight + 10.0f);
+    // Shadowed like every HUD text, so the pale letters keep their edge
+    // over a bright sky; the shadow fades out with the message.
+    batch.DrawText(text.c_str(), std::min(a, kTextShadowColour >> 24) << 24, x + 1.0f, y + 1.0f, kScale);
     batch.DrawText(text.c_str(), (a << 24) | 0x96e6ffu, x, y, kScale);
     y += kScale * f.lineHeight + 14.0f;
   }

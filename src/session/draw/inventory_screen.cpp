@@ -102,15 +102,26 @@ void DrawContainerPanel(const HudFrame& f, const InventoryScreenView& v) {
   }
 }
 
+// The messages of the moment stand below the panels; the side panel may
+// reach lower than the inventory panel (the trade panel and the board are
+// taller), so its lower edge is kept for them.
 void DrawSidePanel(const HudFrame& f, InventoryScreenView& v) {
+  v.state->sidePanelBottom = 0.0f;
   if (v.state->container.open) {
     DrawContainerPanel(f, v);
+    const ContainerPanelLayout C = ContainerPanelFor(f, v.state->container.slotCount);
+    v.state->sidePanelBottom = C.y + C.h;
     return;
   }
   const SidePanelAnchor anchor = InventoryAnchor(f);
-  if ((v.tradeMode != 0 || v.bountyBoardOpen) && v.drawTradeOrBoard && v.drawTradeOrBoard(f, anchor)) return;
+  if ((v.tradeMode != 0 || v.bountyBoardOpen) && v.drawTradeOrBoard && v.drawTradeOrBoard(f, anchor)) {
+    Rect wide;
+    if (PlaceWidePanel(anchor, wide)) v.state->sidePanelBottom = wide.y + wide.h;
+    return;
+  }
   if (v.crafting == nullptr || v.recipes == nullptr) return;
   if (!PlaceCraftingPanel(anchor, *v.crafting, *v.recipes)) return;
+  v.state->sidePanelBottom = v.crafting->y + v.crafting->height;
   DrawCraftingScreen(*v.crafting, *f.batch, *v.recipes, *v.inventory, *f.slots.items, v.state->stationMask, f.mouseX,
                      f.mouseY);
 }

@@ -28,7 +28,8 @@ struct InventoryScreenState {
   ItemStack trashStack;  // the last stack thrown away
   uint32_t bagPage = 0;  // with two bags: 0 the backpack, 1 the pouch
   OpenContainerState container;
-  uint32_t stationMask = 1;  // stations within reach, bit per station code
+  uint32_t stationMask = 1;   // stations within reach, bit per station code
+  float sidePanelBottom = 0;  // the lower edge of the side panel drawn this frame, 0 for none
 };
 
 // Equipment slot labels while empty, in slot order.

@@ -63,7 +63,8 @@ void MeasureFrameTime(SessionState& s) {
 // 9. The hero's actions: fishing, the hand (attacks, breaking, use and
 // placement), food effects and crop growth.
 void RunPlayerActions(SessionState& s) {
-  RunRightPress(s);  // the rail lever, the water bucket and food close the input phase
+  KeepHeroGearCurrent(s);  // a slot the keys chose this frame arms this frame's blow
+  RunRightPress(s);        // the rail lever, the water bucket and food close the input phase
   RunFishing(s);
   RunHandActions(s);
   RunFoodAndCrops(s);

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "app/settings.h"
 #include "core/vector_math.h"
 #include "audio/sound_system.h"
 #include "content/creature_defs/creature_content.h"
 #include "content/creature_defs/hit_resolution.h"
-#include "creatures/creature_kinds.h"
+#include "session/combat/attacks.h"
+#include "session/combat/hit_sources.h"
 #include "session/combat/dodge.h"
 #include "session/session_state.h"
 #include "session/world/blast_step.h"
@@ -30,10 +32,26 @@ constexpr audio::SoundId kSoundExplosion = 16;
 constexpr audio::SoundId kSoundShieldBlock = 18;
 using audio::kSoundPlayerDeath;
 using audio::kSoundPlayerHurt;
-constexpr audio::SoundId kSoundOgre = 37;
-constexpr audio::SoundId kSoundZombie = 33;
-constexpr audio::SoundId kSoundCrawler = 46;
 constexpr int32_t kShieldSparks = 18;
+
+// The attacker's voice on a blow that hurt the hero, first match wins. The
+// words are looked for in the attacker's type id; these lists are the
+// voices' own and narrower than the creature families: a mummy or a bee
+// strikes with no voice, and a dragon named after zombies still groans.
+constexpr std::string_view kOgreWords[] = {"ogre"};
+constexpr std::string_view kOgreFaction = "ogres";
+constexpr std::string_view kWalkingDeadWords[] = {"zombie", "plague_walker", "ghoul"};
+constexpr std::string_view kCrawlerWords[] = {"spider", "scorpion", "centipede", "vespis", "wasp", "beetle"};
+constexpr AttackerVoice kOgreVoice{true, audio::SoundIdOf("ogre_smash"), 0.95f, 0.95f};
+constexpr AttackerVoice kWalkingDeadVoice{true, audio::SoundIdOf("zombie_attack"), 0.85f, 1.0f};
+constexpr AttackerVoice kCrawlerVoice{true, audio::SoundIdOf("insect_attack"), 0.95f, 1.05f};
+
+template <size_t N>
+bool IdHolds(std::string_view id, const std::string_view (&words)[N]) {
+  for (std::string_view w : words)
+    if (id.find(w) != std::string_view::npos) return true;
+  return false;
+}
 
 const CreatureType* TypeOfAttacker(SessionState& s, int32_t id) {
   const std::vector<CreatureType>* types = CreatureTypesOf(s);
@@ -141,19 +159,19 @@ void DrainedAndKnocked(SessionState& s, const PlayerHitRequest& blow, const Crea
   }
 }
 
-// Thorns of the hero's gear strike back at the attacker.
+// Thorns of the hero's gear strike back at the attacker as the hero's own
+// effects strike: the stung creature is the one marked over its head (and
+// the one the pet goes for), the step's sums grow, a critical sting rings,
+// and on a guest the host hears of it.
 void Thorns(SessionState& s, const PlayerHitRequest& blow) {
   for (const HitEffect& e : s.heroStats.derived.equipment.effects) {
     if (e.trigger != static_cast<uint8_t>(EffectTrigger::Hurt) || e.kind != static_cast<uint8_t>(EffectKind::Thorns))
       continue;
     if (e.chance < 1.0f && !(NextSessionRandom(s.randomState) < e.chance)) continue;
-    HitContext hit;
-    hit.creatures = &s.creatures;
-    hit.types = CreatureTypesOf(s);
-    hit.rules = &CombatRulesOf(s);
-    hit.random = &s.randomState;
+    HitContext hit = MakeHitContext(s, true);
     HitCreature(hit, static_cast<uint32_t>(blow.attackerId), e.value, s.experience.level, DamageKind::Physical,
                 s.hero.body.position);
+    ReadBackHit(s, hit);
   }
 }
 
@@ -165,16 +183,8 @@ void HurtFeedback(SessionState& s, const PlayerHitRequest& blow, const CreatureT
   sound.Play(kSoundPlayerHurt, 0.95f);
   sound.ExtendCombat(kHurtCombatSeconds);
   s.screens.hurtFlash = kHurtFlashSeconds;
-  if (type == nullptr) return;
-  // The attacker's voice, by its family.
-  const CreatureKind kind = ClassifyCreatureKind(type);
-  if (kind == CreatureKind::Ogre) {
-    PlayAt(kSoundOgre, blow.point, 0.95f, 0.95f, 1.5f, 48.0f);
-  } else if (kind == CreatureKind::WalkingDead) {
-    PlayAt(kSoundZombie, blow.point, 0.85f, 1.0f, 1.5f, 48.0f);
-  } else if (IsInsectKind(kind)) {
-    PlayAt(kSoundCrawler, blow.point, 0.95f, 1.05f, 1.5f, 48.0f);
-  }
+  const AttackerVoice voice = AttackerVoiceOf(type);
+  if (voice.heard) PlayAt(voice.sound, blow.point, voice.volume, voice.pitch, 1.5f, 48.0f);
 }
 
 // One blow; false once the hero is dead and no later blow may land.
@@ -303,6 +313,16 @@ void HealFromZones(SessionState& s, float heal) {
 }
 
 }  // namespace
+
+AttackerVoice AttackerVoiceOf(const CreatureType* attacker) {
+  if (attacker == nullptr) return {};
+  const std::string_view id = attacker->id;
+  if (IdHolds(id, kOgreWords) || attacker->factionId == kOgreFaction) return kOgreVoice;
+  if (IdHolds(id, kWalkingDeadWords)) return kWalkingDeadVoice;
+  if (attacker->style == static_cast<uint8_t>(CreatureStyle::Insect) || IdHolds(id, kCrawlerWords))
+    return kCrawlerVoice;
+  return {};
+}
 
 bool ShieldCovers(const Vector3& look, const Vector3& hero, const Vector3& point, float arcDegrees) {
   const float lx = look.x, lz = look.z;

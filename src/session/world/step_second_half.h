@@ -13,16 +13,28 @@
 
 #include <cstdint>
 
+#include "audio/sound_ids.h"
 #include "core/vector.h"
 
 namespace game {
 
+struct CreatureType;
 struct SessionState;
 
 void StepSecondHalf(SessionState& state);
 
 // Item 3 alone: every blow the creatures aimed at the hero this step.
 void LandCreatureBlows(SessionState& state);
+
+// The voice that comes with a creature's blow on the hero, by the
+// attacker's type: ogres, the walking dead and crawlers each have theirs;
+// any other attacker, or one without a type, strikes with no voice.
+struct AttackerVoice {
+  bool heard = false;
+  audio::SoundId sound = 0;
+  float volume = 0.0f, pitch = 1.0f;
+};
+AttackerVoice AttackerVoiceOf(const CreatureType* attacker);
 
 // Whether a raised shield facing `look` (x and z are used) covers a blow
 // from `point` on a hero standing at `hero`, with an arc in degrees.

@@ -23,10 +23,12 @@ void BuildHeroStats(SessionState& state);
 // the carried light and the body's speeds all follow at once.
 void RefreshHeroStats(SessionState& state);
 
-// Once a frame, before the fixed steps: works the numbers out again when
-// the worn gear or the stack in hand differs from what they were last
-// worked out from (a delivery into the hand, a pickup, another hotbar
-// slot), unless the hero lies dead.
+// Before the hero's actions and again before the fixed steps of every
+// frame: works the numbers out again when the worn gear or the stack in
+// hand differs from what they were last worked out from (another hotbar
+// slot, a delivery into the hand, a pickup), unless the hero lies dead. A
+// slot chosen by a key or the wheel thus counts for the blow of the same
+// frame.
 void KeepHeroGearCurrent(SessionState& state);
 
 // The hero's chosen look (skin, hair, eyes...) on the body of the race he

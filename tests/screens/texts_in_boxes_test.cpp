@@ -1,0 +1,264 @@
+// Texts stay inside the boxes that hold them, in Spanish and through the
+// English overlay: the crafting detail's material lines above the craft
+// buttons and inside the panel, an options value between its arrows and
+// inside the panel, and the hints of the menus' button lists and of the
+// options drawn whole where the English has room for them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "app/ui/font.h"
+#include "app/ui/translate.h"
+#include "app/ui/widgets.h"
+#include "content/creature_defs/creature_type.h"
+#include "content/items/item_content.h"
+#include "core/paths.h"
+#include "core/problems.h"
+#include "core/translation.h"
+#include "english_table.h"
+#include "models/model_registry.h"
+#include "player/crafting.h"
+#include "screens/crafting_panel.h"
+#include "screens/hero_screen_state.h"
+#include "screens/heroes_screen.h"
+#include "screens/new_world_form.h"
+#include "screens/option_list.h"
+#include "screens/options_screen.h"
+#include "ui_record.h"
+
+namespace game {
+namespace {
+
+struct Language {
+  bool english = false;
+  explicit Language(bool en) : english(en) {
+    if (english) {
+      const std::vector<std::string> problems = test::UseEnglishTable(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"));
+      EXPECT_TRUE(problems.empty()) << problems.front();
+    }
+  }
+  ~Language() {
+    if (english) TranslationTable::Instance() = TranslationTable();
+  }
+  const char* Name() const { return english ? "en" : "es"; }
+};
+
+std::vector<uirecord::TextRun> Shown(const UiBatch& batch) {
+  std::vector<uirecord::TextRun> out;
+  for (const uirecord::TextRun& r : uirecord::Texts(batch))
+    if (r.colour != kTextShadowColour) out.push_back(r);
+  return out;
+}
+
+float Right(const UiBatch& batch, const uirecord::TextRun& r) {
+  return r.x + batch.MeasureText(r.text.c_str(), r.scale);
+}
+float Bottom(const UiBatch& batch, const uirecord::TextRun& r) { return r.y + batch.glyphHeight * r.scale + 1.0f; }
+
+bool EndsCut(const std::string& text) { return text.size() >= 2 && text.compare(text.size() - 2, 2, "..") == 0; }
+
+const ItemContent& Content() {
+  static ItemContent content;
+  static bool loaded = false;
+  if (!loaded) {
+    data::ProblemList problems;
+    LoadItemContent(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), content, problems);
+    loaded = true;
+  }
+  return content;
+}
+
+int32_t RecipeById(const RecipeBook& book, const std::string& id) {
+  for (size_t i = 0; i < book.recipes.size(); ++i)
+    if (book.recipes[i].id == id) return static_cast<int32_t>(i);
+  return -1;
+}
+
+// The crafting detail of a recipe with four materials at the titan anvil,
+// whose long station name may take a line of its own: every material line
+// is drawn, whole lines of text stand above the craft buttons and no glyph
+// leaves the panel. The creative line, wider than a narrow detail column,
+// stays inside it too.
+TEST(TextsInBoxes, CraftingDetailKeepsItsLinesAboveTheButtonsAndInsideThePanel) {
+  const ItemContent& content = Content();
+  const int32_t altar = RecipeById(content.recipes, "creation_altar");
+  ASSERT_GE(altar, 0);
+  const Recipe& recipe = content.recipes.recipes[static_cast<size_t>(altar)];
+  ASSERT_EQ(recipe.ingredients.size(), 4u);
+  struct Case {
+    bool english;
+    float width;
+    bool stationNear;
+    bool creative;
+  };
+  const Case cases[] = {
+      {false, 560, true, false},  {false, 560, false, false}, {false, 453, true, false}, {false, 453, false, false},
+      {false, 420, false, false}, {false, 420, false, true},  {true, 560, true, false},  {true, 560, false, false},
+      {true, 453, true, false},   {true, 453, false, false},  {true, 420, false, false}, {true, 420, false, true},
+  };
+  for (const Case& c : cases) {
+    const Language language(c.english);
+    Inventory inventory;
+    CraftingPanel panel;
+    panel.inventory = &inventory;
+    panel.items = &content.items;
+    panel.x = 600;
+    panel.y = 100;
+    panel.width = c.width;
+    panel.height = 380;
+    panel.station = recipe.station;
+    panel.selected = altar;
+    panel.creative = c.creative;
+    const uint32_t stations = 1u | (c.stationNear ? 1u << recipe.station : 0u);
+    UiBatch batch = uirecord::FontBatch();
+    DrawCraftingScreen(panel, batch, content.recipes, inventory, content.items, stations, 0, 0);
+    const CraftPanelLayout l = LayoutCraftingPanel(panel.x, panel.y, panel.width, panel.height);
+    const std::string what = std::string(language.Name()) + " " + std::to_string(static_cast<int>(c.width)) +
+                             (c.stationNear ? " near" : " far") + (c.creative ? " creative" : "");
+    const std::vector<uirecord::TextRun> texts = Shown(batch);
+    for (const RecipeIngredient& ing : recipe.ingredients) {
+      const std::string times = std::to_string(ing.count) + " ×";
+      bool found = false;
+      for (const uirecord::TextRun& r : texts) found = found || r.text == times;
+      EXPECT_TRUE(found) << what << ": no line for " << times;
+    }
+    for (const uirecord::TextRun& r : texts) {
+      EXPECT_LE(Right(batch, r), panel.x + panel.width - 1.0f) << what << ": " << r.text;
+      if (r.x < l.detailX - 0.5f) continue;
+      const bool inButton = r.y >= l.craftOne.y;
+      if (!inButton) {
+        EXPECT_LE(Bottom(batch, r), l.craftOne.y) << what << ": " << r.text;
+      }
+      EXPECT_LE(Right(batch, r), l.detailX + l.detailW + 0.5f) << what << ": " << r.text;
+    }
+  }
+}
+
+// An options value wider than its box (the graphics row's value) stands
+// whole between its arrows, clear of the row's label and of the panel's
+// edge.
+TEST(TextsInBoxes, AnOptionsValueStandsBetweenItsArrows) {
+  struct Case {
+    bool english;
+    float width;
+  };
+  const Case cases[] = {{false, 1280}, {false, 800}, {true, 1280}, {true, 800}};
+  for (const Case& c : cases) {
+    const Language language(c.english);
+    SettingsFile file;
+    file.settings.backend = 0;
+    OptionsScreenState state;
+    BuildOptionList(state, file);
+    state.selected = 1;
+    int32_t row = -1;
+    for (size_t i = 0; i < state.rows.size(); ++i)
+      if (state.rows[i].kind == kOptionBackend) row = static_cast<int32_t>(i);
+    ASSERT_GE(row, 0);
+    UiBatch batch = uirecord::FontBatch();
+    GlyphFont font;
+    DrawOptionsScreen(state, batch, font, c.width, 720);
+    const std::string value = UiTr(FormatOptionValue(state, state.rows[static_cast<size_t>(row)]));
+    const std::string label = UiTr(state.rows[static_cast<size_t>(row)].label);
+    const std::vector<uirecord::TextRun> texts = Shown(batch);
+    const uirecord::TextRun* shown = uirecord::FindText(texts, value);
+    const uirecord::TextRun* named = uirecord::FindText(texts, label);
+    const std::string what = std::string(language.Name()) + " " + std::to_string(static_cast<int>(c.width));
+    ASSERT_NE(shown, nullptr) << what << ": " << value;
+    ASSERT_NE(named, nullptr) << what << ": " << label;
+    const uirecord::TextRun* left = nullptr;
+    const uirecord::TextRun* right = nullptr;
+    for (const uirecord::TextRun& r : texts) {
+      if (r.y != shown->y) continue;
+      if (r.text == "<") left = &r;
+      if (r.text == ">") right = &r;
+    }
+    ASSERT_NE(left, nullptr) << what;
+    ASSERT_NE(right, nullptr) << what;
+    EXPECT_GE(shown->x, Right(batch, *left) + 4.0f) << what;
+    EXPECT_LE(Right(batch, *shown), right->x - 4.0f) << what;
+    EXPECT_GE(left->x, Right(batch, *named) + 8.0f) << what;
+    const float panelRight = (c.width + std::min(c.width - 32.0f, 720.0f)) / 2.0f;
+    EXPECT_LE(Right(batch, *right) + 1.0f, panelRight - 16.0f) << what;
+  }
+}
+
+// Hints under the options and in the menus' button lists, where the
+// Spanish has room for them: drawn whole, in English as in Spanish, and
+// inside their row.
+TEST(TextsInBoxes, MenuHintsAreDrawnWhole) {
+  for (const bool english : {false, true}) {
+    const Language language(english);
+    // The frame limit's hint under the options list.
+    {
+      SettingsFile file;
+      OptionsScreenState state;
+      BuildOptionList(state, file);
+      for (size_t i = 0; i < state.rows.size(); ++i)
+        if (state.rows[i].kind == kOptionMaxFps) state.selected = static_cast<int32_t>(i);
+      UiBatch batch = uirecord::FontBatch();
+      GlyphFont font;
+      DrawOptionsScreen(state, batch, font, 1280, 720);
+      bool found = false;
+      for (const uirecord::TextRun& r : Shown(batch)) {
+        if (r.y != 720 - 96) continue;
+        found = true;
+        EXPECT_FALSE(EndsCut(r.text)) << language.Name() << ": " << r.text;
+      }
+      EXPECT_TRUE(found) << language.Name();
+    }
+    // The new world's minimum difficulty, past "Pacífico": the Spanish hint
+    // is wider than the row, so only the English one is asked to be whole.
+    {
+      NewWorldForm form;
+      form.Reset(L"/nonexistent/saves");
+      const WorldsLayout layout = LayoutWorldsScreen(18, 1280, 720);
+      form.field = 2;
+      form.optionsList.SetSelection(2);
+      UiInput in;
+      in.confirm = true;
+      std::wstring folder;
+      std::string status;
+      form.Update(L"/nonexistent/saves", in, L"", layout, folder, status);
+      ASSERT_EQ(form.difficulty, 1) << language.Name();
+      UiBatch batch = uirecord::FontBatch();
+      form.optionsList.Draw(batch, true);
+      const float rowTop = form.optionsList.y + 60.0f * 2;
+      for (const uirecord::TextRun& r : Shown(batch)) {
+        if (r.y < rowTop || r.y >= rowTop + 50) continue;
+        EXPECT_GE(r.x, form.optionsList.x) << r.text;
+        EXPECT_LE(Right(batch, r), form.optionsList.x + form.optionsList.width) << r.text;
+        if (english) {
+          EXPECT_FALSE(EndsCut(r.text)) << r.text;
+        }
+      }
+    }
+    // The delete confirmation's buttons on a 1280-wide heroes screen.
+    {
+      std::vector<CreatureType> races;
+      ModelRegistry models;
+      models.races = &races;
+      HeroScreenContext ctx;
+      ctx.models = &models;
+      HeroesScreen screen;
+      OpenHeroesScreen(screen, ctx);
+      UiBatch batch = uirecord::FontBatch();
+      const HeroesLayout l = LayoutHeroesScreen(batch, 1280, 720);
+      screen.deleteButtons.width = l.listW - 32;
+      screen.deleteButtons.UpdateMouse(UiInput{}, l.left + l.listW / 2, l.deleteButtonsTop);
+      screen.deleteButtons.Draw(batch, true);
+      for (const uirecord::TextRun& r : Shown(batch)) {
+        EXPECT_LE(Right(batch, r), screen.deleteButtons.x + screen.deleteButtons.width) << r.text;
+        if (english) {
+          EXPECT_FALSE(EndsCut(r.text)) << r.text;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace game
