@@ -9,11 +9,13 @@
 # in the same window size, the runs interleaved: ours, Luanti's, ours...
 #
 # Both programs run under the same preload library (bench/swap_count.c),
-# which times each buffer swap and counts the draw calls and triangles
-# between two swaps; from it come the frames per second, median and p90
-# frame time, draws and triangles of both, and their ratio. The game also
-# appends every frame's own figures to the file GLIMMERHOLT_FRAME_LOG names;
-# from it come the GPU milliseconds per pass and whether land was loading.
+# which times each buffer swap and counts the draw calls, draws and
+# triangles between two swaps; from it come the frames per second, median
+# and p90 frame time, calls, draws and triangles of both, and their ratio. A
+# multi-draw call counts once among the calls and once per sub-draw among
+# the draws. The game also appends every frame's own figures to the file
+# GLIMMERHOLT_FRAME_LOG names; from it come the GPU milliseconds per pass
+# and whether land was loading.
 #
 #   bash bench/frame_rate.sh [--preset defecto|Baja|Media|Alta|Ultra|Titán|Dioses]
 #                            [--view N] [--mode standing|flying] [--seconds N]
@@ -38,6 +40,12 @@
 # draws the performance overlay; --player leaves it off (standing only) to
 # measure the frame a player sees.
 #
+# Flying, Luanti's player has the fly, fast and noclip privileges and flies
+# fast at the game's own flight speed (the hero's walk of 8.5 blocks a
+# second, times 1.5), through hills as the game's developer flight does; its
+# saved position before and after the flight must show it flew at least
+# half the distance that speed covers, or no ratio is printed.
+#
 # Luanti for the comparison (never needed by the game): apt-get install -y minetest
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -56,6 +64,8 @@ dev=true
 rounds=1
 luanti=auto
 first_start=0
+# Blocks a second: the game's flight without the sprint key.
+fly_speed=12.75
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --preset) preset="$2"; shift 2 ;;
@@ -182,10 +192,10 @@ line_count() { if [[ -f "$1" ]]; then wc -l <"$1"; else echo 0; fi; }
 
 # Flies level from where the hero or player stands: up for a moment, then
 # forward for --seconds. $1 is the look's pitch to undo (pixels of mouse
-# motion upwards), $2 the flight key.
+# motion upwards), $2 the flight key (none: it flies from the start).
 fly_level() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true
-  keys "$2"
+  if [[ -n "$2" ]]; then keys "$2"; fi
   if (("$1" > 0)); then
     xdotool mousemove --window "$window" 640 360
     sleep 0.3
@@ -296,7 +306,17 @@ fullscreen = false
 enable_sound = false
 fixed_map_seed = $seed
 EOF
-  printf 'gameid = minetest\n' >"$run_dir/world/world.mt"
+  if [[ "$mode" == flying ]]; then
+    # Flying from the start, fast, through hills: no key to lose.
+    cat >>"$run_dir/minetest.conf" <<EOF
+default_privs = interact, shout, fly, fast, noclip
+free_move = true
+fast_move = true
+noclip = true
+movement_speed_fast = $fly_speed
+EOF
+  fi
+  printf 'gameid = minetest\nplayer_backend = sqlite3\n' >"$run_dir/world/world.mt"
   swaps="$run_dir/swaps.txt"
   window=""
   local launch=$SECONDS
@@ -346,7 +366,13 @@ EOF
     sleep "$seconds"
     to=$(line_count "$swaps")
   else
-    fly_level 0 k
+    # Where it stands before the flight: its first periodic save.
+    end=$((SECONDS + 60))
+    until luanti_position "$run_dir/world" >"$run_dir/position_before.txt"; do
+      ((SECONDS < end)) || { echo "Luanti no guardó la posición del jugador" >&2; exit 1; }
+      sleep 0.5
+    done
+    fly_level 0 ""
   fi
   sleep 1.2
   if [[ "$keep" == 1 ]] && command -v import >/dev/null; then import -window "$window" "$run_dir/pantalla.png" 2>/dev/null || true; fi
@@ -355,6 +381,23 @@ EOF
   printf '%s %s 0 0 %s %s %s %s\n' "$from" "$to" "$peak_kib" "$load_seconds" "$first_frame" \
     "$(cut -d' ' -f1-3 /proc/loadavg | tr ' ' ,)" >"$run_dir/run.txt"
   stop_run
+  # Luanti saves its player as it closes.
+  if [[ "$mode" == flying ]]; then luanti_position "$run_dir/world" >"$run_dir/position_after.txt" || true; fi
+}
+
+# The player's saved position in nodes ("x y z"); fails while none is saved.
+luanti_position() {
+  python3 - "$1/players.sqlite" <<'PY'
+import sqlite3, sys
+try:
+    db = sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True, timeout=5)
+    row = db.execute("SELECT posX, posY, posZ FROM player WHERE name = 'singleplayer'").fetchone()
+except sqlite3.Error:
+    row = None
+if row is None:
+    sys.exit(1)
+print(" ".join(f"{v / 10:.1f}" for v in row))  # saved in tenths of a node
+PY
 }
 
 runs=()
@@ -367,11 +410,11 @@ for round in $(seq "$rounds"); do
   fi
 done
 
-python3 - "$view" "$mode" "$preset" "$extra" "$finish" "$cpus" "$first_start" "${runs[@]}" <<'PY'
+python3 - "$view" "$mode" "$preset" "$extra" "$finish" "$cpus" "$first_start" "$fly_speed" "$seconds" "${runs[@]}" <<'PY'
 import json, math, os, statistics, sys
-view, mode, preset, extra, finish, cpus, first_start = sys.argv[1:8]
+view, mode, preset, extra, finish, cpus, first_start, fly_speed, seconds = sys.argv[1:10]
 view = int(view)
-runs = sys.argv[8:]
+runs = sys.argv[10:]
 
 def frames_of(path, first, last):
     lines = open(path).read().splitlines()[first:last]
@@ -382,13 +425,34 @@ def summary(rows):
     n = len(ms)
     return {"n": n, "median": statistics.median(ms), "p90": ms[max(1, math.ceil(0.9 * n)) - 1],
             "fps": n * 1000.0 / sum(ms), "draws": statistics.mean(int(r[1]) for r in rows),
-            "tris": statistics.mean(int(r[2]) for r in rows)}
+            "tris": statistics.mean(int(r[2]) for r in rows), "calls": statistics.mean(int(r[3]) for r in rows)}
+
+# Draw calls, and the draws they make: a multi-draw call is one call and as
+# many draws as it has sub-draws.
+def counts(s):
+    return f"{s['calls']:5.0f} llamadas ({s['draws']:5.0f} dibujos)"
+
+# Flying, Luanti must have flown: a player that never left its spawn draws a
+# standing frame, and the ratio would compare the game's flight with it.
+def luanti_flight(run):
+    try:
+        before = [float(v) for v in open(run + "/position_before.txt").read().split()]
+        after = [float(v) for v in open(run + "/position_after.txt").read().split()]
+    except (OSError, ValueError):
+        return False, "no guardó su posición"
+    if len(before) != 3 or len(after) != 3:
+        return False, "no guardó su posición"
+    flat = math.hypot(after[0] - before[0], after[2] - before[2])
+    wanted = 0.5 * float(fly_speed) * float(seconds)
+    text = f"voló {flat:.0f} bloques y subió {after[1] - before[1]:.0f} (de {before} a {after})"
+    return flat >= wanted, text + ("" if flat >= wanted else f"; debía volar al menos {wanted:.0f}")
 
 where = f"vista {view} ({view * 32} bloques)  {'de pie' if mode == 'standing' else 'volando a nivel'}"
 chosen = "lo que elige el primer arranque" if first_start == "1" else f"preajuste {preset}"
 print(f"{where}  Glimmerholt: {chosen}" + (f"  extra {extra}" if extra else "")
       + (f"  núcleos {cpus}" if cpus else ""))
 totals = {}
+stood = []
 for run in runs:
     game = "Luanti" if os.path.basename(run).startswith("luanti") else "Glimmerholt"
     first, last, own_first, own_last, peak_kib, load_seconds, first_frame, load = open(run + "/run.txt").read().split()
@@ -397,10 +461,15 @@ for run in runs:
         sys.exit(f"{game}: no se anotó ningún cuadro")
     s = summary(rows)
     mib = int(peak_kib) / 1024
+    if game == "Luanti" and mode == "flying":
+        flew, text = luanti_flight(run)
+        print(f"Luanti {text}")
+        if not flew:
+            stood.append(run)
     t = totals.setdefault(game, {"rows": [], "mib": []})
     t["rows"] += rows
     t["mib"].append(mib)
-    print(f"{game:<12} {s['fps']:5.1f} FPS  mediana {s['median']:5.1f} ms  p90 {s['p90']:5.1f} ms  {s['draws']:5.0f} dibujos"
+    print(f"{game:<12} {s['fps']:5.1f} FPS  mediana {s['median']:5.1f} ms  p90 {s['p90']:5.1f} ms  {counts(s)}"
           f"  {s['tris'] / 1e6:.3f} M triángulos  memoria máx. {mib:.0f} MiB  primer cuadro {first_frame} s"
           + (f"  cargado en {load_seconds} s" if mode == "standing" else "") + f"  carga {load.replace(',', ' ')}")
     if game == "Glimmerholt":
@@ -438,8 +507,11 @@ if len(runs) > 2 or len(totals) > 1:
     for game, t in totals.items():
         s = summary(t["rows"])
         t["fps"] = s["fps"]
-        print(f"{game:<12} {s['fps']:5.1f} FPS  mediana {s['median']:5.1f} ms  p90 {s['p90']:5.1f} ms  {s['draws']:5.0f} dibujos"
+        print(f"{game:<12} {s['fps']:5.1f} FPS  mediana {s['median']:5.1f} ms  p90 {s['p90']:5.1f} ms  {counts(s)}"
               f"  {s['tris'] / 1e6:.3f} M triángulos  memoria máx. {min(t['mib']):.0f}–{max(t['mib']):.0f} MiB")
+if stood:
+    sys.exit("Luanti no voló en " + ", ".join(os.path.basename(r) for r in stood)
+             + ": no se compara su cuadro con el del juego en vuelo")
 if "Luanti" in totals:
     print(f"razón de FPS Glimmerholt / Luanti: {totals['Glimmerholt']['fps'] / totals['Luanti']['fps']:.2f}×")
 PY

@@ -1,8 +1,10 @@
 // A preload library for bench/frame_rate.sh: counts what any GL program
 // draws between two buffer swaps and writes one line per frame to the file
-// SWAP_COUNT_LOG names: milliseconds since the previous swap, draw calls
-// and triangles. The same counting serves both programs the script
-// compares, so their figures stand side by side.
+// SWAP_COUNT_LOG names: milliseconds since the previous swap, draws,
+// triangles and draw calls. A multi-draw call (the game hands its land
+// over in them) counts once among the calls and once per sub-draw among the
+// draws. The same counting serves both programs the script compares, so
+// their figures stand side by side.
 //
 //   cc -O2 -shared -fPIC -o swap_count.so swap_count.c -ldl
 //   LD_PRELOAD=./swap_count.so SWAP_COUNT_LOG=frames.txt program
@@ -24,6 +26,7 @@ typedef void (*Proc)(void);
 static FILE* out;
 static double last_swap;
 static long draws;
+static long calls;
 static long long triangles;
 
 static double Now(void) {
@@ -60,41 +63,49 @@ static Proc Real(const char* name) {
 
 void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
   REAL(glDrawArrays);
+  ++calls;
   Count(mode, count, 1);
   real_glDrawArrays(mode, first, count);
 }
 void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
   REAL(glDrawElements);
+  ++calls;
   Count(mode, count, 1);
   real_glDrawElements(mode, count, type, indices);
 }
 void glDrawRangeElements(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices) {
   REAL(glDrawRangeElements);
+  ++calls;
   Count(mode, count, 1);
   real_glDrawRangeElements(mode, start, end, count, type, indices);
 }
 void glDrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum type, const void* indices, GLint base) {
   REAL(glDrawElementsBaseVertex);
+  ++calls;
   Count(mode, count, 1);
   real_glDrawElementsBaseVertex(mode, count, type, indices, base);
 }
 void glDrawArraysInstanced(GLenum mode, GLint first, GLsizei count, GLsizei n) {
   REAL(glDrawArraysInstanced);
+  ++calls;
   Count(mode, count, n);
   real_glDrawArraysInstanced(mode, first, count, n);
 }
 void glDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei n) {
   REAL(glDrawElementsInstanced);
+  ++calls;
   Count(mode, count, n);
   real_glDrawElementsInstanced(mode, count, type, indices, n);
 }
 void glMultiDrawArrays(GLenum mode, const GLint* first, const GLsizei* count, GLsizei n) {
   REAL(glMultiDrawArrays);
+  ++calls;
   for (GLsizei i = 0; i < n; ++i) Count(mode, count[i], 1);
   real_glMultiDrawArrays(mode, first, count, n);
 }
 void glMultiDrawElements(GLenum mode, const GLsizei* count, GLenum type, const void* const* indices, GLsizei n) {
   REAL(glMultiDrawElements);
+  ++calls;
   for (GLsizei i = 0; i < n; ++i) Count(mode, count[i], 1);
   real_glMultiDrawElements(mode, count, type, indices, n);
 }
@@ -108,10 +119,11 @@ void glXSwapBuffers(void* display, unsigned long drawable) {
     out = fopen(path && *path ? path : "/dev/null", "w");
     if (out) setvbuf(out, NULL, _IOLBF, 0);
   } else if (out) {
-    fprintf(out, "%.3f %ld %lld\n", now - last_swap, draws, triangles);
+    fprintf(out, "%.3f %ld %lld %ld\n", now - last_swap, draws, triangles, calls);
   }
   last_swap = now;
   draws = 0;
+  calls = 0;
   triangles = 0;
 }
 

@@ -2,7 +2,10 @@
 # Installs what is missing, checks the formatting, builds the tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs them, each test
 # with a virtual display of its own. Prints the build's and the suite's
-# times and the slowest tests.
+# times, the slowest tests and every skipped test with its reason; a test
+# skipped for want of something this set-up gives (a program or library
+# scripts/deps.sh installs, its locale, a display with GLX) fails the run
+# (scripts/skipped_tests.py).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-test"
@@ -48,6 +51,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 
 cd "$build"
+# Each suite writes its results here (tests/suites.cmake); those of an
+# earlier run must not show in this one's list of skipped tests.
+rm -rf "$build/gtest-results"
 suite_start=$(date +%s)
 status=0
 ctest --output-on-failure -j "$jobs" --resource-spec-file "$displays_file" --output-junit "$build/suite.xml" "$@" || status=$?
@@ -65,4 +71,5 @@ for seconds, name in sorted(cases, reverse=True)[:15]:
     print(f"  {seconds:8.2f} s  {name}")
 PY
 fi
+python3 "$root/scripts/skipped_tests.py" "$build/gtest-results" || status=1
 exit "$status"

@@ -6,7 +6,15 @@
 # Set by the including file: GH_EXE (the program), GH_DIR (its working
 # folder), GH_LABEL (its folder's name), GH_LIMIT (seconds a test may take),
 # GH_SERIAL (a regular expression: the suites run alone, holding the game
-# port) and GH_LIST (where the suites are written).
+# port), GH_LIST (where the suites are written) and GH_RESULTS (the folder
+# each suite writes its results to, <GH_RESULTS>/<suite>.xml).
+#
+# A suite is one ctest test, so a test skipped inside it would pass unseen:
+# the program then ends with the code 77 (tests/test_main.cpp), which ctest
+# shows as a skipped suite, and the test script lists each skipped test with
+# its reason from the suite's results (scripts/skipped_tests.py). Only a
+# program whose tests all passed or skipped ends with 77; a failure, a crash
+# or a sanitizer's report at exit still fails the suite.
 if(NOT EXISTS "${GH_EXE}")
   add_test(${GH_LABEL}_NOT_BUILT ${GH_LABEL}_NOT_BUILT)
   return()
@@ -55,9 +63,11 @@ foreach(entry IN LISTS suites)
   if(limit GREATER 3600)
     set(limit 3600)
   endif()
-  add_test("${name}" "${GH_EXE}" "--gtest_filter=${suite}.*")
+  string(REPLACE "/" "_" results "${suite}")
+  add_test("${name}" "${GH_EXE}" "--gtest_filter=${suite}.*" "--gtest_output=xml:${GH_RESULTS}/${results}.xml")
   set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${GH_DIR}" TIMEOUT ${limit} LABELS ${GH_LABEL}
-                                            RESOURCE_GROUPS displays:1)
+                                            RESOURCE_GROUPS displays:1 ENVIRONMENT GH_SKIPPED_EXIT=77
+                                            SKIP_RETURN_CODE 77)
   if(NOT GH_SERIAL STREQUAL "" AND suite MATCHES "${GH_SERIAL}")
     set_tests_properties("${name}" PROPERTIES RESOURCE_LOCK game_port RUN_SERIAL TRUE)
   endif()

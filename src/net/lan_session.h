@@ -138,24 +138,29 @@ bool PushCapped(std::vector<T>& queue, T record, size_t cap) {
 }
 }  // namespace lan
 
+// What the network brings at its senders' pace (thrown-away datagrams,
+// refused passwords, a guest's container writes) goes to the log at most
+// once every ten seconds of the game's clock per kind, however many
+// arrive: one line with how many came since the last one. Each kind keeps
+// its own count and the seconds left until its next line may be written.
+inline constexpr float kNetLogSeconds = 10.0f;
+// Lets `dt` seconds pass for one kind. When something was counted and no
+// line of its kind is less than ten seconds old, returns the count for the
+// line to write now; the count then starts again and the next line waits
+// ten seconds. 0 when no line is due.
+uint32_t TakeNetLogCount(uint32_t& count, float& wait, float dt);
+
 // Datagrams thrown away unread (too long, without the magic, of a type the
 // game does not know or shorter than their type) since the session layer
 // last reported them, and the last one's sender.
 struct DroppedDatagrams {
   uint32_t count = 0;
   LanAddress lastFrom;
+  float logWait = 0.0f;  // seconds until the next line may be written
 };
-
-// Thrown-away datagrams and refused requests go to the log at most once
-// every ten seconds however many arrive: each socket that counts them keeps
-// the seconds left until its next line may be written.
-inline constexpr float kRefusedLogSeconds = 10.0f;
-// Whether a line is due now, after `dt` more seconds, for what was counted
-// (`counted`); when it is, the next one waits ten seconds.
-bool RefusedLogDue(float& wait, float dt, bool counted);
-// "Red: <count> <what> descartado(s), el último de <address>", and the
-// count starts again. Nothing when none was counted.
-void LogDroppedDatagrams(DroppedDatagrams& dropped, const char* what);
+// "Red: <count> <what> descartado(s), el último de <address>" when a line is
+// due after `dt` more seconds (see TakeNetLogCount).
+void LogDroppedDatagrams(DroppedDatagrams& dropped, float dt, const char* what);
 
 struct LanSession;
 // Reads one datagram of the game port into `buffer` (kMaxDatagram bytes):

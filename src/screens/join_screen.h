@@ -45,7 +45,6 @@ struct JoinScreen {
   // Datagrams on either socket that are no game's announcement, counted
   // for the log's line every ten seconds.
   DroppedDatagrams ignored;
-  float ignoredLogWait = 0.0f;
   MenuScreenshot shot;
 };
 

@@ -75,9 +75,7 @@ void DiscoverGames(JoinScreen& s, float dt) {
   for (ServerEntry& e : s.found) e.age += dt;
   ReadAnnouncements(s.scan.socket, s.scan.buffer, s.found, s.ignored);
   ReadAnnouncements(s.probe, s.scan.buffer, s.found, s.ignored);
-  if (RefusedLogDue(s.ignoredLogWait, dt, s.ignored.count != 0)) {
-    LogDroppedDatagrams(s.ignored, "anuncio(s) mal formado(s) o de otra versión");
-  }
+  LogDroppedDatagrams(s.ignored, dt, "anuncio(s) mal formado(s) o de otra versión");
   s.found.erase(std::remove_if(s.found.begin(), s.found.end(),
                                [](const ServerEntry& e) { return e.age > kGameForgottenSeconds; }),
                 s.found.end());

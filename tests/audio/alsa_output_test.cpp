@@ -57,9 +57,9 @@ TEST(AlsaOutput, PositionedEffectReachesTheDeviceAtItsGains) {
   audio::SoundSystem sound;
   sound.SetMasterVolume(1.0f);
   sound.SetMusicVolume(0.0f);  // only the effect is heard
-  if (!sound.Start(mods.wide)) {
-    GTEST_SKIP() << "ALSA could not open the file device of the private .asoundrc";
-  }
+  // The device is a file of our own: a sound system that cannot start on it
+  // is the fault this test is for, not a machine without a sound card.
+  ASSERT_TRUE(sound.Start(mods.wide)) << "ALSA could not open the file device of the private .asoundrc";
   // Ahead and to the right (the listener faces +z with +y up, so right is -x),
   // 3 blocks away with reference 2 and range 20.
   const audio::Vector3 at{-1.5f, 0.0f, 2.598076f};
@@ -90,7 +90,7 @@ TEST(AlsaOutput, GameThreadAndMixerThreadTogether) {
   audio_test::TempDir mods;
   audio_test::WriteTinyBank(mods, 441);
   audio::SoundSystem sound;
-  if (!sound.Start(mods.wide)) GTEST_SKIP() << "ALSA could not open the file device of the private .asoundrc";
+  ASSERT_TRUE(sound.Start(mods.wide)) << "ALSA could not open the file device of the private .asoundrc";
   for (int i = 0; i < 400; ++i) {
     const float x = static_cast<float>(i % 17) - 8.0f;
     sound.PlayAt(static_cast<audio::SoundId>(i % audio::kSoundCount), audio::Vector3{x, 0, 3}, audio::Vector3{0, 0, 5},
@@ -127,7 +127,7 @@ TEST(AlsaOutput, TheGamesSoundDoorsPlayAMenuClickAtThePlayersVolumes) {
     game::FillAudioDoors(doors);
     const float volumes[5] = {c.master, 0.0f, c.effects, 1.0f, 1.0f};  // master, music, effects, creatures, world
     doors.start(mods.wide, volumes);
-    if (!doors.started()) GTEST_SKIP() << "ALSA could not open the file device of the private .asoundrc";
+    ASSERT_TRUE(doors.started()) << "the sound doors did not start on the file device of the private .asoundrc";
     audio::SoundSystem& sound = audio::SoundSystem::Instance();
     sound.WaitForBank();
     doors.playUiSound(audio::SoundIdOf("ui_click"), 1.0f);

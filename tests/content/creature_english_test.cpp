@@ -14,6 +14,7 @@
 #include "content/creature_defs/creature_content.h"
 #include "content/items/item_content.h"
 #include "core/files.h"
+#include "core/json.h"
 #include "core/lang_overlay.h"
 #include "core/paths.h"
 #include "core/translation.h"
@@ -79,10 +80,24 @@ const BothLanguages& BothLanguagesLoaded() {
   return *both;
 }
 
-// Names that an English edition keeps as they are.
+// Names that an English edition keeps as they are: the "sameInEnglish"
+// texts of tools/shown_texts.json, each listed there once with its reason.
 const std::set<std::string>& NamesKeptInEnglish() {
-  static const std::set<std::string> same = {"Gnoll",   "Goblin",  "Sylva",     "Gnolls",
-                                             "Goblins", "Kobolds", "Berserker", "Clan"};
+  static const std::set<std::string> same = [] {
+    std::set<std::string> names;
+    std::string text;
+    data::JsonValue table;
+    data::JsonError error;
+    const std::string path = std::string(GH_SOURCE_DIR) + "/tools/shown_texts.json";
+    if (!ReadFileText(Utf8ToWide(path), text) || !data::ParseJson(text, table, error)) {
+      ADD_FAILURE() << "cannot read " << path << ": " << error.message;
+      return names;
+    }
+    const data::JsonValue* kept = table.Find("sameInEnglish");
+    if (kept == nullptr || kept->keys.empty()) ADD_FAILURE() << path << " lists no sameInEnglish texts";
+    if (kept != nullptr) names.insert(kept->keys.begin(), kept->keys.end());
+    return names;
+  }();
   return same;
 }
 

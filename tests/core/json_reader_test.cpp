@@ -188,18 +188,22 @@ TEST(JsonReader, ReadsNumbersCorrectlyRounded) {
 }
 
 TEST(JsonReader, NumbersIgnoreTheLocale) {
-  // A decimal comma in the process locale must not change what is read.
+  // A decimal comma in the process locale must not change what is read:
+  // neither a number of a few digits nor one of many digits or a far
+  // exponent, which the reader works out another way.
   const char* old = std::setlocale(LC_ALL, nullptr);
   std::string saved = old ? old : "C";
   if (!std::setlocale(LC_ALL, "es_ES.UTF-8") && !std::setlocale(LC_ALL, "de_DE.UTF-8")) {
-    GTEST_SKIP() << "no locale with a decimal comma installed";
+    GTEST_SKIP() << "no locale with a decimal comma installed (scripts/deps.sh test makes es_ES.UTF-8)";
   }
   JsonValue v;
   JsonError e;
-  EXPECT_TRUE(ParseJson("[1.25]", v, e));
+  EXPECT_TRUE(ParseJson("[1.25, 2.5e-30, 0.12345678901234567]", v, e)) << e.message;
   std::setlocale(LC_ALL, saved.c_str());
-  ASSERT_EQ(v.items.size(), 1u);
+  ASSERT_EQ(v.items.size(), 3u);
   EXPECT_EQ(v.items[0].number, 1.25);
+  EXPECT_EQ(v.items[1].number, 2.5e-30);
+  EXPECT_EQ(v.items[2].number, 0.12345678901234567);
 }
 
 TEST(JsonReader, LiteralsAndContainers) {

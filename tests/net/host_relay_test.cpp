@@ -360,6 +360,37 @@ TEST(HostRelay, BadDatagramsAreCountedWithTheirSenderAndTheHostGoesOn) {
   EXPECT_EQ(h.host.dropped.count, bad.size());
 }
 
+// What the network brings at its senders' pace is logged per kind at most
+// once every ten seconds, with how many came since the last line: the first
+// line at once, the rest counted while the ten seconds run, nothing said
+// while nothing comes, and the next after a quiet spell at once again.
+TEST(HostRelay, NetworkLinesComeOncePerTenSecondsWithTheirCount) {
+  struct Step {
+    float dt;
+    uint32_t arrived;
+    uint32_t line;  // the count the line written now carries, 0 for none
+  };
+  const Step kSteps[] = {
+      {0.016f, 0, 0},  // nothing counted
+      {0.016f, 3, 3},  // the first line at once
+      {5.0f, 2, 0},    // within ten seconds: waiting
+      {4.75f, 1, 0},   // 9.75 s
+      {0.25f, 0, 3},   // ten seconds after the last line: the three since
+      {9.0f, 0, 0},    // nothing came: nothing said
+      {60.0f, 0, 0},   // a quiet minute
+      {0.0f, 1, 1},    // after it the next line at once
+      {7.5f, 4, 0},    // 7.5 s
+      {2.5f, 0, 4},    // exactly ten seconds
+  };
+  uint32_t count = 0;
+  float wait = 0.0f;
+  for (size_t i = 0; i < std::size(kSteps); ++i) {
+    count += kSteps[i].arrived;
+    EXPECT_EQ(TakeNetLogCount(count, wait, kSteps[i].dt), kSteps[i].line) << "step " << i;
+  }
+  EXPECT_EQ(count, 0u);
+}
+
 TEST(HostRelay, NothingReachesAnAddressWithoutASlotBeyondWhatItSent) {
   RawHost h(0);
   RawUdp raw;

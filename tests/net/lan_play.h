@@ -27,6 +27,7 @@
 #include "net/raw_udp.h"
 #include "screens/game_window.h"
 #include "screens/play_driving.h"
+#include "shipped_items.h"
 
 namespace game::test {
 
@@ -61,17 +62,6 @@ inline bool Launch(GameWindow& g, std::vector<std::string> args) {
 
 inline bool WaitForLog(GameWindow& g, const std::string& text, int seconds, size_t times = 1) {
   return test::WaitForLogIn(g, kLog, text, seconds, times);
-}
-
-// The shipped items, read once.
-inline const ItemContent& ShippedItems() {
-  static const ItemContent content = [] {
-    ItemContent c;
-    data::ProblemList problems;
-    LoadItemContent(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), c, problems);
-    return c;
-  }();
-  return content;
 }
 
 // What else a guest's hero wears, carries or keeps beside him.

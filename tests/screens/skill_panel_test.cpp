@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "ui_record.h"
 
 namespace {
@@ -97,9 +101,26 @@ TEST(SkillPanel, RaiseAndLowerFollowTheTree) {
   EXPECT_FALSE(RaiseSkillRank(tree, ranks, 0, 2));  // both points spent
 }
 
+// The colour the player sees at (x, y) where the batch's solid quads are
+// laid, in order and blended by their alpha, over a screen of colour
+// `under`.
+uint32_t SeenAt(const std::vector<uirecord::Quad>& quads, uint32_t under, float x, float y) {
+  float rgb[3] = {static_cast<float>(under & 0xFF), static_cast<float>((under >> 8) & 0xFF),
+                  static_cast<float>((under >> 16) & 0xFF)};
+  for (const uirecord::Quad& q : quads) {
+    if (x < q.x || x >= q.x + q.w || y < q.y || y >= q.y + q.h) continue;
+    const float a = static_cast<float>(q.colour >> 24) / 255.0f;
+    for (int c = 0; c < 3; ++c) rgb[c] = rgb[c] * (1.0f - a) + static_cast<float>((q.colour >> (8 * c)) & 0xFF) * a;
+  }
+  uint32_t out = 0;
+  for (int c = 0; c < 3; ++c) out |= static_cast<uint32_t>(std::lround(rgb[c])) << (8 * c);
+  return out;
+}
+
 // Nothing of the HUD behind the panel (the guide, the overlay) reads
-// through it: its backing is opaque.
-TEST(SkillPanel, TheBackingIsOpaque) {
+// through it: over a black screen and over a white one, every point of the
+// panel shows the same colour.
+TEST(SkillPanel, NothingBehindThePanelShowsThroughIt) {
   SkillTree tree;
   SkillBranch branch;
   branch.nodes.push_back(0);
@@ -113,13 +134,18 @@ TEST(SkillPanel, TheBackingIsOpaque) {
   UiBatch batch = uirecord::FontBatch();
   DrawSkillTree(batch, view);
   const std::vector<uirecord::Quad> quads = uirecord::Rects(batch);
-  ASSERT_FALSE(quads.empty());
-  const uirecord::Quad& back = quads.front();
-  EXPECT_EQ(back.x, view.rect.x);
-  EXPECT_EQ(back.y, view.rect.y);
-  EXPECT_EQ(back.w, view.rect.w);
-  EXPECT_EQ(back.h, view.rect.h);
-  EXPECT_EQ(back.colour >> 24, 255u);
+  const SkillPanelBox& r = view.rect;
+  uint32_t points = 0, differing = 0;
+  for (float y = r.y + 0.5f; y < r.y + r.h; y += 7.0f)
+    for (float x = r.x + 0.5f; x < r.x + r.w; x += 7.0f) {
+      ++points;
+      const uint32_t overBlack = SeenAt(quads, 0x000000u, x, y), overWhite = SeenAt(quads, 0xFFFFFFu, x, y);
+      if (overBlack != overWhite && ++differing <= 3)
+        ADD_FAILURE() << "at (" << x << ", " << y << ") the screen behind shows: " << std::hex << overBlack
+                      << " over black, " << overWhite << " over white";
+    }
+  EXPECT_GT(points, 10000u);
+  EXPECT_EQ(differing, 0u) << "of " << points << " points";
 }
 
 }  // namespace

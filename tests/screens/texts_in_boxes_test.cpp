@@ -28,6 +28,7 @@
 #include "screens/new_world_form.h"
 #include "screens/option_list.h"
 #include "screens/options_screen.h"
+#include "shipped_items.h"
 #include "ui_record.h"
 
 namespace game {
@@ -61,16 +62,7 @@ float Bottom(const UiBatch& batch, const uirecord::TextRun& r) { return r.y + ba
 
 bool EndsCut(const std::string& text) { return text.size() >= 2 && text.compare(text.size() - 2, 2, "..") == 0; }
 
-const ItemContent& Content() {
-  static ItemContent content;
-  static bool loaded = false;
-  if (!loaded) {
-    data::ProblemList problems;
-    LoadItemContent(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), content, problems);
-    loaded = true;
-  }
-  return content;
-}
+const ItemContent& Content() { return test::ShippedItems(); }
 
 int32_t RecipeById(const RecipeBook& book, const std::string& id) {
   for (size_t i = 0; i < book.recipes.size(); ++i)

@@ -22,9 +22,11 @@ using game::test::HandRig;
 constexpr uint8_t kEnter = 13, kEsc = 27, kTab = 9, kM = 77;
 
 // One frame; the window's key edges of the last frame are gone, as the
-// event pump leaves them.
+// event pump leaves them, and the keys a box took then are free again, as
+// the frame's start leaves them.
 void Frame(HandRig& rig, const std::wstring& typed = L"", uint8_t key = 0) {
   std::fill(std::begin(rig.window.keyPressed), std::end(rig.window.keyPressed), uint8_t{0});
+  rig.window.keysTaken = false;
   rig.window.text = typed;
   if (key != 0) rig.window.keyPressed[key] = 1;
   RunKeyActions(rig.S());

@@ -5,10 +5,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "content/items/item_content.h"
 #include "persist/world_map.h"
 #include "screens/ui_record.h"
+#include "session/actions/economy_panels.h"
+#include "session/draw/render_frame.h"
+#include "session/pause/death_screen.h"
+#include "session/pause/screen_overlays.h"
 #include "player/containers.h"
 #include "player/inventory.h"
 #include "saving_session.h"
@@ -139,8 +144,38 @@ TEST(SessionRules, SetsPouchAndTheSeededGeneratorComeFromTheStart) {
   play.Close();
 }
 
-// The death screen's sentence runs across the middle of the screen: the
-// guide panel is not drawn over it, and comes back with the hero.
+// What the HUD draws this frame, and what the screens over it draw, as the
+// frame draws them (the screens come after the HUD).
+struct SeenFrame {
+  std::vector<uirecord::Quad> hudRects;
+  std::vector<uirecord::TextRun> hudTexts, screenTexts;
+};
+
+SeenFrame Seen(SessionState& s, UiBatch& hud) {
+  SeenFrame f;
+  hud.Reset();
+  DrawSessionHud(s, hud);
+  f.hudRects = uirecord::Rects(hud);
+  f.hudTexts = uirecord::Texts(hud);
+  hud.Reset();
+  DrawOverlays(s);
+  f.screenTexts = uirecord::Texts(hud);
+  hud.Reset();
+  return f;
+}
+
+struct Box {
+  float x0, y0, x1, y1;
+  bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+Box BoxOf(const UiBatch& hud, const uirecord::TextRun& t) {
+  return {t.x, t.y, t.x + hud.MeasureText(t.text.c_str(), t.scale), t.y + hud.LineHeight() * t.scale};
+}
+
+// The death screen's sentence runs across the middle of the screen:
+// nothing the HUD draws lies under it (the guide panel at the right waits),
+// and the guide comes back with the hero once he stands again.
 TEST(DeathRules, TheGuidePanelLeavesTheDeathScreensSentenceClear) {
   SaveFolder folder;
   SavingSession play(folder);
@@ -150,11 +185,45 @@ TEST(DeathRules, TheGuidePanelLeavesTheDeathScreensSentenceClear) {
   s.platform.hud = &hud;
   s.saving.difficulty = 3;  // a tomb, and its place in the sentence
   ASSERT_TRUE(play.rig.Frame());
-  EXPECT_FALSE(s.hud.status.guideLines.empty());
+  const std::string guide = SessionGuideTitle(s);
+  ASSERT_FALSE(guide.empty());
+  EXPECT_NE(uirecord::FindText(Seen(s, hud).hudTexts, guide), nullptr) << guide;
+
   Die(play);
   ASSERT_TRUE(play.rig.Frame());
-  EXPECT_TRUE(s.hud.status.guideLines.empty());
-  EXPECT_NE(s.screens.deathText.find("tumba en ("), std::string::npos) << s.screens.deathText;
+  const std::string sentence = s.screens.deathText;
+  EXPECT_NE(sentence.find("tumba en ("), std::string::npos) << sentence;
+  // On a narrow window the guide panel at the right would reach under the
+  // sentence, whose middle is the screen's.
+  struct Size {
+    uint32_t w, h;
+  };
+  for (const Size size : {Size{1280, 720}, Size{1024, 768}, Size{800, 600}}) {
+    SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+    play.rig.window.width = size.w;
+    play.rig.window.height = size.h;
+    const SeenFrame dead = Seen(s, hud);
+    const uirecord::TextRun* line = uirecord::FindText(dead.screenTexts, sentence);
+    ASSERT_NE(line, nullptr) << sentence;
+    const Box clear = BoxOf(hud, *line);
+    for (const uirecord::TextRun& t : dead.hudTexts)
+      if (BoxOf(hud, t).Meets(clear)) ADD_FAILURE() << "the HUD's \"" << t.text << "\" lies under the sentence";
+    for (const uirecord::Quad& q : dead.hudRects)
+      if (Box{q.x, q.y, q.x + q.w, q.y + q.h}.Meets(clear))
+        ADD_FAILURE() << "a box of the HUD lies under the sentence at (" << q.x << ", " << q.y << ") " << q.w << " x "
+                      << q.h;
+    EXPECT_EQ(uirecord::FindText(dead.hudTexts, guide), nullptr);
+  }
+  play.rig.window.width = 1280;
+  play.rig.window.height = 720;
+
+  // Enter on the death screen: the hero stands again, and the guide with him.
+  ASSERT_TRUE(RespawnHero(s));
+  ASSERT_FALSE(s.flags.dead);
+  ASSERT_TRUE(play.rig.Frame());
+  const SeenFrame back = Seen(s, hud);
+  EXPECT_NE(uirecord::FindText(back.hudTexts, guide), nullptr) << guide;
+  EXPECT_EQ(uirecord::FindText(back.screenTexts, sentence), nullptr);
   s.platform.hud = nullptr;
   play.Close();
 }

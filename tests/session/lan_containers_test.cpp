@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "hand_fixture.h"
+#include "log_lines.h"
 #include "net/lan_fixture.h"
 #include "net/packed_stack.h"
 #include "session/lan/lan_edits.h"
@@ -438,6 +439,70 @@ TEST(LanWorldUse, ContentsForTheOpenPanelAreNotSentBackButAChangeIs) {
   ASSERT_EQ(net.hostChannel.resendQueue.size(), 1u);
   ExchangeWorldUse(s, *s.lanGame);
   EXPECT_EQ(net.hostChannel.resendQueue.size(), 1u);
+}
+
+// A guest holding the chest open may write it as fast as the network
+// carries; the host's log says so in one line with the count, the next one
+// once ten seconds of the game's clock have passed, and nothing while
+// nothing comes.
+TEST(LanWorldUse, AGuestsContainerWritesGoToTheHostsLogOnceEveryTenSecondsWithTheirCount) {
+  ContainerWorld w;
+  SessionState& s = w.rig.S();
+  MakeLanGame(s);
+  LanGame& game = *s.lanGame;
+  test::Host(game.net);
+  // The guest stands at the chest it holds.
+  constexpr uint8_t kGuest = 6;
+  LanPeerSlot& guest = game.net.slots[kGuest];
+  guest.inUse = 1;
+  guest.hasPose = 1;
+  guest.position = Vector3{4.5f, 65.0f, 5.5f};
+  game.containers.users[MakeCellKey(4, 65, 4)] = kGuest;
+  uint32_t written = 0;
+  auto write = [&] {
+    lan::ContainerRecord r;
+    r.x = 4, r.y = 65, r.z = 4;
+    r.fromSlot = kGuest;
+    r.slots.assign(kChestSlots, lan::PackItemStack(ItemStack{}));
+    r.slots[0] = lan::PackItemStack(test::StackOf(w.gem, static_cast<uint16_t>(1 + written++ % 50)));
+    game.net.inbox.containers.push_back(r);
+  };
+  auto frame = [&](float seconds) {
+    s.time.frameDt = seconds;
+    guest.silence = 0.0f;  // it keeps talking
+    ExchangeLanTraffic(s);
+  };
+  auto lines = [] {
+    int n = 0;
+    for (const std::string& l : RecentLogLines())
+      n += l.find("contenedor") != std::string::npos && l.find("jugador 6") != std::string::npos;
+    return n;
+  };
+  const std::string first =
+      "LAN: 200 cambio(s) de los jugadores en contenedores, el último del jugador 6 en (4, 65, 4), que queda con 50 "
+      "objeto(s)";
+  const std::string second =
+      "LAN: 20 cambio(s) de los jugadores en contenedores, el último del jugador 6 en (4, 65, 4), que queda con 20 "
+      "objeto(s)";
+
+  for (int i = 0; i < 200; ++i) write();
+  frame(0.016f);
+  EXPECT_EQ((*World::ContainerItemsAt(w.rig.W().placed.objects, 4, 65, 4))[0].count, 50) << "every write stood";
+  EXPECT_EQ(test::CountLogged(first), 1);
+  EXPECT_EQ(lines(), 1);
+  // One more write every half second: nothing until ten seconds are up.
+  written = 0;
+  for (int i = 0; i < 19; ++i) {
+    write();
+    frame(0.5f);
+  }
+  EXPECT_EQ(lines(), 1);
+  write();
+  frame(0.5f);
+  EXPECT_EQ(test::CountLogged(second), 1);
+  EXPECT_EQ(lines(), 2);
+  for (int i = 0; i < 60; ++i) frame(0.5f);
+  EXPECT_EQ(lines(), 2);
 }
 
 // A guest's panel closes once its hero stands out of the host's reach of

@@ -18,19 +18,9 @@
 #include "session/start/session_start.h"
 #include "session/start/shutdown.h"
 #include "session_rig.h"
+#include "shipped_items.h"
 
 namespace game::test {
-
-// The shipped items, read once for every test here.
-inline const ItemContent& ShippedItems() {
-  static ItemContent content = [] {
-    ItemContent c;
-    data::ProblemList problems;
-    LoadItemContent(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), c, problems);
-    return c;
-  }();
-  return content;
-}
 
 // A player's folders: heroes under characters, one world under saves.
 struct SaveFolder {

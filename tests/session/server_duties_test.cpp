@@ -176,7 +176,7 @@ TEST(ServerDuties, TheWorldFollowsOneConnectedGuestAtATime) {
   }
 }
 
-TEST(ServerDuties, TheServersHeroWaitsAboveItsSpawnUnharmed) {
+TEST(ServerDuties, TheServersHeroWaitsWhereItCameInUnharmed) {
   ServerRig r;
   SessionState& s = r.S();
   s.hero.body.position = Vector3{10, 160, 20};
@@ -184,14 +184,15 @@ TEST(ServerDuties, TheServersHeroWaitsAboveItsSpawnUnharmed) {
   s.heroStats.derived.combat.health = 5;
   s.flags.dead = true;
   r.Frame();
-  EXPECT_EQ(s.hero.body.position.y, 188.0f);  // 160 + 48, at most 188
+  EXPECT_EQ(s.hero.body.position.y, 160.0f);
   EXPECT_EQ(s.heroStats.derived.combat.health, 80.0f);
   EXPECT_EQ(s.heroStats.derived.combat.invulnerable, 1.0f);
   EXPECT_FALSE(s.flags.dead);
-  s.hero.body.position = Vector3{50, 20, 50};  // fell meanwhile
+  s.hero.body.position = Vector3{50, 20, 50};  // pushed meanwhile
   r.Frame();
   EXPECT_EQ(s.hero.body.position.x, 10.0f);
-  EXPECT_EQ(s.hero.body.position.y, 188.0f);
+  EXPECT_EQ(s.hero.body.position.y, 160.0f);
+  EXPECT_EQ(s.hero.body.position.z, 20.0f);
 }
 
 TEST(ServerDuties, TheNightPassesWhenEveryGuestSleeps) {

@@ -1,12 +1,14 @@
 // What the session hands its lower layers to do, checked by what the player
 // gets in a whole session on the shipped content: a level gained heals him
 // fully with his gear still counted and throws its ring of sparks; "/tp
-// inicio" takes him to the generator's spawn point; a teleport takes him
+// inicio" takes him where a new hero arrives; a teleport takes him
 // off his mount and he stays where he was sent; a food's bonus comes and
 // goes the moment its effect begins and ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "creatures/pets.h"
@@ -17,7 +19,9 @@
 #include "session/support/chat_commands.h"
 #include "session/world/vitals_hero.h"
 #include "shipped_play.h"
+#include "world/blocks.h"
 #include "world/world.h"
+#include "worldgen/fill.h"
 #include "world/terrain_source.h"
 
 namespace session_records_play_test {
@@ -62,28 +66,57 @@ TEST(SessionRecordsPlay, ALevelGainedHealsFullyKeepsTheGearAndThrowsItsRing) {
   EXPECT_GE(s.effects.local.particles.size(), sparks + 56);
 }
 
-// "/tp inicio" stands the hero, wherever he was, on the ground a new hero
-// arrives on: the dry ground with room to stand that the search finds on its
-// rings of candidates, 4 blocks apart, around the generator's spawn point.
-TEST(SessionRecordsPlay, TeleportToTheStartGoesToTheGeneratorsSpawnPoint) {
+// Why a hero could not stand with his feet in cell (x, y, z), seen in the
+// blocks around him; empty when he could: his feet above the sea on ground
+// that is neither air nor water, his two cells free, and no leaves or trunk
+// in the eight cells around them at his feet or his head.
+std::string WhyNotToStand(const World& w, int32_t x, int32_t y, int32_t z) {
+  if (y <= kSeaLevel + 1) return "at the sea";
+  if (IsPassable(w.GetBlock(x, y - 1, z))) return "no ground under his feet";
+  for (int32_t dy = 0; dy <= 1; ++dy) {
+    if (!IsPassable(w.GetBlock(x, y + dy, z))) return "inside a block";
+    for (int32_t dz = -1; dz <= 1; ++dz)
+      for (int32_t dx = -1; dx <= 1; ++dx) {
+        const uint8_t b = w.GetBlock(x + dx, y + dy, z + dz);
+        if (IsLeafBlock(b) || IsTrunkBlock(b)) return "leaves or a trunk at arm's length";
+      }
+  }
+  return "";
+}
+
+// "/tp inicio" stands the hero, wherever he was, where a new hero arrived:
+// the nearest ground with room to stand, looked for on rings of
+// candidates 4 blocks apart around the generator's spawn point, every
+// nearer ring having none.
+TEST(SessionRecordsPlay, TeleportToTheStartGoesWhereANewHeroArrives) {
   ShippedPlay p;
   ASSERT_TRUE(p.Start());
   SessionState& s = *p.rig.state;
-  ASSERT_TRUE(s.world.world->generator);
+  const World& world = *s.world.world;
+  ASSERT_TRUE(world.generator);
+  const Vector3 spawn = world.generator->FindSpawnPoint();
+  const auto sx = static_cast<int32_t>(std::floor(spawn.x)), sz = static_cast<int32_t>(std::floor(spawn.z));
   const Vector3 arrived = s.hero.body.position;
-  const Vector3 spawn = s.world.world->generator->FindSpawnPoint();
-  const Vector3 ground = FindDryLandSpawn(*s.world.world, static_cast<int32_t>(std::floor(spawn.x)),
-                                          static_cast<int32_t>(std::floor(spawn.z)));
-  EXPECT_EQ(std::floor(arrived.x), std::floor(ground.x));
-  EXPECT_EQ(std::floor(arrived.z), std::floor(ground.z));
-  for (const float off : {ground.x - spawn.x, ground.z - spawn.z}) {
-    EXPECT_LE(std::fabs(off), 72.0f);
-    EXPECT_EQ(std::fmod(off, 4.0f), 0.0f) << off;
-  }
+  const auto ax = static_cast<int32_t>(std::floor(arrived.x)), az = static_cast<int32_t>(std::floor(arrived.z));
+  const auto ay = static_cast<int32_t>(std::floor(arrived.y + 0.01f));
+  EXPECT_EQ(WhyNotToStand(world, ax, ay, az), "") << ax << " " << ay << " " << az;
+  ASSERT_EQ((ax - sx) % 4, 0) << ax - sx;
+  ASSERT_EQ((az - sz) % 4, 0) << az - sz;
+  const int32_t ring = std::max(std::abs(ax - sx), std::abs(az - sz));
+  EXPECT_LE(ring, 72);
+  for (int32_t dz = -ring + 4; dz < ring; dz += 4)
+    for (int32_t dx = -ring + 4; dx < ring; dx += 4) {
+      const int32_t x = sx + dx, z = sz + dz;
+      ASSERT_TRUE(world.FindColumn(x, z)) << "a nearer candidate's land is not loaded";
+      EXPECT_NE(WhyNotToStand(world, x, world.SurfaceHeight(x, z), z), "")
+          << "a nearer place to stand: " << x << " " << z;
+    }
+
   s.hero.body.position.x += 20.0f;
   EXPECT_EQ(Say(s, "/tp inicio"), "Vuelves al punto de aparición");
-  EXPECT_EQ(std::floor(s.hero.body.position.x), std::floor(ground.x));
-  EXPECT_EQ(std::floor(s.hero.body.position.z), std::floor(ground.z));
+  EXPECT_EQ(std::floor(s.hero.body.position.x), std::floor(arrived.x));
+  EXPECT_EQ(std::floor(s.hero.body.position.z), std::floor(arrived.z));
+  EXPECT_EQ(std::floor(s.hero.body.position.y + 0.01f), ay);
 }
 
 // Teleported from a camel's back, the hero is off it and stays where he

@@ -412,7 +412,10 @@ TEST(SessionSounds, TheCompanionFellsATrunkOfTheSessionsWorldAndItsWorkSounds) {
 // A session's frames let the sound system look through its world for what
 // muffles a sound; once the session is over, a sound in the world (the
 // next session's first, before its first frame) plays in the open instead
-// of reading the world that is gone.
+// of reading the world that is gone. The read of the freed world is caught
+// only by AddressSanitizer (the test script's build): without it the freed
+// memory most often still holds the old blocks, and the sound plays as if
+// nothing were wrong.
 TEST(SessionSounds, AWorldSoundAfterTheSessionEndedReadsNoWorldOfIt) {
   SoundsHeard heard;
   ASSERT_TRUE(heard.started);

@@ -52,6 +52,7 @@ struct WheelRig : HandRig {
     window.mouseDeltaX = dx;
     window.mouseDeltaY = dy;
     window.wheel = wheel;
+    window.keysTaken = false;  // as every frame starts
     RunKeyActions(S());
   }
   const StickerWheel& Wheel() { return S().stickers.wheel; }

@@ -12,21 +12,13 @@
 #include "vehicles/vehicle_net.h"
 #include "vehicles/vehicle_saves.h"
 #include "world/keys.h"
+#include "shipped_items.h"
 
 namespace vehicle_saves_test {
 
 using namespace game;
 
-const ItemRegistry& ShippedItems() {
-  static ItemContent content;
-  static bool loaded = false;
-  if (!loaded) {
-    data::ProblemList problems;
-    LoadItemContent(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), content, problems);
-    loaded = true;
-  }
-  return content.items;
-}
+const ItemRegistry& ShippedItems() { return test::ShippedItems().items; }
 
 ItemStack Stack(const char* id, uint16_t count) {
   ItemStack s;

@@ -106,6 +106,12 @@ bool RunChatBox(SessionState& s, PlatformWindow& window) {
   return true;
 }
 
+void CloseTextBoxesForScreen(SessionState& s) {
+  s.events.chatOpen = false;
+  s.events.chatText.clear();
+  s.panels.petNaming.open = false;
+}
+
 void OpenChatOnEnter(SessionState& s, PlatformWindow& window) {
   SessionEvents& e = s.events;
   if (e.chatOpen || s.panels.uiOpen || s.flags.menuOpen || s.flags.dead || s.app.server != nullptr) return;

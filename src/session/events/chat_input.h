@@ -34,4 +34,11 @@ bool RunChatBox(SessionState& state, PlatformWindow& window);
 // the hero lives and this is no console server.
 void OpenChatOnEnter(SessionState& state, PlatformWindow& window);
 
+// One thing holds the keyboard at a time. A question or a screen that
+// opens over the play (the LAN question, the close question, the pause menu,
+// the death screen) takes it from the text boxes: the chat line closes
+// unsent and the pet-name box closes with the name it offered, so that
+// nothing left open underneath keeps the keys from the screen on top.
+void CloseTextBoxesForScreen(SessionState& state);
+
 }  // namespace game

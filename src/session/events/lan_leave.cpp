@@ -3,6 +3,7 @@
 #include "app/ui/input.h"
 #include "app/window.h"
 #include "core/log.h"
+#include "session/events/chat_input.h"
 #include "session/pause/pause_menu.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
@@ -39,6 +40,7 @@ void OpenLanLeaveDialog(SessionState& s, PlatformWindow& window) {
   window.leftClicked = false;
   window.mouseDeltaX = window.mouseDeltaY = 0.0f;
   window.wheel = 0.0f;
+  CloseTextBoxesForScreen(s);
   e.lanLeaveDialogOpen = true;
 }
 

@@ -51,13 +51,16 @@ bool PumpWindowEvents(SessionState& s) {
   return false;
 }
 
-// 3. The frame's time, and the start of its work for the statistics.
+// 3. The frame's time, and the start of its work for the statistics. The
+// keys are free again before anyone reads them: what a screen or a text box
+// took holds for the rest of its own frame only, never into the next one,
+// where the screen on top must find them.
 void MeasureFrameTime(SessionState& s) {
   const int64_t now = s.platform.nowNs();
   s.time.frameDt = CappedFrameDt(now - s.time.frameStartNs);
   s.time.frameStartNs = now;
   s.time.workStartNs = s.platform.nowNs();
-  if (s.platform.window) s.platform.window->inputTaken = false;
+  if (PlatformWindow* window = s.platform.window) window->inputTaken = window->keysTaken = false;
 }
 
 // 9. The hero's actions: fishing, the hand (attacks, breaking, use and

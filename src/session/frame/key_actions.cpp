@@ -306,7 +306,6 @@ bool KeyHeld(const PlatformWindow& window, uint8_t key) { return key != 0 && !wi
 void RunKeyActions(SessionState& s) {
   PlatformWindow* window = s.platform.window;
   if (!window) return;
-  window->keysTaken = false;
   SessionPanels& p = s.panels;
   const bool skillsAtStart = p.skillsOpen;
   if (s.flags.dead && InventoryOpen(s)) CloseInventory(s);

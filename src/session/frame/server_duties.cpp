@@ -15,20 +15,18 @@ namespace game {
 
 namespace {
 
-constexpr float kAnchorRise = 48.0f;
-constexpr float kAnchorTop = 188.0f;
 constexpr uint8_t kInBedBit = 0x80;
 
 const LanSession* HostedLan(const SessionState& s) {
   return s.lanGame && s.lanGame->net.role == LanRole::Host ? &s.lanGame->net : nullptr;
 }
 
-// 2 and 3: the server's hero waits high above its spawn, unharmed.
+// 2 and 3: the server's hero waits, unharmed, where it came in (the place
+// the last session saved, or the world's spawn). Nobody drives it, so
+// nothing may move it: lifted anywhere, it would be saved there and come in
+// there next time, a little further off with every start.
 void KeepServerHeroSafe(SessionState& s, ServerDuties& d) {
-  if (!d.serverAnchorPlaced) {
-    const Vector3& p = s.hero.body.position;
-    d.serverAnchor = Vector3{p.x, std::min(p.y + kAnchorRise, kAnchorTop), p.z};
-  }
+  if (!d.serverAnchorPlaced) d.serverAnchor = s.hero.body.position;
   s.hero.body.position = d.serverAnchor;
   s.hero.body.velocity = Vector3{};
   CombatStats& combat = s.heroStats.derived.combat;
@@ -79,6 +77,16 @@ void SkipNightForSleepingGuests(SessionState& s, const LanSession* lan) {
   ClearWeatherAfterSleep(s.sky.weather);
   Log("Servidor: los %u conectados duermen; pasa la noche", static_cast<unsigned>(d.connectedSlots.size()));
   d.guestsAsleepTimer = 0.0f;
+}
+
+bool HoldServerHero(SessionState& s) {
+  const ServerDuties& d = s.serverDuties;
+  if (s.app.server == nullptr || !d.serverAnchorPlaced) return false;
+  MotionBody& body = s.hero.body;
+  body.position = d.serverAnchor;
+  body.velocity = Vector3{};
+  body.onGround = 1;
+  return true;
 }
 
 void RunServerDuties(SessionState& s) {

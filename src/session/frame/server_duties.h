@@ -21,7 +21,7 @@ struct LanSession;
 struct ServerDuties {
   Vector3 worldFocus;       // where the frame's world activity takes place; the hero, or a watched guest
   bool worldActive = true;  // false on the server while nobody is connected
-  Vector3 serverAnchor;     // where the server's own hero is held
+  Vector3 serverAnchor;     // where the server's own hero is held: where it came in
   bool serverAnchorPlaced = false;
   std::array<std::string, 8> slotNames;  // the guest names seen last frame, slots 1 to 7
   uint32_t watchIndex = 0;
@@ -34,6 +34,11 @@ struct ServerDuties {
 inline constexpr float kServerWatchSeconds = 60.0f;
 
 void RunServerDuties(SessionState& state);
+
+// Every movement step of a dedicated server holds its own hero where it
+// waits, instead of letting it fall or be pushed between two frames. False
+// in any other session, and before the server's first frame.
+bool HoldServerHero(SessionState& state);
 
 // "Servidor: sale …" and "Servidor: entra … (hueco n)" for every guest slot
 // whose name changed since the last call.

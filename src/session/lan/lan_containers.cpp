@@ -8,6 +8,7 @@
 #include "content/items/item_content.h"
 #include "content/creature_defs/creature_type.h"
 #include "net/lan_senders.h"
+#include "net/lan_session.h"
 #include "net/packed_stack.h"
 #include "player/death.h"
 #include "player/inventory.h"
@@ -291,11 +292,22 @@ void StoreGuestContents(SessionState& s, LanGame& game, const lan::ContainerReco
   const ContainerItems* now = World::ContainerItemsAt(world.placed.objects, cell.x, cell.y, cell.z);
   const std::vector<uint8_t> message = ContainerMessage(cell, PackContainerSlots(now));
   lan::BroadcastReliable(game.net, message.data(), message.size(), r.fromSlot);
-  uint32_t items = 0;
+  GuestContainerWrites& w = game.containers.writes;
+  ++w.count;
+  w.lastSlot = r.fromSlot;
+  w.lastCell = cell;
+  w.lastItems = 0;
   if (now != nullptr)
-    for (const ItemStack& stack : *now) items += stack.IsEmpty() ? 0 : stack.count;
-  Log("LAN: el jugador %u deja el contenedor en (%d, %d, %d) con %u objeto(s)", static_cast<unsigned>(r.fromSlot),
-      cell.x, cell.y, cell.z, items);
+    for (const ItemStack& stack : *now) w.lastItems += stack.IsEmpty() ? 0 : stack.count;
+}
+
+void LogGuestContainerWrites(LanContainerSync& sync, float dt) {
+  GuestContainerWrites& w = sync.writes;
+  if (const uint32_t n = TakeNetLogCount(w.count, w.logWait, dt)) {
+    Log("LAN: %u cambio(s) de los jugadores en contenedores, el último del jugador %u en (%d, %d, %d), que queda "
+        "con %u objeto(s)",
+        n, static_cast<unsigned>(w.lastSlot), w.lastCell.x, w.lastCell.y, w.lastCell.z, w.lastItems);
+  }
 }
 
 lan::BlockUse MakeBlockUse(BlockUseAction action, uint8_t slot, const Vector3i& c) {

@@ -42,6 +42,18 @@ inline constexpr float kHoldLeftSeconds = 5.0f;
 // Where the holder of each held vehicle hold must stay near, by cell key.
 using HoldPlaces = std::unordered_map<uint64_t, Vector3>;
 
+// Host: the guests' container writes it took since its last log line, and
+// the last one's player, cell and items: a guest holding a chest open may
+// send them as fast as the network carries, and the log says so in one line
+// every ten seconds at most.
+struct GuestContainerWrites {
+  uint32_t count = 0;
+  float logWait = 0.0f;
+  uint8_t lastSlot = 0;
+  Vector3i lastCell;
+  uint32_t lastItems = 0;
+};
+
 // What the LAN game keeps between frames for this part of the exchange.
 struct LanContainerSync {
   // Host: which player uses which container, by cell key. The host's own
@@ -62,6 +74,7 @@ struct LanContainerSync {
   std::unordered_map<uint64_t, HoldLeftBehind> holdsLeft;
   // Graves made at a death and emptied once across the machines.
   LanGraveSync graves;
+  GuestContainerWrites writes;
 };
 
 // How far a guest may walk from a container it holds before the host lets
@@ -101,8 +114,12 @@ void ShareContainer(SessionState& state, const Vector3i& cell);
 // Host: its contents of a container to one guest alone (n 0 when there is
 // none), reliably.
 void SendContainerToGuest(LanSession& lan, uint8_t slot, World& world, const Vector3i& cell);
-// Host: a guest's contents stand over its own and go to every other guest.
+// Host: a guest's contents stand over its own and go to every other guest;
+// the write is counted for the log.
 void StoreGuestContents(SessionState& state, LanGame& game, const lan::ContainerRecord& record);
+// Host: "LAN: <n> cambio(s) de los jugadores en contenedores, …" once a line
+// is due after `dt` more seconds of the game's clock.
+void LogGuestContainerWrites(LanContainerSync& sync, float dt);
 
 // How many slots the container standing at a cell has on this side: a chest
 // block or a storage piece anchored there; 0 when there is none, and for a

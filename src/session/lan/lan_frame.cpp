@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "net/lan_session.h"
 #include "session/lan/lan_cargo.h"
+#include "session/lan/lan_containers.h"
 #include "session/lan/lan_edits.h"
 #include "session/lan/lan_game.h"
 #include "session/lan/lan_world.h"
@@ -67,18 +68,17 @@ void TakeHostSky(SessionState& s, LanSession& lan) {
   ReceiveHostSky(s.sky, lan.receivedTimeOfDay, static_cast<int32_t>(lan.receivedDayCount), lan.receivedWeather);
 }
 
-// Thrown-away datagrams and wrong passwords go to the log, at most one line
-// of each every ten seconds however many arrive.
-void LogRefusedTraffic(LanGame& game, float dt) {
-  DroppedDatagrams& dropped = game.net.dropped;
+// Thrown-away datagrams, wrong passwords and the guests' container writes
+// go to the log, at most one line of each every ten seconds however many
+// arrive.
+void LogCountedTraffic(LanGame& game, float dt) {
+  LogDroppedDatagrams(game.net.dropped, dt, "datagrama(s) mal formado(s)");
   DroppedDatagrams& wrong = game.net.wrongPasswords;
-  if (!RefusedLogDue(game.droppedLogWait, dt, dropped.count != 0 || wrong.count != 0)) return;
-  LogDroppedDatagrams(dropped, "datagrama(s) mal formado(s)");
-  if (wrong.count != 0) {
-    Log("LAN: %u petición(es) de entrada con la contraseña equivocada, la última de %s", wrong.count,
+  if (const uint32_t n = TakeNetLogCount(wrong.count, wrong.logWait, dt)) {
+    Log("LAN: %u petición(es) de entrada con la contraseña equivocada, la última de %s", n,
         AddressText(wrong.lastFrom).c_str());
   }
-  wrong = DroppedDatagrams{};
+  LogGuestContainerWrites(game.containers, dt);
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ void ExchangeLanTraffic(SessionState& s) {
   if (lan.role == LanRole::Host && s.world.world) AnswerRefusedEdits(lan, *s.world.world);
   ExchangeCreatures(s, game);
   if (lan.role == LanRole::Host) lan::SendSnapshots(lan, game.snapshots, s.creatures, dt);
-  LogRefusedTraffic(game, dt);
+  LogCountedTraffic(game, dt);
 }
 
 }  // namespace game

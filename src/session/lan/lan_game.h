@@ -61,9 +61,8 @@ class LanGame final : public SessionLanDoor {
   LanVehicleSync vehicles;
   LanGroundSync ground;
   LanCreatureSync creatures;
-  bool modsFetched = false;     // the mods listing is fetched once a session
-  float droppedLogWait = 0.0f;  // seconds until thrown-away datagrams may be logged again
-  int64_t lastTickNs = 0;       // when the LAN was last ticked, 0 before the first tick
+  bool modsFetched = false;  // the mods listing is fetched once a session
+  int64_t lastTickNs = 0;    // when the LAN was last ticked, 0 before the first tick
   // The names in the host's slots at the last look, to tell who came and
   // who went.
   std::array<std::string, lan::kSlots> seenNames;

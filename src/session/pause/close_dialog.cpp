@@ -4,6 +4,7 @@
 #include "app/window.h"
 #include "core/log.h"
 #include "session/actions/peer_stall.h"
+#include "session/events/chat_input.h"
 #include "session/frame/session_save.h"
 #include "session/pause/pause_menu.h"
 #include "session/session_state.h"
@@ -33,6 +34,7 @@ void OpenCloseDialog(SessionState& s, PlatformWindow& window) {
   window.wheel = 0.0f;
   window.wantCapture = false;
   window.SetMouseCaptured();
+  CloseTextBoxesForScreen(s);
   sc.closeDialogOpen = true;
 }
 

@@ -7,6 +7,7 @@
 #include "content/items/item_content.h"
 #include "player/death.h"
 #include "player/standing_spot.h"
+#include "session/events/chat_input.h"
 #include "session/frame/session_save.h"
 #include "session/lan/lan_graves.h"
 #include "session/pause/pause_menu.h"
@@ -87,6 +88,7 @@ void HandDeathOver(SessionState& s) {
         static_cast<double>(p.z));
     s.screens.deathScreenTime = 0.0f;
     s.screens.deathText.clear();
+    CloseTextBoxesForScreen(s);  // the death screen takes the keys
     DeathContext c;
     c.heroDifficulty = s.saving.difficulty;
     c.sessionDifficulty = s.worldDifficulty;

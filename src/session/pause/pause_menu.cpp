@@ -8,6 +8,7 @@
 #include "persist/world_info.h"
 #include "player/death.h"
 #include "screens/options_screen.h"
+#include "session/events/chat_input.h"
 #include "session/frame/session_save.h"
 #include "session/pause/close_dialog.h"
 #include "session/session_state.h"
@@ -111,6 +112,7 @@ void OpenPauseMenu(SessionState& s, PlatformWindow& window) {
   window.leftClicked = false;
   window.mouseDeltaX = window.mouseDeltaY = 0.0f;
   window.wheel = 0.0f;
+  CloseTextBoxesForScreen(s);
   s.flags.menuOpen = true;
 }
 

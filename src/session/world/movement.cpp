@@ -3,6 +3,7 @@
 
 #include "app/window.h"
 #include "session/frame/key_actions.h"
+#include "session/frame/server_duties.h"
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
 #include "session/vehicles/riding.h"
@@ -174,7 +175,7 @@ void SpendAndEarnVitals(SessionState& s) {
 }  // namespace
 
 void MoveHero(SessionState& s) {
-  if (HoldHeroOnSeat(s) || HoldHeroAtRest(s)) {
+  if (HoldHeroOnSeat(s) || HoldHeroAtRest(s) || HoldServerHero(s)) {
     SpendAndEarnVitals(s);
     return;
   }

@@ -1,0 +1,108 @@
+// One thing holds the keyboard at a time, in whole frames of a session:
+// the LAN question opened in the same frame as the chat line takes the keys
+// from it, and so does the death screen from a chat line left open, so Esc
+// and Enter always reach the screen on top.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "session/start/session_start.h"
+#include "session_rig.h"
+#include "app/keymap.h"
+
+namespace {
+
+using namespace game;
+
+constexpr uint8_t kKeyK = 'K';          // the disconnect key
+constexpr int64_t kEighth = 125000000;  // a frame time whose sums stay exact
+
+// A LAN game that is there and does nothing.
+class QuietLan : public SessionLanDoor {
+ public:
+  LanRole role = LanRole::Host;
+  LanRole Role() const override { return role; }
+  void Leave() override {}
+  void TakeChat(std::vector<ChatArrival>&) override {}
+  bool GuestConnected() const override { return true; }
+  bool HostRefused() const override { return false; }
+  std::string StatusText() const override { return "en marcha"; }
+};
+
+struct FocusRig : SessionRig {
+  QuietLan lan;
+  FocusRig() {
+    SetUpSession(*state);
+    EXPECT_FALSE(state->flags.loadCancelled);
+    state->events.lan = &lan;
+    PrepareFrameLoop(*state);
+    Frame();
+  }
+  ~FocusRig() { state->events.lan = nullptr; }
+  // One frame with these keys pressed together.
+  void Press(std::vector<uint8_t> keys, int64_t ns = kFrameNs) {
+    presses = std::move(keys);
+    ASSERT_TRUE(Frame(ns));
+  }
+};
+
+// K and Enter in one frame, as host and as guest: the question opens last
+// and takes the keys, the chat line stays shut; Esc closes the question and
+// the next Esc pauses.
+TEST(KeyboardFocus, TheLanQuestionOpenedWithTheChatInOneFrameTakesEsc) {
+  for (const LanRole role : {LanRole::Host, LanRole::Guest}) {
+    SCOPED_TRACE(role == LanRole::Host ? "host" : "guest");
+    FocusRig rig;
+    rig.lan.role = role;
+    SessionState& s = *rig.state;
+    rig.Press({kKeyK, kKeyEnter});
+    EXPECT_TRUE(s.events.lanLeaveDialogOpen);
+    EXPECT_FALSE(s.events.chatOpen);
+    rig.Press({kKeyEscape});
+    EXPECT_FALSE(s.events.lanLeaveDialogOpen);
+    EXPECT_FALSE(s.flags.menuOpen);
+    rig.Press({kKeyEscape});
+    EXPECT_TRUE(s.flags.menuOpen);
+  }
+}
+
+// With the question open Enter answers it ("No, seguir jugando" is chosen
+// first): no chat line opens under it.
+TEST(KeyboardFocus, EnterAnswersAnOpenQuestionAndOpensNoChat) {
+  FocusRig rig;
+  SessionState& s = *rig.state;
+  rig.Press({kKeyK});
+  ASSERT_TRUE(s.events.lanLeaveDialogOpen);
+  rig.Press({kKeyEnter});
+  EXPECT_FALSE(s.events.lanLeaveDialogOpen);
+  EXPECT_FALSE(s.events.chatOpen);
+  EXPECT_FALSE(s.flags.leaveRequested);
+}
+
+// The hero dies while the chat line is open: the line closes unsent, Esc
+// on the death screen pauses, and from 1.5 s Enter brings him back.
+TEST(KeyboardFocus, TheDeathScreenTakesTheKeysFromAnOpenChat) {
+  FocusRig rig;
+  SessionState& s = *rig.state;
+  rig.Press({kKeyEnter});
+  ASSERT_TRUE(s.events.chatOpen);
+  rig.window.text = L"hola";
+  ASSERT_TRUE(rig.Frame());
+  ASSERT_EQ(s.events.chatText, "hola");
+  s.flags.dead = true;
+  ASSERT_TRUE(rig.Frame(kEighth));
+  EXPECT_FALSE(s.events.chatOpen);
+  EXPECT_EQ(s.events.chatText, "");
+  rig.Press({kKeyEscape}, kEighth);
+  EXPECT_TRUE(s.flags.menuOpen);
+  rig.Press({kKeyEscape}, kEighth);  // "Continuar": back to the death screen
+  EXPECT_FALSE(s.flags.menuOpen);
+  for (int i = 0; i < 12; ++i) ASSERT_TRUE(rig.Frame(kEighth));
+  ASSERT_GE(s.screens.deathScreenTime, 1.5f);
+  rig.Press({kKeyEnter}, kEighth);
+  EXPECT_FALSE(s.flags.dead);
+  EXPECT_FALSE(s.events.chatOpen);
+}
+
+}  // namespace
