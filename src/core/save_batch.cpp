@@ -8,6 +8,7 @@
 #include "core/mods_folder.h"
 #include "core/paths.h"
 #include "core/set_aside.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -182,7 +183,7 @@ bool CommitSaveBatch(SaveBatch& batch, const std::wstring& journalFolder, std::s
 InterruptedSave FinishInterruptedSave(const std::wstring& folder, std::string& message) {
   message.clear();
   const std::wstring journal = folder + L"\\" + kSaveJournalName;
-  const std::string where = "«" + LeafNameUtf8(folder) + "»";
+  const std::string where = ShownQuote(LeafNameUtf8(folder));
   if (IsRegularFile(journal)) {
     std::vector<uint8_t> bytes;
     std::vector<std::wstring> targets;

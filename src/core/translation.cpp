@@ -280,6 +280,42 @@ std::string TranslateKey(std::string_view key, const std::string_view* args, siz
   return result;
 }
 
+std::string TrFormat(std::string_view pattern, std::initializer_list<std::string_view> args) {
+  const TranslationTable& t = TranslationTable::Instance();
+  if (!t.english || t.suspendCount > 0) {
+    // An @ key's own text follows its first colon, as TranslateKey reads it.
+    if (!pattern.empty() && pattern.front() == '@') {
+      const size_t colon = pattern.find(':');
+      pattern.remove_prefix(colon == std::string_view::npos ? 1 : colon + 1);
+    }
+    return FillPlaceholders(pattern, [&](uint32_t n, std::string& out) {
+      if (n < args.size()) out.append(args.begin()[n]);
+    });
+  }
+  return TranslateKey(pattern, args.begin(), args.size());
+}
+
+std::string ShownDecimal(double value, int places) {
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, places);
+  std::string text(buffer, r.ec == std::errc() ? r.ptr : buffer);
+  const TranslationTable& t = TranslationTable::Instance();
+  if (!t.english || t.suspendCount > 0) {
+    for (char& c : text)
+      if (c == '.') c = ',';
+  }
+  return text;
+}
+
+std::string ShownQuote(std::string_view name) {
+  const TranslationTable& t = TranslationTable::Instance();
+  const bool spanish = !t.english || t.suspendCount > 0;
+  std::string text = spanish ? "\u00AB" : "\"";
+  text.append(name);
+  text += spanish ? "\u00BB" : "\"";
+  return text;
+}
+
 bool LooksSpanish(std::string_view text) {
   for (size_t i = 0; i + 1 < text.size(); ++i) {
     unsigned char a = static_cast<unsigned char>(text[i]);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -73,6 +74,17 @@ struct TranslationTable {
 std::string Tr(std::string_view text);
 const char* TrC(const char* text);
 std::string TranslateKey(std::string_view key, const std::string_view* args, size_t count);
+// A whole sentence with numbered gaps ("{0} se ha soltado del anzuelo") in
+// the shown language, its gaps filled from `args` (already in that
+// language). Text built this way never glues Spanish words onto an English
+// line: the pattern is looked up whole.
+std::string TrFormat(std::string_view pattern, std::initializer_list<std::string_view> args);
+// A number with `places` decimals as the shown language writes it: "3,5"
+// in Spanish, "3.5" in English.
+std::string ShownDecimal(double value, int places);
+// A name quoted as the shown language quotes it: «Mundo 1» in Spanish,
+// "World 1" in English.
+std::string ShownQuote(std::string_view name);
 
 // (Re)reads mods/lang/en/*.json; a file that is not JSON costs one problem.
 void LoadLanguage(TranslationTable& table, std::vector<std::string>& problems);

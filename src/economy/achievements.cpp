@@ -11,6 +11,7 @@
 #include "core/files.h"
 #include "player/counters.h"
 #include "world/terrain_names.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -179,9 +180,9 @@ void EvaluateAchievements(const std::vector<Achievement>& achievements, const st
     const Achievement& a = achievements[i];
     unlocked.push_back(a.id);
     GrantReward(a.reward, delivery);
-    std::string message = "¡Logro: " + a.name + "!";
-    if (!a.title.empty()) message += "  Título «" + a.title + "» (" + std::string(hero.codexKey) + " para llevarlo)";
-    feedback.Say(std::move(message));
+    feedback.Say(a.title.empty()
+                     ? TrFormat("¡Logro: {0}!", {a.name})
+                     : TrFormat("¡Logro: {0}!  Título «{1}» ({2} para llevarlo)", {a.name, a.title, hero.codexKey}));
     feedback.Play("level_up", 0.8f);
   }
   state.journal.clear();

@@ -8,6 +8,7 @@
 #include "core/files.h"
 #include "economy/prices.h"
 #include "player/counters.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -200,10 +201,10 @@ uint64_t ObjectiveProgress(const AcceptedErrand& errand, const PlayerCounters& c
 
 std::string BountyObjectiveText(const BoardOffer& offer) {
   if (offer.kind == static_cast<uint8_t>(ErrandKind::Gather))
-    return "Trae " + std::to_string(offer.count) + " " + offer.name;
+    return TrFormat("Trae {0} {1}", {std::to_string(offer.count), offer.name});
   if (offer.kind == static_cast<uint8_t>(ErrandKind::Hunt))
-    return "Caza " + std::to_string(offer.count) + " " + offer.name;
-  return "Descubre " + offer.name;
+    return TrFormat("Caza {0} {1}", {std::to_string(offer.count), offer.name});
+  return TrFormat("Descubre {0}", {offer.name});
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "player/inventory.h"
 #include "world/blocks.h"
 #include "world/world.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -103,7 +104,7 @@ struct Loss {
     std::string text;
     for (const ItemStack& s : lost) {
       if (!text.empty()) text += ", ";
-      text += std::to_string(s.count) + " " + ItemName(*c.items, s.id);
+      text += TrFormat("@objetos:{0} {1}", {std::to_string(s.count), ItemName(*c.items, s.id)});
     }
     return text;
   }
@@ -244,7 +245,7 @@ void HandlePlayerDeath(DeathContext& c) {
     text = "Pacífico: no pierdes nada";
   } else if (d <= kMedium) {
     text = loss.lost.empty() ? std::string(kDifficultyTable[d].label) + ": no llevabas nada que perder"
-                             : "Has perdido " + loss.LostText() + ": quedan donde caíste un rato";
+                             : TrFormat("Has perdido {0}: quedan donde caíste un rato", {loss.LostText()});
   } else if (d == kHard) {
     text = hasTomb ? std::string("Tus cosas quedan en una tumba en ") + where + ": vuelve a por ellas (E)"
                    : "Tus cosas quedan donde caíste";

@@ -22,7 +22,7 @@ struct UiBatch;
 struct StationLabels {
   std::string_view tab;
   std::string_view fullName;
-  std::string_view phrase;  // "Ponte a menos de 3,5 bloques de " + phrase
+  std::string_view phrase;  // the gap of "Ponte a menos de {0} bloques de {1}"
 };
 inline constexpr StationLabels kStationLabels[kStationCount] = {
     {"A mano", "A mano", "ninguna estación"},

@@ -181,7 +181,7 @@ void DrawList(const Painter& p, const CraftingPanel& panel, const CraftPanelLayo
     DrawItemIcon(p.batch, panel.icons, recipe.result, items.Get(recipe.result), craftable ? 255 : 120, l.listX + 3.0f,
                  top + 2.0f, 20.0f);
     std::string right;
-    if (!panel.searchText.empty()) right = kStationLabels[recipe.station % kStationCount].tab;
+    if (!panel.searchText.empty()) right = Tr(kStationLabels[recipe.station % kStationCount].tab);
     if (m > 0) {
       std::snprintf(buffer, sizeof(buffer), "x%u", m);
       if (!right.empty()) right += ' ';
@@ -269,8 +269,8 @@ void DrawDetail(const Painter& p, const CraftingPanel& panel, const CraftPanelLa
         p.Text(panel.creative ? "Mayús + clic: una pila entera" : "Mayús + clic: todas de una vez", kGrey, dx, y);
         break;
       case CraftCheck::NoStation:
-        DrawStatusLines(p, std::string("Ponte a menos de 3,5 bloques de ") + std::string(station.phrase), kRed, dx, y,
-                        dw, l.craftOne.y - p.lh - 8.0f);
+        DrawStatusLines(p, TrFormat("Ponte a menos de {0} bloques de {1}", {ShownDecimal(3.5, 1), Tr(station.phrase)}),
+                        kRed, dx, y, dw, l.craftOne.y - p.lh - 8.0f);
         break;
       case CraftCheck::Missing:
         p.Text("Faltan materiales", kRed, dx, y);

@@ -365,7 +365,7 @@ bool SaveNewHero(HeroesScreen& s, const HeroScreenContext& ctx) {
     return false;
   }
   if (!SaveHero(ctx.charactersFolder, hero, items, error)) {
-    s.message = "Error al guardar personaje: " + error;
+    s.message = TrFormat("Error al guardar personaje: {0}", {Tr(error)});
     s.messageTimer = 5.0f;
     return false;
   }
@@ -379,7 +379,7 @@ bool SaveNewHero(HeroesScreen& s, const HeroScreenContext& ctx) {
   }
   s.preview.selectedName.clear();
   SelectHero(s.preview, name);
-  s.message = "¡Héroe «" + name + "» creado y guardado con éxito!";
+  s.message = TrFormat("¡Héroe {0} creado y guardado con éxito!", {ShownQuote(name)});
   s.messageTimer = 4.0f;
   s.mode = HeroScreenMode::List;
   s.result.created = true;

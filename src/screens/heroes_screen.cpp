@@ -25,6 +25,7 @@
 #include "screens/menu_backdrop.h"
 #include "screens/menu_frame.h"
 #include "app/ui/palette.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -214,11 +215,12 @@ void DrawHeroRow(const HeroesScreen& s, const HeroScreenContext& ctx, UiBatch& b
   const std::string detail = FitTextWithEllipsis(batch, HeroRowDetail(e, ctx.models), l.listW - 24);
   batch.DrawTextShadowed(detail.c_str(), damaged ? kDamagedColour : Rgba(190, 205, 220), l.left + 12, rowTop + 26,
                          1.0f);
-  const std::string kit = FitTextWithEllipsis(batch,
-                                              damaged ? std::string(kDamagedHeroLine)
-                                                      : std::to_string(e.itemCount) + " objetos en mochila · " +
-                                                            std::to_string(e.biomeCount) + " biomas pisados",
-                                              l.listW - 24);
+  const std::string kit =
+      FitTextWithEllipsis(batch,
+                          damaged ? std::string(kDamagedHeroLine)
+                                  : TrFormat("{0} objetos en mochila · {1} biomas pisados",
+                                             {std::to_string(e.itemCount), std::to_string(e.biomeCount)}),
+                          l.listW - 24);
   batch.DrawTextShadowed(kit.c_str(), Rgba(120, 220, 150), l.left + 12, rowTop + 44, 1.0f);
 }
 
@@ -242,7 +244,7 @@ void DrawConfirmDelete(const HeroesScreen& s, UiBatch& batch, const HeroesLayout
   batch.DrawTextShadowed("ADVERTENCIA: EL PERSONAJE SE VA A LA PAPELERA", Rgba(240, 200, 40), x, l.top + 52, 1.0f);
   const std::string name =
       s.selected >= 0 && s.selected < HeroCount(s) ? s.heroes[static_cast<size_t>(s.selected)].name : std::string();
-  const std::string question = "¿Seguro que deseas eliminar a «" + name + "»?";
+  const std::string question = TrFormat("¿Seguro que deseas eliminar a {0}?", {ShownQuote(name)});
   batch.DrawTextShadowed(question.c_str(), palette::kWhite, x, l.top + 80, 1.0f);
   batch.DrawTextShadowed("Con su archivo se van a la papelera:", Rgba(210, 210, 210), x, l.top + 110, 1.0f);
   const uint32_t red = Rgba(230, 130, 130);
@@ -344,7 +346,7 @@ void DeleteHero(HeroesScreen& s, const HeroScreenContext& ctx, int32_t index) {
   const std::string name = s.heroes[static_cast<size_t>(index)].name;
   const std::string path = NativePath(HeroFilePath(ctx.charactersFolder, name));
   auto fail = [&s](const std::string& reason) {
-    s.message = "Error al borrar: " + reason;
+    s.message = TrFormat("Error al borrar: {0}", {Tr(reason)});
     s.messageTimer = 4.0f;
     s.mode = HeroScreenMode::List;
   };
@@ -380,7 +382,7 @@ void DeleteHero(HeroesScreen& s, const HeroScreenContext& ctx, int32_t index) {
   } else {
     s.mode = HeroScreenMode::Create;
   }
-  s.message = "Personaje «" + name + "» eliminado: está en la papelera";
+  s.message = TrFormat("Personaje {0} eliminado: está en la papelera", {ShownQuote(name)});
   s.messageTimer = 3.5f;
 }
 

@@ -10,6 +10,7 @@
 #include "net/admission.h"
 #include "net/mod_summary.h"
 #include "screens/join_screen.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -42,8 +43,8 @@ void ReadAnnouncements(UdpSocket& socket, std::vector<uint8_t>& buffer, std::vec
 // Names joined as "a", "a y b", "a, b y c", "a, b, c y 2 más".
 std::string JoinNames(const std::vector<std::string>& names) {
   if (names.size() == 1) return names[0];
-  if (names.size() == 2) return names[0] + " y " + names[1];
-  if (names.size() == 3) return names[0] + ", " + names[1] + " y " + names[2];
+  if (names.size() == 2) return TrFormat("@lista:{0} y {1}", {names[0], names[1]});
+  if (names.size() == 3) return TrFormat("@lista:{0}, {1} y {2}", {names[0], names[1], names[2]});
   return names[0] + ", " + names[1] + ", " + names[2] + " y " + std::to_string(names.size() - 3) + " más";
 }
 

@@ -7,6 +7,7 @@
 #include "screens/menu_frame.h"
 #include "screens/option_list.h"
 #include "app/keymap.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -76,15 +77,15 @@ void KeyCaptureFrame(OptionsScreenState& state, PlatformWindow& window) {
   UserSettings& settings = state.settings->settings;
   for (int j = 0; j < kKeyActionCount; ++j) {
     if (j != row.bindingIndex && settings.keys[static_cast<size_t>(j)] == key) {
-      state.notice =
-          KeyLabel(key) + " ya es " + QuoteName(KeyActionTable[j].label) + ". Cambia esa primero o elige otra";
+      state.notice = TrFormat("{0} ya es {1}. Cambia esa primero o elige otra",
+                              {Tr(KeyLabel(key)), ShownQuote(Tr(KeyActionTable[j].label))});
       state.noticeColour = kRefusedColour;
       EndCapture(state, window);
       return;
     }
   }
   settings.keys[row.bindingIndex] = key;
-  SaveOptions(state, QuoteName(row.label) + ": " + KeyLabel(key));
+  SaveOptions(state, TrFormat("{0}: {1}", {ShownQuote(Tr(row.label)), Tr(KeyLabel(key))}));
   EndCapture(state, window);
 }
 
@@ -92,7 +93,7 @@ void RemoveBoundKey(OptionsScreenState& state, int32_t row) {
   const OptionRow& r = state.rows[static_cast<size_t>(row)];
   if (r.kind != kOptionKey) return;
   state.settings->settings.keys[r.bindingIndex] = 0;
-  SaveOptions(state, QuoteName(r.label) + " queda sin tecla");
+  SaveOptions(state, TrFormat("{0} queda sin tecla", {ShownQuote(Tr(r.label))}));
 }
 
 void RestoreDefaultKeys(OptionsScreenState& state) {

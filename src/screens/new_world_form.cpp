@@ -10,6 +10,7 @@
 #include "persist/world_save.h"
 #include "screens/menu_backdrop.h"
 #include "screens/world_rows.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -41,7 +42,7 @@ int32_t FieldAt(const WorldsLayout& l, float x, float y) {
 }  // namespace
 
 std::string DifficultyLabel(int32_t index) {
-  return std::string("Dificultad mínima: ") + kDifficultyNames[index >= 0 && index < 5 ? index : 0];
+  return TrFormat("Dificultad mínima: {0}", {Tr(kDifficultyNames[index >= 0 && index < 5 ? index : 0])});
 }
 
 const char* MinDifficultyKey(int32_t index) { return kDifficultyKeys[index >= 0 && index < 5 ? index : 0]; }
@@ -65,8 +66,8 @@ std::string SeedPreview(const std::string& seedText) {
   uint32_t seed = 0;
   if (!ParseSeedText(seedText, seed)) return "Semilla: al azar";
   const std::string number = std::to_string(seed);
-  if (number == seedText) return "Semilla: " + number;
-  return "Semilla: " + number + ", calculada a partir del texto";
+  if (number == seedText) return TrFormat("Semilla: {0}", {number});
+  return TrFormat("Semilla: {0}, calculada a partir del texto", {number});
 }
 
 void NewWorldForm::Reset(const std::wstring& savesFolder) {
@@ -93,7 +94,7 @@ void NewWorldForm::UpdatePreviews(const std::wstring& savesFolder) {
     // up to 999 folders, too many for every typed character. Creating the
     // world works it out again.
     const std::string shown = HasText(name.text) ? name.text : defaultName;
-    pathLine = "Se guardará en saves/" + LeafNameUtf8(MakeUniqueSaveFolder(savesFolder, shown));
+    pathLine = TrFormat("Se guardará en saves/{0}", {LeafNameUtf8(MakeUniqueSaveFolder(savesFolder, shown))});
   }
 }
 
@@ -143,7 +144,7 @@ FormOutcome NewWorldForm::Update(const std::wstring& savesFolder, UiInput input,
     info.minDifficulty = MinDifficultyKey(difficulty);
     std::string error;
     if (CreateWorld(savesFolder, info, worldFolder, error)) return FormOutcome::Created;
-    status = "No se pudo crear el mundo: " + error;
+    status = TrFormat("No se pudo crear el mundo: {0}", {Tr(error)});
   }
   return FormOutcome::Stay;
 }

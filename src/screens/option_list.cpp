@@ -88,12 +88,6 @@ int GraphicsSwitch(uint8_t kind) {
   return -1;
 }
 
-std::string Format(const char* pattern, double value) {
-  char text[96];
-  std::snprintf(text, sizeof text, pattern, value);
-  return text;
-}
-
 std::string FormatInt(const char* pattern, long value) {
   char text[96];
   std::snprintf(text, sizeof text, pattern, value);
@@ -220,7 +214,7 @@ bool StepSetting(OptionsScreenState& state, const OptionRow& row, int step, std:
       const int32_t next = std::clamp(current + step, 0, static_cast<int32_t>(choices.size()) - 1);
       if (choices[static_cast<size_t>(next)] == s.guiScale) return false;
       s.guiScale = choices[static_cast<size_t>(next)];
-      notice = "Tamaño de la interfaz: " + FormatOptionValue(state, row);
+      notice = TrFormat("Tamaño de la interfaz: {0}", {Tr(FormatOptionValue(state, row))});
       return true;
     }
     case kOptionQuality: {
@@ -233,8 +227,8 @@ bool StepSetting(OptionsScreenState& state, const OptionRow& row, int step, std:
         if (next == current) return false;
       }
       ApplyQualityPreset(s, next);
-      notice = std::string("Calidad ") + std::string(kQualityPresets[next].name) + ": distancia de visión " +
-               std::to_string(kQualityPresets[next].viewDistance) + " chunks";
+      notice = TrFormat("Calidad {0}: distancia de visión {1} chunks",
+                        {Tr(kQualityPresets[next].name), std::to_string(kQualityPresets[next].viewDistance)});
       return true;
     }
     case kOptionMaxFps: {
@@ -242,7 +236,7 @@ bool StepSetting(OptionsScreenState& state, const OptionRow& row, int step, std:
       if (v == s.maxFps) return false;
       s.maxFps = v;
       TheFrameLimiter().frameLimit = v;
-      notice = "Límite de FPS: " + FpsText(v);
+      notice = TrFormat("Límite de FPS: {0}", {Tr(FpsText(v))});
       return true;
     }
     case kOptionHorizon: {
@@ -367,11 +361,8 @@ std::string FormatOptionValue(const OptionsScreenState& state, const OptionRow& 
       return std::string();
     case kOptionViewDistance:
       return FormatInt("%ld chunks", s.viewDistance);
-    case kOptionMouseSensitivity: {
-      std::string text = Format("%.2f", static_cast<double>(s.mouseSensitivity));
-      std::replace(text.begin(), text.end(), '.', ',');
-      return text;
-    }
+    case kOptionMouseSensitivity:
+      return ShownDecimal(static_cast<double>(s.mouseSensitivity), 2);
     case kOptionFov:
       return FormatInt("%ld°", s.fov);
     case kOptionGuiScale:

@@ -18,6 +18,7 @@
 #include "screens/menu_backdrop.h"
 #include "screens/menu_frame.h"
 #include "screens/menu_screenshot.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -196,8 +197,8 @@ void DrawInfoLine(const OptionsScreenState& state, UiBatch& batch, const Options
   std::string text;
   uint32_t colour = Rgba(150, 156, 164);
   if (state.capturing && IsRow(state, state.selected)) {
-    text = "Pulsa la tecla nueva para " + QuoteName(state.rows[static_cast<size_t>(state.selected)].label) +
-           " (Esc cancela)";
+    text = TrFormat("Pulsa la tecla nueva para {0} (Esc cancela)",
+                    {ShownQuote(Tr(state.rows[static_cast<size_t>(state.selected)].label))});
     colour = Rgba(240, 200, 40);
   } else if (!state.notice.empty()) {
     text = state.notice;

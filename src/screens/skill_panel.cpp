@@ -6,6 +6,7 @@
 
 #include "app/ui/batch.h"
 #include "app/ui/widgets.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -35,11 +36,7 @@ uint32_t SkillRankOf(const SkillAllocation& ranks, uint32_t node) { return node 
 
 std::string SkillPercent(float v) {
   const double n = 100.0 * static_cast<double>(v);
-  char text[32];
-  std::snprintf(text, sizeof(text), std::fabs(n - std::round(n)) <= 0.01 ? "%.0f" : "%.1f", n);
-  std::string out = text;
-  std::replace(out.begin(), out.end(), '.', ',');
-  return out;
+  return ShownDecimal(n, std::fabs(n - std::round(n)) <= 0.01 ? 0 : 1);
 }
 
 std::string SkillFormat(const char* format, auto... values) {

@@ -16,10 +16,20 @@ std::string PlayTime(double seconds) {
   return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
 }
 
-// "2024-03-07 18:05" shows as "07/03 18:05".
+// "2024-03-07 18:05" shows as "07/03 18:05" in Spanish and as "7 Mar
+// 18:05" in English, where a day before the month would read the other way
+// round to some players.
 std::string SavedDay(const std::string& lastSaved) {
   if (lastSaved.size() < 16) return lastSaved;
-  return lastSaved.substr(8, 2) + "/" + lastSaved.substr(5, 2) + " " + lastSaved.substr(11, 5);
+  const std::string time = lastSaved.substr(11, 5);
+  const TranslationTable& t = TranslationTable::Instance();
+  if (!t.english || t.suspendCount > 0) return lastSaved.substr(8, 2) + "/" + lastSaved.substr(5, 2) + " " + time;
+  static constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const int month = (lastSaved[5] - '0') * 10 + (lastSaved[6] - '0');
+  const int day = (lastSaved[8] - '0') * 10 + (lastSaved[9] - '0');
+  if (month < 1 || month > 12 || day < 0 || day > 31) return lastSaved;
+  return std::to_string(day) + " " + kMonths[month - 1] + " " + time;
 }
 
 }  // namespace
@@ -37,12 +47,14 @@ std::string DefaultWorldName(const std::wstring& savesFolder) {
 std::string WorldRowDetail(const SavedWorldEntry& entry) {
   if (entry.status != LoadResult::Loaded) return DamagedRowDetail(entry.error);
   const WorldInfo& info = entry.info;
-  std::string detail = info.creative ? "creativo · " : "";
   const std::string number = std::to_string(info.seed);
-  detail += info.seedText.empty() || info.seedText == number ? "semilla " + number : "semilla «" + info.seedText + "»";
-  detail += " · " + PlayTime(info.playSeconds) + " · ";
-  detail += info.generatorVersion == kCurrentGeneratorVersion ? SavedDay(info.lastSaved) : "terreno antiguo";
-  return detail;
+  const std::string seed = info.seedText.empty() || info.seedText == number
+                               ? TrFormat("semilla {0}", {number})
+                               : TrFormat("semilla «{0}»", {info.seedText});
+  const std::string saved =
+      info.generatorVersion == kCurrentGeneratorVersion ? SavedDay(info.lastSaved) : Tr("terreno antiguo");
+  return TrFormat(info.creative ? "creativo · {0} · {1} · {2}" : "{0} · {1} · {2}",
+                  {seed, PlayTime(info.playSeconds), saved});
 }
 
 std::vector<UiListRow> WorldRows(const std::vector<SavedWorldEntry>& worlds) {

@@ -18,6 +18,7 @@
 #include "screens/menu_backdrop.h"
 #include "screens/menu_frame.h"
 #include "screens/world_rows.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -81,7 +82,7 @@ bool UpdateListPage(WorldsScreen& s, const UiInput& input, const WorldsLayout& l
       result.worldFolder = entry.path;
       return true;
     }
-    SetStatus(s, "Ese mundo no se puede abrir: " + entry.error, kOpenFailSeconds);
+    SetStatus(s, TrFormat("Ese mundo no se puede abrir: {0}", {Tr(entry.error)}), kOpenFailSeconds);
   }
   const bool deleteKey = input.deleteKey && s.focus == 0 && selected != nullptr;
   if (actionRow == kWorldCreate && !deleteKey) {
@@ -111,9 +112,9 @@ void UpdateDeletePage(WorldsScreen& s, const UiInput& input, const WorldsLayout&
   const SavedWorldEntry* entry = SelectedWorld(s);
   std::string error;
   if (entry != nullptr && TrashSavedWorld(*entry, s.savesFolder, error)) {
-    SetStatus(s, "«" + entry->DisplayName() + "» está en la papelera de reciclaje", kDeleteSeconds);
+    SetStatus(s, TrFormat("{0} está en la papelera de reciclaje", {ShownQuote(entry->DisplayName())}), kDeleteSeconds);
   } else {
-    SetStatus(s, "No se pudo borrar: " + error, kDeleteSeconds);
+    SetStatus(s, TrFormat("No se pudo borrar: {0}", {Tr(error)}), kDeleteSeconds);
   }
   RefreshWorldList(s.worlds, s.savesFolder, s.worldList, s.actionList, s.focus, previous);
   s.page = kWorldsListPage;
@@ -138,7 +139,7 @@ void DrawListPage(WorldsScreen& s, UiBatch& batch, const WorldsLayout& l) {
 void DrawDeletePage(WorldsScreen& s, UiBatch& batch, const WorldsLayout& l) {
   const SavedWorldEntry* entry = SelectedWorld(s);
   const std::string question =
-      "¿Enviar «" + (entry ? entry->DisplayName() : std::string()) + "» a la papelera de reciclaje?";
+      TrFormat("¿Enviar {0} a la papelera de reciclaje?", {ShownQuote(entry ? entry->DisplayName() : std::string())});
   const char* second = "Si te arrepientes, lo recuperas desde la papelera.";
   const float qw = batch.MeasureText(question.c_str(), 1.0f);
   const float sw = batch.MeasureText(second, 1.0f);

@@ -1,6 +1,7 @@
 #include "vehicles/vehicle_texts.h"
 
 #include "vehicles/vehicle_defs.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -46,9 +47,10 @@ std::string DriverText(const VehicleDef& def, const VehicleKeys& k) {
   if (def.isCart)
     return "En " + def.name + ": " + k.forward + " empuja, " + k.back + " frena y da marcha atrás, " + k.mount +
            " te baja";
-  return "A bordo de " + def.name + ": " + k.forward + "/" + k.back +
-         (def.driveKind == DriveKind::Sail ? " ajustan la vela, " : " reman, ") + k.left + "/" + k.right + " giran y " +
-         k.mount + " te baja";
+  return TrFormat(def.driveKind == DriveKind::Sail
+                      ? "A bordo de {0}: {1}/{2} ajustan la vela, {3}/{4} giran y {5} te baja"
+                      : "A bordo de {0}: {1}/{2} reman, {3}/{4} giran y {5} te baja",
+                  {def.name, k.forward, k.back, k.left, k.right, k.mount});
 }
 
 std::string FareTooHighText(std::string_view fare) { return "El pasaje cuesta " + std::string(fare); }
@@ -56,14 +58,14 @@ std::string FareTooHighText(std::string_view fare) { return "El pasaje cuesta " 
 std::string FareBoardedText(const VehicleDef& def, std::string_view fare, const VehicleKeys& k) {
   const std::string aboard = def.isAirship ? "A bordo: " + k.mount + " baja (en vuelo, saltas por la borda)"
                                            : "A bordo: " + k.mount + " te baja";
-  return fare.empty() ? aboard : "Pagas " + std::string(fare) + ". " + aboard;
+  return fare.empty() ? aboard : TrFormat("Pagas {0}. {1}", {Tr(fare), Tr(aboard)});
 }
 
 std::string CartPlacedText(std::string_view itemName, const VehicleDef& def, const VehicleKeys& k) {
-  const std::string how = def.seats.empty()
-                              ? std::string("se empuja al subir a otra; ")
-                              : k.mount + " para subir, " + k.forward + " empuja y " + k.back + " frena; ";
-  return std::string(itemName) + " en el raíl: " + how + "Mayús+" + k.mount + " para recogerla";
+  if (def.seats.empty())
+    return TrFormat("{0} en el raíl: se empuja al subir a otra; Mayús+{1} para recogerla", {itemName, k.mount});
+  return TrFormat("{0} en el raíl: {1} para subir, {2} empuja y {3} frena; Mayús+{4} para recogerla",
+                  {itemName, k.mount, k.forward, k.back, k.mount});
 }
 
 std::string BoatPlacedText(std::string_view itemName, const VehicleKeys& k) {

@@ -210,14 +210,14 @@ TEST(ShippedLanguage, EnglishLoads) {
       {"Cargando modelos y criaturas", "Loading models and creatures"},
       {"Ana (Nv. 3)", "Ana (Lv. 3)"},
       {"Ana (Nv. 3, caído)", "Ana (Lv. 3, fallen)"},
-      {"4 mundos · el último: Valle", "4 worlds · the latest: Valle"},
+      {"4 mundos · el último: Valle", "worlds: 4 · the latest: Valle"},
       {"Captura guardada: screenshots\\captura_20250314_213005_123.bmp",
        "Screenshot saved: screenshots\\captura_20250314_213005_123.bmp"},
       {"Glimmerholt · Cargando 40%", "Glimmerholt · Loading 40%"},
       // Screens and play: the menu, the loading counts, the map's line and
       // the inventory's statistics come out whole, numbers kept.
       {"Alfa 0.2.3.1 · motor vóxel propio", "Alpha 0.2.3.1 · our own voxel engine"},
-      {"34 de 137 columnas", "34 of 137 columns"},
+      {"34 de 137 columnas", "columns: 34 of 137"},
       {"Tú: -536, -584   ·   N arriba   ·   cursor: -343, -475", "You: -536, -584   ·   N up   ·   cursor: -343, -475"},
       {"Armadura 0   Vida 40   Daño +0 %", "Armour 0   Health 40   Damage +0 %"},
       {"Salir al menú principal", "Leave to the main menu"},

@@ -44,7 +44,7 @@ TEST_F(EnglishPlayTexts, DrawnTextsWithTheirNumbers) {
       {"Puntos: 3 libres de 5  (nivel 10; uno cada 2 niveles)", "Points: 3 free of 5  (level 10; one every 2 levels)"},
       {"Por rango: +12,5 % velocidad", "Per rank: +12.5 % speed"},
       {"-20 % daño por caída", "-20 % fall damage"},
-      {"Pide 5 puntos en esta rama", "Needs 5 points in this branch"},
+      {"Pide 5 puntos en esta rama", "Needs points in this branch: 5"},
       {"Tu personaje ha caído para siempre. Sus cosas quedan en una tumba en (40, 40)",
        "Your hero has fallen for good. Their things lie in a tomb at (40, 40)"},
       {"Pacífico: no pierdes nada", "Peaceful: you lose nothing"},
@@ -106,15 +106,15 @@ TEST_F(EnglishPlayTexts, JoinScreenAndLevelBanner) {
       {"Unirse a partida", "Join a game"},
       {"Buscando partidas en tu red local", "Looking for games on your local network"},
       {"Buscando partidas en tu red local...", "Looking for games on your local network..."},
-      {"0/8 jugadores · 192.0.2.2:27015", "0/8 players · 192.0.2.2:27015"},
+      {"0/8 jugadores · 192.0.2.2:27015", "players: 0/8 · 192.0.2.2:27015"},
       {"3/4 jugadores · 10.0.0.7:27015 · otros modelos · dificultad mínima Difícil",
-       "3/4 players · 10.0.0.7:27015 · other models · minimum difficulty Hard"},
+       "players: 3/4 · 10.0.0.7:27015 · other models · minimum difficulty Hard"},
       {"Otros mods en base, dragones, mar y 2 más · copia su carpeta mods",
        "Other mods: base, dragones, mar and 2 more · copy its mods folder"},
       {"192.168.1.20 o ip:puerto", "192.168.1.20 or ip:port"},
       {"Preguntando a 192.168.1.20...", "Asking 192.168.1.20..."},
       {"IP: puerto no válido", "IP: invalid port"},
-      {"IP: no se encuentra «casa.local»", "IP: «casa.local» not found"},
+      {"IP: no se encuentra «casa.local»", "IP: \"casa.local\" not found"},
       {"IP: la red no está lista", "IP: the network is not ready"},
       {"IP: escribe una IP", "IP: type an IP"},
       {"NIVEL 2", "LEVEL 2"},
@@ -131,7 +131,7 @@ TEST_F(EnglishPlayTexts, JoinScreenAndLevelBanner) {
       {"Llevas 3 de plata y 5 de cobre", "You have 3 silver and 5 copper"},
       {"Llevas 1 de oro y 2 de plata", "You have 1 gold and 2 silver"},
       {"Llevas 1 de oro y 7 de cobre", "You have 1 gold and 7 copper"},
-      {"Llevas el título «Campeón»", "You wear the title «Campeón»"},
+      {"Llevas el título «Campeón»", "You wear the title \"Campeón\""},
   };
   for (const Case& c : cases) EXPECT_EQ(Tr(c.spanish), c.english) << c.spanish;
 }
@@ -170,6 +170,11 @@ std::string WholeLiteralAt(const std::string& code, size_t at) {
   }
   ++i;
   while (i < code.size() && (code[i] == ' ' || code[i] == '\n')) ++i;
+  // Literals side by side are one text: the next one carries on.
+  if (i < code.size() && code[i] == '"') {
+    const std::string rest = WholeLiteralAt(code, i);
+    return rest.empty() ? std::string() : text + rest;
+  }
   const bool ends = i < code.size() && (code[i] == ',' || code[i] == ';' || code[i] == ')' || code[i] == ':');
   return ends ? text : std::string();
 }
@@ -275,7 +280,7 @@ TEST_F(EnglishPlayTexts, RaceLineNumbersFollowTheLanguage) {
 // reads as itself in English and is unchanged in Spanish.
 TEST_F(EnglishPlayTexts, SetPiecesAndMoneyKeepApart) {
   const std::string_view args[2] = {"2", "5"};
-  EXPECT_EQ(TranslateKey("@piezas:Llevas {0} de {1}", args, 2), "2 of 5 set pieces worn");
+  EXPECT_EQ(TranslateKey("@piezas:Llevas {0} de {1}", args, 2), "Set pieces worn: 2 of 5");
   EXPECT_EQ(Tr("Llevas 1 de oro"), "You have 1 gold");
   TranslationTable& t = TranslationTable::Instance();
   t.english = 0;
@@ -438,8 +443,11 @@ TEST_F(EnglishPlayTexts, EveryWholeMessageOfThePlayCode) {
         }
         size_t back = before.find_last_not_of(' ');
         const bool glued = back != std::string::npos && before[back] == '+';
+        // The second half of two literals side by side was read with the first.
+        const size_t previous = code.find_last_not_of(" \n", at - 1);
+        const bool carriesOn = previous != std::string::npos && code[previous] == '"';
         const std::string literal = WholeLiteralAt(code, at);
-        if (!glued && LooksSpanish(literal)) found.insert(literal);
+        if (!glued && !carriesOn && LooksSpanish(literal)) found.insert(literal);
         // Step past the literal's closing quote.
         at = close;
         while (at != std::string::npos && code[at - 1] == '\\') at = code.find('"', at + 1);

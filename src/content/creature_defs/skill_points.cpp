@@ -1,4 +1,5 @@
 #include "content/creature_defs/skill_points.h"
+#include "core/translation.h"
 
 #include <algorithm>
 
@@ -62,11 +63,11 @@ SkillAllocation RestoreSkillAllocation(const SkillTree& tree, std::string_view r
                                        const std::vector<SavedSkillPoints>& saved, uint32_t pointsEarned,
                                        data::ProblemList& messages) {
   SkillAllocation allocation(tree.nodes.size(), 0);
-  const std::string head = "Habilidades de " + std::string(race) + ": ";
   for (const SavedSkillPoints& pair : saved) {
     const int32_t index = tree.FindNode(pair.node);
     if (index < 0) {
-      messages.push_back(head + "el nodo '" + pair.node + "' ya no existe; se devuelven sus puntos");
+      messages.push_back(
+          TrFormat("Habilidades de {0}: el nodo '{1}' ya no existe; se devuelven sus puntos", {race, pair.node}));
       continue;
     }
     allocation[static_cast<uint32_t>(index)] = std::min(pair.points, tree.nodes[static_cast<uint32_t>(index)].maxRank);
@@ -79,7 +80,8 @@ SkillAllocation RestoreSkillAllocation(const SkillTree& tree, std::string_view r
     if (allocation[i] > 0) fits = tree.IsNodeSupported(allocation, i);
   }
   if (!fits) {
-    messages.push_back(head + "el reparto guardado ya no cuadra con el árbol; se devuelven los puntos");
+    messages.push_back(
+        TrFormat("Habilidades de {0}: el reparto guardado ya no cuadra con el árbol; se devuelven los puntos", {race}));
     std::fill(allocation.begin(), allocation.end(), 0);
   }
   return allocation;

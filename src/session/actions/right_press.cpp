@@ -22,6 +22,7 @@
 #include "world/water.h"
 #include "world/world.h"
 #include "session/actions/inventory_clicks.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -167,19 +168,20 @@ bool FindStillWater(const World& world, const WaterState& water, const Vector3& 
 }
 
 std::string MealMessage(const ItemDef& food, bool permanentAlreadyEaten, const std::vector<std::string>& statLines) {
-  std::string text = "Comes " + food.name;
-  if (food.hasPermanent) {
-    if (permanentAlreadyEaten) {
-      text += " (su efecto para siempre ya lo tienes)";
-    } else {
-      text += ": ";
-      for (size_t i = 0; i < statLines.size(); ++i) text += (i > 0 ? ", " : "") + statLines[i];
-      text += " para siempre";
-    }
+  // Each case is one whole sentence, so the English line can order it as it likes.
+  std::string stats;
+  for (size_t i = 0; i < statLines.size(); ++i) stats += (i > 0 ? ", " : "") + Tr(statLines[i]);
+  const std::string minutes = std::to_string(static_cast<int32_t>(std::ceil(food.foodSeconds / 60.0f)));
+  const bool timed = food.foodSeconds > 0.0f;
+  if (food.hasPermanent && permanentAlreadyEaten) {
+    return timed ? TrFormat("Comes {0} (su efecto para siempre ya lo tienes) (efecto {1} min)", {food.name, minutes})
+                 : TrFormat("Comes {0} (su efecto para siempre ya lo tienes)", {food.name});
   }
-  if (food.foodSeconds > 0.0f)
-    text += " (efecto " + std::to_string(static_cast<int32_t>(std::ceil(food.foodSeconds / 60.0f))) + " min)";
-  return text;
+  if (food.hasPermanent) {
+    return timed ? TrFormat("Comes {0}: {1} para siempre (efecto {2} min)", {food.name, stats, minutes})
+                 : TrFormat("Comes {0}: {1} para siempre", {food.name, stats});
+  }
+  return timed ? TrFormat("Comes {0} (efecto {1} min)", {food.name, minutes}) : TrFormat("Comes {0}", {food.name});
 }
 
 void RunRightPress(SessionState& s) {

@@ -22,6 +22,7 @@
 #include "session/world/vitals_hero.h"
 #include "world/raycast.h"
 #include "session/session_content.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -114,10 +115,9 @@ void OpenForge(SessionState& s, const Vector3i& anvil) {
   f.sculptSlot = s.inventory.selectedSlot;
   f.sculptWeaponId = held.id;
   f.sculptMode = true;
-  PushHudMessage(s.hudMessages,
-                 "Forja: 1-8 material, clic izq. pegar, clic der. quitar, arrastrar con der. o WASD girar, rueda "
-                 "acercar; " +
-                     KeyLabel(PlaceKey(s)) + " o Esc para terminar");
+  PushHudMessage(s.hudMessages, TrFormat("Forja: 1-8 material, clic izq. pegar, clic der. quitar, arrastrar con der. o "
+                                         "WASD girar, rueda acercar; {0} o Esc para terminar",
+                                         {Tr(KeyLabel(PlaceKey(s)))}));
 }
 
 bool WeaponStillThere(const SessionState& s) {

@@ -62,10 +62,10 @@ void DrawMeasuredLines(Lines& lines, const MeasuredSecond& m) {
     if (!PassLineShown(m, p)) continue;
     const double k = static_cast<double>(m.passTriangles[p]) / 1000.0;
     if (m.timed) {
-      std::snprintf(t, sizeof(t), "  %s  %.2f ms  %.0f dibujos  %.1f k tri", kRenderPassNames[p],
+      std::snprintf(t, sizeof(t), "  %s  %.2f ms  %.0f dibujos  %.1f k tri", TrC(kRenderPassNames[p]),
                     static_cast<double>(m.passGpuMs[p]), static_cast<double>(m.passDraws[p]), k);
     } else {
-      std::snprintf(t, sizeof(t), "  %s  %.0f dibujos  %.1f k tri", kRenderPassNames[p],
+      std::snprintf(t, sizeof(t), "  %s  %.0f dibujos  %.1f k tri", TrC(kRenderPassNames[p]),
                     static_cast<double>(m.passDraws[p]), k);
     }
     lines.Add(kMeasuredColour, t);

@@ -8,6 +8,7 @@
 #include "app/ui/batch.h"
 #include "economy/money.h"
 #include "screens/item_icon.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -160,7 +161,7 @@ void DrawLevel(const HudFrame& f, HudStatusView& v, float X, float Y, float W) {
   }
   RightAligned(b, text, 0xFFD2B4A0u, X - 10.0f, Y - 18.0f + f.lineHeight + 4.0f, 1.0f);
   if (!v.title.empty()) {
-    const std::string title = "«" + v.title + "»";
+    const std::string title = ShownQuote(v.title);
     RightAligned(b, title.c_str(), 0xFF5AD2FFu, X - 10.0f, Y - 18.0f + 2.1f * f.lineHeight + 6.0f, 0.85f);
   }
   if (hero.gainTimer > 0.0f) {

@@ -7,6 +7,7 @@
 
 #include "app/ui/batch.h"
 #include "app/ui/palette.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -57,14 +58,15 @@ void DrawMainPanel(const HudFrame& f, const InventoryScreenView& v) {
   if (L.bagRows > 0) {
     if (L.hasBothBags) {
       const float tab = kHudRowWidth / 2.0f - 2.0f;
-      DrawBagTab(b, L.bagTabsY, "Mochila (" + std::to_string(inv.backpackSlots) + ")", !L.showsPouch, L.gridX, tab);
-      DrawBagTab(b, L.bagTabsY, "Bolsa de minerales (" + std::to_string(inv.pouchSlots) + ")", L.showsPouch,
+      DrawBagTab(b, L.bagTabsY, TrFormat("Mochila ({0})", {std::to_string(inv.backpackSlots)}), !L.showsPouch, L.gridX,
+                 tab);
+      DrawBagTab(b, L.bagTabsY, TrFormat("Bolsa de minerales ({0})", {std::to_string(inv.pouchSlots)}), L.showsPouch,
                  L.gridX + 216.0f, tab);
     } else {
       b.FillRect(0xEB684E3Cu, L.gridX, L.bagTabsY, kHudRowWidth, 20.0f);
       const std::string title =
-          L.showsPouch ? "Bolsa de minerales (" + std::to_string(inv.pouchSlots) + "): lo que picas entra solo"
-                       : "Mochila (" + std::to_string(inv.backpackSlots) + ")";
+          L.showsPouch ? TrFormat("Bolsa de minerales ({0}): lo que picas entra solo", {std::to_string(inv.pouchSlots)})
+                       : TrFormat("Mochila ({0})", {std::to_string(inv.backpackSlots)});
       b.DrawTextShadowed(title.c_str(), kTitle, L.gridX + 8.0f, L.bagTabsY + 3.0f, 0.85f);
     }
   }

@@ -6,6 +6,7 @@
 #include "app/key_bindings.h"
 #include "app/ui/batch.h"
 #include "app/ui/widgets.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -14,18 +15,24 @@ namespace {
 void HintLines(const HudFrame& f, const KeyHintsView& v) {
   const SettingsKeys& k = *v.keys;
   auto key = [&k](std::string_view a) { return ActionKeyLabel(k, a); };
-  const std::string line1 = key("inventory") + " inventario y fabricar - " + key("hotbar_1") + "-" + key("hotbar_9") +
-                            (v.wheelHotbar ? "/rueda ranura - Clic picar/disparar" : " ranura - Clic picar/disparar") +
-                            " - Clic der. cargar (bastón) - " + key("place_block") + " colocar - " +
-                            key("toggle_view") + " 1.ª/3.ª persona";
+  // Each line is one pattern with the player's keys in its gaps.
+  const std::string line1 =
+      TrFormat(v.wheelHotbar ? "{0} inventario y fabricar - {1}-{2}/rueda ranura - Clic picar/disparar - Clic der. "
+                               "cargar (bastón) - {3} colocar - {4} 1.ª/3.ª persona"
+                             : "{0} inventario y fabricar - {1}-{2} ranura - Clic picar/disparar - Clic der. cargar "
+                               "(bastón) - {3} colocar - {4} 1.ª/3.ª persona",
+               {key("inventory"), key("hotbar_1"), key("hotbar_9"), key("place_block"), key("toggle_view")});
   std::string line2;
   if (v.devMode) {
-    line2 = key("change_race") + " raza - " + key("bestiary") + " fauna - " + key("weather") + " clima - " +
-            key("view_farther") + "/" + key("view_nearer") + " distancia - " + key("advance_time") + " hora - " +
-            key("pause_time") + " pausar hora - " + key("screenshot") + " captura - Esc pausa y opciones";
+    line2 = TrFormat(
+        "{0} raza - {1} fauna - {2} clima - {3}/{4} distancia - {5} hora - {6} pausar hora - {7} captura - Esc pausa "
+        "y opciones",
+        {key("change_race"), key("bestiary"), key("weather"), key("view_farther"), key("view_nearer"),
+         key("advance_time"), key("pause_time"), key("screenshot")});
   } else {
-    line2 = key("map") + " mapa - " + key("merchant") + " tu puesto - " + key("guide") + " guía - " + key("codex") +
-            " códice - Intro chat - " + key("stickers") + " stickers - Esc pausa y opciones";
+    line2 =
+        TrFormat("{0} mapa - {1} tu puesto - {2} guía - {3} códice - Intro chat - {4} stickers - Esc pausa y opciones",
+                 {key("map"), key("merchant"), key("guide"), key("codex"), key("stickers")});
   }
   const float y0 = v.devMode ? v.overlayBottom : 0.0f;
   if (v.rightLimit > 14.0f) {
@@ -42,14 +49,14 @@ void HintLines(const HudFrame& f, const KeyHintsView& v) {
 std::string ContextPrompt(const KeyHintsView& v) {
   const SettingsKeys& k = *v.keys;
   if (!v.ridingPrompt.empty()) return v.ridingPrompt;
-  if (v.seated) return ActionKeyLabel(k, "place_block") + " o moverse: levantarse";
+  if (v.seated) return TrFormat("{0} o moverse: levantarse", {ActionKeyLabel(k, "place_block")});
   if (!v.heldVehiclePrompt.empty()) return v.heldVehiclePrompt;
   if (!v.nearbyVehiclePrompt.empty()) return v.nearbyVehiclePrompt;
   if (v.heldFurniture) {
     if (!v.placementValid) return "Apunta a un hueco donde quepa";
-    return ActionKeyLabel(k, "place_block") + " colocar · " + ActionKeyLabel(k, "rotate") + " girar";
+    return TrFormat("{0} colocar · {1} girar", {ActionKeyLabel(k, "place_block"), ActionKeyLabel(k, "rotate")});
   }
-  if (!v.usePrompt.empty()) return ActionKeyLabel(k, "place_block") + " " + v.usePrompt;
+  if (!v.usePrompt.empty()) return TrFormat("{0} {1}", {ActionKeyLabel(k, "place_block"), Tr(v.usePrompt)});
   return {};
 }
 
@@ -80,7 +87,8 @@ void Centred(UiBatch& b, const std::string& text, uint32_t colour, float cx, flo
 
 std::string ActionKeyLabel(const SettingsKeys& keys, std::string_view action) {
   const int i = KeyActionIndex(action);
-  return KeyLabel(i >= 0 ? keys[static_cast<size_t>(i)] : 0);
+  // In the shown language ("Mayús" is "Shift"), since the label fills a gap of a whole line.
+  return Tr(KeyLabel(i >= 0 ? keys[static_cast<size_t>(i)] : 0));
 }
 
 void DrawKeyHints(const HudFrame& f, KeyHintsView& v) {

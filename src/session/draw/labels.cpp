@@ -10,6 +10,7 @@
 #include "core/vector_math.h"
 #include "session/session_state.h"
 #include "session/world/companion_step.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -204,7 +205,7 @@ void DrawTitleTag(const HudFrame& f, const float vp[16], const Vector3& camera, 
   float sx = 0.0f, sy = 0.0f;
   if (title.empty() || distance > 40.0f || f.batch == nullptr || !OnScreen(f, vp, at, sx, sy)) return;
   const uint32_t alpha = ShareAlpha((40.0f - distance) / 16.0f);
-  const std::string text = "«" + title + "»";
+  const std::string text = ShownQuote(title);
   const float scale = distance < 8.0f ? 1.0f : 0.85f;
   const float x = sx - f.batch->MeasureText(text.c_str(), scale) / 2.0f;
   const float y = sy - scale * f.lineHeight;

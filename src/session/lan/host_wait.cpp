@@ -1,4 +1,5 @@
 #include "session/lan/host_wait.h"
+#include "core/translation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,7 @@ bool WholeWorldIn(const LanSession& lan) {
 }  // namespace
 
 std::string KilobytesText(uint32_t received, uint32_t total) {
-  return std::to_string(received / 1024) + " de " + std::to_string(total / 1024) + " KB";
+  return TrFormat("{0} de {1} KB", {std::to_string(received / 1024), std::to_string(total / 1024)});
 }
 
 HostWaitFrame StepHostWait(HostWait& w, const LanSession& lan, float dt, bool restart, const std::string& hostName) {
@@ -45,16 +46,15 @@ HostWaitFrame StepHostWait(HostWait& w, const LanSession& lan, float dt, bool re
     w.hostWait += dt;
     const float left = std::max(kHostReturnSeconds - w.hostWait, 0.0f);
     const int seconds = static_cast<int>(left);
-    char line[512];
-    std::snprintf(line, sizeof line,
-                  "«%s» cerró la partida o se cortó la red · entras sola en cuanto la abra de nuevo · %d:%02d · Esc: "
-                  "al menú",
-                  hostName.c_str(), seconds / 60, seconds % 60);
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%d:%02d", seconds / 60, seconds % 60);
     f.title = "Esperando al anfitrión…";
-    f.text = line;
+    f.text =
+        TrFormat("{0} cerró la partida o se cortó la red · entras sola en cuanto la abra de nuevo · {1} · Esc: al menú",
+                 {ShownQuote(hostName), clock});
     if (w.hostWait >= kHostReturnSeconds) {
       f.outcome = HostWaitOutcome::HostGone;
-      f.notice = "«" + hostName + "» no volvió a abrir la partida en 2 minutos";
+      f.notice = TrFormat("{0} no volvió a abrir la partida en 2 minutos", {ShownQuote(hostName)});
     }
     w.stallTime = 0.0f;
     return f;
@@ -64,7 +64,7 @@ HostWaitFrame StepHostWait(HostWait& w, const LanSession& lan, float dt, bool re
   f.bar = progress * 0.02f;
   if (lan.joinRefused) {
     f.outcome = HostWaitOutcome::Refused;
-    f.notice = "No se pudo entrar en «" + hostName + "»: " + std::string(lan.status);
+    f.notice = TrFormat("No se pudo entrar en {0}: {1}", {ShownQuote(hostName), Tr(lan.status)});
     return f;
   }
   if (w.stallTime > kWorldStallSeconds) {

@@ -100,7 +100,6 @@ void LogAppearance(const AppearanceBytes& m) {
     rarity = std::max<uint32_t>(rarity, m[at + 3]);
   }
   const uint8_t flags = m[kPetFlags];
-  const char* pet = flags & 2 ? "montada" : flags & 1 ? "suelta" : "ninguna";
   std::string colours;
   for (size_t i = 0; i < std::min<size_t>(m[kChoiceCount], kMaxChoices); ++i) {
     if (i) colours += ',';
@@ -109,7 +108,11 @@ void LogAppearance(const AppearanceBytes& m) {
   const std::string title(reinterpret_cast<const char*>(m.data() + kTitle),
                           strnlen(reinterpret_cast<const char*>(m.data() + kTitle), kTitleRoom));
   Log("Aspecto del jugador %u: %u piezas, hasta +%u, rareza hasta %u, título «%s», mascota %s, colores [%s]", m[5] + 1u,
-      pieces, level, rarity, title.c_str(), pet, colours.c_str());
+      pieces, level, rarity, title.c_str(),
+      flags & 2   ? "montada"
+      : flags & 1 ? "suelta"
+                  : "ninguna",
+      colours.c_str());
 }
 
 // To every guest from the host, to the host from a connected guest.

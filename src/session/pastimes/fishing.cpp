@@ -10,6 +10,7 @@
 #include "player/hero_stats.h"
 #include "session/support/world_clock.h"
 #include "world/blocks.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -245,7 +246,7 @@ void Bite(FishingSession& s, const FishingData& data, const ItemRegistry& items,
 }
 
 void Escape(FishingSession& s, const std::string& fishName, FishingOutcome& out) {
-  out.message = fishName + " se ha soltado del anzuelo";
+  out.message = TrFormat("{0} se ha soltado del anzuelo", {fishName});
   s.fishingState = FishingState::Idle;
 }
 
@@ -260,7 +261,7 @@ void LandFish(FishingSession& s, const FishingData& data, const ItemRegistry& it
   const std::vector<uint32_t>& xp = data.rules.xpPerZone;
   const size_t zone = std::clamp<size_t>(fish.zone, 1, 6);
   out.experience = zone - 1 < xp.size() ? xp[zone - 1] : 0;
-  out.message = "¡Has pescado: " + FishName(items, fish) + "!";
+  out.message = TrFormat("¡Has pescado: {0}!", {FishName(items, fish)});
   out.catchSound = true;
   s.fishingState = FishingState::Idle;
 }

@@ -13,6 +13,7 @@
 #include "session/support/hud_layout.h"
 #include "session/support/world_clock.h"
 #include "world/world.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -68,7 +69,7 @@ BedCount CountPlayersInBed(const SessionLanDoor* lan) {
 }
 
 std::string BedCountText(const BedCount& count) {
-  return std::to_string(count.sleepers) + " de " + std::to_string(count.players) + " en la cama";
+  return TrFormat("{0} de {1} en la cama", {std::to_string(count.sleepers), std::to_string(count.players)});
 }
 
 void SleepThroughTheNight(WorldClock& clock) {

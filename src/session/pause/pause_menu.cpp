@@ -14,6 +14,7 @@
 #include "session/session_state.h"
 #include "session/support/hud_layout.h"
 #include "session/support/save_game.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -90,13 +91,10 @@ void BuildPauseMenu(SessionState& s) {
 
 std::string PauseSubtitle(const WorldInfo& world, uint8_t difficulty) {
   const std::string seed = std::to_string(world.seed);
-  std::string text = world.name;
-  if (!world.seedText.empty() && world.seedText != seed) {
-    text += " · semilla «" + world.seedText + "» (" + seed + ")";
-  } else {
-    text += " · semilla " + seed;
-  }
-  return text + " · " + GetDifficultyInfo(difficulty);
+  const std::string level = Tr(GetDifficultyInfo(difficulty));
+  if (!world.seedText.empty() && world.seedText != seed)
+    return TrFormat("{0} · semilla «{1}» ({2}) · {3}", {world.name, world.seedText, seed, level});
+  return TrFormat("{0} · semilla {1} · {2}", {world.name, seed, level});
 }
 
 uint8_t EffectiveDifficulty(const SessionState& s) { return std::max(s.saving.difficulty, s.worldDifficulty); }

@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "screens/loading_screen.h"
 #include "world/world.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -89,7 +90,7 @@ bool ShowTerrainLoading(TerrainLoadingContext& context, const Vector3& position,
       stallLogged = true;
       LogLoadingStall(world, t - lastProgressAt);
     }
-    const std::string detail = std::to_string(done) + " de " + std::to_string(total) + " columnas";
+    const std::string detail = TrFormat("{0} de {1} columnas", {std::to_string(done), std::to_string(total)});
     if (context.drawFrame && !context.drawFrame(title, detail, from + (to - from) * fraction)) {
       RestoreViewDistance(world, remembered);
       return false;

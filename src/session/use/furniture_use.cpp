@@ -19,6 +19,7 @@
 #include "session/world/vitals_hero.h"
 #include "world/blocks.h"
 #include "world/world.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -40,17 +41,18 @@ void OpenContainerPanel(SessionState& s, const Vector3i& cell, uint32_t slots, c
   ShowContainerPanel(s);
 }
 
-// A rider gets off his mount before he sits or lies down: the refusal, or
-// false when he rides nothing.
-bool RefusedWhileRiding(SessionState& s, const char* toDo) {
+// A rider gets off his mount before he sits or lies down: the refusal (a
+// whole sentence with a gap for the mount's name), or false when he rides
+// nothing.
+bool RefusedWhileRiding(SessionState& s, const char* refusal) {
   const PetRecord& pet = s.pets.pet;
   if (!pet.present || !pet.riding) return false;
-  PushHudMessage(s.hudMessages, "Bájate de " + pet.name + " para " + toDo);
+  PushHudMessage(s.hudMessages, TrFormat(refusal, {pet.name}));
   return true;
 }
 
 void SitDown(SessionState& s, const PlacedObject& o, const BlockRayHit& hit, float height) {
-  if (RefusedWhileRiding(s, "sentarte")) return;
+  if (RefusedWhileRiding(s, "Bájate de {0} para sentarte")) return;
   SessionUse& u = s.use;
   s.hero.seated = true;
   u.seatCell = AnchorOf(o);
@@ -64,7 +66,7 @@ void LieDown(SessionState& s, const PlacedObject& o, const BlockRayHit& hit) {
   IncrementStatistic(s.counters, "use", "bed");
   s.respawn.hasBed = true;
   s.respawn.bedCell = AnchorOf(o);
-  if (RefusedWhileRiding(s, "acostarte")) return;
+  if (RefusedWhileRiding(s, "Bájate de {0} para acostarte")) return;
   if (!SleepConditionHolds(s)) {
     PushHudMessage(s.hudMessages, "Sólo se duerme al oscurecer (o con un temporal); reaparecerás en esta cama");
     return;

@@ -19,6 +19,7 @@
 #include "world/blocks.h"
 #include "world/world.h"
 #include "session/session_content.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -179,8 +180,14 @@ void WinFight(SessionState& s, const DungeonEncounter& f) {
   const auto& current = s.dungeons.tracker.currentPlan;
   if (current && current->cellKey == f.cellKey) chests = FillCryptChests(s, *current, f.level);
   IncrementStatistic(s.counters, "dungeon", "crypt");
-  std::string text = "¡" + f.name + " vencida! Se abre la cripta";
-  if (chests > 0) text += " con " + std::to_string(chests) + " cofres";
+  std::string text;
+  if (chests == 1) {
+    text = TrFormat("¡{0} vencida! Se abre la cripta con 1 cofre", {f.name});
+  } else if (chests > 0) {
+    text = TrFormat("¡{0} vencida! Se abre la cripta con {1} cofres", {f.name, std::to_string(chests)});
+  } else {
+    text = TrFormat("¡{0} vencida! Se abre la cripta", {f.name});
+  }
   PushHudMessage(s.hudMessages, std::move(text));
   ExperienceContext context = HeroExperienceContext(s);
   GainExperience(context, 20u * static_cast<uint64_t>(std::max(f.level, 1)));

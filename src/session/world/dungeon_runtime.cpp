@@ -7,6 +7,7 @@
 #include "session/session_state.h"
 #include "session/support/site_marker.h"
 #include "world/world.h"
+#include "core/translation.h"
 
 namespace game {
 
@@ -64,18 +65,20 @@ void PeerPlaces(SessionState& s, std::vector<Vector3>& out) {
   for (const PeerPosition& p : peers) out.push_back(p.position);
 }
 
-const char* RoomLabel(DungeonRoomKind kind) {
+// The dungeon line's pattern for a room: the dungeon's name, the room and
+// the level; a chamber carries its number.
+const char* RoomLinePattern(DungeonRoomKind kind) {
   switch (kind) {
     case DungeonRoomKind::Entrance:
-      return " · Atrio";
+      return "{0} · Atrio · Nv {1}";
     case DungeonRoomKind::Chamber:
-      return " · Sala ";
+      return "{0} · Sala {2} · Nv {1}";
     case DungeonRoomKind::Boss:
-      return " · Arena del jefe";
+      return "{0} · Arena del jefe · Nv {1}";
     case DungeonRoomKind::Treasure:
-      return " · Cripta";
+      return "{0} · Cripta · Nv {1}";
   }
-  return "";
+  return "{0} · Nv {1}";
 }
 
 }  // namespace
@@ -159,13 +162,11 @@ std::string DungeonHudLine(const SessionState& s) {
   const DungeonRoomTracker& t = s.dungeons.tracker;
   if (!t.currentPlan || t.currentPlan->def == nullptr) return {};
   const DungeonPlan& plan = *t.currentPlan;
-  std::string line = plan.def->name;
-  if (t.currentRoom >= 0 && static_cast<size_t>(t.currentRoom) < plan.rooms.size()) {
-    const DungeonRoomKind kind = plan.rooms[static_cast<size_t>(t.currentRoom)].kind;
-    line += RoomLabel(kind);
-    if (kind == DungeonRoomKind::Chamber) line += std::to_string(t.currentRoom);
-  }
-  return line + " · Nv " + std::to_string(plan.def->level);
+  const std::string level = std::to_string(plan.def->level);
+  if (t.currentRoom < 0 || static_cast<size_t>(t.currentRoom) >= plan.rooms.size())
+    return TrFormat("{0} · Nv {1}", {plan.def->name, level});
+  const DungeonRoomKind kind = plan.rooms[static_cast<size_t>(t.currentRoom)].kind;
+  return TrFormat(RoomLinePattern(kind), {plan.def->name, level, std::to_string(t.currentRoom)});
 }
 
 bool OpenDungeonLockedDoor(SessionState& s, const Vector3i& cell, std::vector<Vector3i>& opened) {

@@ -49,8 +49,10 @@ void FollowHost(SessionState& s) {
   }
   const uint8_t state = static_cast<uint8_t>((w.severe ? 2 : 0) + (w.wetPhase ? 1 : 0));
   if (w.mode == 0 && state != sw.weatherLogState) {
-    const char* text = (state & 2) ? "temporal fuerte" : state != 0 ? "precipitación" : "despejado";
-    Log("Clima%s: %s", guest ? " del anfitrión" : "", text);
+    Log("Clima%s: %s", guest ? " del anfitrión" : "",
+        (state & 2)  ? "temporal fuerte"
+        : state != 0 ? "precipitación"
+                     : "despejado");
     sw.weatherLogState = state;
   }
 }
