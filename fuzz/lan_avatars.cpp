@@ -78,7 +78,7 @@ void Apply(Looks& l, const std::vector<uint8_t>& d) {
       if (d.size() < sizeof(lan::PlayerAppearance)) return;
       AppearanceBytes m;
       std::memcpy(m.data(), d.data(), m.size());
-      ApplyPeerAppearance(l.models, l.items, m);
+      ApplyPeerAppearance(l.models, l.items, l.sync, m);
       return;
     }
     case lan::kPetState: {

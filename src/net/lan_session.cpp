@@ -78,16 +78,6 @@ void StartLanJoin(LanSession& s, const LanAddress& host, uint32_t worldSeed, con
   FormatStatus(s, "Conectando a %s...", s.gameName);
 }
 
-uint32_t TakeNetLogCount(uint32_t& count, float& wait, float dt) {
-  // The wait stops at 0: a quiet hour leaves no debt of lines behind.
-  wait = wait > dt ? wait - dt : 0.0f;
-  if (wait > 0.0f || count == 0) return 0;
-  const uint32_t n = count;
-  count = 0;
-  wait = kNetLogSeconds;
-  return n;
-}
-
 void LogDroppedDatagrams(DroppedDatagrams& dropped, float dt, const char* what) {
   if (const uint32_t n = TakeNetLogCount(dropped.count, dropped.logWait, dt))
     Log("Red: %u %s descartado(s), el último de %s", n, what, AddressText(dropped.lastFrom).c_str());

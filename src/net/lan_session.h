@@ -17,6 +17,7 @@
 
 #include "core/vector.h"
 #include "net/messages.h"
+#include "net/net_log.h"
 #include "net/reliable_channel.h"
 #include "net/udp_socket.h"
 #include "player/containers.h"  // LanRole
@@ -137,18 +138,6 @@ bool PushCapped(std::vector<T>& queue, T record, size_t cap) {
   return true;
 }
 }  // namespace lan
-
-// What the network brings at its senders' pace (thrown-away datagrams,
-// refused passwords, a guest's container writes) goes to the log at most
-// once every ten seconds of the game's clock per kind, however many
-// arrive: one line with how many came since the last one. Each kind keeps
-// its own count and the seconds left until its next line may be written.
-inline constexpr float kNetLogSeconds = 10.0f;
-// Lets `dt` seconds pass for one kind. When something was counted and no
-// line of its kind is less than ten seconds old, returns the count for the
-// line to write now; the count then starts again and the next line waits
-// ten seconds. 0 when no line is due.
-uint32_t TakeNetLogCount(uint32_t& count, float& wait, float dt);
 
 // Datagrams thrown away unread (too long, without the magic, of a type the
 // game does not know or shorter than their type) since the session layer

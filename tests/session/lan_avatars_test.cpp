@@ -128,6 +128,7 @@ TEST(LanAvatars, TitlesAreCutToFortySevenBytesOnACharacter) {
 struct LooksRig {
   ModelRegistry models;
   ItemRegistry items;
+  LanAvatarSync sync;
   uint16_t helmetModel = kNoModelId;
   LooksRig() {
     for (const char* id : {"stone", "sword", "helmet"}) {
@@ -166,8 +167,8 @@ TEST(LanAvatars, TheSameLooksLogOnceAndTheHeldItemAloneLogsNothing) {
       "Aspecto del jugador 4: 1 piezas, hasta +7, rareza hasta 0, título «Campeón», "
       "mascota montada, colores [1,2]";
   const size_t before = CountLog(line);
-  ApplyPeerAppearance(r.models, r.items, Message(3, 1, {1, 2}));
-  ApplyPeerAppearance(r.models, r.items, Message(3, 1, {1, 2}));
+  ApplyPeerAppearance(r.models, r.items, r.sync, Message(3, 1, {1, 2}));
+  ApplyPeerAppearance(r.models, r.items, r.sync, Message(3, 1, {1, 2}));
   EXPECT_EQ(CountLog(line), before + 1);
   const PeerAvatar& peer = r.models.peers[3];
   EXPECT_EQ(peer.appearanceReceived, 1);
@@ -179,18 +180,19 @@ TEST(LanAvatars, TheSameLooksLogOnceAndTheHeldItemAloneLogsNothing) {
 
   // Another held item: kept, not logged, no new colours.
   r.models.peers[3].rebuildVariant = 0;
-  ApplyPeerAppearance(r.models, r.items, Message(3, 0, {1, 2}));
+  ApplyPeerAppearance(r.models, r.items, r.sync, Message(3, 0, {1, 2}));
   EXPECT_EQ(CountLog(line), before + 1);
   EXPECT_EQ(peer.appearanceHeldItem, 0);
   EXPECT_EQ(peer.rebuildVariant, 0);
 
-  // New colours: logged, and the variant is rebuilt.
-  ApplyPeerAppearance(r.models, r.items, Message(3, 0, {1, 3}));
+  // New colours after a quiet spell: logged, and the variant is rebuilt.
+  LogHeldBackLines(r.sync.looksLog, kNetLogSeconds);
+  ApplyPeerAppearance(r.models, r.items, r.sync, Message(3, 0, {1, 3}));
   EXPECT_EQ(CountLog("colores [1,3]"), 1u);
   EXPECT_EQ(peer.rebuildVariant, 1);
 
   // An item the registry does not have shows nothing in its place.
-  ApplyPeerAppearance(r.models, r.items, Message(3, 0, {1, 3}, 500));
+  ApplyPeerAppearance(r.models, r.items, r.sync, Message(3, 0, {1, 3}, 500));
   EXPECT_EQ(peer.appearance.helmetModel, kNoModelId);
 }
 
@@ -199,13 +201,13 @@ TEST(LanAvatars, ALongChoiceCountAndAnUnendedTitleAreKeptInBounds) {
   AppearanceBytes m = Message(2, 1, {});
   m[6] = 200;
   std::fill(m.begin() + 83, m.end(), 'z');
-  ApplyPeerAppearance(r.models, r.items, m);
+  ApplyPeerAppearance(r.models, r.items, r.sync, m);
   const PeerAvatar& peer = r.models.peers[2];
   EXPECT_EQ(peer.appearanceMessage[6], 16);
   EXPECT_EQ(peer.options.size(), 16u);
   EXPECT_EQ(peer.appearanceMessage[130], 0);
   m[5] = 8;  // no such slot
-  ApplyPeerAppearance(r.models, r.items, m);
+  ApplyPeerAppearance(r.models, r.items, r.sync, m);
 }
 
 TEST(LanAvatars, SculptureVoxelsKeepTheirSignAndTheirMaterialStopsAtEight) {

@@ -219,7 +219,7 @@ TEST(LanGround, WhatDoesNotFitFallsAtTheFeetShared) {
   const uint16_t full = s.app.itemContent->items.Get(item)->maxStack;
   for (ItemStack& slot : s.inventory.slots) slot = Plain(item, full);
   s.inventory.slots[0].count = static_cast<uint16_t>(full - 2);
-  CollectItemStack(s, rig.game, Plain(item, 5));
+  CollectItemStack(s, rig.game, Plain(item, 5), nullptr);
   EXPECT_EQ(s.inventory.slots[0].count, full);
   ASSERT_EQ(s.groundItems.items.size(), 1u);
   const GroundItem& rest = s.groundItems.items[0];

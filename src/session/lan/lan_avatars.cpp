@@ -8,7 +8,6 @@
 #include "audio/sound_system.h"
 #include "content/items/item_registry.h"
 #include "content/items/rarity.h"
-#include "core/log.h"
 #include "core/vector_math.h"
 #include "effects/shots.h"
 #include "models/avatar.h"
@@ -90,7 +89,7 @@ bool SameRange(const AppearanceBytes& a, const AppearanceBytes& b, size_t from, 
 }
 
 // What the log tells about a player's new looks.
-void LogAppearance(const AppearanceBytes& m) {
+void LogAppearance(NetLogLine& line, const AppearanceBytes& m) {
   uint32_t pieces = 0, level = 0, rarity = 0;
   for (size_t i = 0; i < kEquipPositions; ++i) {
     const size_t at = kWorn + 4 * i;
@@ -107,12 +106,12 @@ void LogAppearance(const AppearanceBytes& m) {
   }
   const std::string title(reinterpret_cast<const char*>(m.data() + kTitle),
                           strnlen(reinterpret_cast<const char*>(m.data() + kTitle), kTitleRoom));
-  Log("Aspecto del jugador %u: %u piezas, hasta +%u, rareza hasta %u, título «%s», mascota %s, colores [%s]", m[5] + 1u,
-      pieces, level, rarity, title.c_str(),
-      flags & 2   ? "montada"
-      : flags & 1 ? "suelta"
-                  : "ninguna",
-      colours.c_str());
+  NetLog(&line, "Aspecto del jugador %u: %u piezas, hasta +%u, rareza hasta %u, título «%s», mascota %s, colores [%s]",
+         m[5] + 1u, pieces, level, rarity, title.c_str(),
+         flags & 2   ? "montada"
+         : flags & 1 ? "suelta"
+                     : "ninguna",
+         colours.c_str());
 }
 
 // To every guest from the host, to the host from a connected guest.
@@ -258,7 +257,8 @@ AppearanceBytes ComposeAppearance(const std::vector<uint8_t>& choices, const Inv
   return m;
 }
 
-void ApplyPeerAppearance(ModelRegistry& models, const ItemRegistry& items, const AppearanceBytes& message) {
+void ApplyPeerAppearance(ModelRegistry& models, const ItemRegistry& items, LanAvatarSync& sync,
+                         const AppearanceBytes& message) {
   const uint8_t slot = message[5];
   if (slot >= kPeerSlots) return;
   PeerAvatar& peer = models.peers[slot];
@@ -268,7 +268,7 @@ void ApplyPeerAppearance(ModelRegistry& models, const ItemRegistry& items, const
   const AppearanceBytes& old = peer.appearanceMessage;
   const bool same = peer.appearanceReceived && SameRange(m, old, kWorn, kHeld) && SameRange(m, old, kTitle, m.size()) &&
                     m[kPetFlags] == old[kPetFlags] && SameRange(m, old, kChoiceCount, kWorn);
-  if (!same) LogAppearance(m);
+  if (!same) LogAppearance(sync.looksLog, m);
 
   Inventory worn;
   for (size_t i = 0; i < kEquipPositions; ++i) worn.equipment[i] = StackOfEntry(m, kWorn + 4 * i, items);
@@ -304,7 +304,7 @@ void ApplyPeerSculpture(ModelRegistry& models, LanAvatarSync& sync, const lan::S
   }
   if (sync.sculptLoggedCount[record.slot] != n) {
     sync.sculptLoggedCount[record.slot] = static_cast<uint32_t>(n);
-    Log("Escultura del jugador %u: %u cubitos", record.slot, static_cast<uint32_t>(n));
+    NetLog(&sync.sculptureLog, "Escultura del jugador %u: %u cubitos", record.slot, static_cast<uint32_t>(n));
   }
   models.peers[record.slot].sculpt = std::move(voxels);
 }
@@ -343,7 +343,7 @@ void ReceivePeerLooks(SessionState& s, LanGame& game) {
     for (const lan::PlayerAppearance& a : inbox.appearances) {
       AppearanceBytes m;
       std::memcpy(m.data(), &a, m.size());
-      ApplyPeerAppearance(*models, items, m);
+      ApplyPeerAppearance(*models, items, game.avatars, m);
     }
     for (const lan::PetState& p : inbox.petStates) ApplyPeerPetState(*models, p);
   }

@@ -11,6 +11,7 @@
 
 #include "core/vector.h"
 #include "net/messages.h"
+#include "net/net_log.h"
 
 namespace game {
 
@@ -34,6 +35,10 @@ struct LanAvatarSync {
   std::string sculptSentText;
   float sculptTimer = 0.0f;
   std::array<uint32_t, 8> sculptLoggedCount{};  // voxels last logged per slot
+  // The lines of the other players' new looks and sculptures, each kind on
+  // its own ten seconds.
+  NetLogLine looksLog;
+  NetLogLine sculptureLog;
 };
 
 // The hero's pet as the others see it.
@@ -52,8 +57,10 @@ AppearanceBytes ComposeAppearance(const std::vector<uint8_t>& choices, const Inv
                                   std::string_view title);
 
 // One arrival of each kind into the registry's record of that slot; the
-// appearance and the sculpture write their log lines when they change.
-void ApplyPeerAppearance(ModelRegistry& models, const ItemRegistry& items, const AppearanceBytes& message);
+// appearance and the sculpture write their log lines when they change, on
+// their kind's ten seconds (see NetLog).
+void ApplyPeerAppearance(ModelRegistry& models, const ItemRegistry& items, LanAvatarSync& sync,
+                         const AppearanceBytes& message);
 void ApplyPeerSculpture(ModelRegistry& models, LanAvatarSync& sync, const lan::SculptureRecord& record);
 void ApplyPeerPetState(ModelRegistry& models, const lan::PetState& state);
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/log.h"
 #include "player/ground_items.h"
 #include "session/lan/lan_game.h"
+#include "session/lan/lan_ground.h"
 #include "session/session_state.h"
 #include "vehicles/vehicle_cargo.h"
 #include "vehicles/vehicle_net.h"
@@ -22,8 +22,10 @@ bool HoldsAnything(const ContainerItems& hold) {
   return std::any_of(hold.begin(), hold.end(), [](const ItemStack& s) { return !s.IsEmpty() && s.count != 0; });
 }
 
-// What the hold at `key` holds falls at `at`; the hold goes.
-void SpillHold(SessionState& s, uint64_t key, const Vector3& at) {
+// What the hold at `key` holds falls at `at`; the hold goes. Another
+// player's vehicle taken away spills it: its lines go on their kinds' ten
+// seconds.
+void SpillHold(SessionState& s, LanGame& game, uint64_t key, const Vector3& at) {
   if (!s.world.world) return;
   auto& containers = s.world.world->placed.objects.containers;
   const auto hold = containers.find(key);
@@ -32,11 +34,12 @@ void SpillHold(SessionState& s, uint64_t key, const Vector3& at) {
     uint32_t stacks = 0;
     for (const ItemStack& stack : hold->second) {
       if (stack.IsEmpty() || stack.count == 0) continue;
-      DropItemStack(s.groundItems, Vector3{at.x, at.y + kSpillLift, at.z}, stack);
+      GroundItem* item = DropItemStack(s.groundItems, Vector3{at.x, at.y + kSpillLift, at.z}, stack);
+      if (item != nullptr) ShareMessageDrop(game, *item);
       ++stacks;
     }
-    Log("Carga de un vehículo que ya no está: %u montones caen en (%.1f, %.1f, %.1f)", stacks,
-        static_cast<double>(at.x), static_cast<double>(at.y), static_cast<double>(at.z));
+    NetLog(&game.containers.holdSpillLog, "Carga de un vehículo que ya no está: %u montones caen en (%.1f, %.1f, %.1f)",
+           stacks, static_cast<double>(at.x), static_cast<double>(at.y), static_cast<double>(at.z));
   }
   containers.erase(hold);
 }
@@ -127,7 +130,7 @@ void LetGoOfHold(SessionState& s, uint32_t netId, const Vector3& at) {
     return;
   }
   if (user != sync.users.end()) sync.users.erase(user);
-  SpillHold(s, key, at);
+  SpillHold(s, *game, key, at);
 }
 
 void SpillLeftHolds(SessionState& s, LanGame& game) {
@@ -142,7 +145,7 @@ void SpillLeftHolds(SessionState& s, LanGame& game) {
       continue;
     }
     if (held) sync.users.erase(user);
-    SpillHold(s, it->first, left.at);
+    SpillHold(s, game, it->first, left.at);
     it = sync.holdsLeft.erase(it);
   }
 }

@@ -15,6 +15,7 @@
 #include "core/item_stack.h"
 #include "core/vector.h"
 #include "net/messages.h"
+#include "net/net_log.h"
 #include "player/containers.h"
 #include "session/lan/lan_graves.h"
 #include "world/edits.h"
@@ -72,6 +73,9 @@ struct LanContainerSync {
   float releaseWait = 0.0f;
   // Host: holds left behind by vehicles taken away, by cell key.
   std::unordered_map<uint64_t, HoldLeftBehind> holdsLeft;
+  // Host: the line of a hold that fell when another player took its
+  // vehicle away, on its kind's ten seconds.
+  NetLogLine holdSpillLog;
   // Graves made at a death and emptied once across the machines.
   LanGraveSync graves;
   GuestContainerWrites writes;

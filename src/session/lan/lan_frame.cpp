@@ -68,9 +68,9 @@ void TakeHostSky(SessionState& s, LanSession& lan) {
   ReceiveHostSky(s.sky, lan.receivedTimeOfDay, static_cast<int32_t>(lan.receivedDayCount), lan.receivedWeather);
 }
 
-// Thrown-away datagrams, wrong passwords and the guests' container writes
-// go to the log, at most one line of each every ten seconds however many
-// arrive.
+// Thrown-away datagrams, wrong passwords, the guests' container writes and
+// the lines the other players' messages write one by one go to the log, at
+// most one line of each kind every ten seconds however many arrive.
 void LogCountedTraffic(LanGame& game, float dt) {
   LogDroppedDatagrams(game.net.dropped, dt, "datagrama(s) mal formado(s)");
   DroppedDatagrams& wrong = game.net.wrongPasswords;
@@ -79,6 +79,12 @@ void LogCountedTraffic(LanGame& game, float dt) {
         AddressText(wrong.lastFrom).c_str());
   }
   LogGuestContainerWrites(game.containers, dt);
+  LanGraveSync& graves = game.containers.graves;
+  for (NetLogLine* line :
+       {&game.ground.arrivedLog, &game.ground.takenLog, &game.ground.droppedLog, &game.avatars.looksLog,
+        &game.avatars.sculptureLog, &game.vehicles.arrivedLog, &game.vehicles.goneLog, &game.vehicles.driverLog,
+        &game.containers.holdSpillLog, &graves.placedLog, &graves.goneLog, &graves.filledLog, &graves.noRoomLog})
+    LogHeldBackLines(*line, dt);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "content/items/furniture.h"
 #include "content/items/item_content.h"
-#include "core/log.h"
 #include "core/vector_math.h"
 #include "net/guest_checks.h"
 #include "net/lan_senders.h"
@@ -15,6 +14,7 @@
 #include "player/death.h"
 #include "session/lan/lan_containers.h"
 #include "session/lan/lan_game.h"
+#include "session/lan/lan_ground.h"
 #include "session/session_content.h"
 #include "session/session_state.h"
 #include "session/use/furniture_use.h"
@@ -154,10 +154,12 @@ void DropGraveWithoutTomb(SessionState& s, LanGame& game, const lan::ContainerRe
     GroundItem* item = DropItemStack(s.groundItems, at, lan::UnpackItemStack(*items, rarity, packed));
     if (item == nullptr) continue;
     item->lifetime = s.difficultyRules.deathDropMinutes * 60.0f;
+    ShareMessageDrop(game, *item);
     ++dropped;
   }
-  Log("LAN: la tumba del jugador %u no cabe en (%d, %d, %d): %u montones quedan en el suelo",
-      static_cast<unsigned>(r.fromSlot), cell.x, cell.y, cell.z, dropped);
+  NetLog(&game.containers.graves.noRoomLog,
+         "LAN: la tumba del jugador %u no cabe en (%d, %d, %d): %u montones quedan en el suelo",
+         static_cast<unsigned>(r.fromSlot), cell.x, cell.y, cell.z, dropped);
 }
 
 // Whether the fresh grave may take these contents: its tomb stands, holds
@@ -209,9 +211,9 @@ void ShareGraveWithPeers(SessionState& s, DeathContext& c) {
 void NoteGuestGrave(SessionState& s, const lan::EditRecord& e) {
   const Vector3i cell{e.x, e.y, e.z};
   if (!s.lanGame || GraveAt(s, cell) == nullptr) return;
-  Log("LAN: tumba de otro jugador en (%d, %d, %d)", cell.x, cell.y, cell.z);
-  if (s.lanGame->net.role != LanRole::Host || e.fromSlot == 0 || e.fromSlot >= lan::kSlots) return;
   LanGraveSync& graves = s.lanGame->containers.graves;
+  NetLog(&graves.placedLog, "LAN: tumba de otro jugador en (%d, %d, %d)", cell.x, cell.y, cell.z);
+  if (s.lanGame->net.role != LanRole::Host || e.fromSlot == 0 || e.fromSlot >= lan::kSlots) return;
   const auto known = FreshGraveFor(graves, cell, e.fromSlot);
   if (known != graves.fresh.end()) {
     known->age = 0.0f;
@@ -227,7 +229,10 @@ void ForgetReplayedGraves(SessionState& s, size_t firstNew) {
   const FurnitureCatalog& furniture = SessionFurniture(s);
   auto gone = [&](const RemovedObject& r) {
     if (!IsTomb(FurnitureOfItem(furniture, r.object.item))) return false;
-    Log("LAN: la tumba de (%d, %d, %d) ya no está", r.object.x, r.object.y, r.object.z);
+    // Other players' edits come through the LAN game only.
+    if (s.lanGame)
+      NetLog(&s.lanGame->containers.graves.goneLog, "LAN: la tumba de (%d, %d, %d) ya no está", r.object.x, r.object.y,
+             r.object.z);
     // Whoever emptied it, the grave is gone from this player's map too.
     WorldMap::RemoveMarker(s.saving.map, static_cast<uint8_t>(MarkerKind::Grave), r.object.x, r.object.z);
     return true;
@@ -246,8 +251,8 @@ bool TakeGuestGrave(SessionState& s, LanGame& game, const lan::ContainerRecord& 
     graves.fresh.erase(fresh);
     if (!FreshGraveTakes(s, r)) return false;
     StoreGuestContents(s, game, r);
-    Log("LAN: la tumba del jugador %u en (%d, %d, %d) llega con %zu casillas", static_cast<unsigned>(r.fromSlot),
-        cell.x, cell.y, cell.z, r.slots.size());
+    NetLog(&graves.filledLog, "LAN: la tumba del jugador %u en (%d, %d, %d) llega con %zu casillas",
+           static_cast<unsigned>(r.fromSlot), cell.x, cell.y, cell.z, r.slots.size());
     return true;
   }
   // Nothing stands there yet: the tomb may come in a later frame.

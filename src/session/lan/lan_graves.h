@@ -19,6 +19,7 @@
 
 #include "core/vector.h"
 #include "net/messages.h"
+#include "net/net_log.h"
 
 namespace game {
 
@@ -48,6 +49,13 @@ struct LanGraveSync {
   bool asking = false;
   Vector3i askedCell;
   float askWait = 0.0f;
+  // The lines the other players' graves write, each kind on its own ten
+  // seconds: a tomb set down, a tomb gone, a guest's grave filled, one
+  // with no room.
+  NetLogLine placedLog;
+  NetLogLine goneLog;
+  NetLogLine filledLog;
+  NetLogLine noRoomLog;
 };
 
 inline constexpr float kFreshGraveSeconds = 10.0f;

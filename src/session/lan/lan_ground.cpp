@@ -46,13 +46,16 @@ lan::SharedObject OnGroundRecord(const GroundItem& item) {
   return r;
 }
 
-void Share(LanGame& game, GroundItem& item) {
+// A drop gets its shared id, goes out and has its line: the hero's own
+// drops each at once, what another player's message let fall here on
+// `fromMessage`'s ten seconds.
+void Share(LanGame& game, GroundItem& item, NetLogLine* fromMessage) {
   LanGroundSync& g = game.ground;
   g.counter += 1;
   item.sharedId = lan::MakeNetId(g.counter, OwnTag(game));
   g.shared = true;
   lan::SendSharedItem(game.net, OnGroundRecord(item));
-  Log("Objeto compartido al suelo: %u x%u (id %08x)", item.id, item.count, item.sharedId);
+  NetLog(fromMessage, "Objeto compartido al suelo: %u x%u (id %08x)", item.id, item.count, item.sharedId);
 }
 
 bool Lies(const SessionState& s, uint32_t sharedId) {
@@ -89,7 +92,7 @@ void TakeOnGround(SessionState& s, LanGame& game, const lan::SharedObject& r) {
   item->sharedId = id;
   item->lifetime = std::clamp(life, kSharedLifeMin, kSharedLifeMax);
   g.shared = true;
-  Log("Objeto compartido de otro jugador en el suelo: %u x%u (id %08x)", item->id, item->count, id);
+  NetLog(&g.arrivedLog, "Objeto compartido de otro jugador en el suelo: %u x%u (id %08x)", item->id, item->count, id);
 }
 
 // 2: the host's verdict, on a guest.
@@ -101,13 +104,13 @@ void TakeVerdict(SessionState& s, LanGame& game, const lan::SharedObject& r) {
   ItemStack here;
   const bool lay = TakeGroundItem(s.groundItems, id, &here);
   const bool mine = r.slot == game.OwnSlot();
-  Log("Objeto compartido %08x: se lo lleva el jugador %u%s", id, r.slot, mine ? " (yo)" : "");
+  NetLog(&g.takenLog, "Objeto compartido %08x: se lo lleva el jugador %u%s", id, r.slot, mine ? " (yo)" : "");
   const ItemRegistry* items = ItemsOf(s);
   if (!mine || items == nullptr) return;
   ItemStack stack = lan::UnpackItemStack(*items, &s.app.itemContent->rarity, r.stack);
   // The host gives back an item of ours it never held with no stack: ours is the copy here.
   if (stack.IsEmpty() && lay && lan::NetIdTag(id) == OwnTag(game)) stack = here;
-  CollectItemStack(s, game, stack);
+  CollectItemStack(s, game, stack, &g.droppedLog);
 }
 
 void AskForTouched(SessionState& s, LanGame& game) {
@@ -158,10 +161,14 @@ void AgeVerdicts(LanGroundSync& g, float dt) {
 
 void ShareNewDrops(SessionState& s, LanGame& game) {
   for (GroundItem& item : s.groundItems.items)
-    if (item.sharedId == 0) Share(game, item);
+    if (item.sharedId == 0) Share(game, item, nullptr);
 }
 
-void CollectItemStack(SessionState& s, LanGame& game, const ItemStack& stack) {
+void ShareMessageDrop(LanGame& game, GroundItem& item) {
+  if (game.net.role != LanRole::None) Share(game, item, &game.ground.droppedLog);
+}
+
+void CollectItemStack(SessionState& s, LanGame& game, const ItemStack& stack, NetLogLine* fromMessage) {
   const ItemRegistry* items = ItemsOf(s);
   if (stack.IsEmpty() || items == nullptr) return;
   const uint32_t left = AddStack(s.inventory, stack, *items);
@@ -176,7 +183,7 @@ void CollectItemStack(SessionState& s, LanGame& game, const ItemStack& stack) {
   const Vector3& feet = s.hero.body.position;
   GroundItem* item =
       DropItemStackAt(s.groundItems, Vector3{feet.x, feet.y + 0.5f, feet.z}, Vector3{0.0f, 2.0f, 0.0f}, rest, 1.0f);
-  if (item != nullptr && game.net.role != LanRole::None) Share(game, *item);
+  if (item != nullptr && game.net.role != LanRole::None) Share(game, *item, fromMessage);
 }
 
 void TakeSharedObject(SessionState& s, LanGame& game, uint32_t sharedId, uint8_t slot) {
@@ -190,8 +197,11 @@ void TakeSharedObject(SessionState& s, LanGame& game, uint32_t sharedId, uint8_t
     r.stack = lan::PackItemStack(took);
     g.taken[sharedId] = SharedTake{slot, r.stack, 0.0f};
     lan::SendSharedItem(game.net, r);
-    Log("Objeto compartido %08x: se lo lleva el jugador %u", sharedId, slot);
-    if (slot == game.OwnSlot()) CollectItemStack(s, game, took);
+    // The host's own pickups go to the log one by one; the others' asks
+    // on their kind's ten seconds.
+    const bool own = slot == game.OwnSlot();
+    NetLog(own ? nullptr : &g.takenLog, "Objeto compartido %08x: se lo lleva el jugador %u", sharedId, slot);
+    if (own) CollectItemStack(s, game, took, nullptr);
     return;
   }
   const auto known = g.taken.find(sharedId);

@@ -14,12 +14,14 @@
 #include <unordered_map>
 
 #include "net/messages.h"
+#include "net/net_log.h"
 
 namespace game {
 
 struct SessionState;
 class LanGame;
 struct ItemStack;
+struct GroundItem;
 
 inline constexpr uint8_t kSharedOnGround = 0;
 inline constexpr uint8_t kSharedPickupRequest = 1;
@@ -46,14 +48,26 @@ struct LanGroundSync {
   float announceTimer = 0.0f;
   size_t announceCursor = 0;
   bool shared = false;  // something was shared: the ids go when the game ends
+  // The lines the other players' items write, each kind on its own ten
+  // seconds: an item of theirs on the ground here, an item someone took,
+  // an item their message let fall here.
+  NetLogLine arrivedLog;
+  NetLogLine takenLog;
+  NetLogLine droppedLog;
 };
 
 // Gives a shared id to every item on the ground that has none and
-// announces it.
+// announces it, each with its line in the log.
 void ShareNewDrops(SessionState& state, LanGame& game);
+// Shares at once, in a LAN game, an item another player's message let
+// fall here (a grave with no room, a spilt hold): its line goes on the ten
+// seconds of its kind (see NetLog).
+void ShareMessageDrop(LanGame& game, GroundItem& item);
 // The hero receives a stack: into the inventory with its pickup note and
-// sound; what does not fit falls at his feet, shared.
-void CollectItemStack(SessionState& state, LanGame& game, const ItemStack& stack);
+// sound; what does not fit falls at his feet, shared, its line on
+// `fromMessage`'s ten seconds when another player's message gave it (null:
+// the hero's own pickup).
+void CollectItemStack(SessionState& state, LanGame& game, const ItemStack& stack, NetLogLine* fromMessage);
 // The host's decision on who gets a shared item.
 void TakeSharedObject(SessionState& state, LanGame& game, uint32_t sharedId, uint8_t slot);
 // One received record.

@@ -53,7 +53,7 @@ bool HeroDrives(const SessionVehicles& v, uint32_t id) { return id != 0 && v.rid
 
 void RemoveNetworked(SessionState& s, LanVehicleSync& sync, uint32_t id, uint32_t netId, VehicleArrival& out) {
   SessionVehicles& v = s.vehicles;
-  Log("Barca recogida por otro jugador (id %08x)", netId);
+  NetLog(&sync.goneLog, "Barca recogida por otro jugador (id %08x)", netId);
   if (v.riding == id) {
     StepOffVehicle(s);
     out.heroPutOff = true;
@@ -79,8 +79,8 @@ uint32_t PlaceAnnounced(SessionState& s, LanVehicleSync& sync, const lan::Entity
   record.owner = lan::NetIdOwner(e.netId);
   v.net.records[id] = record;
   sync.known[id] = e.netId;
-  Log("Barca de otro jugador: %s (id %08x, dueño %u)", v.system.defs[e.definition].name.c_str(), e.netId,
-      record.owner + 1u);
+  NetLog(&sync.arrivedLog, "Barca de otro jugador: %s (id %08x, dueño %u)", v.system.defs[e.definition].name.c_str(),
+         e.netId, record.owner + 1u);
   return id;
 }
 
@@ -255,7 +255,7 @@ VehicleArrival ApplyVehicleState(SessionState& s, LanVehicleSync& sync, const la
       out.heroPutOff = true;
       heroDrives = false;
     }
-    if (record.driver != e.slot) Log("Barca %08x: la conduce el jugador %u", netId, e.slot);
+    if (record.driver != e.slot) NetLog(&sync.driverLog, "Barca %08x: la conduce el jugador %u", netId, e.slot);
     record.owner = record.driver = e.slot;
   } else {
     record.driver = kNoDriver;

@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "net/messages.h"
+#include "net/net_log.h"
 
 namespace game {
 
@@ -48,6 +49,11 @@ struct LanVehicleSync {
   std::unordered_map<uint32_t, uint32_t> known;
   float claimTimer = 0.0f;
   float sweepTimer = 0.0f;
+  // The lines the other players' vehicles write, each kind on its own ten
+  // seconds: one placed, one taken away, a new driver.
+  NetLogLine arrivedLog;
+  NetLogLine goneLog;
+  NetLogLine driverLog;
 };
 
 // What a received state did that the session shows.
