@@ -150,7 +150,12 @@ void UpdateList(HeroesScreen& s, const HeroScreenContext& ctx, const UiInput& in
       OpenHeroForm(s, ctx);
       break;
     case kHeroDeleteButton:
-      if (n > 0) s.mode = HeroScreenMode::ConfirmDelete;
+      if (n > 0) {
+        // The question shows under a pointer resting where "Eliminar
+        // personaje" was: only a move after that may choose a button.
+        s.deleteButtons.ForgetPointer();
+        s.mode = HeroScreenMode::ConfirmDelete;
+      }
       break;
     case kHeroBackButton:
       Leave(s);

@@ -152,9 +152,10 @@ int32_t UpdateMainMenu(MainMenu& menu, UiInput input, const MainMenuLayout& l, f
   list.x = l.width / 2 - list.width / 2;
   list.y = l.listTop;
 
-  const bool moved = input.mouseX != menu.lastMouseX || input.mouseY != menu.lastMouseY;
-  menu.lastMouseX = input.mouseX;
-  menu.lastMouseY = input.mouseY;
+  // The menu opens under the pointer where the last screen left it (the
+  // pause menu's leave row lies where "Salir" is): only a move after that
+  // takes the focus or the selection.
+  const bool moved = PointerMoved(input, menu.lastMouseX, menu.lastMouseY);
   const bool overWiki = InsideBox(input.mouseX, input.mouseY, l.wikiX, l.wikiY, l.wikiW, l.wikiH);
   const int32_t hovered = list.HitTest(input.mouseX, input.mouseY);
 

@@ -7,6 +7,7 @@
 // opens the game's wiki in the desktop's web browser.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <sys/types.h>
 
@@ -37,8 +38,10 @@ enum MainMenuRow : int32_t {
 struct MainMenu {
   UiList entries;
   bool wikiFocus = false;
-  float lastMouseX = -1.0f;
-  float lastMouseY = -1.0f;
+  // The pointer of the last frame; NaN until the first, which takes it as
+  // it finds it.
+  float lastMouseX = std::numeric_limits<float>::quiet_NaN();
+  float lastMouseY = std::numeric_limits<float>::quiet_NaN();
   std::string message;
   uint32_t messageColour = 0;
   float messageTimer = 0.0f;

@@ -8,6 +8,7 @@
 // main menu and of the play session's pause menu share it.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -61,10 +62,12 @@ struct OptionsScreenState {
   int32_t selected = 1;
   int32_t scroll = 0;
   bool capturing = false;  // waiting for the new key of the selected binding row
-  float lastMouseX = -1.0f;
+  // The pointer of the last frame; NaN until the first, which takes it as
+  // it finds it.
+  float lastMouseX = std::numeric_limits<float>::quiet_NaN();
   float fitScale = 1.0f;   // the largest interface size that fits the window
   float autoScale = 1.0f;  // what the automatic interface size gives
-  float lastMouseY = -1.0f;
+  float lastMouseY = std::numeric_limits<float>::quiet_NaN();
   std::string notice;  // the last change's result, shown instead of the hint
   uint32_t noticeColour = 0;
 };

@@ -230,9 +230,7 @@ uint8_t UpdateOptionsScreen(OptionsScreenState& state, PlatformWindow& window, f
     return 0;
   }
   const UiInput input = UiInput::BeginFrame(window, false);
-  const bool moved = input.mouseX != state.lastMouseX || input.mouseY != state.lastMouseY;
-  state.lastMouseX = input.mouseX;
-  state.lastMouseY = input.mouseY;
+  const bool moved = PointerMoved(input, state.lastMouseX, state.lastMouseY);
   const int32_t hot = HotItem(state, l, input.mouseX, input.mouseY);
   if (moved && hot != -1) state.selected = hot;
   if (input.back) return 1;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "app/shell.h"
 #include "app/startup_progress.h"
@@ -42,9 +43,21 @@ void SetStatus(WorldsScreen& s, std::string text, float seconds) {
   s.statusTimer = seconds;
 }
 
+// A page that shows takes the pointer as it finds it: resting where the
+// row that led there was, it chooses nothing on the new page until it moves
+// ("Enviar a la papelera" stands under the spot of "Borrar").
+void ShowPage(WorldsScreen& s, uint8_t page) {
+  s.page = page;
+  s.lastMouseX = s.lastMouseY = std::numeric_limits<float>::quiet_NaN();
+  s.worldList.ForgetPointer();
+  s.actionList.ForgetPointer();
+  s.confirmList.ForgetPointer();
+  s.form.optionsList.ForgetPointer();
+}
+
 void OpenDeletePage(WorldsScreen& s) {
   s.confirmList.SetSelection(0);
-  s.page = kWorldsDeletePage;
+  ShowPage(s, kWorldsDeletePage);
 }
 
 // Page 0: the two columns.
@@ -62,8 +75,7 @@ bool UpdateListPage(WorldsScreen& s, const UiInput& input, const WorldsLayout& l
   s.actionList.x = l.actionCentre - s.actionList.width / 2;
   s.actionList.y = l.listTop;
 
-  const bool moved = input.mouseX != s.lastMouseX || input.mouseY != s.lastMouseY;
-  if (moved) {
+  if (PointerMoved(input, s.lastMouseX, s.lastMouseY)) {
     if (s.worldList.HitTest(input.mouseX, input.mouseY) >= 0) s.focus = 0;
     if (s.actionList.HitTest(input.mouseX, input.mouseY) >= 0) s.focus = 1;
   }
@@ -87,7 +99,7 @@ bool UpdateListPage(WorldsScreen& s, const UiInput& input, const WorldsLayout& l
   const bool deleteKey = input.deleteKey && s.focus == 0 && selected != nullptr;
   if (actionRow == kWorldCreate && !deleteKey) {
     s.form.Reset(s.savesFolder);
-    s.page = kWorldsFormPage;
+    ShowPage(s, kWorldsFormPage);
   } else if ((actionRow == kWorldDelete && selected != nullptr) || deleteKey) {
     OpenDeletePage(s);
   } else if (actionRow == kWorldBack) {
@@ -104,7 +116,7 @@ bool UpdateListPage(WorldsScreen& s, const UiInput& input, const WorldsLayout& l
 void UpdateDeletePage(WorldsScreen& s, const UiInput& input, const WorldsLayout& l) {
   const int32_t row = s.confirmList.UpdateMouse(input, l.width / 2, l.listTop + 110);
   if (input.back || row == 0) {
-    s.page = kWorldsListPage;
+    ShowPage(s, kWorldsListPage);
     return;
   }
   if (row != 1) return;
@@ -117,7 +129,7 @@ void UpdateDeletePage(WorldsScreen& s, const UiInput& input, const WorldsLayout&
     SetStatus(s, TrFormat("No se pudo borrar: {0}", {Tr(error)}), kDeleteSeconds);
   }
   RefreshWorldList(s.worlds, s.savesFolder, s.worldList, s.actionList, s.focus, previous);
-  s.page = kWorldsListPage;
+  ShowPage(s, kWorldsListPage);
 }
 
 void DrawListPage(WorldsScreen& s, UiBatch& batch, const WorldsLayout& l) {
@@ -185,7 +197,8 @@ void OpenWorldsScreen(WorldsScreen& s, const std::wstring& savesFolder, const st
   s.form.Reset(savesFolder);
   s.status.clear();
   s.statusTimer = 0;
-  s.page = s.titledPage = kWorldsListPage;
+  ShowPage(s, kWorldsListPage);
+  s.titledPage = kWorldsListPage;
   s.focus = 0;
   RefreshWorldList(s.worlds, savesFolder, s.worldList, s.actionList, s.focus, 0);
 }
@@ -201,7 +214,7 @@ bool UpdateWorldsScreen(WorldsScreen& s, const UiInput& input, const std::wstrin
     std::wstring folder;
     std::string status;
     const FormOutcome outcome = s.form.Update(s.savesFolder, input, typed, l, folder, status);
-    if (outcome == FormOutcome::Back) s.page = kWorldsListPage;
+    if (outcome == FormOutcome::Back) ShowPage(s, kWorldsListPage);
     if (outcome == FormOutcome::Created) {
       result.exit = ScreenExit::Chosen;
       result.worldFolder = folder;
@@ -211,8 +224,6 @@ bool UpdateWorldsScreen(WorldsScreen& s, const UiInput& input, const std::wstrin
   } else {
     UpdateDeletePage(s, input, l);
   }
-  s.lastMouseX = input.mouseX;
-  s.lastMouseY = input.mouseY;
   return ended;
 }
 

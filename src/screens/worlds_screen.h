@@ -5,6 +5,7 @@
 // ends with the world to play, back to the menu, or with the window closed.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,10 @@ struct WorldsScreen {
   float statusTimer = 0;
   MenuScreenshot shot;
   double caretClock = 0;
-  float lastMouseX = -1.0f;
-  float lastMouseY = -1.0f;
+  // The pointer of the last frame; NaN until the first, which takes it as
+  // it finds it.
+  float lastMouseX = std::numeric_limits<float>::quiet_NaN();
+  float lastMouseY = std::numeric_limits<float>::quiet_NaN();
 };
 
 // Lists the worlds and puts the screen on its first page.

@@ -382,6 +382,34 @@ TEST(ExecutablePlay, AHordeIsFoughtAndTheHeroDiesAndComesBack) {
     EXPECT_EQ(log.find(trouble), std::string::npos) << trouble << "\n" << log;
 }
 
+// Back from a world with a click on "Salir al menú principal", the pointer
+// rests where the main menu draws "Salir" (a window of 720 pixels lays both
+// lists out at the interface scale 1 with that row over it). The menu opens
+// with "Jugar" chosen all the same: Enter leads to the worlds, and the game
+// goes on instead of quitting.
+TEST(ExecutablePlay, EnterOnTheMenuAfterLeavingAWorldPlaysAndDoesNotQuit) {
+  GH_NEED_GAME_DISPLAY();
+  GameWindow game;
+  ASSERT_TRUE(PlayANewWorld(game, "{\"formatVersion\": 1, \"viewDistance\": 2}\n"));
+  RunShell("xdotool windowsize --sync " + game.window + " 1200 720");
+  game.Focus();
+  Pause(1500);
+  game.Keys("Escape");
+  Pause(2000);
+  ASSERT_TRUE(test::ClickPauseMenuRow(game, 6));
+  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Menú", 60)) << game.Title() << "\n" << game.folder.Read(kLog);
+  ASSERT_TRUE(WaitForLog(game, "Partida: fin de la sesión", 30)) << game.folder.Read(kLog);
+  Pause(static_cast<int>(1500 * test::DeadlineScale()));  // a few menu frames under the resting pointer
+  game.Keys("Return");
+  EXPECT_TRUE(game.WaitForTitle("Glimmerholt · Mundos", 30)) << game.Title() << "\n" << game.folder.Read(".stderr");
+  ASSERT_TRUE(game.Running()) << "the game quit";
+  game.Keys("Escape");
+  ASSERT_TRUE(game.WaitForTitle("Glimmerholt · Menú", 30)) << game.Title();
+  game.Keys("Escape Return");  // "Salir", chosen by the keys, quits
+  const int status = game.Finish(90);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << game.folder.Read(".stderr");
+}
+
 }  // namespace
 }  // namespace game
 

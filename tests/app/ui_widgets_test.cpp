@@ -166,6 +166,30 @@ TEST_F(ListTest, HitTestAndHover) {
   EXPECT_EQ(list.selected, 2);
 }
 
+// A list that opens under a resting pointer takes it where it finds it:
+// the row under it is no choice until the pointer moves (the keys' first
+// row stays selected, silently), and a list shown again with new rows does
+// the same.
+TEST_F(ListTest, AListThatOpensTakesTheRestingPointerAsItFindsIt) {
+  UiList list;
+  list.Assign(Rows(3));
+  list.width = 200;
+  UiInput enter = At(100, 230);  // resting over row 2
+  EXPECT_EQ(list.UpdateMouse(At(100, 230), 150, 100), -1);
+  EXPECT_EQ(list.selected, 0);
+  EXPECT_TRUE(sounds.empty());
+  enter.confirm = true;
+  EXPECT_EQ(list.UpdateMouse(enter, 150, 100), 0);
+  list.UpdateMouse(At(100, 231), 150, 100);
+  EXPECT_EQ(list.selected, 2) << "a real move still selects";
+
+  list.Assign(Rows(3));
+  list.UpdateMouse(At(100, 170), 150, 100);  // resting over row 1 now
+  EXPECT_EQ(list.selected, 0);
+  list.UpdateMouse(At(101, 170), 150, 100);
+  EXPECT_EQ(list.selected, 1);
+}
+
 TEST_F(ListTest, Activation) {
   UiList list;
   list.Assign(Rows(4, {2}));

@@ -102,6 +102,46 @@ TEST_F(MainMenuTest, DownSkipsTheGreyedLanRows) {
   EXPECT_EQ(menu_.entries.selected, kRowOptions);
 }
 
+// The menu opens with the pointer resting where the last screen left it
+// (the pause menu's "Salir al menú principal" lies where "Salir" is, the
+// wiki button in a corner): the first frame takes it as it finds it, so
+// "Jugar" stays chosen and a later Enter plays, never quits; a real move
+// then selects what lies under the pointer.
+TEST(MainMenuOpening, APointerRestingWhereTheMenuOpensIsNoMove) {
+  MainMenuState state;
+  UiBatch batch;
+  const MainMenuLayout layout = LayoutMainMenu(batch, 1280, 720);
+  struct Case {
+    const char* name;
+    float x, y;
+  };
+  const Case cases[] = {
+      {"over Salir", 640, layout.listTop + static_cast<float>(kRowQuit) * UiList::kRowPitch + 25},
+      {"over the wiki button", layout.wikiX + 5, layout.wikiY + 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MainMenu menu;
+    BuildMainMenu(menu, state);
+    EXPECT_EQ(UpdateMainMenu(menu, MainMenuIdle(c.x, c.y), layout, 0.01f), -1);
+    EXPECT_EQ(menu.entries.selected, kRowPlay);
+    EXPECT_FALSE(menu.wikiFocus);
+    EXPECT_EQ(UpdateMainMenu(menu, MainMenuIdle(c.x, c.y), layout, 0.01f), -1);
+    UiInput enter = MainMenuIdle(c.x, c.y);
+    enter.confirm = true;
+    EXPECT_EQ(UpdateMainMenu(menu, enter, layout, 0.01f), kRowPlay);
+    EXPECT_FALSE(ChoiceForRow(kRowPlay).quit);
+  }
+  MainMenu menu;
+  BuildMainMenu(menu, state);
+  const float quitY = layout.listTop + static_cast<float>(kRowQuit) * UiList::kRowPitch + 25;
+  ASSERT_EQ(menu.entries.HitTest(640, quitY), -1) << "not placed before its first frame";
+  UpdateMainMenu(menu, MainMenuIdle(640, quitY), layout, 0.01f);
+  ASSERT_EQ(menu.entries.HitTest(640, quitY), kRowQuit);
+  UpdateMainMenu(menu, MainMenuIdle(641, quitY), layout, 0.01f);
+  EXPECT_EQ(menu.entries.selected, kRowQuit);
+}
+
 // A stub xdg-open on PATH that writes its arguments and answers `code`.
 struct StubOpener {
   std::string folder;

@@ -452,6 +452,20 @@ TEST_F(OptionsInputTest, UpAndDownWalkTheRowsThenTheButtons) {
   EXPECT_EQ(Frame(), 1);
 }
 
+// The options open under the pointer where the last screen left it: it
+// chooses no row until it moves, so Enter acts on the first setting.
+TEST_F(OptionsInputTest, TheOptionsOpenWithTheFirstSettingUnderARestingPointer) {
+  const OptionsLayout l = Layout();
+  MouseTo(l.listX + 20, l.listY + 3 * 30 + 10);  // row 3: "Campo de visión"
+  Frame();
+  EXPECT_EQ(state_.selected, 1);
+  Frame();
+  EXPECT_EQ(state_.selected, 1);
+  MouseTo(l.listX + 21, l.listY + 3 * 30 + 10);
+  Frame();
+  EXPECT_EQ(state_.selected, 3);
+}
+
 TEST_F(OptionsInputTest, MouseSelectsRowsButNotHeadersAndClicksStepByHalves) {
   const OptionsLayout l = Layout();
   Frame();

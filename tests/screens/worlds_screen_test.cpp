@@ -406,6 +406,46 @@ TEST_F(WorldsScreenTest, ADeletedWorldGoesToTheTrashAndLeavesTheList) {
   EXPECT_EQ(screen.focus, 1);
 }
 
+// The question before the trash opens under a pointer resting where
+// "Enviar a la papelera" is drawn (the second time it opens, after the
+// pointer stood elsewhere on it): "Cancelar" stays chosen, Enter keeps the
+// world, and only a real move chooses the trash.
+TEST_F(WorldsScreenTest, TheTrashQuestionOpensWithCancelUnderARestingPointer) {
+  OpenWorldsScreen(screen, wideSaves, "Elige un mundo");
+  ASSERT_TRUE(CreateThroughTheForm(L"Isla"));
+  screen = WorldsScreen();
+  OpenWorldsScreen(screen, wideSaves, "Elige un mundo");
+  ASSERT_EQ(screen.worlds.size(), 1u);
+  screen.focus = 0;
+  Frame(Key(&UiInput::deleteKey));
+  ASSERT_EQ(screen.page, kWorldsDeletePage);
+  Frame(UiInput());
+  Frame(Key(&UiInput::back));
+  ASSERT_EQ(screen.page, kWorldsListPage);
+
+  UiInput resting;
+  resting.mouseX = layout.width / 2;
+  resting.mouseY = layout.listTop + 110 + UiList::kRowPitch + 25;  // "Enviar a la papelera"
+  UiInput del = resting;
+  del.deleteKey = true;
+  Frame(del);
+  ASSERT_EQ(screen.page, kWorldsDeletePage);
+  Frame(resting);
+  EXPECT_EQ(screen.confirmList.selected, 0);
+  UiInput enter = resting;
+  enter.confirm = true;
+  Frame(enter);
+  EXPECT_EQ(screen.page, kWorldsListPage);
+  EXPECT_EQ(screen.worlds.size(), 1u);
+  EXPECT_TRUE(Exists(saves + "/Isla/world.json"));
+
+  Frame(del);
+  Frame(resting);
+  resting.mouseX += 1;
+  Frame(resting);
+  EXPECT_EQ(screen.confirmList.selected, 1) << "a real move still chooses";
+}
+
 TEST_F(WorldsScreenTest, OnlyAWorldFolderOfTheSavesFolderGoes) {
   SavedWorldEntry linked = Readable("Enlace");
   const std::string elsewhere = root + "/fuera";

@@ -106,6 +106,68 @@ TEST(KeyActions, TheMapOpensOnTheHeroAndZoomsWithTheWheel) {
   EXPECT_FALSE(s.flags.menuOpen);
 }
 
+// Whatever panel was open when the hero died is gone in the first frame of
+// his death, trade and board panels with the inventory they stand beside.
+TEST(KeyActions, DeathClosesEveryPanel) {
+  struct Case {
+    const char* name;
+    void (*open)(SessionState&);
+  };
+  const Case cases[] = {
+      {"map", [](SessionState& s) { s.panels.map.open = true; }},
+      {"codex", [](SessionState& s) { s.panels.codex.open = true; }},
+      {"skills", [](SessionState& s) { s.panels.skillsOpen = true; }},
+      {"inventory", [](SessionState& s) { s.inventoryScreen.open = true; }},
+      {"chest", [](SessionState& s) { s.inventoryScreen.open = s.inventoryScreen.container.open = true; }},
+      {"bounty board", [](SessionState& s) { s.inventoryScreen.open = s.use.bountyBoardOpen = true; }},
+      {"merchant", [](SessionState& s) { s.inventoryScreen.open = s.use.merchantOpen = true; }},
+      {"another player's stall",
+       [](SessionState& s) {
+         s.inventoryScreen.open = true;
+         s.stall.tradePartner = 2;
+       }},
+      {"map and codex together", [](SessionState& s) { s.panels.map.open = s.panels.codex.open = true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HandRig rig;
+    SessionState& s = rig.S();
+    c.open(s);
+    s.flags.dead = true;
+    RunKeyActions(s);
+    EXPECT_FALSE(s.panels.map.open);
+    EXPECT_FALSE(s.panels.codex.open);
+    EXPECT_FALSE(s.panels.skillsOpen);
+    EXPECT_FALSE(s.inventoryScreen.open);
+    EXPECT_FALSE(s.inventoryScreen.container.open);
+    EXPECT_FALSE(s.use.bountyBoardOpen);
+    EXPECT_FALSE(s.use.merchantOpen);
+    EXPECT_EQ(s.stall.tradePartner, -1);
+    EXPECT_FALSE(s.panels.uiOpen);
+  }
+}
+
+// A dead hero's panel keys open nothing, also in the frame of his death,
+// before the death screen takes the keys; once he lives they work again.
+TEST(KeyActions, ThePanelKeysOpenNothingWhileTheHeroIsDead) {
+  const uint8_t keys[] = {kKeyM, 'J', kKeyTab, 'N'};
+  for (const uint8_t key : keys) {
+    SCOPED_TRACE(static_cast<char>(key));
+    HandRig rig;
+    SessionState& s = rig.S();
+    s.flags.dead = true;
+    KeyActionsPress(rig, key);
+    EXPECT_FALSE(s.panels.map.open);
+    EXPECT_FALSE(s.panels.codex.open);
+    EXPECT_FALSE(s.inventoryScreen.open);
+    EXPECT_FALSE(s.panels.skillsOpen);
+    EXPECT_FALSE(s.panels.uiOpen);
+    s.flags.dead = false;
+    KeyActionsPress(rig, key);
+    EXPECT_TRUE(s.panels.uiOpen) << "the key opens its panel again once the hero lives";
+  }
+}
+
 }  // namespace
 
 namespace {

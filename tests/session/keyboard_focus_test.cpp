@@ -1,7 +1,7 @@
 // One thing holds the keyboard at a time, in whole frames of a session:
 // the LAN question opened in the same frame as the chat line takes the keys
-// from it, and so does the death screen from a chat line left open, so Esc
-// and Enter always reach the screen on top.
+// from it, and so does the death screen from a chat line or a panel left
+// open, so Esc and Enter always reach the screen on top.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,6 +103,47 @@ TEST(KeyboardFocus, TheDeathScreenTakesTheKeysFromAnOpenChat) {
   rig.Press({kKeyEnter}, kEighth);
   EXPECT_FALSE(s.flags.dead);
   EXPECT_FALSE(s.events.chatOpen);
+}
+
+// Whether any panel that the keys open shows.
+bool AnyPanelOpen(const SessionState& s) {
+  return s.panels.map.open || s.panels.codex.open || s.panels.skillsOpen || s.inventoryScreen.open;
+}
+
+// The hero dies with the map, the codex, the inventory or the skills open:
+// the death screen closes them, and over it the panel keys open nothing.
+// Esc pauses (nothing is left under the pause menu for it to close first),
+// Esc again goes back to the death screen, and from 1.5 s Enter brings him
+// back, where the map key works again.
+TEST(KeyboardFocus, TheDeathScreenClosesThePanelsAndKeepsThemShut) {
+  const std::vector<uint8_t> openers[] = {{'M'}, {'J'}, {kKeyTab}, {'N'}, {'M', 'J'}};
+  for (const std::vector<uint8_t>& opener : openers) {
+    SCOPED_TRACE(std::string(opener.begin(), opener.end()));
+    FocusRig rig;
+    SessionState& s = *rig.state;
+    rig.Press(opener);
+    ASSERT_TRUE(AnyPanelOpen(s));
+    s.flags.dead = true;
+    ASSERT_TRUE(rig.Frame(kEighth));
+    EXPECT_FALSE(AnyPanelOpen(s));
+    for (const uint8_t key : {uint8_t{'M'}, uint8_t{'J'}, kKeyTab, uint8_t{'N'}}) {
+      rig.Press({key}, kEighth);
+      EXPECT_FALSE(AnyPanelOpen(s)) << "key " << static_cast<int>(key);
+      EXPECT_FALSE(s.flags.menuOpen);
+    }
+    rig.Press({kKeyEscape}, kEighth);
+    EXPECT_TRUE(s.flags.menuOpen);
+    EXPECT_FALSE(AnyPanelOpen(s));
+    rig.Press({kKeyEscape}, kEighth);
+    EXPECT_FALSE(s.flags.menuOpen);
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(rig.Frame(kEighth));
+    ASSERT_GE(s.screens.deathScreenTime, 1.5f);
+    rig.Press({kKeyEnter}, kEighth);
+    EXPECT_FALSE(s.flags.dead);
+    ASSERT_TRUE(rig.Frame());
+    rig.Press({'M'});
+    EXPECT_TRUE(s.panels.map.open);
+  }
 }
 
 }  // namespace

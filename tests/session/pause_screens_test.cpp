@@ -52,14 +52,18 @@ struct PlayingRig : SessionRig {
     presses = std::move(keys);
     return Frame(ns);
   }
-  // Moves the mouse over a row of the open pause menu and clicks.
-  bool ClickRow(int32_t row) {
+  // Puts the mouse where a row of the pause menu is drawn.
+  void PointAtRow(int32_t row) {
     const UiList& menu = state->screens.pauseMenu;
     const float perPixel = HudUnitsPerPixel(window);
     const float top = PauseMenuTop(menu, HudHeight(window));
     window.mouseX = static_cast<int32_t>(std::lround(HudWidth(window) / 2.0f / perPixel));
     window.mouseY =
         static_cast<int32_t>(std::lround((top + UiList::kRowPitch * static_cast<float>(row) + 25.0f) / perPixel));
+  }
+  // Moves the mouse over a row of the open pause menu and clicks.
+  bool ClickRow(int32_t row) {
+    PointAtRow(row);
     window.leftClicked = true;
     return Frame();
   }
@@ -268,6 +272,33 @@ TEST(DeathScreen, EnterActsFromOneAndAHalfSecondsAndEscPauses) {
   EXPECT_EQ(s.hero.body.position.z, spawn.z);
   ASSERT_TRUE(rig.Frame());
   EXPECT_FALSE(s.flags.deathHandled);
+}
+
+// On the death screen the pointer is free and may rest anywhere, here over
+// "Salir del juego": Esc opens the pause menu under it with "Continuar"
+// chosen, as pausing in play does, so Enter continues and never quits. The
+// menu was open before with the pointer elsewhere.
+TEST(DeathScreen, EscPausesWithContinueChosenUnderARestingPointer) {
+  PlayingRig rig;
+  SessionState& s = *rig.state;
+  rig.window.mouseX = rig.window.width / 2;
+  rig.window.mouseY = rig.window.height / 2;
+  ASSERT_TRUE(rig.Press({kKeyEscape}));
+  ASSERT_TRUE(rig.Frame());
+  ASSERT_TRUE(rig.Press({kKeyEscape}));
+  ASSERT_FALSE(s.flags.menuOpen);
+  s.flags.dead = true;
+  ASSERT_TRUE(rig.Frame(kEighth));
+  rig.PointAtRow(pauserow::kQuit);
+  ASSERT_TRUE(rig.Frame(kEighth));
+  ASSERT_TRUE(rig.Press({kKeyEscape}, kEighth));
+  ASSERT_TRUE(s.flags.menuOpen);
+  ASSERT_TRUE(rig.Frame(kEighth));
+  EXPECT_EQ(s.screens.pauseMenu.selected, pauserow::kContinue);
+  EXPECT_TRUE(rig.Press({kKeyEnter}, kEighth)) << "the game quit";
+  EXPECT_FALSE(s.flags.menuOpen);
+  EXPECT_TRUE(s.flags.dead);
+  EXPECT_TRUE(rig.window.open);
 }
 
 TEST(DeathScreen, AFallenHeroGoesBackToTheMenus) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace game {
@@ -28,6 +29,18 @@ struct UiInput {
 
 // Where the pointer is, in interface units.
 void UiPointer(const PlatformWindow& window, float& x, float& y);
+
+// Whether the pointer moved since (lastX, lastY), which then take its
+// position. A NaN there means none was seen yet: a screen that opens takes
+// the pointer as it finds it, so a pointer resting where the last screen
+// left it chooses nothing until it moves.
+inline bool PointerMoved(const UiInput& input, float& lastX, float& lastY) {
+  const bool seen = !std::isnan(lastX) && !std::isnan(lastY);
+  const bool moved = seen && (input.mouseX != lastX || input.mouseY != lastY);
+  lastX = input.mouseX;
+  lastY = input.mouseY;
+  return moved;
+}
 
 // The same frame without Up, Down and Enter: what a list that does not hold
 // the keyboard gets, so that only the mouse acts on it.

@@ -60,7 +60,10 @@ int32_t UiList::ShownCount() const {
 void UiList::Assign(std::vector<UiListRow> newRows) {
   rows = std::move(newRows);
   SetSelection(0);
+  ForgetPointer();
 }
+
+void UiList::ForgetPointer() { lastMouseX = lastMouseY = std::numeric_limits<float>::quiet_NaN(); }
 
 void UiList::ScrollToSelection() {
   const auto count = static_cast<int32_t>(rows.size());
@@ -112,10 +115,8 @@ int32_t UiList::UpdateMouse(const UiInput& input, float centreX, float top) {
   const auto count = static_cast<int32_t>(rows.size());
 
   // Only a moving mouse takes the selection, so a resting pointer never
-  // undoes what the keys chose.
-  const bool moved = !(input.mouseX == lastMouseX && input.mouseY == lastMouseY);
-  lastMouseX = input.mouseX;
-  lastMouseY = input.mouseY;
+  // undoes what the keys chose, nor what the list opened with.
+  const bool moved = PointerMoved(input, lastMouseX, lastMouseY);
   const int32_t hovered = HitTest(input.mouseX, input.mouseY);
   if (moved && hovered >= 0 && rows[hovered].enabled && hovered != selected) {
     selected = hovered;

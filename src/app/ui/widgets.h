@@ -47,13 +47,19 @@ struct UiList {
   float width = 0.0f;
   float x = 0.0f;
   float y = 0.0f;
+  // The pointer as the last update saw it; NaN until a first one.
   float lastMouseX = std::numeric_limits<float>::quiet_NaN();
   float lastMouseY = std::numeric_limits<float>::quiet_NaN();
 
+  // New rows, the first enabled one selected; like a list just opened, the
+  // next update takes the pointer as it finds it.
   void Assign(std::vector<UiListRow> newRows);
   void SetSelection(int32_t index);
   float ContentHeight() const;
   int32_t HitTest(float mouseX, float mouseY) const;
+  // The list shows again (its screen or page opens): the next update takes
+  // the pointer as it finds it, not as a move.
+  void ForgetPointer();
   // Places the list, applies the frame's mouse, keys and wheel, and returns
   // the row activated this frame or -1.
   int32_t UpdateMouse(const UiInput& input, float centreX, float top);

@@ -45,6 +45,22 @@ bool Pressed(const SessionState& s, PlatformWindow& window, int slot) { return C
 
 bool InventoryOpen(const SessionState& s) { return s.inventoryScreen.open; }
 
+// The death screen takes the keys: every panel that was open when the hero
+// died closes, so none stays under it for Esc or a click to reach first.
+// The trade and board panels go with the inventory they stand beside (the
+// stack on the pointer back into the bag); sculpting, the chat and the
+// pet-name box end by their own rules.
+void CloseEveryPanel(SessionState& s) {
+  SessionPanels& p = s.panels;
+  if (InventoryOpen(s)) CloseInventory(s);
+  s.inventoryScreen.container.open = false;
+  s.use.bountyBoardOpen = s.use.merchantOpen = false;
+  s.stall.tradePartner = -1;
+  p.skillsOpen = false;
+  p.codex.open = false;
+  p.map.open = false;
+}
+
 float HudMouseX(const PlatformWindow& window) { return static_cast<float>(window.mouseX) * HudUnitsPerPixel(window); }
 float HudMouseY(const PlatformWindow& window) { return static_cast<float>(window.mouseY) * HudUnitsPerPixel(window); }
 
@@ -113,13 +129,14 @@ void Save(SessionState& s, PlatformWindow& window) {
   SaveSession(s, "Partida guardada");
 }
 
-// The map key, and while the map is open its drag, centring and keypad
-// zoom (the wheel comes later with the other wheel uses).
+// The map key while the hero lives, and while the map is open its drag,
+// centring and keypad zoom (the wheel comes later with the other wheel
+// uses).
 void MapKeys(SessionState& s, PlatformWindow& window, bool skillsAtStart) {
   WorldMapState& map = s.panels.map;
   const Vector3& hero = s.hero.body.position;
-  if (Pressed(s, window, keyslot::kMap) && !InventoryOpen(s) && !s.panels.petNaming.open && !skillsAtStart &&
-      !s.flags.menuOpen)
+  if (Pressed(s, window, keyslot::kMap) && !s.flags.dead && !InventoryOpen(s) && !s.panels.petNaming.open &&
+      !skillsAtStart && !s.flags.menuOpen)
     ToggleWorldMap(map, hero.x, hero.z);
   if (!map.open) return;
   WorldMapInput in;
@@ -133,12 +150,13 @@ void MapKeys(SessionState& s, PlatformWindow& window, bool skillsAtStart) {
 }
 
 // The codex's tabs stacked on its left: tab i spans 200 x 40 units.
-// The codex key opens and closes it (and has the achievements looked at
-// again this frame); a click chooses a group or wears a title.
+// The codex key opens and closes it while the hero lives (and has the
+// achievements looked at again this frame); a click chooses a group or
+// wears a title.
 void CodexKeyAndClicks(SessionState& s, PlatformWindow& window, bool skillsAtStart) {
   SessionPanels& p = s.panels;
-  if (Pressed(s, window, keyslot::kCodex) && !InventoryOpen(s) && !p.petNaming.open && !skillsAtStart && !p.map.open &&
-      !s.flags.menuOpen) {
+  if (Pressed(s, window, keyslot::kCodex) && !s.flags.dead && !InventoryOpen(s) && !p.petNaming.open &&
+      !skillsAtStart && !p.map.open && !s.flags.menuOpen) {
     p.codex.open = !p.codex.open;
     s.economy.achievementState.lastRevision = 0;
   }
@@ -170,7 +188,7 @@ void SkillsKey(SessionState& s, PlatformWindow& window) {
 }
 
 void InventoryKey(SessionState& s, PlatformWindow& window) {
-  if (!Pressed(s, window, keyslot::kInventory) || s.panels.map.open) return;
+  if (!Pressed(s, window, keyslot::kInventory) || s.panels.map.open || s.flags.dead) return;
   if (InventoryOpen(s))
     CloseInventory(s);
   else
@@ -308,7 +326,7 @@ void RunKeyActions(SessionState& s) {
   if (!window) return;
   SessionPanels& p = s.panels;
   const bool skillsAtStart = p.skillsOpen;
-  if (s.flags.dead && InventoryOpen(s)) CloseInventory(s);
+  if (s.flags.dead) CloseEveryPanel(s);
   RunChatBox(s, *window);
   RunPetNameBox(s, *window);
   TypeIntoInventorySearch(s);

@@ -133,7 +133,9 @@ void ServeDeathScreen(SessionState& s, PlatformWindow& window) {
   const UiInput input = UiInput::BeginFrame(window, false);
   window.inputTaken = true;
   if (input.back) {
-    screens.pauseMenu.SetSelection(pauserow::kContinue);
+    // As in play: "Continuar" chosen, and the pointer, free over the death
+    // screen, taken where it rests, so it chooses no row until it moves.
+    OpenPauseMenu(s, window);
     PauseMenuFrame(s);
     return;
   }
