@@ -59,40 +59,93 @@ std::vector<std::string> WrapWords(const Painter& p, std::string_view text, floa
   return lines;
 }
 
-// A status sentence wrapped at spaces to the detail's width, as many lines
-// as fit with their tops down to `lastTop`; a sentence cut short ends in "..".
-void DrawStatusLines(const Painter& p, std::string_view text, uint32_t colour, float x, float y, float width,
-                     float lastTop) {
-  const std::vector<std::string> lines = WrapWords(p, text, width);
+// What the status line says: why the craft buttons are off, or the hint
+// for crafting many at once.
+std::string StatusText(CraftCheck status, bool creative, const StationLabels& station) {
+  switch (status) {
+    case CraftCheck::Ready:
+      return creative ? "Mayús + clic: una pila entera" : "Mayús + clic: todas de una vez";
+    case CraftCheck::NoStation:
+      return TrFormat("Ponte a menos de {0} bloques de {1}", {ShownDecimal(3.5, 1), Tr(station.phrase)});
+    case CraftCheck::Missing:
+      return "Faltan materiales";
+    case CraftCheck::NoRoom:
+      return "No cabe en el inventario";
+  }
+  return {};
+}
+
+// The status sentence, wrapped at spaces to the detail's width, as many
+// lines as have their tops down to `lastTop`; a sentence cut short ends in
+// "..". The room was kept for the reasons that must show, so only a panel
+// too small for the sentence alone cuts it.
+void DrawStatusLines(const Painter& p, const std::vector<std::string>& lines, uint32_t colour, float x, float y,
+                     float width, float lastTop) {
   for (size_t i = 0; i < lines.size() && y <= lastTop; ++i, y += p.lh) {
     const bool cut = i + 1 < lines.size() && y + p.lh > lastTop;
     p.Text(p.Fit(cut ? lines[i] + ".." : lines[i], width), colour, x, y);
   }
 }
 
-// The material lines stand between the station line and the craft buttons,
-// 22 apart under their heading. A recipe with many materials at a station
-// whose name takes two lines would run them into the buttons; then the
-// heading goes first (the lines say what they are), and then the lines draw
-// closer, down to one text line apart, so every material stays readable
-// above the buttons. Lines that still find no room are left out.
-struct MaterialLines {
+// The detail's middle, from the line under the icon box down to the craft
+// buttons: the station line, the material lines 22 apart under their
+// heading, and the status. When the status says why the buttons are off,
+// its lines get their room first: nothing else tells how close to come to
+// the station or that the results would not fit. Where the rest does not fit
+// a narrow panel (many materials, a station name that takes two lines, a
+// reason that takes three), the heading goes first (the lines say what they
+// are); then the lines draw closer, down to one text line apart; then, away
+// from the station, the station line goes, since the reason under the lines
+// names the same station and says more; and only then are the last material
+// lines left out. The other statuses (missing materials, which the lines
+// show in red, and the hint) take what room is left.
+struct DetailPlan {
+  bool stationLine = true;
   bool heading = true;
   float pitch = 22.0f;
   size_t shown = 0;
 };
 
-MaterialLines PlaceMaterialLines(float lh, float top, float buttonTop, size_t count) {
-  MaterialLines m;
-  m.shown = count;
-  if (count == 0) return m;
-  const float room = buttonTop - 2.0f - top;  // a line's last row of ink stays above the buttons
-  const float gaps = static_cast<float>(count - 1);
-  if (lh + 4.0f + gaps * m.pitch + lh <= room) return m;
-  m.heading = false;
-  if (gaps > 0.0f && gaps * m.pitch + lh > room) m.pitch = std::max(lh, (room - lh) / gaps);
-  while (m.shown > 0 && static_cast<float>(m.shown - 1) * m.pitch + lh > room) --m.shown;
-  return m;
+struct DetailRoom {
+  float lh = 0;
+  float room = 0;          // from the line under the icon box to where the status starts or the ink must end
+  float stationLine = 0;   // the station (or creative) line's height, 0 without one
+  bool stationLineMayGo = false;
+  size_t materials = 0;
+  bool statusBelow = false;  // the status's room is kept under the lines
+};
+
+DetailPlan PlanDetail(const DetailRoom& d) {
+  const auto height = [&d](const DetailPlan& p) {
+    float h = (p.stationLine ? d.stationLine : 0.0f) + (p.heading ? d.lh + 4.0f : 0.0f);
+    if (p.shown > 0) h += static_cast<float>(p.shown - 1) * p.pitch + (d.statusBelow ? p.pitch : d.lh);
+    return h;
+  };
+  // The widest pitch (at most 22, at least a text line) that fits every line.
+  const auto closer = [&d](DetailPlan& p) {
+    const float room = d.room - (p.stationLine ? d.stationLine : 0.0f);
+    const float steps = static_cast<float>(d.statusBelow ? d.materials : d.materials - 1);
+    if (steps > 0.0f) p.pitch = std::max(d.lh, std::min((d.statusBelow ? room : room - d.lh) / steps, 22.0f));
+  };
+  DetailPlan p;
+  p.shown = d.materials;
+  if (d.materials == 0 || height(p) <= d.room) return p;
+  p.heading = false;
+  if (height(p) <= d.room) return p;
+  closer(p);
+  if (height(p) <= d.room) return p;
+  if (d.stationLineMayGo) {
+    // The room it leaves may bring the heading back.
+    p.stationLine = false;
+    p.heading = true;
+    p.pitch = 22.0f;
+    if (height(p) <= d.room) return p;
+    p.heading = false;
+    closer(p);
+    if (height(p) <= d.room) return p;
+  }
+  while (p.shown > 0 && height(p) > d.room) --p.shown;
+  return p;
 }
 
 void DrawButton(const Painter& p, const Rect& r, const char* label, bool enabled, bool hover) {
@@ -213,30 +266,53 @@ void DrawDetail(const Painter& p, const CraftingPanel& panel, const CraftPanelLa
   char buffer[96];
   std::snprintf(buffer, sizeof(buffer), "Da %u", recipe.count < 2 ? 1u : static_cast<uint32_t>(recipe.count));
   p.Text(buffer, kGrey, dx + 54.0f, ly + 5.0f + p.lh);
-  float y = ly + 54.0f;
   const StationLabels& station = kStationLabels[recipe.station % kStationCount];
+  const uint32_t k = CountCraftable(recipe, inventory, items, stations, panel.creative);
+  const CraftCheck status = CheckCraftable(recipe, inventory, items, stations, panel.creative);
+  const std::vector<std::string> statusLines = WrapWords(p, StatusText(status, panel.creative, station), dw);
+  const float statusHeight = static_cast<float>(statusLines.size()) * p.lh;
+  // The status's last line stands a line and 8 units above the buttons.
+  const float statusLastTop = l.craftOne.y - p.lh - 8.0f;
+
+  // Wider than a narrow detail column, the creative line takes as many
+  // lines as it needs; a long station name leaves the station's reason a
+  // line of its own.
+  const std::vector<std::string> creativeLines =
+      panel.creative ? WrapWords(p, "Modo creativo: sin estación ni materiales", dw) : std::vector<std::string>();
+  const std::string head = std::string(station.fullName) + ": ";
+  const char* reason = available ? "cerca" : "no hay ninguno cerca";
+  const bool reasonBelowHead = p.Width(head) + p.Width(reason) > dw;
+  float y = ly + 54.0f;
+  DetailRoom room;
+  room.lh = p.lh;
+  room.materials = recipe.ingredients.size();
+  room.statusBelow = status == CraftCheck::NoStation || status == CraftCheck::NoRoom;
+  room.room = room.statusBelow ? statusLastTop + p.lh - statusHeight - y : l.craftOne.y - 2.0f - y;
   if (panel.creative) {
-    // Wider than a narrow detail column: on as many lines as it takes.
-    for (const std::string& line : WrapWords(p, "Modo creativo: sin estación ni materiales", dw)) {
+    room.stationLine = static_cast<float>(creativeLines.size()) * p.lh + 6.0f;
+  } else if (recipe.station != 0) {
+    room.stationLine = (reasonBelowHead ? p.lh + 2.0f : 0.0f) + p.lh + 6.0f;
+    room.stationLineMayGo = status == CraftCheck::NoStation;
+  }
+  const DetailPlan lines = PlanDetail(room);
+
+  if (panel.creative) {
+    for (const std::string& line : creativeLines) {
       p.Text(p.Fit(line, dw), kAccent, dx, y);
       y += p.lh;
     }
     y += 6.0f;
-  } else if (recipe.station != 0) {
-    const std::string head = std::string(station.fullName) + ": ";
-    const char* reason = available ? "cerca" : "no hay ninguno cerca";
+  } else if (recipe.station != 0 && lines.stationLine) {
     // A station name wider than a narrow detail column is cut short.
     p.Text(p.Fit(head, dw), kWhite, dx, y);
-    // A long station name leaves the reason a line of its own.
-    if (p.Width(head) + p.Width(reason) <= dw) {
-      p.Text(reason, available ? kAccent : kRed, dx + p.Width(head), y);
-    } else {
+    if (reasonBelowHead) {
       y += p.lh + 2.0f;
       p.Text(reason, available ? kAccent : kRed, dx, y);
+    } else {
+      p.Text(reason, available ? kAccent : kRed, dx + p.Width(head), y);
     }
     y += p.lh + 6.0f;
   }
-  const MaterialLines lines = PlaceMaterialLines(p.lh, y, l.craftOne.y, recipe.ingredients.size());
   if (lines.heading) {
     p.Text("Materiales", kAccent, dx, y);
     y += p.lh + 4.0f;
@@ -261,25 +337,10 @@ void DrawDetail(const Painter& p, const CraftingPanel& panel, const CraftPanelLa
            kWhite, dx + 26.0f + tw, y);
     y += lines.pitch;
   }
-  const uint32_t k = CountCraftable(recipe, inventory, items, stations, panel.creative);
-  const CraftCheck status = CheckCraftable(recipe, inventory, items, stations, panel.creative);
-  if (y <= l.craftOne.y - p.lh - 8.0f) {
-    switch (status) {
-      case CraftCheck::Ready:
-        p.Text(panel.creative ? "Mayús + clic: una pila entera" : "Mayús + clic: todas de una vez", kGrey, dx, y);
-        break;
-      case CraftCheck::NoStation:
-        DrawStatusLines(p, TrFormat("Ponte a menos de {0} bloques de {1}", {ShownDecimal(3.5, 1), Tr(station.phrase)}),
-                        kRed, dx, y, dw, l.craftOne.y - p.lh - 8.0f);
-        break;
-      case CraftCheck::Missing:
-        p.Text("Faltan materiales", kRed, dx, y);
-        break;
-      case CraftCheck::NoRoom:
-        p.Text("No cabe en el inventario", kRed, dx, y);
-        break;
-    }
-  }
+  // The reasons found their room kept; the others are drawn whole or not
+  // at all.
+  if (room.statusBelow || y + statusHeight - p.lh <= statusLastTop)
+    DrawStatusLines(p, statusLines, status == CraftCheck::Ready ? kGrey : kRed, dx, y, dw, statusLastTop);
   DrawButton(p, l.craftOne, "Fabricar", status == CraftCheck::Ready, l.craftOne.Contains(mx, my));
   if (k >= 2) {
     std::snprintf(buffer, sizeof(buffer), "Todas (%u)", k);

@@ -374,20 +374,22 @@ TEST(CraftingPanel, ShippedRecipesFillEveryStationTabWithNames) {
 
 namespace {
 
-// The station's reasons stay inside the detail: whole on a panel with room
-// for them; on a narrow one the station's own reason takes a line of its
-// own and the advice is cut short with ".." where the buttons leave it one
-// line, or left out where they leave none. No text passes the panel's edge.
+// The station's reasons stay inside the detail and are read whole: on a
+// narrow panel the station's own reason takes a line of its own and the
+// advice wraps onto two over the buttons; where the materials leave no room
+// for both, the station line goes (the advice names the same station) and
+// the materials keep their heading. No text passes the panel's edge.
 TEST(CraftingPanel, TheStationReasonStaysInsideThePanel) {
   struct Case {
     float width;
     int ingredients;
+    bool stationLine;
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {900.0f, 2, {"Ponte a menos de 3,5 bloques de un banco de trabajo"}},
-      {560.0f, 1, {"Ponte a menos de 3,5 bloques de.."}},
-      {560.0f, 2, {}},
+      {900.0f, 2, true, {"Ponte a menos de 3,5 bloques de un banco de trabajo"}},
+      {560.0f, 1, true, {"Ponte a menos de 3,5 bloques de", "un banco de trabajo"}},
+      {560.0f, 2, false, {"Ponte a menos de 3,5 bloques de", "un banco de trabajo"}},
   };
   for (const Case& c : cases) {
     PanelFixture f;
@@ -401,7 +403,8 @@ TEST(CraftingPanel, TheStationReasonStaysInsideThePanel) {
     game::DrawCraftingScreen(f.panel, batch, f.book, f.inventory, f.items, 1, 0, 0);
     std::vector<std::string> red;
     const auto texts = uirecord::Texts(batch);
-    EXPECT_NE(FindText(texts, "no hay ninguno cerca"), nullptr) << c.width;
+    EXPECT_EQ(FindText(texts, "no hay ninguno cerca") != nullptr, c.stationLine) << c.width << " with " << c.ingredients;
+    EXPECT_EQ(FindText(texts, "Materiales") != nullptr, c.ingredients == 2) << c.width << " with " << c.ingredients;
     for (const auto& run : texts) {
       EXPECT_LE(run.x + batch.MeasureText(run.text.c_str(), run.scale), f.panel.x + f.panel.width)
           << c.width << ": " << run.text;

@@ -70,11 +70,36 @@ int32_t RecipeById(const RecipeBook& book, const std::string& id) {
   return -1;
 }
 
+// The material lines of a crafting detail from the top down, each read as
+// its count ("3 ×" reads 3).
+std::vector<uint32_t> MaterialCounts(const CraftPanelLayout& l, const std::vector<uirecord::TextRun>& texts) {
+  std::vector<const uirecord::TextRun*> lines;
+  for (const uirecord::TextRun& r : texts) {
+    std::string text = r.text;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    const bool count = text.size() > 3 && text.compare(text.size() - 3, 3, " ×") == 0;
+    if (r.x == l.detailX + 26.0f && count) lines.push_back(&r);
+  }
+  std::sort(lines.begin(), lines.end(),
+            [](const uirecord::TextRun* a, const uirecord::TextRun* b) { return a->y < b->y; });
+  std::vector<uint32_t> counts;
+  for (const uirecord::TextRun* r : lines) counts.push_back(static_cast<uint32_t>(std::stoul(r->text)));
+  return counts;
+}
+
+std::vector<uint32_t> FirstCounts(const Recipe& recipe, size_t n) {
+  std::vector<uint32_t> counts;
+  for (size_t i = 0; i < n && i < recipe.ingredients.size(); ++i) counts.push_back(recipe.ingredients[i].count);
+  return counts;
+}
+
 // The crafting detail of a recipe with four materials at the titan anvil,
 // whose long station name may take a line of its own: every material line
-// is drawn, whole lines of text stand above the craft buttons and no glyph
-// leaves the panel. The creative line, wider than a narrow detail column,
-// stays inside it too.
+// is drawn, in the recipe's order, whole lines of text stand above the
+// craft buttons and no glyph leaves the panel. The creative line, wider
+// than a narrow detail column, stays inside it too. Away from the anvil in
+// Spanish on the two narrower panels, the reason under the lines takes
+// three lines of the column's six: the fourth material is left out.
 TEST(TextsInBoxes, CraftingDetailKeepsItsLinesAboveTheButtonsAndInsideThePanel) {
   const ItemContent& content = Content();
   const int32_t altar = RecipeById(content.recipes, "creation_altar");
@@ -86,11 +111,13 @@ TEST(TextsInBoxes, CraftingDetailKeepsItsLinesAboveTheButtonsAndInsideThePanel) 
     float width;
     bool stationNear;
     bool creative;
+    size_t materials;  // lines drawn
   };
   const Case cases[] = {
-      {false, 560, true, false},  {false, 560, false, false}, {false, 453, true, false}, {false, 453, false, false},
-      {false, 420, false, false}, {false, 420, false, true},  {true, 560, true, false},  {true, 560, false, false},
-      {true, 453, true, false},   {true, 453, false, false},  {true, 420, false, false}, {true, 420, false, true},
+      {false, 560, true, false, 4},  {false, 560, false, false, 4}, {false, 453, true, false, 4},
+      {false, 453, false, false, 3}, {false, 420, false, false, 3}, {false, 420, false, true, 4},
+      {true, 560, true, false, 4},   {true, 560, false, false, 4},  {true, 453, true, false, 4},
+      {true, 453, false, false, 4},  {true, 420, false, false, 4},  {true, 420, false, true, 4},
   };
   for (const Case& c : cases) {
     const Language language(c.english);
@@ -112,12 +139,7 @@ TEST(TextsInBoxes, CraftingDetailKeepsItsLinesAboveTheButtonsAndInsideThePanel) 
     const std::string what = std::string(language.Name()) + " " + std::to_string(static_cast<int>(c.width)) +
                              (c.stationNear ? " near" : " far") + (c.creative ? " creative" : "");
     const std::vector<uirecord::TextRun> texts = Shown(batch);
-    for (const RecipeIngredient& ing : recipe.ingredients) {
-      const std::string times = std::to_string(ing.count) + " ×";
-      bool found = false;
-      for (const uirecord::TextRun& r : texts) found = found || r.text == times;
-      EXPECT_TRUE(found) << what << ": no line for " << times;
-    }
+    EXPECT_EQ(MaterialCounts(l, texts), FirstCounts(recipe, c.materials)) << what;
     for (const uirecord::TextRun& r : texts) {
       EXPECT_LE(Right(batch, r), panel.x + panel.width - 1.0f) << what << ": " << r.text;
       if (r.x < l.detailX - 0.5f) continue;
@@ -126,6 +148,87 @@ TEST(TextsInBoxes, CraftingDetailKeepsItsLinesAboveTheButtonsAndInsideThePanel) 
         EXPECT_LE(Bottom(batch, r), l.craftOne.y) << what << ": " << r.text;
       }
       EXPECT_LE(Right(batch, r), l.detailX + l.detailW + 0.5f) << what << ": " << r.text;
+    }
+  }
+}
+
+// Away from the station a recipe needs, the detail says in red how close
+// to come, whole and above the craft buttons: for every station (with the
+// recipe of most materials there, to leave the least room), in Spanish and
+// English, at the panel's widths. The materials shown stand above it.
+TEST(TextsInBoxes, CraftingDetailSaysWholeHowCloseToComeToTheStation) {
+  const ItemContent& content = Content();
+  const RecipeBook& book = content.recipes;
+  constexpr uint32_t kRed = 0xFF6470FFu;
+  for (uint8_t station = 1; station < kStationCount; ++station) {
+    int32_t chosen = -1;
+    for (size_t i = 0; i < book.recipes.size(); ++i) {
+      const Recipe& r = book.recipes[i];
+      if (r.station != station || r.hiddenUntilFirstIngredient) continue;
+      if (chosen < 0 || r.ingredients.size() > book.recipes[static_cast<size_t>(chosen)].ingredients.size())
+        chosen = static_cast<int32_t>(i);
+    }
+    ASSERT_GE(chosen, 0) << "no recipe at station " << int{station};
+    const Recipe& recipe = book.recipes[static_cast<size_t>(chosen)];
+    for (const bool english : {false, true}) {
+      for (const float width : {560.0f, 453.0f, 420.0f}) {
+        const Language language(english);
+        const std::string phrase = Tr(kStationLabels[station].phrase);
+        const std::string expected =
+            english ? "Get within 3.5 blocks of " + phrase : "Ponte a menos de 3,5 bloques de " + phrase;
+        Inventory inventory;
+        CraftingPanel panel;
+        panel.inventory = &inventory;
+        panel.items = &content.items;
+        panel.x = 600;
+        panel.y = 100;
+        panel.width = width;
+        panel.height = kCraftPanelHeight;
+        panel.station = station;
+        panel.selected = chosen;
+        UiBatch batch = uirecord::FontBatch();
+        const float lh = batch.LineHeight();
+        DrawCraftingScreen(panel, batch, book, inventory, content.items, 1u, 0, 0);
+        const CraftPanelLayout l = LayoutCraftingPanel(panel.x, panel.y, panel.width, panel.height);
+        const std::string what = std::string(language.Name()) + " " + std::to_string(static_cast<int>(width)) + " " +
+                                 recipe.id + ": ";
+        // The reason's lines: red, at the column's left edge (the station
+        // line's own red words aside).
+        const std::string stationLineReason = Tr("no hay ninguno cerca");
+        std::vector<uirecord::TextRun> reason;
+        std::vector<uirecord::TextRun> others;
+        for (const uirecord::TextRun& r : Shown(batch)) {
+          if (r.x < l.detailX - 0.5f || r.y >= l.craftOne.y) continue;
+          if (r.colour == kRed && r.x == l.detailX && r.text != stationLineReason) {
+            reason.push_back(r);
+          } else {
+            others.push_back(r);
+          }
+        }
+        if (reason.empty()) {
+          ADD_FAILURE() << what << "no reason drawn";
+          continue;
+        }
+        std::string joined;
+        for (size_t i = 0; i < reason.size(); ++i) {
+          const uirecord::TextRun& r = reason[i];
+          joined += (i == 0 ? "" : " ") + r.text;
+          EXPECT_LE(Right(batch, r), l.detailX + l.detailW + 0.5f) << what << r.text;
+          EXPECT_LE(r.y + lh + 8.0f, l.craftOne.y) << what << r.text;
+          if (i > 0) {
+            EXPECT_GE(r.y, reason[i - 1].y + lh) << what << r.text;
+          }
+        }
+        EXPECT_EQ(joined, expected) << what;
+        // Every material line that the column can hold under the reason at
+        // one text line apart is drawn, the first ones in the recipe's order.
+        const float room = l.craftOne.y - 8.0f - (l.listY + 54.0f) - static_cast<float>(reason.size()) * lh;
+        const size_t fit = std::min(recipe.ingredients.size(), static_cast<size_t>(std::max(0.0f, room) / lh));
+        EXPECT_EQ(MaterialCounts(l, others), FirstCounts(recipe, fit)) << what;
+        for (const uirecord::TextRun& r : others) {
+          EXPECT_LE(Bottom(batch, r), reason.front().y) << what << r.text;
+        }
+      }
     }
   }
 }

@@ -3,22 +3,29 @@
 // and with other players, on a flat world with the shipped furniture.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "english_table.h"
+#include "screens/ui_record.h"
 #include "../world/world_fixture.h"
 #include "content/creature_defs/creature_content.h"
 #include "content/creature_defs/farming.h"
 #include "content/items/item_content.h"
 #include "core/paths.h"
+#include "core/translation.h"
 #include "player/death.h"
 #include "session/use/farming_use.h"
 #include "session/use/furniture_placement.h"
 #include "session/use/use_step.h"
 #include "session/pastimes/crops.h"
 #include "session/pastimes/sleep.h"
+#include "session/draw/key_hints.h"
+#include "session/draw/render_frame.h"
+#include "session/pause/screen_overlays.h"
 #include "session/session_state.h"
 #include "hand_fixture.h"
 #include "player/counters.h"
@@ -396,6 +403,66 @@ TEST(Sleeping, AHardHitOrABrokenBedEndsTheRest) {
     EXPECT_FALSE(s.hero.seated);
     EXPECT_EQ(s.hero.body.position.x, lying.x);
     EXPECT_EQ(s.hero.body.position.z, lying.z);
+  }
+}
+
+// Lying in bed, the dark over the screen says how to get up and nothing
+// under it says so again: one get-up text on the screen, with no other text
+// over it, in Spanish and in English.
+TEST(Sleeping, OneTextSaysHowToGetUpFromBed) {
+  for (const bool english : {false, true}) {
+    SCOPED_TRACE(english ? "en" : "es");
+    struct Language {
+      bool english;
+      explicit Language(bool en) : english(en) {
+        if (!english) return;
+        const std::vector<std::string> problems =
+            test::UseEnglishTable(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"));
+        EXPECT_TRUE(problems.empty()) << problems.front();
+      }
+      ~Language() {
+        if (english) TranslationTable::Instance() = TranslationTable();
+      }
+    } language(english);
+    Bedroom room;
+    SessionState& s = room.S();
+    s.clock.hours = 23;
+    room.LieDown();
+    ASSERT_TRUE(s.use.inBed);
+    for (int i = 0; i < 30; ++i) room.Frame();  // half-way into the dark
+    ASSERT_TRUE(s.use.inBed);
+    UiBatch hud = uirecord::FontBatch();
+    s.platform.hud = &hud;
+    DrawSessionHud(s, hud);
+    DrawOverlays(s);
+    s.platform.hud = nullptr;
+    std::vector<uirecord::TextRun> texts;
+    for (const uirecord::TextRun& r : uirecord::Texts(hud))
+      if (r.colour != kTextShadowColour) texts.push_back(r);
+    const std::string moveToGetUp = Tr("Muévete para levantarte");
+    const std::string keyOrMove =
+        TrFormat("{0} o moverse: levantarse", {ActionKeyLabel(room.settings.settings.keys, "place_block")});
+    const auto box = [&hud](const uirecord::TextRun& t) {
+      return std::array<float, 4>{t.x, t.y, t.x + hud.MeasureText(t.text.c_str(), t.scale),
+                                  t.y + hud.LineHeight() * t.scale};
+    };
+    const uirecord::TextRun* getUp = nullptr;
+    int getUpTexts = 0;
+    for (const uirecord::TextRun& t : texts) {
+      if (t.text != moveToGetUp && t.text != keyOrMove) continue;
+      ++getUpTexts;
+      getUp = &t;
+    }
+    EXPECT_EQ(getUpTexts, 1);
+    ASSERT_NE(getUp, nullptr);
+    EXPECT_EQ(getUp->text, moveToGetUp);
+    const std::array<float, 4> clear = box(*getUp);
+    for (const uirecord::TextRun& t : texts) {
+      if (&t == getUp) continue;
+      const std::array<float, 4> b = box(t);
+      if (b[0] < clear[2] && clear[0] < b[2] && b[1] < clear[3] && clear[1] < b[3])
+        ADD_FAILURE() << "\"" << t.text << "\" lies over \"" << getUp->text << "\"";
+    }
   }
 }
 

@@ -49,6 +49,7 @@ void HintLines(const HudFrame& f, const KeyHintsView& v) {
 std::string ContextPrompt(const KeyHintsView& v) {
   const SettingsKeys& k = *v.keys;
   if (!v.ridingPrompt.empty()) return v.ridingPrompt;
+  if (v.inBed) return {};
   if (v.seated) return TrFormat("{0} o moverse: levantarse", {ActionKeyLabel(k, "place_block")});
   if (!v.heldVehiclePrompt.empty()) return v.heldVehiclePrompt;
   if (!v.nearbyVehiclePrompt.empty()) return v.nearbyVehiclePrompt;

@@ -37,6 +37,9 @@ struct KeyHintsView {
   uint32_t mineHits = 0;
   uint32_t mineHitsNeeded = 0;
   bool seated = false;
+  // Lying in bed the sleeping overlay, drawn over the dark, says how to get
+  // up: no prompt under the crosshair says it again under it.
+  bool inBed = false;
   bool heldFurniture = false;
   bool placementValid = false;
   std::string usePrompt;

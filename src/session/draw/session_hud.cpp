@@ -146,6 +146,7 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   // guide panel at the right: they wrap short of it.
   if (devMode && !status.guideLines.empty()) hints.rightLimit = GuidePanelLeft(frame.uiWidth) - 12.0f;
   hints.seated = s.hero.seated;
+  hints.inBed = s.use.inBed;
   hints.heldFurniture = s.use.heldFurniture != nullptr;
   hints.placementValid = s.use.placement.valid;
   hints.usePrompt = s.use.usePrompt != nullptr ? s.use.usePrompt : "";
