@@ -108,8 +108,8 @@ struct DetailPlan {
 
 struct DetailRoom {
   float lh = 0;
-  float room = 0;          // from the line under the icon box to where the status starts or the ink must end
-  float stationLine = 0;   // the station (or creative) line's height, 0 without one
+  float room = 0;         // from the line under the icon box to where the status starts or the ink must end
+  float stationLine = 0;  // the station (or creative) line's height, 0 without one
   bool stationLineMayGo = false;
   size_t materials = 0;
   bool statusBelow = false;  // the status's room is kept under the lines

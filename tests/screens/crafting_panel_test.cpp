@@ -403,7 +403,8 @@ TEST(CraftingPanel, TheStationReasonStaysInsideThePanel) {
     game::DrawCraftingScreen(f.panel, batch, f.book, f.inventory, f.items, 1, 0, 0);
     std::vector<std::string> red;
     const auto texts = uirecord::Texts(batch);
-    EXPECT_EQ(FindText(texts, "no hay ninguno cerca") != nullptr, c.stationLine) << c.width << " with " << c.ingredients;
+    EXPECT_EQ(FindText(texts, "no hay ninguno cerca") != nullptr, c.stationLine)
+        << c.width << " with " << c.ingredients;
     EXPECT_EQ(FindText(texts, "Materiales") != nullptr, c.ingredients == 2) << c.width << " with " << c.ingredients;
     for (const auto& run : texts) {
       EXPECT_LE(run.x + batch.MeasureText(run.text.c_str(), run.scale), f.panel.x + f.panel.width)

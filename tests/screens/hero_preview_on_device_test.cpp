@@ -21,6 +21,7 @@
 #include "render/sky_colours.h"
 #include "screens/hero_preview.h"
 #include "screens/heroes_screen.h"
+#include "shipped_models.h"
 // Last: the window's X11 headers define names such as True.
 #include "render/ui_on_device.h"
 
@@ -90,13 +91,7 @@ class HeroPreviewOnDevice : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(gl.Open(kW, kH, skip));
     if (!skip.empty()) return;
-    const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
-    data::ProblemList problems;
-    LoadItemContent(mods, items, problems);
-    LoadCreatureDefs(mods, items.items, creatures, problems);
-    LoadModelsAndCreatures(models, mods, items.items, creatures, problems);
-    PrepareBuiltinModels(models, creatures.farming.crops, problems);
-    models.UploadPending(&gl.device);
+    test::LoadShippedModels(items, creatures, models, &gl.device);
     ASSERT_NE(models.races, nullptr);
     ASSERT_FALSE(models.races->empty());
     // A saved hero with a lantern in hand, as a player who went back to the

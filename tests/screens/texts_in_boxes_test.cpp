@@ -70,6 +70,22 @@ int32_t RecipeById(const RecipeBook& book, const std::string& id) {
   return -1;
 }
 
+// A crafting panel of the given width at (600, 100), on a station's tab
+// with one recipe chosen.
+CraftingPanel PanelShowing(Inventory& inventory, const ItemContent& content, float width, uint8_t station,
+                           int32_t recipe) {
+  CraftingPanel panel;
+  panel.inventory = &inventory;
+  panel.items = &content.items;
+  panel.x = 600;
+  panel.y = 100;
+  panel.width = width;
+  panel.height = kCraftPanelHeight;
+  panel.station = station;
+  panel.selected = recipe;
+  return panel;
+}
+
 // The material lines of a crafting detail from the top down, each read as
 // its count ("3 ×" reads 3).
 std::vector<uint32_t> MaterialCounts(const CraftPanelLayout& l, const std::vector<uirecord::TextRun>& texts) {
@@ -122,15 +138,7 @@ TEST(TextsInBoxes, CraftingDetailKeepsItsLinesAboveTheButtonsAndInsideThePanel) 
   for (const Case& c : cases) {
     const Language language(c.english);
     Inventory inventory;
-    CraftingPanel panel;
-    panel.inventory = &inventory;
-    panel.items = &content.items;
-    panel.x = 600;
-    panel.y = 100;
-    panel.width = c.width;
-    panel.height = 380;
-    panel.station = recipe.station;
-    panel.selected = altar;
+    CraftingPanel panel = PanelShowing(inventory, content, c.width, recipe.station, altar);
     panel.creative = c.creative;
     const uint32_t stations = 1u | (c.stationNear ? 1u << recipe.station : 0u);
     UiBatch batch = uirecord::FontBatch();
@@ -177,21 +185,13 @@ TEST(TextsInBoxes, CraftingDetailSaysWholeHowCloseToComeToTheStation) {
         const std::string expected =
             english ? "Get within 3.5 blocks of " + phrase : "Ponte a menos de 3,5 bloques de " + phrase;
         Inventory inventory;
-        CraftingPanel panel;
-        panel.inventory = &inventory;
-        panel.items = &content.items;
-        panel.x = 600;
-        panel.y = 100;
-        panel.width = width;
-        panel.height = kCraftPanelHeight;
-        panel.station = station;
-        panel.selected = chosen;
+        CraftingPanel panel = PanelShowing(inventory, content, width, station, chosen);
         UiBatch batch = uirecord::FontBatch();
         const float lh = batch.LineHeight();
         DrawCraftingScreen(panel, batch, book, inventory, content.items, 1u, 0, 0);
         const CraftPanelLayout l = LayoutCraftingPanel(panel.x, panel.y, panel.width, panel.height);
-        const std::string what = std::string(language.Name()) + " " + std::to_string(static_cast<int>(width)) + " " +
-                                 recipe.id + ": ";
+        const std::string what =
+            std::string(language.Name()) + " " + std::to_string(static_cast<int>(width)) + " " + recipe.id + ": ";
         // The reason's lines: red, at the column's left edge (the station
         // line's own red words aside).
         const std::string stationLineReason = Tr("no hay ninguno cerca");

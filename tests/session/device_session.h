@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -19,11 +20,14 @@
 #include "core/files.h"
 #include "core/paths.h"
 #include "core/screenshot.h"
+#include "core/vector_math.h"
 #include "models/model_loading.h"
 #include "session/frame/frame_loop.h"
 #include "session/session_state.h"
 #include "session/start/session_start.h"
 #include "session/start/shutdown.h"
+#include "shipped_models.h"
+#include "world/blocks.h"
 // Last: the window's X11 headers define names such as True.
 #include "render/gl/device.h"
 #include "render/gl_window.h"
@@ -67,13 +71,7 @@ class DeviceSession {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     if (!glWindow.Open(width, height)) return false;
     EXPECT_TRUE(device.Initialize(&glWindow.binding, width, height, false));
-    const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
-    data::ProblemList problems;
-    LoadItemContent(mods, items, problems);
-    LoadCreatureDefs(mods, items.items, creatures, problems);
-    LoadModelsAndCreatures(models, mods, items.items, creatures, problems);
-    PrepareBuiltinModels(models, creatures.farming.crops, problems);
-    models.UploadPending(&device);
+    LoadShippedModels(items, creatures, models, &device);
     settings.settings.viewDistance = 3;
     settings.settings.maxFps = 0;
     settings.settings.graphicsEffects[8] = false;  // the sun's shadows are slow on the software driver
@@ -110,6 +108,26 @@ class DeviceSession {
       if (!RunFrame(*state)) return false;
     }
     return true;
+  }
+
+  // Turns the hero to look level along yaw 0 and digs a pond three blocks
+  // deep, five by five, its middle three blocks ahead of him, with air
+  // above it up to four blocks over his feet. Returns the block row of his
+  // feet: the water's top row is the one under it.
+  int32_t DigPondAhead() {
+    SessionState& s = *state;
+    s.view.camera.yaw = 0;
+    s.view.camera.pitch = 0;
+    const Vector3 ahead = DirectionFromYawPitch(0, 0);
+    const Vector3 feet = s.hero.body.position;
+    const int32_t fy = static_cast<int32_t>(std::floor(feet.y));
+    const int32_t cx = static_cast<int32_t>(std::floor(feet.x + ahead.x * 3.0f));
+    const int32_t cz = static_cast<int32_t>(std::floor(feet.z + ahead.z * 3.0f));
+    for (int32_t x = cx - 2; x <= cx + 2; ++x)
+      for (int32_t z = cz - 2; z <= cz + 2; ++z)
+        for (int32_t y = fy - 3; y <= fy + 4; ++y)
+          s.world.world->EditBlock(x, y, z, y < fy ? block::kWater : block::kAir, device);
+    return fy;
   }
 
   bool Read(Picture& picture) { return device.ReadPixels(picture.pixels, picture.width, picture.height); }

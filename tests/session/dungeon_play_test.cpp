@@ -44,21 +44,10 @@ const CreatureDefs& ShippedCreatures() {
   return defs;
 }
 
-const DungeonDef& DawnCrypt() {
-  static const DungeonDef def = [] {
-    DungeonTemplates list;
-    LoadDungeonDefsFrom(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), list);
-    for (const DungeonDef& d : list.defs)
-      if (d.id == "cripta_del_alba") return d;
-    return DungeonDef{};
-  }();
-  return def;
-}
-
 // The test plan around the column (x, z), its rooms on the platform.
 std::shared_ptr<const DungeonPlan> PlanAround(int32_t x, int32_t z) {
   auto plan = test::TestPlan();
-  plan->def = &DawnCrypt();
+  plan->def = &test::DawnCrypt();
   test::ShiftPlan(*plan, x - 30, kPlatformY - test::kFloor, z - 16);
   return plan;
 }

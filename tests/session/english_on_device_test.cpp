@@ -25,24 +25,10 @@
 #include "session/use/use_ray.h"
 #include "session/use/use_step.h"
 #include "device_session.h"
+#include "english_start.h"
 
 namespace game::test {
 namespace {
-
-// The language chosen at start-up stays for the process; the test hands
-// the next one a Spanish table and plain file reads.
-struct EnglishStart {
-  explicit EnglishStart(const std::wstring& mods) {
-    std::vector<std::string> problems;
-    started = StartLanguage("en", mods, problems);
-    for (const std::string& p : problems) ADD_FAILURE() << p;
-  }
-  ~EnglishStart() {
-    TranslationTable::Instance() = TranslationTable();
-    SetTextOverlay(nullptr);
-  }
-  bool started = false;
-};
 
 // Every text of the batch, joined by line feeds, for the failure messages.
 std::string AllTexts(const std::vector<DrawnText>& texts) {

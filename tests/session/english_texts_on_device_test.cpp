@@ -33,27 +33,13 @@
 #include "structures/dungeon_defs.h"
 #include "world/blocks.h"
 #include "device_session.h"
+#include "english_start.h"
 
 namespace game::test {
 namespace {
 
 constexpr uint32_t kW = 1280, kH = 720;
 constexpr int32_t kPlatformY = 170;  // the dungeon's floor, above any terrain
-
-// The language chosen at start-up stays for the process; the test hands
-// the next one a Spanish table and plain file reads.
-struct EnglishStart {
-  explicit EnglishStart(const std::wstring& mods) {
-    std::vector<std::string> problems;
-    started = StartLanguage("en", mods, problems);
-    for (const std::string& p : problems) ADD_FAILURE() << p;
-  }
-  ~EnglishStart() {
-    TranslationTable::Instance() = TranslationTable();
-    SetTextOverlay(nullptr);
-  }
-  bool started = false;
-};
 
 class EnglishTextsOnDevice : public ::testing::Test {
  protected:
@@ -150,19 +136,8 @@ TEST_F(EnglishTextsOnDevice, AFishSlipsOffTheHook) {
   rules.startProgress = 0.2f;
   rules.treasureChance = 0;
   rules.junkChance = 0;
-  World& world = *s.world.world;
   // A pond three blocks deep ahead of the hero, and a rod in his hand.
-  s.view.camera.yaw = 0;
-  s.view.camera.pitch = 0;
-  const Vector3 ahead = DirectionFromYawPitch(0, 0);
-  const Vector3 feet = s.hero.body.position;
-  const int32_t fy = static_cast<int32_t>(std::floor(feet.y));
-  const int32_t cx = static_cast<int32_t>(std::floor(feet.x + ahead.x * 3.0f));
-  const int32_t cz = static_cast<int32_t>(std::floor(feet.z + ahead.z * 3.0f));
-  for (int32_t x = cx - 2; x <= cx + 2; ++x)
-    for (int32_t z = cz - 2; z <= cz + 2; ++z)
-      for (int32_t y = fy - 3; y <= fy + 4; ++y)
-        world.EditBlock(x, y, z, y < fy ? block::kWater : block::kAir, d_.device);
+  d_.DigPondAhead();
   const uint16_t rod = static_cast<uint16_t>(d_.items.items.FindById("steel_fishing_rod"));
   ASSERT_NE(rod, kNoItem);
   s.inventory.slots = {};
@@ -191,6 +166,8 @@ TEST_F(EnglishTextsOnDevice, ADungeonsRoomLineAndItsClearedCrypt) {
   SessionState& s = *d_.state;
   // The small test dungeon on a stone platform over the hero, bearing a
   // shipped dungeon's name.
+  // Read here, under the English overlay: the shared Spanish copy would
+  // show its Spanish name.
   static const DungeonDef def = [] {
     DungeonTemplates list;
     LoadDungeonDefsFrom(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), list);

@@ -36,20 +36,8 @@ TEST(FishingOnDevice, CastHookReelAndTheFishIsInTheBag) {
   if (!opened) GTEST_SKIP() << "no X display with a GLX configuration (run under Xvfb)";
   SessionState& s = *d.state;
   ASSERT_TRUE(d.Frames(5));
-  World& world = *s.world.world;
-
   // A pond three blocks deep, one to five blocks ahead of the hero.
-  s.view.camera.yaw = 0;
-  s.view.camera.pitch = 0;
-  const Vector3 ahead = DirectionFromYawPitch(0, 0);
-  const Vector3 feet = s.hero.body.position;
-  const int32_t fy = static_cast<int32_t>(std::floor(feet.y));
-  const int32_t cx = static_cast<int32_t>(std::floor(feet.x + ahead.x * 3.0f));
-  const int32_t cz = static_cast<int32_t>(std::floor(feet.z + ahead.z * 3.0f));
-  for (int32_t x = cx - 2; x <= cx + 2; ++x)
-    for (int32_t z = cz - 2; z <= cz + 2; ++z)
-      for (int32_t y = fy - 3; y <= fy + 4; ++y)
-        world.EditBlock(x, y, z, y < fy ? block::kWater : block::kAir, d.device);
+  const int32_t fy = d.DigPondAhead();
 
   const uint16_t rod = static_cast<uint16_t>(d.items.items.FindById("steel_fishing_rod"));
   ASSERT_NE(rod, kNoItem);

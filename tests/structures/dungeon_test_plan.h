@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "core/paths.h"
+#include "structures/dungeon_defs.h"
 #include "structures/dungeon_plan.h"
 
 namespace game::test {
@@ -23,6 +26,19 @@ inline const DungeonDef& TestDef() {
     d.boss = "rey_de_prueba";
     d.level = 5;
     return d;
+  }();
+  return def;
+}
+
+// The shipped dungeon "cripta_del_alba", read once from the mods folder,
+// for tests whose dungeon bears a real name.
+inline const DungeonDef& DawnCrypt() {
+  static const DungeonDef def = [] {
+    DungeonTemplates list;
+    LoadDungeonDefsFrom(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), list);
+    for (const DungeonDef& d : list.defs)
+      if (d.id == "cripta_del_alba") return d;
+    return DungeonDef{};
   }();
   return def;
 }
