@@ -168,13 +168,7 @@ TEST_F(EnglishTextsOnDevice, ADungeonsRoomLineAndItsClearedCrypt) {
   // shipped dungeon's name.
   // Read here, under the English overlay: the shared Spanish copy would
   // show its Spanish name.
-  static const DungeonDef def = [] {
-    DungeonTemplates list;
-    LoadDungeonDefsFrom(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), list);
-    for (const DungeonDef& d : list.defs)
-      if (d.id == "cripta_del_alba") return d;
-    return DungeonDef{};
-  }();
+  static const DungeonDef def = ReadDawnCrypt();
   ASSERT_FALSE(def.name.empty());
   auto plan = TestPlan();
   plan->def = &def;

@@ -30,16 +30,20 @@ inline const DungeonDef& TestDef() {
   return def;
 }
 
-// The shipped dungeon "cripta_del_alba", read once from the mods folder,
-// for tests whose dungeon bears a real name.
+// The shipped dungeon "cripta_del_alba" read from the mods folder, in the
+// language of the file reads at the time, for tests whose dungeon bears a
+// real name.
+inline DungeonDef ReadDawnCrypt() {
+  DungeonTemplates list;
+  LoadDungeonDefsFrom(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), list);
+  for (const DungeonDef& d : list.defs)
+    if (d.id == "cripta_del_alba") return d;
+  return DungeonDef{};
+}
+
+// The same, read once in Spanish.
 inline const DungeonDef& DawnCrypt() {
-  static const DungeonDef def = [] {
-    DungeonTemplates list;
-    LoadDungeonDefsFrom(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"), list);
-    for (const DungeonDef& d : list.defs)
-      if (d.id == "cripta_del_alba") return d;
-    return DungeonDef{};
-  }();
+  static const DungeonDef def = ReadDawnCrypt();
   return def;
 }
 
