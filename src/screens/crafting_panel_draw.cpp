@@ -37,26 +37,8 @@ struct Painter {
 };
 
 // A sentence, translated, wrapped at spaces to `width`.
-std::vector<std::string> WrapWords(const Painter& p, std::string_view text, float width) {
-  const std::string shown = UiTr(text);
-  std::vector<std::string> lines;
-  std::string line;
-  size_t at = 0;
-  while (at < shown.size()) {
-    size_t end = shown.find(' ', at);
-    if (end == std::string::npos) end = shown.size();
-    const std::string word = shown.substr(at, end - at);
-    const std::string longer = line.empty() ? word : line + " " + word;
-    if (!line.empty() && p.Width(longer) > width) {
-      lines.push_back(line);
-      line = word;
-    } else {
-      line = longer;
-    }
-    at = end + 1;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
+std::vector<std::string> WrapShown(const Painter& p, std::string_view text, float width) {
+  return WrapWords(p.batch, UiTr(text), width);
 }
 
 // What the status line says: why the craft buttons are off, or the hint
@@ -269,7 +251,7 @@ void DrawDetail(const Painter& p, const CraftingPanel& panel, const CraftPanelLa
   const StationLabels& station = kStationLabels[recipe.station % kStationCount];
   const uint32_t k = CountCraftable(recipe, inventory, items, stations, panel.creative);
   const CraftCheck status = CheckCraftable(recipe, inventory, items, stations, panel.creative);
-  const std::vector<std::string> statusLines = WrapWords(p, StatusText(status, panel.creative, station), dw);
+  const std::vector<std::string> statusLines = WrapShown(p, StatusText(status, panel.creative, station), dw);
   const float statusHeight = static_cast<float>(statusLines.size()) * p.lh;
   // The status's last line stands a line and 8 units above the buttons.
   const float statusLastTop = l.craftOne.y - p.lh - 8.0f;
@@ -278,7 +260,7 @@ void DrawDetail(const Painter& p, const CraftingPanel& panel, const CraftPanelLa
   // lines as it needs; a long station name leaves the station's reason a
   // line of its own.
   const std::vector<std::string> creativeLines =
-      panel.creative ? WrapWords(p, "Modo creativo: sin estación ni materiales", dw) : std::vector<std::string>();
+      panel.creative ? WrapShown(p, "Modo creativo: sin estación ni materiales", dw) : std::vector<std::string>();
   const std::string head = std::string(station.fullName) + ": ";
   const char* reason = available ? "cerca" : "no hay ninguno cerca";
   const bool reasonBelowHead = p.Width(head) + p.Width(reason) > dw;

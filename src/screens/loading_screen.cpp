@@ -122,7 +122,7 @@ void DrawTip(UiBatch& batch, const LoadingScreen& screen, float width, float hei
   if (screen.tips.empty()) return;
   const float a = batch.LineHeight();
   const std::string tip = UiTr(screen.tips[screen.tipIndex % screen.tips.size()]);
-  const std::vector<std::string> lines = WrapTipLines(batch, tip, std::min(width - 64.0f, 640.0f));
+  const std::vector<std::string> lines = WrapWords(batch, tip, std::min(width - 64.0f, 640.0f));
   DrawCentred(batch, "Consejo", Rgba(240, 200, 40), width, 0.74f * height);
   float y = 0.74f * height + a + 6.0f;
   for (const std::string& line : lines) {
@@ -209,28 +209,6 @@ LoadingBarLayout LayoutLoadingBar(float width, float height) {
   bar.x = (width - bar.width) / 2.0f;
   bar.y = 0.52f * height;
   return bar;
-}
-
-std::vector<std::string> WrapTipLines(const UiBatch& batch, const std::string& text, float width) {
-  std::vector<std::string> lines;
-  std::string line;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t space = text.find(' ', at);
-    const size_t end = space == std::string::npos ? text.size() : space;
-    const std::string word = text.substr(at, end - at);
-    at = end == text.size() ? end : end + 1;
-    if (word.empty()) continue;
-    const std::string joined = line.empty() ? word : line + " " + word;
-    if (line.empty() || batch.MeasureText(joined.c_str(), 1.0f) <= width) {
-      line = joined;
-    } else {
-      lines.push_back(line);
-      line = word;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
 }
 
 void DrawLoadingContents(UiBatch& batch, const LoadingScreen& screen, const std::string& label,

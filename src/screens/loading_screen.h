@@ -78,11 +78,6 @@ std::wstring LoadingTitle(float progress, double framesPerSecond);
 void DrawLoadingContents(UiBatch& batch, const LoadingScreen& screen, const std::string& label,
                          const std::string& detail, float width, float height);
 
-// The tip cut into lines of at most `width` units: words join while they
-// fit, a word that does not fit starts a new line, a word wider than the
-// width gets a line of its own.
-std::vector<std::string> WrapTipLines(const UiBatch& batch, const std::string& text, float width);
-
 // The progress bar of a screen `width` x `height` units.
 struct LoadingBarLayout {
   float x = 0, y = 0, width = 0;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/recording_device.h"
+#include "app/ui/widgets.h"
 #include "app/shell.h"
 #include "app/ui/batch.h"
 #include "app/ui/font.h"
@@ -143,13 +144,12 @@ TEST(LoadingScreenClock, TitleIsDueFourTimesASecondAndAtTheEnd) {
   EXPECT_EQ(LoadingTitle(0.456f, 59.6), L"Glimmerholt \u00B7 Cargando 46% | FPS: 60");
 }
 
-TEST(WrapTipLines, JoinsWordsWhileTheyFitAndKeepsLongWordsWhole) {
+TEST(WrapWords, JoinsWordsWhileTheyFitAndKeepsLongWordsWhole) {
   UiBatch batch;  // eight units a character
-  EXPECT_EQ(WrapTipLines(batch, "uno dos tres cuatro", 64), (std::vector<std::string>{"uno dos", "tres", "cuatro"}));
-  EXPECT_EQ(WrapTipLines(batch, "a larguisimapalabra b", 40),
-            (std::vector<std::string>{"a", "larguisimapalabra", "b"}));
-  EXPECT_EQ(WrapTipLines(batch, "  doble  espacio ", 400), (std::vector<std::string>{"doble espacio"}));
-  EXPECT_TRUE(WrapTipLines(batch, "", 100).empty());
+  EXPECT_EQ(WrapWords(batch, "uno dos tres cuatro", 64), (std::vector<std::string>{"uno dos", "tres", "cuatro"}));
+  EXPECT_EQ(WrapWords(batch, "a larguisimapalabra b", 40), (std::vector<std::string>{"a", "larguisimapalabra", "b"}));
+  EXPECT_EQ(WrapWords(batch, "  doble  espacio ", 400), (std::vector<std::string>{"doble espacio"}));
+  EXPECT_TRUE(WrapWords(batch, "", 100).empty());
 }
 
 class LoadingScreenTest : public ::testing::Test {

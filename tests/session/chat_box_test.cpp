@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/ui/batch.h"
+#include "app/ui/widgets.h"
 #include "hand_fixture.h"
 #include "session/draw/chat_box.h"
 #include "session/events/chat_input.h"
@@ -296,10 +297,10 @@ TEST(ChatBox, OpenShowsFourteenLinesOfAnyAgeAndTheTail) {
 
 TEST(ChatBox, LongWordsKeepALineOfTheirOwn) {
   const UiBatch ui = TestBatch();  // 8 units a glyph
-  const std::vector<std::string> lines = WrapChatText(ui, "uno dos  supercalifragilistico tres", 80.0f);
+  const std::vector<std::string> lines = WrapWords(ui, "uno dos  supercalifragilistico tres", 80.0f);
   const std::vector<std::string> expected = {"uno dos", "supercalifragilistico", "tres"};
   EXPECT_EQ(lines, expected);
-  EXPECT_TRUE(WrapChatText(ui, "", 80.0f).empty());
+  EXPECT_TRUE(WrapWords(ui, "", 80.0f).empty());
 }
 
 }  // namespace

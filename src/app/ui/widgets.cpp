@@ -275,6 +275,32 @@ size_t FittingCharacters(const UiBatch& batch, std::string_view text, float maxW
 
 }  // namespace
 
+std::vector<std::string> WrapWords(const UiBatch& batch, std::string_view text, float maxWidth) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    if (line.empty()) {
+      line = word;
+      continue;
+    }
+    const std::string joined = line + " " + std::string(word);
+    if (batch.MeasureText(joined.c_str(), 1.0f) <= maxWidth) {
+      line = joined;
+    } else {
+      lines.push_back(std::move(line));
+      line = word;
+    }
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
 float DrawWrappedText(UiBatch& batch, const char* text, uint32_t colour, float x, float y, float maxWidth,
                       float lineGap) {
   if (text == nullptr || text[0] == '\0') return y;

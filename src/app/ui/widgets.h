@@ -90,6 +90,11 @@ void AppendTypedChars(TextFieldValue& value, const wchar_t* codePoints, size_t c
 std::string FitTextWithEllipsis(const UiBatch& batch, std::string_view text, float maxWidth,
                                 std::string_view suffix = "...", float scale = 1.0f, bool trimSpaces = true);
 
+// A text broken at spaces into lines at most `maxWidth` wide: words join
+// while they fit, a word wider than that stays whole on a line of its own,
+// runs of spaces count as one. An empty text gives none.
+std::vector<std::string> WrapWords(const UiBatch& batch, std::string_view text, float maxWidth);
+
 // A paragraph translated and wrapped at spaces to maxWidth, shadowed, each
 // line lineGap units below the one before; returns the y below the last
 // line. A word wider than maxWidth is cut between characters, never inside

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/ui/batch.h"
+#include "app/ui/widgets.h"
 #include "core/translation.h"
 #include "session/draw/hud_frame.h"
 #include "session/session_state.h"
@@ -50,32 +51,6 @@ float DrawInputBox(UiBatch& ui, const std::string& input, float bottom, float wi
 
 }  // namespace
 
-std::vector<std::string> WrapChatText(const UiBatch& ui, std::string_view text, float maxWidth) {
-  std::vector<std::string> lines;
-  std::string line;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(' ', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string word(text.substr(start, end - start));
-    start = end + 1;
-    if (word.empty()) continue;
-    if (line.empty()) {
-      line = word;
-      continue;
-    }
-    const std::string joined = line + " " + word;
-    if (ui.MeasureText(joined.c_str(), 1.0f) <= maxWidth) {
-      line = joined;
-    } else {
-      lines.push_back(std::move(line));
-      line = word;
-    }
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
-}
-
 void DrawSessionChat(const SessionState& s, const HudFrame& f) {
   if (f.batch == nullptr) return;
   const SessionEvents& e = s.events;
@@ -114,7 +89,7 @@ void ChatInput::Draw(const std::vector<ChatLine>& log, UiBatch& ui, bool open, c
     if (named) asTyped.emplace();
     const std::string prefix = named ? "<" + entry.name + "> " : std::string();
     const float prefixWidth = named ? ui.MeasureText(prefix.c_str(), 1.0f) : 0.0f;
-    const std::vector<std::string> lines = WrapChatText(ui, entry.text, width - 12.0f - prefixWidth);
+    const std::vector<std::string> lines = WrapWords(ui, entry.text, width - 12.0f - prefixWidth);
     const float h = static_cast<float>(std::max<size_t>(lines.size(), 1)) * lineHeight;
     cursor -= h + 4.0f;
     const float top = cursor;

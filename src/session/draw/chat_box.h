@@ -23,10 +23,6 @@ struct ChatInput {
                    float width, float time);
 };
 
-// A chat text broken at spaces into lines at most `maxWidth` wide; a word
-// wider than that stays whole on its own line. An empty text gives none.
-std::vector<std::string> WrapChatText(const UiBatch& ui, std::string_view text, float maxWidth);
-
 // The session's chat on the frame's HUD.
 void DrawSessionChat(const SessionState& state, const HudFrame& frame);
 

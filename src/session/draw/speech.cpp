@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/ui/batch.h"
+#include "app/ui/widgets.h"
 #include "app/ui/draw.h"
 #include "core/translation.h"
 #include "core/vector_math.h"
@@ -37,7 +38,7 @@ float DistanceFactor(float d) {
 void DrawOneBubble(const SpeechBubble& b, UiBatch& batch, float sx, float sy, float d, float screenWidth) {
   const float shown = AgeFactor(b) * DistanceFactor(d);
   const uint32_t alpha = shown > 0.0f ? static_cast<uint32_t>(shown * 255.0f) : 0u;
-  const std::vector<std::string> lines = WrapChatText(batch, Tr(b.text), kBubbleTextWidth);
+  const std::vector<std::string> lines = WrapWords(batch, Tr(b.text), kBubbleTextWidth);
   float maxW = 0.0f;
   for (const std::string& line : lines) maxW = std::max(maxW, batch.MeasureText(line.c_str(), 1.0f));
   const float lh = batch.glyphHeight + 2.0f;
