@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "session/actions/economy_panels.h"
 #include "session/actions/stall_panel.h"
 #include "session/draw/hud.h"
+#include "session/draw/render_frame.h"
 #include "session/draw/inventory_screen.h"
 #include "session/use/use_step.h"
 #include "session/session_state.h"
@@ -58,6 +60,41 @@ struct Clicker {
   }
   std::vector<test::DrawnText> Texts() const { return test::TextsOf(batch); }
 };
+
+// The whole HUD as the screen shows it with the inventory open: each text
+// that lies over the line of a message of the moment (the messages' own
+// texts and shadows aside), as "text over message".
+std::vector<std::string> TextsOverTheMessages(SessionState& s) {
+  UiBatch hud;
+  test::UseBlankFont(hud);
+  s.platform.hud = &hud;
+  DrawSessionHud(s, hud);
+  s.platform.hud = nullptr;
+  const std::vector<test::DrawnText> texts = test::TextsOf(hud);
+  const auto box = [&hud](const test::DrawnText& t) {
+    return std::array<float, 4>{t.x, t.y, t.x + hud.MeasureText(t.text.c_str(), t.scale),
+                                t.y + hud.LineHeight() * t.scale};
+  };
+  const auto isMessage = [&s](const std::string& text) {
+    return std::any_of(s.hudMessages.begin(), s.hudMessages.end(),
+                       [&text](const HudMessage& m) { return m.text == text; });
+  };
+  std::vector<std::string> over;
+  for (const HudMessage& m : s.hudMessages) {
+    const test::DrawnText* message = test::FindText(texts, m.text);
+    if (message == nullptr) {
+      over.push_back("(not drawn) " + m.text);
+      continue;
+    }
+    const std::array<float, 4> a = box(*message);
+    for (const test::DrawnText& t : texts) {
+      if (isMessage(t.text)) continue;
+      const std::array<float, 4> b = box(t);
+      if (b[0] < a[2] && a[0] < b[2] && b[1] < a[3] && a[1] < b[3]) over.push_back(t.text + " over " + m.text);
+    }
+  }
+  return over;
+}
 
 std::string LastMessage(const SessionState& s) { return s.hudMessages.empty() ? "" : s.hudMessages.back().text; }
 
@@ -100,6 +137,10 @@ TEST(EconomyPlay, AFoodCounterSellsAndBuysBackWithChange) {
   EXPECT_EQ(CountMoney(s.inventory, s.priceBook), 10000u - line.price);
   EXPECT_EQ(CountPlainItems(s.inventory, line.item.id), 1u);
   EXPECT_EQ(LastMessage(s), "Compras 1 " + items.Get(line.item.id)->name + " por " + MoneyText(line.price, 100));
+  // The messages of the moment (this one and the new biome's) stand clear
+  // of the trade panel beside the inventory, which reaches lower than the
+  // inventory: its rows and its hint show whole.
+  EXPECT_EQ(TextsOverTheMessages(s), std::vector<std::string>{});
   EXPECT_EQ(stock[s.stall.tradeRowSource[0]].remaining, line.remaining - 1);
 
   // Back on "Vender", it sells for a quarter of its value.
