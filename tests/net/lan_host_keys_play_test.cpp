@@ -89,7 +89,7 @@ TEST(LanHostKeysPlay, KAndEnterInOneFrameThenEscClosesTheQuestionAndADeathOverTh
   GH_NEED_GAME_DISPLAY();
   if (!HaveTool("import")) GTEST_SKIP() << "ImageMagick (import) no está instalado";
   GamePortLock port;
-  if (GamePortTaken()) GTEST_SKIP() << "el puerto 27015 lo usa otro programa";
+  if (GamePortTaken()) GTEST_SKIP() << "el puerto 27015 está ocupado";
   GameWindow game;
   PlayAsHost(game);
   if (HasFatalFailure()) return;
