@@ -121,6 +121,9 @@ void TranslationTable::RecordMissing(std::string_view text) {
 std::string TranslationTable::Translate(std::string_view text, int depth) {
   if (auto it = exact.find(text); it != exact.end()) return it->second;
   if (!HasWordBytes(text)) return std::string(text);
+  // A text the table made already is in English: a hero or a world named
+  // after a Spanish word keeps its name when the line is drawn.
+  if (depth == 0 && IsProduced(text)) return std::string(text);
 
   // Patterns with numbered gaps, longest literal text first.
   for (const PatternEntry& p : patterns) {

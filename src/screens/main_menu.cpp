@@ -15,6 +15,7 @@
 #include "app/ui/draw.h"
 #include "app/ui/input.h"
 #include "app/window.h"
+#include "core/translation.h"
 #include "core/version.h"
 #include "render/device.h"
 #include "render/ui_flush.h"
@@ -126,7 +127,7 @@ void BuildMainMenu(MainMenu& menu, const MainMenuState& state) {
   rows[kRowPlay] = {"Jugar", state.worldsLine, true};
   rows[kRowHeroes] = {"Personaje",
                       state.activeHeroName.empty() ? std::string("Crea o selecciona tu aventurero")
-                                                   : "Activo: " + state.activeHeroName + " · Cambiar o crear",
+                                                   : TrFormat("Activo: {0} · Cambiar o crear", {state.activeHeroName}),
                       true};
   rows[kRowHostLan] = {"Crear partida en LAN", state.lanHost ? "Tu mundo, abierto a tu red local" : kNotYet,
                        state.lanHost};

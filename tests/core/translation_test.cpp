@@ -151,6 +151,19 @@ TEST_F(TranslationTest, TranslateKey) {
   EXPECT_EQ(game::TranslateKey("@mueble:{0} de {1}", args, 2), "roble Silla");
 }
 
+// A line the table made is drawn as it is: a name put in by the player stays
+// as typed when the drawing translates the finished line again.
+TEST_F(TranslationTest, AFinishedLineIsNotTranslatedAgain) {
+  WriteLang("a.json", R"({"strings":{"Madera":"Wood","Activo: {0} · Cambiar":"Active: {0} · Change"}})");
+  ASSERT_TRUE(Load().empty());
+  const std::string line = game::TrFormat("Activo: {0} · Cambiar", {"Madera"});
+  EXPECT_EQ(line, "Active: Madera · Change");
+  EXPECT_EQ(game::Tr(line), line);
+  EXPECT_STREQ(game::TrC(line.c_str()), line.c_str());
+  // Unfinished text still has its pieces translated.
+  EXPECT_EQ(game::Tr("Activo: Madera · Cambiar"), "Active: Wood · Change");
+}
+
 TEST_F(TranslationTest, TrCKeepsPointersAndSkipsUnchangedNumberShapes) {
   WriteLang("a.json", R"({"strings":{"Jugar":"Play"}})");
   Load();

@@ -11,7 +11,10 @@
 
 #include "app/ui/batch.h"
 #include "app/ui/font.h"
+#include "app/ui/translate.h"
+#include "core/paths.h"
 #include "screens/batch_quads.h"
+#include "session/english_start.h"
 
 namespace game {
 namespace {
@@ -42,6 +45,20 @@ class MainMenuTest : public ::testing::Test {
   UiBatch batch_;
   MainMenuLayout layout_;
 };
+
+// A hero's name is the player's own: in English the hero row keeps it as
+// typed, even when it is a Spanish word the table knows.
+TEST(MainMenuEnglish, TheHeroRowKeepsTheHerosNameAsTyped) {
+  test::EnglishStart english(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"));
+  ASSERT_TRUE(english.started);
+  for (const char* name : {"Jugador", "Hierro", "Ana"}) {
+    MainMenuState state;
+    state.activeHeroName = name;
+    MainMenu menu;
+    BuildMainMenu(menu, state);
+    EXPECT_EQ(UiTr(menu.entries.rows[1].detail), std::string("Active: ") + name + " · Change or create");
+  }
+}
 
 TEST_F(MainMenuTest, SixRowsWithTheirHints) {
   const auto& rows = menu_.entries.rows;
