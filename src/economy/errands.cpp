@@ -200,11 +200,16 @@ uint64_t ObjectiveProgress(const AcceptedErrand& errand, const PlayerCounters& c
 }
 
 std::string BountyObjectiveText(const BoardOffer& offer) {
+  // TrFormat fills its gaps as they come, and the explore errand's name is
+  // the code's own Spanish ("un bioma nuevo"), kept so in the hero's save:
+  // the name goes through the table. A name already in the shown language
+  // (an item or a creature as its loader read it) comes back as it is.
+  const std::string name = Tr(offer.name);
   if (offer.kind == static_cast<uint8_t>(ErrandKind::Gather))
-    return TrFormat("Trae {0} {1}", {std::to_string(offer.count), offer.name});
+    return TrFormat("Trae {0} {1}", {std::to_string(offer.count), name});
   if (offer.kind == static_cast<uint8_t>(ErrandKind::Hunt))
-    return TrFormat("Caza {0} {1}", {std::to_string(offer.count), offer.name});
-  return TrFormat("Descubre {0}", {offer.name});
+    return TrFormat("Caza {0} {1}", {std::to_string(offer.count), name});
+  return TrFormat("Descubre {0}", {name});
 }
 
 }  // namespace game

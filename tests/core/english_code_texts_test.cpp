@@ -1,8 +1,10 @@
 // A walk over the game's code for texts that reach the screen in Spanish
 // while the game is in English: sentences glued together from Spanish
 // pieces, which no line of the English table can match whole ("No llevas " +
-// a name, a suffix " con 3 cofres" added to a translated line), and short
-// words handed to the screen with no English line ("cerca", "Todas").
+// a name, a suffix " con 3 cofres" added to a translated line), short words
+// handed to the screen with no English line ("cerca", "Todas"), and Spanish
+// handed to a gap of TrFormat, which fills its gaps as they come ("Descubre
+// {0}" with "un bioma nuevo" shows "Discover un bioma nuevo").
 //
 // Every string literal of src/ with a Spanish word in it is read with what
 // is glued to it by `+` (the other operands stand in as "Xyz", numbers as
@@ -10,16 +12,28 @@
 // conversions filled the same way, and passed through the English table as
 // the screen passes it. What comes back must hold no Spanish word.
 //
+// Each TrFormat call is read on its own: its pattern must have a line of the
+// table as it stands (TrFormat looks it up whole), and nothing Spanish may
+// reach one of its gaps without the table: a literal written in the gap or
+// glued into it, or a literal that the same file puts into the variable,
+// the field or the function's return value that fills the gap (a gap filled
+// with `offer.name` is fed by every `name = "..."` of the file).
+//
 // A Spanish word is one of the function words of LooksSpanish, a word with
 // an accented letter (ü aside), an opening ¿ or ¡, or a word that the table's Spanish side uses and its English side
 // never does (so "cerca", "Mochila" and "Todas" count, "arena" and "Solo" do not).
 //
 // What this cannot see, on purpose: the log, the crash and fault reports,
 // the dedicated server's console and the problem lists that modders read
-// (those stay Spanish by design; the walk skips their calls and the data
-// readers' files), and a Spanish word kept in a variable and glued in
-// elsewhere (the walk sees the variable, not its value). The run prints
-// how many places it read and how many it left aside for each reason.
+// (those stay Spanish by design; the walk skips their calls, a few places
+// named below with their reasons, and the files of kFilesLeftSpanish, whose
+// texts go nowhere else). What it cannot see for want of reading C++ as a
+// compiler does: a Spanish word that reaches the screen through a variable
+// glued in with `+` (the walk sees the variable, not its value), a gap of
+// TrFormat fed from another file or through a second variable, and a text
+// that two branches of a function keep apart (a field fed a Spanish literal
+// in one place counts as feeding every gap that names that field). The run
+// prints how many places it read and how many it left aside for each reason.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,47 +57,75 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Files whose Spanish is read only by modders, the log or the console
-// (paths under src/).
-const std::set<std::string> kFilesLeftSpanish = {
-    // Data-file readers: their messages name the file, key and range.
-    "content/items/item_def.cpp", "content/creature_defs/creature_roles.cpp", "content/creature_defs/farming.cpp",
-    "content/creature_defs/creature_file.cpp", "core/vox_file.cpp", "app/settings.cpp", "content/items/furniture.cpp",
-    "audio/wav.cpp", "structures/dungeon_defs.cpp", "content/creature_defs/creature_rig.cpp", "persist/region_file.cpp",
-    "worldgen/danger.cpp", "content/items/rarity.cpp", "economy/goals.cpp", "persist/water_file.cpp",
-    "economy/merchants.cpp", "content/items/equipment_sets.cpp", "persist/boats_file.cpp", "economy/prices.cpp",
-    "models/model_files.cpp", "worldgen/gen_settings.cpp", "worldgen/ores.cpp", "models/model_registry.cpp",
-    "creatures/horde_files.cpp", "content/creature_defs/creature_type.cpp", "creatures/creature_kinds.cpp",
-    "content/items/recipes.cpp", "economy/stall_rules.cpp", "session/support/session_tuning.cpp",
-    "content/creature_defs/fishing.cpp", "session/support/world_tuning.cpp", "session/support/tuning_fields.cpp",
-    "world/light_emitters.cpp", "creatures/rule_file.cpp", "worldgen/rule_files.cpp", "content/items/loot.cpp",
-    "content/items/effects.cpp", "content/creature_defs/combat_rules.cpp", "content/creature_defs/progression.cpp",
-    "content/creature_defs/races.cpp", "content/creature_defs/skill_tree.cpp", "player/player_rules.cpp",
-    "player/rule_fields.cpp", "economy/errands.cpp", "creatures/incursions.cpp", "content/items/item_registry.cpp",
-    "content/items/furniture_items.cpp", "core/problems.cpp", "app/key_bindings.cpp",
-    // Graphics set-up and shader sources: the log only.
-    "render/gl/shader_sources.cpp", "render/gl/shaders.cpp", "render/gl/gl_api.cpp", "render/gl/device.cpp",
-    "render/gl/shadow.cpp",
-    // The log, the crash report and the fault report files.
-    "core/log.cpp", "core/crash.cpp", "core/fault_report.cpp",
-    // The dedicated server's console and the failures before any window.
-    "net/dedicated_server.cpp", "net/server_setup.cpp", "net/server_console.cpp", "net/server_orders.cpp",
-    "app/entry.cpp", "app/window.cpp", "session/frame/server_orders.cpp",
-    // Names the code compares, not shows; the language files' own reader.
-    "core/paths.cpp", "core/translation.cpp", "core/lang_overlay.cpp"};
-
-// Tables of words a player types rather than reads (the chat commands take
-// their Spanish and English names alike, and the accents they fold away),
-// and pieces whose wholes the table holds.
-struct TypedTable {
+// Files none of whose texts reach the screen (paths under src/), with why.
+// A file that holds one shown text is not listed here: it is read, and only
+// its places that go elsewhere are left aside (kPlacesLeftSpanish, kSinks).
+struct FileLeftSpanish {
   const char* file;
-  const char* statement;  // what the table's statement holds
+  const char* why;
 };
-const TypedTable kTypedTables[] = {{"session/support/chat_commands.cpp", "static const char* const k"},
-                                   {"session/support/chat_commands.cpp", "kAccentFolds"},
-                                   // The joiner of money amounts: every whole sum
-                                   // ("1 de oro y 2 de plata") has its own English line.
-                                   {"economy/money.cpp", "? \" y \" : \", \""}};
+const FileLeftSpanish kFilesLeftSpanish[] = {
+    // Data-file readers: every text of theirs is a problem for a modder
+    // (the file, the key, the range), handed back through an out-parameter
+    // or a label that the problem list gets later.
+    {"content/items/item_def.cpp", "a data reader's problems"},
+    {"content/items/furniture.cpp", "a data reader's problems"},
+    {"content/items/recipes.cpp", "a data reader's problems"},
+    {"content/items/effects.cpp", "a data reader's problems"},
+    {"content/items/equipment_sets.cpp", "a data reader's problems"},
+    {"content/items/item_registry.cpp", "a data reader's problems"},
+    {"content/creature_defs/farming.cpp", "a data reader's problems"},
+    {"content/creature_defs/fishing.cpp", "a data reader's problems"},
+    {"content/creature_defs/races.cpp", "a data reader's problems"},
+    {"content/creature_defs/skill_tree.cpp", "a data reader's problems"},
+    {"structures/dungeon_defs.cpp", "a data reader's problems"},
+    {"economy/goals.cpp", "a data reader's problems"},
+    {"worldgen/ores.cpp", "a data reader's problems"},
+    {"creatures/horde_files.cpp", "a data reader's problems"},
+    {"session/support/tuning_fields.cpp", "a data reader's problems"},
+    {"player/rule_fields.cpp", "a data reader's problems"},
+    {"core/problems.cpp", "the data readers' shared problem wording"},
+    {"core/vox_file.cpp", "a model file reader's problems"},
+    {"models/model_files.cpp", "model files' problems and the model export's console lines"},
+    {"audio/wav.cpp", "a sound file's problems, for the log"},
+    {"persist/region_file.cpp", "a damaged region file's problems"},
+    // Graphics card code, not texts.
+    {"render/gl/shader_sources.cpp", "shader sources"},
+    // The crash report and its line on the standard error stream.
+    {"core/crash.cpp", "the crash report"},
+    // The dedicated server's console.
+    {"net/dedicated_server.cpp", "the server console"},
+    {"net/server_setup.cpp", "the server console"},
+    {"net/server_console.cpp", "the server console"},
+    // Words the code compares, not shows: the function words LooksSpanish
+    // looks for, the missing-strings file; the names Windows keeps for devices.
+    {"core/translation.cpp", "the table's own reader: words it looks for, its log"},
+    {"core/paths.cpp", "device names compared with file names"}};
+
+// Places inside files that are read, whose texts go to the log, a console,
+// a problem list or a file, or are read before there is a table: a
+// function's body (`place` names the function) or a statement holding
+// `place`. Also tables of words a player types rather than reads (the chat
+// commands take their Spanish and English names alike, and the accents they
+// fold away), and pieces whose wholes the table holds.
+struct PlaceLeftSpanish {
+  const char* file;
+  const char* place;
+  const char* why;
+};
+const PlaceLeftSpanish kPlacesLeftSpanish[] = {
+    {"session/support/chat_commands.cpp", "static const char* const k", "a word the player types"},
+    {"session/support/chat_commands.cpp", "kAccentFolds", "a word the player types"},
+    // The joiner of money amounts: every whole sum ("1 de oro y 2 de plata")
+    // has its own English line.
+    {"economy/money.cpp", "? \" y \" : \", \"", "a piece whose wholes have English lines"},
+    // Without mods there are no language files to read it in English.
+    {"app/entry.cpp", "kNoMods", "said when the mods folder, and so the table, is missing"},
+    {"app/window.cpp", "NoDisplayReason", "why no window opens, on the standard error stream and in the log"},
+    {"app/settings.cpp", "kUseDefaults", "the end of a settings.json problem"},
+    {"app/key_bindings.cpp", "tail = ", "the end of a key clash problem"},
+    {"core/fault_report.cpp", "FaultReportText", "the fault report's file"},
+    {"persist/water_file.cpp", "LoadWater", "a damaged water file's problem"}};
 
 // Calls and lists that carry a line to the log, the console or a problem list.
 const char* const kSinks[] = {"Log(",
@@ -100,7 +142,16 @@ const char* const kSinks[] = {"Log(",
                               "MakeFileMessage(",
                               "local.push_back(",
                               "warnings.push_back(",
-                              "ParseErrorMessage("};
+                              "ParseErrorMessage(",
+                              "PrintTaggedLine(",
+                              "SayWhyNoWindow(",
+                              "DoorFilled(",
+                              "LogMissingStep(",
+                              "RebuildAfterOptionChange(",
+                              "getenv("};
+
+// Calls whose first argument is a key of a data file, not a text.
+const char* const kKeyReaders[] = {"Find", "GetString", "GetNumber", "GetBool", "StringOr"};
 
 // Names kept as they are in either language: default names a player owns
 // once given (a hero, a world), kept in saves and sent to other players as
@@ -132,12 +183,9 @@ void AppendUtf8(std::string& out, uint32_t c) {
   }
 }
 
-SourceFile ReadSource(const fs::path& path) {
+SourceFile ParseSource(std::string code) {
   SourceFile f;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream whole;
-  whole << in.rdbuf();
-  f.code = whole.str();
+  f.code = std::move(code);
   f.masked = f.code;
   const std::string& c = f.code;
   std::vector<Literal> raw;
@@ -211,6 +259,13 @@ SourceFile ReadSource(const fs::path& path) {
     }
   }
   return f;
+}
+
+SourceFile ReadSource(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream whole;
+  whole << in.rdbuf();
+  return ParseSource(whole.str());
 }
 
 class EnglishCodeTexts : public ::testing::Test {
@@ -374,24 +429,383 @@ std::string FillGaps(const std::string& text) {
   return out;
 }
 
-TEST_F(EnglishCodeTexts, NoSpanishReachesTheScreenFromTheCode) {
-  ASSERT_GT(spanish_.vocabulary.size(), 500u);
-  ASSERT_EQ(spanish_.vocabulary.count("cerca"), 1u);
+struct Span {
+  size_t begin = 0;
+  size_t end = 0;  // one past the last
+};
+
+Span Trimmed(const std::string& m, Span s) {
+  while (s.begin < s.end && IsSpace(m[s.begin])) ++s.begin;
+  while (s.end > s.begin && IsSpace(m[s.end - 1])) --s.end;
+  return s;
+}
+
+bool Opens(char c) { return c == '(' || c == '[' || c == '{'; }
+bool Closes(char c) { return c == ')' || c == ']' || c == '}'; }
+
+// The bracket that closes the one at `open`, or npos.
+size_t Closing(const std::string& m, size_t open) {
+  int depth = 0;
+  for (size_t i = open; i < m.size(); ++i) {
+    if (Opens(m[i])) ++depth;
+    if (Closes(m[i]) && --depth == 0) return i;
+  }
+  return std::string::npos;
+}
+
+// The bracket that opens the one at `close`, or npos.
+size_t Opening(const std::string& m, size_t close) {
+  int depth = 0;
+  for (size_t i = close + 1; i > 0; --i) {
+    if (Closes(m[i - 1])) ++depth;
+    if (Opens(m[i - 1]) && --depth == 0) return i - 1;
+  }
+  return std::string::npos;
+}
+
+// The comma-separated parts of a span, at its own bracket depth.
+std::vector<Span> TopLevelParts(const std::string& m, Span s) {
+  std::vector<Span> parts;
+  int depth = 0;
+  size_t from = s.begin;
+  for (size_t i = s.begin; i < s.end; ++i) {
+    if (Opens(m[i])) ++depth;
+    if (Closes(m[i])) --depth;
+    if (m[i] == ',' && depth == 0) {
+      parts.push_back(Trimmed(m, {from, i}));
+      from = i + 1;
+    }
+  }
+  parts.push_back(Trimmed(m, {from, s.end}));
+  return parts;
+}
+
+// The name ("game::Tr", "offer.name", "t->name") that ends just before
+// `at`, blanks skipped; its first index goes to `start`.
+std::string NameBefore(const std::string& m, size_t at, size_t* start = nullptr) {
+  size_t end = at;
+  while (end > 0 && IsSpace(m[end - 1])) --end;
+  size_t i = end;
+  while (i > 0) {
+    const char c = m[i - 1];
+    if (IsNameChar(c) || c == ':' || c == '.') {
+      --i;
+    } else if (c == '>' && i >= 2 && m[i - 2] == '-') {
+      i -= 2;
+    } else {
+      break;
+    }
+  }
+  if (start != nullptr) *start = i;
+  return m.substr(i, end - i);
+}
+
+// The last part of a name: "Tr" of "game::Tr", "name" of "offer.name".
+std::string LastPart(const std::string& name) {
+  size_t i = name.size();
+  while (i > 0 && IsNameChar(name[i - 1])) --i;
+  return name.substr(i);
+}
+
+bool Translating(const std::string& callee) {
+  const std::string c = LastPart(callee);
+  return c == "Tr" || c == "TrC" || c == "TrFormat" || c == "TranslateKey";
+}
+
+// Calls that hand their argument on as it is, and words before a bracket
+// that are not calls.
+bool PassingOn(const std::string& callee) {
+  const std::string c = LastPart(callee);
+  return c.empty() || c == "string" || c == "string_view" || c == "ShownQuote" || c == "return" || c == "if" ||
+         c == "while" || c == "for" || c == "switch";
+}
+
+// What takes the text at `at` within the span that starts at `from`.
+enum class Holder { None, Table, OtherCall };
+Holder HolderOf(const std::string& m, size_t from, size_t at) {
+  int depth = 0;
+  for (size_t i = at; i > from; --i) {
+    const char c = m[i - 1];
+    if (Closes(c)) {
+      ++depth;
+    } else if (Opens(c)) {
+      if (depth > 0) {
+        --depth;
+        continue;
+      }
+      if (c != '(') continue;  // an init list or a subscript hands it on
+      const std::string callee = NameBefore(m, i - 1);
+      if (Translating(callee)) return Holder::Table;
+      if (!PassingOn(callee)) return Holder::OtherCall;
+    }
+  }
+  return Holder::None;
+}
+
+// The bodies of the functions of the file named `name`.
+std::vector<Span> FunctionBodies(const std::string& m, const std::string& name) {
+  std::vector<Span> bodies;
+  for (size_t at = m.find(name + "("); at != std::string::npos; at = m.find(name + "(", at + 1)) {
+    if (at > 0 && IsNameChar(m[at - 1])) continue;
+    const size_t before = SkipSpaceBack(m, at);
+    if (before != std::string::npos && (m[before] == '.' || (m[before] == '>' && before > 0 && m[before - 1] == '-')))
+      continue;  // a call on an object
+    const size_t close = Closing(m, at + name.size());
+    if (close == std::string::npos) continue;
+    size_t j = SkipSpaceForward(m, close + 1);
+    for (const char* word : {"const", "noexcept", "override"}) {
+      const size_t n = std::string(word).size();
+      if (m.compare(j, n, word) == 0) j = SkipSpaceForward(m, j + n);
+    }
+    if (j < m.size() && m[j] == '{') {
+      const size_t end = Closing(m, j);
+      if (end != std::string::npos) bodies.push_back({j, end + 1});
+    }
+  }
+  return bodies;
+}
+
+// The body of the function (or lambda) round `at`; the whole file outside
+// any.
+Span EnclosingBody(const std::string& m, size_t at) {
+  int depth = 0;
+  for (size_t i = at; i > 0; --i) {
+    const char c = m[i - 1];
+    if (Closes(c)) ++depth;
+    if (!Opens(c)) continue;
+    if (depth > 0) {
+      --depth;
+      continue;
+    }
+    if (c != '{') continue;
+    size_t j = SkipSpaceBack(m, i - 1);
+    for (const char* word : {"const", "noexcept", "override", "mutable"}) {
+      const size_t n = std::string(word).size();
+      if (j != std::string::npos && j + 1 >= n && m.compare(j + 1 - n, n, word) == 0) j = SkipSpaceBack(m, j + 1 - n);
+    }
+    if (j == std::string::npos || m[j] != ')') continue;
+    const size_t open = Opening(m, j);
+    if (open == std::string::npos) continue;
+    const std::string callee = LastPart(NameBefore(m, open));
+    if (callee == "if" || callee == "for" || callee == "while" || callee == "switch" || callee == "catch") continue;
+    const size_t close = Closing(m, i - 1);
+    return {i - 1, close == std::string::npos ? m.size() : close + 1};
+  }
+  return {0, m.size()};
+}
+
+// The literals of a span that it hands on as they are.
+std::vector<size_t> BareLiterals(const SourceFile& f, Span s) {
+  std::vector<size_t> out;
+  for (size_t k = 0; k < f.literals.size(); ++k) {
+    const Literal& l = f.literals[k];
+    if (l.begin >= s.begin && l.end <= s.end && HolderOf(f.masked, s.begin, l.begin) == Holder::None) out.push_back(k);
+  }
+  return out;
+}
+
+// The literals of the file that feed an expression as they are: those put
+// into the variable or field it names, or returned by the function it calls
+// (and so on, two steps at most). Only plain names and whole calls are
+// followed.
+void Feeders(const SourceFile& f, Span e, int depth, std::vector<size_t>& out) {
+  const std::string& m = f.masked;
+  e = Trimmed(m, e);
+  if (e.begin >= e.end || depth > 2) return;
+  if (m[e.end - 1] == ')') {
+    const size_t open = Opening(m, e.end - 1);
+    if (open == std::string::npos || open < e.begin) return;
+    size_t calleeStart = open;
+    const std::string callee = NameBefore(m, open, &calleeStart);
+    if (calleeStart != e.begin || Translating(callee)) return;
+    if (PassingOn(callee)) {
+      const std::vector<size_t> bare = BareLiterals(f, {open + 1, e.end - 1});
+      out.insert(out.end(), bare.begin(), bare.end());
+      if (bare.empty()) Feeders(f, {open + 1, e.end - 1}, depth, out);
+      return;
+    }
+    for (const Span& body : FunctionBodies(m, LastPart(callee))) {
+      for (size_t r = m.find("return", body.begin); r != std::string::npos && r < body.end;
+           r = m.find("return", r + 1)) {
+        if (IsNameChar(m[r - 1]) || IsNameChar(m[r + 6])) continue;
+        const Span value = Trimmed(m, {r + 6, std::min(m.find(';', r), body.end)});
+        const std::vector<size_t> bare = BareLiterals(f, value);
+        out.insert(out.end(), bare.begin(), bare.end());
+        if (bare.empty()) Feeders(f, value, depth + 1, out);
+      }
+    }
+    return;
+  }
+  for (size_t i = e.begin; i < e.end; ++i)
+    if (!(IsNameChar(m[i]) || m[i] == '.' || m[i] == ':' || m[i] == '-' || m[i] == '>')) return;
+  const std::string whole = m.substr(e.begin, e.end - e.begin);
+  const std::string name = LastPart(whole);
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return;
+  // A plain name is a local or a parameter: only its own function feeds it.
+  // A field (offer.name) is fed wherever the file fills it.
+  const Span scope = whole == name ? EnclosingBody(m, e.begin) : Span{0, m.size()};
+  for (size_t k = 0; k < f.literals.size(); ++k) {
+    const Literal& l = f.literals[k];
+    if (l.begin < scope.begin || l.begin >= scope.end) continue;
+    size_t from = m.find_last_of(";{}", l.begin);
+    from = from == std::string::npos ? 0 : from + 1;
+    for (size_t at = m.find(name, from); at != std::string::npos && at < l.begin; at = m.find(name, at + 1)) {
+      if ((at > 0 && IsNameChar(m[at - 1])) || IsNameChar(m[at + name.size()])) continue;
+      const size_t eq = SkipSpaceForward(m, at + name.size());
+      if (m[eq] != '=' || m[eq + 1] == '=' || eq >= l.begin) continue;
+      if (HolderOf(m, eq + 1, l.begin) == Holder::None) out.push_back(k);
+      break;
+    }
+  }
+}
+
+// What a gap of TrFormat shows when its literals stand as they are: the
+// operands glued by `+`, literals as written, the rest as SampleFor has them.
+std::string GapSample(const SourceFile& f, Span gap) {
+  const std::string& m = f.masked;
+  std::string sample;
+  int depth = 0;
+  size_t from = gap.begin;
+  for (size_t i = gap.begin; i <= gap.end; ++i) {
+    if (i < gap.end && Opens(m[i])) ++depth;
+    if (i < gap.end && Closes(m[i])) --depth;
+    if (i < gap.end && !(m[i] == '+' && depth == 0)) continue;
+    const Span part = Trimmed(m, {from, i});
+    const std::vector<size_t> bare = BareLiterals(f, part);
+    sample += bare.empty() ? SampleFor(f.code.substr(part.begin, part.end - part.begin))
+                           : FillGaps(f.literals[bare.front()].text);
+    from = i + 1;
+  }
+  return sample;
+}
+
+// A call of TrFormat: its pattern and the expressions that fill its gaps.
+struct FormatCall {
+  size_t at = 0;
+  Span pattern;
+  std::vector<Span> gaps;
+};
+
+std::vector<FormatCall> FormatCalls(const std::string& m) {
+  std::vector<FormatCall> calls;
+  const std::string word = "TrFormat(";
+  for (size_t at = m.find(word); at != std::string::npos; at = m.find(word, at + 1)) {
+    if (at > 0 && IsNameChar(m[at - 1])) continue;
+    const size_t open = at + word.size() - 1;
+    const size_t close = Closing(m, open);
+    if (close == std::string::npos) continue;
+    const std::vector<Span> parts = TopLevelParts(m, {open + 1, close});
+    if (parts.size() != 2 || parts[1].begin >= parts[1].end || m[parts[1].begin] != '{') continue;  // not a call
+    FormatCall call;
+    call.at = at;
+    call.pattern = parts[0];
+    const size_t listEnd = Closing(m, parts[1].begin);
+    if (listEnd == std::string::npos) continue;
+    for (const Span& gap : TopLevelParts(m, {parts[1].begin + 1, listEnd}))
+      if (gap.begin < gap.end) call.gaps.push_back(gap);
+    calls.push_back(std::move(call));
+  }
+  return calls;
+}
+
+size_t LineOf(const SourceFile& f, size_t at) {
+  return static_cast<size_t>(std::count(f.code.begin(), f.code.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1;
+}
+
+// What the walk reads in one file, and what it finds.
+struct Walk {
+  explicit Walk(const SpanishWords& spanish) : words(spanish) {}
+
+  const SpanishWords& words;
   std::map<std::string, size_t> leftAside;
-  size_t read = 0, glued = 0;
+  size_t read = 0, glued = 0, formatCalls = 0, gapsFollowed = 0;
   std::vector<std::string> faults;
-  for (const auto& entry : fs::recursive_directory_iterator(fs::path(GH_SOURCE_DIR) / "src")) {
-    const fs::path& path = entry.path();
-    if (path.extension() != ".cpp" && path.extension() != ".h") continue;
-    const std::string file = path.lexically_relative(fs::path(GH_SOURCE_DIR) / "src").generic_string();
-    const SourceFile f = ReadSource(path);
+
+  // `file` is the path under src/, `shownPath` the one a fault names.
+  void File(const std::string& file, const std::string& shownPath, const SourceFile& f) {
     const std::string& m = f.masked;
-    std::set<size_t> done;  // literals already read as part of a glued text
+    auto spanishText = [&](const Literal& l) {
+      return !words.In(FillGaps(l.text)).empty() && !IdLike(l.text) && kKeptNames.count(l.text) == 0;
+    };
+    auto statementIsSink = [&](size_t at) {
+      std::string statement = StatementAround(m, at);
+      if (statement.find("snprintf(") != std::string::npos) {
+        const size_t next = m.find(';', at);
+        if (next != std::string::npos) statement += StatementAround(m, next + 1);
+      }
+      return std::any_of(std::begin(kSinks), std::end(kSinks),
+                         [&](const char* s) { return statement.find(s) != std::string::npos; });
+    };
+    // Places of this file left aside, and why.
+    std::vector<std::pair<Span, std::string>> placesAside;
+    for (const PlaceLeftSpanish& p : kPlacesLeftSpanish) {
+      if (file != p.file) continue;
+      for (const Span& body : FunctionBodies(m, p.place)) placesAside.push_back({body, p.why});
+    }
+    auto placeAside = [&](const Literal& l) -> std::string {
+      for (const auto& [span, why] : placesAside)
+        if (l.begin >= span.begin && l.begin < span.end) return why;
+      size_t from = m.find_last_of(";{}", l.begin);
+      from = from == std::string::npos ? 0 : from + 1;
+      const std::string statement = f.code.substr(from, m.find(';', l.begin) - from);
+      const size_t lineStart = m.rfind('\n', l.begin) + 1;
+      const std::string line = f.code.substr(lineStart, m.find('\n', l.begin) - lineStart);
+      for (const PlaceLeftSpanish& p : kPlacesLeftSpanish)
+        if (file == p.file && (statement.find(p.place) != std::string::npos || line.find(p.place) != std::string::npos))
+          return p.why;
+      return std::string();
+    };
+
+    // TrFormat fills its gaps as they come: its pattern must be a line of the
+    // table, and nothing Spanish may reach a gap without the table.
+    std::set<size_t> done;  // literals read here or as part of a glued text
+    for (const FormatCall& call : FormatCalls(m)) {
+      if (statementIsSink(call.at)) continue;
+      ++formatCalls;
+      std::vector<size_t> patterns = BareLiterals(f, call.pattern);
+      if (patterns.empty()) Feeders(f, call.pattern, 0, patterns);
+      std::vector<std::string> samples;
+      for (const Span& gap : call.gaps) samples.push_back(SampleFor(f.code.substr(gap.begin, gap.end - gap.begin)));
+      // What the call shows with one gap's sample changed, through its first pattern or pattern `p`.
+      auto shownWith = [&](size_t gap, const std::string& text, size_t p = std::string::npos) {
+        if (p == std::string::npos && patterns.empty()) return std::string("(a pattern the walk cannot follow)");
+        std::vector<std::string> filled = samples;
+        if (gap < filled.size()) filled[gap] = text;
+        std::vector<std::string_view> views(filled.begin(), filled.end());
+        return TranslateKey(f.literals[p == std::string::npos ? patterns.front() : p].text, views.data(), views.size());
+      };
+      for (size_t p : patterns) {
+        const Literal& l = f.literals[p];
+        done.insert(l.begin);
+        const std::string shown = shownWith(samples.size(), "", p);
+        const std::string spanish = words.In(shown);
+        if (spanish.empty() || IdLike(l.text)) continue;
+        faults.push_back(shownPath + ":" + std::to_string(LineOf(f, l.begin)) +
+                         " TrFormat pattern with no line: " + l.text + "  ->  " + shown + "  [" + spanish + " ]");
+      }
+      for (size_t g = 0; g < call.gaps.size(); ++g) {
+        std::vector<size_t> bare = BareLiterals(f, call.gaps[g]);
+        for (size_t k : bare) done.insert(f.literals[k].begin);
+        std::vector<size_t> fed;
+        if (bare.empty()) Feeders(f, call.gaps[g], 0, fed);
+        gapsFollowed += fed.empty() ? 0 : 1;
+        for (size_t k : bare.empty() ? fed : bare) {
+          const Literal& l = f.literals[k];
+          if (!spanishText(l) || statementIsSink(l.begin) || !placeAside(l).empty()) continue;
+          const std::string shown = shownWith(g, bare.empty() ? FillGaps(l.text) : GapSample(f, call.gaps[g]));
+          const std::string where = bare.empty() ? " fed at line " + std::to_string(LineOf(f, l.begin)) : "";
+          faults.push_back(shownPath + ":" + std::to_string(LineOf(f, call.at)) + " gap {" + std::to_string(g) +
+                           "} of TrFormat gets \"" + l.text + "\"" + where + " without the table  ->  " + shown +
+                           "  [" + words.In(shown) + " ]");
+        }
+      }
+    }
+
     for (size_t li = 0; li < f.literals.size(); ++li) {
       const Literal& l = f.literals[li];
       if (done.count(l.begin) != 0) continue;
       // Only texts with a Spanish word; ids, file names and single letters are not read.
-      if (SpanishIn(FillGaps(l.text)).empty() || IdLike(l.text)) continue;
+      if (words.In(FillGaps(l.text)).empty() || IdLike(l.text)) continue;
       const size_t lineStart = m.rfind('\n', l.begin) + 1;
       const std::string line = m.substr(lineStart, l.begin - lineStart);
       if (line.find("#include") != std::string::npos) continue;
@@ -399,35 +813,17 @@ TEST_F(EnglishCodeTexts, NoSpanishReachesTheScreenFromTheCode) {
         ++leftAside["a name kept in both languages"];
         continue;
       }
-      if (kFilesLeftSpanish.count(file) != 0) {
-        ++leftAside["in a data reader's, the log's or the console's file"];
-        continue;
-      }
-      // A text formatted into a buffer goes where the next statement sends it.
-      std::string statement = StatementAround(m, l.begin);
-      if (statement.find("snprintf(") != std::string::npos) {
-        const size_t next = m.find(';', l.begin);
-        if (next != std::string::npos) statement += StatementAround(m, next + 1);
-      }
-      bool sink = false;
-      for (const char* s : kSinks)
-        if (statement.find(s) != std::string::npos) sink = true;
       // Lines written to files (a journal's first line, a report).
-      if (!l.text.empty() && l.text.back() == '\n') sink = true;
-      if (sink) {
-        ++leftAside["on its way to the log or a problem list"];
+      if (statementIsSink(l.begin) || (!l.text.empty() && l.text.back() == '\n')) {
+        ++leftAside["on its way to the log, a console or a problem list"];
         continue;
       }
-      bool typed = false;
-      const size_t lineEnd = m.find('\n', l.begin);
-      const std::string wholeLine = f.code.substr(lineStart, lineEnd - lineStart);
-      for (const TypedTable& t : kTypedTables)
-        if (file == t.file && wholeLine.find(t.statement) != std::string::npos) typed = true;
-      if (typed) {
-        ++leftAside["a word the player types, or a piece whose wholes have English lines"];
+      const std::string why = placeAside(l);
+      if (!why.empty()) {
+        ++leftAside[why];
         continue;
       }
-      // Compared, not shown.
+      // Compared, not shown; a key of a data file.
       const size_t before = SkipSpaceBack(m, l.begin);
       const size_t after = SkipSpaceForward(m, l.end);
       if (before != std::string::npos && before >= 1 &&
@@ -438,6 +834,13 @@ TEST_F(EnglishCodeTexts, NoSpanishReachesTheScreenFromTheCode) {
       if (after + 1 < m.size() && (m.compare(after, 2, "==") == 0 || m.compare(after, 2, "!=") == 0)) {
         ++leftAside["compared, not shown"];
         continue;
+      }
+      if (before != std::string::npos && m[before] == '(') {
+        const std::string callee = LastPart(NameBefore(m, before));
+        if (std::any_of(std::begin(kKeyReaders), std::end(kKeyReaders), [&](const char* k) { return callee == k; })) {
+          ++leftAside["a key of a data file"];
+          continue;
+        }
       }
       ++read;
       // The chain of `+` round the literal, left then right.
@@ -500,21 +903,103 @@ TEST_F(EnglishCodeTexts, NoSpanishReachesTheScreenFromTheCode) {
       } else {
         shown = Tr(text);
       }
-      const std::string spanish = SpanishIn(shown);
+      const std::string spanish = words.In(shown);
       if (spanish.empty()) continue;
-      const size_t lineNumber = static_cast<size_t>(std::count(f.code.begin(), f.code.begin() + l.begin, '\n')) + 1;
-      faults.push_back(path.lexically_relative(fs::path(GH_SOURCE_DIR)).string() + ":" + std::to_string(lineNumber) +
-                       (isGlued ? " glued: " : ": ") + text + "  ->  " + shown + "  [" + spanish + " ]");
+      faults.push_back(shownPath + ":" + std::to_string(LineOf(f, l.begin)) + (isGlued ? " glued: " : ": ") + text +
+                       "  ->  " + shown + "  [" + spanish + " ]");
     }
   }
+};
+
+TEST_F(EnglishCodeTexts, NoSpanishReachesTheScreenFromTheCode) {
+  ASSERT_GT(spanish_.vocabulary.size(), 500u);
+  ASSERT_EQ(spanish_.vocabulary.count("cerca"), 1u);
+  Walk walk{spanish_};
+  std::set<std::string> filesLeftSpanish;
+  for (const FileLeftSpanish& left : kFilesLeftSpanish) filesLeftSpanish.insert(left.file);
+  size_t filesSeen = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(GH_SOURCE_DIR) / "src")) {
+    const fs::path& path = entry.path();
+    if (path.extension() != ".cpp" && path.extension() != ".h") continue;
+    const std::string file = path.lexically_relative(fs::path(GH_SOURCE_DIR) / "src").generic_string();
+    if (filesLeftSpanish.count(file) != 0) {
+      ++filesSeen;
+      ++walk.leftAside["files whose every text goes to a problem list, the log or a console"];
+      continue;
+    }
+    walk.File(file, path.lexically_relative(fs::path(GH_SOURCE_DIR)).generic_string(), ReadSource(path));
+  }
   std::string aside;
-  for (const auto& [why, n] : leftAside) aside += "\n  " + std::to_string(n) + " " + why;
-  std::cout << read << " Spanish texts of the code read (" << glued << " glued to more text); left aside:" << aside
-            << "\n";
-  EXPECT_GT(read, 1000u);
+  for (const auto& [why, n] : walk.leftAside) aside += "\n  " + std::to_string(n) + " " + why;
+  std::cout << walk.read << " Spanish texts of the code read (" << walk.glued << " glued to more text), "
+            << walk.formatCalls << " calls of TrFormat (" << walk.gapsFollowed
+            << " gaps followed to what feeds them); left aside:" << aside << "\n";
+  EXPECT_GT(walk.read, 1000u);
+  EXPECT_GT(walk.formatCalls, 60u);
+  // Every file named as left in Spanish is still there to be left.
+  EXPECT_EQ(filesSeen, filesLeftSpanish.size());
   std::string list;
-  for (const std::string& fault : faults) list += "\n  " + fault;
-  EXPECT_TRUE(faults.empty()) << faults.size() << " texts would reach the screen in Spanish:" << list;
+  for (const std::string& fault : walk.faults) list += "\n  " + fault;
+  EXPECT_TRUE(walk.faults.empty()) << walk.faults.size() << " texts would reach the screen in Spanish:" << list;
+}
+
+// The walk's own reading of TrFormat, on small pieces of code: what feeds a
+// gap is found in the same file, through a field, a literal, a glue or a
+// function's return value, and left alone once it goes through the table.
+TEST_F(EnglishCodeTexts, TheWalkSeesSpanishHandedToAGapOfTrFormat) {
+  struct Case {
+    const char* what;
+    const char* code;
+    size_t faults;
+    const char* shown;  // in the fault, when there is one
+  };
+  const Case kCases[] = {
+      {"a field fed in another function (the errand board's explore errand)",
+       "void Make(Offer& offer) { offer.name = \"un bioma nuevo\"; }\n"
+       "std::string Text(const Offer& offer) { return TrFormat(\"Descubre {0}\", {offer.name}); }\n",
+       1, "Discover un bioma nuevo"},
+      {"the same field through the table",
+       "void Make(Offer& offer) { offer.name = \"un bioma nuevo\"; }\n"
+       "std::string Text(const Offer& offer) { return TrFormat(\"Descubre {0}\", {Tr(offer.name)}); }\n",
+       0, ""},
+      {"a literal in the gap", "std::string Text() { return TrFormat(\"Descubre {0}\", {\"un bioma nuevo\"}); }\n", 1,
+       "Discover un bioma nuevo"},
+      {"a literal glued into the gap",
+       "std::string Text(const std::string& n) { return TrFormat(\"Descubre {0}\", {\"un bioma \" + n}); }\n", 1,
+       "Discover un bioma Xyz"},
+      {"a literal quoted into the gap",
+       "std::string Text() { return TrFormat(\"Descubre {0}\", {ShownQuote(std::string(\"un bioma nuevo\"))}); }\n", 1,
+       "Discover un bioma nuevo"},
+      {"a function's return value",
+       "const char* Where(int k) { if (k) return \"un bioma nuevo\"; return Tr(\"cerca\"); }\n"
+       "std::string Text(int k) { return TrFormat(\"Descubre {0}\", {Where(k)}); }\n",
+       1, "Discover un bioma nuevo"},
+      {"a local of another function under the same name",
+       "void Form() { std::string name = \"Desconocido\"; Draw(name); }\n"
+       "std::string Text(const std::string& name) { return TrFormat(\"Descubre {0}\", {ShownQuote(name)}); }\n",
+       0, ""},
+      {"a local fed in its own function",
+       "std::string Text(bool k) { std::string name = k ? \"un bioma nuevo\" : Tr(\"cerca\");\n"
+       "  return TrFormat(\"Descubre {0}\", {name}); }\n",
+       1, "Discover un bioma nuevo"},
+      {"a number and a name in the gaps",
+       "std::string Text(const Offer& o) { return TrFormat(\"Trae {0} {1}\", {std::to_string(o.count), o.name}); }\n",
+       0, ""},
+      {"a pattern with no line of the table",
+       "std::string Text(const std::string& n) { return TrFormat(\"Descubre {0} sin prisa\", {n}); }\n", 1,
+       "Descubre Xyz sin prisa"},
+      {"a call on its way to the log",
+       "void Say() { Log(\"%s\", TrFormat(\"Descubre {0}\", {\"un bioma nuevo\"}).c_str()); }\n", 0, ""}};
+  for (const Case& c : kCases) {
+    Walk walk(spanish_);
+    walk.File("fixture/errands.cpp", "fixture/errands.cpp", ParseSource(c.code));
+    std::string list;
+    for (const std::string& fault : walk.faults) list += "\n  " + fault;
+    ASSERT_EQ(walk.faults.size(), c.faults) << c.what << list;
+    if (c.faults != 0) {
+      EXPECT_NE(walk.faults.front().find(std::string("->  ") + c.shown + "  ["), std::string::npos) << c.what << list;
+    }
+  }
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(EnglishPlayTexts, DrawnTextsWithTheirNumbers) {
       {"Verano · día 2 · Frío", "Summer · day 2 · Cold"},
       {"Invierno · día 7 · Frío · Arena", "Winter · day 7 · Cold · Sand"},
       {"Luna Carmesí", "Crimson Moon"},
-      {"Puntos: 3 libres de 5  (nivel 10; uno cada 2 niveles)", "Points: 3 free of 5  (level 10; one every 2 levels)"},
+      {"Puntos: 3 libres de 5  (nivel 10; uno cada 2 niveles)", "Points: 3 free of 5  (level 10; levels per point: 2)"},
       {"Por rango: +12,5 % velocidad", "Per rank: +12.5 % speed"},
       {"-20 % daño por caída", "-20 % fall damage"},
       {"Pide 5 puntos en esta rama", "Needs points in this branch: 5"},
@@ -252,14 +252,39 @@ TEST_F(EnglishPlayTexts, GluedMessagesOfBossesMountsAndOverlay) {
        "luego G para montar",
        "Horse can be ridden once it is yours: crouch (Shift) with Apple in hand and it comes closer; feed it 3 with "
        "right click, then G to mount"},
-      {"INICIO 120 bloques  The Cradle  PELIGRO nv 3", "START 120 blocks  The Cradle  DANGER lv 3"},
+      {"INICIO 120 bloques  The Cradle  PELIGRO nv 3", "START blocks away: 120  The Cradle  DANGER lv 3"},
       {"VISTA 8  CHUNKS 40/60  (cargando)", "VIEW 8  CHUNKS 40/60  (loading)"},
       {"filas 1-12 de 40 (rueda)", "rows 1-12 of 40 (wheel)"},
       {"No llevas Hierro", "You carry no Iron"},
-      {"Arma esculpida: 12 cubitos", "Weapon sculpted: 12 cubes"},
+      {"Arma esculpida: 12 cubitos", "Weapon sculpted (cubes: 12)"},
       {"Esta arma no admite más cubitos (24; más con más rareza)",
        "This weapon takes no more cubes (24; more with higher rarity)"},
       {"3  Oro  x7", "3  Gold  x7"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Tr(c.spanish), c.english) << c.spanish;
+}
+
+// Counts that may be one: the English wording holds for any count, the
+// Spanish stays as it is.
+TEST_F(EnglishPlayTexts, CountsReadRightForOne) {
+  struct Case {
+    const char* spanish;
+    const char* english;
+  };
+  const Case cases[] = {
+      {"Arma esculpida: 1 cubitos", "Weapon sculpted (cubes: 1)"},
+      {"¡Has derrotado a Leviathan! Volverá en 1 días o con la Luna Carmesí",
+       "You defeated Leviathan! Days until it returns: 1 (or at the Crimson Moon)"},
+      {"Mundo recibido: 1 bloques que esta versión no conoce", "Received world: blocks this version does not know: 1"},
+      {"Puntos: 1 libres de 1  (nivel 1; uno cada 1 niveles)", "Points: 1 free of 1  (level 1; levels per point: 1)"},
+      {"Atrae el botín desde 1 bloques", "Pulls loot (reach in blocks: 1)"},
+      {"Se lleva la veta o el árbol entero (hasta 1 bloques)", "Takes the whole vein or tree (block limit: 1)"},
+      {"CUADRO 1 dibujos  1 k triángulos  GPU 0.5 ms", "FRAME draws 1  k triangles 1  GPU 0.5 ms"},
+      {"  cielo  0.10 ms  1 dibujos  0.1 k tri", "  sky  0.10 ms  draws 1  0.1 k tri"},
+      {"FUEGO 1 cubos  1 llamadas  0.01 + 0.02 ms", "FIRE blocks 1  calls 1  0.01 + 0.02 ms"},
+      {"FAUNA 1 especies  1 colonias  1 bichitos (instanciados GPU)",
+       "FAUNA species 1  colonies 1  critters 1 (GPU instanced)"},
+      {"1 de 1 columnas", "columns: 1 of 1"},
   };
   for (const Case& c : cases) EXPECT_EQ(Tr(c.spanish), c.english) << c.spanish;
 }

@@ -1,8 +1,8 @@
 // Texts the code builds, read back from what the real OpenGL device is
 // handed in a game started in English: a seat's hint at the crosshair, a
 // merchant's panel with nothing to sell, a fish slipping off the hook, a
-// dungeon's room line and its cleared message, the heroes screen's delete
-// question and a key rebinding prompt. Each comes out in English with no
+// dungeon's room line and its cleared message, the errand board's explore
+// errand, the heroes screen's delete question and a key rebinding prompt. Each comes out in English with no
 // Spanish word in it (the words are told as the code walk of tests/core
 // tells them); the last frame is kept as english_texts.bmp in the build
 // folder for a person to look at.
@@ -20,10 +20,12 @@
 #include "core/lang_overlay.h"
 #include "core/translation.h"
 #include "core/vector_math.h"
+#include "economy/errands.h"
 #include "english_words.h"
 #include "place_and_face.h"
 #include "render/ui_flush.h"
 #include "screens/batch_quads.h"
+#include "screens/bounty_board.h"
 #include "screens/heroes_screen.h"
 #include "screens/option_list.h"
 #include "screens/options_screen.h"
@@ -205,6 +207,33 @@ TEST_F(EnglishTextsOnDevice, ADungeonsRoomLineAndItsClearedCrypt) {
   ASSERT_TRUE(d_.Frames(1));
   EXPECT_TRUE(s.dungeons.encounters.empty());
   ExpectShown(Hud(), "defeated! The crypt opens");
+}
+
+TEST_F(EnglishTextsOnDevice, TheErrandBoardsExploreErrand) {
+  if (!opened_) GTEST_SKIP() << "no X display with a GLX configuration (run under Xvfb)";
+  SessionState& s = *d_.state;
+  ASSERT_TRUE(PlaceAndFace(s, d_.items.furniture, "bounty_board", d_.device));
+  ASSERT_TRUE(UseTarget(s, true));
+  ASSERT_TRUE(s.use.bountyBoardOpen);
+  s.economy.board.panel.tab = kBoardErrandTab;
+  // An explore errand taken in a game played in Spanish: the hero's save
+  // keeps its name as the code gives it.
+  AcceptedErrand taken;
+  taken.kind = static_cast<uint8_t>(ErrandKind::Explore);
+  taken.target = "*";
+  taken.name = "un bioma nuevo";
+  taken.count = 1;
+  s.saving.errands = {taken};
+  ASSERT_TRUE(d_.Frames(1));
+  const std::vector<std::string> texts = Hud();
+  const std::vector<BoardOffer>& offers = s.economy.board.errandOffers;
+  ASSERT_TRUE(std::any_of(offers.begin(), offers.end(), [](const BoardOffer& o) {
+    return o.kind == static_cast<uint8_t>(ErrandKind::Explore);
+  })) << "no explore errand on today's board";
+  // The offer, and the errand taken with its progress.
+  EXPECT_TRUE(
+      std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t == "Discover a new biome"; }));
+  ExpectShown(texts, "Discover a new biome (");
 }
 
 TEST_F(EnglishTextsOnDevice, TheHeroDeleteQuestionAndAKeyRebindingPrompt) {
