@@ -1,0 +1,147 @@
+// The HUD's passing texts keep clear of what stands where they appear, in
+// Spanish and through the English overlay, on a wide window and a narrow
+// one: the note of the corner beside the hotbar's row.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ui/translate.h"
+#include "english_start.h"
+#include "saving_session.h"
+#include "screens/ui_record.h"
+#include "shipped_creatures.h"
+#include "session/draw/render_frame.h"
+#include "session/pause/screen_overlays.h"
+#include "session/support/hud_layout.h"
+
+namespace game {
+namespace {
+
+constexpr uint32_t kNoteColour = 0xFF00FF7Cu;
+
+struct HudWindow {
+  uint32_t width, height;
+};
+constexpr HudWindow kHudWindows[] = {{1280, 800}, {800, 600}};
+
+struct TextBox {
+  float left, top, right, bottom;
+  bool Meets(const TextBox& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+TextBox TextBoxOf(const UiBatch& batch, const uirecord::TextRun& r) {
+  return {r.x, r.y, r.x + batch.MeasureText(r.text.c_str(), r.scale), r.y + batch.LineHeight() * r.scale};
+}
+
+std::vector<uirecord::TextRun> ShownRuns(const UiBatch& batch) {
+  std::vector<uirecord::TextRun> out;
+  for (const uirecord::TextRun& r : uirecord::Texts(batch))
+    if (r.colour != kTextShadowColour) out.push_back(r);
+  return out;
+}
+
+CreatureDefs& HeroCreatures() {
+  static CreatureDefs defs = [] {
+    CreatureDefs d;
+    data::ProblemList problems;
+    test::LoadShippedCreatures(test::ShippedItems().items, d, problems);
+    return d;
+  }();
+  return defs;
+}
+
+// A started session in the given language, its HUD drawn into a batch of
+// 8 x 16 glyphs for a window of the chosen size.
+struct ApartHud {
+  test::SaveFolder folder;
+  test::SavingSession play{folder};
+  UiBatch batch = uirecord::FontBatch();
+  std::unique_ptr<test::EnglishStart> english;
+
+  explicit ApartHud(bool inEnglish) {
+    // The creatures' rules give the hero his health, and the HUD its numbers.
+    play.rig.app.creatureDefs = &HeroCreatures();
+    play.Start();
+    if (inEnglish) english = std::make_unique<test::EnglishStart>(play.shell.modsFolder);
+    State().time.frameDtF = 0.0f;  // nothing ages between two drawings
+  }
+  ~ApartHud() {
+    State().platform.hud = nullptr;
+    english.reset();
+    play.Close();
+  }
+  SessionState& State() { return play.State(); }
+  void Resize(const HudWindow& w) {
+    play.rig.window.width = w.width;
+    play.rig.window.height = w.height;
+  }
+  float Width() const { return HudWidth(play.rig.window); }
+  float Height() const { return HudHeight(play.rig.window); }
+  // The HUD of this moment, the last drawings of the frame over it.
+  void Draw(bool overlays) {
+    batch = uirecord::FontBatch();
+    State().platform.hud = &batch;
+    DrawSessionHud(State(), batch);
+    if (overlays) DrawOverlays(State());
+  }
+};
+
+const char* LanguageName(bool english) { return english ? "en" : "es"; }
+std::string WindowName(const HudWindow& w) { return std::to_string(w.width) + "x" + std::to_string(w.height); }
+
+// A long note in the corner (the fault report's, the screenshot's) would
+// reach over the health numbers beside the hotbar: it breaks into lines in
+// the room right of them, read in order they give the whole note, and no
+// other text of the HUD lies under them.
+TEST(HudTextsApart, TheCornerNoteKeepsBesideTheHealthNumbers) {
+  const char* const kNotes[] = {
+      "Informe guardado en informes\\informe_20261217_163937: mándaselo a Ulmerio",
+      "Captura guardada: screenshots\\captura_20261217_163937.bmp",
+  };
+  for (const bool english : {false, true}) {
+    ApartHud hud(english);
+    SessionState& s = hud.State();
+    for (const HudWindow& window : kHudWindows) {
+      hud.Resize(window);
+      for (const char* note : kNotes) {
+        s.statusText = note;
+        s.statusTimer = 3.0f;
+        hud.Draw(false);
+        const std::string what = std::string(LanguageName(english)) + " " + WindowName(window) + ": ";
+        const std::string whole = UiTr(note);
+        std::vector<uirecord::TextRun> lines, others;
+        for (const uirecord::TextRun& r : ShownRuns(hud.batch)) {
+          const bool part =
+              r.colour == kNoteColour && r.y > hud.Height() / 2 && whole.find(r.text) != std::string::npos;
+          (part ? lines : others).push_back(r);
+        }
+        std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
+        // Read in order, the lines give the whole note (a word too long for
+        // the room may go on over the next line).
+        size_t read = 0;
+        for (const uirecord::TextRun& line : lines) {
+          while (read < whole.size() && whole[read] == ' ') ++read;
+          EXPECT_EQ(whole.compare(read, line.text.size(), line.text), 0) << what << line.text;
+          read += line.text.size();
+        }
+        EXPECT_EQ(read, whole.size()) << what << whole;
+        for (const uirecord::TextRun& line : lines) {
+          const TextBox b = TextBoxOf(hud.batch, line);
+          EXPECT_GE(b.left, 0.0f) << what << line.text;
+          EXPECT_LE(b.right, hud.Width()) << what << line.text;
+          EXPECT_LE(b.bottom, hud.Height()) << what << line.text;
+          for (const uirecord::TextRun& other : others)
+            EXPECT_FALSE(b.Meets(TextBoxOf(hud.batch, other)))
+                << what << "\"" << line.text << "\" over \"" << other.text << "\"";
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace game
