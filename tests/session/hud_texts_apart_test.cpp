@@ -1,6 +1,7 @@
 // The HUD's passing texts keep clear of what stands where they appear, in
 // Spanish and through the English overlay, on a wide window and a narrow
-// one: the note of the corner beside the hotbar's row.
+// one: the note of the corner beside the hotbar's row and the messages of
+// the moment beside the lines over a sleeper.
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,44 @@ TEST(HudTextsApart, TheCornerNoteKeepsBesideTheHealthNumbers) {
         }
       }
     }
+  }
+}
+
+// Lying down pushes its message while the "Zzz..." and the line that says
+// how to get up stand where the messages begin: with a second message (the
+// guide's bed step) they keep out of the band from the "Zzz..." (42 % down
+// the screen) to the bottom of that line, and stay on the screen.
+TEST(HudTextsApart, MessagesKeepClearOfTheSleeperLines) {
+  const char* const kMessages[] = {"Guía: Coloca una cama  ¡hecho!", "Te acuestas. Reaparecerás en esta cama"};
+  for (const bool english : {false, true}) {
+    ApartHud hud(english);
+    SessionState& s = hud.State();
+    for (const HudWindow& window : kHudWindows) {
+      hud.Resize(window);
+      s.hudMessages.clear();
+      for (const char* m : kMessages) PushHudMessage(s.hudMessages, m);
+      s.use.inBed = true;
+      s.pastimes.rest.sleepFade = 0.5f;
+      hud.Draw(true);
+      s.use.inBed = false;
+      s.pastimes.rest.sleepFade = 0.0f;
+      const std::string what = std::string(LanguageName(english)) + " " + WindowName(window) + ": ";
+      const std::vector<uirecord::TextRun> texts = ShownRuns(hud.batch);
+      const uirecord::TextRun* getUp = uirecord::FindText(texts, UiTr("Muévete para levantarte"));
+      ASSERT_NE(getUp, nullptr) << what;
+      const TextBox band{0.0f, 0.42f * hud.Height(), hud.Width(), TextBoxOf(hud.batch, *getUp).bottom};
+      for (const char* m : kMessages) {
+        const uirecord::TextRun* shown = uirecord::FindText(texts, UiTr(m));
+        ASSERT_NE(shown, nullptr) << what << m;
+        TextBox b = TextBoxOf(hud.batch, *shown);
+        b.top -= 5.0f;  // the message's box around its text
+        b.bottom += 5.0f;
+        EXPECT_FALSE(b.Meets(band)) << what << shown->text << " at " << shown->y << ", the band " << band.top << " to "
+                                    << band.bottom;
+        EXPECT_LE(b.bottom, hud.Height()) << what << shown->text;
+      }
+    }
+    s.hudMessages.clear();
   }
 }
 

@@ -9,6 +9,7 @@
 #include "app/ui/translate.h"
 #include "app/ui/widgets.h"
 #include "session/draw/hud_messages.h"
+#include "session/pause/screen_overlays.h"
 #include "session/session_state.h"
 
 namespace game {
@@ -71,10 +72,13 @@ void DrawSessionCornerNotes(SessionState& s, const HudFrame& f) {
 void DrawSessionBanners(SessionState& s, const HudFrame& f) {
   const GlyphFont* font = s.app.shell != nullptr ? &s.app.shell->font : nullptr;
   const bool banner = DrawLevelBanner(f, font, s.experience.bannerTimer, s.experience.level);
-  // With the inventory (and the panels beside it) open, below them.
-  const float below = s.inventoryScreen.open
-                          ? std::max(f.layout.panelY + f.layout.panelHeight, s.inventoryScreen.sidePanelBottom)
-                          : 0.0f;
+  // With the inventory (and the panels beside it) open, below them; in
+  // bed, below the lines over the sleeper ("Zzz...", how to get up), which
+  // stand where the messages begin.
+  float below = s.inventoryScreen.open
+                    ? std::max(f.layout.panelY + f.layout.panelHeight, s.inventoryScreen.sidePanelBottom)
+                    : 0.0f;
+  if (s.use.inBed) below = std::max(below, SleepLinesBottom(f.uiHeight, f.lineHeight));
   DrawHudMessages(f, s.hudMessages, banner, below);
 }
 
