@@ -1,7 +1,7 @@
 // The HUD's passing texts keep clear of what stands where they appear, in
 // Spanish and through the English overlay, on a wide window and a narrow
-// one: the note of the corner beside the hotbar's row and the messages of
-// the moment beside the lines over a sleeper.
+// one: the note of the corner beside the hotbar's row, the messages of the
+// moment beside the lines over a sleeper, and the guide under the codex.
 
 #include <gtest/gtest.h>
 
@@ -179,6 +179,73 @@ TEST(HudTextsApart, MessagesKeepClearOfTheSleeperLines) {
       }
     }
     s.hudMessages.clear();
+  }
+}
+
+// The codex stands over the game and its HUD: at every point of the guide's
+// letters under the codex, what is drawn after them lets at most a tenth of
+// their light through.
+TEST(HudTextsApart, TheGuideDoesNotShowThroughTheCodex) {
+  constexpr uint32_t kGuideFill = 0xAA140F0Cu;
+  for (const bool english : {false, true}) {
+    ApartHud hud(english);
+    SessionState& s = hud.State();
+    for (const HudWindow& window : kHudWindows) {
+      hud.Resize(window);
+      hud.play.rig.presses.push_back('J');
+      ASSERT_TRUE(hud.play.rig.Frame());
+      ASSERT_TRUE(s.panels.codex.open);
+      s.time.frameDtF = 0.0f;
+      hud.Draw(false);
+      const std::string what = std::string(LanguageName(english)) + " " + WindowName(window) + ": ";
+      ASSERT_FALSE(s.hud.status.guideLines.empty()) << what;
+      // The batch's quads in drawing order: the guide's box, its frame and
+      // letters inside it up to the next thing drawn elsewhere (the
+      // hotbar), and everything drawn after the last letter.
+      const std::vector<UiVertex>& v = hud.batch.vertices;
+      const auto rect = [&v](size_t q) {
+        return uirecord::Quad{v[q * 4].x, v[q * 4].y, v[q * 4 + 2].x - v[q * 4].x, v[q * 4 + 2].y - v[q * 4].y,
+                              v[q * 4].rgba};
+      };
+      const size_t quads = v.size() / 4;
+      const float guideLeft = hud.Width() - 342.0f;
+      size_t guide = quads;
+      for (size_t q = 0; q < quads && guide == quads; ++q)
+        if (uirecord::IsSolid(v[q * 4]) && rect(q).colour == kGuideFill && rect(q).x == guideLeft) guide = q;
+      ASSERT_LT(guide, quads) << what << "no guide panel drawn";
+      const uirecord::Quad box = rect(guide);
+      std::vector<uirecord::Quad> letters;
+      size_t last = guide;
+      for (size_t q = guide + 1; q < quads; ++q) {
+        const uirecord::Quad r = rect(q);
+        const bool inside = r.x >= box.x && r.x < box.x + box.w && r.y >= box.y && r.y < box.y + box.h;
+        if (uirecord::IsSolid(v[q * 4]) && !inside) break;
+        if (uirecord::IsSolid(v[q * 4]) || r.colour == kTextShadowColour || !inside) continue;
+        letters.push_back(r);
+        last = q;
+      }
+      const CodexPanel& panel = s.panels.codex.panel;
+      uint32_t points = 0, bright = 0;
+      for (const uirecord::Quad& letter : letters)
+        for (float y = letter.y + 0.5f; y < letter.y + letter.h; y += 3.0f)
+          for (float x = letter.x + 0.5f; x < letter.x + letter.w; x += 3.0f) {
+            if (x < panel.x || x >= panel.x + panel.width || y < panel.y || y >= panel.y + panel.height) continue;
+            float through = 1.0f;
+            for (size_t q = last + 1; q < quads; ++q) {
+              const uirecord::Quad r = rect(q);
+              if (uirecord::IsSolid(v[q * 4]) && x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h)
+                through *= 1.0f - static_cast<float>(r.colour >> 24) / 255.0f;
+            }
+            ++points;
+            if (through > 0.1f && ++bright <= 3)
+              ADD_FAILURE() << what << "at (" << x << ", " << y << ") " << through << " of the guide shows";
+          }
+      EXPECT_GT(points, 50u) << what;
+      EXPECT_EQ(bright, 0u) << what << "of " << points << " points";
+      hud.play.rig.presses.push_back('J');
+      ASSERT_TRUE(hud.play.rig.Frame());
+      ASSERT_FALSE(s.panels.codex.open);
+    }
   }
 }
 
