@@ -301,18 +301,14 @@ std::vector<std::string> WrapWords(const UiBatch& batch, std::string_view text, 
   return lines;
 }
 
-float DrawWrappedText(UiBatch& batch, const char* text, uint32_t colour, float x, float y, float maxWidth,
-                      float lineGap) {
-  if (text == nullptr || text[0] == '\0') return y;
-  const std::string translated = UiTr(text);
-  const std::string_view all = translated;
-  const float advance = batch.glyphHeight + 2.0f + lineGap;
+std::vector<std::string> BreakLines(const UiBatch& batch, std::string_view text, float maxWidth) {
+  std::vector<std::string> lines;
   std::string line;
   size_t at = 0;
   for (;;) {
-    while (at < all.size() && all[at] == ' ') ++at;
-    if (at >= all.size()) break;
-    const std::string_view rest = all.substr(at);
+    while (at < text.size() && text[at] == ' ') ++at;
+    if (at >= text.size()) break;
+    const std::string_view rest = text.substr(at);
     // The longest run of whole words that fits, tried from the first word on.
     size_t length = 0;
     size_t end = rest.find(' ');
@@ -325,10 +321,19 @@ float DrawWrappedText(UiBatch& batch, const char* text, uint32_t colour, float x
       end = rest.find(' ', end + 1);
     }
     if (length == 0) length = FittingCharacters(batch, rest, maxWidth);
-    line.assign(rest.substr(0, length));
+    lines.emplace_back(rest.substr(0, length));
+    at += length;
+  }
+  return lines;
+}
+
+float DrawWrappedText(UiBatch& batch, const char* text, uint32_t colour, float x, float y, float maxWidth,
+                      float lineGap) {
+  if (text == nullptr || text[0] == '\0') return y;
+  const float advance = batch.glyphHeight + 2.0f + lineGap;
+  for (const std::string& line : BreakLines(batch, UiTr(text), maxWidth)) {
     batch.DrawTextShadowed(line.c_str(), colour, x, y, 1.0f);
     y += advance;
-    at += length;
   }
   return y;
 }

@@ -95,6 +95,11 @@ std::string FitTextWithEllipsis(const UiBatch& batch, std::string_view text, flo
 // runs of spaces count as one. An empty text gives none.
 std::vector<std::string> WrapWords(const UiBatch& batch, std::string_view text, float maxWidth);
 
+// A text broken at spaces into the longest lines of whole words that fit
+// maxWidth; a word wider than that is cut between characters, never inside
+// one, and every line holds at least one character. Untranslated.
+std::vector<std::string> BreakLines(const UiBatch& batch, std::string_view text, float maxWidth);
+
 // A paragraph translated and wrapped at spaces to maxWidth, shadowed, each
 // line lineGap units below the one before; returns the y below the last
 // line. A word wider than maxWidth is cut between characters, never inside

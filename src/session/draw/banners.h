@@ -17,8 +17,9 @@ struct GlyphFont;
 struct SessionState;
 
 // A boxed line at the bottom right; `linesUp` 0 is the lowest place, 1 the
-// one above it.
-void DrawCornerNote(const HudFrame& frame, const std::string& text, uint32_t colour, int linesUp);
+// one above it. A text that would reach left of `clearOf` (0: anywhere)
+// wraps into more lines, the last one in that place.
+void DrawCornerNote(const HudFrame& frame, const std::string& text, uint32_t colour, int linesUp, float clearOf = 0.0f);
 
 // "NIVEL n" in the title font while the timer runs; true while it still
 // shows after this frame's ageing (the messages then start lower).

@@ -85,7 +85,8 @@ float DrawHealth(const HudFrame& f, const HudStatusView& v, float X, float Y, fl
   return b.MeasureText(text.c_str(), 1.0f);
 }
 
-void DrawStatusEffects(const HudFrame& f, const HudStatusView& v, float x, float Y) {
+// Returns where the last line ends (x when none shows).
+float DrawStatusEffects(const HudFrame& f, const HudStatusView& v, float x, float Y) {
   StatusCursor cursor{f.batch, x, Y - 18.0f, f.lineHeight};
   const CombatStats& c = *v.combat;
   if (c.dotSeconds > 0.0f) {
@@ -100,6 +101,7 @@ void DrawStatusEffects(const HudFrame& f, const HudStatusView& v, float x, float
   if (c.poisonLeft > 0.0f) DrawStatusLine(cursor, "Envenenado", 0xFF46DC96u, c.poisonLeft);
   if (c.frozenSeconds > 0.0f) DrawStatusLine(cursor, "Aturdido", 0xFF6EE6FAu, c.frozenSeconds);
   if (c.slowSeconds > 0.0f) DrawStatusLine(cursor, "Ralentizado", 0xFFFFBE82u, c.slowSeconds);
+  return cursor.x;
 }
 
 void DrawVitalBar(UiBatch& b, float x, float y, float width, float value, float maximum, uint32_t fill) {
@@ -212,6 +214,7 @@ void DrawShadowedF(UiBatch& batch, uint32_t colour, float x, float y, float scal
 }
 
 bool DrawHudStatus(const HudFrame& f, HudStatusView& v) {
+  v.rowRight = 0.0f;
   DrawPickupLines(f, v);
   if (v.inventoryOpen) {
     f.batch->FillRect(0x6E000000u, 0.0f, 0.0f, f.uiWidth, f.uiHeight);
@@ -222,9 +225,10 @@ bool DrawHudStatus(const HudFrame& f, HudStatusView& v) {
   const float X = (f.uiWidth - W) / 2.0f;
   const float Y = f.uiHeight - 44.0f - 16.0f;
   DrawHotbar(f, v, X, Y);
+  v.rowRight = X + W;
   if (v.combat != nullptr) {
     const float width = DrawHealth(f, v, X, Y, W);
-    DrawStatusEffects(f, v, X + W + 16.0f + width, Y);
+    v.rowRight = std::max(X + W + 8.0f + width, DrawStatusEffects(f, v, X + W + 16.0f + width, Y));
   }
   if (v.vitals != nullptr) {
     const float half = (W - 6.0f) / 2.0f;

@@ -38,6 +38,10 @@ struct HudStatusView {
   bool guideFlash = false;
   // Below the header's boxes at the right (GuidePanelTop).
   float guideTop = kGuidePanelTop;
+  // Written by the drawing: where the hotbar's row ends at the right, with
+  // the health numbers and the status effects beside the bar (0 while the
+  // inventory hides the row). The notes of the corner keep clear of it.
+  float rowRight = 0.0f;
 };
 
 // Steps 1 to 12; returns false when the inventory is open (the dimmed screen

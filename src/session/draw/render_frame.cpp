@@ -7,6 +7,7 @@
 #include "app/ui/batch.h"
 #include "app/window.h"
 #include "core/vector_math.h"
+#include "render/graphics_settings.h"
 #include "render/ui_flush.h"
 #include "session/draw/far_terrain.h"
 #include "session/draw/frame_lights.h"
@@ -71,6 +72,10 @@ void RenderWorld(SessionState& s) {
   World& world = *s.world.world;
   const FrameEnvironment& environment = s.view.environment;
   device->SetEnvironment(environment);  // 1
+  // The world's own scale, back after a loading screen drew at the
+  // window's (the device does nothing while it stays the same).
+  static const UserSettings kDefaults;
+  device->SetRenderScale(SceneRenderScale(s.app.settings ? s.app.settings->settings : kDefaults));
   SetFrameLights(s);
   if (s.view.eyeUnderWater) {
     device->BeginFrame(environment.values[6], environment.values[7], environment.values[8]);  // 2

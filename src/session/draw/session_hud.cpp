@@ -31,6 +31,8 @@ namespace game {
 
 namespace {
 
+constexpr uint32_t kCodexVeil = 0xAA0C0805u;
+
 void FillPerformance(const SessionState& s, PerformanceView& p) {
   const FrameStatistics& st = s.stats;
   p.fps = static_cast<float>(st.shownFps);
@@ -196,7 +198,12 @@ void DrawSessionHud(SessionState& s, UiBatch& batch) {
   DrawHud(frame, views);
   s.panels.lastHud = frame;
   if (s.panels.map.open) DrawWorldMapPanel(s, frame);
-  if (s.panels.codex.open) DrawSessionCodex(s, batch, frame.mouseX, frame.mouseY);
+  if (s.panels.codex.open) {
+    // The codex stands over the whole game darkened, the guide and the rest
+    // of the HUD too: its panel is not quite opaque.
+    batch.FillRect(kCodexVeil, 0.0f, 0.0f, frame.uiWidth, frame.uiHeight);
+    DrawSessionCodex(s, batch, frame.mouseX, frame.mouseY);
+  }
   DrawSessionSkillPanel(s, batch);
   DrawSculptPanel(s, batch);
 }

@@ -22,6 +22,8 @@ namespace game {
 namespace {
 
 constexpr uint32_t kTitleShadow = 0xAA000000u;
+constexpr float kSleepTop = 0.42f;    // of the height: the "Zzz..."
+constexpr float kGetUpBelow = 68.0f;  // the line that says how to get up
 
 // What the overlays draw with: the HUD batch in HUD units, and the title
 // font (blank without a shell: the layout stays).
@@ -97,14 +99,14 @@ void DrawSleepOverlay(const SessionState& s, const OverlayFrame& f) {
   if (fade <= 0.0f) return;
   f.Veil(static_cast<uint32_t>(fade * 235.0f) << 24);
   if (!s.use.inBed) return;
-  const float y = 0.42f * f.height;
+  const float y = kSleepTop * f.height;
   const char* zzz = "Zzz...";
   const float w = GlyphFont::MeasureText(f.font, zzz, 3.0f);
   GlyphFont::DrawText(f.batch, f.font, zzz, static_cast<uint32_t>(fade * 255.0f) << 24 | 0xFFE6E6u, 0xFFDCA096u,
                       kTitleShadow, (f.width - w) / 2.0f, y, 3.0f);
   const std::string& count = s.pastimes.rest.bedCountText;
   if (LanRoleOf(s.events.lan) != LanRole::None && !count.empty()) f.Centred(count, 0xFFECD6D2u, y + 46.0f);
-  f.Centred("Muévete para levantarte", 0xFFBEA6A0u, y + 68.0f);
+  f.Centred("Muévete para levantarte", 0xFFBEA6A0u, y + kGetUpBelow);
 }
 
 void DrawPauseOverlay(SessionState& s, const OverlayFrame& f) {
@@ -125,6 +127,8 @@ uint32_t DeathVeilColour(float seconds) {
   const float fade = std::min(1.0f, seconds / 0.8f);
   return static_cast<uint32_t>(fade * 190.0f) << 24 | 0x060428u;
 }
+
+float SleepLinesBottom(float hudHeight, float lineHeight) { return kSleepTop * hudHeight + kGetUpBelow + lineHeight; }
 
 uint32_t HurtFlashColour(float secondsLeft) {
   const float alpha = std::clamp(secondsLeft * 180.0f, 0.0f, 255.0f);

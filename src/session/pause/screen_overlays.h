@@ -15,6 +15,9 @@ struct SessionState;
 uint32_t DeathVeilColour(float secondsSinceDeath);
 // The hit flash, fading with the seconds it has left.
 uint32_t HurtFlashColour(float secondsLeft);
+// Where the lines over a sleeping hero end, down the screen: the "Zzz..."
+// at 42 % of the height, then how many lie in bed and how to get up.
+float SleepLinesBottom(float hudHeight, float lineHeight);
 
 void DrawOverlays(SessionState& state);
 

@@ -12,7 +12,13 @@ namespace game {
 bool ShowLoadingFrame(SessionState& s, const char* title, const char* text, float progress) {
   LoadingScreen& loading = s.loadingScreen;
   if (loading.stopped) return false;
-  if (loading.menu.shell) return DrawLoadingScreen(loading, title, text, progress);
+  if (loading.menu.shell) {
+    // A loading screen shows no world: like the menus it draws at the
+    // window's own resolution, not on the world's smaller canvas, which the
+    // next frame of play takes up again.
+    if (s.platform.device) s.platform.device->SetRenderScale(1.0f);
+    return DrawLoadingScreen(loading, title, text, progress);
+  }
   // Without a screen to draw on, Esc held still leaves the loading.
   PlatformWindow* window = s.platform.window;
   return !(window && window->keyDown[27]);
