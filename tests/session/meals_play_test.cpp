@@ -27,6 +27,13 @@ TEST(MealsPlay, ManaAndStaminaFromFoodStopAtTheHerosMost) {
   ShippedPlay p;
   ASSERT_TRUE(p.Start());
   SessionState& s = *p.rig.state;
+  // A pack on the back that adds stamina: the two bars end at different
+  // heights, so neither stops at the other's most.
+  ItemStack& back = s.inventory.equipment[static_cast<uint32_t>(EquipPosition::Back)];
+  back.id = static_cast<uint16_t>(p.items.items.FindById("explorer_backpack"));
+  back.count = 1;
+  ASSERT_TRUE(p.rig.Frame());
+  ASSERT_GE(s.vitals.maxStamina - s.vitals.maxMana, 5.0f);
   s.view.camera.pitch = -1.2f;  // at the sky: the press eats
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.food << " with " << c.manaShort << " mana and " << c.staminaShort

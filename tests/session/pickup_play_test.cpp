@@ -17,6 +17,7 @@ using namespace game;
 using test::ShippedPlay;
 
 constexpr uint32_t kBackpackFirst = 36;
+constexpr uint32_t kBackpackLast = kBackpackFirst + 17;  // a leather backpack opens 18 slots
 
 TEST(PickupPlay, APlainItemTopsUpItsStackInTheBackpackBeforeANewOneInTheMainBag) {
   struct Stack {
@@ -31,6 +32,7 @@ TEST(PickupPlay, APlainItemTopsUpItsStackInTheBackpackBeforeANewOneInTheMainBag)
   };
   const Case cases[] = {
       {"a part stack in the backpack", 5, {{kBackpackFirst + 4, 10}}, {{kBackpackFirst + 4, 15}}},
+      {"a part stack in the backpack's last slot", 5, {{kBackpackLast, 10}}, {{kBackpackLast, 15}}},
       {"the backpack's stack one short of full", 1, {{kBackpackFirst + 4, 98}}, {{kBackpackFirst + 4, 99}}},
       // One fills the backpack's stack to the top, the rest starts a new
       // stack in the first free slot of the main bag.
