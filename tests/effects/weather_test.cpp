@@ -334,6 +334,57 @@ TEST(WeatherParticles, RainFillsItsAreaAndWideningMultipliesIt) {
   EXPECT_TRUE(device.live.empty());
 }
 
+// A wet spell of the natural weather falls as snow where the place is cold
+// of itself (below -0.35) or where winter rules the calendar (its weight
+// above one half) and the place is not warm (below 0.35); elsewhere as rain.
+// Both edges of each bound, and the hours either side of the day on which
+// winter comes and goes, when its weight passes one half.
+TEST(WeatherParticles, AWetSpellSnowsWhereWinterRulesAndThePlaceIsNotWarm) {
+  struct Case {
+    const char* when;
+    int64_t day;
+    float hour;
+    float temperature;
+    bool snow;
+  };
+  const Case cases[] = {
+      {"autumn", 17, 12.0f, 0.0f, false},
+      {"autumn, cold of itself", 17, 12.0f, -0.36f, true},
+      {"autumn, at the cold bound", 17, 12.0f, -0.35f, false},
+      {"winter", 24, 12.0f, 0.0f, true},
+      {"winter, just below warm", 24, 12.0f, 0.34f, true},
+      {"winter, warm", 24, 12.0f, 0.35f, false},
+      {"autumn's last noon: winter weighs one half", 20, 12.0f, 0.0f, false},
+      {"autumn's last afternoon: winter weighs more", 20, 13.0f, 0.0f, true},
+      {"winter's last morning: it still weighs more", 27, 11.0f, 0.0f, true},
+      {"winter's last noon: it weighs one half", 27, 12.0f, 0.0f, false},
+  };
+  test::RecordingRenderDevice device;
+  auto world = test::MakeFlatWorld(2);
+  const Vector3 player{16.5f, 66.0f, 16.5f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    WeatherState w;
+    w.Init(&device);
+    SetWeatherSeason(w, c.day, c.hour);
+    w.wetPhase = true;
+    w.severe = false;
+    w.phaseTimer = 1e9f;
+    const ColumnSample place = Column(2, c.temperature);
+    for (int i = 0; i < 400; ++i) w.UpdateAt(world.get(), place, player, 0.1f);
+    ASSERT_GT(w.wetness, 0.99f);
+    if (c.snow) {
+      EXPECT_GT(w.flakeCount, 1000u);
+      EXPECT_EQ(w.dropCount, 0u);
+    } else {
+      EXPECT_GT(w.dropCount, 1000u);
+      EXPECT_EQ(w.flakeCount, 0u);
+    }
+    w.Release(&device);
+  }
+  EXPECT_TRUE(device.live.empty());
+}
+
 TEST(WeatherParticles, WithoutADeviceNothingIsSimulated) {
   WeatherState w;
   w.Init(nullptr);
