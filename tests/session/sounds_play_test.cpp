@@ -267,6 +267,60 @@ TEST(SessionSounds, ThornsStingTheAttackerMarkItAndACriticalStingRings) {
   }
 }
 
+// The session's random state worked out here from the generator's rule, not
+// through the game's own function: a state of 0 becomes 0x9E3779B9, then
+// x ^= x << 13, x ^= x >> 17, x ^= x << 5, and the draw is (x >> 8) / 2^24.
+float XorshiftDraw(uint32_t& x) {
+  if (x == 0) x = 0x9E3779B9u;
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  return static_cast<float>(x >> 8) / 16777216.0f;
+}
+
+// Thorns that sting by chance sting on exactly the blows whose thorns draw
+// of the session's random state falls below the chance: each blow first
+// draws for the hero's dodge (he has none), then for the thorns. Over two
+// dozen blows from each starting state the thorns both sting and miss.
+TEST(SessionThorns, ThornsBelowASureChanceStingOnTheDrawsBelowIt) {
+  struct Case {
+    float chance;
+    uint32_t state;
+  };
+  constexpr int kBlows = 24;
+  constexpr float kSting = 6.0f;
+  for (const Case c : {Case{0.5f, 0u}, Case{0.25f, 12345u}, Case{0.75f, 0xDEADBEEFu}}) {
+    SCOPED_TRACE(testing::Message() << "chance " << c.chance << " from state " << c.state);
+    CreatureType boar;
+    boar.id = "boar";
+    HitEffect thorns = Thorns(kSting);
+    thorns.chance = c.chance;
+    StruckHero hero(boar, {thorns});
+    SessionState& s = hero.rig.S();
+    ASSERT_TRUE(s.heroStats.built);
+    CombatStats& combat = s.heroStats.derived.combat;
+    combat.critChance = 0.0f;
+    combat.dodge = 0.0f;
+    combat.invulnerable = 0.0f;
+    s.randomState = c.state;
+    uint32_t expected = c.state;
+    int stings = 0;
+    for (int blow = 0; blow < kBlows; ++blow) {
+      XorshiftDraw(expected);  // the dodge
+      const bool stung = XorshiftDraw(expected) < c.chance;
+      stings += stung ? 1 : 0;
+      const float before = hero.Attacker().stats.health;
+      const float heroBefore = combat.health;
+      hero.Strike(1.0f);
+      ASSERT_LT(combat.health, heroBefore) << "blow " << blow << " never landed";
+      EXPECT_FLOAT_EQ(before - hero.Attacker().stats.health, stung ? kSting : 0.0f) << "blow " << blow;
+      EXPECT_EQ(s.randomState, expected) << "blow " << blow;
+    }
+    EXPECT_GT(stings, 0);
+    EXPECT_LT(stings, kBlows);
+  }
+}
+
 // The voice of a creature that hurts the hero comes from the voices' own
 // lists: words of its type id, the ogres' faction and the insect body. The
 // broader creature families give no voice to a mummy, an undead keeper, a
