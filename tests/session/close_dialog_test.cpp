@@ -85,6 +85,27 @@ TEST(CloseDialog, AFailedSaveKeepsTheWindowAndAsksUntilAnswered) {
   EXPECT_EQ(s.savesRun, savesBefore + 4);  // the shutdown saves no more
 }
 
+// The question opened over an open chat line takes the keys: the line
+// closes unsent, and once Esc has answered the question no chat line is
+// left open under the game.
+TEST(CloseDialog, TheQuestionTakesTheKeysFromAnOpenChat) {
+  FailingClose c;
+  SessionState& s = c.S();
+  ASSERT_TRUE(c.Press(kUiKeyReturn));
+  ASSERT_TRUE(s.events.chatOpen);
+  c.session.rig.window.text = L"hola";
+  ASSERT_TRUE(c.session.rig.Frame());
+  ASSERT_EQ(s.events.chatText, "hola");
+  ASSERT_TRUE(c.CloseWindow());
+  EXPECT_TRUE(s.screens.closeDialogOpen);
+  EXPECT_FALSE(s.events.chatOpen);
+  EXPECT_EQ(s.events.chatText, "");
+  ASSERT_TRUE(c.Press(kUiKeyEscape));
+  EXPECT_FALSE(s.screens.closeDialogOpen);
+  EXPECT_FALSE(s.events.chatOpen);
+  EXPECT_FALSE(s.flags.menuOpen);
+}
+
 TEST(CloseDialog, CloseWithoutSaveEndsTheGameAndWritesNothingMore) {
   FailingClose c;
   SessionState& s = c.S();

@@ -105,6 +105,31 @@ TEST(KeyboardFocus, TheDeathScreenTakesTheKeysFromAnOpenChat) {
   EXPECT_FALSE(s.events.chatOpen);
 }
 
+// The hero dies while the pet-name box is open: the box closes with the name
+// it offered, Esc on the death screen pauses, and from 1.5 s Enter brings
+// him back with no box left open.
+TEST(KeyboardFocus, TheDeathScreenTakesTheKeysFromThePetNameBox) {
+  FocusRig rig;
+  SessionState& s = *rig.state;
+  s.panels.petNaming = {true, "", "Bigotes"};
+  rig.window.text = L"Lu";
+  ASSERT_TRUE(rig.Frame());
+  ASSERT_TRUE(s.panels.petNaming.open);
+  ASSERT_EQ(s.panels.petNaming.text, "Lu");
+  s.flags.dead = true;
+  ASSERT_TRUE(rig.Frame(kEighth));
+  EXPECT_FALSE(s.panels.petNaming.open);
+  rig.Press({kKeyEscape}, kEighth);
+  EXPECT_TRUE(s.flags.menuOpen);
+  rig.Press({kKeyEscape}, kEighth);  // "Continuar": back to the death screen
+  EXPECT_FALSE(s.flags.menuOpen);
+  for (int i = 0; i < 12; ++i) ASSERT_TRUE(rig.Frame(kEighth));
+  ASSERT_GE(s.screens.deathScreenTime, 1.5f);
+  rig.Press({kKeyEnter}, kEighth);
+  EXPECT_FALSE(s.flags.dead);
+  EXPECT_FALSE(s.panels.petNaming.open);
+}
+
 // Whether any panel that the keys open shows.
 bool AnyPanelOpen(const SessionState& s) {
   return s.panels.map.open || s.panels.codex.open || s.panels.skillsOpen || s.inventoryScreen.open;
