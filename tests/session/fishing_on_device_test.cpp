@@ -83,5 +83,59 @@ TEST(FishingOnDevice, CastHookReelAndTheFishIsInTheBag) {
   d.Close();
 }
 
+// Which fish comes on the line in a whole session follows the sky over the
+// pond: of a fish that bites only in wet weather and one that bites only in
+// dry, the dry one bites under a clear sky and the wet one in the rain.
+TEST(FishingOnDevice, TheSkyOverThePondDecidesWhichFishBites) {
+  struct Case {
+    const char* sky;
+    uint8_t mode;  // the weather key's: 1 clear, 2 rain
+    float wetness;
+    const char* bites;
+  };
+  for (const Case c : {Case{"clear", 1, 0.0f, "salmon"}, Case{"rain", 2, 1.0f, "catfish"}}) {
+    SCOPED_TRACE(c.sky);
+    test::DeviceSession d;
+    const bool opened = d.Open(320, 180, [](test::DeviceSession& ds) {
+      FishingData& fishing = ds.creatures.fishing;
+      fishing.rules.biteSeconds = 0.3f;
+      fishing.rules.treasureChance = 0;
+      fishing.rules.junkChance = 0;
+      // Two fish of every place and hour, one for each weather.
+      FishDef wet, dry;
+      wet.id = "catfish";
+      wet.weather = FishWeather::Wet;
+      dry.id = "salmon";
+      dry.weather = FishWeather::Dry;
+      for (FishDef* f : {&wet, &dry}) f->item = static_cast<uint16_t>(ds.items.items.FindById(f->id));
+      fishing.fish = {wet, dry};
+      ds.app.creatureDefs = &ds.creatures;
+    });
+    if (!opened) GTEST_SKIP() << "no X display with a GLX configuration (run under Xvfb)";
+    SessionState& s = *d.state;
+    ASSERT_NE(d.creatures.fishing.fish[0].item, kNoItem);
+    ASSERT_NE(d.creatures.fishing.fish[1].item, kNoItem);
+    ASSERT_TRUE(d.Frames(5));
+    d.DigPondAhead();
+    WeatherState& weather = s.sky.weather;
+    weather.mode = c.mode;
+    weather.wetness = c.wetness;
+    ASSERT_TRUE(d.Frames(5));
+    ItemStack& hand = s.inventory.slots[s.inventory.selectedSlot];
+    hand = ItemStack{};
+    hand.id = static_cast<uint16_t>(d.items.items.FindById("steel_fishing_rod"));
+    hand.count = 1;
+    const FishingSession& f = s.pastimes.fishing;
+    d.window.leftDown = true;
+    ASSERT_TRUE(d.Frames(1));
+    d.window.leftDown = false;
+    for (int i = 0; i < 240 && f.fishingState != FishingState::Biting; ++i) ASSERT_TRUE(d.Frames(1));
+    ASSERT_EQ(f.fishingState, FishingState::Biting);
+    ASSERT_GE(f.fishIndex, 0);
+    EXPECT_EQ(d.creatures.fishing.fish[static_cast<size_t>(f.fishIndex)].id, c.bites);
+    d.Close();
+  }
+}
+
 }  // namespace
 }  // namespace game
