@@ -34,16 +34,6 @@ using test::ShippedItems;
 
 constexpr int32_t kPlatformY = 170;  // the rooms' floor: above any terrain
 
-const CreatureDefs& ShippedCreatures() {
-  static CreatureDefs defs = [] {
-    CreatureDefs d;
-    data::ProblemList problems;
-    test::LoadShippedCreatures(ShippedItems().items, d, problems);
-    return d;
-  }();
-  return defs;
-}
-
 // The test plan around the column (x, z), its rooms on the platform.
 std::shared_ptr<const DungeonPlan> PlanAround(int32_t x, int32_t z) {
   auto plan = test::TestPlan();
@@ -56,7 +46,7 @@ struct DungeonSession : SavingSession {
   std::shared_ptr<const DungeonPlan> plan;
 
   explicit DungeonSession(const SaveFolder& folder) : SavingSession(folder) {
-    rig.app.creatureDefs = const_cast<CreatureDefs*>(&ShippedCreatures());
+    rig.app.creatureDefs = &test::ShippedCreatureDefs();
   }
   // As Start, with the dungeon in place of the generator's before the
   // first frame: around (x, z), or over the hero when `aroundHero`.

@@ -45,16 +45,6 @@ std::vector<uirecord::TextRun> ShownRuns(const UiBatch& batch) {
   return out;
 }
 
-CreatureDefs& HeroCreatures() {
-  static CreatureDefs defs = [] {
-    CreatureDefs d;
-    data::ProblemList problems;
-    test::LoadShippedCreatures(test::ShippedItems().items, d, problems);
-    return d;
-  }();
-  return defs;
-}
-
 // A started session in the given language, its HUD drawn into a batch of
 // 8 x 16 glyphs for a window of the chosen size.
 struct ApartHud {
@@ -65,7 +55,7 @@ struct ApartHud {
 
   explicit ApartHud(bool inEnglish) {
     // The creatures' rules give the hero his health, and the HUD its numbers.
-    play.rig.app.creatureDefs = &HeroCreatures();
+    play.rig.app.creatureDefs = &test::ShippedCreatureDefs();
     play.Start();
     if (inEnglish) english = std::make_unique<test::EnglishStart>(play.shell.modsFolder);
     State().time.frameDtF = 0.0f;  // nothing ages between two drawings

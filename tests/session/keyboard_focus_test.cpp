@@ -80,6 +80,20 @@ TEST(KeyboardFocus, EnterAnswersAnOpenQuestionAndOpensNoChat) {
   EXPECT_FALSE(s.flags.leaveRequested);
 }
 
+// On the death screen Esc pauses, "Continuar" goes back to it, and from
+// 1.5 s Enter brings the hero back.
+void PauseThenRespawn(FocusRig& rig) {
+  SessionState& s = *rig.state;
+  rig.Press({kKeyEscape}, kEighth);
+  EXPECT_TRUE(s.flags.menuOpen);
+  rig.Press({kKeyEscape}, kEighth);  // "Continuar": back to the death screen
+  EXPECT_FALSE(s.flags.menuOpen);
+  for (int i = 0; i < 12; ++i) ASSERT_TRUE(rig.Frame(kEighth));
+  ASSERT_GE(s.screens.deathScreenTime, 1.5f);
+  rig.Press({kKeyEnter}, kEighth);
+  EXPECT_FALSE(s.flags.dead);
+}
+
 // The hero dies while the chat line is open: the line closes unsent, Esc
 // on the death screen pauses, and from 1.5 s Enter brings him back.
 TEST(KeyboardFocus, TheDeathScreenTakesTheKeysFromAnOpenChat) {
@@ -94,14 +108,7 @@ TEST(KeyboardFocus, TheDeathScreenTakesTheKeysFromAnOpenChat) {
   ASSERT_TRUE(rig.Frame(kEighth));
   EXPECT_FALSE(s.events.chatOpen);
   EXPECT_EQ(s.events.chatText, "");
-  rig.Press({kKeyEscape}, kEighth);
-  EXPECT_TRUE(s.flags.menuOpen);
-  rig.Press({kKeyEscape}, kEighth);  // "Continuar": back to the death screen
-  EXPECT_FALSE(s.flags.menuOpen);
-  for (int i = 0; i < 12; ++i) ASSERT_TRUE(rig.Frame(kEighth));
-  ASSERT_GE(s.screens.deathScreenTime, 1.5f);
-  rig.Press({kKeyEnter}, kEighth);
-  EXPECT_FALSE(s.flags.dead);
+  PauseThenRespawn(rig);
   EXPECT_FALSE(s.events.chatOpen);
 }
 
@@ -119,14 +126,7 @@ TEST(KeyboardFocus, TheDeathScreenTakesTheKeysFromThePetNameBox) {
   s.flags.dead = true;
   ASSERT_TRUE(rig.Frame(kEighth));
   EXPECT_FALSE(s.panels.petNaming.open);
-  rig.Press({kKeyEscape}, kEighth);
-  EXPECT_TRUE(s.flags.menuOpen);
-  rig.Press({kKeyEscape}, kEighth);  // "Continuar": back to the death screen
-  EXPECT_FALSE(s.flags.menuOpen);
-  for (int i = 0; i < 12; ++i) ASSERT_TRUE(rig.Frame(kEighth));
-  ASSERT_GE(s.screens.deathScreenTime, 1.5f);
-  rig.Press({kKeyEnter}, kEighth);
-  EXPECT_FALSE(s.flags.dead);
+  PauseThenRespawn(rig);
   EXPECT_FALSE(s.panels.petNaming.open);
 }
 

@@ -63,16 +63,6 @@ class CallCountingDevice : public NullRenderDevice {
   void TestOcclusion(const OcclusionBox*, uint32_t) override { ++calls, ++draws; }
 };
 
-const CreatureDefs& ServedCreatures() {
-  static CreatureDefs defs = [] {
-    CreatureDefs d;
-    data::ProblemList problems;
-    test::LoadShippedCreatures(test::ShippedItems().items, d, problems);
-    return d;
-  }();
-  return defs;
-}
-
 struct DedicatedSession {
   SessionRig rig;
   CallCountingDevice device;
@@ -81,7 +71,7 @@ struct DedicatedSession {
     config.world = "Prueba";
     config.maxPlayers = 4;
     if (dedicated) rig.app.server = &config;
-    rig.app.creatureDefs = const_cast<CreatureDefs*>(&ServedCreatures());
+    rig.app.creatureDefs = &test::ShippedCreatureDefs();
     rig.app.itemContent = const_cast<ItemContent*>(&test::ShippedItems());
     rig.state->platform.device = &device;
   }
@@ -121,7 +111,7 @@ TEST(ServerDrawsNothing, TheWorldStreamsAroundAGuestAndCreaturesWalkWithoutAsing
   net.players[1].inUse = 1;
   net.players[1].position = guest;
   // A group of every kind beside the server's point, to walk about.
-  const std::vector<CreatureType>& types = ServedCreatures().creatureTypes;
+  const std::vector<CreatureType>& types = test::ShippedCreatureDefs().creatureTypes;
   s.creatures.LineUpTypes(types, *s.world.world, home, 0.0f);
   ASSERT_FALSE(s.creatures.creatures.empty());
   const std::vector<Creature> before = s.creatures.creatures;

@@ -10,6 +10,7 @@
 #include "content/creature_defs/creature_content.h"
 #include "content/items/item_content.h"
 #include "core/paths.h"
+#include "shipped_items.h"
 
 namespace game::test {
 
@@ -27,6 +28,19 @@ inline void LoadShippedCreatures(const ItemRegistry& items, CreatureDefs& defs, 
   const std::wstring mods = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods");
   LoadCreatureDefs(mods, items, defs, problems);
   LoadCreatureTypes(mods, AnyModel(), items, defs, problems);
+}
+
+// The shipped creatures read once for the whole test program, with the
+// shipped items. A session takes them by pointer, so they are handed out
+// writable; tests read them only.
+inline CreatureDefs& ShippedCreatureDefs() {
+  static CreatureDefs defs = [] {
+    CreatureDefs d;
+    data::ProblemList problems;
+    LoadShippedCreatures(ShippedItems().items, d, problems);
+    return d;
+  }();
+  return defs;
 }
 
 }  // namespace game::test
