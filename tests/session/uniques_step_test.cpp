@@ -1,16 +1,20 @@
 // Uniques and incursions in the session: an incursion scaled by the
 // players around its boss, its weather, marker and reliquary, the fury
 // shower of a boss below a quarter of its health, nothing of it on a LAN
-// guest; the first night's incursion on a new hero in whole frames of the
-// shipped content; a unique woken on its own after the grace minutes, an
+// guest; none inside the Cradle of a new world and the first boss just past
+// it, in the shipped content, and the boss that killed a hero retiring at his
+// respawn far away; a unique woken on its own after the grace minutes, an
 // offering at an altar, and a defeat remembered for world.json.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "../core/temp_folder.h"
+#include "app/keymap.h"
 #include "app/shell.h"
 #include "core/vector_math.h"
 #include "creatures/creature_system.h"
@@ -18,12 +22,15 @@
 #include "persist/world_info.h"
 #include "persist/world_save.h"
 #include "saving_session.h"
+#include "session/events/chat_input.h"
 #include "session/frame/frame_loop.h"
 #include "session/start/session_start.h"
+#include "session/support/chat_commands.h"
 #include "session/world/uniques_step.h"
 #include "session/world/vitals_hero.h"
 #include "shipped_creatures.h"
 #include "world/light.h"
+#include "worldgen/danger.h"
 
 namespace game {
 namespace {
@@ -209,36 +216,128 @@ struct SeedWorldPlay {
   }
 };
 
-// The first night's incursion on a new hero, in whole frames of the real
-// session with the shipped rules and creatures, in the world of seed 777
-// where the Rey esqueleto came out of the dusk some fifty blocks away: a
+// The session's own incursion update alone, a second at a time, as many
+// seconds as asked or until an incursion starts; the seconds it took.
+int32_t IncursionSeconds(SessionState& s, int32_t seconds) {
+  s.time.simDtF = s.time.frameDtF = 1.0f;
+  for (int32_t t = 1; t <= seconds; ++t) {
+    RunIncursions(s);
+    if (s.uniques.incursions.state.bossId != 0) return t;
+  }
+  return seconds;
+}
+
+// The incursions as a session starts them: the first roll two minutes in,
+// the random state at its seed.
+void FreshIncursions(SessionState& s) { s.uniques.incursions.state = IncursionState{}; }
+
+// The share of the ring 45 to 70 blocks around a place, where an incursion
+// puts its boss, that is loaded dry land.
+float DryRingAround(const World& world, const Vector3& at) {
+  int32_t dry = 0, samples = 0;
+  for (int32_t step = 0; step < 36; ++step) {
+    const float a = 0.174533f * static_cast<float>(step);
+    for (float d = 45.0f; d <= 70.0f; d += 5.0f, ++samples) {
+      const int32_t x = static_cast<int32_t>(std::floor(at.x + d * std::cos(a)));
+      const int32_t z = static_cast<int32_t>(std::floor(at.z + d * std::sin(a)));
+      if (world.FindColumn(x, z)) dry += !IsWaterCell(world.GetBlock(x, world.SurfaceHeight(x, z), z));
+    }
+  }
+  return static_cast<float>(dry) / static_cast<float>(samples);
+}
+
+// A place just past the Cradle of each shipped seed where the danger by day
+// lies in the first incursion boss's levels, under the open sky, with dry
+// land around for the boss to come out on: the first such place met going
+// out from the spawn point along eight headings.
+struct PastTheCradle {
+  uint32_t seed;
+  float x, z;
+};
+constexpr PastTheCradle kPastTheCradle[] = {{777u, -331.5f, 460.5f}, {123456u, -679.5f, 272.5f}};
+
+// Takes the hero there; a failure says which condition the place lost.
+void GoJustPastTheCradle(SessionState& s, const PastTheCradle& place) {
+  TeleportContext to = TeleportContextFor(s);
+  TeleportPlayer(to, true, Vector3{place.x, 192.0f, place.z});
+  const IncursionBoss& first = s.uniques.incursions.rules.bosses.front();
+  const Vector3& hero = s.hero.body.position;
+  const Vector3 spawn = s.world.world->spawn;
+  const DangerBand* band = DangerBandAt(nullptr, spawn.x, spawn.z, hero.x, hero.z);
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(band->name, "Tierras del hogar");
+  const int32_t danger = s.creatures.terrain.Danger(hero, false);
+  EXPECT_GE(danger, first.levelFrom);
+  EXPECT_LE(danger, first.levelTo);
+  EXPECT_GT(SampleSkyLight(*s.world.world, hero.x, hero.y + 1.6f, hero.z), 12) << "under the open sky";
+  EXPECT_GT(DryRingAround(*s.world.world, hero), 0.75f) << "dry land around";
+}
+
+// Each shipped seed: a new hero who works by the spawn point under the open
+// sky meets no incursion in an hour, for no boss fits a danger level the
+// Cradle can have (checked on a grid of it at the lowest depth a pit can
+// reach); just past the Cradle, where the danger reaches the first boss,
+// the roll ten minutes in brings him. A game whose incursions stopped
+// altogether fails the second half.
+TEST(SessionIncursions, NoneComesInsideTheCradleAndTheFirstBossComesRightPastIt) {
+  for (const PastTheCradle& place : kPastTheCradle) {
+    SCOPED_TRACE(place.seed);
+    SeedWorldPlay play(place.seed);
+    ASSERT_TRUE(play.Start());
+    SessionState& s = play.S();
+    ASSERT_FALSE(s.uniques.incursions.rules.bosses.empty()) << "world/incursions.json was read";
+    const Vector3 spawn = s.world.world->spawn;
+    const Vector3 hero = s.hero.body.position;
+    const DangerBand* band = DangerBandAt(nullptr, spawn.x, spawn.z, hero.x, hero.z);
+    ASSERT_NE(band, nullptr);
+    ASSERT_EQ(band->name, "La Cuna");
+    ASSERT_GT(SampleSkyLight(*s.world.world, hero.x, hero.y + 1.6f, hero.z), 12) << "under the open sky";
+
+    int32_t highest = 0;
+    const float radius = 1000.0f * band->toKm - 1.0f;
+    for (float dz = -radius; dz <= radius; dz += 25.0f)
+      for (float dx = -radius; dx <= radius; dx += 25.0f)
+        if (dx * dx + dz * dz <= radius * radius)
+          highest = std::max(highest, s.creatures.terrain.Danger(Vector3{spawn.x + dx, 1.0f, spawn.z + dz}, false));
+    for (const IncursionBoss& b : s.uniques.incursions.rules.bosses)
+      EXPECT_GT(b.levelFrom, highest) << b.boss << " fits a pit in the Cradle";
+
+    FreshIncursions(s);
+    EXPECT_EQ(IncursionSeconds(s, 3600), 3600);
+    EXPECT_EQ(s.uniques.incursions.state.bossId, 0) << "an incursion came within the Cradle";
+
+    GoJustPastTheCradle(s, place);
+    FreshIncursions(s);
+    EXPECT_EQ(IncursionSeconds(s, 3600), 600) << "the first roll fails, the second brings him";
+    EXPECT_EQ(s.uniques.incursions.state.bossName, "Rey esqueleto");
+    EXPECT_GE(s.uniques.incursions.state.level, s.uniques.incursions.rules.bosses.front().levelFrom);
+  }
+}
+
+// The first incursion a new hero can meet, in whole frames of the real
+// session with the shipped rules and creatures: just past the Cradle of
+// seed 777, the Rey esqueleto comes out at dusk some fifty blocks away. A
 // level-2 hero at full health who does not run lives through its first two
 // blows, so a hero caught unawares has the time to turn and flee.
-TEST(SessionIncursions, ANewHeroLivesThroughTheFirstTwoBlowsOfTheFirstNight) {
-  SeedWorldPlay play(777);
+TEST(SessionIncursions, ANewHeroLivesThroughTheFirstTwoBlowsOfTheFirstBoss) {
+  SeedWorldPlay play(kPastTheCradle[0].seed);
   ASSERT_TRUE(play.Start());
   SessionState& s = play.S();
-  ASSERT_FALSE(s.uniques.incursions.rules.bosses.empty()) << "world/incursions.json was read";
+  GoJustPastTheCradle(s, kPastTheCradle[0]);
   s.experience.level = 2;
   BuildHeroStats(s);
   const CombatStats& hero = s.heroStats.derived.combat;
   ASSERT_FLOAT_EQ(hero.health, hero.maxHealth);
   s.clock.hours = 20.0f;  // night falls
 
-  // The incursion's rolls as the game makes them, without the minutes
-  // between: the first, two minutes in, comes to nothing in this world; the
-  // second, ten minutes in, brings the king.
+  FreshIncursions(s);
+  ASSERT_EQ(IncursionSeconds(s, 600), 600);
   IncursionState& incursion = s.uniques.incursions.state;
-  for (int roll = 0; roll < 2 && incursion.bossId == 0; ++roll) {
-    incursion.timer = 0.0f;
-    ASSERT_TRUE(play.rig.Frame());
-  }
   ASSERT_NE(incursion.bossId, 0) << "no incursion came";
   EXPECT_EQ(incursion.bossName, "Rey esqueleto");
-  EXPECT_EQ(incursion.level, 1);
   const CombatStats* king = s.creatures.CombatStatsOf(incursion.bossId);
   ASSERT_NE(king, nullptr);
-  EXPECT_EQ(king->level, 1);
+  EXPECT_EQ(king->level, incursion.level);
 
   // The hero stands where he is until two blows have fallen on him.
   const uint32_t blowsBefore = s.heroVitals.blowsLanded;
@@ -253,6 +352,41 @@ TEST(SessionIncursions, ANewHeroLivesThroughTheFirstTwoBlowsOfTheFirstNight) {
   EXPECT_FALSE(s.flags.dead) << "blows of " << taken << "on " << hero.maxHealth << " health";
   EXPECT_GE(s.heroVitals.blowsLanded, blowsBefore + 2) << "blows of " << taken;
   EXPECT_GT(hero.health, 0.0f) << "blows of " << taken;
+}
+
+// Killed by the boss of an incursion past the Cradle and brought back at
+// the spawn point, hundreds of blocks away, the hero sees the boss retire in
+// the first frame of his new life: the incursion does not follow him home.
+TEST(SessionIncursions, ABossThatKilledTheHeroRetiresAtHisRespawnFarAway) {
+  SeedWorldPlay play(kPastTheCradle[0].seed);
+  ASSERT_TRUE(play.Start());
+  SessionState& s = play.S();
+  GoJustPastTheCradle(s, kPastTheCradle[0]);
+  FreshIncursions(s);
+  ASSERT_EQ(IncursionSeconds(s, 600), 600);
+  Creature* boss = s.creatures.FindCreature(s.uniques.incursions.state.bossId);
+  ASSERT_NE(boss, nullptr);
+  const std::string retired = s.uniques.incursions.state.bossName + " se ha retirado";
+
+  // The king stands beside a hero on his last breath.
+  BuildHeroStats(s);
+  s.heroStats.derived.combat.health = 1.0f;
+  boss->body.position = s.hero.body.position + Vector3{1.5f, 0.0f, 0.0f};
+  for (int frame = 0; frame < 60 * 20 && !s.flags.dead; ++frame) ASSERT_TRUE(play.rig.Frame());
+  ASSERT_TRUE(s.flags.dead) << "the boss never struck";
+  ASSERT_NE(s.uniques.incursions.state.bossId, 0) << "the incursion runs on over the dead hero";
+
+  // Enter on the death screen once it takes a choice.
+  for (int frame = 0; frame < 60 * 3; ++frame) ASSERT_TRUE(play.rig.Frame());
+  ASSERT_TRUE(s.flags.dead);
+  play.rig.presses.push_back(kKeyEnter);
+  ASSERT_TRUE(play.rig.Frame());
+  ASSERT_FALSE(s.flags.dead) << "the hero came back";
+  const Vector3 spawn = s.world.world->spawn;
+  const Vector3& hero = s.hero.body.position;
+  EXPECT_LT(std::hypot(hero.x - spawn.x, hero.z - spawn.z), 16.0f) << "at the spawn point";
+  EXPECT_EQ(s.uniques.incursions.state.bossId, 0);
+  EXPECT_TRUE(Shows(s, retired));
 }
 
 TEST(SessionUniques, TheAmbientCheckWaitsForTheGraceMinutesAndAFightWithAUnique) {
