@@ -60,6 +60,56 @@ TEST(Mixer, PitchAndRateStepAndInterpolate) {
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(mix[2 * k] * 32768.0f, expected[k], 1e-3) << k;
 }
 
+// Stereo at a rate other than the output's is read between its samples:
+// each side of the output is its own channel, interpolated between the
+// frames around the read position, and never the other channel's or a mix
+// of the two. Left rises in a ramp, right zigzags, so no frame agrees.
+TEST(Mixer, StereoAtAnotherRateKeepsItsChannelsApart) {
+  constexpr int kFrames = 600;
+  std::vector<int16_t> left(kFrames), right(kFrames);
+  for (int i = 0; i < kFrames; ++i) {
+    left[static_cast<std::size_t>(i)] = static_cast<int16_t>(-24000 + 80 * i);
+    right[static_cast<std::size_t>(i)] = static_cast<int16_t>((i % 2 == 0 ? 9000 : -7000) + 13 * i);
+  }
+  SoundBuffer b;
+  b.channels = 2;
+  for (int i = 0; i < kFrames; ++i) {
+    b.samples.push_back(left[static_cast<std::size_t>(i)]);
+    b.samples.push_back(right[static_cast<std::size_t>(i)]);
+  }
+  struct Case {
+    uint32_t rate;
+    float pitch;
+  };
+  const Case cases[] = {{22050, 1.0f}, {48000, 1.0f}, {22050, 1.37f}, {48000, 0.8f}, {32000, 1.0f}};
+  for (const Case& c : cases) {
+    b.sampleRate = c.rate;
+    MixerVoice v = Playing(b, false);
+    v.pitch = c.pitch;
+    constexpr int kOut = 441;
+    std::vector<float> mix(2 * kOut, 0.0f);
+    audio::MixVoice(v, mix.data(), kOut);
+    const double step = c.rate / 44100.0 * static_cast<double>(c.pitch);
+    int between = 0, apart = 0;
+    for (int k = 0; k < kOut; ++k) {
+      const double p = k * step;
+      const int i = static_cast<int>(p);
+      const double t = p - i;
+      if (i + 1 >= kFrames) break;
+      const double l =
+          (left[static_cast<std::size_t>(i)] * (1 - t) + left[static_cast<std::size_t>(i) + 1] * t) / 32768;
+      const double r =
+          (right[static_cast<std::size_t>(i)] * (1 - t) + right[static_cast<std::size_t>(i) + 1] * t) / 32768;
+      ASSERT_NEAR(mix[2 * static_cast<std::size_t>(k)], l, 1e-5) << c.rate << " Hz x" << c.pitch << ", frame " << k;
+      ASSERT_NEAR(mix[2 * static_cast<std::size_t>(k) + 1], r, 1e-5) << c.rate << " Hz x" << c.pitch << ", frame " << k;
+      between += t > 0.05 && t < 0.95;
+      apart += std::fabs(l - r) > 0.05;
+    }
+    EXPECT_GT(between, 200) << c.rate << " Hz x" << c.pitch;
+    EXPECT_GT(apart, 300) << c.rate << " Hz x" << c.pitch;
+  }
+}
+
 TEST(Mixer, MonoUsesGainsStereoUsesVolume) {
   const SoundBuffer mono = Mono(std::vector<int16_t>(100, 16384));
   MixerVoice m = Playing(mono, false);

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "audio/mixer.h"
 #include "audio/sound_system.h"
 #include "audio_test_util.h"
 
@@ -83,6 +88,71 @@ TEST(MusicDirector, AlternatingRequestsNeverStartACrossfade) {
   EXPECT_EQ(d.backend->playCalls, plays);
   EXPECT_EQ(d.sound.crossfade, 1.0f);
   EXPECT_EQ(d.sound.playingTrack, 1);
+}
+
+// A modder's stereo track at 48,000 Hz whose left and right differ (a file
+// written by libsndfile, with sox's decode of it beside it) replaces the
+// desert's music: once the crossfade is over, the mixer, voice by voice as
+// its thread mixes them, gives each ear its own channel read between the
+// file's samples at 48000 / 44100 of a frame per output frame.
+TEST(MusicDirector, AStereoTrackAtAnotherRateKeepsItsEarsApart) {
+  const std::string corpus = std::string(GH_SHARED_DIR) + "/testdata/wav/";
+  const std::string name = "f32_stereo_48000_extensible_peak";
+  const std::vector<uint8_t> file = audio_test::ReadBytes(corpus + name + ".wav");
+  const std::vector<uint8_t> decoded = audio_test::ReadBytes(corpus + "expected/" + name + ".f32");
+  if (file.empty() || decoded.empty()) GTEST_SKIP() << "no WAV corpus at " << corpus;
+  std::vector<float> sox(decoded.size() / 4);
+  std::memcpy(sox.data(), decoded.data(), sox.size() * 4);
+
+  audio_test::TempDir mods;
+  audio_test::WriteTinyBank(mods);
+  ASSERT_TRUE(audio_test::WriteBytes(mods.native + "/audio/music/desert.wav", file));
+  SoundSystem sound;
+  auto owned = std::make_unique<RecordingBackend>();
+  RecordingBackend* backend = owned.get();
+  ASSERT_TRUE(sound.StartWithBackend(std::move(owned), mods.wide));
+  const audio::SoundBuffer* desert = sound.Music(5);
+  ASSERT_EQ(desert->sampleRate, 48000u);
+  ASSERT_EQ(desert->channels, 2);
+  ASSERT_EQ(desert->samples.size(), sox.size());
+
+  sound.RequestMusicTrack(5);
+  for (int i = 0; i < 300; ++i) sound.Update(Vector3{}, Vector3{0, 0, 1}, Vector3{0, 1, 0}, Vector3{}, nullptr);
+  ASSERT_EQ(sound.playingTrack, 5);
+  audio::MixerVoice* music = sound.musicVoices[sound.currentMusicVoice];
+  ASSERT_EQ(music->buffer, desert);
+  const float volume = music->volume;
+  ASSERT_GT(volume, 0.5f);
+
+  // Every voice of the output into one block, as the mixer's thread does.
+  std::vector<float> mix(audio::kBlockSamples);
+  auto block = [&] {
+    std::fill(mix.begin(), mix.end(), 0.0f);
+    for (audio::MixerVoice* v : backend->voices) audio::MixVoice(*v, mix.data(), audio::kBlockFrames);
+  };
+  for (int i = 0; i < 20; ++i) block();  // the voice's gain settles on its volume
+  ASSERT_NEAR(music->currentGainLeft, volume, 1e-4);
+  const double frames = static_cast<double>(sox.size() / 2);
+  const double step = 48000.0 / 44100.0;
+  double p = music->position;
+  int between = 0, apart = 0;
+  for (int b = 0; b < 6; ++b) {
+    block();
+    for (int k = 0; k < audio::kBlockFrames; ++k) {
+      if (p >= frames - 1) p = std::fmod(p, frames - 1);  // the track loops
+      const std::size_t i = static_cast<std::size_t>(p);
+      const double t = p - static_cast<double>(i);
+      const double l = (sox[2 * i] * (1 - t) + sox[2 * i + 2] * t) * volume;
+      const double r = (sox[2 * i + 1] * (1 - t) + sox[2 * i + 3] * t) * volume;
+      ASSERT_NEAR(mix[2 * static_cast<std::size_t>(k)], l, 1e-4) << "block " << b << ", frame " << k;
+      ASSERT_NEAR(mix[2 * static_cast<std::size_t>(k) + 1], r, 1e-4) << "block " << b << ", frame " << k;
+      between += t > 0.05 && t < 0.95;
+      apart += std::fabs(l - r) > 0.01;
+      p += step;
+    }
+  }
+  EXPECT_GT(between, 1000);
+  EXPECT_GT(apart, 1000);
 }
 
 TEST(MusicDirector, AbandonedCrossfadeTurnsBack) {

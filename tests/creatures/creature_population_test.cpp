@@ -9,6 +9,7 @@
 #include <random>
 
 #include "creatures/creature_system.h"
+#include "session/shipped_creatures.h"
 #include "test_world.h"
 #include "world/blocks.h"
 
@@ -265,6 +266,125 @@ TEST(CreatureUpdate, ARousedMeleeCreatureTurnsOnANearerPet) {
     ASSERT_EQ(cs.hitRequests.size(), 1u) << k.what;
     EXPECT_EQ(cs.hitRequests[0].onPet, 1) << k.what;
     EXPECT_GT(cs.creatures[0].body.position.x, 1.0f) << "it stayed by the pet, away from the hero";
+  }
+}
+
+// A shipped creature type by its id, with its index in the shipped list.
+const CreatureType& ShippedType(const char* id, uint32_t& index) {
+  const std::vector<CreatureType>& list = test::ShippedCreatureDefs().creatureTypes;
+  for (uint32_t i = 0; i < list.size(); ++i) {
+    if (list[i].id == id) {
+      index = i;
+      return list[i];
+    }
+  }
+  ADD_FAILURE() << "no shipped creature " << id;
+  index = 0;
+  return list.at(0);
+}
+
+// One awake wild creature of a shipped type standing at `at`, with the
+// statistics of its type.
+Creature& WildCreature(CreatureSystem& cs, const World& world, uint32_t typeIndex, const Vector3& at) {
+  const CreatureType& type = test::ShippedCreatureDefs().creatureTypes[typeIndex];
+  cs.types = &test::ShippedCreatureDefs().creatureTypes;
+  cs.resampleTimer = 100;  // no group placement in these few seconds
+  Creature& c = cs.creatures[cs.AppendCreature()];
+  c.typeIndex = typeIndex;
+  c.id = static_cast<int32_t>(cs.nextId++);
+  c.active = 1;
+  c.stats = ScaleCreatureStats(type.stats.level, 0, cs.Rules(), type.stats.health, type.stats.armor, type.stats.damage,
+                               type.stats.regen);
+  cs.InitFromType(c, type, world, at);
+  return c;
+}
+
+// A zombie strikes a hero within its reach across the ground, but not one
+// who stands far above or below it: on a pillar of four blocks (or at its
+// foot with the zombie on top) the blows wind up and fall short; three
+// blocks, or a jump that lifts the hero 3.25 above its feet, are within the
+// zombie's height and a half and are hit.
+TEST(CreatureUpdate, AZombieDoesNotStrikeAHeroFarAboveOrBelowIt) {
+  uint32_t zombie = 0;
+  const CreatureType& type = ShippedType("zombie", zombie);
+  ASSERT_FLOAT_EQ(type.height + 1.5f, 3.3f);
+  ASSERT_FLOAT_EQ(0.5f * type.width + 1.1f, 1.4f);  // its reach, wider than the gap to the pillar's middle
+  struct Case {
+    const char* what;
+    int pillar;        // stone blocks on the column (0, 0) above the grass
+    bool zombieOnTop;  // else the hero is on top
+    float lift;        // the hero's feet above the pillar's top (a jump)
+    bool hit;
+  };
+  const Case cases[] = {
+      {"hero on four blocks", 4, false, 0.0f, false}, {"zombie on four blocks", 4, true, 0.0f, false},
+      {"hero on three blocks", 3, false, 0.0f, true}, {"zombie on three blocks", 3, true, 0.0f, true},
+      {"hero jumps 3.25", 3, false, 0.25f, true},     {"hero jumps 3.4", 3, false, 0.4f, false},
+      {"level ground", 0, false, 0.0f, true},
+  };
+  for (const Case& k : cases) {
+    auto world = creature_test::MakeWorld([&k](int32_t x, int32_t y, int32_t z) -> uint8_t {
+      return x == 0 && z == 0 && y > 64 && y <= 64 + k.pillar ? block::kStone : uint8_t{255};
+    });
+    const float top = 65.0f + static_cast<float>(k.pillar);
+    const Vector3 onPillar{0.5f, top, 0.5f}, beside{1.4f, 65.0f, 0.5f};
+    const Vector3 hero = k.zombieOnTop ? beside : Vector3{onPillar.x, onPillar.y + k.lift, onPillar.z};
+    CreatureSystem cs;
+    const Creature& c = WildCreature(cs, *world, zombie, k.zombieOnTop ? onPillar : beside);
+    const int32_t id = c.id;
+    int windUps = 0;
+    for (int step = 0; step < 180; ++step) {  // three seconds of night
+      cs.UpdateAI(*world, test::ShippedCreatureDefs().creatureTypes, hero, 22.0f);
+      windUps += cs.creatures[0].attackStarted;
+      cs.creatures[0].attackStarted = 0;
+    }
+    EXPECT_GE(windUps, 2) << k.what << ": the hero was within reach across the ground";
+    if (!k.hit) {
+      EXPECT_TRUE(cs.hitRequests.empty()) << k.what;
+      continue;
+    }
+    ASSERT_FALSE(cs.hitRequests.empty()) << k.what;
+    EXPECT_EQ(cs.hitRequests[0].attackerId, id) << k.what;
+    EXPECT_FLOAT_EQ(cs.hitRequests[0].damage, cs.creatures[0].stats.damage) << k.what;
+    EXPECT_EQ(cs.hitRequests[0].ranged, 0) << k.what;
+  }
+}
+
+// A passive creature the hero strikes runs from him: it turns its back on
+// the blow, and every step after the turn takes it farther away, on the
+// ground as in the air.
+TEST(CreatureUpdate, AStruckCreatureRunsAwayFromTheBlow) {
+  auto world = creature_test::MakeWorld({}, 2);
+  const char* const kinds[] = {"sheep", "deer", "crow"};
+  const Vector3 hero{2.0f, 65.0f, 1.0f};
+  for (const char* kind : kinds) {
+    uint32_t index = 0;
+    const CreatureType& type = ShippedType(kind, index);
+    ASSERT_EQ(type.temper, static_cast<uint8_t>(CreatureTemper::Passive)) << kind;
+    CreatureSystem cs;
+    Creature& c = WildCreature(cs, *world, index, Vector3{4.0f, 65.0f, 4.0f});
+    c.camera.yaw = std::atan2(hero.x - 4.0f, hero.z - 4.0f);  // it faced the hero
+    cs.ReactToHit(c.id, hero, false, true);                   // a blow of his sword
+    ASSERT_GT(cs.creatures[0].fleeTimer, 0.0f) << kind;
+    auto fromHero = [&] {
+      const Vector3& p = cs.creatures[0].body.position;
+      return std::hypot(p.x - hero.x, p.z - hero.z);
+    };
+    const float start = fromHero();
+    float last = start;
+    int nearer = 0;
+    for (int step = 0; step < 120; ++step) {  // two seconds of the five it flees
+      cs.UpdateAI(*world, test::ShippedCreatureDefs().creatureTypes, hero, 12.0f);
+      const float now = fromHero();
+      if (step >= 30 && now < last - 1e-4f) ++nearer;
+      last = now;
+    }
+    EXPECT_EQ(nearer, 0) << kind << " came back toward the hero";
+    EXPECT_GT(last - start, 0.5f * type.speed) << kind << " ran " << last - start;
+    // It has turned its back on the hero.
+    const Creature& after = cs.creatures[0];
+    const float away = std::atan2(after.body.position.x - hero.x, after.body.position.z - hero.z);
+    EXPECT_GT(std::cos(after.camera.yaw - away), 0.9f) << kind;
   }
 }
 

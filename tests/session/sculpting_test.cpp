@@ -315,6 +315,73 @@ TEST(Sculpting, AWeaponThatLeavesCarriesTheVoxelsItCameWith) {
   EXPECT_EQ(f.Count(f.iron), 2u);  // no voxel is paid for twice
 }
 
+// The forge's eight materials by their digit key, each with its own item.
+struct EightMaterials {
+  uint16_t item[9] = {};
+  explicit EightMaterials(ForgeRig& f) {
+    const char* const ids[9] = {"",           "iron_cube",   "wood_cube",    "steel_cube", "gold_cube", "fire_spirit",
+                                "ice_spirit", "wind_spirit", "poison_spirit"};
+    item[1] = f.iron;
+    item[5] = f.fire;
+    for (uint32_t m = 1; m <= 8; ++m) {
+      if (item[m] == 0) item[m] = f.rig.AddItem(ids[m]);
+      f.Give(m, item[m], 2);  // slots 1..8 of the hotbar
+    }
+  }
+};
+
+// A weapon that leaves the forge mid-sculpt settles every material the
+// sculpt spent, the forge's last (Espíritu de Veneno) as well as its first:
+// a common sword takes one voxel of each of the eight, exactly its cap, and
+// each comes back when the sword goes into the bag.
+TEST(Sculpting, AWeaponThatLeavesGivesBackEachOfTheEightMaterials) {
+  ForgeRig f;
+  SessionState& s = f.S();
+  const EightMaterials m(f);
+  f.PressKey(f.placeKey);
+  ASSERT_TRUE(s.sculpting.sculptMode);
+  for (uint8_t k = 1; k <= 8; ++k) {
+    f.rig.window.keyPressed['0' + k] = 1;
+    f.Click();
+    ASSERT_EQ(s.sculpting.sculpt.voxels.size(), k) << "material " << int(k);
+    ASSERT_EQ(f.Count(m.item[k]), 1u) << "material " << int(k);
+  }
+  ASSERT_EQ(s.sculpting.sculpt.voxels.size(), s.sculpting.sculpt.maxVoxels);
+  s.inventory.slots[20] = s.inventory.slots[0];
+  s.inventory.slots[0].Clear();
+  f.Frame();
+  EXPECT_FALSE(s.sculpting.sculptMode);
+  for (uint32_t k = 1; k <= 8; ++k) EXPECT_EQ(f.Count(m.item[k]), 2u) << "material " << k;
+  EXPECT_TRUE(s.inventory.slots[20].sculpt.empty());
+}
+
+// The other way round: a poison voxel the sword already carried, taken off
+// in this sculpt (its spirit refunded), leaves with the sword, so the
+// refund is taken back; the iron glued instead comes back.
+TEST(Sculpting, AWeaponThatLeavesTakesBackTheRefundOfItsOwnLastMaterial) {
+  ForgeRig f;
+  SessionState& s = f.S();
+  const EightMaterials m(f);
+  f.PressKey(f.placeKey);
+  f.rig.window.keyPressed['8'] = 1;
+  f.Click();
+  f.PressKey(f.placeKey);  // the poison voxel is written into the sword
+  ASSERT_EQ(f.Count(m.item[8]), 1u);
+  f.PressKey(f.placeKey);
+  f.RightPress(0.0f);  // taken off again: refunded
+  ASSERT_TRUE(s.sculpting.sculpt.voxels.empty());
+  ASSERT_EQ(f.Count(m.item[8]), 2u);
+  f.rig.window.keyPressed['1'] = 1;
+  f.Click();
+  ASSERT_EQ(f.Count(m.item[1]), 1u);
+  s.inventory.slots[0].Clear();  // the sword leaves with its poison voxel
+  f.Frame();
+  EXPECT_FALSE(s.sculpting.sculptMode);
+  EXPECT_EQ(f.Count(m.item[8]), 1u) << "the voxel on the sword is paid for once";
+  EXPECT_EQ(f.Count(m.item[1]), 2u);
+  for (uint32_t k = 2; k <= 7; ++k) EXPECT_EQ(f.Count(m.item[k]), 2u) << "material " << k;
+}
+
 TEST(Sculpting, TheWheelAndTheMovementKeysTurnTheViewNotTheHotbar) {
   ForgeRig f;
   SessionState& s = f.S();

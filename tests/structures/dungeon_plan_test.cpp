@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -583,6 +584,54 @@ TEST(DungeonSites, NoneWithinAQuarterOfTheZoneDistanceOfTheCentre) {
     EXPECT_EQ(DungeonSiteClear(gen, x, z, km), k.clear) << k.dx << "," << k.dz << " zone " << k.zoneDistance;
     EXPECT_NEAR(km, std::hypot(float(k.dx), float(k.dz)) * 0.001f / k.zoneDistance, 1e-6f);
   }
+}
+
+// Every dungeon the real generator places is of a kind whose band of zone
+// distances holds its site, the lower bound included and the upper one
+// not. The shipped "cripta_del_alba" (0.25 to 1.5 km) stands near the
+// centre and never 40 km out, on ground where it could otherwise be
+// drawn; the ring at 40 km meets "bastion_sombrio" just inside its upper
+// bound and "cripta_del_fin" from its lower bound on.
+TEST(DungeonSites, AKindIsDrawnOnlyInsideItsDistanceBand) {
+  TerrainGenerator gen = ShippedGenerator(77);
+  const float zone = gen.Settings().zoneDistance;
+  const DungeonDef* alba = nullptr;
+  for (const DungeonDef& d : ShippedStructures::Get().dungeons.defs)
+    if (d.id == "cripta_del_alba") alba = &d;
+  ASSERT_NE(alba, nullptr);
+  ASSERT_FLOAT_EQ(alba->kmMax, 1.5f);
+  std::map<std::string, int> near, far;
+  int albaGround = 0;  // far sites whose biome would have taken the alba
+  auto visit = [&](int32_t cx, int32_t cz, std::map<std::string, int>& seen) {
+    const std::shared_ptr<const DungeonPlan> plan = DungeonPlan::ForCell(gen, cx, cz);
+    if (!plan) return;
+    ASSERT_NE(plan->def, nullptr);
+    const DungeonDef& def = *plan->def;
+    const double km = std::hypot(double(plan->x) - gen.centreX, double(plan->z) - gen.centreZ) / 1000.0 / zone;
+    EXPECT_LE(def.kmMin, km) << def.id << " in cell " << cx << "," << cz;
+    EXPECT_LT(km, def.kmMax) << def.id << " in cell " << cx << "," << cz;
+    ++seen[def.id];
+    if (&seen == &far && def.style != DungeonStyle::Sunken) {
+      ColumnSample s;
+      SampleTerrainColumn(s, gen, plan->x, plan->z);
+      if (((alba->biomes >> s.biome) | (alba->biomes >> s.baseBiome)) & 1u) ++albaGround;
+    }
+  };
+  for (int32_t cz = -3; cz <= 2; ++cz)
+    for (int32_t cx = -3; cx <= 2; ++cx) visit(cx, cz, near);
+  // Every cell the circle of 40 km passes through.
+  std::set<std::pair<int32_t, int32_t>> ring;
+  for (int i = 0; i < 720; ++i) {
+    const double a = i * 6.283185307179586 / 720.0;
+    ring.insert({FloorDiv(static_cast<int32_t>(40000.0 * std::cos(a)), 1024),
+                 FloorDiv(static_cast<int32_t>(40000.0 * std::sin(a)), 1024)});
+  }
+  for (const auto& [cx, cz] : ring) visit(cx, cz, far);
+  EXPECT_GE(near["cripta_del_alba"], 2);
+  EXPECT_EQ(far.count("cripta_del_alba"), 0u);
+  EXPECT_GE(albaGround, 10) << "the far ring must offer the alba its biomes";
+  EXPECT_GE(far["bastion_sombrio"], 1);
+  EXPECT_GE(far["cripta_del_fin"], 1);
 }
 
 // No dungeon site on a settlement's plot nor within 24 blocks of it.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -187,6 +188,92 @@ TEST(SettlementCells, WeightZeroAndTheProtectedRadius) {
     EachCell([&](int32_t cx, int32_t cz) { camps += static_cast<int>(Cell(only.gen, cx, cz).size()); });
     EXPECT_GT(camps, 0);
   }
+}
+
+// The ground under a footprint as the test reads it: the nine samples of
+// its corners, edge middles and centre.
+struct Ground {
+  bool dry = true;  // no river over 0.08 and nothing below 65
+  int32_t spread = 0, median = 0;
+};
+
+Ground GroundUnder(const TerrainGenerator& gen, int32_t x, int32_t z, int32_t sizeX, int32_t sizeZ) {
+  Ground g;
+  std::vector<int32_t> heights;
+  ColumnSample s;
+  for (int32_t j = 0; j < 3; ++j)
+    for (int32_t i = 0; i < 3; ++i) {
+      SampleTerrainColumn(s, gen, x + (sizeX - 1) * i / 2, z + (sizeZ - 1) * j / 2);
+      g.dry = g.dry && s.water <= 0.08f && s.height >= 65;
+      heights.push_back(s.height);
+    }
+  std::sort(heights.begin(), heights.end());
+  g.spread = heights.back() - heights.front();
+  g.median = heights[4];
+  return g;
+}
+
+// A shipped building stands on ground as steep as its template allows and
+// not a block steeper: for each, the first spots (two at most) of a walk
+// over the hills whose nine ground samples rise exactly by its limit, and
+// those that rise by one more.
+TEST(SettlementCells, ABuildingFitsGroundAsSteepAsItsTemplateAllowsAndNoSteeper) {
+  const TerrainGenerator gen = ShippedGenerator(kSeed);
+  const StructureRegistry& registry = ShippedStructures::Get().registry;
+  struct Case {
+    const char* id;
+    int32_t maxSlope;
+  };
+  const Case cases[] = {{"well", 6}, {"house_plains_small", 6}, {"ruin_small", 8}, {"waypost", 10}, {"ogre_cave", 16}};
+  for (const Case& c : cases) {
+    const StructureTemplate* t = StructureRegistry::Find(registry, c.id);
+    ASSERT_NE(t, nullptr) << c.id;
+    ASSERT_EQ(t->maxSlope, c.maxSlope) << c.id;
+    int found[2] = {0, 0};  // spots at the limit, spots one above it
+    for (int32_t k = 0; k < 40000 && (found[0] < 2 || found[1] < 2); ++k) {
+      SettlementPlacement p;
+      p.tmpl = t;
+      p.rotation = static_cast<uint8_t>(k & 3);
+      const bool odd = (k & 1) != 0;
+      const int32_t sizeX = odd ? t->sizeZ : t->sizeX, sizeZ = odd ? t->sizeX : t->sizeZ;
+      const int32_t cx = -6000 + 29 * (k % 400), cz = -6000 + 31 * (k / 400);
+      const Ground g = GroundUnder(gen, cx - sizeX / 2, cz - sizeZ / 2, sizeX, sizeZ);
+      if (!g.dry || g.median + t->sizeY >= 176) continue;
+      const int over = g.spread - c.maxSlope;
+      if ((over != 0 && over != 1) || found[over] == 2) continue;
+      ++found[over];
+      EXPECT_EQ(FitBuildingFootprint(gen, p, cx, cz), over == 0)
+          << c.id << " at " << cx << "," << cz << " rising " << g.spread;
+      EXPECT_EQ(p.x, cx - sizeX / 2) << c.id;
+      EXPECT_EQ(p.sizeZ, sizeZ) << c.id;
+      if (over == 0) {
+        EXPECT_EQ(p.y, g.median) << c.id;
+      }
+    }
+    EXPECT_GE(found[0], 1) << c.id << ": no spot at the limit";
+    EXPECT_GE(found[1], 1) << c.id << ": no spot one block steeper";
+  }
+}
+
+// Whatever the cells of a wide square hold, no settlement building of
+// theirs, village house or single building, stands on ground steeper than
+// its template allows; and some of them use all of it.
+TEST(SettlementCells, NoPlacedBuildingStandsOnGroundSteeperThanItsTemplateAllows) {
+  TerrainGenerator gen = ShippedGenerator(kSeed);
+  int placed = 0, atTheLimit = 0;
+  for (int32_t cz = -14; cz < 14; ++cz)
+    for (int32_t cx = -14; cx < 14; ++cx)
+      for (const SettlementPlacement& p : Cell(gen, cx, cz)) {
+        if (p.id < 0 || p.tmpl->waterfront) continue;  // city plots and shore huts have rules of their own
+        const Ground g = GroundUnder(gen, p.x, p.z, p.sizeX, p.sizeZ);
+        EXPECT_TRUE(g.dry) << p.tmpl->id << " at " << p.x << "," << p.z;
+        EXPECT_LE(g.spread, p.tmpl->maxSlope) << p.tmpl->id << " at " << p.x << "," << p.z;
+        EXPECT_EQ(p.y, g.median) << p.tmpl->id;
+        ++placed;
+        atTheLimit += g.spread == p.tmpl->maxSlope;
+      }
+  EXPECT_GT(placed, 100);
+  EXPECT_GT(atTheLimit, 0);
 }
 
 TEST(SettlementCells, NegativeCellsGetPositiveIdsAndSurviveTheCacheLimit) {
