@@ -102,27 +102,20 @@ Matrix4 FirstPersonProjection(float fov, float aspect) {
   return p;
 }
 
-void DrawFirstPersonModel(ModelRegistry& registry, IRenderDevice* device, const Vector3& eye, const Matrix4& mainCamera,
-                          float yaw, float pitch, float aspect, float fov) {
-  const LocalAvatarState& local = registry.local;
-  const CreatureType* race = CreatureTypeAt(registry, local.raceIndex);
-  if (!race || !device) return;
-  // Sky light is always full here: the hands are in front of the eye.
-  const float block =
-      registry.world ? static_cast<float>(SampleBlockLight(*registry.world, eye.x, eye.y, eye.z)) / 15.0f : 0.0f;
-  device->SetModelLight(block, 1);
+namespace {
 
-  // The view's own camera, with a near plane close enough for the hands.
-  const Matrix4 C = Matrix4::Translation(eye.x, eye.y, eye.z) * Matrix4::RotationY(yaw) * Matrix4::RotationX(pitch);
-  device->ClearDepth();
-  const Vector3 forward{C.m[8], C.m[9], C.m[10]};
-  const Vector3 target{eye.x + forward.x, eye.y + forward.y, eye.z + forward.z};
-  const std::array<float, 16> look = MakeLookAt(eye, target, Vector3{0, 1, 0});
-  Matrix4 view;
-  for (int i = 0; i < 16; ++i) view.m[i] = look[i];
-  const Matrix4 viewProjection = FirstPersonProjection(fov, aspect) * view;
-  device->SetCamera(viewProjection.Data(), eye);
+// The view's frame and the hands of this frame: the pose of the held item,
+// its swing and the walking bob, from what the local avatar drawing left.
+struct FirstPersonView {
+  Matrix4 C;  // eye, yaw, pitch: +z is the view direction
+  HandPose h;
+  float bx = 0, by = 0;  // the bob
+  uint8_t pose = 0;
+};
 
+FirstPersonView PoseView(const LocalAvatarState& local, const Vector3& eye, float yaw, float pitch) {
+  FirstPersonView v;
+  v.C = Matrix4::Translation(eye.x, eye.y, eye.z) * Matrix4::RotationY(yaw) * Matrix4::RotationX(pitch);
   // Action progress.
   const RigAnimState& anim = local.anim;
   float t = 0, s = 0, e = 0;
@@ -140,18 +133,82 @@ void DrawFirstPersonModel(ModelRegistry& registry, IRenderDevice* device, const 
       e = (3.0f - 2.0f * t) * t * t;
     }
   }
-  const float bx = 0.012f * std::sin(anim.walkPhase) * anim.walkAmount;
-  const float by = -0.02f * std::fabs(std::cos(anim.walkPhase)) * anim.walkAmount + 0.004f * std::sin(1.8f * anim.time);
-  HandPose h = PoseFor(local.heldPose, acting, t, s, e, anim.recoil, local.drawAmount, anim.time);
-  h.R.x += bx;
-  h.R.y += by;
-  h.L.x += bx;
-  h.L.y += by;
-  const uint8_t pose = local.heldPose;
+  v.bx = 0.012f * std::sin(anim.walkPhase) * anim.walkAmount;
+  v.by = -0.02f * std::fabs(std::cos(anim.walkPhase)) * anim.walkAmount + 0.004f * std::sin(1.8f * anim.time);
+  v.h = PoseFor(local.heldPose, acting, t, s, e, anim.recoil, local.drawAmount, anim.time);
+  v.h.R.x += v.bx;
+  v.h.R.y += v.by;
+  v.h.L.x += v.bx;
+  v.h.L.y += v.by;
+  v.pose = local.heldPose;
+  return v;
+}
+
+// The held item's row (the sculpted one while it is held) and its matrix in
+// the world; false when the hand holds nothing with a model.
+bool PlaceHeldItem(const ModelRegistry& registry, const FirstPersonView& v, float voxelSize, ItemModelRow& row,
+                   Matrix4& M) {
+  const LocalAvatarState& local = registry.local;
+  if (local.heldItem >= registry.itemModels.size()) return false;
+  const ItemModelRow& plain = registry.itemModels[local.heldItem];
+  row = plain.modelId != kNoModelId && local.sculptedItem == local.heldItem ? local.sculptedHeld : plain;
+  if (row.modelId == kNoModelId) return false;
+  // The bow sits in the other hand while this one draws.
+  const P3 p = v.pose == 8 ? v.h.L : v.h.R;
+  const bool block = v.pose == 3;
+  const P3 o = block ? P3{-0.07f, 0.09f, 0.08f} : P3{0, 0, 0.02f};
+  const float k = block ? 0.05f : voxelSize * 0.42f;
+  M = v.C * Matrix4::Translation(p.x + o.x, p.y + o.y, p.z + o.z) * v.h.W * v.h.G * Matrix4::Scale(k) *
+      Matrix4::Translation(-row.grip[0], -row.grip[1], -row.grip[2]);
+  return true;
+}
+
+// In first person the player sees this item, not the figure's: its tip is
+// where the fishing line and the effects at the weapon start.
+void RecordTip(LocalAvatarState& local, const ItemModelRow& row, const Matrix4& M) {
+  local.tipValid = row.hasTip;
+  if (row.hasTip) local.tip = TransformPoint(M, row.tip[0], row.tip[1], row.tip[2]);
+}
+
+}  // namespace
+
+void RecordFirstPersonTip(ModelRegistry& registry, const Vector3& eye, float yaw, float pitch) {
+  const CreatureType* race = CreatureTypeAt(registry, registry.local.raceIndex);
+  if (!race) return;
+  ItemModelRow row;
+  Matrix4 M;
+  if (PlaceHeldItem(registry, PoseView(registry.local, eye, yaw, pitch), race->voxelSize, row, M))
+    RecordTip(registry.local, row, M);
+}
+
+void DrawFirstPersonModel(ModelRegistry& registry, IRenderDevice* device, const Vector3& eye, const Matrix4& mainCamera,
+                          float yaw, float pitch, float aspect, float fov) {
+  const LocalAvatarState& local = registry.local;
+  const CreatureType* race = CreatureTypeAt(registry, local.raceIndex);
+  if (!race || !device) return;
+  // Sky light is always full here: the hands are in front of the eye.
+  const float block =
+      registry.world ? static_cast<float>(SampleBlockLight(*registry.world, eye.x, eye.y, eye.z)) / 15.0f : 0.0f;
+  device->SetModelLight(block, 1);
+
+  // The view's own camera, with a near plane close enough for the hands.
+  const FirstPersonView v = PoseView(local, eye, yaw, pitch);
+  const Matrix4& C = v.C;
+  device->ClearDepth();
+  const Vector3 forward{C.m[8], C.m[9], C.m[10]};
+  const Vector3 target{eye.x + forward.x, eye.y + forward.y, eye.z + forward.z};
+  const std::array<float, 16> look = MakeLookAt(eye, target, Vector3{0, 1, 0});
+  Matrix4 view;
+  for (int i = 0; i < 16; ++i) view.m[i] = look[i];
+  const Matrix4 viewProjection = FirstPersonProjection(fov, aspect) * view;
+  device->SetCamera(viewProjection.Data(), eye);
+
+  const HandPose& h = v.h;
+  const uint8_t pose = v.pose;
   const bool twoHanded = pose == 1 || pose == 6 || pose == 7 || pose == 8;
   const ItemModelRow& offhand = local.appearance.offhand;
   const bool raisedShield = offhand.modelId != kNoModelId && !twoHanded && local.appearance.offhandRaised;
-  const P3 raised{bx - 0.16f, by - 0.09f, 0.44f};
+  const P3 raised{v.bx - 0.16f, v.by - 0.09f, 0.44f};
   const uint32_t variant = local.variantRace == local.raceIndex ? local.variant : 0;
   const float vs = race->voxelSize;
 
@@ -166,22 +223,12 @@ void DrawFirstPersonModel(ModelRegistry& registry, IRenderDevice* device, const 
                       Matrix4::Translation(-rp.pivot[0], -rp.pivot[1], -rp.pivot[2]));
   }
 
-  // The held item; the bow sits in the other hand while this one draws.
-  if (local.heldItem < registry.itemModels.size()) {
-    const ItemModelRow& plain = registry.itemModels[local.heldItem];
-    const ItemModelRow row =
-        plain.modelId != kNoModelId && local.sculptedItem == local.heldItem ? local.sculptedHeld : plain;
-    if (row.modelId != kNoModelId) {
-      const P3 p = pose == 8 ? h.L : h.R;
-      const bool block = pose == 3;
-      const P3 o = block ? P3{-0.07f, 0.09f, 0.08f} : P3{0, 0, 0.02f};
-      const float k = block ? 0.05f : vs * 0.42f;
-      const Matrix4 M = C * Matrix4::Translation(p.x + o.x, p.y + o.y, p.z + o.z) * h.W * h.G * Matrix4::Scale(k) *
-                        Matrix4::Translation(-row.grip[0], -row.grip[1], -row.grip[2]);
-      registry.DrawModel(device, row.modelId, M);
-      registry.local.tipValid = row.hasTip;
-      if (row.hasTip) registry.local.tip = TransformPoint(M, row.tip[0], row.tip[1], row.tip[2]);
-    }
+  // The held item.
+  ItemModelRow row;
+  Matrix4 M;
+  if (PlaceHeldItem(registry, v, vs, row, M)) {
+    registry.DrawModel(device, row.modelId, M);
+    RecordTip(registry.local, row, M);
   }
 
   // The offhand item (a shield), raised or at rest.

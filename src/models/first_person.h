@@ -18,6 +18,11 @@ struct ModelRegistry;
 void DrawFirstPersonModel(ModelRegistry& registry, IRenderDevice* device, const Vector3& eye, const Matrix4& mainCamera,
                           float yaw, float pitch, float aspect, float fov);
 
+// Records the held item's tip where DrawFirstPersonModel will draw it this
+// frame (from the same eye and look, after the local avatar drawing), for a
+// world pass that needs it before the hands are drawn over everything.
+void RecordFirstPersonTip(ModelRegistry& registry, const Vector3& eye, float yaw, float pitch);
+
 // The near-plane projection of the view: near 0.01, far 64, +z forward.
 Matrix4 FirstPersonProjection(float fov, float aspect);
 

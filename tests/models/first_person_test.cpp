@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "core/vector_math.h"
 #include "models/model_device.h"
 #include "models/model_registry.h"
 
@@ -144,6 +145,66 @@ TEST_F(FirstPersonFixture, RaisedShieldBesideASword) {
   EXPECT_NEAR(shield->matrix[12], -0.16f, 1e-5);
   EXPECT_NEAR(shield->matrix[13], -0.09f, 1e-5);
   EXPECT_NEAR(shield->matrix[14], 0.44f, 1e-5);
+}
+
+// The world pass hangs the fishing line from the held item's tip before the
+// hands are drawn over everything: the tip recorded for it must be the one
+// the hands' draw then puts on the item, its drawn matrix applied to the
+// item's tip, at rest and in action, walking, from a turned and pitched eye.
+TEST_F(FirstPersonFixture, TheTipRecordedBeforeTheHandsIsWhereTheyDrawTheItem) {
+  struct Case {
+    const char* name;
+    HeldPose pose;
+    uint8_t acting;
+    float actionTime, walkAmount;
+  };
+  const Case cases[] = {{"tool at rest", HeldPose::Tool, 0, 0.0f, 0.0f},
+                        {"tool swinging, walking", HeldPose::Tool, 1, 0.3f, 1.0f},
+                        {"bow drawn, in the other hand", HeldPose::Bow, 1, 0.3f, 0.5f},
+                        {"slash at its middle", HeldPose::Slash, 1, 0.5f, 0.0f}};
+  const Vector3 eye{3.0f, 70.0f, -5.0f};
+  const float yaw = 0.7f, pitch = 0.3f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalAvatarState& local = registry.local;
+    local.heldPose = static_cast<uint8_t>(c.pose);
+    local.actionSeconds = 1;
+    local.anim.acting = c.acting;
+    local.anim.actionTime = c.actionTime;
+    local.anim.walkPhase = 1.1f;
+    local.anim.walkAmount = c.walkAmount;
+    local.anim.time = 2.0f;
+    local.tipValid = 0;
+    local.tip = Vector3{};
+    RecordFirstPersonTip(registry, eye, yaw, pitch);
+    ASSERT_EQ(local.tipValid, 1);
+    const Vector3 recorded = local.tip;
+    device.draws.clear();
+    DrawFirstPersonModel(registry, &device, eye, Matrix4(), yaw, pitch, 1.5f, 1.2f);
+    const auto* item = DrawOf(itemModel);
+    ASSERT_NE(item, nullptr);
+    const float* m = item->matrix;
+    const Vector3 drawn{m[8] * 4 + m[12], m[9] * 4 + m[13], m[10] * 4 + m[14]};  // the tip (0, 0, 4)
+    EXPECT_NEAR(recorded.x, drawn.x, 1e-5f);
+    EXPECT_NEAR(recorded.y, drawn.y, 1e-5f);
+    EXPECT_NEAR(recorded.z, drawn.z, 1e-5f);
+    // Ahead of the eye, within an arm's reach.
+    EXPECT_LT(Length(recorded - eye), 1.5f);
+  }
+}
+
+TEST_F(FirstPersonFixture, AnItemWithoutATipClearsTheRecordedOneAndNoRaceLeavesIt) {
+  LocalAvatarState& local = registry.local;
+  local.tipValid = 1;
+  local.tip = Vector3{9, 9, 9};
+  registry.itemModels[0].hasTip = 0;
+  RecordFirstPersonTip(registry, {}, 0, 0);
+  EXPECT_EQ(local.tipValid, 0);
+  local.tipValid = 1;
+  registry.races = nullptr;
+  RecordFirstPersonTip(registry, {}, 0, 0);
+  EXPECT_EQ(local.tipValid, 1);
+  EXPECT_EQ(local.tip.x, 9.0f);
 }
 
 TEST_F(FirstPersonFixture, NothingWithoutARaceOrDevice) {

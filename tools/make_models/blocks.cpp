@@ -450,9 +450,12 @@ VoxelModel Bobber() {
   return m;
 }
 
+// One bead of the line, a single voxel: the line lays a bead every twelfth
+// of a block along its arc, unturned, so a longer piece would stand along
+// the world's z and make a broad band of any line that does not run along z.
 VoxelModel FishingLine() {
-  VoxelModel m = New(1, 1, 16, {0xE8E8E8});
-  FillBox(m, 0, 0, 0, 0, 0, 15, 1);
+  VoxelModel m = New(1, 1, 1, {0xE8E8E8});
+  m.Set(0, 0, 0, 1);
   return m;
 }
 

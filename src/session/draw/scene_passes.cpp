@@ -54,6 +54,10 @@ void DrawHeroAndBlockModels(SessionState& s) {
     if (s.vehicles.riding != 0 && !s.vehicles.seatStands) look.ridePose = 1;  // sits in his vehicle
     DrawLocalAvatar(*models, device, s.saving.raceIndex, at, body.onGround, 0, heldItem, 0, items, figure, 0, look,
                     c.yaw, c.pitch, s.time.animDt, 0);
+    // In first person the figure is not seen: what the world pass hangs
+    // from the held item (the fishing line) starts at the hands' rod,
+    // drawn only later over everything, not at the hidden figure's.
+    if (!figure) RecordFirstPersonTip(*models, c.Position(), c.yaw, c.pitch);
   }
   models->world = nullptr;
 }

@@ -28,8 +28,14 @@ const ItemDef* ItemOf(const SessionState& s, uint16_t id) {
 
 Vector3 LookOf(const SessionState& s) { return DirectionFromYawPitch(s.view.camera.yaw, s.view.camera.pitch); }
 
-// Where the line leaves the rod: a little ahead of the eye.
-Vector3 RodTip(const SessionState& s) { return s.view.eyePosition + LookOf(s) * 0.8f; }
+// Where the line leaves the rod and the cast starts: the tip of the rod as
+// the drawing last placed it (the figure's in third person, the hands' in
+// first), else a little ahead of the eye.
+Vector3 RodTip(const SessionState& s) {
+  const ModelRegistry* models = s.app.models;
+  if (models != nullptr && models->local.tipValid) return models->local.tip;
+  return s.view.eyePosition + LookOf(s) * 0.8f;
+}
 
 FishingFrame FrameOf(const SessionState& s) {
   const PlatformWindow* w = s.platform.window;
