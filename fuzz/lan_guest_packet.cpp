@@ -1,7 +1,7 @@
-// Datagrams from its host at a connected guest: the player list never
-// holds the guest's own slot, the snapshot keeps at most 40 creatures, the
-// world stream never holds more than its announced total, and every inbox
-// keeps its cap.
+// Datagrams from its host at a connected guest: after every one of them
+// the player list never holds the guest's own slot, the snapshot keeps at
+// most 40 creatures, the world stream never holds more than its announced
+// total, and every inbox keeps its cap.
 
 #include "lan_input.h"
 #include "net/world_stream.h"
@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game::lan::HandleClientPacket(guest, d.bytes.data(), d.bytes.size(), guest.hostAddress);
     fuzz_lan::CheckInboxes(guest);
     if (guest.mySlot > 7) std::abort();
-    const bool poses = d.bytes.size() > 4 && d.bytes[4] == game::lan::kPlayerPoses;
-    if (poses && guest.players[guest.mySlot].inUse) std::abort();
+    if (guest.players[guest.mySlot].inUse) std::abort();
     if (guest.creatureSnapshot.size() > game::lan::kCreaturesPerSnapshot) std::abort();
     if (guest.streamBuffer.size() > guest.streamTotal || guest.streamTotal > game::lan::kLargestWorldBlob) {
       std::abort();

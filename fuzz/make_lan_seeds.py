@@ -40,6 +40,13 @@ def main():
     for i, (name, data) in enumerate(sorted(datagrams.items())):
         for target in ("lan_host_packet", "lan_guest_packet"):
             write(target, f"seed_{i:02d}.bin", frame(1, data) + frame(2, data))
+    # A guest in slot 2 hears poses listing slot 0, is accepted again in slot
+    # 0, then hears poses cut short: its own slot must not stay listed.
+    record = struct.pack("<BBhhfffBH", 0, 0, 0, 0, 100.0, 64.0, 5.0, 0, 65535)
+    poses = b"GLMH" + bytes([17]) + struct.pack("<IHIBB", 1, 1500, 7, 0, 1) + record
+    accepted = b"GLMH" + bytes([3]) + struct.pack("<HIBBB", 16, 42, 0, 0, 0)
+    write("lan_guest_packet", "seed_second_acceptance.bin",
+          frame(0, poses) + frame(0, accepted) + frame(0, poses[:16]))
     write("lan_discovery", "seed_00.bin", frame(7, datagrams["ServerInfo"]))
     # The world-use targets: a role byte (1 host, 0 guest), then messages
     # about the cells their sessions hold (the chest at (4, 65, 4), the

@@ -1,7 +1,8 @@
 // Writes the starting inputs of the save-file targets with the game's own
 // writers, so the fuzzers begin from files the game really writes:
 //   make_save_seeds <fuzz/corpus>
-// gives <corpus>/{water_file,crops_file,boats_file,players_file,world_info}/.
+// gives <corpus>/{water_file,crops_file,boats_file,players_file,world_info}/
+// and a world blob with something of everything in <corpus>/world_transfer/.
 
 #include <array>
 #include <cstdio>
@@ -17,6 +18,8 @@
 #include "persist/players_file.h"
 #include "persist/water_file.h"
 #include "persist/world_info.h"
+#include "persist/world_transfer.h"
+#include "world/world.h"
 #include "world/keys.h"
 
 namespace {
@@ -114,6 +117,49 @@ void WorldSeeds() {
   Put("world_info", "seed_01.json", game::WriteWorldInfoJson(info, log));
 }
 
+// A host's world with edits in three regions (two of them west and north
+// of the origin), three pieces of furniture of the shipped catalogue, the
+// first a container holding two stacks, two looted chests (one below the
+// world's floor) and a crop of each kind the fuzz target knows.
+void WorldTransferSeeds() {
+  const game::ItemContent& content = fuzz_input::ShippedItemContent();
+  const game::ItemRegistry& items = content.items;
+  game::EditLog log;
+  log.Set(5, 64, 5, 3);
+  log.Set(6, 64, 5, 0);
+  log.Set(-1, 70, -300, 12);
+  log.Set(600, 191, 7, 200);
+  game::ObjectIndex objects;
+  int32_t x = 10;
+  for (std::size_t i = 0; i < content.furniture.variants.size() && objects.byOrigin.size() < 3; i += 7) {
+    const game::FurnitureVariant& v = content.furniture.variants[i];
+    const game::FurniturePiece& piece = content.furniture.pieces[v.pieceIndex];
+    game::PlacedObject o;
+    o.x = x, o.y = 65, o.z = -4;
+    o.item = v.itemId;
+    o.facing = static_cast<uint8_t>(objects.byOrigin.size());
+    o.width = piece.size[0], o.depth = piece.size[1], o.height = piece.size[2];
+    if (!game::World::PlaceObject(objects, o)) std::abort();
+    x += 8;
+  }
+  game::ContainerItems stacks(3);
+  stacks[0].id = static_cast<uint16_t>(items.FindById("planks"));
+  stacks[0].count = 64;
+  stacks[2].id = static_cast<uint16_t>(items.FindById("bread"));
+  stacks[2].count = 5;
+  objects.containers[game::MakeCellKey(10, 65, -4)] = stacks;
+  objects.looted.insert(game::MakeCellKey(-20, 30, 40));
+  objects.looted.insert(game::MakeCellKey(7000000, static_cast<int32_t>(-12) & 0xFFFF, -7000000));
+  std::vector<game::CropDef> crops(2);
+  crops[0].id = "wheat";
+  crops[1].id = "carrot";
+  game::CropMap planted;
+  planted[game::MakeCellKey(1, 65, 1)] = {0, 0.75f, 1200};
+  planted[game::MakeCellKey(-3, 66, 2)] = {1, 2.5f, 99};
+  const std::vector<uint8_t> blob = game::BuildWorldTransfer(1000, log, objects, items, planted, crops, 23.5f);
+  Put("world_transfer", "seed_01.bin", std::string(blob.begin(), blob.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,5 +173,6 @@ int main(int argc, char** argv) {
   BoatsSeeds();
   PlayersSeeds();
   WorldSeeds();
+  WorldTransferSeeds();
   return 0;
 }

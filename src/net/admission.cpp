@@ -253,6 +253,10 @@ void HandleJoinAccepted(LanSession& s, const uint8_t* d, size_t n) {
     s.guestState = GuestState::Connected;
   }
   s.mySlot = a.slot;
+  // The list holds the other players only. A host that names another slot
+  // for us mid-game may have had someone there until now: that entry is us
+  // from here on, not a player standing where they last stood.
+  s.players[s.mySlot] = LanPlayerEntry{};
   s.seedDiffers = a.seed != s.worldSeed ? 1 : 0;
   s.hostDifficulty = a.difficulty;
   s.modelsDiffer = a.modelsDiffer & 1;

@@ -78,6 +78,9 @@ void ProbeChosenHost(LanSession& s, float dt) {
 void TakePoses(LanSession& s, const uint8_t* d, size_t n) {
   PlayerPoses head;
   PoseRecord records[kSlots];
+  // The whole datagram is checked before anything is taken from it: one
+  // that is refused leaves the list, the clock and the silence as the last
+  // good poses left them.
   if (!DecodePlayerPoses(d, n, head, records)) return;
   s.hostSilence = 0.0f;
   s.receivedTimeOfDay = head.timeOfDay / 100.0f;

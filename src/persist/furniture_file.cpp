@@ -58,7 +58,9 @@ bool ReadLootedCell(const data::JsonValue& e, uint64_t& key) {
 }
 
 // Stacks kept aside for a container go back into its first free slots once
-// their items exist again; the others stay kept.
+// their items exist again; the others stay kept. So does a stack that finds
+// no free slot a save can write: put past the last one it would be lost at
+// the next load, so it waits aside for room as it waited for its item.
 void ReturnKeptStacks(const data::JsonValue& keptItems, const ItemRegistry& items, std::vector<ItemStack>& slots,
                       SlotListKeeps& keeps, uint32_t& lost) {
   for (const data::JsonValue& e : keptItems.items) {
@@ -72,6 +74,10 @@ void ReturnKeptStacks(const data::JsonValue& keptItems, const ItemRegistry& item
     if (r != SlotEntryRead::Read) continue;
     std::size_t free = 0;
     while (free < slots.size() && !slots[free].IsEmpty()) ++free;
+    if (free >= kSlotEntrySlots) {
+      keeps.unknownItems.push_back(e);
+      continue;
+    }
     if (free == slots.size()) slots.emplace_back();
     slots[free] = std::move(stack);
   }

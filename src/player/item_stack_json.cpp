@@ -115,7 +115,8 @@ SlotEntryRead ReadItemSlotEntry(const data::JsonValue& entry, const ItemRegistry
                                 ItemStack& stack, uint32_t& droppedExtras) {
   if (!entry.IsObject()) return SlotEntryRead::Bad;
   double slotNumber = 0, count = 0, level = 0;
-  if (!data::GetIntInRange(entry, "slot", slotNumber, 0, 63) || !data::GetIntInRange(entry, "count", count, 1, 65535)) {
+  if (!data::GetIntInRange(entry, "slot", slotNumber, 0, kSlotEntrySlots - 1) ||
+      !data::GetIntInRange(entry, "count", count, 1, 65535)) {
     return SlotEntryRead::Bad;
   }
   data::GetIntInRange(entry, "level", level, 0, 20);

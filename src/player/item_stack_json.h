@@ -31,7 +31,8 @@ uint32_t ReadItemExtrasJson(const data::JsonValue& object, const ItemRegistry& i
 
 // What a list reader keeps of the entries it could not use, so that a save
 // can write them back instead of losing them: the entries whose item the
-// mods no longer have, as read, and the count of rarities and affixes that
+// mods no longer have (and kept stacks that came back to a container with
+// no free slot), as read, and the count of rarities and affixes that
 // were dropped (a stack cannot carry those; the file is copied aside before
 // a save drops them for good).
 struct SlotListKeeps {
@@ -45,6 +46,10 @@ struct SlotListKeeps {
 enum class SlotEntryRead : uint8_t { Bad, Unknown, Read };
 SlotEntryRead ReadItemSlotEntry(const data::JsonValue& entry, const ItemRegistry& items, uint32_t& slot,
                                 ItemStack& stack, uint32_t& droppedExtras);
+
+// A slot entry's "slot" lies in 0..63: no container list read from a file
+// holds more slots than this.
+inline constexpr uint32_t kSlotEntrySlots = 64;
 
 // Reads an array of slot entries ("slot" 0..63) into a container's list,
 // growing it as needed. Adds 1 to `lost` for each entry whose item no longer

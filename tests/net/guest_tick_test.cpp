@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "lan_fixture.h"
 #include "net/admission.h"
@@ -118,6 +121,115 @@ TEST(GuestTick, PlayerPosesFillTheListButNotTheGuestsOwnEntry) {
   g.Send(nine);
   g.Tick();
   EXPECT_EQ(g.guest.players[5].inUse, 1);
+}
+
+// A guest connected in slot 2 without sockets: the test hands it the host's
+// datagrams itself, as the socket loop would.
+void ConnectInSlotTwo(LanSession& s) {
+  s.role = LanRole::Guest;
+  s.guestState = GuestState::Connected;
+  s.hostFound = 1;
+  s.mySlot = 2;
+  s.hostAddress = s.chosenHost = LanAddress{LoopbackIp(), 40000};
+}
+
+void Deliver(LanSession& s, const std::vector<uint8_t>& d) {
+  lan::HandleClientPacket(s, d.data(), d.size(), s.hostAddress);
+}
+
+// Poses at 15:00 of day 7 with one record per slot, the record of slot k
+// standing at x = 100 + k.
+std::vector<uint8_t> PosesOf(std::initializer_list<uint8_t> slots) {
+  std::vector<uint8_t> m = test::Message(lan::kPlayerPoses, 17 + 21 * slots.size());
+  const uint16_t time = 1500;
+  const uint32_t day = 7;
+  std::memcpy(m.data() + 9, &time, 2);
+  std::memcpy(m.data() + 11, &day, 4);
+  m[16] = static_cast<uint8_t>(slots.size());
+  uint8_t* r = m.data() + 17;
+  for (uint8_t slot : slots) {
+    r[0] = slot;
+    const float x = 100.0f + slot;
+    std::memcpy(r + 6, &x, 4);
+    r += 21;
+  }
+  return m;
+}
+
+std::vector<uint8_t> AcceptanceFor(uint8_t slot) {
+  lan::JoinAccepted a = lan::Make<lan::JoinAccepted>();
+  a.version = lan::kProtocolVersion;
+  a.seed = 42;
+  a.slot = slot;
+  const uint8_t* p = lan::BytesOf(a);
+  return std::vector<uint8_t>(p, p + sizeof a);
+}
+
+// A host that names another slot for a guest already in the game hands it
+// that slot, and the guest's own slot never shows in its list of the
+// others: not at once, not after a datagram it throws away, not after the
+// next poses. The first three datagrams are the ones the guest's fuzz
+// target found, the first with the host's slot 0 and then for a guest's.
+TEST(GuestTick, ASecondAcceptanceNeverListsTheGuestAmongTheOthers) {
+  for (const uint8_t newSlot : {uint8_t{0}, uint8_t{5}}) {
+    SCOPED_TRACE(static_cast<int>(newSlot));
+    LanSession s;
+    ConnectInSlotTwo(s);
+    Deliver(s, PosesOf({newSlot, 2}));
+    ASSERT_EQ(s.players[newSlot].inUse, 1);
+    ASSERT_FLOAT_EQ(s.players[newSlot].position.x, 100.0f + newSlot);
+    Deliver(s, AcceptanceFor(newSlot));
+    EXPECT_EQ(s.guestState, GuestState::Connected);
+    EXPECT_EQ(s.mySlot, newSlot);
+    EXPECT_EQ(s.players[newSlot].inUse, 0);
+    Deliver(s, test::Message(lan::kPlayerPoses, 16));  // one byte short of its head
+    EXPECT_EQ(s.players[newSlot].inUse, 0);
+    // The next poses list the old slot as somebody else's, never the new one.
+    Deliver(s, PosesOf({newSlot, 2}));
+    EXPECT_EQ(s.players[newSlot].inUse, 0);
+    EXPECT_EQ(s.players[2].inUse, 1);
+    EXPECT_FLOAT_EQ(s.players[2].position.x, 102.0f);
+  }
+}
+
+// A poses datagram the guest refuses leaves everything as the last good one
+// left it: the list, the clock, the weather and the silence that tells a
+// lost host.
+TEST(GuestTick, ARefusedPosesDatagramChangesNothing) {
+  std::vector<std::pair<const char*, std::vector<uint8_t>>> cases;
+  cases.emplace_back("short head", test::Message(lan::kPlayerPoses, 16));
+  {
+    std::vector<uint8_t> nine = test::Message(lan::kPlayerPoses, 17 + 9 * 21);
+    nine[16] = 9;
+    cases.emplace_back("nine records", nine);
+  }
+  {
+    std::vector<uint8_t> cut = PosesOf({0, 1, 3});
+    cut.resize(cut.size() - 1);
+    cases.emplace_back("last record cut", cut);
+  }
+  {
+    std::vector<uint8_t> none = PosesOf({});
+    none.resize(13);
+    cases.emplace_back("no count", none);
+  }
+  for (const auto& [what, datagram] : cases) {
+    LanSession s;
+    ConnectInSlotTwo(s);
+    Deliver(s, PosesOf({0, 4}));
+    s.hostSilence = 3.0f;
+    Deliver(s, datagram);
+    EXPECT_FLOAT_EQ(s.hostSilence, 3.0f) << what;
+    EXPECT_FLOAT_EQ(s.receivedTimeOfDay, 15.0f) << what;
+    EXPECT_EQ(s.receivedDayCount, 7u) << what;
+    for (uint8_t slot = 0; slot < lan::kSlots; ++slot) {
+      const bool listed = slot == 0 || slot == 4;
+      EXPECT_EQ(s.players[slot].inUse, listed ? 1 : 0) << what << " slot " << int(slot);
+      if (listed) {
+        EXPECT_FLOAT_EQ(s.players[slot].position.x, 100.0f + slot) << what;
+      }
+    }
+  }
 }
 
 TEST(GuestTick, MessagesBelowTheirLengthAreDropped) {

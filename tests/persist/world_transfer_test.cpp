@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "core/hash.h"
 #include "persist/region_file.h"
@@ -191,6 +193,66 @@ TEST(WorldTransfer, DamagedBlobsAreRefusedInOrderAndLeaveTheWorldAlone) {
     EXPECT_EQ(error.rfind(k.message, 0), 0u) << k.what << ": " << error;
     EXPECT_EQ(got.day, 99u) << k.what;
   }
+}
+
+// A blob as a host of another build might send it: no regions, the two
+// texts as they are given, and the sum.
+std::vector<uint8_t> BlobOfTexts(const std::string& furniture, const std::string& crops) {
+  std::vector<uint8_t> b = {'G', 'L', 'W', 'T', 1, 0, 0, 0};
+  const float time = 8.0f;
+  const uint32_t day = 2, regions = 0;
+  const auto put = [&b](const void* p, size_t n) {
+    b.insert(b.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+  };
+  put(&time, 4);
+  put(&day, 4);
+  put(&regions, 4);
+  for (const std::string* text : {&furniture, &crops}) {
+    const uint32_t n = static_cast<uint32_t>(text->size());
+    put(&n, 4);
+    put(text->data(), text->size());
+  }
+  b.resize(b.size() + 4);
+  Reseal(b);
+  return b;
+}
+
+// What a guest takes from a blob, sent on again as a host would, is what it
+// took: every container stack comes back in its slot.
+TEST(WorldTransfer, EveryStackAGuestTakesComesBackWhenItsWorldIsSentOn) {
+  const Content c;
+  std::string gems;
+  for (int i = 0; i < 65; ++i) gems += std::string(i ? ", " : "") + R"({"slot": 0, "item": "gem", "count": 1})";
+  // A chest whose stacks were all set aside while their item was missing:
+  // 65 of them, one more than a container's slots 0 to 63.
+  const std::string furniture = R"({"formatVersion": 2, "furniture": [], "contents": [{"x": 4, "y": 64, "z": -2,
+      "items": [], "keptItems": [)" +
+                                gems + "]}]}";
+  const std::vector<uint8_t> blob = BlobOfTexts(furniture, R"({"formatVersion": 1, "crops": []})");
+  ReceivedWorld got;
+  std::vector<std::string> warnings;
+  std::string error;
+  ASSERT_TRUE(ApplyReceivedWorld(blob, c.items, c.furniture, c.crops, got, warnings, error)) << error;
+  const std::vector<uint8_t> sent =
+      BuildWorldTransfer(got.day, got.editLog, got.objects, c.items, got.crops, c.crops, got.timeOfDay);
+  ReceivedWorld back;
+  ASSERT_TRUE(ApplyReceivedWorld(sent, c.items, c.furniture, c.crops, back, warnings, error)) << error;
+  const ContainerItems& took = got.objects.containers[MakeCellKey(4, 64, -2)];
+  const ContainerItems& came = back.objects.containers[MakeCellKey(4, 64, -2)];
+  EXPECT_EQ(took.size(), 64u);
+  ASSERT_EQ(came.size(), took.size());
+  for (size_t i = 0; i < took.size(); ++i) {
+    EXPECT_EQ(came[i].id, took[i].id) << i;
+    EXPECT_EQ(came[i].count, took[i].count) << i;
+  }
+  // A save keeps the stack that found no slot aside for later.
+  ObjectIndex index;
+  KeptWorldEntries kept;
+  ASSERT_EQ(ReadFurniture(furniture, "f", c.items, FindFurnitureById(c.furniture), index, warnings, error, &kept),
+            LoadResult::Loaded);
+  ASSERT_EQ(kept.containerItems.size(), 1u);
+  EXPECT_EQ(kept.containerItems[0].cell, MakeCellKey(4, 64, -2));
+  EXPECT_EQ(kept.containerItems[0].entries.size(), 1u);
 }
 
 }  // namespace
