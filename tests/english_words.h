@@ -3,12 +3,14 @@
 // Tells Spanish words in a text meant to be English: the function words and
 // accents of LooksSpanish, and the words that the English table's Spanish
 // side uses while its English side never does ("cerca", "Mochila", "Todas";
-// not "arena" or "Solo", which English uses too). Built from the table the
-// process holds, so a new line of the table teaches it new words.
+// not "arena" or "Solo", which English uses too); and the words that no
+// English line uses at all. Built from the table the process holds, so a new
+// line of the table teaches it new words.
 
 #include <cctype>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/translation.h"
@@ -58,6 +60,35 @@ struct SpanishWords {
       if ((word.size() >= 4 || accented) && w.english.count(word) == 0) w.vocabulary.insert(word);
     }
     return w;
+  }
+
+  // The words of a text that no English line of the table uses, each after
+  // a blank; empty when none. Only plain words count: three letters or more,
+  // small letters after an optional capital ("sacado", "Bota"); keys and
+  // file names ("rankLuck", "dib_"), capitals ("CPU") and the walk's samples
+  // glued onto a word ("Xyzsangrado") do not. This finds a Spanish word that
+  // the table has never seen, so a text with no English line at all.
+  std::string NotInEnglish(const std::string& text) const {
+    constexpr std::string_view kOpeners = "([\"'";
+    constexpr std::string_view kClosers = ")]:;,.!?\"'";
+    std::string found;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find_first_of(" \n", start);
+      if (end == std::string::npos) end = text.size();
+      std::string_view w(text.data() + start, end - start);
+      start = end + 1;
+      while (!w.empty() && kOpeners.find(w.front()) != std::string_view::npos) w.remove_prefix(1);
+      while (!w.empty() && kClosers.find(w.back()) != std::string_view::npos) w.remove_suffix(1);
+      if (w.size() < 3 || w.find("Xyz") != std::string_view::npos) continue;
+      bool plain = std::isalpha(static_cast<unsigned char>(w[0])) != 0;
+      for (size_t k = 1; k < w.size() && plain; ++k) plain = std::islower(static_cast<unsigned char>(w[k])) != 0;
+      if (!plain) continue;
+      std::string lower;
+      for (char c : w) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (english.count(lower) == 0) found += " " + lower;
+    }
+    return found;
   }
 
   // The Spanish words of a text, each after a blank; empty when none.

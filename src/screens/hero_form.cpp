@@ -29,6 +29,9 @@ constexpr uint32_t kDifficultyColours[5] = {Rgba(140, 220, 150), palette::kAccen
                                             Rgba(255, 110, 100)};
 
 constexpr uint32_t kDifficultyCount = 5;
+// The race's box, below the form's top.
+constexpr float kRaceBoxTop = 90;
+constexpr float kRaceBoxHeight = 112;
 
 uint32_t RaceCount(const ModelRegistry* models) {
   return models != nullptr && models->races != nullptr ? static_cast<uint32_t>(models->races->size()) : 0;
@@ -203,7 +206,8 @@ void DrawRaceBlock(const HeroesScreen& s, const HeroScreenContext& ctx, UiBatch&
                    float mouseX, float mouseY) {
   const HeroForm& f = s.form;
   const float y0 = l.rowsTop;
-  DrawBlock(batch, "Raza", f.section == HeroFormSection::Race, l.left, y0 + 68, y0 + 90, l.listW, 112);
+  DrawBlock(batch, "Raza", f.section == HeroFormSection::Race, l.left, y0 + 68, y0 + kRaceBoxTop, l.listW,
+            kRaceBoxHeight);
   const uint32_t arrowFrame = Rgba(140, 160, 180, 180);
   DrawArrowButton(batch, "<", l.left + 12, y0 + 98, 38, 32, 13, 7, mouseX, mouseY, arrowFrame);
   DrawArrowButton(batch, ">", l.left + l.listW - 50, y0 + 98, 38, 32, 13, 7, mouseX, mouseY, arrowFrame);
@@ -217,16 +221,24 @@ void DrawRaceBlock(const HeroesScreen& s, const HeroScreenContext& ctx, UiBatch&
     name = type->name.empty() ? type->id : type->name;
   }
   DrawCentredText(batch, name.c_str(), palette::kAccent, l.left + l.listW / 2, y0 + 105, 1.0f);
+  // The description and the modifiers keep to their rooms in the race's box,
+  // above its outline: a longer text (the English of some races' traits)
+  // is drawn smaller rather than over the look's label below the box.
+  const float textX = l.left + 14;
+  const float textW = l.listW - 28;
+  const float boxInside = y0 + kRaceBoxTop + kRaceBoxHeight - 1;
   if (race == nullptr) {
     if (type == nullptr) return;
     const std::string modifiers = DescribeRaceModifiers(ctx.races, type->id, "");
-    DrawWrappedText(batch, modifiers.c_str(), Rgba(130, 230, 150), l.left + 14, y0 + 136, l.listW - 28, 3);
+    DrawWrappedTextInRoom(batch, modifiers.c_str(), Rgba(130, 230, 150), textX, y0 + 136, textW, boxInside - (y0 + 136),
+                          3);
     return;
   }
   const std::string description(race->description);
-  DrawWrappedText(batch, description.c_str(), Rgba(210, 220, 230), l.left + 14, y0 + 136, l.listW - 28, 3);
+  DrawWrappedTextInRoom(batch, description.c_str(), Rgba(210, 220, 230), textX, y0 + 136, textW, 176 - 136, 3);
   const std::string modifiers = DescribeRaceModifiers(ctx.races, type->id, race->summary);
-  DrawWrappedText(batch, modifiers.c_str(), Rgba(130, 230, 150), l.left + 14, y0 + 176, l.listW - 28, 3);
+  DrawWrappedTextInRoom(batch, modifiers.c_str(), Rgba(130, 230, 150), textX, y0 + 176, textW, boxInside - (y0 + 176),
+                        3);
 }
 
 void DrawAppearanceBlock(const HeroesScreen& s, const HeroScreenContext& ctx, UiBatch& batch, const HeroesLayout& l,

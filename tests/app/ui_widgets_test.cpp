@@ -474,5 +474,51 @@ TEST(WrappedText, AWordWiderThanTheLineIsCutBetweenCharacters) {
   }
 }
 
+// A paragraph kept to its room: at full size when it fits (the room's height
+// spent exactly too), else at the largest step of 0.05 at which its wrapped
+// lines fit, on one line or on more, and cut with "..." when even half size
+// is too big. Heights count the glyphs, the gaps and the shadow below.
+TEST(WrappedText, ATextKeepsToItsRoomSmallerOrCut) {
+  struct Case {
+    const char* what;
+    const char* text;
+    float width, height;
+    float scale;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"fits at full size, the height spent exactly", "aaa bbb", 7 * 8, 16 + 1, 1.0f, {"aaa bbb"}},
+      {"two lines at full size", "aaa bbb ccc", 7 * 8, 2 * 21 - 5 + 1, 1.0f, {"aaa bbb", "ccc"}},
+      {"one line a little smaller (0.65 still breaks it)", "aaa bbb ccc", 7 * 8, 16 + 1, 0.6f, {"aaa bbb ccc"}},
+      {"two lines smaller (0.75 is too tall)", "aaa bbb ccc ddd", 7 * 8, 28, 0.7f, {"aaa bbb", "ccc ddd"}},
+      {"cut at half size", "aaa bbb ccc ddd", 3 * 8, 10, 0.5f, {"aaa..."}},
+  };
+  for (const Case& c : cases) {
+    UiBatch batch = uirecord::FontBatch();
+    EXPECT_FLOAT_EQ(DrawWrappedTextInRoom(batch, c.text, 0xFFFFFFFFu, 10, 100, c.width, c.height, 3), c.scale)
+        << c.what;
+    std::vector<std::string> got;
+    std::vector<uirecord::TextRun> runs;
+    for (const uirecord::TextRun& run : uirecord::Texts(batch)) {
+      if (run.colour == kTextShadowColour) continue;
+      got.push_back(run.text);
+      runs.push_back(run);
+    }
+    EXPECT_EQ(got, c.lines) << c.what;
+    for (size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_FLOAT_EQ(runs[i].scale, c.scale) << c.what;
+      EXPECT_FLOAT_EQ(runs[i].y, 100 + static_cast<float>(i) * 21 * c.scale) << c.what;
+      EXPECT_LE(batch.MeasureText(runs[i].text.c_str(), c.scale), c.width) << c.what;
+    }
+    if (!runs.empty()) {
+      EXPECT_LE(runs.back().y + 16 * c.scale + 1, 100 + c.height + 0.001f) << c.what;
+    }
+  }
+  UiBatch batch = uirecord::FontBatch();
+  EXPECT_FLOAT_EQ(DrawWrappedTextInRoom(batch, "", 0xFFFFFFFFu, 0, 0, 50, 50, 3), 1.0f);
+  EXPECT_FLOAT_EQ(DrawWrappedTextInRoom(batch, nullptr, 0xFFFFFFFFu, 0, 0, 50, 50, 3), 1.0f);
+  EXPECT_TRUE(uirecord::Texts(batch).empty());
+}
+
 }  // namespace
 }  // namespace game

@@ -22,6 +22,10 @@
 // A Spanish word is one of the function words of LooksSpanish, a word with
 // an accented letter (ü aside), an opening ¿ or ¡, or a word that the table's Spanish side uses and its English side
 // never does (so "cerca", "Mochila" and "Todas" count, "arena" and "Solo" do not).
+// A text joined to a name or a number when the game runs, or handed to Tr,
+// is read too when it has a plain word that no English line uses, for then
+// it has no line at all ("Has sacado: " + the catch's name, where "sacado"
+// stood in no line of the table).
 //
 // What this cannot see, on purpose: the log, the crash and fault reports,
 // the dedicated server's console and the problem lists that modders read
@@ -78,6 +82,8 @@ const FileLeftSpanish kFilesLeftSpanish[] = {
     {"content/creature_defs/fishing.cpp", "a data reader's problems"},
     {"content/creature_defs/races.cpp", "a data reader's problems"},
     {"content/creature_defs/skill_tree.cpp", "a data reader's problems"},
+    {"content/creature_defs/combat_rules.cpp", "a data reader's problems"},
+    {"content/creature_defs/progression.cpp", "a data reader's problems"},
     {"structures/dungeon_defs.cpp", "a data reader's problems"},
     {"economy/goals.cpp", "a data reader's problems"},
     {"worldgen/ores.cpp", "a data reader's problems"},
@@ -125,7 +131,8 @@ const PlaceLeftSpanish kPlacesLeftSpanish[] = {
     {"app/settings.cpp", "kUseDefaults", "the end of a settings.json problem"},
     {"app/key_bindings.cpp", "tail = ", "the end of a key clash problem"},
     {"core/fault_report.cpp", "FaultReportText", "the fault report's file"},
-    {"persist/water_file.cpp", "LoadWater", "a damaged water file's problem"}};
+    {"persist/water_file.cpp", "LoadWater", "a damaged water file's problem"},
+    {"core/trash.cpp", "[Trash Info]", "the trash's own record of a file, which file managers read"}};
 
 // Calls and lists that carry a line to the log, the console or a problem list.
 const char* const kSinks[] = {"Log(",
@@ -712,12 +719,40 @@ size_t LineOf(const SourceFile& f, size_t at) {
   return static_cast<size_t>(std::count(f.code.begin(), f.code.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1;
 }
 
+// Whether a literal is joined to more text when the game runs: glued to
+// something by `+`, `+=` or append, or holding a gap or a conversion
+// ("{0}", "%s"), or ending on a blank or starting on a blank, a colon or a
+// comma (the pieces snprintf and append join).
+bool JoinedAtRunTime(const SourceFile& f, const Literal& l) {
+  const std::string& m = f.masked;
+  const size_t before = SkipSpaceBack(m, l.begin);
+  const size_t after = SkipSpaceForward(m, l.end);
+  if (before != std::string::npos && (m[before] == '+' || (m[before] == '=' && before >= 1 && m[before - 1] == '+')))
+    return true;
+  if (before != std::string::npos && m[before] == '(' && LastPart(NameBefore(m, before)) == "append") return true;
+  if (after < m.size() && m[after] == '+' && !(after + 1 < m.size() && m[after + 1] == '+')) return true;
+  const std::string& t = l.text;
+  return FillGaps(t) != t ||
+         (!t.empty() && (t.front() == ' ' || t.front() == ':' || t.front() == ',' || t.back() == ' '));
+}
+
+// Whether a literal is handed straight to Tr or TrC: the code says it is shown.
+bool HandedToTheTable(const SourceFile& f, const Literal& l) {
+  const size_t before = SkipSpaceBack(f.masked, l.begin);
+  if (before == std::string::npos || f.masked[before] != '(') return false;
+  const std::string callee = LastPart(NameBefore(f.masked, before));
+  return callee == "Tr" || callee == "TrC";
+}
+
 // What the walk reads in one file, and what it finds.
 struct Walk {
   explicit Walk(const SpanishWords& spanish) : words(spanish) {}
 
   const SpanishWords& words;
   std::map<std::string, size_t> leftAside;
+  // The words of a text that is shown in English and should not be there.
+  std::string Foreign(const std::string& shown) const { return words.In(shown) + words.NotInEnglish(shown); }
+
   size_t read = 0, glued = 0, formatCalls = 0, gapsFollowed = 0;
   std::vector<std::string> faults;
 
@@ -725,7 +760,7 @@ struct Walk {
   void File(const std::string& file, const std::string& shownPath, const SourceFile& f) {
     const std::string& m = f.masked;
     auto spanishText = [&](const Literal& l) {
-      return !words.In(FillGaps(l.text)).empty() && !IdLike(l.text) && kKeptNames.count(l.text) == 0;
+      return !Foreign(FillGaps(l.text)).empty() && !IdLike(l.text) && kKeptNames.count(l.text) == 0;
     };
     auto statementIsSink = [&](size_t at) {
       std::string statement = StatementAround(m, at);
@@ -778,7 +813,7 @@ struct Walk {
         const Literal& l = f.literals[p];
         done.insert(l.begin);
         const std::string shown = shownWith(samples.size(), "", p);
-        const std::string spanish = words.In(shown);
+        const std::string spanish = Foreign(shown);
         if (spanish.empty() || IdLike(l.text)) continue;
         faults.push_back(shownPath + ":" + std::to_string(LineOf(f, l.begin)) +
                          " TrFormat pattern with no line: " + l.text + "  ->  " + shown + "  [" + spanish + " ]");
@@ -796,7 +831,7 @@ struct Walk {
           const std::string where = bare.empty() ? " fed at line " + std::to_string(LineOf(f, l.begin)) : "";
           faults.push_back(shownPath + ":" + std::to_string(LineOf(f, call.at)) + " gap {" + std::to_string(g) +
                            "} of TrFormat gets \"" + l.text + "\"" + where + " without the table  ->  " + shown +
-                           "  [" + words.In(shown) + " ]");
+                           "  [" + Foreign(shown) + " ]");
         }
       }
     }
@@ -804,8 +839,14 @@ struct Walk {
     for (size_t li = 0; li < f.literals.size(); ++li) {
       const Literal& l = f.literals[li];
       if (done.count(l.begin) != 0) continue;
-      // Only texts with a Spanish word; ids, file names and single letters are not read.
-      if (words.In(FillGaps(l.text)).empty() || IdLike(l.text)) continue;
+      // Texts with a Spanish word are read, and texts joined at run time to
+      // a name or a number ("Has sacado: " + the catch's name) with a word
+      // that no English line uses: no line of the table can match them
+      // whole. Ids, file names and single letters are not read.
+      const std::string filled = FillGaps(l.text);
+      const bool worthReading = !words.In(filled).empty() || ((JoinedAtRunTime(f, l) || HandedToTheTable(f, l)) &&
+                                                              !words.NotInEnglish(filled).empty());
+      if (!worthReading || IdLike(l.text)) continue;
       const size_t lineStart = m.rfind('\n', l.begin) + 1;
       const std::string line = m.substr(lineStart, l.begin - lineStart);
       if (line.find("#include") != std::string::npos) continue;
@@ -903,7 +944,7 @@ struct Walk {
       } else {
         shown = Tr(text);
       }
-      const std::string spanish = words.In(shown);
+      const std::string spanish = Foreign(shown);
       if (spanish.empty()) continue;
       faults.push_back(shownPath + ":" + std::to_string(LineOf(f, l.begin)) + (isGlued ? " glued: " : ": ") + text +
                        "  ->  " + shown + "  [" + spanish + " ]");
@@ -993,6 +1034,67 @@ TEST_F(EnglishCodeTexts, TheWalkSeesSpanishHandedToAGapOfTrFormat) {
   for (const Case& c : kCases) {
     Walk walk(spanish_);
     walk.File("fixture/errands.cpp", "fixture/errands.cpp", ParseSource(c.code));
+    std::string list;
+    for (const std::string& fault : walk.faults) list += "\n  " + fault;
+    ASSERT_EQ(walk.faults.size(), c.faults) << c.what << list;
+    if (c.faults != 0) {
+      EXPECT_NE(walk.faults.front().find(std::string("->  ") + c.shown + "  ["), std::string::npos) << c.what << list;
+    }
+  }
+}
+
+// A text joined to a name or a number when the game runs, whose fixed part
+// no line of the table knows, is seen even when its words are in no line
+// at all: the fishing message "Has sacado: " + the catch's name, read with
+// its lines taken out of the table, and the same message once the lines are
+// back.
+TEST_F(EnglishCodeTexts, TheWalkSeesAJoinedTextThatHasNoEnglish) {
+  struct Case {
+    const char* what;
+    const char* code;
+    bool withLines;  // the table's lines for "Has sacado: {0}" and "algo"
+    size_t faults;
+    const char* shown;  // in the fault, when there is one
+  };
+  const Case kCases[] = {
+      {"a prefix glued to a name (the fishing message)",
+       "void Pull(Outcome& out, const std::string& name) { out.message = \"Has sacado: \" + name; }\n", false, 1,
+       "Has sacado: Xyz"},
+      {"the same once the table has its line",
+       "void Pull(Outcome& out, const std::string& name) { out.message = \"Has sacado: \" + name; }\n", true, 0, ""},
+      {"a prefix wrapped in std::string",
+       "std::string Pull(int n) { return std::string(\"Has sacado: \") + std::to_string(n); }\n", false, 1,
+       "Has sacado: 7"},
+      {"a suffix glued to a name", "std::string Pull(const std::string& name) { return name + \" sacado\"; }\n", false,
+       1, "Xyz sacado"},
+      {"a suffix added with +=", "void Pull(std::string& text) { text += \" sacado\"; }\n", false, 1, "Xyz sacado"},
+      {"a suffix added with append", "void Pull(std::string& text) { text.append(\" sacado\"); }\n", false, 1,
+       "Xyz sacado"},
+      {"a printf format", "void Pull(char* b, const char* name) { std::snprintf(b, 64, \"Has sacado: %s\", name); }\n",
+       false, 1, "Has sacado: Xyz"},
+      {"a TrFormat pattern with no line",
+       "std::string Pull(const std::string& n) { return TrFormat(\"Has sacado: {0}\", {n}); }\n", false, 1,
+       "Has sacado: Xyz"},
+      {"the same pattern with its line",
+       "std::string Pull(const std::string& n) { return TrFormat(\"Has sacado: {0}\", {n}); }\n", true, 0, ""},
+      {"a word handed to Tr with no line", "std::string Something() { return Tr(\"algo\"); }\n", false, 1, "algo"},
+      {"the same word with its line", "std::string Something() { return Tr(\"algo\"); }\n", true, 0, ""},
+      {"a word on its own is a key, not read", "bool IsTrout(const Fish& f) { return f.kind == \"sacado\"; }\n", false,
+       0, ""},
+      {"capitals and keys glued on are not words",
+       "std::string Line(int ms) { return \"CPU \" + std::to_string(ms) + \" rankLuck\"; }\n", false, 0, ""}};
+  const TranslationTable withLines = TranslationTable::Instance();
+  TranslationTable withoutLines = withLines;
+  for (const char* key : {"Has sacado: {0}", "algo"}) ASSERT_EQ(withoutLines.exact.erase(key), 1u) << key;
+  std::erase_if(withoutLines.patterns, [](const PatternEntry& p) { return p.pieces.front() == "Has sacado: "; });
+  for (const Case& c : kCases) {
+    TranslationTable::Instance() = c.withLines ? withLines : withoutLines;
+    // The words the table knows are read again: without its lines, no line
+    // of the table has "sacado" or "algo" in it.
+    const SpanishWords words = SpanishWords::OfTheTable();
+    ASSERT_EQ(words.vocabulary.count("sacado"), c.withLines ? 1u : 0u) << c.what;
+    Walk walk(words);
+    walk.File("fixture/fishing.cpp", "fixture/fishing.cpp", ParseSource(c.code));
     std::string list;
     for (const std::string& fault : walk.faults) list += "\n  " + fault;
     ASSERT_EQ(walk.faults.size(), c.faults) << c.what << list;

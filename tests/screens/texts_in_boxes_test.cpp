@@ -15,6 +15,7 @@
 #include "app/ui/translate.h"
 #include "app/ui/widgets.h"
 #include "content/creature_defs/creature_type.h"
+#include "content/creature_defs/races.h"
 #include "content/items/item_content.h"
 #include "core/paths.h"
 #include "core/problems.h"
@@ -22,6 +23,7 @@
 #include "english_table.h"
 #include "models/model_registry.h"
 #include "player/crafting.h"
+#include "player/race_text.h"
 #include "screens/crafting_panel.h"
 #include "screens/hero_screen_state.h"
 #include "screens/heroes_screen.h"
@@ -353,6 +355,116 @@ TEST(TextsInBoxes, MenuHintsAreDrawnWhole) {
       }
     }
   }
+}
+
+// The race's box of the hero form holds its texts in both languages, for
+// every shipped race and a race of the mods that has every modifier and
+// trait, at the narrowest and the widest list: the description and the
+// modifiers stand whole inside the box (the outline and the shadows too),
+// the description above the modifiers, none of them on the look's label
+// below the box. A modifiers line that fits at full size is drawn at full
+// size; a longer one (the English of four races, the Spanish of five) is
+// drawn smaller, never below 0.6 of it.
+TEST(TextsInBoxes, RaceTextsStayInTheRaceBoxAboveTheLook) {
+  RaceRegistry registry;
+  data::ProblemList problems;
+  LoadRaces(registry.races, Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods/races"), problems);
+  ASSERT_TRUE(problems.empty()) << problems.front();
+  ASSERT_EQ(registry.races.size(), 10u);
+  RaceDef everything;
+  everything.id = "lizardfolk";
+  for (float& m : everything.modifiers) m = 1.25f;
+  for (float& t : everything.traits) t = 1.0f;
+  registry.races.push_back(everything);
+  std::vector<CreatureType> races;
+  for (const RaceDef& r : registry.races) {
+    CreatureType t;
+    t.id = r.id;
+    races.push_back(t);
+  }
+  constexpr uint32_t kDescription = Rgba(210, 220, 230);
+  constexpr uint32_t kModifiers = Rgba(130, 230, 150);
+  size_t smaller = 0;
+  for (const bool english : {false, true}) {
+    const Language language(english);
+    for (const float width : {900.0f, 1280.0f}) {
+      for (size_t i = 0; i < races.size(); ++i) {
+        ModelRegistry models;
+        models.races = &races;
+        HeroScreenContext ctx;
+        ctx.models = &models;
+        ctx.races = &registry;
+        HeroesScreen screen;
+        OpenHeroesScreen(screen, ctx);
+        ASSERT_EQ(screen.mode, HeroScreenMode::Create);
+        screen.form.raceIndex = static_cast<uint32_t>(i);
+        UiBatch batch = uirecord::FontBatch();
+        const HeroesLayout l = LayoutHeroesScreen(batch, width, 720);
+        DrawHeroesOverFigure(screen, ctx, batch, l, 1, 1);
+        const std::string what =
+            std::string(language.Name()) + " " + std::to_string(static_cast<int>(width)) + " " + races[i].id;
+        const std::vector<uirecord::TextRun> texts = Shown(batch);
+        // The labels above and below the box, and the box: the filled
+        // rectangle of the list's width between them.
+        const auto label = [&](const char* spanish) {
+          const std::string shown = Tr(spanish);
+          const auto it = std::find_if(texts.begin(), texts.end(),
+                                       [&](const uirecord::TextRun& r) { return r.text == shown && r.x == l.left; });
+          return it == texts.end() ? -1.0f : it->y;
+        };
+        const float raceY = label("Raza");
+        const float lookY = label("Aspecto");
+        ASSERT_GT(raceY, 0.0f) << what;
+        ASSERT_GT(lookY, raceY) << what;
+        float boxTop = -1, boxBottom = -1;
+        for (const uirecord::Quad& q : uirecord::Rects(batch)) {
+          if (q.x == l.left && q.w == l.listW && q.y > raceY && q.y < lookY) {
+            boxTop = q.y;
+            boxBottom = q.y + q.h;
+            break;
+          }
+        }
+        ASSERT_GT(boxTop, 0.0f) << what;
+        ASSERT_LT(boxBottom, lookY) << what;
+        float descriptionBottom = boxTop;
+        float modifiersTop = boxBottom;
+        std::string modifiers;
+        float scale = 0;
+        for (const uirecord::TextRun& r : texts) {
+          if (r.colour != kDescription && r.colour != kModifiers) continue;
+          EXPECT_GT(r.y, boxTop) << what << ": " << r.text;
+          EXPECT_LE(Bottom(batch, r), boxBottom - 1) << what << ": " << r.text;
+          EXPECT_GE(r.x, l.left + 1) << what << ": " << r.text;
+          EXPECT_LE(Right(batch, r) + 1, l.left + l.listW - 1) << what << ": " << r.text;
+          if (r.colour == kDescription) {
+            descriptionBottom = std::max(descriptionBottom, Bottom(batch, r));
+            EXPECT_EQ(r.scale, 1.0f) << what << ": " << r.text;
+            continue;
+          }
+          modifiersTop = std::min(modifiersTop, r.y);
+          modifiers += (modifiers.empty() ? "" : " ") + r.text;
+          scale = r.scale;
+        }
+        EXPECT_LE(descriptionBottom, modifiersTop) << what;
+        // Whole, in the shown language.
+        const BuiltinRace* builtin = FindRace(races[i].id);
+        const std::string whole =
+            Tr(DescribeRaceModifiers(&registry, races[i].id, builtin != nullptr ? builtin->summary : ""));
+        EXPECT_EQ(modifiers, whole) << what;
+        const bool fitsOneLine = batch.MeasureText(whole.c_str(), 1.0f) <= l.listW - 28;
+        if (fitsOneLine) {
+          EXPECT_EQ(scale, 1.0f) << what;
+        } else {
+          EXPECT_GE(scale, 0.6f - 0.001f) << what;
+          EXPECT_LT(scale, 1.0f) << what;
+          ++smaller;
+        }
+      }
+    }
+  }
+  // Both ends of the widths held races drawn smaller and races at full size.
+  EXPECT_GT(smaller, 4u);
+  EXPECT_LT(smaller, 4 * races.size());
 }
 
 }  // namespace

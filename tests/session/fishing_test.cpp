@@ -20,6 +20,8 @@
 #include "session/pastimes/fishing.h"
 #include "world/blocks.h"
 #include "core/sim_step.h"
+#include "core/translation.h"
+#include "english_table.h"
 
 namespace {
 
@@ -246,19 +248,34 @@ TEST(Fishing, ShallowWaterHidesTreasureAndAnEmptyTableStillBites) {
   EXPECT_EQ(rig.last.giveItem, kNoItem);
 }
 
+// What comes out at once is named on screen in the shown language: the
+// fixed words through the English table, the name as the item registry has
+// it (the data file's, in English through its overlay in the game; the
+// rig's own here), and "algo" for a catch the registry does not know.
 TEST(Fishing, TreasureAndJunkComeOutAtOnce) {
+  constexpr uint16_t kUnknownItem = 999;
   struct Case {
+    bool english;
     std::vector<float> script;  // wait, then the catch's rolls
     const char* message;
-    uint16_t Rig::*item;
+    uint16_t Rig::*item;  // null: the treasure is an item the registry does not know
   };
   const Case cases[] = {
-      {{0.5f, 0.01f, 0.2f}, "Has sacado: Moneda", &Rig::coin},            // treasure roll under 0.05, then its pick
-      {{0.5f, 0.9f, 0.01f, 0.3f}, "Has sacado: Bota vieja", &Rig::boot},  // treasure missed, junk under 0.08
+      {false, {0.5f, 0.01f, 0.2f}, "Has sacado: Moneda", &Rig::coin},  // treasure roll under 0.05, then its pick
+      {false, {0.5f, 0.9f, 0.01f, 0.3f}, "Has sacado: Bota vieja", &Rig::boot},  // treasure missed, junk under 0.08
+      {false, {0.5f, 0.01f, 0.7f}, "Has sacado: algo", nullptr},
+      {true, {0.5f, 0.01f, 0.2f}, "You pulled out: Moneda", &Rig::coin},
+      {true, {0.5f, 0.9f, 0.01f, 0.3f}, "You pulled out: Bota vieja", &Rig::boot},
+      {true, {0.5f, 0.01f, 0.7f}, "You pulled out: something", nullptr},
   };
   for (const Case& c : cases) {
+    if (c.english) {
+      const std::vector<std::string> problems = test::UseEnglishTable(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"));
+      ASSERT_TRUE(problems.empty()) << problems.front();
+    }
     Rig rig;
     rig.data.treasure.push_back({rig.coin, 1, 2});
+    rig.data.treasure.push_back({kUnknownItem, 1, 2});
     rig.data.junk.push_back({rig.boot, 1, 1});
     rig.random.script = c.script;
     rig.Cast();
@@ -267,9 +284,11 @@ TEST(Fishing, TreasureAndJunkComeOutAtOnce) {
     ASSERT_EQ(rig.State(), FishingState::Biting) << c.message;
     EXPECT_EQ(rig.session.fishIndex, -1);
     rig.Frame(false, true);
-    EXPECT_EQ(rig.messages.back(), c.message);
-    EXPECT_EQ(rig.last.giveItem, rig.*c.item);
-    EXPECT_TRUE(rig.last.countCatch);
+    const std::string shown = Tr(rig.messages.back());  // as the message line draws it
+    TranslationTable::Instance() = TranslationTable();
+    EXPECT_EQ(shown, c.message);
+    EXPECT_EQ(rig.last.giveItem, c.item != nullptr ? rig.*c.item : kUnknownItem) << c.message;
+    EXPECT_EQ(rig.last.countCatch, c.item != nullptr) << c.message;
     EXPECT_EQ(rig.last.consumeBait, kNoItem);
   }
 }

@@ -338,6 +338,39 @@ float DrawWrappedText(UiBatch& batch, const char* text, uint32_t colour, float x
   return y;
 }
 
+float DrawWrappedTextInRoom(UiBatch& batch, const char* text, uint32_t colour, float x, float y, float maxWidth,
+                            float maxHeight, float lineGap) {
+  if (text == nullptr || text[0] == '\0' || !(maxWidth > 0.0f)) return 1.0f;
+  const std::string shown = UiTr(text);
+  // The height of n lines at a scale: each line's glyphs, the gaps between
+  // them and the shadow one unit below the last.
+  auto height = [&](size_t n, float scale) {
+    return static_cast<float>(n) * (batch.glyphHeight + 2.0f + lineGap) * scale - (2.0f + lineGap) * scale + 1.0f;
+  };
+  constexpr int kSteps = 20;  // scale = step / kSteps
+  constexpr int kSmallest = 10;
+  float scale = 1.0f;
+  std::vector<std::string> lines;
+  for (int step = kSteps; step >= kSmallest; --step) {
+    scale = static_cast<float>(step) / kSteps;
+    lines = BreakLines(batch, shown, maxWidth / scale);
+    if (height(lines.size(), scale) <= maxHeight) break;
+  }
+  size_t fitting = lines.size();
+  while (fitting > 1 && height(fitting, scale) > maxHeight) --fitting;
+  if (fitting < lines.size()) {
+    // The last line that fits ends where the rest is cut.
+    lines[fitting - 1] = FitTextWithEllipsis(batch, lines[fitting - 1] + " " + lines[fitting], maxWidth, "...", scale);
+    lines.resize(fitting);
+  }
+  const float advance = (batch.glyphHeight + 2.0f + lineGap) * scale;
+  for (const std::string& line : lines) {
+    batch.DrawTextShadowed(line.c_str(), colour, x, y, scale);
+    y += advance;
+  }
+  return scale;
+}
+
 void DrawHeaderTag(UiBatch& batch, const char* text, float width, float bottom) {
   const float lineHeight = batch.LineHeight();
   const std::string fitted = FitTextWithEllipsis(batch, text == nullptr ? "" : text, width / 2.0f - 48.0f);

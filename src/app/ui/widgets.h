@@ -107,6 +107,15 @@ std::vector<std::string> BreakLines(const UiBatch& batch, std::string_view text,
 float DrawWrappedText(UiBatch& batch, const char* text, uint32_t colour, float x, float y, float maxWidth,
                       float lineGap);
 
+// A paragraph translated and wrapped as DrawWrappedText wraps it, inside a
+// room maxWidth wide and maxHeight high (shadows included): at full size
+// when it fits, else at the largest smaller size, in steps of 0.05 down to
+// half size, at which it does, its line gaps shrunk alike. What does not fit
+// even at half size is cut, its last line ending in "...". Returns the
+// scale drawn at.
+float DrawWrappedTextInRoom(UiBatch& batch, const char* text, uint32_t colour, float x, float y, float maxWidth,
+                            float maxHeight, float lineGap);
+
 void DrawHeaderTag(UiBatch& batch, const char* text, float width, float bottom);
 void DrawFooterBar(UiBatch& batch, const char* text, float width, float height);
 

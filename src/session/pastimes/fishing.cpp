@@ -222,8 +222,8 @@ void PullOutAtOnce(FishingSession& s, const ItemRegistry& items, FishingOutcome&
     out.giveItem = s.catchItem;
     out.giveCount = s.catchCount;
   }
-  static const std::string kSomething = "algo";
-  out.message = "Has sacado: " + ItemNameOr(items, s.catchItem, kSomething);
+  const ItemDef* def = items.Get(s.catchItem);
+  out.message = TrFormat("Has sacado: {0}", {def != nullptr ? def->name : Tr("algo")});
 }
 
 void Bite(FishingSession& s, const FishingData& data, const ItemRegistry& items, const FishingFrame& f,
