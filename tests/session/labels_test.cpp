@@ -1,13 +1,23 @@
 // The floating numbers, the boss bar, the struck creature's label, the
-// corner notes, the level banner and the HUD messages on a recording batch.
+// corner notes, the level banner and the HUD messages on a recording batch,
+// the forge's hint among them beside the forge's panel.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/context.h"
 #include "app/ui/font.h"
+#include "core/paths.h"
+#include "core/translation.h"
+#include "english_table.h"
+#include "session/actions/sculpting.h"
+#include "session/session_state.h"
+#include "session/support/hud_layout.h"
 #include "content/items/item_registry.h"
 #include "content/items/mining.h"
 #include "screens/ui_record.h"
@@ -234,6 +244,77 @@ TEST(Banners, AMessageIsShadowedAndItsShadowFadesWithIt) {
     EXPECT_FLOAT_EQ(shadow->x, text->x + 1.0f);
     EXPECT_FLOAT_EQ(shadow->y, text->y + 1.0f);
   }
+}
+
+// Opening the forge pushes its hint, wider at the messages' size than the
+// screen, while the forge's panel stands at the left where the messages
+// begin: in Spanish and in English, on a wide window and a narrow one, the
+// hint breaks into lines that read whole in order, each on the screen and
+// none under the panel.
+TEST(Banners, TheForgeHintReadsWholeBesideTheForgePanel) {
+  constexpr uint32_t kForgePanel = 0xBE120C0Au;
+  constexpr uint32_t kMessageColour = 0x96E6FFu;
+  struct Case {
+    bool english;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {false,
+       "Forja: 1-8 material, clic izq. pegar, clic der. quitar, arrastrar con der. o WASD girar, rueda acercar; E o "
+       "Esc para terminar"},
+      {true,
+       "Forge: 1-8 material, left click stick, right click remove, drag with right or WASD turn, wheel zoom; E or Esc "
+       "to finish"}};
+  struct Window {
+    uint32_t width, height;
+  };
+  const Window windows[] = {{1280, 800}, {800, 600}};
+  AppContext app;
+  GameStart start;
+  for (const Case& c : cases) {
+    if (c.english) {
+      const std::vector<std::string> problems = test::UseEnglishTable(Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods"));
+      EXPECT_TRUE(problems.empty()) << problems.front();
+    }
+    for (const Window& w : windows) {
+      const std::string what =
+          std::string(c.english ? "en " : "es ") + std::to_string(w.width) + "x" + std::to_string(w.height) + ": ";
+      std::unique_ptr<SessionState> s = std::make_unique<SessionState>(app, start);
+      s->sculpting.sculptMode = true;
+      PushHudMessage(s->hudMessages, c.hint);
+      LabelRig rig;
+      const float scale = UiScaleForWindow(w.width, w.height, 0.0f);
+      rig.frame.uiWidth = static_cast<float>(w.width) / scale;
+      rig.frame.uiHeight = static_cast<float>(w.height) / scale;
+      rig.frame.frameDt = 0.0f;
+      DrawSessionBanners(*s, rig.frame);
+      DrawSculptPanel(*s, rig.batch);
+      const std::vector<uirecord::Quad> quads = uirecord::Rects(rig.batch);
+      const auto panel =
+          std::find_if(quads.begin(), quads.end(), [](const uirecord::Quad& q) { return q.colour == kForgePanel; });
+      ASSERT_NE(panel, quads.end()) << what << "no forge panel drawn";
+      std::vector<uirecord::TextRun> lines;
+      for (const uirecord::TextRun& r : rig.Texts())
+        if ((r.colour & 0xFFFFFFu) == kMessageColour) lines.push_back(r);
+      std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
+      const std::string whole = c.hint;
+      size_t read = 0;
+      for (const uirecord::TextRun& line : lines) {
+        while (read < whole.size() && whole[read] == ' ') ++read;
+        EXPECT_EQ(whole.compare(read, line.text.size(), line.text), 0) << what << line.text;
+        read += line.text.size();
+        const float left = line.x, right = line.x + rig.batch.MeasureText(line.text.c_str(), line.scale);
+        const float top = line.y, bottom = line.y + rig.batch.LineHeight() * line.scale;
+        EXPECT_GE(left, 0.0f) << what << line.text;
+        EXPECT_LE(right, rig.frame.uiWidth) << what << line.text;
+        const bool underPanel =
+            left < panel->x + panel->w && panel->x < right && top < panel->y + panel->h && panel->y < bottom;
+        EXPECT_FALSE(underPanel) << what << "\"" << line.text << "\" under the forge panel";
+      }
+      EXPECT_EQ(read, whole.size()) << what << whole;
+    }
+  }
+  TranslationTable::Instance() = TranslationTable();
 }
 
 TEST(Banners, TheStatusNoteSitsOneLineAboveTheCorner) {

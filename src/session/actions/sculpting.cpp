@@ -295,7 +295,7 @@ void DrawSculptView(SessionState& s) {
 void DrawSculptPanel(SessionState& s, UiBatch& batch) {
   const SessionSculpting& f = s.sculpting;
   if (!f.sculptMode) return;
-  batch.FillRect(kPanelColour, 8.0f, 60.0f, 250.0f, 258.0f);
+  batch.FillRect(kPanelColour, kSculptPanelLeft, 60.0f, kSculptPanelWidth, 258.0f);
   batch.DrawTextShadowed("Forja de escultura", kTitleColour, 16.0f, 68.0f, 1.0f);
   for (uint8_t i = 1; i <= 8; ++i) {
     const float y = 90.0f + 22.0f * static_cast<float>(i - 1);

@@ -77,8 +77,12 @@ void OrbitSculptByMovement(SessionState& state, float forward, float strafe);
 void PlaceSculptCamera(SessionState& state);
 // The weapon, its voxels, the frame and the ghost, in the world pass.
 void DrawSculptView(SessionState& state);
-// The material panel of the HUD.
+// The material panel of the HUD, at the screen's left; what must keep clear
+// of it reads its edges here.
 void DrawSculptPanel(SessionState& state, UiBatch& batch);
+inline constexpr float kSculptPanelLeft = 8.0f;
+inline constexpr float kSculptPanelWidth = 250.0f;
+inline constexpr float kSculptPanelRight = kSculptPanelLeft + kSculptPanelWidth;
 // The held weapon's sculpted model for the figure and the hands this frame.
 void PrepareSculptedHeld(SessionState& state);
 

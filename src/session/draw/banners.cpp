@@ -8,6 +8,7 @@
 #include "app/ui/font.h"
 #include "app/ui/translate.h"
 #include "app/ui/widgets.h"
+#include "session/actions/sculpting.h"
 #include "session/draw/hud_messages.h"
 #include "session/pause/screen_overlays.h"
 #include "session/session_state.h"
@@ -79,7 +80,10 @@ void DrawSessionBanners(SessionState& s, const HudFrame& f) {
                     ? std::max(f.layout.panelY + f.layout.panelHeight, s.inventoryScreen.sidePanelBottom)
                     : 0.0f;
   if (s.use.inBed) below = std::max(below, SleepLinesBottom(f.uiHeight, f.lineHeight));
-  DrawHudMessages(f, s.hudMessages, banner, below);
+  // The forge's panel stands at the left where the messages begin, its own
+  // hint among them: they keep to the middle beside it.
+  const float clearOf = s.sculpting.sculptMode ? kSculptPanelRight : 0.0f;
+  DrawHudMessages(f, s.hudMessages, banner, below, clearOf);
 }
 
 }  // namespace game

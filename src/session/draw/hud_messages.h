@@ -12,6 +12,9 @@ namespace game {
 
 // `bannerShowing`: the level banner takes the top, the messages start 60 lower.
 // `below`: the bottom of an open panel the messages must not cover.
-void DrawHudMessages(const HudFrame& frame, std::vector<HudMessage>& messages, bool bannerShowing, float below = 0.0f);
+// `clearOf`: the right edge of a panel at the screen's left that stands
+// beside them; a long message breaks into lines clear of it.
+void DrawHudMessages(const HudFrame& frame, std::vector<HudMessage>& messages, bool bannerShowing, float below = 0.0f,
+                     float clearOf = 0.0f);
 
 }  // namespace game

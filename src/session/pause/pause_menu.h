@@ -29,8 +29,9 @@ inline constexpr int32_t kLeaveToMenu = 6;
 inline constexpr int32_t kQuit = 7;
 }  // namespace pauserow
 
-// Wide enough for the longest row's line in English as in Spanish.
-inline constexpr float kPauseMenuWidth = 460.0f;
+// Wide enough for the longest row's line in English as in Spanish: the
+// fault report's hint, which says where the report goes, fits whole.
+inline constexpr float kPauseMenuWidth = 500.0f;
 
 // The creative-mode row's label and hint.
 void CreativeModeText(bool creative, bool lanGuest, std::string& label, std::string& hint);
