@@ -3,17 +3,24 @@
 // shipped items, furniture and crops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../world/world_fixture.h"
 #include "content/creature_defs/creature_content.h"
 #include "content/items/item_content.h"
 #include "core/paths.h"
+#include "core/voxel_model.h"
+#include "models/model_loading.h"
+#include "models/model_registry.h"
 #include "player/containers.h"
 #include "player/counters.h"
 #include "player/death.h"
+#include "session/draw/scene_passes.h"
 #include "session/use/furniture_placement.h"
 #include "session/use/furniture_use.h"
 #include "session/use/use_step.h"
@@ -280,6 +287,184 @@ TEST(FurniturePlacement, FacesTheHeroAndTurnsWithTheRotateKey) {
   EXPECT_EQ(rig.LastMessage(), "Demasiado lejos: apunta más cerca");
   EXPECT_EQ(rig.GetWorld().ObjectAt(1, 65, 8), nullptr);
   EXPECT_EQ(s.inventory.slots[0].count, 1);
+}
+
+// Where a piece two blocks wide and two high stands, per facing: the anchor
+// and the block beside it along the piece's width (a quarter turn takes +x
+// to -z), each with the block above.
+std::vector<Vector3i> TwoByTwoCells(const Vector3i& a, uint8_t facing) {
+  constexpr int32_t kAlongX[4] = {1, 0, -1, 0}, kAlongZ[4] = {0, -1, 0, 1};
+  const Vector3i b{a.x + kAlongX[facing & 3], a.y, a.z + kAlongZ[facing & 3]};
+  return {a, b, Vector3i{a.x, a.y + 1, a.z}, Vector3i{b.x, b.y + 1, b.z}};
+}
+
+// Sand east of the hero rising one block a step towards +z: the column at
+// z = 7 is as high as the grass, z = 8 one block higher, and so on.
+void RaiseSandSlope(UseRig& rig) {
+  EditBatch batch;
+  batch.low = Vector3i{10, 64, 7};
+  batch.high = Vector3i{13, 68, 11};
+  for (int32_t x = 10; x <= 13; ++x)
+    for (int32_t z = 7; z <= 11; ++z)
+      for (int32_t y = 64; y <= 64 + (z - 7); ++y) batch.cells.push_back(BlockEdit{x, y, z, block::kSand});
+  rig.GetWorld().EditBlocks(batch, rig.device);
+}
+
+// The errand board is two blocks wide and two high like the merchant
+// counter, and goes down wherever the counter would: on flat grass turned
+// any of the four ways, on a sand slope any way but into the rise (the
+// block uphill is sand). E on the board then shows its hunts and errands.
+TEST(FurniturePlacement, TheBountyBoardGoesDownWhereTheCounterDoes) {
+  struct Case {
+    bool slope;
+    uint8_t turns;  // presses of the rotate key
+    bool fits;
+  };
+  const Case cases[] = {
+      {false, 0, true}, {false, 1, true}, {false, 2, true}, {false, 3, true},
+      {true, 0, false}, {true, 1, true},  {true, 2, true},  {true, 3, true},
+  };
+  const uint16_t counter = Content().PieceItem("merchant_counter"), board = Content().PieceItem("bounty_board");
+  ASSERT_NE(counter, kNoItem);
+  ASSERT_NE(board, kNoItem);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.slope ? "on the slope" : "on grass") + ", turns " + std::to_string(c.turns));
+    UseRig rig;
+    SessionState& s = *rig.state;
+    // The top of the grass, or of the slope's first raised step, three
+    // blocks east of the hero.
+    Vector3i anchor{11, 65, 8};
+    if (c.slope) {
+      RaiseSandSlope(rig);
+      anchor.y = 66;
+    }
+    rig.AimAt(11.5f, static_cast<float>(anchor.y) - 0.05f, 8.5f);
+    rig.Hold(counter, 2);  // the rotate key turns only furniture in hand
+    for (uint8_t t = 0; t < c.turns; ++t) rig.Frame({kRotateKey});
+    // The hero stands west of the anchor: a piece faces him (3), then turns
+    // a quarter at each press.
+    const uint8_t facing = static_cast<uint8_t>((3 + c.turns) & 3);
+    for (const uint16_t item : {counter, board}) {
+      rig.Hold(item, 2);
+      rig.Frame();
+      EXPECT_EQ(s.use.placement.valid, c.fits) << (item == board ? "board" : "counter");
+      EXPECT_EQ(s.use.placement.anchor, anchor);
+      EXPECT_EQ(s.use.placement.rotation, facing);
+    }
+    rig.Frame({kUseKey});
+    const std::vector<Vector3i> cells = TwoByTwoCells(anchor, facing);
+    if (!c.fits) {
+      EXPECT_EQ(rig.LastMessage(), "No cabe ahí");
+      EXPECT_EQ(s.inventory.slots[0].count, 2);
+      for (const Vector3i& cell : cells) EXPECT_EQ(rig.GetWorld().ObjectAt(cell.x, cell.y, cell.z), nullptr);
+      continue;
+    }
+    EXPECT_EQ(s.inventory.slots[0].count, 1);
+    for (const Vector3i& cell : cells) {
+      const PlacedObject* o = rig.GetWorld().ObjectAt(cell.x, cell.y, cell.z);
+      ASSERT_NE(o, nullptr) << cell.x << " " << cell.y << " " << cell.z;
+      EXPECT_EQ(o->item, board);
+      EXPECT_EQ(o->facing, facing);
+      EXPECT_EQ((Vector3i{o->x, o->y, o->z}), anchor);
+      EXPECT_EQ(rig.GetWorld().GetBlock(cell.x, cell.y, cell.z), block::kFurniture);
+    }
+    // E on the board, the other board still in hand, reads it.
+    rig.AimAt(11.5f, static_cast<float>(anchor.y) + 0.5f, 8.5f);
+    rig.Frame({kUseKey});
+    EXPECT_TRUE(s.use.bountyBoardOpen);
+    EXPECT_EQ(s.use.bountyBoardCell, anchor);
+    EXPECT_EQ(s.economy.board.position, anchor);
+    EXPECT_TRUE(s.inventoryScreen.open);
+    EXPECT_FALSE(s.use.merchantOpen);
+    EXPECT_EQ(StatisticValue(s.counters, "use", "bounty_board"), 1u);
+    EXPECT_EQ(s.inventory.slots[0].count, 1);  // reading it placed nothing
+  }
+}
+
+// A device that keeps each model drawn this frame with the light it was
+// given.
+class ModelRecorder : public CountingDevice {
+ public:
+  struct Draw {
+    Matrix4 matrix;
+    float blockLight, skyLight;
+  };
+  std::vector<Draw> draws;
+  float blockLight = 0.0f, skyLight = 1.0f;
+  void SetModelLight(float block, float sky) override {
+    blockLight = block;
+    skyLight = sky;
+  }
+  void DrawModel(MeshHandle, const float* m, uint32_t) override {
+    Draw d{};
+    std::copy(m, m + 16, d.matrix.m);
+    d.blockLight = blockLight;
+    d.skyLight = skyLight;
+    draws.push_back(d);
+  }
+};
+
+// The blocks the filled voxels of a model drawn with matrix m stand in.
+std::set<std::tuple<int32_t, int32_t, int32_t>> BlocksUnder(const VoxelModel& model, const Matrix4& m) {
+  std::set<std::tuple<int32_t, int32_t, int32_t>> out;
+  for (int32_t k = 0; k < model.d2; ++k)
+    for (int32_t j = 0; j < model.d1; ++j)
+      for (int32_t i = 0; i < model.d0; ++i) {
+        if (model.voxels[static_cast<size_t>((k * model.d1 + j) * model.d0 + i)] == 0) continue;
+        const float p[3] = {static_cast<float>(i) + 0.5f, static_cast<float>(j) + 0.5f, static_cast<float>(k) + 0.5f};
+        float w[3];
+        for (int r = 0; r < 3; ++r) w[r] = m.m[r] * p[0] + m.m[4 + r] * p[1] + m.m[8 + r] * p[2] + m.m[12 + r];
+        out.insert({static_cast<int32_t>(std::floor(w[0])), static_cast<int32_t>(std::floor(w[1])),
+                    static_cast<int32_t>(std::floor(w[2]))});
+      }
+  return out;
+}
+
+// The held board shows in the world where E would put it, each way it is
+// turned, its light pulsing; where it does not fit nothing shows.
+TEST(FurniturePlacement, ThePreviewStandsWhereThePieceWouldGo) {
+  UseRig rig;
+  SessionState& s = *rig.state;
+  ModelRecorder device;
+  s.platform.device = &device;
+  ModelRegistry models;
+  models.modelsFolder = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods/models");
+  data::ProblemList problems;
+  RegisterFurnitureModels(models, Content().items.furniture, problems);
+  models.UploadPending(&device);
+  rig.app.models = &models;
+  const uint16_t board = Content().PieceItem("bounty_board");
+  const auto found = models.furnitureModels.find(board);
+  ASSERT_NE(found, models.furnitureModels.end());
+  const VoxelModel& model = models.entries[found->second].model;
+  rig.Hold(board);
+  rig.AimAt(11.5f, 64.95f, 8.5f);
+  for (uint8_t turns = 0; turns < 4; ++turns) {
+    SCOPED_TRACE("turns " + std::to_string(turns));
+    if (turns > 0) rig.Frame({kRotateKey});
+    rig.Frame();
+    ASSERT_TRUE(s.use.placement.valid);
+    const uint8_t facing = static_cast<uint8_t>((3 + turns) & 3);
+    s.time.sessionSeconds = 0.1 * turns;
+    device.draws.clear();
+    DrawSceneObjects(s);
+    ASSERT_EQ(device.draws.size(), 1u);
+    const ModelRecorder::Draw& d = device.draws[0];
+    EXPECT_NEAR(d.blockLight, 0.55 + 0.35 * std::sin(0.5 * turns), 1e-5);
+    EXPECT_EQ(d.skyLight, 1.0f);
+    std::set<std::tuple<int32_t, int32_t, int32_t>> footprint;
+    for (const Vector3i& c : TwoByTwoCells({11, 65, 8}, facing)) footprint.insert({c.x, c.y, c.z});
+    EXPECT_EQ(BlocksUnder(model, d.matrix), footprint);
+  }
+  // Under his own feet the board would stand in him: no preview.
+  rig.AimAt(8.5f, 64.9f, 8.6f);
+  rig.Frame();
+  ASSERT_FALSE(s.use.placement.valid);
+  device.draws.clear();
+  DrawSceneObjects(s);
+  EXPECT_TRUE(device.draws.empty());
+  models.ReleaseMeshes(&device);
+  s.platform.device = &rig.device;
 }
 
 // Ground a hoe tills is tilled for every player: the grass standing on it

@@ -1,6 +1,7 @@
 #include "session/draw/scene_passes.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/items/item_content.h"
 #include "models/avatar.h"
@@ -62,6 +63,19 @@ void DrawHeroAndBlockModels(SessionState& s) {
   models->world = nullptr;
 }
 
+// The piece in hand stands where the use key would put it down, turned as it
+// would go, its light pulsing so it never passes for a piece already there.
+// Only where it fits: a spot or a turn without room shows nothing, and the
+// hint under the crosshair says to aim elsewhere.
+void DrawPlacementPreview(SessionState& s) {
+  const FurniturePlacement& p = s.use.placement;
+  IRenderDevice* device = s.platform.device;
+  ModelRegistry* models = s.app.models;
+  if (!p.valid || !device || !models) return;
+  const float light = 0.55f + 0.35f * static_cast<float>(std::sin(5.0 * s.time.sessionSeconds));
+  DrawPlacedModel(*models, device, p.item, p.anchor.x, p.anchor.y, p.anchor.z, p.rotation, light);
+}
+
 }  // namespace
 
 // The hero as last posed, in first person too: his shadow stays on the
@@ -103,6 +117,7 @@ void DrawSceneObjects(SessionState& s) {
   DrawPeerFigures(s);
   DrawSculptView(s);
   DrawHeroFishingLine(s);
+  DrawPlacementPreview(s);
   DrawCreaturesInMainPass(s);
   DrawVehiclesInMainPass(s);
   DrawTraps(s, false);
