@@ -1,9 +1,16 @@
 // The shipped mods folder through the real start-up model step: every model
 // the data asks for exists, every race and creature gets its body, and
-// nothing lands on the problem list.
+// nothing lands on the problem list; the model tool's output is what is
+// committed.
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -154,3 +161,37 @@ TEST(ShippedMods, VehicleItemsHaveTheirIcons) {
 }
 
 }  // namespace
+
+// The authored models and the creature and race files that hang them are
+// made by the model tool and committed with its output: the tool run over a
+// copy of the mods folder changes no file of it, so a value mended by hand
+// in a generated file is mended in the tool too and the next run keeps it.
+TEST(ShippedMods, TheModelToolWritesWhatIsCommitted) {
+  namespace fs = std::filesystem;
+  const fs::path tool = fs::path(GH_BINARY_DIR) / "make_models";
+  ASSERT_TRUE(fs::exists(tool)) << "the test build makes the model tool beside the game: " << tool;
+  const fs::path shipped = fs::path(GH_SOURCE_DIR) / "mods";
+  char pattern[] = "/tmp/gh_models_XXXXXX";
+  const fs::path copy = fs::path(mkdtemp(pattern)) / "mods";
+  fs::copy(shipped, copy, fs::copy_options::recursive);
+  const std::string command = "'" + tool.string() + "' '" + copy.string() + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  size_t files = 0;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(copy)) {
+    if (!e.is_regular_file()) continue;
+    ++files;
+    const fs::path relative = fs::relative(e.path(), copy);
+    if (!fs::exists(shipped / relative)) {
+      ADD_FAILURE() << relative << " is made by the tool and not committed";
+      continue;
+    }
+    EXPECT_TRUE(read(e.path()) == read(shipped / relative)) << relative << " differs from the tool's output";
+  }
+  EXPECT_GT(files, 700u);
+  fs::remove_all(copy.parent_path());
+}

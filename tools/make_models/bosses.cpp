@@ -85,7 +85,7 @@ void MakeBosses(Output& out) {
        5,
        260,
        3,
-       9,
+       5,
        2.6f,
        {"undead"},
        {{"bone", 2, 5, 1}, {"silver_coin", 3, 8, 1}, {"emerald", 1, 1, 0.3}},
@@ -315,6 +315,7 @@ void MakeBosses(Output& out) {
     c.level = 140;
     c.loot = {{"leviathan_pearl", 1, 2, 1}, {"gold_coin", 6, 14, 1}, {"abyssal_pearl", 1, 3, 0.6}};
     c.spawns = false;
+    c.keepsHome = true;
     c.extra = Obj({{"boss", BossBlock("Terror del abismo", 1.5, 64,
                                       {{0.6, 1.3, 1.2, 1.2, "El agua se agita... el abismo tiene hambre."},
                                        {0.25, 1.7, 1.4, 1.4, "¡El Leviatán ruge y el mar entero tiembla!"}})},
@@ -345,6 +346,7 @@ void MakeBosses(Output& out) {
     c.tags = {"void"};
     c.loot = {{"cosmic_ether", 1, 2, 1}, {"void_matter", 1, 2, 0.6}, {"gold_coin", 8, 16, 1}};
     c.spawns = false;
+    c.keepsHome = true;
     c.extra =
         Obj({{"boss",
               BossBlock("El que anuncia el fin", 1.6, 64,

@@ -52,6 +52,8 @@ void WriteCreature(Output& out, const std::string& folder, const Creature& c) {
     if (!c.spawn.biomes.empty()) Set(spawn, "biomes", Strings(c.spawn.biomes));
     if (!c.spawn.caves.empty()) Set(spawn, "caves", Strings(c.spawn.caves));
     Set(root, "spawn", spawn);
+  } else if (c.keepsHome) {
+    Set(root, "spawn", Obj({{"count", Num(0)}}));
   }
   for (std::size_t i = 0; i < c.extra.keys.size(); ++i) {
     if (c.extra.keys[i] != "tame" && c.extra.keys[i] != "boss") Set(root, c.extra.keys[i], c.extra.items[i]);

@@ -38,6 +38,9 @@ struct Creature {
   std::string behavior = "wander";
   Spawn spawn;
   bool spawns = true;
+  // A boss without a faction to keep it home: its file says so with a
+  // spawn count of 0, or it would roam the wild in twos.
+  bool keepsHome = false;
   data::JsonValue extra = Obj({});  // tame, anim, faction: written in the file's order
   std::vector<PartSpec> parts;
 };

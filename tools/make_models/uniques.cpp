@@ -312,6 +312,7 @@ void FlyingAndSwimmingUniques(Output& out) {
     c.level = 55;
     c.loot = {{"feather", 4, 9, 1}, {"feather_wings", 1, 1, 0.15}, {"gold_coin", 2, 5, 1}};
     c.spawns = false;
+    c.keepsHome = true;
     c.extra = Obj(
         {{"boss", BossBlock("Reina de los nubarrones", 1.5, 56,
                             {{0.5, 1.3, 1.1, 1.3, "¡El trueno es mi voz!", Arr({Effect("stun", 0, 0.5, 0.3)})}})},
@@ -342,6 +343,7 @@ void FlyingAndSwimmingUniques(Output& out) {
     c.level = 90;
     c.loot = {{"abyssal_pearl", 1, 3, 1}, {"leviathan_pearl", 1, 1, 0.3}, {"gold_coin", 4, 8, 1}};
     c.spawns = false;
+    c.keepsHome = true;
     c.extra = Obj({{"boss", BossBlock("Luz de la fosa", 1.5, 56,
                                       {{0.5, 1.4, 1.2, 1.3, "Las linternas del fondo se encienden a la vez..."}})},
                    {"boss_abilities", Abilities(false, false, {"shark"})},
