@@ -72,7 +72,7 @@ std::string TakeCrashNotice() {
   DeleteFile(markerPath);
   const std::size_t slash = folder.find_last_of(L'\\');
   const std::wstring folderName = slash == std::wstring::npos ? folder : folder.substr(slash + 1);
-  const std::string name = WideToUtf8(folderName + L"\\" + Utf8ToWide(bytes, got));
+  const std::string name = NativePath(folderName + L"\\" + Utf8ToWide(bytes, got));
   Log("Hubo un cierre de golpe en la sesión anterior: %s", name.c_str());
   return "La última vez el juego se cerró de golpe: el informe está en " + name + " (mándaselo a Ulmerio)";
 }
@@ -163,7 +163,7 @@ std::string PlayWithoutSavingWhereNothingCanBeWritten(CommandLine& args, const s
 // server, else in a dialog unless asked to stay quiet) and answers 1.
 int ReportMissingMods(const CommandLine& args) {
   const bool fromZip = OpenedFromInsideZip();
-  const std::string exe = WideToUtf8(ExecutablePath());
+  const std::string exe = NativePath(ExecutablePath());
   Log("Falta mods: no está junto a %s%s", exe.c_str(), fromZip ? " (abierto desde dentro del zip)" : "");
   const std::wstring message = std::wstring(kNoModsMessage) + L"\n\n" + (fromZip ? kNoModsFromZip : kNoModsUnzip);
   if (args.serverMode) {
@@ -364,7 +364,7 @@ void FinishContext(Startup& s, AppContext& app, std::unique_ptr<ModsManifest>& m
     if (!manifest) manifest = std::make_unique<ModsManifest>(ScanMods(mods));
     return *manifest;
   };
-  const std::string modsUtf8 = WideToUtf8(mods);
+  const std::string modsUtf8 = NativePath(mods);
   Log("Mods: %s (%u problemas al cargar)", modsUtf8.c_str(), static_cast<unsigned>(s.problems.size()));
   for (std::size_t i = 0; i < s.problems.size() && i < 40; ++i) Log("  mods: %s", s.problems[i].c_str());
 }

@@ -67,7 +67,7 @@ std::wstring WriteFaultReportAt(const FaultReportInput& in, ScreenshotRequest& r
     folder = base + L"_" + std::to_wstring(attempt);
   request.pendingReport = folder;
   CreateDirectories(folder);
-  const std::string folderUtf8 = WideToUtf8(folder.data(), folder.size());
+  const std::string folderUtf8 = NativePath(folder);
   Log("Informe de un fallo pedido desde la pausa: %s", folderUtf8.c_str());
 
   CopyFileContents(logFolder + L"\\registro.txt", folder + L"\\registro.txt");

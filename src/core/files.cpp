@@ -293,7 +293,7 @@ bool ReplaceFileAtomicallyWithMode(const std::wstring& path, const void* data, s
     }
     SleepMilliseconds(20);
   }
-  error = "no se pudo sustituir " + EncodeUtf8(path.data(), path.size());
+  error = "no se pudo sustituir " + NativePath(path);
   ::unlink(nativeTemp.c_str());
   return false;
 }

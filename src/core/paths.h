@@ -8,7 +8,9 @@ namespace game {
 
 // The game names every file by a wide path of code points whose separator is
 // the backslash (`/` is accepted too wherever a path is split). NativePath is
-// the one place where such a path becomes a POSIX path for a system call.
+// the one place where such a path becomes a POSIX path: for a system call,
+// and wherever a path is shown or logged, so that what the player reads is a
+// path the system opens as written.
 
 std::string EncodeUtf8(const wchar_t* text, std::size_t count);
 std::string WideToUtf8(const wchar_t* text, std::size_t count);

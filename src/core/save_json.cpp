@@ -11,18 +11,18 @@ namespace data {
 bool ReadJsonObjectFile(const std::wstring& path, JsonValue& out, std::string& error) {
   std::string text;
   if (!game::ReadFileText(path, text, kSaveJsonReadLimit)) {
-    error = game::WideToUtf8(path) + ": no se pudo leer";
+    error = game::NativePath(path) + ": no se pudo leer";
     return false;
   }
   JsonError parseError;
   if (!ParseJson(text, out, parseError)) {
     char where[32];
     std::snprintf(where, sizeof where, ":%u:%u: ", parseError.line, parseError.column);
-    error = game::WideToUtf8(path) + where + parseError.message;
+    error = game::NativePath(path) + where + parseError.message;
     return false;
   }
   if (!out.IsObject()) {
-    error = game::WideToUtf8(path) + ": se esperaba un objeto {...}";
+    error = game::NativePath(path) + ": se esperaba un objeto {...}";
     return false;
   }
   return true;
@@ -38,7 +38,7 @@ bool CheckFormatVersion(const JsonValue& object, int32_t knownVersion, std::stri
 }
 
 bool CheckFormatVersion(const JsonValue& object, int32_t knownVersion, std::string& error, const std::wstring& path) {
-  return CheckFormatVersion(object, knownVersion, error, std::string_view(game::WideToUtf8(path)));
+  return CheckFormatVersion(object, knownVersion, error, std::string_view(game::NativePath(path)));
 }
 
 bool GetIntInRange(const JsonValue& object, std::string_view key, double& out, double min, double max) {

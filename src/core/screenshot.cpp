@@ -90,7 +90,7 @@ bool SaveScreenshotBmpAt(const std::wstring& beside, const std::vector<uint8_t>&
     std::wstring path = folder + L"\\" + name;
     if (WriteFileBytes(path, file.data(), file.size(), true, false, nullptr)) {
       std::wstring relative = L"screenshots\\" + name;
-      status = WideToUtf8(relative.data(), relative.size());
+      status = NativePath(relative);
       return true;
     }
     if (!PathExists(path)) return false;
@@ -118,7 +118,7 @@ void ReportFromPause(ScreenshotRequest& request) {
   const std::wstring& report = request.pendingReport;
   size_t at = report.find(L"informes");
   std::wstring shown = at == std::wstring::npos ? report : report.substr(at);
-  request.status = "Informe guardado en " + WideToUtf8(shown.data(), shown.size()) + ": mándaselo a Ulmerio";
+  request.status = "Informe guardado en " + NativePath(shown) + ": mándaselo a Ulmerio";
   request.pendingReport.clear();
   request.statusTime = 3.0f;
 }

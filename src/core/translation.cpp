@@ -438,7 +438,7 @@ void LoadLanguage(TranslationTable& table, std::vector<std::string>& problems) {
     data::JsonError error;
     if (!data::ParseJson(text, root, error)) {
       std::string msg = "lang/en: ";
-      msg += WideToUtf8(path.data(), path.size());
+      msg += NativePath(path);
       msg += " línea ";
       msg += std::to_string(error.line);
       msg += ": ";

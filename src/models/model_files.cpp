@@ -62,7 +62,7 @@ bool ReadModelFile(const std::wstring& path, VoxelModel& model, std::string& pro
       break;
     }
   }
-  problem = WideToUtf8(path) + ": " + why;
+  problem = NativePath(path) + ": " + why;
   return false;
 }
 
@@ -121,7 +121,7 @@ int ExportModels(const std::wstring& mods) {
     for (const BuiltinModelRow& row : BuiltinModelTable()) {
       const std::wstring path = ModelFilePath(folder, row.name);
       CreateDirectories(ParentDirectory(path));
-      const std::string shown = WideToUtf8(path);
+      const std::string shown = NativePath(path);
       if (IsRegularFile(path)) {
         out += "ya existe, no se toca: " + shown + "\n";
         continue;

@@ -205,7 +205,7 @@ bool SavePlayersJson(const std::wstring& worldFolder, const std::string& name, c
   entries.push_back({name, state});
   const std::string text = WritePlayersJson(entries);
   if (!CreateDirectories(worldFolder)) {
-    error = "no se pudo crear " + WideToUtf8(worldFolder);
+    error = "no se pudo crear " + NativePath(worldFolder);
     return false;
   }
   return WriteSaveFile(batch, path, text.data(), text.size(), error);
@@ -218,7 +218,7 @@ bool LoadPlayerState(const std::wstring& worldFolder, const std::string& name, P
   if (KindOfPath(path) == PathKind::Other) {
     // Not "no players yet": told, and set aside so that the save writes a
     // fresh file beside it rather than over it.
-    std::string line = WideToUtf8(path) + ": " + kNotAFileText;
+    std::string line = NativePath(path) + ": " + kNotAFileText;
     std::wstring moved;
     line += MoveAsideDated(path, path + L".damaged-", L"", moved) ? "; se ha apartado como " + LeafNameUtf8(moved)
                                                                   : std::string("; no se pudo apartar");

@@ -187,7 +187,7 @@ LoadResult ReadWorldInfo(const std::wstring& worldFolder, WorldInfo& info, std::
   if (data::CheckFormatVersion(root, kWorldFormatVersion, error, path)) return LoadResult::Refused;
   double seed = 0;
   if (!data::GetIntInRange(root, "seed", seed, 0, 4294967295.0)) {
-    error = WideToUtf8(path) + ": falta la semilla o no es un entero de 32 bits";
+    error = NativePath(path) + ": falta la semilla o no es un entero de 32 bits";
     return LoadResult::Refused;
   }
   WorldInfo read;
@@ -251,7 +251,7 @@ bool CreateWorld(const std::wstring& savesFolder, const WorldInfo& info, std::ws
                  std::string& error) {
   worldFolder = MakeUniqueSaveFolder(savesFolder, info.name);
   if (!CreateDirectories(worldFolder)) {
-    error = "no se pudo crear " + WideToUtf8(worldFolder);
+    error = "no se pudo crear " + NativePath(worldFolder);
     return false;
   }
   WorldInfo first = info;

@@ -29,7 +29,7 @@ bool ClearDamagedFile(const std::wstring& path, std::vector<std::wstring>* keptI
   if (it == keptInPlace->end()) return true;
   std::wstring moved;
   if (IsRegularFile(path) && !MoveAsideDated(path, path + L".damaged-", L"", moved)) {
-    error = "no se pudo apartar la región dañada " + WideToUtf8(path) + "; no se escribe encima";
+    error = "no se pudo apartar la región dañada " + NativePath(path) + "; no se escribe encima";
     return false;
   }
   keptInPlace->erase(it);
@@ -45,7 +45,7 @@ bool SaveWorld(const std::wstring& worldFolder, const WorldInfo& info, const Edi
   const std::wstring regions = worldFolder + L"\\regions";
   std::vector<EditedRegion> edited = GroupEditedRegions(log);
   if (!CreateDirectories(regions)) {
-    failures.push_back(WideToUtf8(regions) + ": no es una carpeta ni se pudo crear");
+    failures.push_back(NativePath(regions) + ": no es una carpeta ni se pudo crear");
   } else {
     for (EditedRegion& region : edited) {
       const std::wstring path = regions + L"\\" + Utf8ToWide(RegionFileName(region.rx, region.rz));

@@ -538,14 +538,14 @@ std::string WriteHeroJson(const Hero& hero, const ItemRegistry& items) {
 bool SaveHero(const std::wstring& charactersFolder, const Hero& hero, const ItemRegistry& items, std::string& error,
               SaveBatch* batch) {
   if (!CreateDirectories(charactersFolder)) {
-    error = "no se pudo crear " + WideToUtf8(charactersFolder);
+    error = "no se pudo crear " + NativePath(charactersFolder);
     return false;
   }
   const std::wstring path = HeroFilePath(charactersFolder, hero.name);
   if (hero.copyFileBeforeSave && IsRegularFile(path)) {
     std::wstring copy;
     if (!CopyAsideDated(path, path + L".copia-", L"", copy)) {
-      error = "no se pudo copiar aparte " + WideToUtf8(path) + " antes de quitarle lo que ya no existe";
+      error = "no se pudo copiar aparte " + NativePath(path) + " antes de quitarle lo que ya no existe";
       return false;
     }
   }
@@ -564,10 +564,10 @@ LoadResult LoadHero(const std::wstring& charactersFolder, const std::string& nam
     // Something else in the file's place, or in the folder's, is never
     // taken for "no hero yet": that would play a new hero over him.
     case PathKind::ParentNotFolder:
-      error = WideToUtf8(path) + ": la carpeta de personajes no es una carpeta";
+      error = NativePath(path) + ": la carpeta de personajes no es una carpeta";
       return LoadResult::Refused;
     case PathKind::Other:
-      error = WideToUtf8(path) + ": no es un archivo de personaje (una carpeta u otra cosa ocupa su sitio)";
+      error = NativePath(path) + ": no es un archivo de personaje (una carpeta u otra cosa ocupa su sitio)";
       return LoadResult::Refused;
   }
   data::JsonValue root;
@@ -575,7 +575,7 @@ LoadResult LoadHero(const std::wstring& charactersFolder, const std::string& nam
   if (data::CheckFormatVersion(root, kHeroFormatVersion, error, path)) return LoadResult::Refused;
   const data::JsonValue* inventory = root.Find("inventory");
   if (inventory != nullptr && !inventory->IsArray()) {
-    error = WideToUtf8(path) + ": 'inventory' debe ser una lista";
+    error = NativePath(path) + ": 'inventory' debe ser una lista";
     return LoadResult::Refused;
   }
 

@@ -187,7 +187,7 @@ bool ReadMovementFile(const std::wstring& path, const std::string& label, bool r
 
 void ReadSwimming(const std::wstring& path, SwimmingRules& swimming, std::vector<std::string>& problems) {
   swimming = SwimmingRules();
-  const std::string label = WideToUtf8(path);
+  const std::string label = NativePath(path);
   data::JsonValue root;
   if (!ReadMovementFile(path, label, true, root, problems)) return;
   const data::JsonValue* s = root.Find("swimming");
@@ -211,7 +211,7 @@ void ReadSwimming(const std::wstring& path, SwimmingRules& swimming, std::vector
 }
 
 void ReadClimbing(const std::wstring& path, ClimbingRules& climbing, std::vector<std::string>& problems) {
-  const std::string label = WideToUtf8(path);
+  const std::string label = NativePath(path);
   data::JsonValue root;
   if (!ReadMovementFile(path, label, false, root, problems)) return;
   const data::JsonValue* c = root.Find("climbing");

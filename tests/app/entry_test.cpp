@@ -30,9 +30,8 @@ TEST(Entry, WithoutModsTellsThePlayerAndEndsWithOne) {
   const std::vector<std::string> log = SplitLines(game.Read("informes/registro.txt"));
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(DigitShape(log[0]), kHeaderShape);
-  std::string exe = game.exe;  // the game's own separator
-  for (char& c : exe) c = c == '/' ? '\\' : c;
-  EXPECT_EQ(log[1].substr(10), " Falta mods: no está junto a " + exe);
+  // The executable is named as the system opens it.
+  EXPECT_EQ(log[1].substr(10), " Falta mods: no está junto a " + game.exe);
 }
 
 TEST(Entry, WithoutModsQuietOrOnTheServerConsole) {
@@ -155,7 +154,7 @@ TEST(Entry, CrashReportIsAnnouncedAtTheNextStart) {
   EXPECT_FALSE(game.Exists("informes/ultimo_fallo.txt"));
   EXPECT_TRUE(game.Exists("informes/" + report));
   EXPECT_NE(game.Read("informes/registro.txt")
-                .find("] Hubo un cierre de golpe en la sesión anterior: informes\\" + report + "\n"),
+                .find("] Hubo un cierre de golpe en la sesión anterior: informes/" + report + "\n"),
             std::string::npos);
   ASSERT_TRUE(RunGameProgram(game, {}).Exited(0));
   EXPECT_EQ(game.Read("informes/registro.txt").find("Hubo un cierre"), std::string::npos);

@@ -33,11 +33,9 @@ TEST(StartupLanguage, CodeFromTheCommandLineOrLang) {
   // Everything the bare mods folder lacks is reported in both languages; the
   // broken English file only in English.
   const int english = ProblemCount(log);
-  // The game names its folders with backslashes, from the executable's path on.
-  std::string folder = game.path;
-  for (char& c : folder) c = c == '/' ? '\\' : c;
+  // The broken file is named as the system opens it.
   const std::string problem =
-      "]   mods: lang/en: " + folder + "\\mods\\lang\\en\\roto.json línea 2: se esperaba ':' tras la clave\n";
+      "]   mods: lang/en: " + game.path + "/mods/lang/en/roto.json línea 2: se esperaba ':' tras la clave\n";
   EXPECT_NE(log.find(problem), std::string::npos) << log;
 
   ASSERT_TRUE(RunGameProgram(game, {}, {"LANG=es_ES.UTF-8"}).Exited(0));
@@ -54,8 +52,25 @@ TEST(StartupLanguage, CodeFromTheCommandLineOrLang) {
 
 namespace {
 
+// The mods folder as the log names it: what stands between "] Mods: " and
+// " (N problemas al cargar)".
+std::string LoggedModsFolder(const std::string& log) {
+  const std::string head = "] Mods: ";
+  const std::size_t start = log.find(head);
+  if (start == std::string::npos) return std::string();
+  const std::size_t from = start + head.size();
+  const std::size_t end = log.find(" (", from);
+  return end == std::string::npos ? std::string() : log.substr(from, end - from);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // The game finds mods beside itself first, else one folder up (an executable
-// kept in a bin folder beside mods).
+// kept in a bin folder beside mods). The log names the folder it found as a
+// path the system opens as written.
 TEST(StartupFolders, ModsBesideTheExecutableOrOneUp) {
   GameFolder game;
   game.AddMods();
@@ -63,15 +78,17 @@ TEST(StartupFolders, ModsBesideTheExecutableOrOneUp) {
   const std::string moved = game.path + "/bin/glimmerholt";
   ASSERT_EQ(std::rename(game.exe.c_str(), moved.c_str()), 0);
   game.exe = moved;
-  std::string folder = game.path;
-  for (char& c : folder) c = c == '/' ? '\\' : c;
 
   ASSERT_TRUE(RunGameProgram(game, {"--lang", "es"}).Exited(0));
-  EXPECT_NE(game.Read("informes/registro.txt").find("] Mods: " + folder + "\\mods ("), std::string::npos);
+  std::string logged = LoggedModsFolder(game.Read("informes/registro.txt"));
+  EXPECT_EQ(logged, game.path + "/mods");
+  EXPECT_TRUE(IsFolder(logged)) << logged;
 
   mkdir((game.path + "/bin/mods").c_str(), 0775);
   ASSERT_TRUE(RunGameProgram(game, {"--lang", "es"}).Exited(0));
-  EXPECT_NE(game.Read("bin/informes/registro.txt").find("] Mods: " + folder + "\\bin\\mods ("), std::string::npos);
+  logged = LoggedModsFolder(game.Read("bin/informes/registro.txt"));
+  EXPECT_EQ(logged, game.path + "/bin/mods");
+  EXPECT_TRUE(IsFolder(logged)) << logged;
 }
 
 }  // namespace

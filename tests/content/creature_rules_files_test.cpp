@@ -24,7 +24,7 @@ CreatureRulesFilesLoaded LoadRules(const std::string& text) {
   const auto folder = ScratchFolder("rules");
   CreatureRulesFilesLoaded out;
   const std::wstring path = WriteFile(folder / "combat" / "rules.json", text);
-  out.prefix = WideToUtf8(path);
+  out.prefix = (folder / "combat" / "rules.json").string();
   LoadCombatRules(path, out.rules, out.problems);
   return out;
 }
@@ -115,7 +115,7 @@ TEST(PlayerStatsFileTest, ReadsAndReports) {
   };
   for (const Case& c : cases) {
     const std::wstring path = WriteFile(folder / "player" / "stats.json", c.text);
-    const std::string prefix = WideToUtf8(path);
+    const std::string prefix = (folder / "player" / "stats.json").string();
     BaseStats stats;
     data::ProblemList problems;
     LoadPlayerStats(path, stats, problems);
@@ -141,7 +141,7 @@ LoadedXp LoadXp(const std::string& text) {
   const auto folder = ScratchFolder("xp");
   LoadedXp out;
   const std::wstring path = WriteFile(folder / "progression" / "xp.json", text);
-  out.prefix = WideToUtf8(path);
+  out.prefix = (folder / "progression" / "xp.json").string();
   LoadProgression(path, out.rules, out.problems);
   return out;
 }

@@ -118,7 +118,7 @@ TEST(Files, AtomicReplacementThatCannotRenameKeepsTheOldFile) {
   Spit(t.native + "/busy/inside", "keep");
   std::string error;
   EXPECT_FALSE(game::ReplaceFileAtomically(t / L"busy", "x", 1, error));
-  EXPECT_EQ(error, "no se pudo sustituir " + game::WideToUtf8(t / L"busy"));
+  EXPECT_EQ(error, "no se pudo sustituir " + t.native + "/busy");
   EXPECT_FALSE(game::IsRegularFile(t / L"busy.tmp"));
   EXPECT_EQ(Slurp(t.native + "/busy/inside"), "keep");
 }

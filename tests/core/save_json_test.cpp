@@ -34,33 +34,37 @@ TEST(SaveJson, ReadJsonObjectFileMessages) {
   ASSERT_TRUE(Put(array, "[]"));
   ASSERT_TRUE(Put(number, "12"));
   ASSERT_TRUE(Put(good, "{\"a\": 1}"));
+  // The path in messages is written as the system opens it, with "/".
   struct Case {
     std::wstring path;
+    std::string shown;
     std::string tail;  // after the path
   };
   const Case cases[] = {
-      {missing, ": no se pudo leer"},
-      {big, ": no se pudo leer"},
-      {array, ": se esperaba un objeto {...}"},
-      {number, ": se esperaba un objeto {...}"},
+      {missing, t.native + "/nada.json", ": no se pudo leer"},
+      {big, t.native + "/grande.json", ": no se pudo leer"},
+      {array, t.native + "/lista.json", ": se esperaba un objeto {...}"},
+      {number, t.native + "/numero.json", ": se esperaba un objeto {...}"},
   };
   for (const Case& c : cases) {
     data::JsonValue v;
     std::string error;
     EXPECT_FALSE(data::ReadJsonObjectFile(c.path, v, error));
-    EXPECT_EQ(error, game::WideToUtf8(c.path) + c.tail);
+    EXPECT_EQ(error, c.shown + c.tail);
   }
   // An empty file is read, then fails to parse with a line and a column.
   data::JsonValue v;
   std::string error;
   EXPECT_FALSE(data::ReadJsonObjectFile(empty, v, error));
-  EXPECT_EQ(DigitShape(error.substr(game::WideToUtf8(empty).size())).substr(0, 5), ":#:#:") << error;
+  const std::string emptyShown = t.native + "/vacio.json";
+  EXPECT_EQ(error.rfind(emptyShown, 0), 0u) << error;
+  EXPECT_EQ(DigitShape(error.substr(emptyShown.size())).substr(0, 5), ":#:#:") << error;
   error = "untouched";
   ASSERT_TRUE(data::ReadJsonObjectFile(good, v, error));
   EXPECT_EQ(error, "untouched");
   EXPECT_EQ(v.GetNumber("a", 0), 1);
-  // The path in messages is the game's own, backslashes included.
-  EXPECT_NE(game::WideToUtf8(missing).find('\\'), std::string::npos);
+  // The game's own path does hold a backslash: the message turned it.
+  EXPECT_NE(missing.find(L'\\'), std::wstring::npos);
 }
 
 TEST(SaveJson, NewerFormatsAreRefused) {
@@ -85,11 +89,11 @@ TEST(SaveJson, NewerFormatsAreRefused) {
   };
   for (const Case& c : cases) {
     std::string error = "untouched";
-    const bool refused = data::CheckFormatVersion(Parsed(c.text), c.known, error, std::wstring(L"C:\\x\\world.json"));
+    const bool refused = data::CheckFormatVersion(Parsed(c.text), c.known, error, std::wstring(L"\\x\\world.json"));
     EXPECT_EQ(refused, c.refused) << c.text;
     if (c.refused) {
-      EXPECT_EQ(error, std::string("C:\\x\\world.json: guardado con una versión más nueva del juego (formato ") +
-                           c.format + ")");
+      EXPECT_EQ(error,
+                std::string("/x/world.json: guardado con una versión más nueva del juego (formato ") + c.format + ")");
     } else {
       EXPECT_EQ(error, "untouched");
     }

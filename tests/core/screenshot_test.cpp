@@ -102,7 +102,9 @@ TEST_F(ScreenshotTest, OtherProgramsReadTheShot) {
   auto shots = Shots();
   ASSERT_EQ(shots.size(), 1u);
   const std::string name = shots[0].filename().string();
-  EXPECT_EQ(status, "screenshots\\" + name);
+  // Shown as a path the system opens as written, from the game's folder.
+  EXPECT_EQ(status, "screenshots/" + name);
+  EXPECT_TRUE(fs::is_regular_file(root_ / status)) << status;
   ASSERT_EQ(name.size(), std::string("captura_20250314_213005_123.bmp").size()) << name;
   EXPECT_EQ(name.substr(0, 8), "captura_");
 
@@ -136,9 +138,9 @@ TEST_F(ScreenshotTest, ShotsInTheSameMomentGetTheirOwnNames) {
   ASSERT_TRUE(game::SaveScreenshotBmpAt(mods_, a, 4, 3, when, s1));
   ASSERT_TRUE(game::SaveScreenshotBmpAt(mods_, b, 4, 3, when, s2));
   ASSERT_TRUE(game::SaveScreenshotBmpAt(mods_, b, 4, 3, when, s3));
-  EXPECT_EQ(s1, "screenshots\\captura_20250314_213005_123.bmp");
-  EXPECT_EQ(s2, "screenshots\\captura_20250314_213005_123_2.bmp");
-  EXPECT_EQ(s3, "screenshots\\captura_20250314_213005_123_3.bmp");
+  EXPECT_EQ(s1, "screenshots/captura_20250314_213005_123.bmp");
+  EXPECT_EQ(s2, "screenshots/captura_20250314_213005_123_2.bmp");
+  EXPECT_EQ(s3, "screenshots/captura_20250314_213005_123_3.bmp");
   EXPECT_EQ(Shots().size(), 3u);
   const std::string first = ReadAll(root_ / "screenshots" / "captura_20250314_213005_123.bmp");
   ASSERT_GT(first.size(), 54u);
@@ -175,7 +177,7 @@ TEST_F(ScreenshotTest, RequestedShotStatus) {
     return true;
   };
   game::ReportFromPause(r);
-  EXPECT_EQ(r.status.rfind("Captura guardada: screenshots\\captura_", 0), 0u) << r.status;
+  EXPECT_EQ(r.status.rfind("Captura guardada: screenshots/captura_", 0), 0u) << r.status;
   EXPECT_EQ(r.status.substr(r.status.size() - 4), ".bmp");
 }
 
@@ -223,10 +225,7 @@ TEST_F(ScreenshotTest, FaultReportFolders) {
   EXPECT_EQ(shot.pendingReport, first);
   game::ReportFromPause(shot);
   EXPECT_TRUE(shot.pendingReport.empty());
-  const std::string firstU = game::WideToUtf8(first.data(), first.size());
-  const size_t at = firstU.find("informes");
-  EXPECT_EQ(shot.status, "Informe guardado en " + firstU.substr(at) + ": mándaselo a Ulmerio");
-  const fs::path dir = firstU;  // the temp path has no backslashes of its own
+  EXPECT_EQ(shot.status, "Informe guardado en informes/informe_20250314_213005: mándaselo a Ulmerio");
   const fs::path native = game::NativePath(first);
   for (const char* f : {"registro.txt", "personaje.json", "world.json", "players.json", "informe.txt", "captura.bmp"})
     EXPECT_TRUE(fs::exists(native / f)) << f;
@@ -245,8 +244,8 @@ TEST_F(ScreenshotTest, FaultReportFolders) {
   EXPECT_FALSE(fs::exists(native2 / "personaje.json"));
   EXPECT_FALSE(fs::exists(native2 / "world.json"));
   EXPECT_TRUE(fs::exists(native / "informe.txt"));
-  EXPECT_EQ(firstU.substr(at), "informes\\informe_20250314_213005");
-  (void)dir;
+  EXPECT_EQ(native.filename(), "informe_20250314_213005");
+  EXPECT_EQ(native.parent_path().filename(), "informes");
 
   // Saving first, unless saving is off.
   game::WriteFaultReport(in, shot);

@@ -131,7 +131,8 @@ TEST_F(TranslationTest, LaterFileWinsAndBadFilesAreReported) {
   WriteLang("notes.txt", R"({"strings":{"Hola":"Hi"}})");
   std::vector<std::string> problems = Load();
   ASSERT_EQ(problems.size(), 1u);
-  const std::string path = (root_ / "mods").string() + "\\lang\\en\\c.json";
+  // Named as the system opens it.
+  const std::string path = (root_ / "mods" / "lang" / "en" / "c.json").string();
   EXPECT_EQ(problems[0], "lang/en: " + path + " línea 3: se esperaba ':' tras la clave");
   EXPECT_EQ(game::Tr("Jugar"), "Start");
   EXPECT_EQ(game::Tr("Salir"), "Quit");
@@ -224,8 +225,8 @@ TEST(ShippedLanguage, EnglishLoads) {
       {"Ana (Nv. 3)", "Ana (Lv. 3)"},
       {"Ana (Nv. 3, caído)", "Ana (Lv. 3, fallen)"},
       {"4 mundos · el último: Valle", "worlds: 4 · the latest: Valle"},
-      {"Captura guardada: screenshots\\captura_20250314_213005_123.bmp",
-       "Screenshot saved: screenshots\\captura_20250314_213005_123.bmp"},
+      {"Captura guardada: screenshots/captura_20250314_213005_123.bmp",
+       "Screenshot saved: screenshots/captura_20250314_213005_123.bmp"},
       {"Glimmerholt · Cargando 40%", "Glimmerholt · Loading 40%"},
       // Screens and play: the menu, the loading counts, the map's line and
       // the inventory's statistics come out whole, numbers kept.

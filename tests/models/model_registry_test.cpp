@@ -254,19 +254,19 @@ TEST_F(ModsFixture, LoadModelFailures) {
   ASSERT_TRUE(CreateDirectories(models + L"\\items\\arrow.vox\\dentro"));
   const uint16_t arrow = r.LoadModel("items/arrow", 0, problems);
   EXPECT_TRUE(r.IsModel(arrow));
-  const std::string folder = WideToUtf8(models);
+  // The files are named as the system opens them, with "/".
+  const std::string folder = temp.native + "/mods/models";
   // A damaged file is said once, with what is wrong with it, never as a
   // file that does not exist.
   ASSERT_EQ(problems.size(), 6u);
   EXPECT_EQ(problems[0], "Modelo 'items/Broken': nombre inválido (a-z, 0-9, _ y /)");
-  EXPECT_EQ(problems[1], folder + "\\items\\broken.vox: cabecera truncada; no hay un modelo integrado con ese nombre");
-  EXPECT_EQ(problems[2],
-            folder + "\\items\\dart.vox: no es un archivo .vox; se usa el modelo integrado con ese nombre");
-  EXPECT_EQ(problems[3], folder + "\\items\\hollow.vox: modelo vacío; no hay un modelo integrado con ese nombre");
+  EXPECT_EQ(problems[1], folder + "/items/broken.vox: cabecera truncada; no hay un modelo integrado con ese nombre");
+  EXPECT_EQ(problems[2], folder + "/items/dart.vox: no es un archivo .vox; se usa el modelo integrado con ese nombre");
+  EXPECT_EQ(problems[3], folder + "/items/hollow.vox: modelo vacío; no hay un modelo integrado con ese nombre");
   EXPECT_EQ(problems[4],
             "Modelo 'items/missing': no existe mods/models/items/missing.vox ni un modelo integrado con ese nombre");
   EXPECT_EQ(problems[5], folder +
-                             "\\items\\arrow.vox: no es un archivo (una carpeta u otra cosa ocupa su sitio); se usa "
+                             "/items/arrow.vox: no es un archivo (una carpeta u otra cosa ocupa su sitio); se usa "
                              "el modelo integrado con ese nombre");
   // The broken file fell back on the built-in dart.
   ASSERT_TRUE(r.IsModel(dart));
@@ -294,9 +294,10 @@ TEST_F(ModsFixture, FilesUpToFourMebibytes) {
   EXPECT_EQ(r.entries[arrow].model.d0, 2);  // the file
   EXPECT_EQ(r.entries[dart].model.d2, 9);   // one byte over: the built-in, and a word on the file
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_EQ(problems[0], WideToUtf8(models) +
-                             "\\items\\dart.vox: no se pudo leer (¿más de 4 MiB?); se usa el modelo integrado con ese "
-                             "nombre");
+  EXPECT_EQ(problems[0],
+            temp.native +
+                "/mods/models/items/dart.vox: no se pudo leer (¿más de 4 MiB?); se usa el modelo integrado con ese "
+                "nombre");
 }
 
 // --- Meshes and draws.
@@ -425,8 +426,9 @@ TEST_F(ExportFixture, WritesEveryBuiltInOnceAndNeverOverwrites) {
   std::string out;
   ASSERT_EQ(Export(out), 0) << out;
   EXPECT_EQ(Lines(out, "exportado: "), 79);
-  const std::string folder = WideToUtf8(mods) + "\\models\\";
-  EXPECT_NE(out.find("exportado: " + folder + "items\\arrow.vox\n"), std::string::npos);
+  const std::string folder = temp.native + "/mods/models/";
+  EXPECT_NE(out.find("exportado: " + folder + "items/arrow.vox\n"), std::string::npos);
+  EXPECT_TRUE(IsRegularFile(Utf8ToWide(folder + "items/arrow.vox")));
   for (const BuiltinModelRow& row : BuiltinModelTable()) {
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(ReadFileBytes(ModelFilePath(mods + L"\\models", row.name), bytes, kMaxModelFileBytes)) << row.name;

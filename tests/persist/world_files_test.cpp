@@ -172,7 +172,7 @@ TEST(PlayersFile, AnUnreadableFileIsSetAsideAndReported) {
   std::vector<std::string> problems;
   game::LoadPlayerState(world, "A", s, problems);
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_EQ(problems[0].rfind(game::WideToUtf8(world + L"\\players.json:"), 0), 0u) << problems[0];
+  EXPECT_EQ(problems[0].rfind(t.native + "/mundo/players.json:", 0), 0u) << problems[0];
   EXPECT_NE(problems[0].find("; se ha apartado como players.json.damaged-"), std::string::npos) << problems[0];
   EXPECT_EQ(s.position[1], 70);  // defaults kept
   std::string error;
@@ -222,8 +222,8 @@ TEST(PlayersFile, ANewerGamesFileIsToldAndLeftAsItIs) {
       EXPECT_EQ(a.position[0], 1);
       continue;
     }
-    const std::string said = game::WideToUtf8(path) + ": guardado con una versión más nueva del juego " + c.formato +
-                             "; no se escribe encima";
+    const std::string said = t.native + "/mundo/players.json: guardado con una versión más nueva del juego " +
+                             c.formato + "; no se escribe encima";
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0], said);
     EXPECT_EQ(error, said);

@@ -78,7 +78,7 @@ TEST_F(WorldFolder, SeedsAndVersions) {
   const std::string tail = ": falta la semilla o no es un entero de 32 bits";
   for (const char* bad : {R"({})", R"({"seed": -1})", R"({"seed": 4294967296})", R"({"seed": 12.5})"}) {
     EXPECT_EQ(Read(bad), LoadResult::Refused) << bad;
-    EXPECT_EQ(error, game::WideToUtf8(world + L"\\world.json") + tail);
+    EXPECT_EQ(error, t.native + "/mundo/world.json" + tail);
     EXPECT_EQ(info.name, "antes");
   }
   EXPECT_EQ(Read(R"({"seed": 4294967295})"), LoadResult::Loaded);

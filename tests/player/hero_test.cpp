@@ -179,7 +179,7 @@ TEST_F(HeroFile, RefusedFilesLeaveTheHeroAlone) {
     hero->name = "antes";
     problems.clear();
     EXPECT_EQ(game::LoadHero(characters, "Ana", items, *hero, problems, error), LoadResult::Refused) << c.text;
-    EXPECT_EQ(error, game::WideToUtf8(game::HeroFilePath(characters, "Ana")) + c.tail);
+    EXPECT_EQ(error, folder.native + "/characters/Ana.json" + c.tail);
     EXPECT_EQ(hero->name, "antes");
     EXPECT_TRUE(problems.empty());
   }
@@ -395,7 +395,7 @@ TEST_F(HeroFile, SaveFailures) {
   EXPECT_EQ(error.rfind("no se pudo crear ", 0), 0u) << error;
   ASSERT_TRUE(Put(folder / L"f", "x"));
   EXPECT_FALSE(game::SaveHero(folder / L"f\\characters", *hero, items, error));
-  EXPECT_EQ(error, "no se pudo crear " + game::WideToUtf8(folder / L"f\\characters"));
+  EXPECT_EQ(error, "no se pudo crear " + folder.native + "/f/characters");
   // Names that sanitise alike share a file; an empty name is "sin_nombre".
   EXPECT_EQ(game::HeroFilePath(L"C", "a/b"), game::HeroFilePath(L"C", "a:b"));
   EXPECT_EQ(game::HeroFilePath(L"C", ""), L"C\\sin_nombre.json");

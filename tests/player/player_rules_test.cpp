@@ -114,7 +114,7 @@ TEST_F(RuleFile, Movement) {
   EXPECT_EQ(s.speed, 4.5f);
   EXPECT_EQ(s.drag, 0);
   EXPECT_EQ(c.fall, 2.5f);
-  const std::string label = game::WideToUtf8(path);
+  const std::string label = t.native + "/regla.json";
   const std::vector<std::string> want = {label + ": 'speed' debe estar entre 0.5 y 30; se usa 4.5",
                                          label + ": 'fall' debe estar entre 0.5 y 30; se usa 2.5"};
   EXPECT_EQ(problems, want);

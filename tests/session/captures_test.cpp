@@ -81,7 +81,7 @@ TEST(SessionCaptures, ScreenshotsWithAndWithoutTheInterfaceAndTwoCompleteReports
   const fs::path shots = base.native + "/screenshots";
   d.window.keyPressed[kF12] = 1;
   ASSERT_TRUE(d.Frames(1));
-  EXPECT_EQ(s.statusText.rfind("Captura guardada: screenshots\\", 0), 0u) << s.statusText;
+  EXPECT_EQ(s.statusText.rfind("Captura guardada: screenshots/", 0), 0u) << s.statusText;
   d.window.keyDown[kShift] = 1;
   d.window.keyPressed[kF12] = 1;
   ASSERT_TRUE(d.Frames(1));
@@ -113,7 +113,7 @@ TEST(SessionCaptures, ScreenshotsWithAndWithoutTheInterfaceAndTwoCompleteReports
     FileFaultReportWhenAsked(s);
     ASSERT_TRUE(s.captures.request.requested);
     ASSERT_TRUE(d.Frames(1));  // the frame's end takes the picture that completes it
-    EXPECT_EQ(s.statusText.rfind("Informe guardado en informes\\informe_", 0), 0u) << s.statusText;
+    EXPECT_EQ(s.statusText.rfind("Informe guardado en informes/informe_", 0), 0u) << s.statusText;
   }
   const std::vector<fs::path> reports = Shots(base.native + "/informes");
   ASSERT_EQ(reports.size(), 2u);

@@ -90,8 +90,8 @@ std::string WindowName(const HudWindow& w) { return std::to_string(w.width) + "x
 // other text of the HUD lies under them.
 TEST(HudTextsApart, TheCornerNoteKeepsBesideTheHealthNumbers) {
   const char* const kNotes[] = {
-      "Informe guardado en informes\\informe_20261217_163937: mándaselo a Ulmerio",
-      "Captura guardada: screenshots\\captura_20261217_163937.bmp",
+      "Informe guardado en informes/informe_20261217_163937: mándaselo a Ulmerio",
+      "Captura guardada: screenshots/captura_20261217_163937.bmp",
   };
   for (const bool english : {false, true}) {
     ApartHud hud(english);

@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <limits>
 #include <string>
 
+#include "core/files.h"
+#include "core/json.h"
+#include "core/log.h"
 #include "net/server_setup.h"
 #include "saving_session.h"
 
@@ -38,10 +43,46 @@ void ExpectSamePlace(const Vector3& a, const Vector3& b) {
   EXPECT_EQ(a.z, b.z);
 }
 
+// The place players.json keeps for the server's hero, read as the file
+// holds it; x is NaN when the file or the entry is missing.
+Vector3 SavedServerHeroPlace(const test::SaveFolder& folder) {
+  Vector3 at{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f};
+  std::string text;
+  data::JsonValue root;
+  data::JsonError error;
+  if (!ReadFileText(folder.world + L"\\players.json", text) || !data::ParseJson(text, root, error)) return at;
+  const data::JsonValue* players = root.Find("players");
+  const data::JsonValue* hero = players != nullptr ? players->Find("Servidor") : nullptr;
+  const data::JsonValue* position = hero != nullptr ? hero->Find("position") : nullptr;
+  if (position == nullptr || position->items.size() != 3) return at;
+  return Vector3{static_cast<float>(position->items[0].number), static_cast<float>(position->items[1].number),
+                 static_cast<float>(position->items[2].number)};
+}
+
+// The place the session's last line names, as it is written in the log.
+std::string LastEndOfSessionPlace() {
+  const std::string head = "Partida: fin de la sesión en el mundo «Valle Guardado», en ";
+  std::string place;
+  for (const std::string& line : RecentLogLines()) {
+    const std::size_t at = line.find(head);
+    if (at != std::string::npos) place = line.substr(at + head.size());
+  }
+  while (!place.empty() && (place.back() == '\n' || place.back() == '\r')) place.pop_back();
+  return place;
+}
+
+std::string OneDecimalPlace(const Vector3& p) {
+  char text[96];
+  std::snprintf(text, sizeof(text), "(%.1f, %.1f, %.1f)", static_cast<double>(p.x), static_cast<double>(p.y),
+                static_cast<double>(p.z));
+  return text;
+}
+
 // The server's hero waits 48 blocks above where it comes in, held there
 // through every step of movement; a save keeps where it came in, so the next
 // session starts it in the same place and holds it at the same height,
-// however many times the server starts.
+// however many times the server starts. The line that ends each session
+// names that saved place, not the height where the hero waited.
 TEST(IdleHeroes, TheServersOwnHeroComesInAndWaitsInTheSamePlacesSessionAfterSession) {
   test::SaveFolder folder;
   ServerConfig config;
@@ -73,6 +114,9 @@ TEST(IdleHeroes, TheServersOwnHeroComesInAndWaitsInTheSamePlacesSessionAfterSess
       ExpectSamePlace(held, firstHeld);
     }
     play.Close();
+    const Vector3 saved = SavedServerHeroPlace(folder);
+    ExpectSamePlace(saved, start);
+    EXPECT_EQ(LastEndOfSessionPlace(), OneDecimalPlace(saved)) << "session " << session;
   }
 }
 

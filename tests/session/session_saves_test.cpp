@@ -159,7 +159,8 @@ TEST(SessionSaves, ANewerGamesPlayersFileIsToldAndNeverWrittenOver) {
   session.Start();
   SessionState& s = session.State();
   EXPECT_TRUE(HasProblemStartingWith(
-      s, WideToUtf8(path) + ": guardado con una versión más nueva del juego (formato 3); no se escribe encima"))
+      s, folder.base.native + "/saves/Valle Guardado/players.json: guardado con una versión más nueva del juego "
+                              "(formato 3); no se escribe encima"))
       << (s.problems.empty() ? "" : s.problems.front());
   EXPECT_FALSE(s.save.players);
   EXPECT_FALSE(s.hero.hasSavedPlayer);

@@ -28,7 +28,7 @@ void ParseStats(const data::JsonValue& value, BaseStats& out, std::string_view p
 void LoadCombatRules(const std::wstring& path, CombatRules& rules, data::ProblemList& problems) {
   rules = CombatRules{};
   if (!IsRegularFile(path)) return;
-  const std::string p = WideToUtf8(path);
+  const std::string p = NativePath(path);
   std::string text;
   if (!ReadFileText(path, text)) {
     problems.push_back(p + ": no se pudo leer; reglas de combate por defecto");
@@ -110,7 +110,7 @@ void LoadCombatRules(const std::wstring& path, CombatRules& rules, data::Problem
 
 void LoadPlayerStats(const std::wstring& path, BaseStats& stats, data::ProblemList& problems) {
   if (!IsRegularFile(path)) return;
-  const std::string p = WideToUtf8(path);
+  const std::string p = NativePath(path);
   std::string text;
   if (!ReadFileText(path, text)) {
     problems.push_back(p + ":0:0: no se pudo leer; estadísticas por defecto");

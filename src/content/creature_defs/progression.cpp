@@ -25,7 +25,7 @@ uint64_t NeedToU64(double need) {
 void LoadProgression(const std::wstring& path, ProgressionRules& rules, data::ProblemList& problems) {
   rules = ProgressionRules{};
   if (!IsRegularFile(path)) return;
-  const std::string p = WideToUtf8(path);
+  const std::string p = NativePath(path);
   std::string text;
   if (!ReadFileText(path, text)) {
     problems.push_back(p + ": no se pudo leer; experiencia por defecto");

@@ -5,6 +5,7 @@
 #include "render/device.h"
 #include "session/actions/peer_stall.h"
 #include "session/draw/far_terrain.h"
+#include "session/frame/server_duties.h"
 #include "session/frame/session_save.h"
 #include "session/session_state.h"
 #include "session/start/session_start.h"
@@ -57,7 +58,9 @@ SessionEnd ShutDownSession(SessionState& s) {
   const SessionEnd result = SessionResult(s);  // 7
   StopFarTerrain(s);                           // 8
   s.world.world.reset();                       // stops and joins the column workers before the world's data goes
-  const Vector3& p = s.hero.body.position;
+  // Where the hero was saved, which for the server's own hero is not where
+  // its body waits, high above.
+  const Vector3 p = HeroPlaceToSave(s);
   Log("Partida: fin de la sesión en el mundo «%s», en (%.1f, %.1f, %.1f)", s.world.info.name.c_str(),
       static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z));
   return result;

@@ -32,13 +32,13 @@ LoadResult ReadWorldText(const std::wstring& path, std::string& text, std::strin
     case PathKind::ParentNotFolder:
       return LoadResult::NoFile;
     case PathKind::Other:
-      error = WideToUtf8(path) + ": " + kNotAFileText;
+      error = NativePath(path) + ": " + kNotAFileText;
       return LoadResult::Refused;
     case PathKind::File:
       break;
   }
   if (ReadFileText(path, text, kWorldJsonFileMaxBytes)) return LoadResult::Loaded;
-  error = WideToUtf8(path) + ": no se pudo leer";
+  error = NativePath(path) + ": no se pudo leer";
   return LoadResult::Refused;
 }
 
@@ -62,7 +62,7 @@ void LoadFurniture(SessionState& s, World& world) {
   ObjectIndex index;
   if (result == LoadResult::Loaded) {
     const FurnitureCatalog& catalog = SessionFurniture(s);
-    result = ReadFurniture(text, WideToUtf8(path), SessionItems(s), FindFurnitureById(catalog), index, s.problems,
+    result = ReadFurniture(text, NativePath(path), SessionItems(s), FindFurnitureById(catalog), index, s.problems,
                            error, &s.saving.kept);
   }
   if (result != LoadResult::Loaded) {
@@ -89,7 +89,7 @@ void LoadCrops(SessionState& s, World& world) {
   CropMap crops;
   if (result == LoadResult::Loaded) {
     result =
-        ReadCrops(text, WideToUtf8(path), CropIndexByName(SessionCrops(s)), crops, s.problems, error, &s.saving.kept);
+        ReadCrops(text, NativePath(path), CropIndexByName(SessionCrops(s)), crops, s.problems, error, &s.saving.kept);
   }
   if (result != LoadResult::Loaded) {
     s.problems.push_back("Cultivos: " + error + ". No se guardarán encima");

@@ -118,7 +118,7 @@ bool SaveMap(const SessionState& s, SaveBatch& batch, std::string& error) {
 
 bool MakeWorldFolder(const SessionState& s, std::string& error) {
   if (CreateDirectories(s.world.folder)) return true;
-  error = "no se pudo crear " + WideToUtf8(s.world.folder);
+  error = "no se pudo crear " + NativePath(s.world.folder);
   return false;
 }
 
@@ -128,7 +128,7 @@ bool CopyBeforeFirstSave(const std::wstring& path, bool& pending, std::string& e
   if (!pending) return true;
   std::wstring copy;
   if (IsRegularFile(path) && !CopyAsideDated(path, path + L".copia-", L"", copy)) {
-    error = "no se pudo copiar aparte " + WideToUtf8(path) + " antes de guardar encima";
+    error = "no se pudo copiar aparte " + NativePath(path) + " antes de guardar encima";
     return false;
   }
   pending = false;
@@ -321,7 +321,7 @@ void LogSaveTargets(const SessionState& s) {
   const bool world = s.save.world && !s.world.folder.empty() && s.world.world != nullptr;
   if (!hero && !world) return;
   Log("Partida: se guardará %s%s%s", hero ? "el personaje" : "", hero && world ? " y " : "",
-      world ? ("el mundo en " + WideToUtf8(s.world.folder)).c_str() : "");
+      world ? ("el mundo en " + NativePath(s.world.folder)).c_str() : "");
 }
 
 bool SaveGame(SessionState& s, const std::string& reason) {
