@@ -130,6 +130,17 @@ class DeviceSession {
     return fy;
   }
 
+  // Puts one steel fishing rod, alone, in the hero's hand; its item id.
+  uint16_t HoldRod() {
+    const uint16_t rod = static_cast<uint16_t>(items.items.FindById("steel_fishing_rod"));
+    EXPECT_NE(rod, kNoItem) << "the shipped steel_fishing_rod";
+    ItemStack& hand = state->inventory.slots[state->inventory.selectedSlot];
+    hand = ItemStack{};
+    hand.id = rod;
+    hand.count = 1;
+    return rod;
+  }
+
   bool Read(Picture& picture) { return device.ReadPixels(picture.pixels, picture.width, picture.height); }
 
   // Closes the window and ends the session; the device must be left with

@@ -116,12 +116,8 @@ TEST(FishingLineOnDevice, TheLineRunsThinFromTheRodTipToTheFloatInBothViews) {
   constexpr float kYaw = 0.9f;
   const Vector3 water = PondAhead(s, kYaw, d.device);
 
-  const uint16_t rod = static_cast<uint16_t>(d.items.items.FindById("steel_fishing_rod"));
+  const uint16_t rod = d.HoldRod();
   ASSERT_NE(rod, kNoItem);
-  ItemStack& hand = s.inventory.slots[s.inventory.selectedSlot];
-  hand = ItemStack{};
-  hand.id = rod;
-  hand.count = 1;
   // The float has come down on the water and waits.
   FishingSession& f = s.pastimes.fishing;
   f.fishingState = FishingState::Waiting;

@@ -39,12 +39,7 @@ TEST(FishingOnDevice, CastHookReelAndTheFishIsInTheBag) {
   // A pond three blocks deep, one to five blocks ahead of the hero.
   const int32_t fy = d.DigPondAhead();
 
-  const uint16_t rod = static_cast<uint16_t>(d.items.items.FindById("steel_fishing_rod"));
-  ASSERT_NE(rod, kNoItem);
-  ItemStack& hand = s.inventory.slots[s.inventory.selectedSlot];
-  hand = ItemStack{};
-  hand.id = rod;
-  hand.count = 1;
+  ASSERT_NE(d.HoldRod(), kNoItem);
   std::map<uint16_t, uint32_t> before;
   for (const FishDef& fish : d.creatures.fishing.fish) before[fish.item] = CountInBag(s.inventory, fish.item);
   const FishingSession& f = s.pastimes.fishing;
@@ -121,10 +116,7 @@ TEST(FishingOnDevice, TheSkyOverThePondDecidesWhichFishBites) {
     weather.mode = c.mode;
     weather.wetness = c.wetness;
     ASSERT_TRUE(d.Frames(5));
-    ItemStack& hand = s.inventory.slots[s.inventory.selectedSlot];
-    hand = ItemStack{};
-    hand.id = static_cast<uint16_t>(d.items.items.FindById("steel_fishing_rod"));
-    hand.count = 1;
+    d.HoldRod();
     const FishingSession& f = s.pastimes.fishing;
     d.window.leftDown = true;
     ASSERT_TRUE(d.Frames(1));
