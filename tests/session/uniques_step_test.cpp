@@ -2,8 +2,8 @@
 // players around its boss, its weather, marker and reliquary, the fury
 // shower of a boss below a quarter of its health, nothing of it on a LAN
 // guest; none inside the Cradle of a new world and the first boss just past
-// it, in the shipped content, and the boss that killed a hero retiring at his
-// respawn far away; a unique woken on its own after the grace minutes, an
+// it, in the shipped content, whose first blows a new hero lives through and
+// who retires when the hero he killed comes back far away; a unique woken on its own after the grace minutes, an
 // offering at an altar, and a defeat remembered for world.json.
 
 #include <gtest/gtest.h>
@@ -318,15 +318,18 @@ TEST(SessionIncursions, NoneComesInsideTheCradleAndTheFirstBossComesRightPastIt)
 // session with the shipped rules and creatures: just past the Cradle of
 // seed 777, the Rey esqueleto comes out at dusk some fifty blocks away. A
 // level-2 hero at full health who does not run lives through its first two
-// blows, so a hero caught unawares has the time to turn and flee.
-TEST(SessionIncursions, ANewHeroLivesThroughTheFirstTwoBlowsOfTheFirstBoss) {
+// blows, so a hero caught unawares has the time to turn and flee. Killed
+// by the king at last and brought back at the spawn point, hundreds of
+// blocks away, he sees the king retire in the first frame of his new life:
+// the incursion does not follow him home.
+TEST(SessionIncursions, TheFirstBossLeavesANewHeroTwoBlowsAndRetiresWhenHeComesBackFarAway) {
   SeedWorldPlay play(kPastTheCradle[0].seed);
   ASSERT_TRUE(play.Start());
   SessionState& s = play.S();
   GoJustPastTheCradle(s, kPastTheCradle[0]);
   s.experience.level = 2;
   BuildHeroStats(s);
-  const CombatStats& hero = s.heroStats.derived.combat;
+  CombatStats& hero = s.heroStats.derived.combat;
   ASSERT_FLOAT_EQ(hero.health, hero.maxHealth);
   s.clock.hours = 20.0f;  // night falls
 
@@ -338,6 +341,8 @@ TEST(SessionIncursions, ANewHeroLivesThroughTheFirstTwoBlowsOfTheFirstBoss) {
   const CombatStats* king = s.creatures.CombatStatsOf(incursion.bossId);
   ASSERT_NE(king, nullptr);
   EXPECT_EQ(king->level, incursion.level);
+  const int32_t kingId = incursion.bossId;
+  const std::string retired = incursion.bossName + " se ha retirado";
 
   // The hero stands where he is until two blows have fallen on him.
   const uint32_t blowsBefore = s.heroVitals.blowsLanded;
@@ -352,29 +357,15 @@ TEST(SessionIncursions, ANewHeroLivesThroughTheFirstTwoBlowsOfTheFirstBoss) {
   EXPECT_FALSE(s.flags.dead) << "blows of " << taken << "on " << hero.maxHealth << " health";
   EXPECT_GE(s.heroVitals.blowsLanded, blowsBefore + 2) << "blows of " << taken;
   EXPECT_GT(hero.health, 0.0f) << "blows of " << taken;
-}
 
-// Killed by the boss of an incursion past the Cradle and brought back at
-// the spawn point, hundreds of blocks away, the hero sees the boss retire in
-// the first frame of his new life: the incursion does not follow him home.
-TEST(SessionIncursions, ABossThatKilledTheHeroRetiresAtHisRespawnFarAway) {
-  SeedWorldPlay play(kPastTheCradle[0].seed);
-  ASSERT_TRUE(play.Start());
-  SessionState& s = play.S();
-  GoJustPastTheCradle(s, kPastTheCradle[0]);
-  FreshIncursions(s);
-  ASSERT_EQ(IncursionSeconds(s, 600), 600);
-  Creature* boss = s.creatures.FindCreature(s.uniques.incursions.state.bossId);
+  // The king stands beside the hero on his last breath.
+  Creature* boss = s.creatures.FindCreature(kingId);
   ASSERT_NE(boss, nullptr);
-  const std::string retired = s.uniques.incursions.state.bossName + " se ha retirado";
-
-  // The king stands beside a hero on his last breath.
-  BuildHeroStats(s);
-  s.heroStats.derived.combat.health = 1.0f;
+  hero.health = 1.0f;
   boss->body.position = s.hero.body.position + Vector3{1.5f, 0.0f, 0.0f};
   for (int frame = 0; frame < 60 * 20 && !s.flags.dead; ++frame) ASSERT_TRUE(play.rig.Frame());
   ASSERT_TRUE(s.flags.dead) << "the boss never struck";
-  ASSERT_NE(s.uniques.incursions.state.bossId, 0) << "the incursion runs on over the dead hero";
+  ASSERT_EQ(incursion.bossId, kingId) << "the incursion runs on over the dead hero";
 
   // Enter on the death screen once it takes a choice.
   for (int frame = 0; frame < 60 * 3; ++frame) ASSERT_TRUE(play.rig.Frame());
@@ -383,9 +374,9 @@ TEST(SessionIncursions, ABossThatKilledTheHeroRetiresAtHisRespawnFarAway) {
   ASSERT_TRUE(play.rig.Frame());
   ASSERT_FALSE(s.flags.dead) << "the hero came back";
   const Vector3 spawn = s.world.world->spawn;
-  const Vector3& hero = s.hero.body.position;
-  EXPECT_LT(std::hypot(hero.x - spawn.x, hero.z - spawn.z), 16.0f) << "at the spawn point";
-  EXPECT_EQ(s.uniques.incursions.state.bossId, 0);
+  const Vector3& at = s.hero.body.position;
+  EXPECT_LT(std::hypot(at.x - spawn.x, at.z - spawn.z), 16.0f) << "at the spawn point";
+  EXPECT_EQ(incursion.bossId, 0);
   EXPECT_TRUE(Shows(s, retired));
 }
 
