@@ -70,6 +70,9 @@ TEST(SessionProblems, WhatIsNotAFileIsToldLoggedAndNeverReplacedUnseen) {
         ASSERT_TRUE(CreateDirectories(path + L"\\dentro"));
       }
       SavingSession session(folder);
+      // The land around is not what is looked at here: the nearest view a
+      // player can choose keeps the sixteen starts short.
+      session.rig.settings.settings.viewDistance = 2;
       session.Start();
       SessionState& s = session.State();
       std::string told;
