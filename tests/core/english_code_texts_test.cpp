@@ -952,6 +952,20 @@ struct Walk {
   }
 };
 
+// Walks one fixture file and holds what it finds: the number of faults and
+// the text the first one says is shown.
+void ExpectWalkFinds(const SpanishWords& words, const char* file, const char* code, size_t faults, const char* shown,
+                     const char* what) {
+  Walk walk(words);
+  walk.File(file, file, ParseSource(code));
+  std::string list;
+  for (const std::string& fault : walk.faults) list += "\n  " + fault;
+  ASSERT_EQ(walk.faults.size(), faults) << what << list;
+  if (faults != 0) {
+    EXPECT_NE(walk.faults.front().find(std::string("->  ") + shown + "  ["), std::string::npos) << what << list;
+  }
+}
+
 TEST_F(EnglishCodeTexts, NoSpanishReachesTheScreenFromTheCode) {
   ASSERT_GT(spanish_.vocabulary.size(), 500u);
   ASSERT_EQ(spanish_.vocabulary.count("cerca"), 1u);
@@ -1031,16 +1045,7 @@ TEST_F(EnglishCodeTexts, TheWalkSeesSpanishHandedToAGapOfTrFormat) {
        "Descubre Xyz sin prisa"},
       {"a call on its way to the log",
        "void Say() { Log(\"%s\", TrFormat(\"Descubre {0}\", {\"un bioma nuevo\"}).c_str()); }\n", 0, ""}};
-  for (const Case& c : kCases) {
-    Walk walk(spanish_);
-    walk.File("fixture/errands.cpp", "fixture/errands.cpp", ParseSource(c.code));
-    std::string list;
-    for (const std::string& fault : walk.faults) list += "\n  " + fault;
-    ASSERT_EQ(walk.faults.size(), c.faults) << c.what << list;
-    if (c.faults != 0) {
-      EXPECT_NE(walk.faults.front().find(std::string("->  ") + c.shown + "  ["), std::string::npos) << c.what << list;
-    }
-  }
+  for (const Case& c : kCases) ExpectWalkFinds(spanish_, "fixture/errands.cpp", c.code, c.faults, c.shown, c.what);
 }
 
 // A text joined to a name or a number when the game runs, whose fixed part
@@ -1093,14 +1098,7 @@ TEST_F(EnglishCodeTexts, TheWalkSeesAJoinedTextThatHasNoEnglish) {
     // of the table has "sacado" or "algo" in it.
     const SpanishWords words = SpanishWords::OfTheTable();
     ASSERT_EQ(words.vocabulary.count("sacado"), c.withLines ? 1u : 0u) << c.what;
-    Walk walk(words);
-    walk.File("fixture/fishing.cpp", "fixture/fishing.cpp", ParseSource(c.code));
-    std::string list;
-    for (const std::string& fault : walk.faults) list += "\n  " + fault;
-    ASSERT_EQ(walk.faults.size(), c.faults) << c.what << list;
-    if (c.faults != 0) {
-      EXPECT_NE(walk.faults.front().find(std::string("->  ") + c.shown + "  ["), std::string::npos) << c.what << list;
-    }
+    ExpectWalkFinds(words, "fixture/fishing.cpp", c.code, c.faults, c.shown, c.what);
   }
 }
 
