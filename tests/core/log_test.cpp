@@ -100,6 +100,7 @@ ChildResult RunChild(const TempFolder& t, F body) {
 
 TEST(Log, StartRotatesThePreviousLogAndWritesTheHeader) {
   TempFolder t;
+  const std::wstring parentFolder = game::LogFolder();
   for (int run = 1; run <= 3; ++run) {
     const ChildResult r = RunChild(t, [&] {
       game::StartLog(t.wide);
@@ -115,7 +116,7 @@ TEST(Log, StartRotatesThePreviousLogAndWritesTheHeader) {
   EXPECT_NE(now.find("Alfa 0.2.3.1"), std::string::npos);
   EXPECT_NE(now.find("] corrida 3\n"), std::string::npos);
   EXPECT_NE(before.find("] corrida 2\n"), std::string::npos) << before;
-  EXPECT_EQ(game::LogFolder(), L"");  // the parent process never started one
+  EXPECT_EQ(game::LogFolder(), parentFolder);  // the children's starts stay in the children
 }
 
 TEST(Log, ConsoleEchoAndTaggedLines) {
