@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +127,30 @@ TEST(ShippedMods, EveryModelTheDataNamesExists) {
     EXPECT_TRUE(s.registry.IsModel(m));
   }
   for (uint16_t m : s.registry.merchantStallModels) EXPECT_TRUE(s.registry.IsModel(m));
+}
+
+// A placed piece draws at one voxel a sixteenth of a block from its anchor:
+// its model stands on the blocks the piece takes, neither deeper nor wider,
+// and at most half a block over them (a chair's back, a lamp's flame).
+TEST(ShippedMods, EveryFurnitureModelStandsOnTheBlocksItsPieceTakes) {
+  const Shipped& s = Mods();
+  ASSERT_FALSE(s.items.furniture.pieces.empty());
+  for (const FurniturePiece& piece : s.items.furniture.pieces) {
+    const ModelEntry* entry = nullptr;
+    for (const ModelEntry& e : s.registry.entries) {
+      if (e.name == piece.model) entry = &e;
+    }
+    ASSERT_NE(entry, nullptr) << piece.id;
+    const int width = 16 * piece.size[0], depth = 16 * piece.size[1], height = 16 * piece.size[2];
+    EXPECT_LE(entry->model.d0, width) << piece.id;
+    EXPECT_LE(entry->model.d2, depth) << piece.id;
+    EXPECT_LE(entry->model.d1, height + 8) << piece.id;
+    // A piece more than one block high reaches its top half (a model has
+    // 32 voxels at most a side: a wardrobe three high draws two).
+    if (piece.size[2] > 1) {
+      EXPECT_GT(entry->model.d1, std::min(height, VoxelModel::kMaxSide) - 16) << piece.id;
+    }
+  }
 }
 
 TEST(ShippedMods, EveryItemHasAnIcon) {

@@ -157,18 +157,24 @@ VoxelModel MerchantStallPiece() {
   return m;
 }
 
-// A market counter two blocks wide and deep: a plank chest-high front with
-// a cloth valance, a worktop, and a few wares left out on it.
+// A market counter two blocks wide and high, one deep, the blocks it takes:
+// a plank chest-high front with a cloth valance, a worktop with a few wares
+// left out on it, and behind it a shelved back board under a striped sign.
 VoxelModel MerchantCounter() {
-  VoxelModel m = New(32, 16, 32, {0x8A5A30, 0x5A3A20, 0xC8A06A, 0xC83A2E, 0x7A2218, 0xE8C050, 0x4E9A34, 0xB8B8C0});
-  FillBox(m, 0, 0, 2, 31, 10, 13, 1);                                    // front cabinet
-  FillBox(m, 0, 0, 2, 31, 1, 13, 2);                                     // plinth
+  VoxelModel m = New(32, 32, 16, {0x8A5A30, 0x5A3A20, 0xC8A06A, 0xC83A2E, 0x7A2218, 0xE8C050, 0x4E9A34, 0xB8B8C0});
+  FillBox(m, 0, 0, 2, 31, 10, 11, 1);                                    // front cabinet
+  FillBox(m, 0, 0, 2, 31, 1, 11, 2);                                     // plinth
   for (int32_t x = 0; x < 32; x += 8) FillBox(m, x, 2, 2, x, 10, 2, 2);  // planks' seams
-  FillBox(m, 0, 11, 0, 31, 12, 15, 3);                                   // worktop
+  FillBox(m, 0, 11, 0, 31, 12, 11, 3);                                   // worktop
   FillBox(m, 0, 8, 1, 31, 10, 1, 4);                                     // valance
   for (int32_t x = 2; x < 32; x += 4) m.Set(x, 7, 1, 5);
-  FillBox(m, 0, 0, 16, 1, 12, 31, 1);  // side wall to the back
-  FillBox(m, 30, 0, 16, 31, 12, 31, 1);
+  FillBox(m, 0, 0, 14, 31, 26, 15, 2);  // back board
+  FillBox(m, 0, 0, 12, 1, 26, 15, 1);   // its two posts
+  FillBox(m, 30, 0, 12, 31, 26, 15, 1);
+  FillBox(m, 2, 19, 11, 29, 19, 13, 3);  // a shelf with jars and a bolt of cloth
+  for (int32_t x = 4; x < 14; x += 4) FillBox(m, x, 20, 11, x + 1, 22, 12, 7);
+  FillBox(m, 18, 20, 11, 27, 22, 13, 4);
+  for (int32_t x = 0; x < 32; ++x) FillBox(m, x, 27, 12, x, 31, 15, (x / 4) % 2 ? 4 : 6);  // the sign
   FillBox(m, 4, 13, 4, 7, 15, 8, 6);          // wares: a gold box,
   FillEllipsoid(m, 12, 13, 5, 16, 15, 9, 7);  // a melon,
   FillBox(m, 22, 13, 4, 27, 13, 9, 8);        // and a blade
