@@ -175,9 +175,9 @@ VoxelModel MerchantCounter() {
   for (int32_t x = 4; x < 14; x += 4) FillBox(m, x, 20, 11, x + 1, 22, 12, 7);
   FillBox(m, 18, 20, 11, 27, 22, 13, 4);
   for (int32_t x = 0; x < 32; ++x) FillBox(m, x, 27, 12, x, 31, 15, (x / 4) % 2 ? 4 : 6);  // the sign
-  FillBox(m, 4, 13, 4, 7, 15, 8, 6);          // wares: a gold box,
-  FillEllipsoid(m, 12, 13, 5, 16, 15, 9, 7);  // a melon,
-  FillBox(m, 22, 13, 4, 27, 13, 9, 8);        // and a blade
+  FillBox(m, 4, 13, 4, 7, 15, 8, 6);                                                       // wares: a gold box,
+  FillEllipsoid(m, 12, 13, 5, 16, 15, 9, 7);                                               // a melon,
+  FillBox(m, 22, 13, 4, 27, 13, 9, 8);                                                     // and a blade
   return m;
 }
 
