@@ -289,13 +289,18 @@ TEST(FurniturePlacement, FacesTheHeroAndTurnsWithTheRotateKey) {
   EXPECT_EQ(s.inventory.slots[0].count, 1);
 }
 
-// Where a piece two blocks wide and two high stands, per facing: the anchor
-// and the block beside it along the piece's width (a quarter turn takes +x
-// to -z), each with the block above.
-std::vector<Vector3i> TwoByTwoCells(const Vector3i& a, uint8_t facing) {
+// Where a piece `width` blocks wide and two high stands, per facing: the
+// anchor and the blocks beside it along the piece's width (a quarter turn
+// takes +x to -z), each with the block above.
+std::vector<Vector3i> TwoHighCells(const Vector3i& a, uint8_t facing, int32_t width) {
   constexpr int32_t kAlongX[4] = {1, 0, -1, 0}, kAlongZ[4] = {0, -1, 0, 1};
-  const Vector3i b{a.x + kAlongX[facing & 3], a.y, a.z + kAlongZ[facing & 3]};
-  return {a, b, Vector3i{a.x, a.y + 1, a.z}, Vector3i{b.x, b.y + 1, b.z}};
+  std::vector<Vector3i> cells;
+  for (int32_t i = 0; i < width; ++i) {
+    const Vector3i b{a.x + i * kAlongX[facing & 3], a.y, a.z + i * kAlongZ[facing & 3]};
+    cells.push_back(b);
+    cells.push_back(Vector3i{b.x, b.y + 1, b.z});
+  }
+  return cells;
 }
 
 // Sand east of the hero rising one block a step towards +z: the column at
@@ -310,15 +315,16 @@ void RaiseSandSlope(UseRig& rig) {
   rig.GetWorld().EditBlocks(batch, rig.device);
 }
 
-// The errand board is two blocks wide and two high like the merchant
-// counter, and goes down wherever the counter would: on flat grass turned
-// any of the four ways, on a sand slope any way but into the rise (the
-// block uphill is sand). E on the board then shows its hunts and errands.
+// The errand board, one block wide and two high, goes down wherever the
+// merchant counter (two wide) would: on flat grass turned any of the four
+// ways, on a sand slope any way; turned into the rise, where the counter's
+// second block would be in the sand, the board still fits and the counter
+// is refused. E on the board then shows its hunts and errands.
 TEST(FurniturePlacement, TheBountyBoardGoesDownWhereTheCounterDoes) {
   struct Case {
     bool slope;
     uint8_t turns;  // presses of the rotate key
-    bool fits;
+    bool counterFits;
   };
   const Case cases[] = {
       {false, 0, true}, {false, 1, true}, {false, 2, true}, {false, 3, true},
@@ -347,20 +353,23 @@ TEST(FurniturePlacement, TheBountyBoardGoesDownWhereTheCounterDoes) {
     for (const uint16_t item : {counter, board}) {
       rig.Hold(item, 2);
       rig.Frame();
-      EXPECT_EQ(s.use.placement.valid, c.fits) << (item == board ? "board" : "counter");
+      EXPECT_EQ(s.use.placement.valid, item == board || c.counterFits) << (item == board ? "board" : "counter");
       EXPECT_EQ(s.use.placement.anchor, anchor);
       EXPECT_EQ(s.use.placement.rotation, facing);
     }
-    rig.Frame({kUseKey});
-    const std::vector<Vector3i> cells = TwoByTwoCells(anchor, facing);
-    if (!c.fits) {
+    if (!c.counterFits) {
+      rig.Hold(counter, 2);
+      rig.Frame({kUseKey});
       EXPECT_EQ(rig.LastMessage(), "No cabe ahí");
       EXPECT_EQ(s.inventory.slots[0].count, 2);
-      for (const Vector3i& cell : cells) EXPECT_EQ(rig.GetWorld().ObjectAt(cell.x, cell.y, cell.z), nullptr);
-      continue;
+      for (const Vector3i& cell : TwoHighCells(anchor, facing, 2)) {
+        EXPECT_EQ(rig.GetWorld().ObjectAt(cell.x, cell.y, cell.z), nullptr);
+      }
+      rig.Hold(board, 2);
     }
+    rig.Frame({kUseKey});
     EXPECT_EQ(s.inventory.slots[0].count, 1);
-    for (const Vector3i& cell : cells) {
+    for (const Vector3i& cell : TwoHighCells(anchor, facing, 1)) {
       const PlacedObject* o = rig.GetWorld().ObjectAt(cell.x, cell.y, cell.z);
       ASSERT_NE(o, nullptr) << cell.x << " " << cell.y << " " << cell.z;
       EXPECT_EQ(o->item, board);
@@ -433,29 +442,37 @@ TEST(FurniturePlacement, ThePreviewStandsWhereThePieceWouldGo) {
   RegisterFurnitureModels(models, Content().items.furniture, problems);
   models.UploadPending(&device);
   rig.app.models = &models;
-  const uint16_t board = Content().PieceItem("bounty_board");
-  const auto found = models.furnitureModels.find(board);
-  ASSERT_NE(found, models.furnitureModels.end());
-  const VoxelModel& model = models.entries[found->second].model;
-  rig.Hold(board);
-  rig.AimAt(11.5f, 64.95f, 8.5f);
-  for (uint8_t turns = 0; turns < 4; ++turns) {
-    SCOPED_TRACE("turns " + std::to_string(turns));
-    if (turns > 0) rig.Frame({kRotateKey});
+  // The board, one block wide, and the counter, two wide, each way turned.
+  for (const auto& [id, width] : {std::pair{"bounty_board", 1}, {"merchant_counter", 2}}) {
+    const uint16_t piece = Content().PieceItem(id);
+    const auto found = models.furnitureModels.find(piece);
+    ASSERT_NE(found, models.furnitureModels.end()) << id;
+    const VoxelModel& model = models.entries[found->second].model;
+    rig.Hold(piece);
+    rig.AimAt(11.5f, 64.95f, 8.5f);
     rig.Frame();
-    ASSERT_TRUE(s.use.placement.valid);
-    const uint8_t facing = static_cast<uint8_t>((3 + turns) & 3);
-    s.time.sessionSeconds = 0.1 * turns;
-    device.draws.clear();
-    DrawSceneObjects(s);
-    ASSERT_EQ(device.draws.size(), 1u);
-    const ModelRecorder::Draw& d = device.draws[0];
-    EXPECT_NEAR(d.blockLight, 0.55 + 0.35 * std::sin(0.5 * turns), 1e-5);
-    EXPECT_EQ(d.skyLight, 1.0f);
-    std::set<std::tuple<int32_t, int32_t, int32_t>> footprint;
-    for (const Vector3i& c : TwoByTwoCells({11, 65, 8}, facing)) footprint.insert({c.x, c.y, c.z});
-    EXPECT_EQ(BlocksUnder(model, d.matrix), footprint);
+    std::set<uint8_t> facings;
+    for (uint8_t turns = 0; turns < 4; ++turns) {
+      SCOPED_TRACE(std::string(id) + ", turns " + std::to_string(turns));
+      if (turns > 0) rig.Frame({kRotateKey});
+      rig.Frame();
+      ASSERT_TRUE(s.use.placement.valid);
+      const uint8_t facing = s.use.placement.rotation & 3;
+      facings.insert(facing);
+      s.time.sessionSeconds = 0.1 * turns;
+      device.draws.clear();
+      DrawSceneObjects(s);
+      ASSERT_EQ(device.draws.size(), 1u);
+      const ModelRecorder::Draw& d = device.draws[0];
+      EXPECT_NEAR(d.blockLight, 0.55 + 0.35 * std::sin(0.5 * turns), 1e-5);
+      EXPECT_EQ(d.skyLight, 1.0f);
+      std::set<std::tuple<int32_t, int32_t, int32_t>> footprint;
+      for (const Vector3i& c : TwoHighCells({11, 65, 8}, facing, width)) footprint.insert({c.x, c.y, c.z});
+      EXPECT_EQ(BlocksUnder(model, d.matrix), footprint);
+    }
+    EXPECT_EQ(facings.size(), 4u) << id;
   }
+  rig.Hold(Content().PieceItem("bounty_board"));
   // Under his own feet the board would stand in him: no preview.
   rig.AimAt(8.5f, 64.9f, 8.6f);
   rig.Frame();

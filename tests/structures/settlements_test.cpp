@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "content/items/furniture.h"
+#include "core/paths.h"
 #include "structure_world.h"
 #include "structures/cities.h"
 #include "structures/settlements.h"
@@ -320,6 +322,24 @@ bool FindVillage(TerrainGenerator& gen, int32_t& cellX, int32_t& cellZ, Settleme
   return false;
 }
 
+// A counter or board stamped in a settlement stands on as many blocks as
+// the same piece placed by a hero: the shipped piece's size, which its model
+// fills.
+void ExpectStampedAsTheShippedPiece(const CityService& service) {
+  static const FurnitureCatalog catalog = [] {
+    FurnitureCatalog c;
+    data::ProblemList problems;
+    LoadFurniture(c, Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods/furniture"), problems);
+    return c;
+  }();
+  const auto piece = std::find_if(catalog.pieces.begin(), catalog.pieces.end(),
+                                  [&](const FurniturePiece& p) { return p.id == service.kind; });
+  ASSERT_NE(piece, catalog.pieces.end()) << service.kind;
+  EXPECT_EQ(service.width, piece->size[0]) << service.kind;
+  EXPECT_EQ(service.depth, piece->size[1]) << service.kind;
+  EXPECT_EQ(service.height, piece->size[2]) << service.kind;
+}
+
 TEST(SettlementQueries, VillageWellHasACounterInFrontAndABoardBehind) {
   TerrainGenerator gen = ShippedGenerator(kSeed);
   int32_t cellX = 0, cellZ = 0;
@@ -341,6 +361,7 @@ TEST(SettlementQueries, VillageWellHasACounterInFrontAndABoardBehind) {
   EXPECT_EQ(out[1].x, board[0]);
   EXPECT_EQ(out[1].z, board[2]);
   EXPECT_EQ(out[1].facing, (0 - well.rotation) & 3);
+  for (const CityService& service : out) ExpectStampedAsTheShippedPiece(service);
 
   // A query square that holds the counter only when grown by one block, and
   // the board not at all: only the counter.
@@ -441,6 +462,7 @@ TEST(CityPlans, CentresIdsAndPlots) {
     EXPECT_EQ((centres[{-39, -39}]), "city_tower");
     EXPECT_TRUE(c->hasTower);
     EXPECT_EQ(c->services.size(), 5u);
+    for (const CityService& service : c->services) ExpectStampedAsTheShippedPiece(service);
     EXPECT_EQ(c->guardPoints.size(), 10u);
   }
   EXPECT_GE(climates.size(), 1u);

@@ -134,15 +134,15 @@ VoxelModel Lamp() {
 // --- Collection pieces.
 
 VoxelModel BountyBoard() {
-  VoxelModel m = New(32, 32, 6, {0x8A5A30, 0x5A3A20, 0xE8DCC0, 0xD8C8A0, 0xB03A2E, 0x3A3A3A});
-  FillBox(m, 1, 0, 2, 2, 31, 3, 1);
-  FillBox(m, 29, 0, 2, 30, 31, 3, 1);
-  FillBox(m, 0, 8, 2, 31, 29, 3, 2);
-  FillBox(m, 0, 30, 1, 31, 31, 4, 1);
-  for (auto [x, y] : {std::pair{3, 20}, {12, 22}, {21, 19}, {5, 11}, {16, 10}, {24, 12}}) {
-    FillBox(m, x, y, 4, x + 6, y + 6, 4, (x + y) % 2 ? 3 : 4);
-    m.Set(x + 3, y + 6, 5, 5);
-    FillBox(m, x + 1, y + 2, 4, x + 5, y + 2, 4, 6);
+  VoxelModel m = New(16, 32, 6, {0x8A5A30, 0x5A3A20, 0xE8DCC0, 0xD8C8A0, 0xB03A2E, 0x3A3A3A});
+  FillBox(m, 1, 0, 2, 2, 31, 3, 1);  // two posts
+  FillBox(m, 13, 0, 2, 14, 31, 3, 1);
+  FillBox(m, 0, 8, 2, 15, 29, 3, 2);  // the board
+  FillBox(m, 0, 30, 1, 15, 31, 4, 1);
+  for (auto [x, y] : {std::pair{1, 21}, {8, 22}, {2, 10}, {9, 11}}) {  // notes pinned on it
+    FillBox(m, x, y, 4, x + 5, y + 6, 4, (x + y) % 2 ? 3 : 4);
+    m.Set(x + 2, y + 6, 5, 5);
+    FillBox(m, x + 1, y + 2, 4, x + 4, y + 2, 4, 6);
   }
   return m;
 }
