@@ -18,13 +18,7 @@
 namespace {
 
 const std::vector<game::CropDef>& Crops() {
-  static const std::vector<game::CropDef> crops = [] {
-    std::vector<game::CropDef> c(3);
-    c[0].id = "trigo";
-    c[1].id = "zanahoria";
-    c[2].id = "calabaza";
-    return c;
-  }();
+  static const std::vector<game::CropDef> crops = fuzz_input::CropsNamed({"trigo", "zanahoria", "calabaza"});
   return crops;
 }
 

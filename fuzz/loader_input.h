@@ -13,9 +13,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "content/creature_defs/farming.h"
 #include "content/items/item_content.h"
 #include "content/items/item_registry.h"
 #include "core/files.h"
@@ -24,6 +27,13 @@
 #include "core/problems.h"
 
 namespace fuzz_input {
+
+// Crops known by these ids, in this order, for the readers of crop records.
+inline std::vector<game::CropDef> CropsNamed(std::initializer_list<const char*> ids) {
+  std::vector<game::CropDef> crops;
+  for (const char* id : ids) crops.emplace_back().id = id;
+  return crops;
+}
 
 // "/tmp/gh_fuzz_<pid>", made on first use and removed when the run ends, so
 // runs side by side never share a file. Never freed: the removal at exit

@@ -24,12 +24,7 @@
 namespace {
 
 const std::vector<game::CropDef>& Crops() {
-  static const std::vector<game::CropDef> crops = [] {
-    std::vector<game::CropDef> c(2);
-    c[0].id = "wheat";
-    c[1].id = "carrot";
-    return c;
-  }();
+  static const std::vector<game::CropDef> crops = fuzz_input::CropsNamed({"wheat", "carrot"});
   return crops;
 }
 

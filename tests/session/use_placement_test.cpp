@@ -15,6 +15,7 @@
 #include "content/items/item_content.h"
 #include "core/paths.h"
 #include "core/voxel_model.h"
+#include "models/model_device.h"
 #include "models/model_loading.h"
 #include "models/model_registry.h"
 #include "player/containers.h"
@@ -390,31 +391,8 @@ TEST(FurniturePlacement, TheBountyBoardGoesDownWhereTheCounterDoes) {
   }
 }
 
-// A device that keeps each model drawn this frame with the light it was
-// given.
-class ModelRecorder : public CountingDevice {
- public:
-  struct Draw {
-    Matrix4 matrix;
-    float blockLight, skyLight;
-  };
-  std::vector<Draw> draws;
-  float blockLight = 0.0f, skyLight = 1.0f;
-  void SetModelLight(float block, float sky) override {
-    blockLight = block;
-    skyLight = sky;
-  }
-  void DrawModel(MeshHandle, const float* m, uint32_t) override {
-    Draw d{};
-    std::copy(m, m + 16, d.matrix.m);
-    d.blockLight = blockLight;
-    d.skyLight = skyLight;
-    draws.push_back(d);
-  }
-};
-
 // The blocks the filled voxels of a model drawn with matrix m stand in.
-std::set<std::tuple<int32_t, int32_t, int32_t>> BlocksUnder(const VoxelModel& model, const Matrix4& m) {
+std::set<std::tuple<int32_t, int32_t, int32_t>> BlocksUnder(const VoxelModel& model, const float m[16]) {
   std::set<std::tuple<int32_t, int32_t, int32_t>> out;
   for (int32_t k = 0; k < model.d2; ++k)
     for (int32_t j = 0; j < model.d1; ++j)
@@ -422,7 +400,7 @@ std::set<std::tuple<int32_t, int32_t, int32_t>> BlocksUnder(const VoxelModel& mo
         if (model.voxels[static_cast<size_t>((k * model.d1 + j) * model.d0 + i)] == 0) continue;
         const float p[3] = {static_cast<float>(i) + 0.5f, static_cast<float>(j) + 0.5f, static_cast<float>(k) + 0.5f};
         float w[3];
-        for (int r = 0; r < 3; ++r) w[r] = m.m[r] * p[0] + m.m[4 + r] * p[1] + m.m[8 + r] * p[2] + m.m[12 + r];
+        for (int r = 0; r < 3; ++r) w[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
         out.insert({static_cast<int32_t>(std::floor(w[0])), static_cast<int32_t>(std::floor(w[1])),
                     static_cast<int32_t>(std::floor(w[2]))});
       }
@@ -434,7 +412,7 @@ std::set<std::tuple<int32_t, int32_t, int32_t>> BlocksUnder(const VoxelModel& mo
 TEST(FurniturePlacement, ThePreviewStandsWhereThePieceWouldGo) {
   UseRig rig;
   SessionState& s = *rig.state;
-  ModelRecorder device;
+  test::ModelRecordingDevice device;
   s.platform.device = &device;
   ModelRegistry models;
   models.modelsFolder = Utf8ToWide(std::string(GH_SOURCE_DIR) + "/mods/models");
@@ -463,7 +441,7 @@ TEST(FurniturePlacement, ThePreviewStandsWhereThePieceWouldGo) {
       device.draws.clear();
       DrawSceneObjects(s);
       ASSERT_EQ(device.draws.size(), 1u);
-      const ModelRecorder::Draw& d = device.draws[0];
+      const test::ModelRecordingDevice::Draw& d = device.draws[0];
       EXPECT_NEAR(d.blockLight, 0.55 + 0.35 * std::sin(0.5 * turns), 1e-5);
       EXPECT_EQ(d.skyLight, 1.0f);
       std::set<std::tuple<int32_t, int32_t, int32_t>> footprint;

@@ -222,8 +222,7 @@ void PullOutAtOnce(FishingSession& s, const ItemRegistry& items, FishingOutcome&
     out.giveItem = s.catchItem;
     out.giveCount = s.catchCount;
   }
-  const ItemDef* def = items.Get(s.catchItem);
-  out.message = TrFormat("Has sacado: {0}", {def != nullptr ? def->name : Tr("algo")});
+  out.message = TrFormat("Has sacado: {0}", {ItemNameOr(items, s.catchItem, Tr("algo"))});
 }
 
 void Bite(FishingSession& s, const FishingData& data, const ItemRegistry& items, const FishingFrame& f,
