@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/draw.h"
 #include "core/vector_math.h"
 #include "device_session.h"
 #include "open_meadow.h"
@@ -46,14 +47,9 @@ std::vector<Pixel> Differences(const Picture& a, const Picture& b) {
 }
 
 // Where a world point lands in the picture (rows from the top) through the
-// frame's view-projection: row vectors, (x, y, z, 1) times the matrix.
+// frame's view-projection.
 bool Project(const float m[16], const Vector3& p, uint32_t width, uint32_t height, Pixel& out) {
-  float clip[4];
-  for (int j = 0; j < 4; ++j) clip[j] = p.x * m[j] + p.y * m[4 + j] + p.z * m[8 + j] + m[12 + j];
-  if (clip[3] <= 0.01f) return false;
-  out.x = (clip[0] / clip[3] + 1.0f) * 0.5f * static_cast<float>(width);
-  out.y = (1.0f - clip[1] / clip[3]) * 0.5f * static_cast<float>(height);
-  return true;
+  return ProjectToScreen(m, p.x, p.y, p.z, static_cast<float>(width), static_cast<float>(height), out.x, out.y);
 }
 
 // The line as the game hangs it: twelve beads a block, sagging by 0.32 of
