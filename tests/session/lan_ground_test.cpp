@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <set>
+#include <string>
 
 #include "lan_share_fixture.h"
+#include "core/log.h"
 #include "net/net_ids.h"
 #include "player/ground_items.h"
 
@@ -108,23 +111,74 @@ TEST(LanGround, TheHostAnswersForItemsItIssuedOrThatTheirMakerAsksFor) {
     uint8_t asker;
     bool answered;
     uint8_t taker;
+    const char* logged;  // the host's log line, or null for none
   };
   const Case cases[] = {
-      {"never seen, made by another guest", 0x05000009u, 2, false, 0},
-      {"issued by the host, gone since", 0x01000009u, 2, true, kNobodyTook},
-      {"its maker's, never held by the host", 0x03000009u, 2, true, 2},
+      {"never seen, made by another guest", 0x05000009u, 2, false, 0, nullptr},
+      {"issued by the host, gone since", 0x01000009u, 2, true, kNobodyTook, nullptr},
+      // Its announcements lost on the way, say: the host's log still names
+      // who has it, as for every item it held.
+      {"its maker's, never held by the host", 0x03000009u, 2, true, 2,
+       "Objeto compartido 03000009: se lo lleva el jugador 2"},
   };
   for (const Case& c : cases) {
     LanShareRig rig;
     SessionState& s = rig.S();
     rig.game.net.inbox.sharedObjects.push_back(Record(kSharedPickupRequest, c.asker, c.id));
     ExchangeGroundObjects(s, rig.game);
+    char idText[32];
+    std::snprintf(idText, sizeof idText, "%08x: se lo lleva", c.id);
+    size_t lines = 0;
+    for (const std::string& line : RecentLogLines()) lines += line.find(idText) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, c.logged != nullptr ? 1u : 0u) << c.what;
+    if (c.logged != nullptr) {
+      EXPECT_NE(RecentLogLines().back().find(c.logged), std::string::npos) << c.what;
+    }
     const std::vector<lan::SharedObject> sent = rig.Sent<lan::SharedObject>();
     ASSERT_EQ(sent.size(), c.answered ? 1u : 0u) << c.what;
     if (!c.answered) continue;
     EXPECT_EQ(sent[0].action, kSharedTaken);
     EXPECT_EQ(sent[0].slot, c.taker) << c.what;
   }
+}
+
+// The verdict on an item goes to every player once; the host sends it
+// again with its next two rounds of announcements, to all but the taker,
+// so that a player who lost it still sees the item go.
+TEST(LanGround, AVerdictGoesAgainToTheOthersWithTheNextTwoRoundsButNotToTheTaker) {
+  LanShareRig rig;
+  SessionState& s = rig.S();
+  test::RawUdp taker;
+  constexpr uint8_t kTakerSlot = 3;
+  rig.game.net.slots[kTakerSlot].inUse = 1;
+  rig.game.net.slots[kTakerSlot].address = LanAddress{LoopbackIp(), taker.port};
+  const uint16_t item = StackingItem(s);
+  DropItemStack(s.groundItems, Vector3{1, 65, 1}, Plain(item, 6));
+  ExchangeGroundObjects(s, rig.game);  // shared, and the first round of announcements
+  const uint32_t id = s.groundItems.items[0].sharedId;
+  rig.Sent<lan::SharedObject>();
+  taker.Drain();
+  rig.game.net.inbox.sharedObjects.push_back(Record(kSharedPickupRequest, kTakerSlot, id));
+  ExchangeGroundObjects(s, rig.game);
+  EXPECT_TRUE(s.groundItems.items.empty());
+  EXPECT_EQ(taker.Drain().size(), 1u) << "the verdict, to the taker";
+  ASSERT_EQ(rig.Sent<lan::SharedObject>().size(), 1u) << "the verdict, to the other player";
+
+  std::vector<int> heardAt;  // whole seconds after the verdict
+  s.time.frameDtF = 0.25f;
+  for (int frame = 1; frame <= 60; ++frame) {  // 15 s
+    ExchangeGroundObjects(s, rig.game);
+    for (const lan::SharedObject& r : rig.Sent<lan::SharedObject>()) {
+      EXPECT_EQ(r.action, kSharedTaken);
+      EXPECT_EQ(+r.id, id);
+      EXPECT_EQ(r.slot, kTakerSlot);
+      EXPECT_EQ(+r.stack.id, item);
+      EXPECT_EQ(+r.stack.count, 6);
+      heardAt.push_back(frame / 4);
+    }
+    EXPECT_TRUE(taker.Drain().empty()) << "never again to the taker, at frame " << frame;
+  }
+  EXPECT_EQ(heardAt, (std::vector<int>{3, 6})) << "once with each of the next two rounds";
 }
 
 TEST(LanGround, AnItemFromAnotherPlayerIsCheckedAndClamped) {

@@ -129,6 +129,26 @@ void AskForTouched(SessionState& s, LanGame& game) {
   }
 }
 
+// A verdict goes to every player once: one who lost it would keep the
+// taken item lying on his screen, unreachable, for as long as it lives. The
+// fresh ones go again, up to 48, to everybody but the taker: the taker asks
+// again while the item lies before him and is answered with the stack then,
+// and one who left and came back in the meantime must not be given it twice.
+void RepeatFreshVerdicts(LanGame& game) {
+  uint32_t sent = 0;
+  for (const auto& [id, take] : game.ground.taken) {
+    // One given this very frame has just gone out.
+    if (take.age <= 0.0f || take.age >= kSharedVerdictRepeatSeconds) continue;
+    if (sent++ == kSharedAnnouncedAtOnce) break;
+    lan::SharedObject r = lan::Make<lan::SharedObject>();
+    r.action = kSharedTaken;
+    r.id = id;
+    r.slot = take.taker;
+    r.stack = take.stack;
+    lan::SendToPeers(game.net, lan::BytesOf(r), sizeof r, take.taker);
+  }
+}
+
 // Up to 48 shared items every 3 s, walking the list round the clock: the
 // host all of them, a guest the ones it issued.
 void AnnounceAgain(SessionState& s, LanGame& game) {
@@ -148,6 +168,7 @@ void AnnounceAgain(SessionState& s, LanGame& game) {
   }
   g.announceCursor = n == 0 ? 0 : (g.announceCursor + kSharedAnnouncedAtOnce) % n;
   g.announceTimer = kSharedAnnounceSeconds;
+  if (host) RepeatFreshVerdicts(game);
 }
 
 void AgeVerdicts(LanGroundSync& g, float dt) {
@@ -212,12 +233,15 @@ void TakeSharedObject(SessionState& s, LanGame& game, uint32_t sharedId, uint8_t
     return;
   }
   // An item its maker asks for and the host never held (it fell too far
-  // from the host's player): the maker keeps it, from its own copy.
+  // from the host's player, or its announcements were lost on the way):
+  // the maker keeps it, from its own copy, and the log says so as it says
+  // who took every other item.
   const uint8_t tag = lan::NetIdTag(sharedId);
   if (tag != OwnTag(game) && tag != slot + 1u) return;  // never seen, not ours: no answer
   r.slot = tag == OwnTag(game) ? kNobodyTook : slot;
   g.taken[sharedId] = SharedTake{r.slot, r.stack, 0.0f};
   lan::SendSharedItem(game.net, r);
+  if (r.slot != kNobodyTook) NetLog(&g.takenLog, "Objeto compartido %08x: se lo lleva el jugador %u", sharedId, slot);
 }
 
 void ApplySharedObject(SessionState& s, LanGame& game, const lan::SharedObject& r) {
