@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,16 +47,43 @@ struct GamePortLock {
   }
 };
 
+// The library that makes a game lose datagrams (tests/net/drop_datagrams.c),
+// built beside the tests.
+inline std::string DropLibrary() { return std::string(GH_BINARY_DIR) + "/libgh_drop_datagrams.so"; }
+
+// What a game's environment needs to lose, of each kind of datagram that
+// `losses` names, the first it sends (the rules of drop_datagrams.c).
+// The sanitizers' runtime then no longer comes first among the libraries
+// loaded, which it would otherwise refuse; it still intercepts what the
+// library passes on.
+inline std::vector<std::string> LosingEnvironment(const std::string& losses) {
+  if (losses.empty()) return {};
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return {"LD_PRELOAD=" + DropLibrary(), "GH_DROP_DATAGRAMS=" + losses,
+          "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"};
+}
+
+// How many datagrams a game said it lost by `rule` (its standard error).
+inline size_t Lost(const GameWindow& g, const std::string& rule) {
+  return Occurrences(g.folder.Read(".stderr"), "datagrama descartado: " + rule + " (");
+}
+
 // Starts the game like GameWindow::Start, without taking the display's
-// input lock: the test holds it once for its three processes.
-inline bool Launch(GameWindow& g, std::vector<std::string> args) {
+// input lock: the test holds it once for its three processes. The game
+// loses the first datagrams `losses` names.
+inline bool Launch(GameWindow& g, std::vector<std::string> args, const std::string& losses = {}) {
   g.window.clear();
   g.resized = false;
+  if (!losses.empty() && access(DropLibrary().c_str(), R_OK) != 0) {
+    ADD_FAILURE() << "no está " << DropLibrary() << " (el objetivo gh_drop_datagrams)";
+    return false;
+  }
   GameLaunch launch = GameLaunchIn(g.folder.exe, g.folder.path, std::move(args));
   launch.outPath = g.folder.path + "/.stdout";
   launch.errPath = g.folder.path + "/.stderr";
   launch.append = true;
   if (!g.display.empty()) launch.set.push_back("DISPLAY=" + g.display);
+  for (const std::string& e : LosingEnvironment(losses)) launch.set.push_back(e);
   g.pid = SpawnGame(launch);
   return g.pid > 0;
 }
@@ -216,8 +244,9 @@ inline bool GamePortTaken() {
 }
 
 // A dedicated server on a world of its own, "Prueba", with the password,
-// up to four players; creative or not.
-inline void StartServer(GameWindow& server, bool creative) {
+// up to four players; creative or not. It loses the first datagrams
+// `losses` names.
+inline void StartServer(GameWindow& server, bool creative, const std::string& losses = {}) {
   const std::string serverBase = server.folder.path + "/partidas";
   mkdir(serverBase.c_str(), 0775);
   server.folder.Write("partidas/settings.json", "{\"formatVersion\": 1, \"viewDistance\": 3}\n");
@@ -232,7 +261,7 @@ inline void StartServer(GameWindow& server, bool creative) {
   std::wstring worldFolder;
   std::string error;
   ASSERT_TRUE(CreateWorld(Utf8ToWide(serverBase + "/saves"), info, worldFolder, error)) << error;
-  ASSERT_TRUE(Launch(server, {"--server", "--save-dir", serverBase}));
+  ASSERT_TRUE(Launch(server, {"--server", "--save-dir", serverBase}, losses));
   ASSERT_TRUE(
       WaitForLog(server, "Servidor: «Prueba» abierto en el puerto 27015, hasta 4 jugadores, con contraseña", 180))
       << server.folder.Read(kLog) << server.folder.Read(".stdout");
