@@ -65,8 +65,11 @@ foreach(entry IN LISTS suites)
   endif()
   string(REPLACE "/" "_" results "${suite}")
   add_test("${name}" "${GH_EXE}" "--gtest_filter=${suite}.*" "--gtest_output=xml:${GH_RESULTS}/${results}.xml")
+  # The program is told its limit, so that a wait that fails ends in time to
+  # say why (tests/core/deadline.h) rather than being cut off by ctest.
   set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${GH_DIR}" TIMEOUT ${limit} LABELS ${GH_LABEL}
-                                            RESOURCE_GROUPS displays:1 ENVIRONMENT GH_SKIPPED_EXIT=77
+                                            RESOURCE_GROUPS displays:1
+                                            ENVIRONMENT "GH_SKIPPED_EXIT=77;GH_TEST_LIMIT_SECONDS=${limit}"
                                             SKIP_RETURN_CODE 77)
   if(NOT GH_SERIAL STREQUAL "" AND suite MATCHES "${GH_SERIAL}")
     set_tests_properties("${name}" PROPERTIES RESOURCE_LOCK game_port RUN_SERIAL TRUE)

@@ -46,12 +46,11 @@ TEST(ColumnWorker, WorkersFollowTheProcessorsTheGameMayUse) {
     threads = w->meshing.worker.threads.size();
     w->store.viewDistance = 3;
     RecordingDevice device;
-    const auto start = std::chrono::steady_clock::now();
+    const auto until = ::game::test::DeadlineIn(std::chrono::seconds(120));
     do {
       w->UpdateStreaming(&device, 0, 16.0f, 16.0f);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    } while (!(w->Idle() && w->store.columns.size() == 37u) &&
-             std::chrono::steady_clock::now() - start < ::game::test::Scaled(std::chrono::seconds(120)));
+    } while (!(w->Idle() && w->store.columns.size() == 37u) && std::chrono::steady_clock::now() < until);
     idle = w->Idle() && w->store.columns.size() == 37u;
     w->ReleaseMeshes(&device);
   });
@@ -226,9 +225,8 @@ TEST(Streaming, WholePipelineMeshesEveryColumnAndReleasesIt) {
   w->meshing.lodFrom = 2;
   RecordingDevice device;
   // Frames until everything is built; generous for slow sanitizer builds.
-  const auto start = std::chrono::steady_clock::now();
-  for (int frame = 0; std::chrono::steady_clock::now() - start < ::game::test::Scaled(std::chrono::seconds(120));
-       ++frame) {
+  const auto until = ::game::test::DeadlineIn(std::chrono::seconds(120));
+  for (int frame = 0; std::chrono::steady_clock::now() < until; ++frame) {
     w->UpdateStreaming(&device, 0, 16.0f, 16.0f);
     if (frame > 0 && w->store.wantedColumns.empty() && w->meshing.remeshQueue.empty() && w->meshing.jobsInFlight == 0 &&
         w->lighting.relightQueue.empty())
@@ -258,9 +256,8 @@ TEST(Streaming, AWorldNobodyDrawsFinishesEveryColumnWithoutBuildingAVertex) {
     w->meshing.lodFrom = 2;
     w->meshing.drawn = drawn;
     RecordingDevice device;
-    const auto start = std::chrono::steady_clock::now();
-    while (!(w->Idle() && w->store.columns.size() == 21u) &&
-           std::chrono::steady_clock::now() - start < ::game::test::Scaled(std::chrono::seconds(120))) {
+    const auto until = ::game::test::DeadlineIn(std::chrono::seconds(120));
+    while (!(w->Idle() && w->store.columns.size() == 21u) && std::chrono::steady_clock::now() < until) {
       w->UpdateStreaming(&device, 0, 16.0f, 16.0f);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -297,12 +294,11 @@ TEST(Streaming, FarSectionsKeepOnlyCoarseMeshesUntilThePlayerComesNear) {
   w->meshing.lodFarFrom = 4;
   RecordingDevice device;
   auto settle = [&](float x) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto until = ::game::test::DeadlineIn(std::chrono::seconds(120));
     do {
       w->UpdateStreaming(&device, 0, x, 16.0f);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    } while (!(w->Idle() && w->store.wantedColumns.empty()) &&
-             std::chrono::steady_clock::now() - start < ::game::test::Scaled(std::chrono::seconds(120)));
+    } while (!(w->Idle() && w->store.wantedColumns.empty()) && std::chrono::steady_clock::now() < until);
     ASSERT_TRUE(w->Idle());
   };
   // Every meshed section: a live full mesh, or none and a live coarse one,
