@@ -6,6 +6,9 @@
 // of his own, so her window is never covered when it is captured; it is
 // kept at each step in GH_LAN_SHOTS, when that names a folder, for a person
 // to look at.
+//
+// Every game of it loses the first looks it sends and the first datagram of
+// its reliable channel (the words and the sticker travel there).
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +26,8 @@ using test::kLog;
 using test::kPassword;
 using test::Pause;
 using test::RunShell;
+
+constexpr char kLooksLosses[] = "41,47";
 
 void KeepShot(const GameWindow& g, const std::string& name) {
   const char* folder = std::getenv("GH_LAN_SHOTS");
@@ -75,16 +80,16 @@ TEST(LanAvatarsPlay, AnotherPlayersGearPetSpellWordsAndStickerShowOnTheOtherScre
   test::PrivateDisplay betosScreen;
   ASSERT_FALSE(betosScreen.name.empty());
   GameWindow server;
-  ASSERT_NO_FATAL_FAILURE(test::StartServer(server, true));
+  ASSERT_NO_FATAL_FAILURE(test::StartServer(server, true, kLooksLosses));
 
   Guest ana("Ana");
-  ASSERT_TRUE(test::Launch(ana.game, {"--save-dir", ana.base}));
+  ASSERT_TRUE(test::Launch(ana.game, {"--save-dir", ana.base}, kLooksLosses));
   test::JoinFromTheMenu(ana, kPassword);
   std::string title = test::WaitForClientTitle(ana, 1, 240);
   ASSERT_NE(title.find("CLIENTE id 1 "), std::string::npos) << title << "\n" << ana.game.folder.Read(kLog);
   Guest beto("Beto", {{"fire_staff", 1}}, DressBeto);
   beto.game.display = betosScreen.name;
-  ASSERT_TRUE(test::Launch(beto.game, {"--save-dir", beto.base}));
+  ASSERT_TRUE(test::Launch(beto.game, {"--save-dir", beto.base}, kLooksLosses));
   test::JoinFromTheMenu(beto, kPassword);
   title = test::WaitForClientTitle(beto, 2, 240);
   ASSERT_NE(title.find("CLIENTE id 2 "), std::string::npos) << title << "\n" << beto.game.folder.Read(kLog);
@@ -94,6 +99,7 @@ TEST(LanAvatarsPlay, AnotherPlayersGearPetSpellWordsAndStickerShowOnTheOtherScre
   // The wolf comes out a moment after he arrives: his looks change then.
   EXPECT_TRUE(test::WaitForLog(ana.game, "título «Campeón de la Forja», mascota suelta", 120))
       << ana.game.folder.Read(kLog);
+  EXPECT_EQ(test::Lost(beto.game, "41"), 1u) << "his first looks, lost";
 
   // He walks a few blocks ahead of her, the way they both look.
   {

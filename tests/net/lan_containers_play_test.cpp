@@ -5,6 +5,10 @@
 // usando otro jugador"; Ana moves her planks into it and closes it; Beto
 // asks again, is let in, sees her planks and takes them. The saved files
 // (both heroes and the server's furniture.json) count every plank once.
+//
+// Every game of it loses the first datagram it sends of each step of using
+// a container: the asking, the server's first grant and first refusal (to
+// both guests), the letting go, and the first of its reliable channel.
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -149,6 +153,8 @@ uint32_t ServerChestPlanks(const GameWindow& server, int& files) {
   return n;
 }
 
+constexpr char kContainerLosses[] = "51/0,51/1x2,51/2x2,51/3,47";
+
 TEST(LanContainersPlay, TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   GH_NEED_GAME_DISPLAY();
   GamePortLock portLock;
@@ -161,15 +167,15 @@ TEST(LanContainersPlay, TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   ASSERT_FALSE(betosScreen.name.empty());
 
   GameWindow server;
-  StartServer(server, false);
+  StartServer(server, false, kContainerLosses);
   if (HasFatalFailure()) return;
   Guest ana("Ana", {{"chest", 1}});
-  ASSERT_TRUE(Launch(ana.game, {"--save-dir", ana.base}));
+  ASSERT_TRUE(Launch(ana.game, {"--save-dir", ana.base}, kContainerLosses));
   JoinFromTheMenu(ana, kPassword);
   ASSERT_NE(WaitForClientTitle(ana, 1, 240).find("CLIENTE id 1 "), std::string::npos) << ana.game.folder.Read(kLog);
   Guest beto("Beto");
   beto.game.display = betosScreen.name;
-  ASSERT_TRUE(Launch(beto.game, {"--save-dir", beto.base}));
+  ASSERT_TRUE(Launch(beto.game, {"--save-dir", beto.base}, kContainerLosses));
   JoinFromTheMenu(beto, kPassword);
   ASSERT_NE(WaitForClientTitle(beto, 2, 240).find("CLIENTE id 2 "), std::string::npos) << beto.game.folder.Read(kLog);
 
@@ -226,6 +232,8 @@ TEST(LanContainersPlay, TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
     }
   }
   ASSERT_TRUE(refused) << beto.game.folder.Read(kLog);
+  EXPECT_EQ(Lost(server, "51/1x2"), 2u) << "the first grant, lost to both";
+  EXPECT_EQ(Lost(server, "51/2x2"), 2u) << "the first refusal, lost to both";
   EXPECT_EQ(Occurrences(beto.game.folder.Read(kLog), granted), 0u);
 
   // Ana's planks into the chest (again while a busy machine let the click
@@ -254,6 +262,7 @@ TEST(LanContainersPlay, TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   beto.game.Keys("Escape");
   Pause(3000);
 
+  EXPECT_EQ(Lost(ana.game, "51/3"), 1u) << "her first letting go, lost";
   // Everyone leaves and the server saves: every plank once, in Beto's bags.
   LeaveToTheMenu(ana);
   LeaveToTheMenu(beto);

@@ -7,6 +7,11 @@
 // blocks and the titles count the edits, every process logs the same
 // fingerprint of the built world on leaving, a guest that leaves and comes
 // back still matches, and a guest that was killed gets its slot back.
+//
+// Every game of it also loses the first datagram it sends of each message
+// sent once that the join and the leaving rest on: the server's answer to
+// a wrong password and its first acceptance, a guest's word that it leaves,
+// and the first of the reliable channel's datagrams.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -23,6 +28,8 @@ namespace {
 
 using namespace test;
 
+constexpr char kJoinLosses[] = "3,4/4,48,47";
+
 TEST(LanPlay, ADedicatedServerAndTwoGuestsBehindLossyProxiesBuildTheSameWorld) {
   GH_NEED_GAME_DISPLAY();
   GamePortLock portLock;
@@ -31,22 +38,24 @@ TEST(LanPlay, ADedicatedServerAndTwoGuestsBehindLossyProxiesBuildTheSameWorld) {
 
   // The server: a creative world and a password.
   GameWindow server;
-  StartServer(server, true);
+  StartServer(server, true, kJoinLosses);
   if (HasFatalFailure()) return;
 
   // Guest 1: a wrong password first, then the right one.
   Guest ana("Ana");
-  ASSERT_TRUE(Launch(ana.game, {"--save-dir", ana.base}));
+  ASSERT_TRUE(Launch(ana.game, {"--save-dir", ana.base}, kJoinLosses));
   JoinFromTheMenu(ana, "malo");
   ASSERT_TRUE(WaitForLog(ana.game, "Contraseña incorrecta", 120)) << ana.game.folder.Read(kLog);
+  EXPECT_EQ(Lost(server, "4/4"), 1u) << "the first refusal, lost";
   JoinFromTheMenu(ana, kPassword);
   std::string title = WaitForClientTitle(ana, 1, 240);
   ASSERT_NE(title.find("CLIENTE id 1 "), std::string::npos) << title << "\n" << ana.game.folder.Read(kLog);
   ASSERT_TRUE(WaitForLog(server, "LAN: «Ana» entra (hueco 1)", 30)) << server.folder.Read(kLog);
+  EXPECT_EQ(Lost(server, "3"), 1u) << "the first acceptance, lost";
 
   // Guest 2 joins; guest 1 builds; guest 2's title counts what it receives.
   Guest beto("Beto");
-  ASSERT_TRUE(Launch(beto.game, {"--save-dir", beto.base}));
+  ASSERT_TRUE(Launch(beto.game, {"--save-dir", beto.base}, kJoinLosses));
   JoinFromTheMenu(beto, kPassword);
   title = WaitForClientTitle(beto, 2, 240);
   ASSERT_NE(title.find("CLIENTE id 2 "), std::string::npos) << title << "\n" << beto.game.folder.Read(kLog);
@@ -61,9 +70,12 @@ TEST(LanPlay, ADedicatedServerAndTwoGuestsBehindLossyProxiesBuildTheSameWorld) {
 
   // Guest 1 leaves (its fingerprint in its log) and comes back: the world
   // it receives again matches.
+  // Her word that she leaves never reaches the server: she comes back to
+  // the slot it still keeps for her.
   LeaveToTheMenu(ana);
   const std::string anaFirst = LastDigest(ana.game);
   EXPECT_FALSE(anaFirst.empty()) << ana.game.folder.Read(kLog);
+  EXPECT_EQ(Lost(ana.game, "48"), 1u) << ana.game.folder.Read(".stderr");
   JoinFromTheMenu(ana, kPassword);
   title = WaitForClientTitle(ana, 1, 240);
   ASSERT_NE(title.find("CLIENTE id 1 "), std::string::npos) << title;
@@ -76,7 +88,7 @@ TEST(LanPlay, ADedicatedServerAndTwoGuestsBehindLossyProxiesBuildTheSameWorld) {
   beto.proxy = std::make_unique<test::UdpProxy>(27015);
   beto.proxy->Start();
   Pause(4000);
-  ASSERT_TRUE(Launch(beto.game, {"--save-dir", beto.base}));
+  ASSERT_TRUE(Launch(beto.game, {"--save-dir", beto.base}, kJoinLosses));
   JoinFromTheMenu(beto, kPassword);
   title = WaitForClientTitle(beto, 2, 240);
   EXPECT_NE(title.find("CLIENTE id 2 "), std::string::npos) << title << "\n" << server.folder.Read(kLog);

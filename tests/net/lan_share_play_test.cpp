@@ -5,6 +5,10 @@
 // with, no more); a minecart the first guest puts on a rail is seen by the
 // server and the second guest, driven by the second guest, and its pick-up
 // there removes it everywhere (the logs' "Barca" lines).
+//
+// Every game of it loses the first datagram it sends of each message below,
+// each sent once and not through the reliable channel, on top of what the
+// proxies lose at random; what the players see holds all the same.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -24,12 +28,18 @@ using test::kLog;
 using test::kPassword;
 using test::Launch;
 using test::LeaveToTheMenu;
+using test::Lost;
 using test::Pause;
 using test::Raise;
 using test::RunShell;
 using test::StartServer;
 using test::WaitForClientTitle;
 using test::WaitForLog;
+
+// The item on the ground (its announcement, the asking for it, and the
+// first verdict, to both guests), the cart's placement, the first claim of
+// its driver and its taking away.
+constexpr char kShareLosses[] = "44/0,44/1,44/2x2,43@11/0,43@11/2,43@11/1";
 
 constexpr uint16_t kAnaPlanks = 64;
 constexpr uint16_t kBetoPlanks = 64;
@@ -50,7 +60,7 @@ uint32_t PlanksOf(const Guest& g, const std::string& name) {
 }
 
 void JoinAs(Guest& g, uint32_t slot) {
-  ASSERT_TRUE(Launch(g.game, {"--save-dir", g.base}));
+  ASSERT_TRUE(Launch(g.game, {"--save-dir", g.base}, kShareLosses));
   JoinFromTheMenu(g, kPassword);
   const std::string title = WaitForClientTitle(g, slot, 240);
   ASSERT_NE(title.find("CLIENTE id " + std::to_string(slot) + " "), std::string::npos) << title << "\n"
@@ -68,7 +78,7 @@ TEST(LanSharePlay, AThrownPlankGoesToOnePlayerAndACartPlacedByOneIsDrivenAndTake
   test::PrivateDisplay betosScreen;
   ASSERT_FALSE(betosScreen.name.empty());
   GameWindow server;
-  StartServer(server, true);
+  StartServer(server, true, kShareLosses);
   if (HasFatalFailure()) return;
   Guest ana("Ana", {{"rail", 8}, {"minecart", 1}});  // after her planks
   JoinAs(ana, 1);
@@ -92,6 +102,10 @@ TEST(LanSharePlay, AThrownPlankGoesToOnePlayerAndACartPlacedByOneIsDrivenAndTake
   ASSERT_TRUE(WaitForLog(server, taken, 120)) << server.folder.Read(kLog);
   ASSERT_TRUE(WaitForLog(ana.game, taken, 60)) << ana.game.folder.Read(kLog);
   ASSERT_TRUE(WaitForLog(beto.game, taken, 60)) << beto.game.folder.Read(kLog);
+  // The plank's first announcement never left Ana's game, nor the first
+  // verdict on it the server's, to either guest.
+  EXPECT_EQ(Lost(ana.game, "44/0"), 1u) << ana.game.folder.Read(".stderr");
+  EXPECT_EQ(Lost(server, "44/2x2"), 2u) << server.folder.Read(".stderr");
   const std::string anaLog = ana.game.folder.Read(kLog), betoLog = beto.game.folder.Read(kLog);
   EXPECT_EQ(test::Occurrences(anaLog, " (yo)") + test::Occurrences(betoLog, " (yo)"), 1u) << anaLog << betoLog;
   EXPECT_EQ(test::Occurrences(server.folder.Read(kLog), taken), 1u) << server.folder.Read(kLog);
@@ -125,6 +139,7 @@ TEST(LanSharePlay, AThrownPlankGoesToOnePlayerAndACartPlacedByOneIsDrivenAndTake
   const std::string seen = "Barca de otro jugador: Vagoneta (id 02000001, dueño 2)";
   ASSERT_TRUE(WaitForLog(server, seen, 60)) << server.folder.Read(kLog);
   ASSERT_TRUE(WaitForLog(beto.game, seen, 60)) << beto.game.folder.Read(kLog);
+  EXPECT_EQ(Lost(ana.game, "43@11/0"), 1u) << "the cart's first placement, lost";
 
   // Beto gets in and drives it: everybody hears who drives. A key a slow
   // frame let pass is pressed again once the server has had time to hear.
@@ -153,6 +168,7 @@ TEST(LanSharePlay, AThrownPlankGoesToOnePlayerAndACartPlacedByOneIsDrivenAndTake
   const std::string gone = "Barca recogida por otro jugador (id 02000001)";
   EXPECT_TRUE(WaitForLog(server, gone, 60)) << server.folder.Read(kLog);
   EXPECT_TRUE(WaitForLog(ana.game, gone, 60)) << ana.game.folder.Read(kLog);
+  EXPECT_EQ(Lost(beto.game, "43@11/1"), 1u) << "its first taking away, lost";
 
   // Both leave; their hero files hold every plank once.
   LeaveToTheMenu(ana);

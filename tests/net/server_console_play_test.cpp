@@ -28,13 +28,17 @@ namespace {
 constexpr char kServerLog[] = "partidas/informes/registro.txt";
 
 // The executable of `folder` as the server, in that folder, with its saves
-// under partidas/.
-int ExecServer(const ::GameFolder& folder) {
+// under partidas/; it loses the first datagrams `losses` names.
+int ExecServer(const ::GameFolder& folder, const std::string& losses = {}) {
   if (chdir(folder.path.c_str()) != 0) return 120;
   unsetenv("GLIMMERHOLT_DISCORD_IPC");
   unsetenv("GLIMMERHOLT_LANG");
   setenv("LANG", "es_ES.UTF-8", 1);
   setenv("LP_NUM_THREADS", "0", 1);
+  for (const std::string& e : test::LosingEnvironment(losses)) {
+    const size_t equals = e.find('=');
+    setenv(e.substr(0, equals).c_str(), e.substr(equals + 1).c_str(), 1);
+  }
   const std::string base = folder.path + "/partidas";
   std::vector<char*> argv = {const_cast<char*>(folder.exe.c_str()), const_cast<char*>("--server"),
                              const_cast<char*>("--save-dir"), const_cast<char*>(base.c_str()), nullptr};
@@ -80,13 +84,19 @@ bool GuestHeard(LanSession& guest, const char* text) {
   return heard;
 }
 
+// The server loses its first acceptance of a guest, the first of the three
+// datagrams that tell a guest he was kicked, and the first of its reliable
+// channel's (the operator's words go there).
+constexpr char kConsoleLosses[] = "3,4/5,47";
+
 TEST(ServerConsolePlay, AnOperatorOnATerminalSetsUpRunsKicksAndStops) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "sin pantalla (DISPLAY)";
   test::GamePortLock portLock;
   if (!PortFree()) GTEST_SKIP() << "el puerto 27015 está ocupado";
+  ASSERT_EQ(access(test::DropLibrary().c_str(), R_OK), 0) << test::DropLibrary();
   ServerFolder f;
   test::TerminalChild server;
-  ASSERT_TRUE(server.Start([&f] { return ExecServer(f.Folder()); }));
+  ASSERT_TRUE(server.Start([&f] { return ExecServer(f.Folder(), kConsoleLosses); }));
 
   const std::vector<test::TerminalStep> steps = {
       {"Máximo de jugadores (1-7) [7]: ", "3"},
@@ -146,6 +156,9 @@ TEST(ServerConsolePlay, AnOperatorOnATerminalSetsUpRunsKicksAndStops) {
     return std::string(guest.status) == "El servidor te ha echado";
   });
   EXPECT_STREQ(guest.status, "El servidor te ha echado");
+
+  for (const char* lost : {"3 (1 de 1)", "4/5 (1 de 1)", "47 (1 de 1)"})
+    EXPECT_EQ(test::CountOf(server.Shown(), std::string("datagrama descartado: ") + lost), 1u) << lost;
 
   const int64_t savedBefore = f.WorldSavedNs();
   server.Type("stop");
