@@ -34,19 +34,19 @@ TEST(DropDatagrams, TheFirstDatagramsOfEachKindTheRulesNameAreLostAndTheRestArri
     bool arrives;
   };
   const std::vector<Sent> sent = {
-      {PythonBytes(44, {0}, 1), false},                       // 44/0: the first lost
-      {PythonBytes(44, {0}, 2), true},                        // ... the second arrives
-      {PythonBytes(44, {2}, 3), false},                       // 44/2x2: two lost
-      {PythonBytes(44, {1}, 4), true},                        // another first byte
-      {PythonBytes(44, {2}, 5), false},                       //
-      {PythonBytes(44, {2}, 6), true},                        // the third
-      {PythonBytes(43, {0, 0, 0, 0, 0, 0, 1}, 7), false},     // 43@11/1
-      {PythonBytes(43, {0, 0, 0, 0, 0, 0, 0}, 8), true},      // byte 11 is 0
-      {PythonBytes(43, {0, 0, 0, 0, 0, 0, 1}, 9), true},      //
+      {PythonBytes(44, {0}, 1), false},                    // 44/0: the first lost
+      {PythonBytes(44, {0}, 2), true},                     // ... the second arrives
+      {PythonBytes(44, {2}, 3), false},                    // 44/2x2: two lost
+      {PythonBytes(44, {1}, 4), true},                     // another first byte
+      {PythonBytes(44, {2}, 5), false},                    //
+      {PythonBytes(44, {2}, 6), true},                     // the third
+      {PythonBytes(43, {0, 0, 0, 0, 0, 0, 1}, 7), false},  // 43@11/1
+      {PythonBytes(43, {0, 0, 0, 0, 0, 0, 0}, 8), true},   // byte 11 is 0
+      {PythonBytes(43, {0, 0, 0, 0, 0, 0, 1}, 9), true},   //
       {"b'GLMX' + bytes([44, 0, 10])", true},              // not the game's frame
       {"b'GLMH' + bytes([48])", false},                    // 48: the header alone
       {"b'GLMH' + bytes([48])", true},                     //
-      {PythonBytes(44, {2}, 13), true},                       // 44/2 spent
+      {PythonBytes(44, {2}, 13), true},                    // 44/2 spent
   };
   std::string script = "import socket, sys\ns = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n";
   for (const Sent& d : sent) {
@@ -90,7 +90,8 @@ TEST(DropDatagrams, TheFirstDatagramsOfEachKindTheRulesNameAreLostAndTheRestArri
         "datagrama descartado: 44/2x2 (2 de 2), 7 bytes", "datagrama descartado: 43@11/1 (1 de 1), 13 bytes",
         "datagrama descartado: 48 (1 de 1), 5 bytes"})
     EXPECT_EQ(test::Occurrences(output, line), 1u) << line << "\n" << output;
-  for (const char* line : {"regla sin sentido en GH_DROP_DATAGRAMS: zz\n", "regla sin sentido en GH_DROP_DATAGRAMS: 44@2/1\n"})
+  for (const char* line :
+       {"regla sin sentido en GH_DROP_DATAGRAMS: zz\n", "regla sin sentido en GH_DROP_DATAGRAMS: 44@2/1\n"})
     EXPECT_GE(test::Occurrences(output, line), 1u) << line << "\n" << output;
   EXPECT_EQ(test::Occurrences(output, "datagrama descartado"), 5u) << output;
 }
