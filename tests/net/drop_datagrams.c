@@ -7,7 +7,9 @@
  *   T        the first datagram of type T ("GLMH" and the type byte T)
  *   T/V      ... whose first byte after the type is V
  *   T@O/V    ... whose byte at offset O is V
- * each followed by an optional "xN": the first N such datagrams, not one.
+ * each followed by an optional "#K": from the K-th such datagram on, not
+ * the first (the copy of a message to the second of two peers, say), and
+ * an optional "xN": N such datagrams, not one.
  * Every rule counts the datagrams of its own, in the order the process
  * sends them; a datagram that two rules match is counted by both.
  *
@@ -30,8 +32,9 @@ struct DropRule {
   int type;
   int offset; /* -1: any datagram of the type */
   int value;
+  int first; /* the first matching datagram lost, counted from 1 */
   int count;
-  int dropped; /* taken atomically: the game may send from several threads */
+  int seen; /* taken atomically: the game may send from several threads */
   char text[kRuleText];
 };
 
@@ -50,13 +53,20 @@ static int ReadRule(const char* text, const char* end, struct DropRule* rule) {
   memcpy(rule->text, buffer, n + 1);
   rule->offset = -1;
   rule->value = 0;
+  rule->first = 1;
   rule->count = 1;
-  rule->dropped = 0;
+  rule->seen = 0;
   char* times = strchr(buffer, 'x');
   if (times != NULL) {
     *times = 0;
     rule->count = atoi(times + 1);
     if (rule->count <= 0) return 0;
+  }
+  char* from = strchr(buffer, '#');
+  if (from != NULL) {
+    *from = 0;
+    rule->first = atoi(from + 1);
+    if (rule->first <= 0) return 0;
   }
   char* at = strchr(buffer, '@');
   char* slash = strchr(buffer, '/');
@@ -106,10 +116,12 @@ static int Swallowed(const void* data, size_t length) {
   for (int i = 0; i < ruleCount; ++i) {
     struct DropRule* rule = &rules[i];
     if (!Matches(rule, bytes, length)) continue;
-    if (__atomic_load_n(&rule->dropped, __ATOMIC_RELAXED) >= rule->count) continue;
-    const int k = __atomic_add_fetch(&rule->dropped, 1, __ATOMIC_RELAXED);
-    if (k > rule->count) continue;
-    dprintf(2, "datagrama descartado: %s (%d de %d), %zu bytes\n", rule->text, k, rule->count, length);
+    const int last = rule->first + rule->count - 1;
+    if (__atomic_load_n(&rule->seen, __ATOMIC_RELAXED) >= last) continue;
+    const int k = __atomic_add_fetch(&rule->seen, 1, __ATOMIC_RELAXED);
+    if (k < rule->first || k > last) continue;
+    dprintf(2, "datagrama descartado: %s (%d de %d), %zu bytes\n", rule->text, k - rule->first + 1, rule->count,
+            length);
     swallowed = 1;
   }
   return swallowed;

@@ -47,6 +47,10 @@ TEST(DropDatagrams, TheFirstDatagramsOfEachKindTheRulesNameAreLostAndTheRestArri
       {"b'GLMH' + bytes([48])", false},                    // 48: the header alone
       {"b'GLMH' + bytes([48])", true},                     //
       {PythonBytes(44, {2}, 13), true},                    // 44/2 spent
+      {"b'GLMH' + bytes([49])", true},                     // 49#2x2: the first arrives,
+      {"b'GLMH' + bytes([49])", false},                    // the second and third are lost
+      {"b'GLMH' + bytes([49])", false},                    //
+      {"b'GLMH' + bytes([49])", true},                     //
   };
   std::string script = "import socket, sys\ns = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n";
   for (const Sent& d : sent) {
@@ -59,12 +63,12 @@ TEST(DropDatagrams, TheFirstDatagramsOfEachKindTheRulesNameAreLostAndTheRestArri
   // stand-in for it starts other programs first, each with the library.
   const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
   const std::string output = test::CaptureOutput("LD_PRELOAD='" + test::DropLibrary() +
-                                                 "' GH_DROP_DATAGRAMS='44/0,44/2x2,43@11/1,48,zz,44@2/1' " + python +
-                                                 " '" + folder.path + "/enviar.py' 2>&1; echo fin $?");
+                                                 "' GH_DROP_DATAGRAMS='44/0,44/2x2,43@11/1,48,49#2x2,zz,44@2/1,49#0' " +
+                                                 python + " '" + folder.path + "/enviar.py' 2>&1; echo fin $?");
   EXPECT_NE(output.find("fin 0"), std::string::npos) << output;
 
   std::vector<std::vector<uint8_t>> arrived;
-  for (int wait = 0; wait < 50 && arrived.size() < 7; ++wait) {
+  for (int wait = 0; wait < 50 && arrived.size() < 9; ++wait) {
     for (std::vector<uint8_t>& d : receiver.Drain()) arrived.push_back(std::move(d));
     test::Pause(20);
   }
@@ -72,11 +76,7 @@ TEST(DropDatagrams, TheFirstDatagramsOfEachKindTheRulesNameAreLostAndTheRestArri
   for (size_t i = 0; i < sent.size(); ++i)
     if (sent[i].arrives) expected.push_back(sent[i].bytes);
   for (const std::vector<uint8_t>& d : arrived) {
-    if (d.size() == 5) {
-      got.push_back("b'GLMH' + bytes([48])");
-      continue;
-    }
-    const bool game = d.size() > 5 && std::string(d.begin(), d.begin() + 4) == "GLMH";
+    const bool game = d.size() >= 5 && std::string(d.begin(), d.begin() + 4) == "GLMH";
     std::string bytes = game ? "b'GLMH' + bytes([" : "b'GLMX' + bytes([";
     for (size_t i = 4; i < d.size(); ++i) bytes += (i > 4 ? ", " : "") + std::to_string(d[i]);
     got.push_back(bytes + "])");
@@ -88,12 +88,14 @@ TEST(DropDatagrams, TheFirstDatagramsOfEachKindTheRulesNameAreLostAndTheRestArri
   for (const char* line :
        {"datagrama descartado: 44/0 (1 de 1), 7 bytes", "datagrama descartado: 44/2x2 (1 de 2), 7 bytes",
         "datagrama descartado: 44/2x2 (2 de 2), 7 bytes", "datagrama descartado: 43@11/1 (1 de 1), 13 bytes",
-        "datagrama descartado: 48 (1 de 1), 5 bytes"})
+        "datagrama descartado: 48 (1 de 1), 5 bytes", "datagrama descartado: 49#2x2 (1 de 2), 5 bytes",
+        "datagrama descartado: 49#2x2 (2 de 2), 5 bytes"})
     EXPECT_EQ(test::Occurrences(output, line), 1u) << line << "\n" << output;
   for (const char* line :
-       {"regla sin sentido en GH_DROP_DATAGRAMS: zz\n", "regla sin sentido en GH_DROP_DATAGRAMS: 44@2/1\n"})
+       {"regla sin sentido en GH_DROP_DATAGRAMS: zz\n", "regla sin sentido en GH_DROP_DATAGRAMS: 44@2/1\n",
+        "regla sin sentido en GH_DROP_DATAGRAMS: 49#0\n"})
     EXPECT_GE(test::Occurrences(output, line), 1u) << line << "\n" << output;
-  EXPECT_EQ(test::Occurrences(output, "datagrama descartado"), 5u) << output;
+  EXPECT_EQ(test::Occurrences(output, "datagrama descartado"), 7u) << output;
 }
 
 }  // namespace

@@ -37,9 +37,10 @@ using test::WaitForClientTitle;
 using test::WaitForLog;
 
 // The item on the ground (its announcement, the asking for it, and the
-// first verdict, to both guests), the cart's placement, the first claim of
-// its driver and its taking away.
-constexpr char kShareLosses[] = "44/0,44/1,44/2x2,43@11/0,43@11/2,43@11/1";
+// first verdict's copy to the second guest: the one who did not take it,
+// when the first did), the cart's placement, the first claim of its driver
+// and its taking away.
+constexpr char kShareLosses[] = "44/0,44/1,44/2#2,43@11/0,43@11/2,43@11/1";
 
 constexpr uint16_t kAnaPlanks = 64;
 constexpr uint16_t kBetoPlanks = 64;
@@ -101,11 +102,14 @@ TEST(LanSharePlay, AThrownPlankGoesToOnePlayerAndACartPlacedByOneIsDrivenAndTake
   const std::string taken = "se lo lleva el jugador ";
   ASSERT_TRUE(WaitForLog(server, taken, 120)) << server.folder.Read(kLog);
   ASSERT_TRUE(WaitForLog(ana.game, taken, 60)) << ana.game.folder.Read(kLog);
-  ASSERT_TRUE(WaitForLog(beto.game, taken, 60)) << beto.game.folder.Read(kLog);
+  ASSERT_TRUE(WaitForLog(beto.game, taken, 60))
+      << beto.game.folder.Read(kLog) << "\n-- el servidor:\n"
+      << server.folder.Read(kLog) << server.folder.Read(".stderr") << "\n-- Ana:\n"
+      << ana.game.folder.Read(kLog) << ana.game.folder.Read(".stderr") << beto.game.folder.Read(".stderr");
   // The plank's first announcement never left Ana's game, nor the first
-  // verdict on it the server's, to either guest.
+  // verdict on it the server's, to Beto.
   EXPECT_EQ(Lost(ana.game, "44/0"), 1u) << ana.game.folder.Read(".stderr");
-  EXPECT_EQ(Lost(server, "44/2x2"), 2u) << server.folder.Read(".stderr");
+  EXPECT_EQ(Lost(server, "44/2#2"), 1u) << server.folder.Read(".stderr");
   const std::string anaLog = ana.game.folder.Read(kLog), betoLog = beto.game.folder.Read(kLog);
   EXPECT_EQ(test::Occurrences(anaLog, " (yo)") + test::Occurrences(betoLog, " (yo)"), 1u) << anaLog << betoLog;
   EXPECT_EQ(test::Occurrences(server.folder.Read(kLog), taken), 1u) << server.folder.Read(kLog);
