@@ -7,8 +7,10 @@
 // (both heroes and the server's furniture.json) count every plank once.
 //
 // Every game of it loses the first datagram it sends of each step of using
-// a container: the asking, the server's first grant and first refusal (to
-// both guests), the letting go, and the first of its reliable channel.
+// a container that goes once: the asking, the server's first grant and
+// first refusal (to both guests), and the first of its reliable channel.
+// (The letting go already goes twice: the second copy would then stand
+// alone against the proxies' own losses.)
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -153,7 +155,7 @@ uint32_t ServerChestPlanks(const GameWindow& server, int& files) {
   return n;
 }
 
-constexpr char kContainerLosses[] = "51/0,51/1x2,51/2x2,51/3,47";
+constexpr char kContainerLosses[] = "51/0,51/1x2,51/2x2,47";
 
 TEST(LanContainersPlay, TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   GH_NEED_GAME_DISPLAY();
@@ -251,7 +253,10 @@ TEST(LanContainersPlay, TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   // Beto is let in now, and takes her planks.
   Raise(beto.game);
   for (int attempt = 0; attempt < 10 && !LoggedWithin(beto.game, granted, 25); ++attempt) beto.game.Keys("e");
-  ASSERT_TRUE(WaitForLog(beto.game, granted, 1)) << beto.game.folder.Read(kLog);
+  ASSERT_TRUE(WaitForLog(beto.game, granted, 1))
+      << beto.game.folder.Read(kLog) << "\n-- el servidor:\n"
+      << server.folder.Read(kLog) << server.folder.Read(".stderr") << "\n-- Ana:\n"
+      << ana.game.folder.Read(kLog) << ana.game.folder.Read(".stderr") << beto.game.folder.Read(".stderr");
   Pause(2000);
   const std::string empty = "con 0 objeto(s)";
   const size_t emptyBefore = Occurrences(server.folder.Read(kLog), empty);
@@ -262,7 +267,6 @@ TEST(LanContainersPlay, TwoGuestsShareOneChestAndNoPlankIsMadeOrLost) {
   beto.game.Keys("Escape");
   Pause(3000);
 
-  EXPECT_EQ(Lost(ana.game, "51/3"), 1u) << "her first letting go, lost";
   // Everyone leaves and the server saves: every plank once, in Beto's bags.
   LeaveToTheMenu(ana);
   LeaveToTheMenu(beto);

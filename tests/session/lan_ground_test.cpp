@@ -143,9 +143,9 @@ TEST(LanGround, TheHostAnswersForItemsItIssuedOrThatTheirMakerAsksFor) {
 }
 
 // The verdict on an item goes to every player once; the host sends it
-// again with its next two rounds of announcements, to all but the taker,
+// again with its next three rounds of announcements, to all but the taker,
 // so that a player who lost it still sees the item go.
-TEST(LanGround, AVerdictGoesAgainToTheOthersWithTheNextTwoRoundsButNotToTheTaker) {
+TEST(LanGround, AVerdictGoesAgainToTheOthersWithTheNextThreeRoundsButNotToTheTaker) {
   LanShareRig rig;
   SessionState& s = rig.S();
   test::RawUdp taker;
@@ -178,7 +178,7 @@ TEST(LanGround, AVerdictGoesAgainToTheOthersWithTheNextTwoRoundsButNotToTheTaker
     }
     EXPECT_TRUE(taker.Drain().empty()) << "never again to the taker, at frame " << frame;
   }
-  EXPECT_EQ(heardAt, (std::vector<int>{3, 6})) << "once with each of the next two rounds";
+  EXPECT_EQ(heardAt, (std::vector<int>{3, 6, 9})) << "once with each of the next three rounds";
 }
 
 TEST(LanGround, AnItemFromAnotherPlayerIsCheckedAndClamped) {

@@ -8,7 +8,7 @@
 // verdict for 900 s so that late requests and re-announcements get the
 // same answer. Every 3 s each side re-announces up to 48 of its shared
 // items, in turn, for peers that lost a datagram or came closer; the host
-// sends its verdicts of the last 6 s again with them, so that a player who
+// sends its verdicts of the last 9 s again with them, so that a player who
 // lost one does not keep seeing an item somebody took.
 
 #include <cstddef>
@@ -33,8 +33,9 @@ inline constexpr float kSharedTakeMemorySeconds = 900.0f;
 inline constexpr float kSharedAnnounceSeconds = 3.0f;
 inline constexpr uint32_t kSharedAnnouncedAtOnce = 48;
 // Verdicts younger than this go out again with each round of announcements:
-// twice more, the second at least one round after the first.
-inline constexpr float kSharedVerdictRepeatSeconds = 6.0f;
+// three times more, over at least six seconds, so that even on a network
+// that loses one datagram in ten a player is all but sure to hear one.
+inline constexpr float kSharedVerdictRepeatSeconds = 9.0f;
 inline constexpr float kSharedReachSquared = 128.0f * 128.0f;
 inline constexpr float kSharedLifeMin = 1.0f;
 inline constexpr float kSharedLifeMax = 7200.0f;
