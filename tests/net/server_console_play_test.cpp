@@ -157,8 +157,13 @@ TEST(ServerConsolePlay, AnOperatorOnATerminalSetsUpRunsKicksAndStops) {
   });
   EXPECT_STREQ(guest.status, "El servidor te ha echado");
 
-  for (const char* lost : {"3 (1 de 1)", "4/5 (1 de 1)", "47 (1 de 1)"})
-    EXPECT_EQ(test::CountOf(server.Shown(), std::string("datagrama descartado: ") + lost), 1u) << lost;
+  // Each loss has its line on the terminal (the kick's comes as it is sent,
+  // maybe after the guest heard one of the other two).
+  for (const char* lost : {"3 (1 de 1)", "4/5 (1 de 1)", "47 (1 de 1)"}) {
+    const std::string line = std::string("datagrama descartado: ") + lost;
+    server.PumpUntil(30, [&] { return test::CountOf(server.Shown(), line) > 0; });
+    EXPECT_EQ(test::CountOf(server.Shown(), line), 1u) << lost;
+  }
 
   const int64_t savedBefore = f.WorldSavedNs();
   server.Type("stop");
