@@ -24,6 +24,7 @@
 #include <iterator>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -680,6 +681,23 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Whether a socket bound at `path` listens: its line in /proc/net/unix
+// ("Num RefCount Protocol Flags Type St Inode Path") carries the flag a
+// listening socket has (__SO_ACCEPTCON, 0x10000).
+bool ListeningAt(const std::string& path) {
+  std::ifstream table("/proc/net/unix");
+  std::string line;
+  std::getline(table, line);  // the heading
+  while (std::getline(table, line)) {
+    if (line.size() < path.size() || line.compare(line.size() - path.size(), path.size(), path) != 0) continue;
+    std::istringstream fields(line);
+    std::string num, refs, protocol, flags;
+    fields >> num >> refs >> protocol >> flags;
+    if ((std::strtoul(flags.c_str(), nullptr, 16) & 0x10000u) != 0) return true;
+  }
+  return false;
+}
+
 // The shared fake server, written from the public protocol description.
 class PythonChatClient : public ::testing::TestWithParam<const char*> {};
 
@@ -705,11 +723,14 @@ TEST_P(PythonChatClient, Scenario) {
              "--timeout", "5", static_cast<char*>(nullptr));
     _exit(127);
   }
-  struct stat st {};
-  // Python may take seconds to start on a busy machine.
+  // Python may take seconds to start on a busy machine, and its socket file
+  // shows as soon as it is bound, before it listens: a connection in
+  // between is refused. The server takes one connection only, so no probe
+  // of ours may connect: the system's table of Unix sockets tells.
   const auto listening = ::game::test::DeadlineIn(std::chrono::seconds(20));
-  while (::stat(sock.c_str(), &st) != 0 && std::chrono::steady_clock::now() < listening)
+  while (!ListeningAt(sock) && std::chrono::steady_clock::now() < listening)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(ListeningAt(sock)) << ReadAll(errors);
   PresenceClient client = TestClient(dir.path);
   PresenceRound(client, kT0, true, BuildActivityText({"En el menú", "Cueva \"honda\"", "", "", 0}));
   const bool connected = client.connection.Connected();
